@@ -7,11 +7,11 @@
 
 namespace _zyr::driver {
 
-
 VuriFileOperationManager::~VuriFileOperationManager() = default;
 
-void VuriFileOperationManager::_setupSettings(_session::VuriSessionDriver& driver, const _zyr::node::ZyrnProperties& properties,
-                          const VuriStringConverter* converter, DOC_ACC_TYPE access) {
+void VuriFileOperationManager::_setupSettings(_session::VuriSessionDriver& driver,
+                                              const _zyr::node::ZyrnProperties& properties,
+                                              const VuriStringConverter* converter, DOC_ACC_TYPE access) {
     _setStringConverter(converter);
     _setupProperties(driver, properties, converter);
     _setup(&driver, *_properties, access);

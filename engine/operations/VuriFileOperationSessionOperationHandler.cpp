@@ -25,20 +25,18 @@ constexpr int EXCHANGE_OPERATION = 2;
 constexpr uint32_t DOC_ACC_WRITE = 2;
 }  // namespace
 
-VuriFileOperationSessionOperationHandler::VuriFileOperationSessionOperationHandler(uint16_t sequence, uint8_t type,
-                                               _zyr::proto::ZyrpSessionProperties* properties,
-                                               _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                               VuriStringConverter* converter,
-                                               const _zyr::node::ZyrnInitiatorProperties& initiatorProperties)
+VuriFileOperationSessionOperationHandler::VuriFileOperationSessionOperationHandler(
+    uint16_t sequence, uint8_t type, _zyr::proto::ZyrpSessionProperties* properties,
+    _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+    const _zyr::node::ZyrnInitiatorProperties& initiatorProperties)
     : VuriSessionOperationHandler(false, sequence, type, false, properties, sessionHandler, converter,
                                   initiatorProperties, nullptr, nullptr),
       _accepting(false) {}
 
-VuriFileOperationSessionOperationHandler::VuriFileOperationSessionOperationHandler(uint16_t sequence, uint8_t type,
-                                               _zyr::proto::ZyrpSessionProperties* properties,
-                                               _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                               VuriStringConverter* converter,
-                                               const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriFileOperationSessionOperationHandler::VuriFileOperationSessionOperationHandler(
+    uint16_t sequence, uint8_t type, _zyr::proto::ZyrpSessionProperties* properties,
+    _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriSessionOperationHandler(false, sequence, type, true, properties, sessionHandler, converter,
                                   responderProperties),
       _accepting(true) {

@@ -20,7 +20,8 @@ void checkMessage(const VuriForwardingSessionNegotiationIntercepter::ZyrpMessage
 
 }  // namespace
 
-void VuriForwardingSessionNegotiationIntercepter::_forward(Hook hook, int step, ZyrpMessage* message, bool opParamExchange) {
+void VuriForwardingSessionNegotiationIntercepter::_forward(Hook hook, int step, ZyrpMessage* message,
+                                                           bool opParamExchange) {
     if (!opParamExchange) return;
     const int exchange = _exchangeOf(hook, step, message);
     if (exchange == 0) return;
@@ -48,7 +49,8 @@ void VuriForwardingSessionNegotiationIntercepter::_forward(Hook hook, int step, 
     }
 }
 
-void VuriForwardingSessionNegotiationIntercepter::onNextMessage(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) {
+void VuriForwardingSessionNegotiationIntercepter::onNextMessage(ZyrpSessionProperties& properties, int step,
+                                                                ZyrpMessage* message, bool opParamExchange) {
     checkMessage(message, __LINE__);
     try {
         VuriSessionNegotiationIntercepter::onNextMessage(properties, step, message, opParamExchange);
@@ -59,7 +61,8 @@ void VuriForwardingSessionNegotiationIntercepter::onNextMessage(ZyrpSessionPrope
     }
 }
 
-void VuriForwardingSessionNegotiationIntercepter::onNotified(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) {
+void VuriForwardingSessionNegotiationIntercepter::onNotified(ZyrpSessionProperties& properties, int step,
+                                                             ZyrpMessage* message, bool opParamExchange) {
     checkMessage(message, __LINE__);
     try {
         VuriSessionNegotiationIntercepter::onNotified(properties, step, message, opParamExchange);
@@ -70,11 +73,12 @@ void VuriForwardingSessionNegotiationIntercepter::onNotified(ZyrpSessionProperti
     }
 }
 
-#define VURI_FORWARDING_HOOK_(Name, Which)                                                                     \
-    void VuriForwardingSessionNegotiationIntercepter::Name(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) { \
-        checkMessage(message, __LINE__);                                                                       \
-        VuriSessionNegotiationIntercepter::Name(properties, step, message, opParamExchange);                   \
-        _forward(Hook::Which, step, message, opParamExchange);                                                 \
+#define VURI_FORWARDING_HOOK_(Name, Which)                                                               \
+    void VuriForwardingSessionNegotiationIntercepter::Name(ZyrpSessionProperties& properties, int step,  \
+                                                           ZyrpMessage* message, bool opParamExchange) { \
+        checkMessage(message, __LINE__);                                                                 \
+        VuriSessionNegotiationIntercepter::Name(properties, step, message, opParamExchange);             \
+        _forward(Hook::Which, step, message, opParamExchange);                                           \
     }
 VURI_FORWARDING_HOOK_(onComplete, COMPLETE)
 VURI_FORWARDING_HOOK_(onCompleted, COMPLETED)

@@ -11,13 +11,13 @@
 
 namespace _zyr::driver {
 
-
 SEFOLogHandler* VuriOwningSideOutput::_fetchFileOperationLog() const {
     return _rt::ZyrSystem::s_getFileOperationLogHandler();
 }
 
 void VuriOwningSideOutput::setup(uint32_t numberOfPaths, SEFOLogHandler* output, SEFOLogHandler* callbackParameter,
-                 SEFOLogHandler* callbackResult, const std::string& remotePeer, const std::string& user) {
+                                 SEFOLogHandler* callbackResult, const std::string& remotePeer,
+                                 const std::string& user) {
     _numberOfPaths = numberOfPaths;
     _fileOperation = _fetchFileOperationLog();
     if (_fileOperation != nullptr && output != nullptr) throw sefo::_rt::SefoIllegalArgumentException(_clazz, __LINE__);
@@ -28,8 +28,8 @@ void VuriOwningSideOutput::setup(uint32_t numberOfPaths, SEFOLogHandler* output,
     _user = user;
 }
 
-void VuriOwningSideOutput::setupFor(const _session::VuriSessionDriver& driver, uint32_t numberOfPaths, SEFOLogHandler* output,
-                    const _zyr::proto::ZyrpSessionOperationHandler& handler) {
+void VuriOwningSideOutput::setupFor(const _session::VuriSessionDriver& driver, uint32_t numberOfPaths,
+                                    SEFOLogHandler* output, const _zyr::proto::ZyrpSessionOperationHandler& handler) {
     std::string proto;
     std::string local;
     std::string peer;

@@ -28,17 +28,16 @@ bool carriesParameters(int step, _zyr::proto::msg::ZyrpMessage* message, bool se
 }
 }  // namespace
 
-VuriParameterForwardingIntercepter::VuriParameterForwardingIntercepter(const char* clazz, ZyrpSessionProperties* properties,
-                                         VuriSessionOperationHandler* handler,
-                                         const _zyr::node::ZyrnInitiatorProperties& nodeProperties,
-                                         AuthenticationListener* listener)
+VuriParameterForwardingIntercepter::VuriParameterForwardingIntercepter(
+    const char* clazz, ZyrpSessionProperties* properties, VuriSessionOperationHandler* handler,
+    const _zyr::node::ZyrnInitiatorProperties& nodeProperties, AuthenticationListener* listener)
     : VuriSessionNegotiationIntercepter(properties, nodeProperties, listener), _clazz(clazz), _handler(handler) {
     if (handler != nullptr) _setOperationHandler(handler);
 }
 
-VuriParameterForwardingIntercepter::VuriParameterForwardingIntercepter(const char* clazz, ZyrpSessionProperties* properties,
-                                         VuriSessionOperationHandler* handler,
-                                         const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriParameterForwardingIntercepter::VuriParameterForwardingIntercepter(
+    const char* clazz, ZyrpSessionProperties* properties, VuriSessionOperationHandler* handler,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriSessionNegotiationIntercepter(properties, responderProperties), _clazz(clazz), _handler(handler) {
     if (handler != nullptr) _setOperationHandler(handler);
 }
@@ -81,10 +80,11 @@ void VuriParameterForwardingIntercepter::_forward(Hook hook, int step, ZyrpMessa
     }
 }
 
-#define ZYR_FORWARDING_HOOK_(Name, Which)                                                                      \
-    void VuriParameterForwardingIntercepter::Name(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) { \
-        VuriSessionNegotiationIntercepter::Name(properties, step, message, opParamExchange);                   \
-        _forward(Hook::Which, step, message, opParamExchange);                                                 \
+#define ZYR_FORWARDING_HOOK_(Name, Which)                                                                            \
+    void VuriParameterForwardingIntercepter::Name(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, \
+                                                  bool opParamExchange) {                                            \
+        VuriSessionNegotiationIntercepter::Name(properties, step, message, opParamExchange);                         \
+        _forward(Hook::Which, step, message, opParamExchange);                                                       \
     }
 ZYR_FORWARDING_HOOK_(onNextMessage, NEXT)
 ZYR_FORWARDING_HOOK_(onComplete, COMPLETE)
@@ -95,7 +95,8 @@ ZYR_FORWARDING_HOOK_(onNotified, NOTIFIED)
 #undef ZYR_FORWARDING_HOOK_
 
 void VuriParameterForwardingIntercepter::_giveUpFeatures(ZyrpSessionProperties& properties, ZyrpMessage* message,
-                           std::initializer_list<int32_t> features, std::set<int32_t>& givenUp, const char* name) {
+                                                         std::initializer_list<int32_t> features,
+                                                         std::set<int32_t>& givenUp, const char* name) {
     _SEFOLogDebug(_clazz, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");
     const uint8_t peer = properties.getPeerProtocolVersion();
     givenUp.clear();
@@ -108,8 +109,9 @@ void VuriParameterForwardingIntercepter::_giveUpFeatures(ZyrpSessionProperties& 
                   _zyr::proto::ZyrpProtocolVersion::getVersionRevised(peer), givenUp.size());
 }
 
-void VuriParameterForwardingIntercepter::_giveUpOneRoundFeatures(ZyrpSessionProperties& properties, ZyrpMessage* message, std::set<int32_t>& givenUp,
-                                   const char* name) {
+void VuriParameterForwardingIntercepter::_giveUpOneRoundFeatures(ZyrpSessionProperties& properties,
+                                                                 ZyrpMessage* message, std::set<int32_t>& givenUp,
+                                                                 const char* name) {
     using U = _zyr::proto::ZyrpProtocolVersionUtility;
     _giveUpFeatures(
         properties, message,

@@ -23,10 +23,10 @@ namespace {
 constexpr int EXCHANGE_SESSION = 1;
 }  // namespace
 
-VuriSessionLevelOperationHandler::VuriSessionLevelOperationHandler(const char* clazz, uint16_t sequence, uint8_t type,
-                                       _zyr::proto::ZyrpSessionProperties* properties,
-                                       _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                       const _zyr::node::ZyrnInitiatorProperties& initiatorProperties)
+VuriSessionLevelOperationHandler::VuriSessionLevelOperationHandler(
+    const char* clazz, uint16_t sequence, uint8_t type, _zyr::proto::ZyrpSessionProperties* properties,
+    _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+    const _zyr::node::ZyrnInitiatorProperties& initiatorProperties)
     : VuriSessionOperationHandler(false, sequence, type, false, properties, sessionHandler, converter,
                                   initiatorProperties, nullptr, nullptr),
       _clazz(clazz),
@@ -34,10 +34,10 @@ VuriSessionLevelOperationHandler::VuriSessionLevelOperationHandler(const char* c
     _setSessionLevel(true);
 }
 
-VuriSessionLevelOperationHandler::VuriSessionLevelOperationHandler(const char* clazz, uint16_t sequence, uint8_t type,
-                                       _zyr::proto::ZyrpSessionProperties* properties,
-                                       _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                       const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriSessionLevelOperationHandler::VuriSessionLevelOperationHandler(
+    const char* clazz, uint16_t sequence, uint8_t type, _zyr::proto::ZyrpSessionProperties* properties,
+    _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriSessionOperationHandler(false, sequence, type, true, properties, sessionHandler, converter,
                                   responderProperties),
       _clazz(clazz),

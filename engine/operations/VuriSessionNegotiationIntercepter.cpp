@@ -77,16 +77,16 @@ std::string inverted(const VuriStringConverter& converter, uint16_t length, cons
 
 VuriSessionNegotiationIntercepter::VuriSessionNegotiationIntercepter() = default;
 
-VuriSessionNegotiationIntercepter::VuriSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                        const _zyr::node::ZyrnInitiatorProperties& initiatorProperties,
-                                        AuthenticationListener* listener)
+VuriSessionNegotiationIntercepter::VuriSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, const _zyr::node::ZyrnInitiatorProperties& initiatorProperties,
+    AuthenticationListener* listener)
     : _hostEncoding(hostEncoding()),
       _initiator(initiatorProperties.createClone()),
       _sessionPropertiesPtr(properties),
       _authenticationListener(listener) {}
 
-VuriSessionNegotiationIntercepter::VuriSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                        const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriSessionNegotiationIntercepter::VuriSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : _hostEncoding(hostEncoding()), _responder(responderProperties.createClone()), _sessionPropertiesPtr(properties) {}
 
 VuriSessionNegotiationIntercepter::VuriSessionNegotiationIntercepter(const VuriSessionNegotiationIntercepter& other)
@@ -100,7 +100,8 @@ VuriSessionNegotiationIntercepter::VuriSessionNegotiationIntercepter(const VuriS
 
 VuriSessionNegotiationIntercepter::~VuriSessionNegotiationIntercepter() = default;
 
-VuriSessionNegotiationIntercepter& VuriSessionNegotiationIntercepter::operator=(const ZyrpSessionNegotiationIntercepter& base) {
+VuriSessionNegotiationIntercepter& VuriSessionNegotiationIntercepter::operator=(
+    const ZyrpSessionNegotiationIntercepter& base) {
     const auto* other = dynamic_cast<const VuriSessionNegotiationIntercepter*>(&base);
     if (other == nullptr || other == this) return *this;
     _converter.reset();
@@ -122,7 +123,8 @@ void VuriSessionNegotiationIntercepter::setSessionHandler(ZyrpSessionHandler* ha
     if (_operationHandler != nullptr) _operationHandler->setSessionHandler(handler);
 }
 
-VuriSessionNegotiationIntercepter::ZyrpSessionProperties& VuriSessionNegotiationIntercepter::_sessionProperties() const {
+VuriSessionNegotiationIntercepter::ZyrpSessionProperties& VuriSessionNegotiationIntercepter::_sessionProperties()
+    const {
     if (_sessionPropertiesPtr == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return *_sessionPropertiesPtr;
 }
@@ -171,7 +173,8 @@ void VuriSessionNegotiationIntercepter::setPauseRequiredOutOfOperation(bool on) 
     if (_sessionPropertiesPtr != nullptr) _sessionPropertiesPtr->setPauseRequiredOutOfOperation(on);
 }
 
-void VuriSessionNegotiationIntercepter::queryTransportEndPointDescription(std::string& proto, std::string& local, std::string& foreign) const {
+void VuriSessionNegotiationIntercepter::queryTransportEndPointDescription(std::string& proto, std::string& local,
+                                                                          std::string& foreign) const {
     if (_sessionHandlerPtr != nullptr) _sessionHandlerPtr->queryTransportEndPointDescription(proto, local, foreign);
 }
 
@@ -208,7 +211,8 @@ void VuriSessionNegotiationIntercepter::_loadStringConverter(uint16_t encoding) 
 
 // The hooks.
 
-void VuriSessionNegotiationIntercepter::onNextMessage(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) {
+void VuriSessionNegotiationIntercepter::onNextMessage(ZyrpSessionProperties& properties, int step, ZyrpMessage* message,
+                                                      bool opParamExchange) {
     if (message == nullptr) return;
     if (step == STEP_HELLO_) {
         _onNextMessageAfterHello(properties, message);
@@ -220,7 +224,8 @@ void VuriSessionNegotiationIntercepter::onNextMessage(ZyrpSessionProperties& pro
 }
 
 #define VURI_LOGGING_HOOK(Name, Text)                                                                              \
-    void VuriSessionNegotiationIntercepter::Name(ZyrpSessionProperties&, int step, ZyrpMessage* message, bool opParamExchange) {                \
+    void VuriSessionNegotiationIntercepter::Name(ZyrpSessionProperties&, int step, ZyrpMessage* message,           \
+                                                 bool opParamExchange) {                                           \
         if (message != nullptr) {                                                                                  \
             _SEFOLogDebug(CLAZZ, 0, __LINE__, Text " %d, msg=%u, op_param_exchange=%d.", step, commandOf(message), \
                           opParamExchange ? 1 : 0);                                                                \
@@ -233,7 +238,8 @@ VURI_LOGGING_HOOK(onFailed, "on_failed")
 VURI_LOGGING_HOOK(onNotify, "on_notify")
 #undef VURI_LOGGING_HOOK
 
-void VuriSessionNegotiationIntercepter::onNotified(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) {
+void VuriSessionNegotiationIntercepter::onNotified(ZyrpSessionProperties& properties, int step, ZyrpMessage* message,
+                                                   bool opParamExchange) {
     if ((step == STEP_WELCOME_ || step == STEP_HELLO_) && properties.getCharacterTransferEncoding() != 0) {
         _loadStringConverter(properties.getCharacterTransferEncoding());
     }
@@ -250,7 +256,8 @@ void VuriSessionNegotiationIntercepter::onNotified(ZyrpSessionProperties& proper
     }
 }
 
-void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcome(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcome(ZyrpSessionProperties& properties,
+                                                                   ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome ...");
     _onNextMessageAfterWelcomeSetupApplicationAttributes(properties, message);
     _onNextMessageAfterWelcomeSetupEnvironmentModifiers(properties, message);
@@ -258,11 +265,13 @@ void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcome(ZyrpSessionPr
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome done.");
 }
 
-void VuriSessionNegotiationIntercepter::_onNextMessageAfterHello(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNextMessageAfterHello(ZyrpSessionProperties& properties,
+                                                                 ZyrpMessage* message) {
     _onNextMessageAfterHelloSetupApplicationAttributes(properties, message);
 }
 
-void VuriSessionNegotiationIntercepter::_onNotifiedAfterWelcome(ZyrpSessionProperties* properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNotifiedAfterWelcome(ZyrpSessionProperties* properties,
+                                                                ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_welcome ...");
     if (properties == nullptr || message == nullptr) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_welcome aborted [null_ptr_exception].");
@@ -315,14 +324,16 @@ void VuriSessionNegotiationIntercepter::_onNotifiedAfterHello(ZyrpSessionPropert
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_hello done.");
 }
 
-void VuriSessionNegotiationIntercepter::_onNotifiedAfterResponse(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNotifiedAfterResponse(ZyrpSessionProperties& properties,
+                                                                 ZyrpMessage* message) {
     _onNotifiedAfterResponseLoadApplicationAttributes(properties, message);
 }
 
 // Application attributes.
 
-void VuriSessionNegotiationIntercepter::_writeApplicationAttributes(ZyrpSessionProperties& properties, ZyrpApplicationAttributeMembers& message,
-                                       const char* tag) {
+void VuriSessionNegotiationIntercepter::_writeApplicationAttributes(ZyrpSessionProperties& properties,
+                                                                    ZyrpApplicationAttributeMembers& message,
+                                                                    const char* tag) {
     _zyr::proto::ZyrpApplicationAttributes& attributes = properties.getApplicationAttributes();
     attributes.resetIterator();
     while (attributes.hasNext()) {
@@ -362,7 +373,8 @@ void VuriSessionNegotiationIntercepter::_writeApplicationAttributes(ZyrpSessionP
     }
 }
 
-void VuriSessionNegotiationIntercepter::_readApplicationAttributes(ZyrpSessionProperties& properties, ZyrpApplicationAttributeMembers& message) {
+void VuriSessionNegotiationIntercepter::_readApplicationAttributes(ZyrpSessionProperties& properties,
+                                                                   ZyrpApplicationAttributeMembers& message) {
     _zyr::proto::ZyrpApplicationAttributes& counter = properties.getCounterApplicationAttributes();
     message.resetApplicationAttributeIterator();
     while (message.hasNextApplicationAttribute()) {
@@ -388,8 +400,8 @@ void VuriSessionNegotiationIntercepter::_readApplicationAttributes(ZyrpSessionPr
     }
 }
 
-void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeSetupApplicationAttributes(ZyrpSessionProperties& properties,
-                                                                ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeSetupApplicationAttributes(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_setup_app_attrs ...");
     auto* hello = dynamic_cast<ZyrpHelloMessage*>(message);
     if (hello == nullptr) {
@@ -409,7 +421,8 @@ void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeSetupApplicati
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_setup_app_attrs done.");
 }
 
-void VuriSessionNegotiationIntercepter::_onNextMessageAfterHelloSetupApplicationAttributes(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNextMessageAfterHelloSetupApplicationAttributes(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_hello_setup_app_attrs ...");
     auto* response = dynamic_cast<ZyrpResponseMessage*>(message);
     if (response == nullptr) {
@@ -429,7 +442,8 @@ void VuriSessionNegotiationIntercepter::_onNextMessageAfterHelloSetupApplication
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_hello_setup_app_attrs done.");
 }
 
-void VuriSessionNegotiationIntercepter::_onNotifiedAfterHelloLoadApplicationAttributes(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNotifiedAfterHelloLoadApplicationAttributes(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_hello_load_app_attrs ...");
     auto* hello = dynamic_cast<ZyrpHelloMessage*>(message);
     if (hello == nullptr) {
@@ -440,7 +454,8 @@ void VuriSessionNegotiationIntercepter::_onNotifiedAfterHelloLoadApplicationAttr
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_hello_load_app_attrs done.");
 }
 
-void VuriSessionNegotiationIntercepter::_onNotifiedAfterResponseLoadApplicationAttributes(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNotifiedAfterResponseLoadApplicationAttributes(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_resp_load_app_attrs ...");
     auto* response = dynamic_cast<ZyrpResponseMessage*>(message);
     if (response == nullptr) {
@@ -453,8 +468,8 @@ void VuriSessionNegotiationIntercepter::_onNotifiedAfterResponseLoadApplicationA
 
 // Environment modifiers.
 
-void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeSetupEnvironmentModifiers(ZyrpSessionProperties& properties,
-                                                               ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeSetupEnvironmentModifiers(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_setup_env_modifiers ...");
     auto* hello = dynamic_cast<ZyrpHelloMessage*>(message);
     if (hello == nullptr) {
@@ -494,7 +509,8 @@ void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeSetupEnvironme
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_setup_env_modifiers done.");
 }
 
-void VuriSessionNegotiationIntercepter::_onNotifiedAfterHelloLoadEnvironmentModifiers(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNotifiedAfterHelloLoadEnvironmentModifiers(ZyrpSessionProperties& properties,
+                                                                                      ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_hello_load_env_modifiers ...");
     auto* hello = dynamic_cast<ZyrpHelloMessage*>(message);
     if (hello == nullptr) {
@@ -519,10 +535,11 @@ void VuriSessionNegotiationIntercepter::_onNotifiedAfterHelloLoadEnvironmentModi
 
 // Protocol version.
 
-void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties&, ZyrpMessage*) {}
+void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties&,
+                                                                                          ZyrpMessage*) {}
 
-bool VuriSessionNegotiationIntercepter::_addFeatureUnsupported(std::set<int32_t>& features, int32_t feature, uint8_t version,
-                                  bool orIntroducedInNewerBranch) {
+bool VuriSessionNegotiationIntercepter::_addFeatureUnsupported(std::set<int32_t>& features, int32_t feature,
+                                                               uint8_t version, bool orIntroducedInNewerBranch) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
                   "add_feature_unsupported or_introduced_in_newer_branch=%d, feature=0x%08X, version=0x%02X ...",
                   orIntroducedInNewerBranch ? 1 : 0, static_cast<unsigned>(feature), version);
@@ -540,8 +557,8 @@ bool VuriSessionNegotiationIntercepter::_addFeatureUnsupported(std::set<int32_t>
     return true;
 }
 
-void VuriSessionNegotiationIntercepter::_giveUpProtection(std::set<int32_t>& features, int32_t feature, uint8_t peer, bool allowed,
-                             const char* what) {
+void VuriSessionNegotiationIntercepter::_giveUpProtection(std::set<int32_t>& features, int32_t feature, uint8_t peer,
+                                                          bool allowed, const char* what) {
     if (ZyrpProtocolVersionUtility::isSupported(feature, peer)) return;
     if (!allowed) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcom_override_proto_ver keep %s", what);
@@ -551,8 +568,9 @@ void VuriSessionNegotiationIntercepter::_giveUpProtection(std::set<int32_t>& fea
         _SEFOLogWarn(CLAZZ, 0, __LINE__, "The server is too old for %s; the session goes on without it.", what);
 }
 
-void VuriSessionNegotiationIntercepter::_giveUpBonding(ZyrpSessionProperties& properties, ZyrpMessage* message, uint8_t peer, int32_t degree,
-                          std::set<int32_t>& features, const char* refusal) {
+void VuriSessionNegotiationIntercepter::_giveUpBonding(ZyrpSessionProperties& properties, ZyrpMessage* message,
+                                                       uint8_t peer, int32_t degree, std::set<int32_t>& features,
+                                                       const char* refusal) {
     constexpr uint8_t HELLO_NO_MULTIPLE_CONNECTION = 2;
     const int32_t bonding = ZyrpProtocolVersionUtility::FEATURE_MULTI_CONN_;
     if (degree == 1) {
@@ -573,8 +591,8 @@ void VuriSessionNegotiationIntercepter::_giveUpBonding(ZyrpSessionProperties& pr
     }
 }
 
-void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message,
-                                                             const std::set<int32_t>& unsupported, const char* name) {
+void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
+    ZyrpSessionProperties& properties, ZyrpMessage* message, const std::set<int32_t>& unsupported, const char* name) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");
     const _zyr::node::ZyrnInitiatorProperties& initiator = _checkInitiator();
     std::set<int32_t> doneWithout = unsupported;

@@ -73,9 +73,12 @@ const Table<uint16_t>& encodings() {
 
 const Table<uint8_t>& digests() {
     static const Table<uint8_t> table = {
-        {&VuriSessionNegotiationIntercepter::DIGM_NONE_, 1},   {&VuriSessionNegotiationIntercepter::DIGM_MD5_, 4},    {&VuriSessionNegotiationIntercepter::DIGM_SHA160_, 5},  {&VuriSessionNegotiationIntercepter::DIGM_SHA224_, 6},
-        {&VuriSessionNegotiationIntercepter::DIGM_SHA256_, 7}, {&VuriSessionNegotiationIntercepter::DIGM_SHA384_, 8}, {&VuriSessionNegotiationIntercepter::DIGM_SHA512_, 9},  {&VuriSessionNegotiationIntercepter::DIGM_MM32_, 16},
-        {&VuriSessionNegotiationIntercepter::DIGM_MM128_, 17}, {&VuriSessionNegotiationIntercepter::DIGM_XXH3_, 18},  {&VuriSessionNegotiationIntercepter::DIGM_XXH128_, 19}, {&VuriSessionNegotiationIntercepter::DIGM_XXH64_, 20},
+        {&VuriSessionNegotiationIntercepter::DIGM_NONE_, 1},    {&VuriSessionNegotiationIntercepter::DIGM_MD5_, 4},
+        {&VuriSessionNegotiationIntercepter::DIGM_SHA160_, 5},  {&VuriSessionNegotiationIntercepter::DIGM_SHA224_, 6},
+        {&VuriSessionNegotiationIntercepter::DIGM_SHA256_, 7},  {&VuriSessionNegotiationIntercepter::DIGM_SHA384_, 8},
+        {&VuriSessionNegotiationIntercepter::DIGM_SHA512_, 9},  {&VuriSessionNegotiationIntercepter::DIGM_MM32_, 16},
+        {&VuriSessionNegotiationIntercepter::DIGM_MM128_, 17},  {&VuriSessionNegotiationIntercepter::DIGM_XXH3_, 18},
+        {&VuriSessionNegotiationIntercepter::DIGM_XXH128_, 19}, {&VuriSessionNegotiationIntercepter::DIGM_XXH64_, 20},
         {&VuriSessionNegotiationIntercepter::DIGM_XXH32_, 21},
     };
     return table;

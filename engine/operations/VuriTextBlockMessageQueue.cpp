@@ -20,8 +20,8 @@ bool VuriTextBlockMessageQueue::_offerText(uint16_t sequence, const std::string&
         [&](ZyrpMultipleTextBlockMessage& message) { return _addBlock(message, sequence, text, lineBreak); });
 }
 
-uint32_t VuriTextBlockMessageQueue::_addBlock(ZyrpMultipleTextBlockMessage& message, uint16_t sequence, const std::string& text,
-                         bool lineBreak) {
+uint32_t VuriTextBlockMessageQueue::_addBlock(ZyrpMultipleTextBlockMessage& message, uint16_t sequence,
+                                              const std::string& text, bool lineBreak) {
     if (_half == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     const uint32_t before = message._length();
     const std::unique_ptr<_zyr::proto::ZyrpString> converted(_half->convert(text));

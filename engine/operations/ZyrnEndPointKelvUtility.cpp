@@ -24,9 +24,10 @@ using _zyr::transport::ZyrtKelvUtil;
 namespace {
 
 const char* const CLAZZ = "_zyr::node::ZyrnEndPointKelvUtility";
-const ZyrnConnectTexts KELV_CONNECT_TEXTS = {CLAZZ, "Error in connecting on a Kelv socket (sock=%d, errno=%d).",
-                                "Stop connecting on a Kelv socket by a signal (sock=%d, signum=%d).",
-                                "A transport on a Kelv socket connecting was timed out (sock=%d, elapsed=%lld sec)."};
+const ZyrnConnectTexts KELV_CONNECT_TEXTS = {
+    CLAZZ, "Error in connecting on a Kelv socket (sock=%d, errno=%d).",
+    "Stop connecting on a Kelv socket by a signal (sock=%d, signum=%d).",
+    "A transport on a Kelv socket connecting was timed out (sock=%d, elapsed=%lld sec)."};
 
 using AddressList = std::unique_ptr<struct addrinfo, void (*)(struct addrinfo*)>;
 
@@ -122,8 +123,8 @@ int ZyrnEndPointKelvUtility::_connect(
 int ZyrnEndPointKelvUtility::__setup(int sock, uint32_t timeoutSeconds, const std::string& congControl,
                                      int64_t sendBufferSize, int64_t receiveBufferSize, int mss, bool paceControl,
                                      int64_t targetThroughput, int* err) {
-    if (targetThroughput >= 0 &&
-        ZyrtKelvUtil::_set_target_throughput(sock, static_cast<unsigned long long>(targetThroughput), CONNECT_LABEL) != 0) {
+    if (targetThroughput >= 0 && ZyrtKelvUtil::_set_target_throughput(
+                                     sock, static_cast<unsigned long long>(targetThroughput), CONNECT_LABEL) != 0) {
         *err = errno;
         return -1;
     }

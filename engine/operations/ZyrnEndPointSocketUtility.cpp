@@ -24,9 +24,10 @@ namespace {
 
 const char* const CLAZZ = "_zyr::node::ZyrnEndPointSocketUtility";
 
-const ZyrnConnectTexts SOCKET_CONNECT_TEXTS = {CLAZZ, "Error in connecting on a socket (sock=%d, errno=%d).",
-                                "Stop connecting on a socket by a signal (sock=%d, signum=%d).",
-                                "A transport on a socket connecting was timed out (sock=%d, elapsed=%lld sec)."};
+const ZyrnConnectTexts SOCKET_CONNECT_TEXTS = {
+    CLAZZ, "Error in connecting on a socket (sock=%d, errno=%d).",
+    "Stop connecting on a socket by a signal (sock=%d, signum=%d).",
+    "A transport on a socket connecting was timed out (sock=%d, elapsed=%lld sec)."};
 
 // A TCP connect: poll for writability, then SO_ERROR.
 struct TcpConnect {
@@ -103,7 +104,8 @@ int ZyrnEndPointSocketUtility::__setup(int sock, uint32_t timeoutSeconds, const 
                                        uint64_t sendBufferSize, int* err) {
     if (sendBufferSize != 0) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup SO_SNDBUF %llu.", static_cast<unsigned long long>(sendBufferSize));
-        if (_zyr::transport::ZyrtSocketUtil::_set_sndbuf(sock, static_cast<long long>(sendBufferSize), CONNECT_LABEL) != 0) {
+        if (_zyr::transport::ZyrtSocketUtil::_set_sndbuf(sock, static_cast<long long>(sendBufferSize), CONNECT_LABEL) !=
+            0) {
             *err = errno;
             return -1;
         }

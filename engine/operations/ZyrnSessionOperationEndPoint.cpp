@@ -20,7 +20,6 @@
 
 namespace _zyr::node {
 
-
 namespace {
 constexpr uint32_t POLL_USEC = 128000;
 constexpr uint32_t ABORT_POLL_USEC = 16000;
@@ -47,8 +46,8 @@ private:
 };
 }  // namespace
 
-ZyrnSessionOperationEndPoint::ZyrnSessionOperationEndPoint(const char* clazz, ZyrpSession* session, Intercepter* intercepter,
-                                   bool acceptingSide, bool inSession)
+ZyrnSessionOperationEndPoint::ZyrnSessionOperationEndPoint(const char* clazz, ZyrpSession* session,
+                                                           Intercepter* intercepter, bool acceptingSide, bool inSession)
     : _clazz(clazz),
       _acceptingSide(acceptingSide),
       _inSession(inSession),
@@ -151,8 +150,10 @@ void ZyrnSessionOperationEndPoint::waitForTransportBoundOnSecondaryChannelCluste
     _session->waitForTransportBoundOnSecondaryChannelCluster();
 }
 
-void ZyrnSessionOperationEndPoint::bindTransportOnSecondaryChannels(_zyr::transport::ZyrtTxCtrlEndPoint* endPoint, uint16_t index,
-                                            void* encrypted, size_t encryptedLength, void* mac, size_t macLength) {
+void ZyrnSessionOperationEndPoint::bindTransportOnSecondaryChannels(_zyr::transport::ZyrtTxCtrlEndPoint* endPoint,
+                                                                    uint16_t index, void* encrypted,
+                                                                    size_t encryptedLength, void* mac,
+                                                                    size_t macLength) {
     if (_inSession) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "The session is borrowed.");
     if (endPoint == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
     _checkSess();
@@ -214,7 +215,8 @@ bool ZyrnSessionOperationEndPoint::_stopHalf(uint16_t reason, bool immediately) 
     return stopped;
 }
 
-bool ZyrnSessionOperationEndPoint::_runTimes(const timeval& start, struct tm& startTime, struct tm& endTime, int64_t& elapsedUsec) const {
+bool ZyrnSessionOperationEndPoint::_runTimes(const timeval& start, struct tm& startTime, struct tm& endTime,
+                                             int64_t& elapsedUsec) const {
     struct timeval end {};
     if (::gettimeofday(&end, nullptr) != 0) return false;
     const time_t startSeconds = start.tv_sec;

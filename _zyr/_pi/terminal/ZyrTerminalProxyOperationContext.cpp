@@ -14,8 +14,7 @@ namespace _zyr::_pi::terminal {
 
 using zyr::terminal::ZyrTerminalOperation;
 
-namespace {
-}
+namespace {}
 
 ZyrTerminalProxyOperationContext* ZyrTerminalProxyOperationContext::createInstance(uint16_t opId, uint16_t termId,
                                                                                    ZyrTerminalOperation* operation,

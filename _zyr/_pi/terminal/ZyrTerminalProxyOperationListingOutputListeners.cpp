@@ -10,7 +10,6 @@ namespace _zyr::_pi::terminal {
 
 namespace {
 
-
 // Throws when the sender refuses a value.
 void sent(bool accepted, const char* tag, int line) {
     if (!accepted) throw sefo::_rt::SefoException(tag, line, "The sender refused the notification.");

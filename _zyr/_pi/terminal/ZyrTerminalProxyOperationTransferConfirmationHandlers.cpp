@@ -31,7 +31,6 @@ ZYRTP_TRANSFER_QUESTIONS(Responder, "RESPONDER", OperationConfirmTransferRespond
 
 namespace {
 
-
 void setTime(ZYRTPIPC_DataArgTm& field, const struct tm& time) {
     field.unset = 0;
     field.value = {time.tm_sec,  time.tm_min,  time.tm_hour, time.tm_mday,  time.tm_mon,

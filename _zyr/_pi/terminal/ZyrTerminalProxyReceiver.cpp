@@ -7,8 +7,7 @@
 
 namespace _zyr::_pi::terminal {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 ZyrTerminalProxyReceiver* ZyrTerminalProxyReceiver::createInstance(ZyrTerminalProxyContext* context,
                                                                    ZYRTPIPC_FILTER* filter) {

@@ -16,7 +16,6 @@ namespace _zyr::_pi::terminal {
 
 namespace {
 
-
 // A request and its response, by the command's stem.
 template <class Req, class Resp>
 struct OperationCommand {

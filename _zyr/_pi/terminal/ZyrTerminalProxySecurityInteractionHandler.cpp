@@ -57,7 +57,8 @@ bool ZyrTerminalProxySecurityInteractionHandler::isAsking() {
 
 void ZyrTerminalProxySecurityInteractionHandler::_raiseCancelled(const char* description, int line) {
     throw _zyr::auth::ZyrsaAuthException(
-        SECURITY_HANDLER_TAG_, line, std::string("Could not confirm ") + description + ". A user might cancel entering it.");
+        SECURITY_HANDLER_TAG_, line,
+        std::string("Could not confirm ") + description + ". A user might cancel entering it.");
 }
 
 void ZyrTerminalProxySecurityInteractionHandler::_wipeAnswer() {
@@ -142,8 +143,8 @@ std::string ZyrTerminalProxySecurityInteractionHandler::onUsernameRequested(cons
         _abandon();
     }
     request->head.term_id = _termId;
-    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "CONFIRM USERNAME : term_id=%u, hostname=%s(%d)", _termId, request->hostname.value,
-                request->hostname.unset);
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "CONFIRM USERNAME : term_id=%u, hostname=%s(%d)", _termId,
+                request->hostname.value, request->hostname.unset);
     _send(request, ZYRTPIPC_ReleaseCmdReqTermConfirmUser);
     std::string answer = _takeResultAsString(USERNAME);
     ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "USERNAME taken.");
@@ -164,7 +165,8 @@ std::string ZyrTerminalProxySecurityInteractionHandler::onPassphraseRequested(co
         _abandon();
     }
     request->head.term_id = _termId;
-    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "CONFIRM PASSPHRASE : term_id=%u, hostname=%s(%d), prompt=%s(%d), pre_prompt=%s(%d)", _termId,
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_,
+                "CONFIRM PASSPHRASE : term_id=%u, hostname=%s(%d), prompt=%s(%d), pre_prompt=%s(%d)", _termId,
                 request->hostname.value, request->hostname.unset, request->prompt_message.value,
                 request->prompt_message.unset, request->pre_prompt_message.value, request->pre_prompt_message.unset);
     _send(request, ZYRTPIPC_ReleaseCmdReqTermConfirmPassphrase);

@@ -107,7 +107,8 @@ uint16_t ZyrTerminalProxyTerminalContext::connectStart(const __ZYRTPIPC_CMD_REQ_
 }
 
 void ZyrTerminalProxyTerminalContext::_startConnect() {
-    if (_connectThread) throw sefo::_rt::SefoIllegalStateException(TERMINAL_CONTEXT_TAG_, __LINE__, "Already connecting.");
+    if (_connectThread)
+        throw sefo::_rt::SefoIllegalStateException(TERMINAL_CONTEXT_TAG_, __LINE__, "Already connecting.");
     _connecting.store(true);
     try {
         _connectThread = std::make_unique<std::thread>([this] { _run(); });
@@ -120,7 +121,8 @@ void ZyrTerminalProxyTerminalContext::_startConnect() {
 void ZyrTerminalProxyTerminalContext::_run() {
     try {
         if (!_terminal || !_connectProperties) {
-            throw sefo::_rt::SefoIllegalStateException(TERMINAL_CONTEXT_TAG_, __LINE__, "No terminal or no connect settings.");
+            throw sefo::_rt::SefoIllegalStateException(TERMINAL_CONTEXT_TAG_, __LINE__,
+                                                       "No terminal or no connect settings.");
         }
         ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "Connecting ... (%u, %p)", _connectProperties->getStrictHostKeyChecking(),
                     static_cast<void*>(&_securityHandler));
@@ -160,7 +162,8 @@ uint16_t ZyrTerminalProxyTerminalContext::connectGetResult(uint16_t& reason) {
     if (!_terminal) return 2;
     while (_connecting.load()) {
         // The answer could only come through the loop that waits here.
-        if (_securityHandler.cancel()) ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "An open question was released: the result is awaited.");
+        if (_securityHandler.cancel())
+            ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "An open question was released: the result is awaited.");
         std::this_thread::sleep_for(WAIT_STEP);
     }
     _joinConnect();

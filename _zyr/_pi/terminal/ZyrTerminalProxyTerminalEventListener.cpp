@@ -26,7 +26,8 @@ public:
 
 private:
     static void _check(bool queued) {
-        if (!queued) throw sefo::_rt::SefoException(EVENT_LISTENER_TAG_, __LINE__, "A notification value was not queued.");
+        if (!queued)
+            throw sefo::_rt::SefoException(EVENT_LISTENER_TAG_, __LINE__, "A notification value was not queued.");
     }
     uint16_t _termId;
     ZyrTerminalProxySender* _sender;
@@ -72,14 +73,16 @@ void ZyrTerminalProxyTerminalEventListener::_notifyConnection(const ZyrConnectio
 }
 
 void ZyrTerminalProxyTerminalEventListener::connectionConnected(const ZyrConnectionEvent& event) {
-    ZYRTP_TRACE(EVENT_LISTENER_TAG_, "conn connected : %s, %u, %d, %s, %s", event.getHostname().c_str(), event.getPortNumber(),
-                event.getErrno(), event.getWssCipherName().c_str(), event.getWssCipherDescription().c_str());
+    ZYRTP_TRACE(EVENT_LISTENER_TAG_, "conn connected : %s, %u, %d, %s, %s", event.getHostname().c_str(),
+                event.getPortNumber(), event.getErrno(), event.getWssCipherName().c_str(),
+                event.getWssCipherDescription().c_str());
     _notifyConnection(event);
 }
 
 void ZyrTerminalProxyTerminalEventListener::connectionConnectFailed(const ZyrConnectionEvent& event) {
-    ZYRTP_TRACE(EVENT_LISTENER_TAG_, "conn connect failed : %s, %u, %d, %s, %s", event.getHostname().c_str(), event.getPortNumber(),
-                event.getErrno(), event.getWssCipherName().c_str(), event.getWssCipherDescription().c_str());
+    ZYRTP_TRACE(EVENT_LISTENER_TAG_, "conn connect failed : %s, %u, %d, %s, %s", event.getHostname().c_str(),
+                event.getPortNumber(), event.getErrno(), event.getWssCipherName().c_str(),
+                event.getWssCipherDescription().c_str());
     _notifyConnection(event);
 }
 
@@ -93,8 +96,9 @@ void ZyrTerminalProxyTerminalEventListener::_notifySession(const ZyrSessionEvent
 }
 
 void ZyrTerminalProxyTerminalEventListener::sessionNegotiated(const ZyrSessionEvent& event) {
-    ZYRTP_TRACE(EVENT_LISTENER_TAG_, "sess negotiated : %u, %s, %s, %s", event.getReason(), event.getEncryptionCipher().c_str(),
-                event.getServerKeyFingerPrint().c_str(), event.getServerKeyAlgorithm().c_str());
+    ZYRTP_TRACE(EVENT_LISTENER_TAG_, "sess negotiated : %u, %s, %s, %s", event.getReason(),
+                event.getEncryptionCipher().c_str(), event.getServerKeyFingerPrint().c_str(),
+                event.getServerKeyAlgorithm().c_str());
     _notifySession(event);
 }
 

@@ -104,7 +104,8 @@ std::string ZyrTerminalProxyTerminalStatisticsProxy::makeLogFilename(uint8_t pro
     }
     const size_t pidEnd = id.find(',', 4);
     if (pidEnd == std::string::npos) {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy::make_logfilename skipped [sep_not_found_for_pid].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_,
+                    "zyrtp::term::stat_proxy::make_logfilename skipped [sep_not_found_for_pid].");
         return "";
     }
     std::string name = "stat." + id.substr(4, pidEnd - 4) + ".";
@@ -115,12 +116,14 @@ std::string ZyrTerminalProxyTerminalStatisticsProxy::makeLogFilename(uint8_t pro
         return "";
     }
     if (id.size() - local <= 6) {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy::make_logfilename skipped [insufficient_for_local].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_,
+                    "zyrtp::term::stat_proxy::make_logfilename skipped [insufficient_for_local].");
         return "";
     }
     const size_t localEnd = id.find(',', local + 6);
     if (localEnd == std::string::npos) {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy::make_logfilename skipped [sep_not_found_for_local].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_,
+                    "zyrtp::term::stat_proxy::make_logfilename skipped [sep_not_found_for_local].");
         return "";
     }
     name += replaceColons(id.substr(local + 6, localEnd - local - 6)) + ".";
@@ -130,7 +133,8 @@ std::string ZyrTerminalProxyTerminalStatisticsProxy::makeLogFilename(uint8_t pro
         return "";
     }
     if (id.size() - foreign <= 8) {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy::make_logfilename skipped [insufficient_for_foreign].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_,
+                    "zyrtp::term::stat_proxy::make_logfilename skipped [insufficient_for_foreign].");
         return "";
     }
     name += replaceColons(id.substr(foreign + 8)) + ".log";
@@ -145,7 +149,8 @@ std::string ZyrTerminalProxyTerminalStatisticsProxy::makeMixedLogIdentifier(cons
     }
     const size_t pidEnd = id.find(',', 4);
     if (pidEnd == std::string::npos) {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy::make_mixedlog_id skipped [sep_not_found_for_pid].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_,
+                    "zyrtp::term::stat_proxy::make_mixedlog_id skipped [sep_not_found_for_pid].");
         return "";
     }
     const size_t foreign = id.find("Foreign ", pidEnd);
@@ -154,12 +159,14 @@ std::string ZyrTerminalProxyTerminalStatisticsProxy::makeMixedLogIdentifier(cons
         return "";
     }
     if (id.size() - foreign <= 8) {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy::make_mixedlog_id skipped [insufficient_for_foreign].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_,
+                    "zyrtp::term::stat_proxy::make_mixedlog_id skipped [insufficient_for_foreign].");
         return "";
     }
     const size_t colon = id.find(':', foreign + 8);
     if (colon == std::string::npos) {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy::make_mixedlog_id skipped [sep_not_found_for_foreign].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_,
+                    "zyrtp::term::stat_proxy::make_mixedlog_id skipped [sep_not_found_for_foreign].");
         return "";
     }
     return id.substr(0, pidEnd) + ", " + id.substr(foreign, colon - foreign);
@@ -174,7 +181,8 @@ bool ZyrTerminalProxyTerminalStatisticsProxy::onSetup(uint8_t protocol, const st
 void ZyrTerminalProxyTerminalStatisticsProxy::_setupListener(uint8_t protocol, const std::string& identifier) {
     ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener ...", _termId);
     if (!_saveStatistics || _closed) {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [no_save_stat].", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [no_save_stat].",
+                    _termId);
         return;
     }
     if (_mixedIdentifier.empty()) {
@@ -183,20 +191,23 @@ void ZyrTerminalProxyTerminalStatisticsProxy::_setupListener(uint8_t protocol, c
     }
     const std::string name = makeLogFilename(protocol, identifier);
     if (name.empty()) {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [make_filename_failed].", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [make_filename_failed].",
+                    _termId);
         return;
     }
     const std::string path = _baseDir + "/" + name;
     ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener logfile %s", _termId, path.c_str());
     const char* header = protocol == KELV ? KELV_HEADER : (protocol == TCP || protocol == WS) ? TCP_HEADER : nullptr;
     if (header == nullptr) {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [unknown_protocol].", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [unknown_protocol].",
+                    _termId);
         return;
     }
     if (_outputs.count(name) != 0) return;
     const int fd = openLog(path);
     if (fd < 0) {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [cannot_open_logfile].", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [cannot_open_logfile].",
+                    _termId);
         return;
     }
     _outputs[name] = fd;
@@ -209,7 +220,8 @@ void ZyrTerminalProxyTerminalStatisticsProxy::_setup() {
     const std::string path = _baseDir + "/stat." + std::to_string(::getpid()) + ".mixed.log";
     _mixedFile = openLog(path);
     if (_mixedFile < 0) {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setup skipped [cannot_open_logfile].", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setup skipped [cannot_open_logfile].",
+                    _termId);
         return;
     }
     writeLine(_mixedFile, "%s", _mixedIdentifier.c_str());
@@ -223,11 +235,13 @@ int ZyrTerminalProxyTerminalStatisticsProxy::_output(uint8_t protocol, const std
                                                      const char* kind) {
     const auto found = _outputs.find(makeLogFilename(protocol, identifier));
     if (found == _outputs.end()) {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::save_%s_stat skipped [output_not_found].", _termId, kind);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::save_%s_stat skipped [output_not_found].",
+                    _termId, kind);
         return -1;
     }
     if (found->second < 0) {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::save_%s_stat skipped [output_closed].", _termId, kind);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::save_%s_stat skipped [output_closed].",
+                    _termId, kind);
     }
     return found->second;
 }
@@ -237,8 +251,9 @@ void ZyrTerminalProxyTerminalStatisticsProxy::onUpdate(const ZyrTcpStatistics& s
     s.queryDateAndTime(&t);
     const std::string when = dateAndTimeOf(t, static_cast<unsigned long long>(s.dateAndTimeUsec()));
     std::lock_guard<std::mutex> lock(_mutex);
-    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "TCP stat : %s tx=%llu rx=%llu id=%s", when.c_str(), static_cast<unsigned long long>(s.tx()),
-                static_cast<unsigned long long>(s.rx()), s.identifier().c_str());
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "TCP stat : %s tx=%llu rx=%llu id=%s", when.c_str(),
+                static_cast<unsigned long long>(s.tx()), static_cast<unsigned long long>(s.rx()),
+                s.identifier().c_str());
     const int fd = _saveStatistics ? _output(TCP, s.identifier(), "tcp") : -1;
     if (fd >= 0) {
         writeLine(fd, "%s, %llu, %llu, %llu, %llu, %llu, %u, %u, %f, %f, %f, %f",
@@ -256,8 +271,9 @@ void ZyrTerminalProxyTerminalStatisticsProxy::onUpdate(const ZyrWsStatistics& s)
     s.queryDateAndTime(&t);
     const std::string when = dateAndTimeOf(t, static_cast<unsigned long long>(s.dateAndTimeUsec()));
     std::lock_guard<std::mutex> lock(_mutex);
-    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "WS stat : %s tx=%llu rx=%llu id=%s", when.c_str(), static_cast<unsigned long long>(s.tx()),
-                static_cast<unsigned long long>(s.rx()), s.identifier().c_str());
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "WS stat : %s tx=%llu rx=%llu id=%s", when.c_str(),
+                static_cast<unsigned long long>(s.tx()), static_cast<unsigned long long>(s.rx()),
+                s.identifier().c_str());
     const int fd = _saveStatistics ? _output(WS, s.identifier(), "ws") : -1;
     if (fd >= 0) {
         writeLine(fd, "%s, %llu, %llu, %llu, %llu, %llu, %u, %u, %f, %f, %f, %f",
@@ -275,8 +291,9 @@ void ZyrTerminalProxyTerminalStatisticsProxy::onUpdate(const ZyrKelvStatistics& 
     s.queryDateAndTime(&t);
     const std::string when = dateAndTimeOf(t, static_cast<unsigned long long>(s.dateAndTimeUsec()));
     std::lock_guard<std::mutex> lock(_mutex);
-    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "Kelv stat : %s tx=%llu rx=%llu id=%s", when.c_str(), static_cast<unsigned long long>(s.tx()),
-                static_cast<unsigned long long>(s.rx()), s.identifier().c_str());
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "Kelv stat : %s tx=%llu rx=%llu id=%s", when.c_str(),
+                static_cast<unsigned long long>(s.tx()), static_cast<unsigned long long>(s.rx()),
+                s.identifier().c_str());
     const int fd = _saveStatistics ? _output(KELV, s.identifier(), "kelv") : -1;
     if (fd >= 0) {
         writeLine(fd, "%s, %llu, %llu, %llu, %llu, %llu, %llu, %llu, %llu, %llu, %llu, %llu, %f, %f, %f, %f",
@@ -329,7 +346,8 @@ void ZyrTerminalProxyTerminalStatisticsProxy::_mergeStat(const ZyrTransportStati
     const int64_t usec = s.dateAndTimeUsec();
     const int64_t diff = s.diff();
     if (diff <= 0) {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::merge_stat skipped [diff_zeor_or_under].", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::merge_stat skipped [diff_zeor_or_under].",
+                    _termId);
         return;
     }
     const double rate = diff > usec ? static_cast<double>(usec) / static_cast<double>(diff) : 1.0;
@@ -341,9 +359,11 @@ void ZyrTerminalProxyTerminalStatisticsProxy::_mergeStat(const ZyrTransportStati
     if (made) {
         bucket->second.key = key;
         bucket->second.dateAndTime = when.substr(0, when.size() - 7) + "000000 ";
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::merge_stat new_stat key=%lld.", _termId, (long long)key);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::merge_stat new_stat key=%lld.", _termId,
+                    (long long)key);
     } else {
-        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::merge_stat update key=%lld.", _termId, (long long)key);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::merge_stat update key=%lld.", _termId,
+                    (long long)key);
     }
     bucket->second.tx += tx;
     bucket->second.rx += rx;
@@ -360,11 +380,13 @@ void ZyrTerminalProxyTerminalStatisticsProxy::_mergeStat(const ZyrTransportStati
 bool ZyrTerminalProxyTerminalStatisticsProxy::_queryMergedStatToProc(
     ZyrTerminalProxyTerminalStatisticsProxyMixedStat& out) {
     const int64_t now = static_cast<int64_t>(::time(nullptr));
-    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::query_merged_stat before=%lld ...", _termId, (long long)now);
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::query_merged_stat before=%lld ...", _termId,
+                (long long)now);
     if (_mixed.empty() || _mixed.begin()->first >= now) return false;
     out = _mixed.begin()->second;
     _mixed.erase(_mixed.begin());
-    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::query_merged_stat found key=%lld.", _termId, (long long)out.key);
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::query_merged_stat found key=%lld.", _termId,
+                (long long)out.key);
     return true;
 }
 
@@ -378,7 +400,8 @@ void ZyrTerminalProxyTerminalStatisticsProxy::_notifyThroughput(uint8_t protocol
             !ZyrTerminalProxyUtility::sendUint64(tx, _termId, 0, _sender) ||
             !ZyrTerminalProxyUtility::sendUint64(rx, _termId, 0, _sender) ||
             !ZyrTerminalProxyUtility::sendNTS(when, _termId, 0, _sender)) {
-            ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::notify skipped [sender_disabled].", _termId);
+            ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::notify skipped [sender_disabled].",
+                        _termId);
         }
     } catch (...) {
         ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::notify failed.", _termId);
@@ -391,7 +414,8 @@ void ZyrTerminalProxyTerminalStatisticsProxy::_notifyRecordingPath() {
     try {
         if (!ZyrTerminalProxyUtility::sendUint32(RECORDING_PATH, _termId, 0, _sender) ||
             !ZyrTerminalProxyUtility::sendNTS(_recordingPath, _termId, 0, _sender)) {
-            ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::notify skipped [sender_disabled].", _termId);
+            ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::notify skipped [sender_disabled].",
+                        _termId);
         }
     } catch (...) {
         ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::notify failed.", _termId);

@@ -24,10 +24,9 @@ constexpr const char* CLAZZ = VuriLoginSessionNegotiationIntercepter::CLAZZ_;
 constexpr int EXCHANGE_OPERATION = 2;
 }  // namespace
 
-VuriLoginSessionNegotiationIntercepter::VuriLoginSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                             VuriLoginSessionOperationHandler* handler,
-                                             const _zyr::node::ZyrnInitiatorLoginProperties& login,
-                                             AuthenticationListener* listener)
+VuriLoginSessionNegotiationIntercepter::VuriLoginSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriLoginSessionOperationHandler* handler,
+    const _zyr::node::ZyrnInitiatorLoginProperties& login, AuthenticationListener* listener)
     : VuriForwardingSessionNegotiationIntercepter(properties, login, listener),
       _multipleConnectionDegreeMaximum(login.getMultipleConnectionDegreeMaximum()),
       _noApplicationIOExtensionNotNeeded(
@@ -38,9 +37,9 @@ VuriLoginSessionNegotiationIntercepter::VuriLoginSessionNegotiationIntercepter(Z
     if (handler != nullptr) _setOperationHandler(handler);
 }
 
-VuriLoginSessionNegotiationIntercepter::VuriLoginSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                             VuriLoginSessionOperationHandler* handler,
-                                             const _zyr::node::ZyrnResponderProperties& responder)
+VuriLoginSessionNegotiationIntercepter::VuriLoginSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriLoginSessionOperationHandler* handler,
+    const _zyr::node::ZyrnResponderProperties& responder)
     : VuriForwardingSessionNegotiationIntercepter(properties, responder) {
     if (handler != nullptr) _setOperationHandler(handler);
 }
@@ -66,7 +65,8 @@ int VuriLoginSessionNegotiationIntercepter::_exchangeOf(Hook hook, int step, con
     return exchanged ? EXCHANGE_OPERATION : 0;
 }
 
-void VuriLoginSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriLoginSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     using U = ZyrpProtocolVersionUtility;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");
     const uint8_t peer = properties.getPeerProtocolVersion();

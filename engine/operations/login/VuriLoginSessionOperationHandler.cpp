@@ -17,20 +17,22 @@ namespace {
 constexpr uint16_t NO_SEQUENCE = 0;
 }  // namespace
 
-VuriLoginSessionOperationHandler::VuriLoginSessionOperationHandler(_zyr::proto::ZyrpSessionProperties* properties,
-                                       _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                       const _zyr::node::ZyrnInitiatorLoginProperties& login)
+VuriLoginSessionOperationHandler::VuriLoginSessionOperationHandler(
+    _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorLoginProperties& login)
     : VuriSessionLevelOperationHandler(CLAZZ_, NO_SEQUENCE, ZyrpSessionOperationHandler::TYPE_LOGIN_, properties,
                                        sessionHandler, converter, login) {}
 
 VuriLoginSessionOperationHandler::VuriLoginSessionOperationHandler(_zyr::proto::ZyrpSessionProperties* properties,
-                                       _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                       const _zyr::node::ZyrnResponderProperties& responder)
+                                                                   _zyr::proto::ZyrpSessionHub* sessionHandler,
+                                                                   VuriStringConverter* converter,
+                                                                   const _zyr::node::ZyrnResponderProperties& responder)
     : VuriSessionLevelOperationHandler(CLAZZ_, NO_SEQUENCE, ZyrpSessionOperationHandler::TYPE_LOGIN_, properties,
                                        sessionHandler, converter, responder) {}
 
-VuriLoginSessionOperationHandler* VuriLoginSessionOperationHandler::createInstance(_zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
-                           VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorLoginProperties& login) {
+VuriLoginSessionOperationHandler* VuriLoginSessionOperationHandler::createInstance(
+    _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorLoginProperties& login) {
     try {
         return new VuriLoginSessionOperationHandler(properties, sessionHandler, converter, login);
     } catch (const std::bad_alloc& e) {
@@ -38,8 +40,9 @@ VuriLoginSessionOperationHandler* VuriLoginSessionOperationHandler::createInstan
     }
 }
 
-VuriLoginSessionOperationHandler* VuriLoginSessionOperationHandler::createInstance(_zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
-                           VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responder) {
+VuriLoginSessionOperationHandler* VuriLoginSessionOperationHandler::createInstance(
+    _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responder) {
     try {
         return new VuriLoginSessionOperationHandler(properties, sessionHandler, converter, responder);
     } catch (const std::bad_alloc& e) {

@@ -9,13 +9,14 @@
 
 namespace _zyr::driver::logout::session {
 
-
 namespace {
 
 template <class Properties>
 VuriLogoutSessionOperationHandler* create(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-             _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter, const Properties& settings) {
-    if (sequence == 0) throw sefo::_rt::SefoIllegalArgumentException(VuriLogoutSessionOperationHandler::CLAZZ_, __LINE__);
+                                          _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+                                          const Properties& settings) {
+    if (sequence == 0)
+        throw sefo::_rt::SefoIllegalArgumentException(VuriLogoutSessionOperationHandler::CLAZZ_, __LINE__);
     try {
         return new VuriLogoutSessionOperationHandler(sequence, properties, sessionHandler, converter, settings);
     } catch (const std::bad_alloc& e) {
@@ -25,15 +26,15 @@ VuriLogoutSessionOperationHandler* create(uint16_t sequence, _zyr::proto::ZyrpSe
 
 }  // namespace
 
-VuriLogoutSessionOperationHandler* VuriLogoutSessionOperationHandler::createInstance(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                           _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                           const _zyr::node::ZyrnInitiatorLogoutProperties& logout) {
+VuriLogoutSessionOperationHandler* VuriLogoutSessionOperationHandler::createInstance(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorLogoutProperties& logout) {
     return create(sequence, properties, sessionHandler, converter, logout);
 }
 
-VuriLogoutSessionOperationHandler* VuriLogoutSessionOperationHandler::createInstance(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                           _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                           const _zyr::node::ZyrnResponderProperties& responder) {
+VuriLogoutSessionOperationHandler* VuriLogoutSessionOperationHandler::createInstance(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responder) {
     return create(sequence, properties, sessionHandler, converter, responder);
 }
 

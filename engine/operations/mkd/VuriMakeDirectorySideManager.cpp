@@ -13,8 +13,8 @@ using S = VuriMakeDirectoryStates;
 VuriMakeDirectorySideManager::~VuriMakeDirectorySideManager() = default;
 
 void VuriMakeDirectorySideManager::setupSide(session::VuriMakeDirectorySessionManager& sessionManager,
-                     const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-                     DOC_ACC_TYPE access) {
+                                             const _zyr::node::ZyrnProperties& properties,
+                                             const VuriStringConverter* converter, DOC_ACC_TYPE access) {
     _sessionManager = &sessionManager;
     _setupSettings(sessionManager, properties, converter, access);
 }
@@ -49,7 +49,8 @@ size_t VuriMakeDirectorySideManager::directoriesInFlight() {
     return _directories.size();
 }
 
-void VuriMakeDirectorySideManager::finishDirectory(VuriMakeDirectoryDirectory* directory, uint8_t state, uint16_t reason) {
+void VuriMakeDirectorySideManager::finishDirectory(VuriMakeDirectoryDirectory* directory, uint8_t state,
+                                                   uint16_t reason) {
     if (directory == nullptr)
         throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, "The given input directory to make is null.");
     directory->_updateState(state, reason);

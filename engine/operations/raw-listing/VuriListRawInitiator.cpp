@@ -5,9 +5,8 @@
 
 namespace _zyr::driver::listraw {
 
-
 VuriListRawInitiator::VuriListRawInitiator(std::unique_ptr<session::VuriListRawSessionManager> sessionManager,
-                           const VuriStringConverter* converter)
+                                           const VuriStringConverter* converter)
     : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter), _invoker(_manager) {
     _addModules({&_invoker});
 }
@@ -16,8 +15,9 @@ VuriListRawInitiator::~VuriListRawInitiator() {
     _shutdownModules();
 }
 
-std::unique_ptr<VuriListRawInitiator> VuriListRawInitiator::load(std::unique_ptr<session::VuriListRawSessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+std::unique_ptr<VuriListRawInitiator> VuriListRawInitiator::load(
+    std::unique_ptr<session::VuriListRawSessionManager> sessionManager, const _zyr::node::ZyrnProperties& properties,
+    const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     // The opening REQUEST's paths come before any trailing one, which the
     // adapter passes on only once the half is bound.

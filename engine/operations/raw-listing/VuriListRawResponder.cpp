@@ -8,7 +8,7 @@ namespace _zyr::driver::listraw {
 using W = VuriListRawWire;
 
 VuriListRawResponder::VuriListRawResponder(std::unique_ptr<session::VuriListRawSessionManager> sessionManager,
-                           const VuriStringConverter* converter)
+                                           const VuriStringConverter* converter)
     : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter, W::MODULE_INVOKER_), _receiver(_manager) {
     _manager.addModule(_receiver.getState());
 }
@@ -22,8 +22,9 @@ void VuriListRawResponder::_shutdownModules() {
     if (_supplier != nullptr) _supplier->shutdown();
 }
 
-std::unique_ptr<VuriListRawResponder> VuriListRawResponder::load(std::unique_ptr<session::VuriListRawSessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+std::unique_ptr<VuriListRawResponder> VuriListRawResponder::load(
+    std::unique_ptr<session::VuriListRawSessionManager> sessionManager, const _zyr::node::ZyrnProperties& properties,
+    const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     session::VuriListRawSessionManager& driver = *sessionManager;
     std::unique_ptr<VuriListRawResponder> half(new VuriListRawResponder(std::move(sessionManager), converter));

@@ -5,10 +5,9 @@
 
 namespace _zyr::driver::rop {
 
-
 void VuriRemoteOperationManager::setup(session::VuriRemoteOperationSessionManager& sessionManager,
-                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-                 _session::VuriSessionAdapter* adapter) {
+                                       const _zyr::node::ZyrnProperties& properties,
+                                       const VuriStringConverter* converter, _session::VuriSessionAdapter* adapter) {
     bindAdapter(adapter);
     _sessionManager = &sessionManager;
     _setupSettings(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_READ_);

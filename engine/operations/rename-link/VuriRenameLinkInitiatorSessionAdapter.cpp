@@ -10,7 +10,8 @@ namespace {
 constexpr uint32_t DEFAULT_WAIT_USEC = 16000;
 }  // namespace
 
-VuriRenameLinkInitiatorSessionAdapter::VuriRenameLinkInitiatorSessionAdapter(VuriRenameLinkKind kind, bool noMoreMessageSignal)
+VuriRenameLinkInitiatorSessionAdapter::VuriRenameLinkInitiatorSessionAdapter(VuriRenameLinkKind kind,
+                                                                             bool noMoreMessageSignal)
     : VuriOwningHalfSessionAdapter(CLAZZ_, noMoreMessageSignal, PathList::SOURCES),
       _confirm(kind, VuriRenameLinkWire::REQUEST_CONFIRM_),
       _notify(kind, VuriRenameLinkWire::REQUEST_NOTIFY_) {}
@@ -41,7 +42,8 @@ bool VuriRenameLinkInitiatorSessionAdapter::requestFileToNotify(const VuriRename
     return _offer(__LINE__, [&] { return _notify.offer(file, reason); });
 }
 
-void VuriRenameLinkInitiatorSessionAdapter::_waitWhileFull(const mq::VuriRenameLinkFileRequestMessageQueue& queue, uint32_t microseconds) {
+void VuriRenameLinkInitiatorSessionAdapter::_waitWhileFull(const mq::VuriRenameLinkFileRequestMessageQueue& queue,
+                                                           uint32_t microseconds) {
     std::unique_lock<std::mutex> lock(_lock);
     if (!queue.isFull()) return;
     _cond.wait_for(lock, std::chrono::microseconds(microseconds == 0 ? DEFAULT_WAIT_USEC : microseconds));

@@ -44,16 +44,19 @@ VuriRenameLinkFileRequest decode(VuriRenameLinkKind kind, const M& m, uint16_t a
 }
 }  // namespace
 
-VuriRenameLinkResponderSessionAdapter::VuriRenameLinkResponderSessionAdapter(VuriRenameLinkKind kind, bool noMoreMessageSignal)
+VuriRenameLinkResponderSessionAdapter::VuriRenameLinkResponderSessionAdapter(VuriRenameLinkKind kind,
+                                                                             bool noMoreMessageSignal)
     : VuriRequestingHalfSessionAdapter(CLAZZ_, noMoreMessageSignal, PathList::SOURCES), _kind(kind) {}
 
 VuriRenameLinkResponderSessionAdapter::~VuriRenameLinkResponderSessionAdapter() = default;
 
-VuriRenameLinkFileRequest VuriRenameLinkResponderSessionAdapter::_decode(const SingleRequest& message, uint16_t abortReason, Half& half) const {
+VuriRenameLinkFileRequest VuriRenameLinkResponderSessionAdapter::_decode(const SingleRequest& message,
+                                                                         uint16_t abortReason, Half& half) const {
     return decode(_kind, message, abortReason, half);
 }
 
-VuriRenameLinkFileRequest VuriRenameLinkResponderSessionAdapter::_decode(const MultipleRequest& message, uint16_t abortReason, Half& half) const {
+VuriRenameLinkFileRequest VuriRenameLinkResponderSessionAdapter::_decode(const MultipleRequest& message,
+                                                                         uint16_t abortReason, Half& half) const {
     return decode(_kind, message, abortReason, half);
 }
 

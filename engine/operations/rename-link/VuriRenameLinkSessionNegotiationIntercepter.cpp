@@ -19,22 +19,22 @@ namespace {
 constexpr const char* CLAZZ = VuriRenameLinkSessionNegotiationIntercepter::CLAZZ_;
 }  // namespace
 
-VuriRenameLinkSessionNegotiationIntercepter::VuriRenameLinkSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                                  VuriRenameLinkSessionOperationHandler* handler,
-                                                  const _zyr::node::ZyrnInitiatorRenameLinkProperties& nodeProperties,
-                                                  AuthenticationListener* listener)
+VuriRenameLinkSessionNegotiationIntercepter::VuriRenameLinkSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriRenameLinkSessionOperationHandler* handler,
+    const _zyr::node::ZyrnInitiatorRenameLinkProperties& nodeProperties, AuthenticationListener* listener)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, nodeProperties, listener), _handler(handler) {}
 
-VuriRenameLinkSessionNegotiationIntercepter::VuriRenameLinkSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                                  VuriRenameLinkSessionOperationHandler* handler,
-                                                  const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriRenameLinkSessionNegotiationIntercepter::VuriRenameLinkSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriRenameLinkSessionOperationHandler* handler,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, responderProperties), _handler(handler) {}
 
 VuriRenameLinkSessionNegotiationIntercepter::~VuriRenameLinkSessionNegotiationIntercepter() {
     _handler = nullptr;
 }
 
-void VuriRenameLinkSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriRenameLinkSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");
     const uint8_t peer = properties.getPeerProtocolVersion();
     const bool link = _handler != nullptr && _handler->getKind() == VuriRenameLinkKind::LINK;

@@ -32,11 +32,10 @@ constexpr const char* SOURCE_BODY_FULL =
     "messages during operation.";
 }  // namespace
 
-VuriRenameLinkSessionOperationHandler::VuriRenameLinkSessionOperationHandler(VuriRenameLinkKind kind, uint16_t sequence,
-                                            _zyr::proto::ZyrpSessionProperties* properties,
-                                            _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                            const _zyr::node::ZyrnInitiatorRenameLinkProperties& nodeProperties,
-                                            Responder* confirmation, Output* output)
+VuriRenameLinkSessionOperationHandler::VuriRenameLinkSessionOperationHandler(
+    VuriRenameLinkKind kind, uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
+    _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+    const _zyr::node::ZyrnInitiatorRenameLinkProperties& nodeProperties, Responder* confirmation, Output* output)
     : VuriFileOperationSessionOperationHandler(sequence, VuriRenameLinkWire::typeOf(kind), properties, sessionHandler,
                                                converter, nodeProperties),
       _kind(kind),
@@ -49,10 +48,10 @@ VuriRenameLinkSessionOperationHandler::VuriRenameLinkSessionOperationHandler(Vur
     _setOptions(sequence, nodeProperties.getOptionWord() & mask, true);
 }
 
-VuriRenameLinkSessionOperationHandler::VuriRenameLinkSessionOperationHandler(VuriRenameLinkKind kind, uint16_t sequence,
-                                            _zyr::proto::ZyrpSessionProperties* properties,
-                                            _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                            const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriRenameLinkSessionOperationHandler::VuriRenameLinkSessionOperationHandler(
+    VuriRenameLinkKind kind, uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
+    _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, VuriRenameLinkWire::typeOf(kind), properties, sessionHandler,
                                                converter, responderProperties),
       _kind(kind) {}

@@ -9,9 +9,8 @@
 
 namespace _zyr::driver::renamelink::initiator {
 
-
-ZyrdiRenameLinkInitiator::ZyrdiRenameLinkInitiator(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-                               const VuriStringConverter* converter)
+ZyrdiRenameLinkInitiator::ZyrdiRenameLinkInitiator(
+    std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager, const VuriStringConverter* converter)
     : VuriRenameLinkHalf(CLAZZ_, std::move(sessionManager), converter),
       _finder(_manager),
       _requester(_manager, _finder.getState()),
@@ -32,8 +31,9 @@ void ZyrdiRenameLinkInitiator::_shutdownModules() {
     _invoker.shutdown();
 }
 
-std::unique_ptr<ZyrdiRenameLinkInitiator> ZyrdiRenameLinkInitiator::load(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+std::unique_ptr<ZyrdiRenameLinkInitiator> ZyrdiRenameLinkInitiator::load(
+    std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager, const _zyr::node::ZyrnProperties& properties,
+    const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     std::unique_ptr<ZyrdiRenameLinkInitiator> half(new ZyrdiRenameLinkInitiator(std::move(sessionManager), converter));
     half->_bindAndSetup(properties, converter);

@@ -16,7 +16,8 @@ const char* yesNo(bool on) {
 }
 }  // namespace
 
-void ZyrdiRenameLinkOutput::parameters(const std::function<bool(uint32_t)>& hasOption, bool destinationAsDirectory) const {
+void ZyrdiRenameLinkOutput::parameters(const std::function<bool(uint32_t)>& hasOption,
+                                       bool destinationAsDirectory) const {
     if (_parameter == nullptr) return;
     struct Option {
         const char* name;
@@ -48,15 +49,16 @@ void ZyrdiRenameLinkOutput::source(uint32_t index, const std::string& path) cons
     _write(_parameter, head + " " + VuriSafeName::escape(path));
 }
 
-std::string ZyrdiRenameLinkOutput::record(const std::string& status, uint16_t reason, uint32_t sequence, const std::string& path) const {
+std::string ZyrdiRenameLinkOutput::record(const std::string& status, uint16_t reason, uint32_t sequence,
+                                          const std::string& path) const {
     char head[64];
     std::snprintf(head, sizeof head, "%s %04X %s %08X ", status.c_str(), reason,
                   _kind == VuriRenameLinkKind::RENAME ? "FM" : "FL", sequence);
     return head + VuriSafeName::escape(path);
 }
 
-void ZyrdiRenameLinkOutput::fileCompleted(uint32_t sequence, const std::string& path, bool done, const std::string& from,
-                         const std::string& to, bool symbolic) const {
+void ZyrdiRenameLinkOutput::fileCompleted(uint32_t sequence, const std::string& path, bool done,
+                                          const std::string& from, const std::string& to, bool symbolic) const {
     const std::string line = record("OK", 0, sequence, path);
     if (_result != nullptr) _write(_result, line);
     if (_fileOperation == nullptr) {
@@ -74,7 +76,8 @@ void ZyrdiRenameLinkOutput::fileCompleted(uint32_t sequence, const std::string& 
     }
 }
 
-void ZyrdiRenameLinkOutput::fileEnded(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path) const {
+void ZyrdiRenameLinkOutput::fileEnded(uint32_t sequence, const std::string& status, uint16_t reason,
+                                      const std::string& path) const {
     const std::string line = record(status, reason, sequence, path);
     if (_result != nullptr) _write(_result, line);
     _write(_output, line);

@@ -16,8 +16,8 @@ namespace _zyr::driver::renamelink::responder {
 using R = VuriRenameLinkReasons;
 using M = VuriRenameLinkSideManager;
 
-ZyrdrRenameLinkResponder::ZyrdrRenameLinkResponder(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-                               const VuriStringConverter* converter)
+ZyrdrRenameLinkResponder::ZyrdrRenameLinkResponder(
+    std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager, const VuriStringConverter* converter)
     : VuriRenameLinkHalf(CLAZZ_, std::move(sessionManager), converter, VuriRenameLinkWire::MODULE_2_),
       _responder(_manager, true),
       _monitor(_manager, false) {
@@ -35,8 +35,9 @@ void ZyrdrRenameLinkResponder::_shutdownModules() {
     if (_supplier != nullptr) _supplier->shutdown();
 }
 
-std::unique_ptr<ZyrdrRenameLinkResponder> ZyrdrRenameLinkResponder::load(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+std::unique_ptr<ZyrdrRenameLinkResponder> ZyrdrRenameLinkResponder::load(
+    std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager, const _zyr::node::ZyrnProperties& properties,
+    const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     session::VuriRenameLinkSessionManager& driver = *sessionManager;
     std::unique_ptr<ZyrdrRenameLinkResponder> half(new ZyrdrRenameLinkResponder(std::move(sessionManager), converter));

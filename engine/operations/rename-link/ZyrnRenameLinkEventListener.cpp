@@ -12,7 +12,8 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::node::ZyrnRenameLinkEventListener";
 }
 
-ZyrnRenameLinkEventListener::ZyrnRenameLinkEventListener(VuriRenameLinkKind kind, bool owningSide, Listener* outer, bool exclusive)
+ZyrnRenameLinkEventListener::ZyrnRenameLinkEventListener(VuriRenameLinkKind kind, bool owningSide, Listener* outer,
+                                                         bool exclusive)
     : ZyrnRelayingEventListener(ZyrnRenameLinkDebugListener(kind == VuriRenameLinkKind::RENAME ? "rename" : "link",
                                                             owningSide ? "initiator" : "responder"),
                                 outer, exclusive) {}

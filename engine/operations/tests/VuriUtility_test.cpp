@@ -75,7 +75,6 @@ private:
     uint16_t _saved = 0;
 };
 
-
 TEST(VuriUtility, DirectoryTrees) {
     struct Case {
         const char* path;
@@ -303,7 +302,6 @@ TEST(VuriUtility, ModifyOwnerGroup) {
     EXPECT_EQ(ids(), std::make_pair(uid_t{3}, gid_t{4}));
 }
 
-
 // Received attributes: those of a file on this host, with names, packed.
 std::unique_ptr<SefoFileAttributes> packedOf(const std::string& path) {
     return std::unique_ptr<SefoFileAttributes>(SefoFileAttributes::createByLoadStat(
@@ -390,7 +388,6 @@ protected:
         }
     }
 };
-
 
 TEST_F(VuriUtilityAttributes, UsermapsAgreeWithRsync) {
     int n = 0;

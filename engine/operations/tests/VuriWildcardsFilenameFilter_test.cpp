@@ -47,7 +47,6 @@ protected:
     zyrtest::TempDir dir;
 };
 
-
 // The entries listed for a pattern are those find(1) names with -name, for
 // patterns that mean the same to both.
 TEST_F(VuriWildcardsFilenameFilterTest, ListsWhatFindNames) {

@@ -192,7 +192,6 @@ TEST(ZyrnEndPoint, ThePostOperationHookRecordsThenCallsBack) {
     EXPECT_EQ(later.hooks, (std::vector<std::string>{"generate", "callback u"}));
 }
 
-
 TEST(ZyrnEndPoint, ASetUpFailureEndsTheWholeSessionWithTheSetUpReason) {
     _zyr::transport::ZyrtLocalLoopbackQueue toPeer;
     _zyr::transport::ZyrtLocalLoopbackQueue fromPeer;

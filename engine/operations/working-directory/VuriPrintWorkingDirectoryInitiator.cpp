@@ -4,7 +4,6 @@
 
 namespace _zyr::driver::pwd {
 
-
 VuriPrintWorkingDirectoryInitiator::VuriPrintWorkingDirectoryInitiator(
     std::unique_ptr<session::VuriPrintWorkingDirectorySessionManager> sessionManager,
     const VuriStringConverter* converter)
@@ -20,10 +19,12 @@ void VuriPrintWorkingDirectoryInitiator::_shutdownModules() {
     _stopModules();
 }
 
-std::unique_ptr<VuriPrintWorkingDirectoryInitiator> VuriPrintWorkingDirectoryInitiator::load(std::unique_ptr<session::VuriPrintWorkingDirectorySessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+std::unique_ptr<VuriPrintWorkingDirectoryInitiator> VuriPrintWorkingDirectoryInitiator::load(
+    std::unique_ptr<session::VuriPrintWorkingDirectorySessionManager> sessionManager,
+    const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    std::unique_ptr<VuriPrintWorkingDirectoryInitiator> half(new VuriPrintWorkingDirectoryInitiator(std::move(sessionManager), converter));
+    std::unique_ptr<VuriPrintWorkingDirectoryInitiator> half(
+        new VuriPrintWorkingDirectoryInitiator(std::move(sessionManager), converter));
     half->_bindAndSetup(properties, converter);
     half->_manager.notifyLoaded();
     return half;
@@ -33,7 +34,8 @@ void VuriPrintWorkingDirectoryInitiator::start() {
     _startModules();
 }
 
-void VuriPrintWorkingDirectoryInitiator::queryStatistis(VuriPrintWorkingDirectoryInitiatorStatistics& statistics) const {
+void VuriPrintWorkingDirectoryInitiator::queryStatistis(
+    VuriPrintWorkingDirectoryInitiatorStatistics& statistics) const {
     _queryStatistics(statistics);
 }
 

@@ -22,10 +22,12 @@ void VuriPrintWorkingDirectoryResponder::_shutdownModules() {
     _stopModules();
 }
 
-std::unique_ptr<VuriPrintWorkingDirectoryResponder> VuriPrintWorkingDirectoryResponder::load(std::unique_ptr<session::VuriPrintWorkingDirectorySessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+std::unique_ptr<VuriPrintWorkingDirectoryResponder> VuriPrintWorkingDirectoryResponder::load(
+    std::unique_ptr<session::VuriPrintWorkingDirectorySessionManager> sessionManager,
+    const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    std::unique_ptr<VuriPrintWorkingDirectoryResponder> half(new VuriPrintWorkingDirectoryResponder(std::move(sessionManager), converter));
+    std::unique_ptr<VuriPrintWorkingDirectoryResponder> half(
+        new VuriPrintWorkingDirectoryResponder(std::move(sessionManager), converter));
     half->_bindAndSetup(properties, converter);
     half->_manager.notifyLoaded();
     return half;
@@ -35,7 +37,8 @@ void VuriPrintWorkingDirectoryResponder::start() {
     _startModules();
 }
 
-void VuriPrintWorkingDirectoryResponder::queryStatistics(VuriPrintWorkingDirectoryResponderStatistics& statistics) const {
+void VuriPrintWorkingDirectoryResponder::queryStatistics(
+    VuriPrintWorkingDirectoryResponderStatistics& statistics) const {
     _queryStatistics(statistics);
 }
 

@@ -6,11 +6,11 @@
 
 namespace _zyr::driver::pwd {
 
-
 VuriPrintWorkingDirectorySideManager::~VuriPrintWorkingDirectorySideManager() = default;
 
 void VuriPrintWorkingDirectorySideManager::setupSide(session::VuriPrintWorkingDirectorySessionManager& sessionManager,
-                     const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+                                                     const _zyr::node::ZyrnProperties& properties,
+                                                     const VuriStringConverter* converter) {
     _sessionManager = &sessionManager;
     _setupSettings(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_READ_);
 }

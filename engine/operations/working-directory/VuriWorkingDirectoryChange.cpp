@@ -96,8 +96,10 @@ std::string VuriWorkingDirectoryChange::normalized(const std::string& path) {
     return normal.empty() ? "/" : normal;
 }
 
-VuriWorkingDirectoryChange::Outcome VuriWorkingDirectoryChange::resolve(const std::string& requested, const std::string& workingDirectory, const std::string& home,
-                            bool physical, const Acquire& acquire) {
+VuriWorkingDirectoryChange::Outcome VuriWorkingDirectoryChange::resolve(const std::string& requested,
+                                                                        const std::string& workingDirectory,
+                                                                        const std::string& home, bool physical,
+                                                                        const Acquire& acquire) {
     // A NUL would end the path the system sees before the one checked.
     if (requested.find('\0') != std::string::npos) return refused(R::FILE_NOT_FOUND_);
     if (requested == "./") {

@@ -12,8 +12,8 @@ using namespace transfer;
 
 namespace {
 
-void file(InitiatorListener* listener, void (InitiatorListener::*report)(const InitiatorListener::FileEvent&), const ZyrdtiEventListenerAPI::FileEvent& event,
-          uint8_t fields) {
+void file(InitiatorListener* listener, void (InitiatorListener::*report)(const InitiatorListener::FileEvent&),
+          const ZyrdtiEventListenerAPI::FileEvent& event, uint8_t fields) {
     forwardFile(listener, report, event, event.getSizeReadOrWrittenReceived(), fields);
 }
 
@@ -51,8 +51,8 @@ void ZyrdtiEventListenerAPI::fileOnTransfer(const FileEvent& event) {
 }
 void ZyrdtiEventListenerAPI::fileOnRead(const FileEvent& event) {
     if (_listener == nullptr) return;
-    forwardFile(_listener, &InitiatorListener::fileRead, event, _read.add(event.getSequence(), event.getSizeReadOrWrittenReceived()),
-                AMOUNT_);
+    forwardFile(_listener, &InitiatorListener::fileRead, event,
+                _read.add(event.getSequence(), event.getSizeReadOrWrittenReceived()), AMOUNT_);
 }
 void ZyrdtiEventListenerAPI::fileOnReadFinished(const FileEvent& event) {
     file(_listener, &InitiatorListener::fileReadFinished, event, NONE_);

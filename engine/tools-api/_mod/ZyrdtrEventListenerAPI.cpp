@@ -12,8 +12,8 @@ using namespace transfer;
 
 namespace {
 
-void file(ResponderListener* listener, void (ResponderListener::*report)(const ResponderListener::FileEvent&), const ZyrdtrEventListenerAPI::FileEvent& event,
-          uint8_t fields) {
+void file(ResponderListener* listener, void (ResponderListener::*report)(const ResponderListener::FileEvent&),
+          const ZyrdtrEventListenerAPI::FileEvent& event, uint8_t fields) {
     forwardFile(listener, report, event, event.getSizeWritten(), fields);
 }
 
@@ -58,7 +58,8 @@ void ZyrdtrEventListenerAPI::fileOnTransfer(const FileEvent& event) {
 }
 void ZyrdtrEventListenerAPI::fileOnWritten(const FileEvent& event) {
     if (_listener == nullptr) return;
-    forwardFile(_listener, &ResponderListener::fileWritten, event, _written.add(event.getSequence(), event.getSizeWritten()), AMOUNT_);
+    forwardFile(_listener, &ResponderListener::fileWritten, event,
+                _written.add(event.getSequence(), event.getSizeWritten()), AMOUNT_);
 }
 void ZyrdtrEventListenerAPI::fileOnFinReceived(const FileEvent& event) {
     file(_listener, &ResponderListener::fileFinReceived, event, NONE_);

@@ -382,14 +382,15 @@ void ZyrdtrDataChunkWriter::_answerOperationDone(ZyrdtrFile& file, uint16_t reas
     const ZyrdtrFileRef held(&file);
     if (!withAttributes) {
         manager.notifyFileWriteFinished(&file, reason, nullptr, nullptr);
-        _respondWriteFinished(sequence, reason, session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_, nullptr, nullptr);
+        _respondWriteFinished(sequence, reason, session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_, nullptr,
+                              nullptr);
         return;
     }
     sefo::io::SefoFileAttributes attributes;
     session::VuriTransferFileAnalysisInfo analysisInfo;
     manager.notifyFileWriteFinished(&file, reason, &attributes, &analysisInfo);
-    _respondWriteFinished(sequence, reason, session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_, attributes.empty() ? nullptr : &attributes,
-                          analysisInfo.empty() ? nullptr : &analysisInfo);
+    _respondWriteFinished(sequence, reason, session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_,
+                          attributes.empty() ? nullptr : &attributes, analysisInfo.empty() ? nullptr : &analysisInfo);
 }
 
 void ZyrdtrDataChunkWriter::_answerOperationFailed(ZyrdtrFile& file, uint16_t reason) {

@@ -197,12 +197,13 @@ void ZyrdtrFileResponder::notifyBlockSize(uint32_t size) {
     Lock lock = _lockIfLockMode();
     const uint32_t held = _headerBlockSize;
     if (size == held) {
-        _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "notify_block_size skipped [same_block_size] (saved=%u, given=%u).", held,
-                      size);
+        _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__,
+                      "notify_block_size skipped [same_block_size] (saved=%u, given=%u).", held, size);
         return;
     }
     if (_blockSizePending) {
-        _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "notify_block_size already_notified (saved=%u, given=%u).", held, size);
+        _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "notify_block_size already_notified (saved=%u, given=%u).", held,
+                      size);
     }
     _headerBlockSize = size;
     _blockSizePending = true;
@@ -285,7 +286,8 @@ uint8_t ZyrdtrFileResponder::_body() {
             }
         } catch (const VuriException& e) {
             if (lock.owns_lock()) lock.unlock();
-            _SEFOLogInfo(FILE_RESPONDER_TAG, 0, __LINE__, "You have an error during responding a file response (%s).", e.what());
+            _SEFOLogInfo(FILE_RESPONDER_TAG, 0, __LINE__, "You have an error during responding a file response (%s).",
+                         e.what());
             throw;
         }
     }
@@ -332,7 +334,8 @@ void ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
     std::unique_ptr<sefo::io::SefoFileAttributes> attributes;
     if (!resumes && (answer == 0x2002 || _manager().isConfirmFFEnabled())) {
         attributes = files.destinationAttributes(file);
-        if (attributes) _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "perform_pre_confirming lookup_for_fstat_to_confirm.");
+        if (attributes)
+            _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "perform_pre_confirming lookup_for_fstat_to_confirm.");
     }
     _statistics.updateOnFileForPreConfirming(file.getFileSize());
     _respond(lock, [&] {

@@ -27,10 +27,9 @@ constexpr uint8_t LEVEL_OPERATION = 2;
 
 }  // namespace
 
-ZyrdtSessionNegotiationIntercepter::ZyrdtSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                         VuriTransferSessionOperationHandler* handler,
-                                         const _zyr::node::ZyrnInitiatorTransferProperties& transferProperties,
-                                         AuthenticationListener* listener)
+ZyrdtSessionNegotiationIntercepter::ZyrdtSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriTransferSessionOperationHandler* handler,
+    const _zyr::node::ZyrnInitiatorTransferProperties& transferProperties, AuthenticationListener* listener)
     : VuriForwardingSessionNegotiationIntercepter(properties, transferProperties, listener),
       _rsyncCompatible(transferProperties.isSyncExRsyncCompatible()),
       _multipleConnectionDegreeMaximum(transferProperties.getMultipleConnectionDegreeMaximum()),
@@ -46,9 +45,9 @@ ZyrdtSessionNegotiationIntercepter::ZyrdtSessionNegotiationIntercepter(ZyrpSessi
     if (handler != nullptr) _setOperationHandler(handler);
 }
 
-ZyrdtSessionNegotiationIntercepter::ZyrdtSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                         VuriTransferSessionOperationHandler* handler,
-                                         const _zyr::node::ZyrnResponderProperties& responderProperties)
+ZyrdtSessionNegotiationIntercepter::ZyrdtSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriTransferSessionOperationHandler* handler,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriForwardingSessionNegotiationIntercepter(properties, responderProperties) {
     if (handler != nullptr) _setOperationHandler(handler);
 }
@@ -56,7 +55,8 @@ ZyrdtSessionNegotiationIntercepter::ZyrdtSessionNegotiationIntercepter(ZyrpSessi
 ZyrdtSessionNegotiationIntercepter::ZyrdtSessionNegotiationIntercepter(const ZyrdtSessionNegotiationIntercepter& other)
     : VuriForwardingSessionNegotiationIntercepter(other) {}
 
-ZyrdtSessionNegotiationIntercepter& ZyrdtSessionNegotiationIntercepter::operator=(const ZyrpSessionNegotiationIntercepter& other) {
+ZyrdtSessionNegotiationIntercepter& ZyrdtSessionNegotiationIntercepter::operator=(
+    const ZyrpSessionNegotiationIntercepter& other) {
     VuriSessionNegotiationIntercepter::operator=(other);
     return *this;
 }
@@ -89,7 +89,8 @@ int ZyrdtSessionNegotiationIntercepter::_exchangeOf(Hook hook, int step, const Z
     return 0;
 }
 
-void ZyrdtSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void ZyrdtSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");
     const uint8_t peer = properties.getPeerProtocolVersion();
     _givenUp.clear();

@@ -14,8 +14,8 @@ int ignoreTextBlock(void*, _zyr::proto::msg::ZyrpTextBlockMessage*, ZFMP_SESS_EX
 
 _ZFMP_SESS_DRIVER* ZyrpSessionDriverTransferResponder::createDriverHandle(ZyrpSessionResponder_* adapter) {
     using namespace _zyr::proto::msg;
-    using Table =
-        _zyr::driver::_session::VuriSessionDriverTable<ZyrpSessionResponder_, ZyrpSessionDriverTransferResponder::CLAZZ_>;
+    using Table = _zyr::driver::_session::VuriSessionDriverTable<ZyrpSessionResponder_,
+                                                                 ZyrpSessionDriverTransferResponder::CLAZZ_>;
     using Adapter = ZyrpSessionResponder_;
     _ZFMP_SESS_DRIVER* table = Table::create(adapter);
     table->nextMessage = [](void* c, ZyrpRequestMessage** request, ZyrpResponseMessage**, ZyrpFileRequestMessage**,

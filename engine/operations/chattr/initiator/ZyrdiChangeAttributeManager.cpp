@@ -18,8 +18,9 @@ ZyrdiChangeAttributeManager::ZyrdiChangeAttributeManager()
 ZyrdiChangeAttributeManager::~ZyrdiChangeAttributeManager() = default;
 
 void ZyrdiChangeAttributeManager::setup(session::VuriChangeAttributeSessionManager& sessionManager,
-                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-                 session::VuriChangeAttributeInitiatorSessionAdapter* adapter) {
+                                        const _zyr::node::ZyrnProperties& properties,
+                                        const VuriStringConverter* converter,
+                                        session::VuriChangeAttributeInitiatorSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_WRITE_);
     const auto& h = handler();

@@ -113,7 +113,8 @@ bool ZyrdiChangeAttributeSettings::changesMode() const {
     return usingModeSubstitute || usingModePlus || usingModeMinus || (modifiers != nullptr && !modifiers->empty());
 }
 
-ZyrdiChangeAttributeModification::ZyrdiChangeAttributeModification(VuriManager& manager, const ZyrdiChangeAttributeSettings& settings)
+ZyrdiChangeAttributeModification::ZyrdiChangeAttributeModification(VuriManager& manager,
+                                                                   const ZyrdiChangeAttributeSettings& settings)
     : _manager(manager), _settings(settings) {}
 
 ZyrdiChangeAttributeModification::Flags ZyrdiChangeAttributeModification::_flagsFor() const {
@@ -156,7 +157,8 @@ void ZyrdiChangeAttributeModification::_checkGranted(const std::string& path) {
     throw VuriException(CLAZZ, __LINE__, refusal);
 }
 
-ZyrdiChangeAttributeModification::Entry ZyrdiChangeAttributeModification::_openResolved(const std::string& real, const std::string& path) {
+ZyrdiChangeAttributeModification::Entry ZyrdiChangeAttributeModification::_openResolved(const std::string& real,
+                                                                                        const std::string& path) {
     _checkGranted(real);
     std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(real));
     Entry entry;
@@ -296,7 +298,8 @@ void ZyrdiChangeAttributeModification::_change(const std::string& path, const En
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_modification done.");
 }
 
-bool ZyrdiChangeAttributeModification::_changeNamed(int directory, const std::string& name, const std::string& path, bool checked) {
+bool ZyrdiChangeAttributeModification::_changeNamed(int directory, const std::string& name, const std::string& path,
+                                                    bool checked) {
     const bool mode = _settings.changesMode();
     if (mode && !haveFchmodat2.load(std::memory_order_relaxed)) return false;
     struct stat st {};

@@ -19,13 +19,15 @@ std::unique_ptr<ZyrnChangeAttributeEventListener> ownEvents(ZyrnChangeAttributeL
 }  // namespace
 
 ZyrnEndPointChangeAttribute::ZyrnEndPointChangeAttribute(ZyrpSession* session, Intercepter* intercepter,
-                                  std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
-                                  bool acceptingSide, bool inSession, ZyrnChangeAttributeListeners* listeners)
+                                                         std::unique_ptr<OperationHandler> handler,
+                                                         const ZyrnProperties& properties, bool acceptingSide,
+                                                         bool inSession, ZyrnChangeAttributeListeners* listeners)
     : ZyrnFileOperationEndPoint(CLAZZ_, session, intercepter, std::move(handler), properties, acceptingSide, inSession,
                                 listeners, ownEvents(listeners, true), ownEvents(listeners, false)) {}
 
-std::unique_ptr<ZyrnEndPointChangeAttribute> ZyrnEndPointChangeAttribute::build(const ZyrnInitiatorChangeAttributeProperties& properties,
-                                  ZyrnChangeAttributeListeners* listeners, ZyrnChangeAttributeHandlers* handlers) {
+std::unique_ptr<ZyrnEndPointChangeAttribute> ZyrnEndPointChangeAttribute::build(
+    const ZyrnInitiatorChangeAttributeProperties& properties, ZyrnChangeAttributeListeners* listeners,
+    ZyrnChangeAttributeHandlers* handlers) {
     return _connectWithOutput<ChangeAttributeIntercepter>(_zyr::driver::chattr::VuriChangeAttributeWire::TYPE_,
                                                           properties, listeners, handlers);
 }

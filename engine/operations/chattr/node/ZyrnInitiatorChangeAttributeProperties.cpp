@@ -7,12 +7,12 @@
 
 namespace _zyr::node {
 
-
 namespace {
 constexpr const char* CLAZZ = "_zyr::node::ZyrnInitiatorChangeAttributeProperties";
 }
 
-ZyrnInitiatorChangeAttributeProperties& ZyrnInitiatorChangeAttributeProperties::operator=(const ZyrnInitiatorChangeAttributeProperties& other) {
+ZyrnInitiatorChangeAttributeProperties& ZyrnInitiatorChangeAttributeProperties::operator=(
+    const ZyrnInitiatorChangeAttributeProperties& other) {
     if (this == &other) return *this;
     const std::vector<std::string> paths = other._paths;
     ZyrnInitiatorProperties::operator=(other);

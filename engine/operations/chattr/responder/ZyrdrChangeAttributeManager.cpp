@@ -9,13 +9,15 @@ namespace _zyr::driver::chattr::responder {
 using R = VuriChangeAttributeReasons;
 
 // The requesting side keeps every file the owning side reports.
-ZyrdrChangeAttributeManager::ZyrdrChangeAttributeManager() : VuriChangeAttributeSideManager(CLAZZ_, SIZE_MAX), _toAnswer(signal()) {}
+ZyrdrChangeAttributeManager::ZyrdrChangeAttributeManager()
+    : VuriChangeAttributeSideManager(CLAZZ_, SIZE_MAX), _toAnswer(signal()) {}
 
 ZyrdrChangeAttributeManager::~ZyrdrChangeAttributeManager() = default;
 
 void ZyrdrChangeAttributeManager::setup(session::VuriChangeAttributeSessionManager& sessionManager,
-                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-                 session::VuriChangeAttributeResponderSessionAdapter* adapter) {
+                                        const _zyr::node::ZyrnProperties& properties,
+                                        const VuriStringConverter* converter,
+                                        session::VuriChangeAttributeResponderSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_READ_);
     _outputLog = std::make_unique<interaction::ZyrdrChangeAttributeOutputLog>(this->properties().getOutputLogHandler());

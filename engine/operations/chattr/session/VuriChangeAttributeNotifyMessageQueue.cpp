@@ -22,8 +22,8 @@ bool VuriChangeAttributeNotifyMessageQueue::offer(const VuriChangeAttributeFile&
     return _offerElement([&](ZyrpMultipleFileRequestMessage& message) { return _addRequest(message, file, reason); });
 }
 
-uint32_t VuriChangeAttributeNotifyMessageQueue::_addRequest(ZyrpMultipleFileRequestMessage& message, const VuriChangeAttributeFile& file,
-                           uint16_t reason) {
+uint32_t VuriChangeAttributeNotifyMessageQueue::_addRequest(ZyrpMultipleFileRequestMessage& message,
+                                                            const VuriChangeAttributeFile& file, uint16_t reason) {
     if (_half == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     const uint32_t before = message._length();
     message.setFileSequence(file.getSequence());

@@ -37,11 +37,13 @@ VuriChangeAttributeResponderSessionAdapter::VuriChangeAttributeResponderSessionA
 
 VuriChangeAttributeResponderSessionAdapter::~VuriChangeAttributeResponderSessionAdapter() = default;
 
-VuriChangeAttributeRequest VuriChangeAttributeResponderSessionAdapter::_decode(const SingleRequest& message, uint16_t abortReason, Half& half) const {
+VuriChangeAttributeRequest VuriChangeAttributeResponderSessionAdapter::_decode(const SingleRequest& message,
+                                                                               uint16_t abortReason, Half& half) const {
     return decode(message, abortReason, half);
 }
 
-VuriChangeAttributeRequest VuriChangeAttributeResponderSessionAdapter::_decode(const MultipleRequest& message, uint16_t abortReason, Half& half) const {
+VuriChangeAttributeRequest VuriChangeAttributeResponderSessionAdapter::_decode(const MultipleRequest& message,
+                                                                               uint16_t abortReason, Half& half) const {
     return decode(message, abortReason, half);
 }
 

@@ -70,10 +70,9 @@ VuriChangeAttributeSessionOperationHandler::VuriChangeAttributeSessionOperationH
     }
 }
 
-VuriChangeAttributeSessionOperationHandler::VuriChangeAttributeSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                                 _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                                 VuriStringConverter* converter,
-                                                 const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriChangeAttributeSessionOperationHandler::VuriChangeAttributeSessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                responderProperties) {}
 

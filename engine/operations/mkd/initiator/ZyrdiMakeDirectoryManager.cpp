@@ -17,8 +17,10 @@ ZyrdiMakeDirectoryManager::ZyrdiMakeDirectoryManager()
 
 ZyrdiMakeDirectoryManager::~ZyrdiMakeDirectoryManager() = default;
 
-void ZyrdiMakeDirectoryManager::setup(session::VuriMakeDirectorySessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
-                 const VuriStringConverter* converter, session::VuriMakeDirectoryInitiatorSessionAdapter* adapter) {
+void ZyrdiMakeDirectoryManager::setup(session::VuriMakeDirectorySessionManager& sessionManager,
+                                      const _zyr::node::ZyrnProperties& properties,
+                                      const VuriStringConverter* converter,
+                                      session::VuriMakeDirectoryInitiatorSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_WRITE_);
     auto& h = handler();
@@ -58,7 +60,8 @@ bool ZyrdiMakeDirectoryManager::hasAnswersOutstanding() const {
     return !_notifying.empty();
 }
 
-void ZyrdiMakeDirectoryManager::_writeOutcome(const VuriMakeDirectoryDirectory& directory, uint8_t state, uint16_t reason) {
+void ZyrdiMakeDirectoryManager::_writeOutcome(const VuriMakeDirectoryDirectory& directory, uint8_t state,
+                                              uint16_t reason) {
     if (_output != nullptr) {
         const bool completed = state == S::COMPLETED_;
         const bool failed = state == S::ERROR_ || (!completed && VuriMakeDirectoryReasons::isFailure(reason));

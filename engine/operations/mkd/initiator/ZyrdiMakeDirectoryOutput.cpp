@@ -5,7 +5,6 @@
 
 namespace _zyr::driver::mkd::initiator {
 
-
 void ZyrdiMakeDirectoryOutput::parameters(bool parents) const {
     if (_parameter != nullptr) _write(_parameter, std::string("OPT parents ") + (parents ? "yes" : "no"));
 }
@@ -14,12 +13,14 @@ void ZyrdiMakeDirectoryOutput::directory(uint32_t index, const std::string& path
     _writeParameterPath("DIR", index, path);
 }
 
-std::string ZyrdiMakeDirectoryOutput::record(const std::string& status, uint16_t reason, uint32_t sequence, const std::string& path) {
+std::string ZyrdiMakeDirectoryOutput::record(const std::string& status, uint16_t reason, uint32_t sequence,
+                                             const std::string& path) {
     return interaction::ZyrdrMakeDirectoryOutputLog::line(status, reason, sequence, path);
 }
 
-void ZyrdiMakeDirectoryOutput::directoryEnded(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& specifier,
-                          const std::string& path, bool completed, bool created) const {
+void ZyrdiMakeDirectoryOutput::directoryEnded(uint32_t sequence, const std::string& status, uint16_t reason,
+                                              const std::string& specifier, const std::string& path, bool completed,
+                                              bool created) const {
     const std::string line = record(status, reason, sequence, specifier);
     if (_result != nullptr) _write(_result, line);
     if (_fileOperation == nullptr || !completed) {

@@ -19,13 +19,15 @@ std::unique_ptr<ZyrnMakeDirectoryEventListener> ownEvents(ZyrnMakeDirectoryListe
 }  // namespace
 
 ZyrnEndPointMakeDirectory::ZyrnEndPointMakeDirectory(ZyrpSession* session, Intercepter* intercepter,
-                                std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
-                                bool acceptingSide, bool inSession, ZyrnMakeDirectoryListeners* listeners)
+                                                     std::unique_ptr<OperationHandler> handler,
+                                                     const ZyrnProperties& properties, bool acceptingSide,
+                                                     bool inSession, ZyrnMakeDirectoryListeners* listeners)
     : ZyrnFileOperationEndPoint(CLAZZ_, session, intercepter, std::move(handler), properties, acceptingSide, inSession,
                                 listeners, ownEvents(listeners, true), ownEvents(listeners, false)) {}
 
-std::unique_ptr<ZyrnEndPointMakeDirectory> ZyrnEndPointMakeDirectory::build(const ZyrnInitiatorMakeDirectoryProperties& properties,
-                                  ZyrnMakeDirectoryListeners* listeners, ZyrnMakeDirectoryHandlers* handlers) {
+std::unique_ptr<ZyrnEndPointMakeDirectory> ZyrnEndPointMakeDirectory::build(
+    const ZyrnInitiatorMakeDirectoryProperties& properties, ZyrnMakeDirectoryListeners* listeners,
+    ZyrnMakeDirectoryHandlers* handlers) {
     return _connectWithOutput<MakeDirectoryIntercepter>(_zyr::driver::mkd::VuriMakeDirectoryWire::TYPE_, properties,
                                                         listeners, handlers);
 }

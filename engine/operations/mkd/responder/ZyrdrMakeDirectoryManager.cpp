@@ -13,8 +13,10 @@ ZyrdrMakeDirectoryManager::ZyrdrMakeDirectoryManager() : VuriMakeDirectorySideMa
 
 ZyrdrMakeDirectoryManager::~ZyrdrMakeDirectoryManager() = default;
 
-void ZyrdrMakeDirectoryManager::setup(session::VuriMakeDirectorySessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
-                 const VuriStringConverter* converter, session::VuriMakeDirectoryResponderSessionAdapter* adapter) {
+void ZyrdrMakeDirectoryManager::setup(session::VuriMakeDirectorySessionManager& sessionManager,
+                                      const _zyr::node::ZyrnProperties& properties,
+                                      const VuriStringConverter* converter,
+                                      session::VuriMakeDirectoryResponderSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_READ_);
     _outputLog = std::make_unique<interaction::ZyrdrMakeDirectoryOutputLog>(this->properties().getOutputLogHandler());
@@ -25,7 +27,8 @@ session::VuriMakeDirectoryResponderSessionAdapter& ZyrdrMakeDirectoryManager::ad
     return *static_cast<session::VuriMakeDirectoryResponderSessionAdapter*>(_checkSessAdapter());
 }
 
-void ZyrdrMakeDirectoryManager::_writeOutcome(const VuriMakeDirectoryDirectory& directory, uint8_t state, uint16_t reason) {
+void ZyrdrMakeDirectoryManager::_writeOutcome(const VuriMakeDirectoryDirectory& directory, uint8_t state,
+                                              uint16_t reason) {
     // A path outside the document roots is not named back.
     if (reason == R::FILE_OUT_OF_DOC_ROOT_) return;
     const bool failed = state == S::ERROR_ || (state == S::REJECTED_ && R::isFailure(reason));

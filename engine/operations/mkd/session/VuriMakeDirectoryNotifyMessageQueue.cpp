@@ -24,8 +24,9 @@ bool VuriMakeDirectoryNotifyMessageQueue::offer(const VuriMakeDirectoryDirectory
         [&](ZyrpMultipleFileRequestMessage& message) { return _addRequest(message, directory, reason); });
 }
 
-uint32_t VuriMakeDirectoryNotifyMessageQueue::_addRequest(ZyrpMultipleFileRequestMessage& message, const VuriMakeDirectoryDirectory& directory,
-                           uint16_t reason) {
+uint32_t VuriMakeDirectoryNotifyMessageQueue::_addRequest(ZyrpMultipleFileRequestMessage& message,
+                                                          const VuriMakeDirectoryDirectory& directory,
+                                                          uint16_t reason) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "_addRequest : %p, %p, %u", static_cast<void*>(&message),
                   static_cast<const void*>(&directory), reason);
     if (_half == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);

@@ -40,11 +40,13 @@ VuriMakeDirectoryResponderSessionAdapter::VuriMakeDirectoryResponderSessionAdapt
 
 VuriMakeDirectoryResponderSessionAdapter::~VuriMakeDirectoryResponderSessionAdapter() = default;
 
-VuriMakeDirectoryRequest VuriMakeDirectoryResponderSessionAdapter::_decode(const SingleRequest& message, uint16_t abortReason, Half& half) const {
+VuriMakeDirectoryRequest VuriMakeDirectoryResponderSessionAdapter::_decode(const SingleRequest& message,
+                                                                           uint16_t abortReason, Half& half) const {
     return decode(message, abortReason, half);
 }
 
-VuriMakeDirectoryRequest VuriMakeDirectoryResponderSessionAdapter::_decode(const MultipleRequest& message, uint16_t abortReason, Half& half) const {
+VuriMakeDirectoryRequest VuriMakeDirectoryResponderSessionAdapter::_decode(const MultipleRequest& message,
+                                                                           uint16_t abortReason, Half& half) const {
     return decode(message, abortReason, half);
 }
 

@@ -19,11 +19,10 @@ namespace {
 constexpr const char* CLAZZ = VuriMakeDirectorySessionOperationHandler::CLAZZ_;
 }  // namespace
 
-VuriMakeDirectorySessionOperationHandler::VuriMakeDirectorySessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                               _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                               VuriStringConverter* converter,
-                                               const _zyr::node::ZyrnInitiatorMakeDirectoryProperties& nodeProperties,
-                                               Output* output)
+VuriMakeDirectorySessionOperationHandler::VuriMakeDirectorySessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorMakeDirectoryProperties& nodeProperties,
+    Output* output)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                nodeProperties),
       _nodeProperties(nodeProperties.createClone()),
@@ -31,10 +30,9 @@ VuriMakeDirectorySessionOperationHandler::VuriMakeDirectorySessionOperationHandl
     _setOptions(sequence, W::OPTION_PARENTS_, nodeProperties.isParents());
 }
 
-VuriMakeDirectorySessionOperationHandler::VuriMakeDirectorySessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                               _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                               VuriStringConverter* converter,
-                                               const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriMakeDirectorySessionOperationHandler::VuriMakeDirectorySessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                responderProperties) {}
 

@@ -17,7 +17,6 @@
 
 namespace _zyr::driver::listraw::initiator {
 
-
 namespace {
 
 constexpr int CHILD_FAILURE = 127;
@@ -62,7 +61,8 @@ const char* ZyrdiListRawCommand::program() {
 }
 
 ZyrdiListRawCommand::ZyrdiListRawCommand(const std::string& directory, const std::vector<std::string>& options,
-                          const std::vector<std::string>& paths, const Identity* identity, int64_t runTimeSeconds)
+                                         const std::vector<std::string>& paths, const Identity* identity,
+                                         int64_t runTimeSeconds)
     : _runTimeSeconds(runTimeSeconds) {
     std::vector<std::string> words = {"ls"};
     words.insert(words.end(), options.begin(), options.end());

@@ -6,14 +6,14 @@
 
 namespace _zyr::driver::listraw::initiator {
 
-
 ZyrdiListRawManager::ZyrdiListRawManager()
     : VuriFileOperationManager(CLAZZ_, std::make_unique<ZyrdiListRawProperties>()), _paths(signal(), CLAZZ_) {}
 
 ZyrdiListRawManager::~ZyrdiListRawManager() = default;
 
-void ZyrdiListRawManager::setup(session::VuriListRawSessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
-                 const VuriStringConverter* converter, session::VuriListRawInitiatorSessionAdapter* adapter) {
+void ZyrdiListRawManager::setup(session::VuriListRawSessionManager& sessionManager,
+                                const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
+                                session::VuriListRawInitiatorSessionAdapter* adapter) {
     bindAdapter(adapter);
     _sessionManager = &sessionManager;
     _setupSettings(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_READ_);
@@ -25,7 +25,7 @@ void ZyrdiListRawManager::setup(session::VuriListRawSessionManager& sessionManag
 }
 
 void ZyrdiListRawManager::_setupProperties(_session::VuriSessionDriver&, const _zyr::node::ZyrnProperties& properties,
-                            const VuriStringConverter* converter) {
+                                           const VuriStringConverter* converter) {
     static_cast<ZyrdiListRawProperties&>(_ownProperties()).setup(_sessionManager, properties, converter);
 }
 

@@ -4,7 +4,6 @@
 
 namespace _zyr::driver::listraw::initiator {
 
-
 void ZyrdiListRawOutput::parametersDetermined(bool queryType, const std::string& options) const {
     if (_parameter == nullptr) return;
     _write(_parameter, std::string("OPT query_type ") + (queryType ? "yes" : "no"));

@@ -7,7 +7,6 @@
 
 namespace _zyr::node {
 
-
 namespace {
 constexpr const char* CLAZZ = "_zyr::node::ZyrnInitiatorListRawProperties";
 }

@@ -7,13 +7,14 @@
 
 namespace _zyr::driver::listraw::responder {
 
-
-ZyrdrListRawManager::ZyrdrListRawManager() : VuriFileOperationManager(CLAZZ_, std::make_unique<ZyrdrListRawProperties>()) {}
+ZyrdrListRawManager::ZyrdrListRawManager()
+    : VuriFileOperationManager(CLAZZ_, std::make_unique<ZyrdrListRawProperties>()) {}
 
 ZyrdrListRawManager::~ZyrdrListRawManager() = default;
 
-void ZyrdrListRawManager::setup(session::VuriListRawSessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
-                 const VuriStringConverter* converter, session::VuriListRawResponderSessionAdapter* adapter) {
+void ZyrdrListRawManager::setup(session::VuriListRawSessionManager& sessionManager,
+                                const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
+                                session::VuriListRawResponderSessionAdapter* adapter) {
     bindAdapter(adapter);
     _sessionManager = &sessionManager;
     _setupSettings(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_READ_);
@@ -22,7 +23,7 @@ void ZyrdrListRawManager::setup(session::VuriListRawSessionManager& sessionManag
 }
 
 void ZyrdrListRawManager::_setupProperties(_session::VuriSessionDriver&, const _zyr::node::ZyrnProperties& properties,
-                            const VuriStringConverter* converter) {
+                                           const VuriStringConverter* converter) {
     static_cast<ZyrdrListRawProperties&>(_ownProperties()).setup(_sessionManager, properties, converter);
 }
 

@@ -5,7 +5,6 @@
 
 namespace _zyr::driver::listraw::responder {
 
-
 void ZyrdrListRawOutputListenerImpl::onStarted() {
     _SEFOOLog(_handler, CLAZZ_, 0, __LINE__, "zyr-ls starts :");
 }

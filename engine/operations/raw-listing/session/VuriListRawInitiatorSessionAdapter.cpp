@@ -6,7 +6,6 @@
 
 namespace _zyr::driver::listraw::session {
 
-
 VuriListRawInitiatorSessionAdapter::~VuriListRawInitiatorSessionAdapter() = default;
 
 void VuriListRawInitiatorSessionAdapter::setMaximumNumberOfTextBlocks(uint32_t count) {
@@ -43,7 +42,7 @@ void VuriListRawInitiatorSessionAdapter::waitForRequestExitCode(uint32_t microse
 }
 
 void VuriListRawInitiatorSessionAdapter::_onTextBlock(VuriListRawInitiatorCallbacks& half, bool sent,
-                        const _zyr::driver::_session::VuriTextBlock& block) {
+                                                      const _zyr::driver::_session::VuriTextBlock& block) {
     if (sent) {
         half.completeText(block.sequence, block.length, block.lineBreak);
     } else {

@@ -20,10 +20,9 @@ constexpr const char* CLAZZ = VuriListRawSessionOperationHandler::CLAZZ_;
 constexpr uint32_t DOC_ACC_READ = 1;
 }  // namespace
 
-VuriListRawSessionOperationHandler::VuriListRawSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                         _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                         const _zyr::node::ZyrnInitiatorListRawProperties& nodeProperties,
-                                         Output* output)
+VuriListRawSessionOperationHandler::VuriListRawSessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorListRawProperties& nodeProperties, Output* output)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                nodeProperties),
       _nodeProperties(nodeProperties.createClone()),
@@ -32,9 +31,9 @@ VuriListRawSessionOperationHandler::VuriListRawSessionOperationHandler(uint16_t 
     _setOptions(sequence, W::OPTION_QUERY_TYPE_, nodeProperties.isQueryType());
 }
 
-VuriListRawSessionOperationHandler::VuriListRawSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                         _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                         const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriListRawSessionOperationHandler::VuriListRawSessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                responderProperties) {
     _setDocAccType(DOC_ACC_READ);

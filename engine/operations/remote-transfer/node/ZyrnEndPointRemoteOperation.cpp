@@ -19,13 +19,15 @@ std::unique_ptr<ZyrnRemoteOperationEventListener> ownEvents(ZyrnRemoteOperationL
 }  // namespace
 
 ZyrnEndPointRemoteOperation::ZyrnEndPointRemoteOperation(ZyrpSession* session, Intercepter* intercepter,
-                                  std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
-                                  bool acceptingSide, bool inSession, ZyrnRemoteOperationListeners* listeners)
+                                                         std::unique_ptr<OperationHandler> handler,
+                                                         const ZyrnProperties& properties, bool acceptingSide,
+                                                         bool inSession, ZyrnRemoteOperationListeners* listeners)
     : ZyrnFileOperationEndPoint(CLAZZ_, session, intercepter, std::move(handler), properties, acceptingSide, inSession,
                                 listeners, ownEvents(listeners, true), ownEvents(listeners, false)) {}
 
-std::unique_ptr<ZyrnEndPointRemoteOperation> ZyrnEndPointRemoteOperation::build(const ZyrnInitiatorRemoteOperationProperties& properties,
-                                  ZyrnRemoteOperationListeners* listeners, ZyrnRemoteOperationHandlers* handlers) {
+std::unique_ptr<ZyrnEndPointRemoteOperation> ZyrnEndPointRemoteOperation::build(
+    const ZyrnInitiatorRemoteOperationProperties& properties, ZyrnRemoteOperationListeners* listeners,
+    ZyrnRemoteOperationHandlers* handlers) {
     return _connect(
         _zyr::driver::rop::VuriRemoteOperationWire::TYPE_, properties, listeners, handlers,
         [](_zyr::proto::ZyrpSessionProperties* sessionProperties, const ZyrnInitiatorRemoteOperationProperties& options,

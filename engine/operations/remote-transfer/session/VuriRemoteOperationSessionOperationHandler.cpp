@@ -75,10 +75,9 @@ VuriRemoteOperationSessionOperationHandler::VuriRemoteOperationSessionOperationH
     _transfer.reset(wrapped(nodeProperties).createClone());
 }
 
-VuriRemoteOperationSessionOperationHandler::VuriRemoteOperationSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                                 _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                                 VuriStringConverter* converter,
-                                                 const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriRemoteOperationSessionOperationHandler::VuriRemoteOperationSessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                responderProperties),
       _responder(responderProperties) {}
@@ -178,8 +177,9 @@ void VuriRemoteOperationSessionOperationHandler::_readRequest(const ZyrpRequestM
     for (const std::string& source : sources) transfer.addSource(source);
 }
 
-uint16_t VuriRemoteOperationSessionOperationHandler::_confine(const ZyrnInitiatorTransferProperties& transfer, std::string& destination,
-                        std::vector<std::string>& sources) const {
+uint16_t VuriRemoteOperationSessionOperationHandler::_confine(const ZyrnInitiatorTransferProperties& transfer,
+                                                              std::string& destination,
+                                                              std::vector<std::string>& sources) const {
     const _zyr::proto::ZyrpSessionProperties* session = _driverSessionProperties();
     // The copy runs in this process: under another identity than the
     // authenticated user's it would read and write what that user may not.
@@ -209,7 +209,8 @@ uint16_t VuriRemoteOperationSessionOperationHandler::_confine(const ZyrnInitiato
     return 0;
 }
 
-uint16_t VuriRemoteOperationSessionOperationHandler::_confinePath(std::string& path, const std::vector<uint32_t>& access) const {
+uint16_t VuriRemoteOperationSessionOperationHandler::_confinePath(std::string& path,
+                                                                  const std::vector<uint32_t>& access) const {
     const _zyr::proto::ZyrpSessionProperties* session = _driverSessionProperties();
     try {
         path = VuriOperationPaths::absolute(path, session->getUserHomeDirectory(), session->getWorkingDirectory());

@@ -6,7 +6,6 @@
 
 namespace _zyr::driver::remove::initiator {
 
-
 namespace {
 const char* yesNo(bool on) {
     return on ? "yes" : "no";
@@ -23,8 +22,8 @@ void ZyrdiRemoveOutputListenerImpl::onFileDetermined(uint32_t targetIndex, const
     _write(_parameter, head + " " + VuriSafeName::escape(path));
 }
 
-void ZyrdiRemoveOutputListenerImpl::onParametersDetermined(bool force, bool recursive, bool deleteEmptyDirectory, bool promptEvery,
-                                  bool promptOnce) {
+void ZyrdiRemoveOutputListenerImpl::onParametersDetermined(bool force, bool recursive, bool deleteEmptyDirectory,
+                                                           bool promptEvery, bool promptOnce) {
     if (_parameter == nullptr) return;
     _write(_parameter, std::string("OPT force ") + yesNo(force));
     _write(_parameter, std::string("OPT recursive ") + yesNo(recursive));
@@ -38,7 +37,8 @@ void ZyrdiRemoveOutputListenerImpl::onFileDeleted(const VuriRemoveFile& file) {
     _writeFileOperation("FileDeleted[FR] " + VuriSafeName::escape(file.path));
 }
 
-void ZyrdiRemoveOutputListenerImpl::onFileEnded(const VuriRemoveFile& file, const std::string& status, uint16_t reason, bool completed) {
+void ZyrdiRemoveOutputListenerImpl::onFileEnded(const VuriRemoveFile& file, const std::string& status, uint16_t reason,
+                                                bool completed) {
     if (isEnterOrExit(file)) return;
     const std::string line = responder::ZyrdrRemoveOutputListenerImpl::line(
         _numberOfPaths, file.getTargetIndex(), file.getSequence(), status, reason, file.getSpecifier(), false, false);

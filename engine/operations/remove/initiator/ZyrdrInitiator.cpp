@@ -2,9 +2,8 @@
 
 namespace _zyr::driver::remove::initiator {
 
-
 ZyrdrInitiator::ZyrdrInitiator(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
-                     const VuriStringConverter* converter)
+                               const VuriStringConverter* converter)
     : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter),
       _finder(_manager),
       _requester(_manager, _finder.getState()),
@@ -22,8 +21,10 @@ void ZyrdrInitiator::_shutdownModules() {
 }
 
 std::unique_ptr<ZyrdrInitiator> ZyrdrInitiator::load(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
-    return _loadedOwning(std::unique_ptr<ZyrdrInitiator>(new ZyrdrInitiator(std::move(sessionManager), converter)), properties, converter);
+                                                     const _zyr::node::ZyrnProperties& properties,
+                                                     const VuriStringConverter* converter) {
+    return _loadedOwning(std::unique_ptr<ZyrdrInitiator>(new ZyrdrInitiator(std::move(sessionManager), converter)),
+                         properties, converter);
 }
 
 void ZyrdrInitiator::start() {

@@ -293,8 +293,8 @@ uint8_t ZyrdriFileFinder::_finishLevel() {
     return STEP_PROGRESS_;
 }
 
-VuriRemoveFile* ZyrdriFileFinder::_makeFile(const std::string& path, const std::string& specifier, bool relative, bool asDirectory,
-                                bool writable) {
+VuriRemoveFile* ZyrdriFileFinder::_makeFile(const std::string& path, const std::string& specifier, bool relative,
+                                            bool asDirectory, bool writable) {
     VuriRemoveFileFacts facts;
     facts.sequence = _manager.nextSequence();
     facts.targetIndex = _index;

@@ -13,7 +13,7 @@ using R = VuriRemoveReasons;
 using M = VuriRemoveSideManager;
 
 ZyrdrResponder::ZyrdrResponder(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
-                     const VuriStringConverter* converter)
+                               const VuriStringConverter* converter)
     : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter, VuriRemoveWire::MODULE_3_),
       _responder(_manager, true),
       _monitor(_manager, false) {
@@ -32,7 +32,8 @@ void ZyrdrResponder::_shutdownModules() {
 }
 
 std::unique_ptr<ZyrdrResponder> ZyrdrResponder::load(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+                                                     const _zyr::node::ZyrnProperties& properties,
+                                                     const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     session::VuriRemoveSessionManager& manager = *sessionManager;
     std::unique_ptr<ZyrdrResponder> half(new ZyrdrResponder(std::move(sessionManager), converter));

@@ -4,7 +4,6 @@
 
 namespace _zyr::driver::remove::session {
 
-
 VuriRemoveInitiatorSessionAdapter::VuriRemoveInitiatorSessionAdapter(bool noMoreMessageSignal)
     : VuriConfirmingSessionAdapter(CLAZZ_, noMoreMessageSignal, PathList::DESTINATION_LIST,
                                    VuriRemoveWire::REQUEST_CONFIRM_, VuriRemoveWire::REQUEST_NOTIFY_) {}

@@ -42,11 +42,13 @@ VuriRemoveResponderSessionAdapter::VuriRemoveResponderSessionAdapter(bool noMore
 
 VuriRemoveResponderSessionAdapter::~VuriRemoveResponderSessionAdapter() = default;
 
-VuriRemoveFileRequest VuriRemoveResponderSessionAdapter::_decode(const SingleRequest& message, uint16_t abortReason, Half& half) const {
+VuriRemoveFileRequest VuriRemoveResponderSessionAdapter::_decode(const SingleRequest& message, uint16_t abortReason,
+                                                                 Half& half) const {
     return decode(message, abortReason, half);
 }
 
-VuriRemoveFileRequest VuriRemoveResponderSessionAdapter::_decode(const MultipleRequest& message, uint16_t abortReason, Half& half) const {
+VuriRemoveFileRequest VuriRemoveResponderSessionAdapter::_decode(const MultipleRequest& message, uint16_t abortReason,
+                                                                 Half& half) const {
     return decode(message, abortReason, half);
 }
 

@@ -28,10 +28,10 @@ constexpr const char* TARGET_BODY_FULL =
     "messages during operation.";
 }  // namespace
 
-VuriRemoveSessionOperationHandler::VuriRemoveSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                        _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                        const _zyr::node::ZyrnInitiatorRemoveProperties& nodeProperties,
-                                        Confirmation* confirmation, Output* output)
+VuriRemoveSessionOperationHandler::VuriRemoveSessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorRemoveProperties& nodeProperties,
+    Confirmation* confirmation, Output* output)
     : VuriFileOperationSessionOperationHandler(sequence, VuriRemoveWire::TYPE_, properties, sessionHandler, converter,
                                                nodeProperties),
       _nodeProperties(nodeProperties.createClone()),
@@ -44,9 +44,9 @@ VuriRemoveSessionOperationHandler::VuriRemoveSessionOperationHandler(uint16_t se
     }
 }
 
-VuriRemoveSessionOperationHandler::VuriRemoveSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                        _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                        const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriRemoveSessionOperationHandler::VuriRemoveSessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, VuriRemoveWire::TYPE_, properties, sessionHandler, converter,
                                                responderProperties) {
     _setDocAccType(VuriDocumentRoot::DOC_ACC_DELETE_);

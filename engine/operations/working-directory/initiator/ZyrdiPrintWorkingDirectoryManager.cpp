@@ -8,7 +8,6 @@
 
 namespace _zyr::driver::pwd::initiator {
 
-
 namespace {
 constexpr uint32_t SEQUENCE_MAXIMUM = 0xFFFF;
 }
@@ -18,8 +17,9 @@ ZyrdiPrintWorkingDirectoryManager::ZyrdiPrintWorkingDirectoryManager() : VuriPri
 ZyrdiPrintWorkingDirectoryManager::~ZyrdiPrintWorkingDirectoryManager() = default;
 
 void ZyrdiPrintWorkingDirectoryManager::setup(session::VuriPrintWorkingDirectorySessionManager& sessionManager,
-                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-                 session::VuriPrintWorkingDirectoryInitiatorSessionAdapter* adapter) {
+                                              const _zyr::node::ZyrnProperties& properties,
+                                              const VuriStringConverter* converter,
+                                              session::VuriPrintWorkingDirectoryInitiatorSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(sessionManager, properties, converter);
     std::string peer;

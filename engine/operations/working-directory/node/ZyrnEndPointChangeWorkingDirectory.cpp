@@ -15,10 +15,10 @@
 
 namespace _zyr::node {
 
-
 ZyrnEndPointChangeWorkingDirectory::ZyrnEndPointChangeWorkingDirectory(ZyrpSession* session, Intercepter* intercepter,
-                                         std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
-                                         bool acceptingSide, bool inSession)
+                                                                       std::unique_ptr<OperationHandler> handler,
+                                                                       const ZyrnProperties& properties,
+                                                                       bool acceptingSide, bool inSession)
     : ZyrnSessionOperationEndPoint(CLAZZ_, session, intercepter, acceptingSide, inSession),
       _operationHandler(std::move(handler)),
       _properties(properties) {}
@@ -27,27 +27,30 @@ ZyrnEndPointChangeWorkingDirectory::~ZyrnEndPointChangeWorkingDirectory() {
     _operationHandler.reset();
 }
 
-std::unique_ptr<ZyrnEndPointChangeWorkingDirectory> ZyrnEndPointChangeWorkingDirectory::buildInSession(ZyrpSession* session, Intercepter* intercepter,
-                                           std::unique_ptr<OperationHandler> handler,
-                                           const InitiatorProperties& properties, Listeners* listeners) {
+std::unique_ptr<ZyrnEndPointChangeWorkingDirectory> ZyrnEndPointChangeWorkingDirectory::buildInSession(
+    ZyrpSession* session, Intercepter* intercepter, std::unique_ptr<OperationHandler> handler,
+    const InitiatorProperties& properties, Listeners* listeners) {
     _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(
         properties.getStatisticsLogPath(), properties.isMultiRun(), properties.getMultiRunIdentifier());
     loadRecordingProperties(parameters, properties);
     if (listeners != nullptr)
         parameters.setApplicationStatisticsListener(listeners->getApplicationStatisticsListener());
-    auto endPoint = std::make_unique<ZyrnEndPointChangeWorkingDirectory>(session, intercepter, std::move(handler), properties, false, true);
+    auto endPoint = std::make_unique<ZyrnEndPointChangeWorkingDirectory>(session, intercepter, std::move(handler),
+                                                                         properties, false, true);
     endPoint->setupStatisticsRecording(parameters);
     return endPoint;
 }
 
-std::unique_ptr<ZyrnEndPointChangeWorkingDirectory> ZyrnEndPointChangeWorkingDirectory::buildInSession(ZyrpSession* session, Intercepter* intercepter,
-                                           std::unique_ptr<OperationHandler> handler,
-                                           const ZyrnResponderProperties& properties, bool sessionBorrowed) {
-    return std::make_unique<ZyrnEndPointChangeWorkingDirectory>(session, intercepter, std::move(handler), properties, true, sessionBorrowed);
+std::unique_ptr<ZyrnEndPointChangeWorkingDirectory> ZyrnEndPointChangeWorkingDirectory::buildInSession(
+    ZyrpSession* session, Intercepter* intercepter, std::unique_ptr<OperationHandler> handler,
+    const ZyrnResponderProperties& properties, bool sessionBorrowed) {
+    return std::make_unique<ZyrnEndPointChangeWorkingDirectory>(session, intercepter, std::move(handler), properties,
+                                                                true, sessionBorrowed);
 }
 
 std::unique_ptr<ZyrnEndPointChangeWorkingDirectory> ZyrnEndPointChangeWorkingDirectory::createInstance() {
-    return std::make_unique<ZyrnEndPointChangeWorkingDirectory>(nullptr, nullptr, nullptr, ZyrnProperties(), false, true);
+    return std::make_unique<ZyrnEndPointChangeWorkingDirectory>(nullptr, nullptr, nullptr, ZyrnProperties(), false,
+                                                                true);
 }
 
 void ZyrnEndPointChangeWorkingDirectory::_checkHandler() const {
@@ -109,7 +112,8 @@ void ZyrnEndPointChangeWorkingDirectory::_recordApplicationStatistics() {
     _onPostApplicationStatisticsRecorded();
 }
 
-void ZyrnEndPointChangeWorkingDirectory::_callback(const std::string& user, const std::string& home, const std::string& pwd) {
+void ZyrnEndPointChangeWorkingDirectory::_callback(const std::string& user, const std::string& home,
+                                                   const std::string& pwd) {
     ZyrnCallbackScript::run(_callbackParameters, user, home, pwd);
 }
 

@@ -20,15 +20,16 @@ std::unique_ptr<ZyrnPrintWorkingDirectoryEventListener> ownEvents(ZyrnPrintWorki
 }  // namespace
 
 ZyrnEndPointPrintWorkingDirectory::ZyrnEndPointPrintWorkingDirectory(ZyrpSession* session, Intercepter* intercepter,
-                                        std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
-                                        bool acceptingSide, bool inSession,
-                                        ZyrnPrintWorkingDirectoryListeners* listeners)
+                                                                     std::unique_ptr<OperationHandler> handler,
+                                                                     const ZyrnProperties& properties,
+                                                                     bool acceptingSide, bool inSession,
+                                                                     ZyrnPrintWorkingDirectoryListeners* listeners)
     : ZyrnFileOperationEndPoint(CLAZZ_, session, intercepter, std::move(handler), properties, acceptingSide, inSession,
                                 listeners, ownEvents(listeners, true), ownEvents(listeners, false)) {}
 
-std::unique_ptr<ZyrnEndPointPrintWorkingDirectory> ZyrnEndPointPrintWorkingDirectory::build(const ZyrnInitiatorPrintWorkingDirectoryProperties& properties,
-                                  ZyrnPrintWorkingDirectoryListeners* listeners,
-                                  ZyrnPrintWorkingDirectoryHandlers* handlers) {
+std::unique_ptr<ZyrnEndPointPrintWorkingDirectory> ZyrnEndPointPrintWorkingDirectory::build(
+    const ZyrnInitiatorPrintWorkingDirectoryProperties& properties, ZyrnPrintWorkingDirectoryListeners* listeners,
+    ZyrnPrintWorkingDirectoryHandlers* handlers) {
     auto* output = listeners != nullptr ? listeners->getResponderOutputListener() : nullptr;
     return _connect(_zyr::driver::pwd::VuriPrintWorkingDirectoryWire::TYPE_, properties, listeners, handlers,
                     [output](_zyr::proto::ZyrpSessionProperties* sessionProperties,

@@ -6,12 +6,12 @@
 
 namespace _zyr::node {
 
-
 namespace {
 constexpr const char* CLAZZ = "_zyr::node::ZyrnInitiatorChangeWorkingDirectoryProperties";
 }
 
-ZyrnInitiatorChangeWorkingDirectoryProperties& ZyrnInitiatorChangeWorkingDirectoryProperties::operator=(const ZyrnInitiatorChangeWorkingDirectoryProperties& other) {
+ZyrnInitiatorChangeWorkingDirectoryProperties& ZyrnInitiatorChangeWorkingDirectoryProperties::operator=(
+    const ZyrnInitiatorChangeWorkingDirectoryProperties& other) {
     if (this == &other) return *this;
     ZyrnInitiatorProperties::operator=(other);
     _physical = other._physical;

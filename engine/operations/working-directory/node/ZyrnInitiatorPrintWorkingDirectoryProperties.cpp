@@ -6,12 +6,12 @@
 
 namespace _zyr::node {
 
-
 namespace {
 constexpr const char* CLAZZ = "_zyr::node::ZyrnInitiatorPrintWorkingDirectoryProperties";
 }
 
-ZyrnInitiatorPrintWorkingDirectoryProperties& ZyrnInitiatorPrintWorkingDirectoryProperties::operator=(const ZyrnInitiatorPrintWorkingDirectoryProperties& other) {
+ZyrnInitiatorPrintWorkingDirectoryProperties& ZyrnInitiatorPrintWorkingDirectoryProperties::operator=(
+    const ZyrnInitiatorPrintWorkingDirectoryProperties& other) {
     if (this == &other) return *this;
     _logical = false;
     _physical = false;

@@ -8,14 +8,14 @@
 
 namespace _zyr::driver::pwd::responder {
 
-
 ZyrdrPrintWorkingDirectoryManager::ZyrdrPrintWorkingDirectoryManager() : VuriPrintWorkingDirectorySideManager(CLAZZ_) {}
 
 ZyrdrPrintWorkingDirectoryManager::~ZyrdrPrintWorkingDirectoryManager() = default;
 
 void ZyrdrPrintWorkingDirectoryManager::setup(session::VuriPrintWorkingDirectorySessionManager& sessionManager,
-                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-                 session::VuriPrintWorkingDirectoryResponderSessionAdapter* adapter) {
+                                              const _zyr::node::ZyrnProperties& properties,
+                                              const VuriStringConverter* converter,
+                                              session::VuriPrintWorkingDirectoryResponderSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(sessionManager, properties, converter);
     _outputLog =

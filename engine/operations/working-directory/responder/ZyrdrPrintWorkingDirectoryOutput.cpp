@@ -5,7 +5,6 @@
 
 namespace _zyr::driver::pwd::responder {
 
-
 std::string ZyrdrPrintWorkingDirectoryOutputListenerImpl::line(const std::string& directory) {
     return VuriSafeName::escape(directory);
 }

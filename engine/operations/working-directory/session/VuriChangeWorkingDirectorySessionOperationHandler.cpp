@@ -34,11 +34,9 @@ VuriChangeWorkingDirectorySessionOperationHandler::VuriChangeWorkingDirectorySes
     _setOptions(sequence, W::OPTION_PHYSICAL_, nodeProperties.isPhysical());
 }
 
-VuriChangeWorkingDirectorySessionOperationHandler::VuriChangeWorkingDirectorySessionOperationHandler(uint16_t sequence,
-                                                        _zyr::proto::ZyrpSessionProperties* properties,
-                                                        _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                                        VuriStringConverter* converter,
-                                                        const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriChangeWorkingDirectorySessionOperationHandler::VuriChangeWorkingDirectorySessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                responderProperties) {
     _setDocAccType(_zyr::driver::VuriDocumentRoot::DOC_ACC_READ_);
@@ -109,7 +107,8 @@ void VuriChangeWorkingDirectorySessionOperationHandler::_changeCurrentDirectory(
                   VuriSafeName::escape(properties->getWorkingDirectory()).c_str(), physical ? 1 : 0);
 }
 
-void VuriChangeWorkingDirectorySessionOperationHandler::onNotified(_zyr::proto::msg::ZyrpMessage* message, int exchange) {
+void VuriChangeWorkingDirectorySessionOperationHandler::onNotified(_zyr::proto::msg::ZyrpMessage* message,
+                                                                   int exchange) {
     VuriFileOperationSessionOperationHandler::onNotified(message, exchange);
     if (_accepting || dynamic_cast<ZyrpResponseMessage*>(message) == nullptr) return;
     const uint16_t reason = _getAbortReason();

@@ -2,11 +2,10 @@
 
 namespace _zyr::driver::pwd::session {
 
-
 VuriPrintWorkingDirectoryInitiatorSessionAdapter::~VuriPrintWorkingDirectoryInitiatorSessionAdapter() = default;
 
-void VuriPrintWorkingDirectoryInitiatorSessionAdapter::_onTextBlock(VuriPrintWorkingDirectoryInitiatorCallbacks& half, bool sent,
-                        const _zyr::driver::_session::VuriTextBlock& block) {
+void VuriPrintWorkingDirectoryInitiatorSessionAdapter::_onTextBlock(
+    VuriPrintWorkingDirectoryInitiatorCallbacks& half, bool sent, const _zyr::driver::_session::VuriTextBlock& block) {
     if (sent) {
         half.completeText(block.sequence, block.length);
     } else {

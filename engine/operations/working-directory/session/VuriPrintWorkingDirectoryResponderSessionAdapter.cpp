@@ -4,7 +4,6 @@
 
 namespace _zyr::driver::pwd::session {
 
-
 VuriPrintWorkingDirectoryResponderSessionAdapter::~VuriPrintWorkingDirectoryResponderSessionAdapter() = default;
 
 void VuriPrintWorkingDirectoryResponderSessionAdapter::notifyRequest(RequestMessage* message) {

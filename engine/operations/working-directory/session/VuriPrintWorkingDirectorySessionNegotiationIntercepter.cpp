@@ -20,7 +20,8 @@ VuriPrintWorkingDirectorySessionNegotiationIntercepter::VuriPrintWorkingDirector
     const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, responderProperties) {}
 
-void VuriPrintWorkingDirectorySessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriPrintWorkingDirectorySessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     using U = ZyrpProtocolVersionUtility;
     _giveUpFeatures(
         properties, message,

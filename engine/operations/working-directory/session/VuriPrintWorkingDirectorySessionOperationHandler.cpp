@@ -24,11 +24,9 @@ VuriPrintWorkingDirectorySessionOperationHandler::VuriPrintWorkingDirectorySessi
     _setOptions(sequence, W::OPTION_LOGICAL_, nodeProperties.isLogical());
 }
 
-VuriPrintWorkingDirectorySessionOperationHandler::VuriPrintWorkingDirectorySessionOperationHandler(uint16_t sequence,
-                                                       _zyr::proto::ZyrpSessionProperties* properties,
-                                                       _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                                       VuriStringConverter* converter,
-                                                       const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriPrintWorkingDirectorySessionOperationHandler::VuriPrintWorkingDirectorySessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                responderProperties) {
     _setDocAccType(DOC_ACC_NONE);

@@ -54,7 +54,6 @@ TEST(ZyrnInPointTransfer, AFailedNegotiationReachesTheCallerAndAsksNoSequence) {
     EXPECT_THROW(ZyrnTransferFactory::build(properties, listeners, handlers), _zyr::node::ZyrnException);
 }
 
-
 // Many small files travel in large bundles of chunks, whose sending side
 // learns what was sent while the receiving side takes the same messages in;
 // every file arrives whole.

@@ -62,7 +62,6 @@ int errnoOf(const std::function<void()>& call) {
     }
 }
 
-
 // A directory is opened once while the tree stays as it was; a missing
 // one is never held, so that it is found once it is made.
 TEST(ZyrdtrBeneathDirectoryCache, HoldsWhatOpenedAndNothingElse) {
