@@ -25,7 +25,18 @@
 
 namespace _zyr::_pi::terminal {
 
-using namespace zyr::terminal;
+using zyr::terminal::ZyrTerminalChangeAttributeOperationProperties;
+using zyr::terminal::ZyrTerminalChangeWorkingDirectoryOperationProperties;
+using zyr::terminal::ZyrTerminalLinkOperationProperties;
+using zyr::terminal::ZyrTerminalListRawOperationProperties;
+using zyr::terminal::ZyrTerminalMakeDirectoryOperationProperties;
+using zyr::terminal::ZyrTerminalOperation;
+using zyr::terminal::ZyrTerminalOperationProperties;
+using zyr::terminal::ZyrTerminalPrintWorkingDirectoryOperationProperties;
+using zyr::terminal::ZyrTerminalRemoteOperationOperationProperties;
+using zyr::terminal::ZyrTerminalRemoveOperationProperties;
+using zyr::terminal::ZyrTerminalRenameOperationProperties;
+using zyr::terminal::ZyrTerminalTransferOperationProperties;
 
 namespace {
 

@@ -17,7 +17,11 @@ namespace _zyr::driver::transfer::session {
 
 using _zyr::proto::ZyrpProtocolVersion;
 using _zyr::proto::ZyrpProtocolVersionUtility;
-using namespace _zyr::proto::msg;
+using _zyr::proto::msg::ZyrpHelloMessage;
+using _zyr::proto::msg::ZyrpMessage;
+using _zyr::proto::msg::ZyrpRequestMessage;
+using _zyr::proto::msg::ZyrpResponseMessage;
+using _zyr::proto::msg::ZyrpWelcomeMessage;
 
 namespace {
 
