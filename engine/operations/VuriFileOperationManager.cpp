@@ -7,36 +7,35 @@
 
 namespace _zyr::driver {
 
-using Self = VuriFileOperationManager;
+VuriFileOperationManager::~VuriFileOperationManager() = default;
 
-Self::~VuriFileOperationManager() = default;
-
-void Self::_setupSettings(_session::VuriSessionDriver& driver, const _zyr::node::ZyrnProperties& properties,
-                          const VuriStringConverter* converter, DOC_ACC_TYPE access) {
+void VuriFileOperationManager::_setupSettings(_session::VuriSessionDriver& driver,
+                                              const _zyr::node::ZyrnProperties& properties,
+                                              const VuriStringConverter* converter, DOC_ACC_TYPE access) {
     _setStringConverter(converter);
     _setupProperties(driver, properties, converter);
     _setup(&driver, *_properties, access);
 }
 
-void Self::notifyLoaded() {
+void VuriFileOperationManager::notifyLoaded() {
     VuriManager::notifyLoaded();
     _signal.ring();
 }
 
-void Self::notifyFinReceived() {
+void VuriFileOperationManager::notifyFinReceived() {
     _SEFOLogDebug(_tag, 0, __LINE__, "notify_fin_received ...");
     VuriManager::notifyFinReceived();
     _signal.ring();
     _endIfBothFins();
 }
 
-void Self::notifyFinSent() {
+void VuriFileOperationManager::notifyFinSent() {
     _SEFOLogDebug(_tag, 0, __LINE__, "notify_fin_sent ...");
     VuriManager::notifyFinSent();
     _endIfBothFins();
 }
 
-void Self::_endIfBothFins() {
+void VuriFileOperationManager::_endIfBothFins() {
     if (!_isFinReceived() || !_isFinSent()) return;
     if ((getReason() & 0x8000) != 0)
         notifyFailure(0);
@@ -44,12 +43,12 @@ void Self::_endIfBothFins() {
         notifyCompleted();
 }
 
-void Self::notifyCompleted() {
+void VuriFileOperationManager::notifyCompleted() {
     _SEFOLogDebug(_tag, 0, __LINE__, "notify_completed ...");
     if (_acquireToNotifyFinishing()) _listenCompleted();
 }
 
-void Self::notifyFailure(uint16_t reason) {
+void VuriFileOperationManager::notifyFailure(uint16_t reason) {
     _session::VuriSessionAdapter* adapter = _checkSessAdapter();
     if (!_acquireToNotifyFinishing()) return;
     if (reason != 0) _setReasonNotified(reason);
@@ -58,7 +57,7 @@ void Self::notifyFailure(uint16_t reason) {
     _signal.ring();
 }
 
-void Self::onModuleFinished(uint8_t moduleNumber, uint8_t result, VuriModuleState& state) {
+void VuriFileOperationManager::onModuleFinished(uint8_t moduleNumber, uint8_t result, VuriModuleState& state) {
     if (_supportsOperationModuleControl()) {
         _SEFOLogDebug(_tag, 0, __LINE__, "on_module_finished mod_num=%u", moduleNumber);
         if (result == MODULE_RESULT_FINISHED_) notifyModuleFinishedNormally(moduleNumber);
@@ -72,24 +71,24 @@ void Self::onModuleFinished(uint8_t moduleNumber, uint8_t result, VuriModuleStat
     _checkSessAdapter()->noFurtherRequests();
 }
 
-uint32_t Self::getInitialHeaderBlockSize() const {
+uint32_t VuriFileOperationManager::getInitialHeaderBlockSize() const {
     return static_cast<uint32_t>(_properties->getInitialHeaderBlockSize());
 }
 
-uint32_t Self::getMaximumHeaderBlockSize() const {
+uint32_t VuriFileOperationManager::getMaximumHeaderBlockSize() const {
     return static_cast<uint32_t>(_properties->getMaximumHeaderBlockSize());
 }
 
-bool Self::_abortRequestReset(uint16_t reason) {
+bool VuriFileOperationManager::_abortRequestReset(uint16_t reason) {
     return _checkSessAdapter()->requestReset(reason);
 }
 
-void Self::_onAbortCompleted() {
+void VuriFileOperationManager::_onAbortCompleted() {
     _checkSessAdapter()->abortRequests();
     _signal.ring();
 }
 
-void Self::_onAbortSet() {
+void VuriFileOperationManager::_onAbortSet() {
     _checkSessAdapter()->abortRequests();
     _signal.ring();
 }

@@ -17,7 +17,6 @@ using _zyr::proto::ZyrpProtocolVersionUtility;
 using _zyr::proto::msg::ZyrpMessage;
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::proto::msg::ZyrpResponseMessage;
-using Self = VuriFileOperationSessionOperationHandler;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::_session::VuriFileOperationSessionOperationHandler";
@@ -26,48 +25,46 @@ constexpr int EXCHANGE_OPERATION = 2;
 constexpr uint32_t DOC_ACC_WRITE = 2;
 }  // namespace
 
-Self::VuriFileOperationSessionOperationHandler(uint16_t sequence, uint8_t type,
-                                               _zyr::proto::ZyrpSessionProperties* properties,
-                                               _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                               VuriStringConverter* converter,
-                                               const _zyr::node::ZyrnInitiatorProperties& initiatorProperties)
+VuriFileOperationSessionOperationHandler::VuriFileOperationSessionOperationHandler(
+    uint16_t sequence, uint8_t type, _zyr::proto::ZyrpSessionProperties* properties,
+    _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+    const _zyr::node::ZyrnInitiatorProperties& initiatorProperties)
     : VuriSessionOperationHandler(false, sequence, type, false, properties, sessionHandler, converter,
                                   initiatorProperties, nullptr, nullptr),
       _accepting(false) {}
 
-Self::VuriFileOperationSessionOperationHandler(uint16_t sequence, uint8_t type,
-                                               _zyr::proto::ZyrpSessionProperties* properties,
-                                               _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                               VuriStringConverter* converter,
-                                               const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriFileOperationSessionOperationHandler::VuriFileOperationSessionOperationHandler(
+    uint16_t sequence, uint8_t type, _zyr::proto::ZyrpSessionProperties* properties,
+    _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriSessionOperationHandler(false, sequence, type, true, properties, sessionHandler, converter,
                                   responderProperties),
       _accepting(true) {
     _setDocAccType(DOC_ACC_WRITE);
 }
 
-void Self::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+void VuriFileOperationSessionOperationHandler::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);
 }
 
-void Self::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+void VuriFileOperationSessionOperationHandler::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);
 }
 
-void Self::_checkExchange(int exchange, bool sessionExchangeAllowed) {
+void VuriFileOperationSessionOperationHandler::_checkExchange(int exchange, bool sessionExchangeAllowed) {
     if (exchange == EXCHANGE_OPERATION || (sessionExchangeAllowed && exchange == EXCHANGE_SESSION)) return;
     throw _zyr::proto::ZyrpException(CLAZZ, __LINE__, 0);
 }
 
-bool Self::isNextMessageRequired(int exchange) {
+bool VuriFileOperationSessionOperationHandler::isNextMessageRequired(int exchange) {
     _checkExchange(exchange, false);
     std::lock_guard<std::mutex> guard(_mutex);
     return _accepting ? (_requestReceived && !_prepared) : !_prepared;
 }
 
-void Self::onNextMessage(ZyrpMessage* message, int exchange) {
+void VuriFileOperationSessionOperationHandler::onNextMessage(ZyrpMessage* message, int exchange) {
     _checkExchange(exchange, false);
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     if (_accepting) {
@@ -88,7 +85,7 @@ void Self::onNextMessage(ZyrpMessage* message, int exchange) {
     _prepared = true;
 }
 
-void Self::_writeOperationIndicator(ZyrpRequestMessage& request) const {
+void VuriFileOperationSessionOperationHandler::_writeOperationIndicator(ZyrpRequestMessage& request) const {
     if (!hasSequence()) return;
     request.setOperationIndicatorSequence(getSequence());
     request.setOperationIndicatorType(getType());
@@ -97,7 +94,7 @@ void Self::_writeOperationIndicator(ZyrpRequestMessage& request) const {
         request.setOperationOptionsFlagOptions(_getOptionsAsInt());
 }
 
-void Self::onCompleted(ZyrpMessage* message, int exchange) {
+void VuriFileOperationSessionOperationHandler::onCompleted(ZyrpMessage* message, int exchange) {
     _checkExchange(exchange, true);
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     if (exchange == EXCHANGE_SESSION) return;
@@ -108,7 +105,7 @@ void Self::onCompleted(ZyrpMessage* message, int exchange) {
     _onExchanged(request);
 }
 
-void Self::onNotified(ZyrpMessage* message, int exchange) {
+void VuriFileOperationSessionOperationHandler::onNotified(ZyrpMessage* message, int exchange) {
     _checkExchange(exchange, false);
     if (message == nullptr) return;
     if (_accepting) {
@@ -138,7 +135,7 @@ void Self::onNotified(ZyrpMessage* message, int exchange) {
     }
 }
 
-void Self::_onExchanged(bool request) {
+void VuriFileOperationSessionOperationHandler::_onExchanged(bool request) {
     bool established = false;
     uint16_t reason = 0;
     {
@@ -154,16 +151,16 @@ void Self::_onExchanged(bool request) {
     _onNegotiated(established, reason);
 }
 
-void Self::onComplete(ZyrpMessage*, int exchange) {
+void VuriFileOperationSessionOperationHandler::onComplete(ZyrpMessage*, int exchange) {
     _checkExchange(exchange, true);
 }
-void Self::onFail(ZyrpMessage*, int exchange) {
+void VuriFileOperationSessionOperationHandler::onFail(ZyrpMessage*, int exchange) {
     _checkExchange(exchange, true);
 }
-void Self::onFailed(ZyrpMessage*, int exchange) {
+void VuriFileOperationSessionOperationHandler::onFailed(ZyrpMessage*, int exchange) {
     _checkExchange(exchange, true);
 }
-void Self::onNotify(ZyrpMessage*, int exchange) {
+void VuriFileOperationSessionOperationHandler::onNotify(ZyrpMessage*, int exchange) {
     _checkExchange(exchange, false);
 }
 

@@ -8,20 +8,20 @@
 
 namespace _zyr::driver::_session {
 
-using Self = VuriForwardingSessionNegotiationIntercepter;
 using _zyr::proto::msg::ZyrpMessageException;
 
 namespace {
 
 constexpr const char* CLAZZ = "_zyr::driver::_session::VuriForwardingSessionNegotiationIntercepter";
 
-void checkMessage(const Self::ZyrpMessage* message, int line) {
+void checkMessage(const VuriForwardingSessionNegotiationIntercepter::ZyrpMessage* message, int line) {
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, line);
 }
 
 }  // namespace
 
-void Self::_forward(Hook hook, int step, ZyrpMessage* message, bool opParamExchange) {
+void VuriForwardingSessionNegotiationIntercepter::_forward(Hook hook, int step, ZyrpMessage* message,
+                                                           bool opParamExchange) {
     if (!opParamExchange) return;
     const int exchange = _exchangeOf(hook, step, message);
     if (exchange == 0) return;
@@ -49,7 +49,8 @@ void Self::_forward(Hook hook, int step, ZyrpMessage* message, bool opParamExcha
     }
 }
 
-void Self::onNextMessage(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) {
+void VuriForwardingSessionNegotiationIntercepter::onNextMessage(ZyrpSessionProperties& properties, int step,
+                                                                ZyrpMessage* message, bool opParamExchange) {
     checkMessage(message, __LINE__);
     try {
         VuriSessionNegotiationIntercepter::onNextMessage(properties, step, message, opParamExchange);
@@ -60,7 +61,8 @@ void Self::onNextMessage(ZyrpSessionProperties& properties, int step, ZyrpMessag
     }
 }
 
-void Self::onNotified(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) {
+void VuriForwardingSessionNegotiationIntercepter::onNotified(ZyrpSessionProperties& properties, int step,
+                                                             ZyrpMessage* message, bool opParamExchange) {
     checkMessage(message, __LINE__);
     try {
         VuriSessionNegotiationIntercepter::onNotified(properties, step, message, opParamExchange);
@@ -71,11 +73,12 @@ void Self::onNotified(ZyrpSessionProperties& properties, int step, ZyrpMessage* 
     }
 }
 
-#define VURI_FORWARDING_HOOK_(Name, Which)                                                                     \
-    void Self::Name(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) { \
-        checkMessage(message, __LINE__);                                                                       \
-        VuriSessionNegotiationIntercepter::Name(properties, step, message, opParamExchange);                   \
-        _forward(Hook::Which, step, message, opParamExchange);                                                 \
+#define VURI_FORWARDING_HOOK_(Name, Which)                                                               \
+    void VuriForwardingSessionNegotiationIntercepter::Name(ZyrpSessionProperties& properties, int step,  \
+                                                           ZyrpMessage* message, bool opParamExchange) { \
+        checkMessage(message, __LINE__);                                                                 \
+        VuriSessionNegotiationIntercepter::Name(properties, step, message, opParamExchange);             \
+        _forward(Hook::Which, step, message, opParamExchange);                                           \
     }
 VURI_FORWARDING_HOOK_(onComplete, COMPLETE)
 VURI_FORWARDING_HOOK_(onCompleted, COMPLETED)

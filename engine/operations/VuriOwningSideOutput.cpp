@@ -11,14 +11,13 @@
 
 namespace _zyr::driver {
 
-using Self = VuriOwningSideOutput;
-
-SEFOLogHandler* Self::_fetchFileOperationLog() const {
+SEFOLogHandler* VuriOwningSideOutput::_fetchFileOperationLog() const {
     return _rt::ZyrSystem::s_getFileOperationLogHandler();
 }
 
-void Self::setup(uint32_t numberOfPaths, SEFOLogHandler* output, SEFOLogHandler* callbackParameter,
-                 SEFOLogHandler* callbackResult, const std::string& remotePeer, const std::string& user) {
+void VuriOwningSideOutput::setup(uint32_t numberOfPaths, SEFOLogHandler* output, SEFOLogHandler* callbackParameter,
+                                 SEFOLogHandler* callbackResult, const std::string& remotePeer,
+                                 const std::string& user) {
     _numberOfPaths = numberOfPaths;
     _fileOperation = _fetchFileOperationLog();
     if (_fileOperation != nullptr && output != nullptr) throw sefo::_rt::SefoIllegalArgumentException(_clazz, __LINE__);
@@ -29,8 +28,8 @@ void Self::setup(uint32_t numberOfPaths, SEFOLogHandler* output, SEFOLogHandler*
     _user = user;
 }
 
-void Self::setupFor(const _session::VuriSessionDriver& driver, uint32_t numberOfPaths, SEFOLogHandler* output,
-                    const _zyr::proto::ZyrpSessionOperationHandler& handler) {
+void VuriOwningSideOutput::setupFor(const _session::VuriSessionDriver& driver, uint32_t numberOfPaths,
+                                    SEFOLogHandler* output, const _zyr::proto::ZyrpSessionOperationHandler& handler) {
     std::string proto;
     std::string local;
     std::string peer;
@@ -41,18 +40,18 @@ void Self::setupFor(const _session::VuriSessionDriver& driver, uint32_t numberOf
           handler.getCallbackScriptOutputOutputLogHandler(), peer, user);
 }
 
-void Self::_write(SEFOLogHandler* handler, const std::string& line) const {
+void VuriOwningSideOutput::_write(SEFOLogHandler* handler, const std::string& line) const {
     _SEFOOLog(handler, _clazz, 0, __LINE__, "%s", line.c_str());
 }
 
-void Self::_writeParameterPath(const char* head, uint32_t index, const std::string& path) const {
+void VuriOwningSideOutput::_writeParameterPath(const char* head, uint32_t index, const std::string& path) const {
     if (_parameter == nullptr) return;
     std::string line = head;
     if (_numberOfPaths >= 2) line += std::to_string(index);
     _write(_parameter, line + " " + VuriSafeName::escape(path));
 }
 
-void Self::_writeFileOperation(const std::string& text) const {
+void VuriOwningSideOutput::_writeFileOperation(const std::string& text) const {
     std::string stamp;
     if (!VuriFileOperationLog::stamp(stamp)) return;
     _write(_fileOperation,

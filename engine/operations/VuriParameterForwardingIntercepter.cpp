@@ -15,7 +15,6 @@ namespace _zyr::driver::_session {
 
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::proto::msg::ZyrpResponseMessage;
-using Self = VuriParameterForwardingIntercepter;
 
 namespace {
 constexpr int LEVEL_OPERATION = 2;
@@ -29,32 +28,31 @@ bool carriesParameters(int step, _zyr::proto::msg::ZyrpMessage* message, bool se
 }
 }  // namespace
 
-Self::VuriParameterForwardingIntercepter(const char* clazz, ZyrpSessionProperties* properties,
-                                         VuriSessionOperationHandler* handler,
-                                         const _zyr::node::ZyrnInitiatorProperties& nodeProperties,
-                                         AuthenticationListener* listener)
+VuriParameterForwardingIntercepter::VuriParameterForwardingIntercepter(
+    const char* clazz, ZyrpSessionProperties* properties, VuriSessionOperationHandler* handler,
+    const _zyr::node::ZyrnInitiatorProperties& nodeProperties, AuthenticationListener* listener)
     : VuriSessionNegotiationIntercepter(properties, nodeProperties, listener), _clazz(clazz), _handler(handler) {
     if (handler != nullptr) _setOperationHandler(handler);
 }
 
-Self::VuriParameterForwardingIntercepter(const char* clazz, ZyrpSessionProperties* properties,
-                                         VuriSessionOperationHandler* handler,
-                                         const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriParameterForwardingIntercepter::VuriParameterForwardingIntercepter(
+    const char* clazz, ZyrpSessionProperties* properties, VuriSessionOperationHandler* handler,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriSessionNegotiationIntercepter(properties, responderProperties), _clazz(clazz), _handler(handler) {
     if (handler != nullptr) _setOperationHandler(handler);
 }
 
-void Self::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+void VuriParameterForwardingIntercepter::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(_clazz, __LINE__);
 }
 
-void Self::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+void VuriParameterForwardingIntercepter::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(_clazz, __LINE__);
 }
 
-void Self::_forward(Hook hook, int step, ZyrpMessage* message, bool opParamExchange) {
+void VuriParameterForwardingIntercepter::_forward(Hook hook, int step, ZyrpMessage* message, bool opParamExchange) {
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
     if (!opParamExchange) return;
     const bool sent = hook == Hook::NEXT || hook == Hook::COMPLETE || hook == Hook::FAIL;
@@ -82,10 +80,11 @@ void Self::_forward(Hook hook, int step, ZyrpMessage* message, bool opParamExcha
     }
 }
 
-#define ZYR_FORWARDING_HOOK_(Name, Which)                                                                      \
-    void Self::Name(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) { \
-        VuriSessionNegotiationIntercepter::Name(properties, step, message, opParamExchange);                   \
-        _forward(Hook::Which, step, message, opParamExchange);                                                 \
+#define ZYR_FORWARDING_HOOK_(Name, Which)                                                                            \
+    void VuriParameterForwardingIntercepter::Name(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, \
+                                                  bool opParamExchange) {                                            \
+        VuriSessionNegotiationIntercepter::Name(properties, step, message, opParamExchange);                         \
+        _forward(Hook::Which, step, message, opParamExchange);                                                       \
     }
 ZYR_FORWARDING_HOOK_(onNextMessage, NEXT)
 ZYR_FORWARDING_HOOK_(onComplete, COMPLETE)
@@ -95,8 +94,9 @@ ZYR_FORWARDING_HOOK_(onFailed, FAILED)
 ZYR_FORWARDING_HOOK_(onNotified, NOTIFIED)
 #undef ZYR_FORWARDING_HOOK_
 
-void Self::_giveUpFeatures(ZyrpSessionProperties& properties, ZyrpMessage* message,
-                           std::initializer_list<int32_t> features, std::set<int32_t>& givenUp, const char* name) {
+void VuriParameterForwardingIntercepter::_giveUpFeatures(ZyrpSessionProperties& properties, ZyrpMessage* message,
+                                                         std::initializer_list<int32_t> features,
+                                                         std::set<int32_t>& givenUp, const char* name) {
     _SEFOLogDebug(_clazz, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");
     const uint8_t peer = properties.getPeerProtocolVersion();
     givenUp.clear();
@@ -109,8 +109,9 @@ void Self::_giveUpFeatures(ZyrpSessionProperties& properties, ZyrpMessage* messa
                   _zyr::proto::ZyrpProtocolVersion::getVersionRevised(peer), givenUp.size());
 }
 
-void Self::_giveUpOneRoundFeatures(ZyrpSessionProperties& properties, ZyrpMessage* message, std::set<int32_t>& givenUp,
-                                   const char* name) {
+void VuriParameterForwardingIntercepter::_giveUpOneRoundFeatures(ZyrpSessionProperties& properties,
+                                                                 ZyrpMessage* message, std::set<int32_t>& givenUp,
+                                                                 const char* name) {
     using U = _zyr::proto::ZyrpProtocolVersionUtility;
     _giveUpFeatures(
         properties, message,

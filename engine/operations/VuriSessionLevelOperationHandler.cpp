@@ -18,16 +18,15 @@ using _zyr::proto::ZyrpProtocolVersionUtility;
 using _zyr::proto::msg::ZyrpMessage;
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::proto::msg::ZyrpResponseMessage;
-using Self = VuriSessionLevelOperationHandler;
 
 namespace {
 constexpr int EXCHANGE_SESSION = 1;
 }  // namespace
 
-Self::VuriSessionLevelOperationHandler(const char* clazz, uint16_t sequence, uint8_t type,
-                                       _zyr::proto::ZyrpSessionProperties* properties,
-                                       _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                       const _zyr::node::ZyrnInitiatorProperties& initiatorProperties)
+VuriSessionLevelOperationHandler::VuriSessionLevelOperationHandler(
+    const char* clazz, uint16_t sequence, uint8_t type, _zyr::proto::ZyrpSessionProperties* properties,
+    _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+    const _zyr::node::ZyrnInitiatorProperties& initiatorProperties)
     : VuriSessionOperationHandler(false, sequence, type, false, properties, sessionHandler, converter,
                                   initiatorProperties, nullptr, nullptr),
       _clazz(clazz),
@@ -35,10 +34,10 @@ Self::VuriSessionLevelOperationHandler(const char* clazz, uint16_t sequence, uin
     _setSessionLevel(true);
 }
 
-Self::VuriSessionLevelOperationHandler(const char* clazz, uint16_t sequence, uint8_t type,
-                                       _zyr::proto::ZyrpSessionProperties* properties,
-                                       _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                       const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriSessionLevelOperationHandler::VuriSessionLevelOperationHandler(
+    const char* clazz, uint16_t sequence, uint8_t type, _zyr::proto::ZyrpSessionProperties* properties,
+    _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriSessionOperationHandler(false, sequence, type, true, properties, sessionHandler, converter,
                                   responderProperties),
       _clazz(clazz),
@@ -46,23 +45,23 @@ Self::VuriSessionLevelOperationHandler(const char* clazz, uint16_t sequence, uin
     _setSessionLevel(true);
 }
 
-Self::~VuriSessionLevelOperationHandler() = default;
+VuriSessionLevelOperationHandler::~VuriSessionLevelOperationHandler() = default;
 
-void Self::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+void VuriSessionLevelOperationHandler::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(_clazz, __LINE__);
 }
 
-void Self::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+void VuriSessionLevelOperationHandler::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(_clazz, __LINE__);
 }
 
-void Self::_checkExchange(int exchange, int line) const {
+void VuriSessionLevelOperationHandler::_checkExchange(int exchange, int line) const {
     if (exchange != EXCHANGE_OPERATION_) throw ZyrpException(_clazz, line, uint16_t{0});
 }
 
-void Self::onNextMessage(ZyrpMessage* message, int exchange) {
+void VuriSessionLevelOperationHandler::onNextMessage(ZyrpMessage* message, int exchange) {
     _checkExchange(exchange, __LINE__);
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
     if (!_acceptingSide) {
@@ -77,7 +76,7 @@ void Self::onNextMessage(ZyrpMessage* message, int exchange) {
     _nextMessage = message;
 }
 
-void Self::_onNextRequest(ZyrpRequestMessage* request) {
+void VuriSessionLevelOperationHandler::_onNextRequest(ZyrpRequestMessage* request) {
     // Until the session can carry the operation's data the handler keeps
     // asking for its REQUEST.
     if (!_sessionHandler()->isOperationExchangeAvailable()) return;
@@ -91,14 +90,14 @@ void Self::_onNextRequest(ZyrpRequestMessage* request) {
     _nextMessage = request;
 }
 
-bool Self::isNextMessageRequired(int exchange) {
+bool VuriSessionLevelOperationHandler::isNextMessageRequired(int exchange) {
     _checkExchange(exchange, __LINE__);
     if (!_acceptingSide) return _nextMessage == nullptr;
     std::lock_guard<std::mutex> guard(_messageLock);
     return _request != nullptr && _nextMessage == nullptr;
 }
 
-void Self::onNotified(ZyrpMessage* message, int exchange) {
+void VuriSessionLevelOperationHandler::onNotified(ZyrpMessage* message, int exchange) {
     if (message == nullptr) return;
     _checkExchange(exchange, __LINE__);
     if (auto* request = dynamic_cast<ZyrpRequestMessage*>(message)) {
@@ -110,7 +109,7 @@ void Self::onNotified(ZyrpMessage* message, int exchange) {
     }
 }
 
-void Self::_requestOnNotified(ZyrpRequestMessage* request) {
+void VuriSessionLevelOperationHandler::_requestOnNotified(ZyrpRequestMessage* request) {
     if (hasSequence() && request->hasOperationOptions() &&
         ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_EXCHANGE_OPR_OPTS_,
                                                 _driverSessionProperties()->getNegotiatedProtocolVersion()))
@@ -120,14 +119,14 @@ void Self::_requestOnNotified(ZyrpRequestMessage* request) {
     _request = request;
 }
 
-void Self::_responseOnNotified(ZyrpResponseMessage* response) {
+void VuriSessionLevelOperationHandler::_responseOnNotified(ZyrpResponseMessage* response) {
     std::lock_guard<std::mutex> guard(_messageLock);
     if (_response != nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
     _response = response;
     _negotiateWhenBothRecorded(false);
 }
 
-void Self::onCompleted(ZyrpMessage* message, int exchange) {
+void VuriSessionLevelOperationHandler::onCompleted(ZyrpMessage* message, int exchange) {
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
     if (exchange == EXCHANGE_SESSION) return;
     _checkExchange(exchange, __LINE__);
@@ -142,7 +141,7 @@ void Self::onCompleted(ZyrpMessage* message, int exchange) {
     _onRequestCompleted(request);
 }
 
-void Self::_onRequestCompleted(ZyrpRequestMessage* request) {
+void VuriSessionLevelOperationHandler::_onRequestCompleted(ZyrpRequestMessage* request) {
     _SEFOLogDebug(_clazz, 0, __LINE__, "on_req_msg_completed ...");
     std::lock_guard<std::mutex> guard(_messageLock);
     if (_request != nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
@@ -150,7 +149,7 @@ void Self::_onRequestCompleted(ZyrpRequestMessage* request) {
     _negotiateWhenBothRecorded(false);
 }
 
-void Self::_onResponseCompleted(ZyrpResponseMessage* response) {
+void VuriSessionLevelOperationHandler::_onResponseCompleted(ZyrpResponseMessage* response) {
     _SEFOLogDebug(_clazz, 0, __LINE__, "on_resp_msg_completed ...");
     std::lock_guard<std::mutex> guard(_messageLock);
     if (_response != nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__);
@@ -158,26 +157,26 @@ void Self::_onResponseCompleted(ZyrpResponseMessage* response) {
     _negotiateWhenBothRecorded(true);
 }
 
-void Self::_negotiateWhenBothRecorded(bool answered) {
+void VuriSessionLevelOperationHandler::_negotiateWhenBothRecorded(bool answered) {
     if (_request == nullptr || _response == nullptr) return;
     if (answered && _acceptingSide) _onExchanged();
     _onNegotiated(true, 0);
 }
 
-void Self::onComplete(ZyrpMessage* message, int exchange) {
+void VuriSessionLevelOperationHandler::onComplete(ZyrpMessage* message, int exchange) {
     if (message == nullptr || exchange == EXCHANGE_SESSION || exchange == EXCHANGE_OPERATION_) return;
     throw ZyrpException(_clazz, __LINE__, uint16_t{0});
 }
 
-void Self::onFail(ZyrpMessage* message, int exchange) {
+void VuriSessionLevelOperationHandler::onFail(ZyrpMessage* message, int exchange) {
     onComplete(message, exchange);
 }
 
-void Self::onFailed(ZyrpMessage* message, int exchange) {
+void VuriSessionLevelOperationHandler::onFailed(ZyrpMessage* message, int exchange) {
     onComplete(message, exchange);
 }
 
-void Self::onNotify(ZyrpMessage* message, int exchange) {
+void VuriSessionLevelOperationHandler::onNotify(ZyrpMessage* message, int exchange) {
     if (message == nullptr || exchange == EXCHANGE_OPERATION_) return;
     throw ZyrpException(_clazz, __LINE__, uint16_t{0});
 }

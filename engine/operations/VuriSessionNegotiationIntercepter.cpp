@@ -30,7 +30,6 @@ using _zyr::proto::ZyrpString;
 using _zyr::proto::msg::ZyrpApplicationAttributeMembers;
 using _zyr::proto::msg::ZyrpHelloMessage;
 using _zyr::proto::msg::ZyrpResponseMessage;
-using Self = VuriSessionNegotiationIntercepter;
 
 namespace {
 
@@ -76,21 +75,21 @@ std::string inverted(const VuriStringConverter& converter, uint16_t length, cons
 
 // Construction.
 
-Self::VuriSessionNegotiationIntercepter() = default;
+VuriSessionNegotiationIntercepter::VuriSessionNegotiationIntercepter() = default;
 
-Self::VuriSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                        const _zyr::node::ZyrnInitiatorProperties& initiatorProperties,
-                                        AuthenticationListener* listener)
+VuriSessionNegotiationIntercepter::VuriSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, const _zyr::node::ZyrnInitiatorProperties& initiatorProperties,
+    AuthenticationListener* listener)
     : _hostEncoding(hostEncoding()),
       _initiator(initiatorProperties.createClone()),
       _sessionPropertiesPtr(properties),
       _authenticationListener(listener) {}
 
-Self::VuriSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                        const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriSessionNegotiationIntercepter::VuriSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : _hostEncoding(hostEncoding()), _responder(responderProperties.createClone()), _sessionPropertiesPtr(properties) {}
 
-Self::VuriSessionNegotiationIntercepter(const VuriSessionNegotiationIntercepter& other)
+VuriSessionNegotiationIntercepter::VuriSessionNegotiationIntercepter(const VuriSessionNegotiationIntercepter& other)
     : ZyrpSessionNegotiationIntercepter(other),
       _applicationType(other._applicationType),
       _hostEncoding(other._hostEncoding),
@@ -99,9 +98,10 @@ Self::VuriSessionNegotiationIntercepter(const VuriSessionNegotiationIntercepter&
       _operationHandler(other._operationHandler),
       _authenticationListener(other._authenticationListener) {}
 
-Self::~VuriSessionNegotiationIntercepter() = default;
+VuriSessionNegotiationIntercepter::~VuriSessionNegotiationIntercepter() = default;
 
-Self& Self::operator=(const ZyrpSessionNegotiationIntercepter& base) {
+VuriSessionNegotiationIntercepter& VuriSessionNegotiationIntercepter::operator=(
+    const ZyrpSessionNegotiationIntercepter& base) {
     const auto* other = dynamic_cast<const VuriSessionNegotiationIntercepter*>(&base);
     if (other == nullptr || other == this) return *this;
     _converter.reset();
@@ -118,83 +118,85 @@ Self& Self::operator=(const ZyrpSessionNegotiationIntercepter& base) {
 
 // Accessors.
 
-void Self::setSessionHandler(ZyrpSessionHandler* handler) {
+void VuriSessionNegotiationIntercepter::setSessionHandler(ZyrpSessionHandler* handler) {
     _sessionHandlerPtr = handler;
     if (_operationHandler != nullptr) _operationHandler->setSessionHandler(handler);
 }
 
-Self::ZyrpSessionProperties& Self::_sessionProperties() const {
+VuriSessionNegotiationIntercepter::ZyrpSessionProperties& VuriSessionNegotiationIntercepter::_sessionProperties()
+    const {
     if (_sessionPropertiesPtr == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return *_sessionPropertiesPtr;
 }
 
-Self::ZyrpSessionHandler& Self::_sessionHandler() const {
+VuriSessionNegotiationIntercepter::ZyrpSessionHandler& VuriSessionNegotiationIntercepter::_sessionHandler() const {
     if (_sessionHandlerPtr == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return *_sessionHandlerPtr;
 }
 
-const VuriStringConverter& Self::_checkConverter() const {
+const VuriStringConverter& VuriSessionNegotiationIntercepter::_checkConverter() const {
     if (_converter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return *_converter;
 }
 
-const _zyr::node::ZyrnInitiatorProperties& Self::_checkInitiator() const {
+const _zyr::node::ZyrnInitiatorProperties& VuriSessionNegotiationIntercepter::_checkInitiator() const {
     if (_initiator == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return *_initiator;
 }
 
-bool Self::_hasSessionOptions(uint32_t mask) const {
+bool VuriSessionNegotiationIntercepter::_hasSessionOptions(uint32_t mask) const {
     return _sessionProperties().hasOptions(mask);
 }
 
-void Self::_setSessionOptions(uint32_t mask) {
+void VuriSessionNegotiationIntercepter::_setSessionOptions(uint32_t mask) {
     _sessionProperties().setOptions(mask);
 }
 
-void Self::_clearSessionOptions(uint32_t mask) {
+void VuriSessionNegotiationIntercepter::_clearSessionOptions(uint32_t mask) {
     _sessionProperties().clearOptions(mask);
 }
 
-void Self::_setOperationHandler(VuriSessionOperationHandler* handler) {
+void VuriSessionNegotiationIntercepter::_setOperationHandler(VuriSessionOperationHandler* handler) {
     if (_operationHandler != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     _operationHandler = handler;
 }
 
-void Self::_setStringConverterToOperationHandler() {
+void VuriSessionNegotiationIntercepter::_setStringConverterToOperationHandler() {
     if (_operationHandler != nullptr) _operationHandler->setStringConverter(_converter.get());
 }
 
-void Self::_setStringConverterToHandler() {
+void VuriSessionNegotiationIntercepter::_setStringConverterToHandler() {
     _sessionHandler().setStringConverter(_converter.get());
 }
 
-void Self::setPauseRequiredOutOfOperation(bool on) {
+void VuriSessionNegotiationIntercepter::setPauseRequiredOutOfOperation(bool on) {
     if (_sessionPropertiesPtr != nullptr) _sessionPropertiesPtr->setPauseRequiredOutOfOperation(on);
 }
 
-void Self::queryTransportEndPointDescription(std::string& proto, std::string& local, std::string& foreign) const {
+void VuriSessionNegotiationIntercepter::queryTransportEndPointDescription(std::string& proto, std::string& local,
+                                                                          std::string& foreign) const {
     if (_sessionHandlerPtr != nullptr) _sessionHandlerPtr->queryTransportEndPointDescription(proto, local, foreign);
 }
 
-void Self::queryLoginUsernameDescription(std::string& text) const {
+void VuriSessionNegotiationIntercepter::queryLoginUsernameDescription(std::string& text) const {
     if (_sessionHandlerPtr != nullptr) _sessionHandlerPtr->queryLoginUsernameDescription(text);
 }
 
-bool Self::isUsingSessionSecurity() const {
+bool VuriSessionNegotiationIntercepter::isUsingSessionSecurity() const {
     const ZyrpSessionHandler& handler = _sessionHandler();
     return handler.hasEncryptionMessageIOFilter(false) && handler.hasDecryptionMessageIOFilter(false);
 }
 
-bool Self::isUserDirecotryFallbackAvailable() const {
+bool VuriSessionNegotiationIntercepter::isUserDirecotryFallbackAvailable() const {
     return _responder != nullptr && _responder->isUserDirectoryFallbackAvailable();
 }
 
-bool Self::isUsingPrivilegeSeparation() const {
+bool VuriSessionNegotiationIntercepter::isUsingPrivilegeSeparation() const {
     if (_responder == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return _responder->isUsePrivilegeSeparation();
 }
 
-void Self::_loadStringConverter(uint16_t encoding) {
+void VuriSessionNegotiationIntercepter::_loadStringConverter(uint16_t encoding) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_sconv ...");
     _converter.reset();
     try {
@@ -209,7 +211,8 @@ void Self::_loadStringConverter(uint16_t encoding) {
 
 // The hooks.
 
-void Self::onNextMessage(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) {
+void VuriSessionNegotiationIntercepter::onNextMessage(ZyrpSessionProperties& properties, int step, ZyrpMessage* message,
+                                                      bool opParamExchange) {
     if (message == nullptr) return;
     if (step == STEP_HELLO_) {
         _onNextMessageAfterHello(properties, message);
@@ -221,7 +224,8 @@ void Self::onNextMessage(ZyrpSessionProperties& properties, int step, ZyrpMessag
 }
 
 #define VURI_LOGGING_HOOK(Name, Text)                                                                              \
-    void Self::Name(ZyrpSessionProperties&, int step, ZyrpMessage* message, bool opParamExchange) {                \
+    void VuriSessionNegotiationIntercepter::Name(ZyrpSessionProperties&, int step, ZyrpMessage* message,           \
+                                                 bool opParamExchange) {                                           \
         if (message != nullptr) {                                                                                  \
             _SEFOLogDebug(CLAZZ, 0, __LINE__, Text " %d, msg=%u, op_param_exchange=%d.", step, commandOf(message), \
                           opParamExchange ? 1 : 0);                                                                \
@@ -234,7 +238,8 @@ VURI_LOGGING_HOOK(onFailed, "on_failed")
 VURI_LOGGING_HOOK(onNotify, "on_notify")
 #undef VURI_LOGGING_HOOK
 
-void Self::onNotified(ZyrpSessionProperties& properties, int step, ZyrpMessage* message, bool opParamExchange) {
+void VuriSessionNegotiationIntercepter::onNotified(ZyrpSessionProperties& properties, int step, ZyrpMessage* message,
+                                                   bool opParamExchange) {
     if ((step == STEP_WELCOME_ || step == STEP_HELLO_) && properties.getCharacterTransferEncoding() != 0) {
         _loadStringConverter(properties.getCharacterTransferEncoding());
     }
@@ -251,7 +256,8 @@ void Self::onNotified(ZyrpSessionProperties& properties, int step, ZyrpMessage* 
     }
 }
 
-void Self::_onNextMessageAfterWelcome(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcome(ZyrpSessionProperties& properties,
+                                                                   ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome ...");
     _onNextMessageAfterWelcomeSetupApplicationAttributes(properties, message);
     _onNextMessageAfterWelcomeSetupEnvironmentModifiers(properties, message);
@@ -259,11 +265,13 @@ void Self::_onNextMessageAfterWelcome(ZyrpSessionProperties& properties, ZyrpMes
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome done.");
 }
 
-void Self::_onNextMessageAfterHello(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNextMessageAfterHello(ZyrpSessionProperties& properties,
+                                                                 ZyrpMessage* message) {
     _onNextMessageAfterHelloSetupApplicationAttributes(properties, message);
 }
 
-void Self::_onNotifiedAfterWelcome(ZyrpSessionProperties* properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNotifiedAfterWelcome(ZyrpSessionProperties* properties,
+                                                                ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_welcome ...");
     if (properties == nullptr || message == nullptr) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_welcome aborted [null_ptr_exception].");
@@ -297,7 +305,7 @@ void Self::_onNotifiedAfterWelcome(ZyrpSessionProperties* properties, ZyrpMessag
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_welcome done.");
 }
 
-void Self::_onNotifiedAfterHello(ZyrpSessionProperties* properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNotifiedAfterHello(ZyrpSessionProperties* properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_hello ...");
     if (properties == nullptr || message == nullptr) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_hello aborted [null_ptr_exception].");
@@ -316,14 +324,16 @@ void Self::_onNotifiedAfterHello(ZyrpSessionProperties* properties, ZyrpMessage*
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_hello done.");
 }
 
-void Self::_onNotifiedAfterResponse(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNotifiedAfterResponse(ZyrpSessionProperties& properties,
+                                                                 ZyrpMessage* message) {
     _onNotifiedAfterResponseLoadApplicationAttributes(properties, message);
 }
 
 // Application attributes.
 
-void Self::_writeApplicationAttributes(ZyrpSessionProperties& properties, ZyrpApplicationAttributeMembers& message,
-                                       const char* tag) {
+void VuriSessionNegotiationIntercepter::_writeApplicationAttributes(ZyrpSessionProperties& properties,
+                                                                    ZyrpApplicationAttributeMembers& message,
+                                                                    const char* tag) {
     _zyr::proto::ZyrpApplicationAttributes& attributes = properties.getApplicationAttributes();
     attributes.resetIterator();
     while (attributes.hasNext()) {
@@ -363,7 +373,8 @@ void Self::_writeApplicationAttributes(ZyrpSessionProperties& properties, ZyrpAp
     }
 }
 
-void Self::_readApplicationAttributes(ZyrpSessionProperties& properties, ZyrpApplicationAttributeMembers& message) {
+void VuriSessionNegotiationIntercepter::_readApplicationAttributes(ZyrpSessionProperties& properties,
+                                                                   ZyrpApplicationAttributeMembers& message) {
     _zyr::proto::ZyrpApplicationAttributes& counter = properties.getCounterApplicationAttributes();
     message.resetApplicationAttributeIterator();
     while (message.hasNextApplicationAttribute()) {
@@ -389,8 +400,8 @@ void Self::_readApplicationAttributes(ZyrpSessionProperties& properties, ZyrpApp
     }
 }
 
-void Self::_onNextMessageAfterWelcomeSetupApplicationAttributes(ZyrpSessionProperties& properties,
-                                                                ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeSetupApplicationAttributes(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_setup_app_attrs ...");
     auto* hello = dynamic_cast<ZyrpHelloMessage*>(message);
     if (hello == nullptr) {
@@ -410,7 +421,8 @@ void Self::_onNextMessageAfterWelcomeSetupApplicationAttributes(ZyrpSessionPrope
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_setup_app_attrs done.");
 }
 
-void Self::_onNextMessageAfterHelloSetupApplicationAttributes(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNextMessageAfterHelloSetupApplicationAttributes(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_hello_setup_app_attrs ...");
     auto* response = dynamic_cast<ZyrpResponseMessage*>(message);
     if (response == nullptr) {
@@ -430,7 +442,8 @@ void Self::_onNextMessageAfterHelloSetupApplicationAttributes(ZyrpSessionPropert
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_hello_setup_app_attrs done.");
 }
 
-void Self::_onNotifiedAfterHelloLoadApplicationAttributes(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNotifiedAfterHelloLoadApplicationAttributes(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_hello_load_app_attrs ...");
     auto* hello = dynamic_cast<ZyrpHelloMessage*>(message);
     if (hello == nullptr) {
@@ -441,7 +454,8 @@ void Self::_onNotifiedAfterHelloLoadApplicationAttributes(ZyrpSessionProperties&
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_hello_load_app_attrs done.");
 }
 
-void Self::_onNotifiedAfterResponseLoadApplicationAttributes(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNotifiedAfterResponseLoadApplicationAttributes(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_resp_load_app_attrs ...");
     auto* response = dynamic_cast<ZyrpResponseMessage*>(message);
     if (response == nullptr) {
@@ -454,8 +468,8 @@ void Self::_onNotifiedAfterResponseLoadApplicationAttributes(ZyrpSessionProperti
 
 // Environment modifiers.
 
-void Self::_onNextMessageAfterWelcomeSetupEnvironmentModifiers(ZyrpSessionProperties& properties,
-                                                               ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeSetupEnvironmentModifiers(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_setup_env_modifiers ...");
     auto* hello = dynamic_cast<ZyrpHelloMessage*>(message);
     if (hello == nullptr) {
@@ -495,7 +509,8 @@ void Self::_onNextMessageAfterWelcomeSetupEnvironmentModifiers(ZyrpSessionProper
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_setup_env_modifiers done.");
 }
 
-void Self::_onNotifiedAfterHelloLoadEnvironmentModifiers(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriSessionNegotiationIntercepter::_onNotifiedAfterHelloLoadEnvironmentModifiers(ZyrpSessionProperties& properties,
+                                                                                      ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_notified_after_hello_load_env_modifiers ...");
     auto* hello = dynamic_cast<ZyrpHelloMessage*>(message);
     if (hello == nullptr) {
@@ -520,10 +535,11 @@ void Self::_onNotifiedAfterHelloLoadEnvironmentModifiers(ZyrpSessionProperties& 
 
 // Protocol version.
 
-void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties&, ZyrpMessage*) {}
+void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties&,
+                                                                                          ZyrpMessage*) {}
 
-bool Self::_addFeatureUnsupported(std::set<int32_t>& features, int32_t feature, uint8_t version,
-                                  bool orIntroducedInNewerBranch) {
+bool VuriSessionNegotiationIntercepter::_addFeatureUnsupported(std::set<int32_t>& features, int32_t feature,
+                                                               uint8_t version, bool orIntroducedInNewerBranch) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
                   "add_feature_unsupported or_introduced_in_newer_branch=%d, feature=0x%08X, version=0x%02X ...",
                   orIntroducedInNewerBranch ? 1 : 0, static_cast<unsigned>(feature), version);
@@ -541,8 +557,8 @@ bool Self::_addFeatureUnsupported(std::set<int32_t>& features, int32_t feature, 
     return true;
 }
 
-void Self::_giveUpProtection(std::set<int32_t>& features, int32_t feature, uint8_t peer, bool allowed,
-                             const char* what) {
+void VuriSessionNegotiationIntercepter::_giveUpProtection(std::set<int32_t>& features, int32_t feature, uint8_t peer,
+                                                          bool allowed, const char* what) {
     if (ZyrpProtocolVersionUtility::isSupported(feature, peer)) return;
     if (!allowed) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcom_override_proto_ver keep %s", what);
@@ -552,8 +568,9 @@ void Self::_giveUpProtection(std::set<int32_t>& features, int32_t feature, uint8
         _SEFOLogWarn(CLAZZ, 0, __LINE__, "The server is too old for %s; the session goes on without it.", what);
 }
 
-void Self::_giveUpBonding(ZyrpSessionProperties& properties, ZyrpMessage* message, uint8_t peer, int32_t degree,
-                          std::set<int32_t>& features, const char* refusal) {
+void VuriSessionNegotiationIntercepter::_giveUpBonding(ZyrpSessionProperties& properties, ZyrpMessage* message,
+                                                       uint8_t peer, int32_t degree, std::set<int32_t>& features,
+                                                       const char* refusal) {
     constexpr uint8_t HELLO_NO_MULTIPLE_CONNECTION = 2;
     const int32_t bonding = ZyrpProtocolVersionUtility::FEATURE_MULTI_CONN_;
     if (degree == 1) {
@@ -574,8 +591,8 @@ void Self::_giveUpBonding(ZyrpSessionProperties& properties, ZyrpMessage* messag
     }
 }
 
-void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message,
-                                                             const std::set<int32_t>& unsupported, const char* name) {
+void VuriSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
+    ZyrpSessionProperties& properties, ZyrpMessage* message, const std::set<int32_t>& unsupported, const char* name) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");
     const _zyr::node::ZyrnInitiatorProperties& initiator = _checkInitiator();
     std::set<int32_t> doneWithout = unsupported;

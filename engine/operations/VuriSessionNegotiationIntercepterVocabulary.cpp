@@ -10,49 +10,48 @@
 
 namespace _zyr::driver::_session {
 
-using Self = VuriSessionNegotiationIntercepter;
 using Compressor = _zyr::proto::msg::_struct::body::ZyrpStructCompressorExtensionBody;
 using Encoding = _zyr::proto::msg::_struct::body::ZyrpStructEncoding;
 
-const std::string Self::DIGM_NONE_ = "NONE";
-const std::string Self::DIGM_MD5_ = "MD5";
-const std::string Self::DIGM_SHA160_ = "SHA160";
-const std::string Self::DIGM_SHA224_ = "SHA224";
-const std::string Self::DIGM_SHA256_ = "SHA256";
-const std::string Self::DIGM_SHA384_ = "SHA384";
-const std::string Self::DIGM_SHA512_ = "SHA512";
-const std::string Self::DIGM_MM32_ = "MM32";
-const std::string Self::DIGM_MM128_ = "MM128";
-const std::string Self::DIGM_XXH3_ = "XXH3";
-const std::string Self::DIGM_XXH128_ = "XXH128";
-const std::string Self::DIGM_XXH64_ = "XXH64";
-const std::string Self::DIGM_XXH32_ = "XXH32";
+const std::string VuriSessionNegotiationIntercepter::DIGM_NONE_ = "NONE";
+const std::string VuriSessionNegotiationIntercepter::DIGM_MD5_ = "MD5";
+const std::string VuriSessionNegotiationIntercepter::DIGM_SHA160_ = "SHA160";
+const std::string VuriSessionNegotiationIntercepter::DIGM_SHA224_ = "SHA224";
+const std::string VuriSessionNegotiationIntercepter::DIGM_SHA256_ = "SHA256";
+const std::string VuriSessionNegotiationIntercepter::DIGM_SHA384_ = "SHA384";
+const std::string VuriSessionNegotiationIntercepter::DIGM_SHA512_ = "SHA512";
+const std::string VuriSessionNegotiationIntercepter::DIGM_MM32_ = "MM32";
+const std::string VuriSessionNegotiationIntercepter::DIGM_MM128_ = "MM128";
+const std::string VuriSessionNegotiationIntercepter::DIGM_XXH3_ = "XXH3";
+const std::string VuriSessionNegotiationIntercepter::DIGM_XXH128_ = "XXH128";
+const std::string VuriSessionNegotiationIntercepter::DIGM_XXH64_ = "XXH64";
+const std::string VuriSessionNegotiationIntercepter::DIGM_XXH32_ = "XXH32";
 
-const std::string Self::CRPTM_PLAIN_ = "PLAIN";
-const std::string Self::CRPTM_AES128_CBC_ = "AES128/CBC";
-const std::string Self::CRPTM_AES192_CBC_ = "AES192/CBC";
-const std::string Self::CRPTM_AES256_CBC_ = "AES256/CBC";
-const std::string Self::CRPTM_AES128_CBC_HMAC_ = "AES128/CBC/HMAC";
-const std::string Self::CRPTM_AES192_CBC_HMAC_ = "AES192/CBC/HMAC";
-const std::string Self::CRPTM_AES256_CBC_HMAC_ = "AES256/CBC/HMAC";
-const std::string Self::CRPTM_AES128_CBC_VMAC_ = "AES128/CBC/VMAC";
-const std::string Self::CRPTM_AES192_CBC_VMAC_ = "AES192/CBC/VMAC";
-const std::string Self::CRPTM_AES256_CBC_VMAC_ = "AES256/CBC/VMAC";
-const std::string Self::CRPTM_AES128_CBC_VMAC64_ = "AES128/CBC/VMAC64";
-const std::string Self::CRPTM_AES192_CBC_VMAC64_ = "AES192/CBC/VMAC64";
-const std::string Self::CRPTM_AES256_CBC_VMAC64_ = "AES256/CBC/VMAC64";
-const std::string Self::CRPTM_AES128_CTR_HMAC_ = "AES128/CTR/HMAC";
-const std::string Self::CRPTM_AES192_CTR_HMAC_ = "AES192/CTR/HMAC";
-const std::string Self::CRPTM_AES256_CTR_HMAC_ = "AES256/CTR/HMAC";
-const std::string Self::CRPTM_AES128_CTR_VMAC_ = "AES128/CTR/VMAC";
-const std::string Self::CRPTM_AES192_CTR_VMAC_ = "AES192/CTR/VMAC";
-const std::string Self::CRPTM_AES256_CTR_VMAC_ = "AES256/CTR/VMAC";
-const std::string Self::CRPTM_AES128_CTR_VMAC64_ = "AES128/CTR/VMAC64";
-const std::string Self::CRPTM_AES192_CTR_VMAC64_ = "AES192/CTR/VMAC64";
-const std::string Self::CRPTM_AES256_CTR_VMAC64_ = "AES256/CTR/VMAC64";
-const std::string Self::CRPTM_AES128_GCM_ = "AES128/GCM";
-const std::string Self::CRPTM_AES192_GCM_ = "AES192/GCM";
-const std::string Self::CRPTM_AES256_GCM_ = "AES256/GCM";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_PLAIN_ = "PLAIN";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES128_CBC_ = "AES128/CBC";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES192_CBC_ = "AES192/CBC";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES256_CBC_ = "AES256/CBC";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES128_CBC_HMAC_ = "AES128/CBC/HMAC";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES192_CBC_HMAC_ = "AES192/CBC/HMAC";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES256_CBC_HMAC_ = "AES256/CBC/HMAC";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES128_CBC_VMAC_ = "AES128/CBC/VMAC";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES192_CBC_VMAC_ = "AES192/CBC/VMAC";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES256_CBC_VMAC_ = "AES256/CBC/VMAC";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES128_CBC_VMAC64_ = "AES128/CBC/VMAC64";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES192_CBC_VMAC64_ = "AES192/CBC/VMAC64";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES256_CBC_VMAC64_ = "AES256/CBC/VMAC64";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES128_CTR_HMAC_ = "AES128/CTR/HMAC";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES192_CTR_HMAC_ = "AES192/CTR/HMAC";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES256_CTR_HMAC_ = "AES256/CTR/HMAC";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES128_CTR_VMAC_ = "AES128/CTR/VMAC";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES192_CTR_VMAC_ = "AES192/CTR/VMAC";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES256_CTR_VMAC_ = "AES256/CTR/VMAC";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES128_CTR_VMAC64_ = "AES128/CTR/VMAC64";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES192_CTR_VMAC64_ = "AES192/CTR/VMAC64";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES256_CTR_VMAC64_ = "AES256/CTR/VMAC64";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES128_GCM_ = "AES128/GCM";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES192_GCM_ = "AES192/GCM";
+const std::string VuriSessionNegotiationIntercepter::CRPTM_AES256_GCM_ = "AES256/GCM";
 
 namespace {
 
@@ -74,41 +73,44 @@ const Table<uint16_t>& encodings() {
 
 const Table<uint8_t>& digests() {
     static const Table<uint8_t> table = {
-        {&Self::DIGM_NONE_, 1},   {&Self::DIGM_MD5_, 4},    {&Self::DIGM_SHA160_, 5},  {&Self::DIGM_SHA224_, 6},
-        {&Self::DIGM_SHA256_, 7}, {&Self::DIGM_SHA384_, 8}, {&Self::DIGM_SHA512_, 9},  {&Self::DIGM_MM32_, 16},
-        {&Self::DIGM_MM128_, 17}, {&Self::DIGM_XXH3_, 18},  {&Self::DIGM_XXH128_, 19}, {&Self::DIGM_XXH64_, 20},
-        {&Self::DIGM_XXH32_, 21},
+        {&VuriSessionNegotiationIntercepter::DIGM_NONE_, 1},    {&VuriSessionNegotiationIntercepter::DIGM_MD5_, 4},
+        {&VuriSessionNegotiationIntercepter::DIGM_SHA160_, 5},  {&VuriSessionNegotiationIntercepter::DIGM_SHA224_, 6},
+        {&VuriSessionNegotiationIntercepter::DIGM_SHA256_, 7},  {&VuriSessionNegotiationIntercepter::DIGM_SHA384_, 8},
+        {&VuriSessionNegotiationIntercepter::DIGM_SHA512_, 9},  {&VuriSessionNegotiationIntercepter::DIGM_MM32_, 16},
+        {&VuriSessionNegotiationIntercepter::DIGM_MM128_, 17},  {&VuriSessionNegotiationIntercepter::DIGM_XXH3_, 18},
+        {&VuriSessionNegotiationIntercepter::DIGM_XXH128_, 19}, {&VuriSessionNegotiationIntercepter::DIGM_XXH64_, 20},
+        {&VuriSessionNegotiationIntercepter::DIGM_XXH32_, 21},
     };
     return table;
 }
 
 const Table<uint8_t>& ciphers() {
     static const Table<uint8_t> table = {
-        {&Self::CRPTM_PLAIN_, 1},
-        {&Self::CRPTM_AES128_CBC_, 2},
-        {&Self::CRPTM_AES128_CBC_HMAC_, 2},
-        {&Self::CRPTM_AES192_CBC_, 4},
-        {&Self::CRPTM_AES192_CBC_HMAC_, 4},
-        {&Self::CRPTM_AES256_CBC_, 8},
-        {&Self::CRPTM_AES256_CBC_HMAC_, 8},
-        {&Self::CRPTM_AES128_CBC_VMAC_, 25},
-        {&Self::CRPTM_AES192_CBC_VMAC_, 26},
-        {&Self::CRPTM_AES256_CBC_VMAC_, 27},
-        {&Self::CRPTM_AES128_CBC_VMAC64_, 29},
-        {&Self::CRPTM_AES192_CBC_VMAC64_, 30},
-        {&Self::CRPTM_AES256_CBC_VMAC64_, 31},
-        {&Self::CRPTM_AES128_CTR_HMAC_, 37},
-        {&Self::CRPTM_AES192_CTR_HMAC_, 38},
-        {&Self::CRPTM_AES256_CTR_HMAC_, 39},
-        {&Self::CRPTM_AES128_CTR_VMAC_, 41},
-        {&Self::CRPTM_AES192_CTR_VMAC_, 42},
-        {&Self::CRPTM_AES256_CTR_VMAC_, 43},
-        {&Self::CRPTM_AES128_CTR_VMAC64_, 45},
-        {&Self::CRPTM_AES192_CTR_VMAC64_, 46},
-        {&Self::CRPTM_AES256_CTR_VMAC64_, 47},
-        {&Self::CRPTM_AES128_GCM_, 49},
-        {&Self::CRPTM_AES192_GCM_, 50},
-        {&Self::CRPTM_AES256_GCM_, 51},
+        {&VuriSessionNegotiationIntercepter::CRPTM_PLAIN_, 1},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES128_CBC_, 2},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES128_CBC_HMAC_, 2},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES192_CBC_, 4},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES192_CBC_HMAC_, 4},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES256_CBC_, 8},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES256_CBC_HMAC_, 8},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES128_CBC_VMAC_, 25},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES192_CBC_VMAC_, 26},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES256_CBC_VMAC_, 27},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES128_CBC_VMAC64_, 29},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES192_CBC_VMAC64_, 30},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES256_CBC_VMAC64_, 31},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES128_CTR_HMAC_, 37},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES192_CTR_HMAC_, 38},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES256_CTR_HMAC_, 39},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES128_CTR_VMAC_, 41},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES192_CTR_VMAC_, 42},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES256_CTR_VMAC_, 43},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES128_CTR_VMAC64_, 45},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES192_CTR_VMAC64_, 46},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES256_CTR_VMAC64_, 47},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES128_GCM_, 49},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES192_GCM_, 50},
+        {&VuriSessionNegotiationIntercepter::CRPTM_AES256_GCM_, 51},
     };
     return table;
 }
@@ -134,31 +136,31 @@ constexpr int16_t LEVEL_MAX = 9;
 
 }  // namespace
 
-uint16_t Self::toCodePageOnTransport(const std::string& name) {
+uint16_t VuriSessionNegotiationIntercepter::toCodePageOnTransport(const std::string& name) {
     return codeOf(encodings(), name, "The given encoding is not supported.");
 }
 
-const std::string& Self::toCodePageOnPresentation(uint16_t code) {
+const std::string& VuriSessionNegotiationIntercepter::toCodePageOnPresentation(uint16_t code) {
     return nameOf(encodings(), code, "The given encoding is not supported.");
 }
 
-uint8_t Self::toMessageDigestAlgorithmOnTransport(const std::string& name) {
+uint8_t VuriSessionNegotiationIntercepter::toMessageDigestAlgorithmOnTransport(const std::string& name) {
     return codeOf(digests(), name, "The given digest method is not supported.");
 }
 
-const std::string& Self::toMessageDigestAlgorithmOnPresentation(uint8_t id) {
+const std::string& VuriSessionNegotiationIntercepter::toMessageDigestAlgorithmOnPresentation(uint8_t id) {
     return nameOf(digests(), id, "The given digest method on transport is not supported.");
 }
 
-uint8_t Self::toDeflateAlgorithmOnTransport() {
+uint8_t VuriSessionNegotiationIntercepter::toDeflateAlgorithmOnTransport() {
     return Compressor::FLAG_ALG_DEFLATE_;
 }
 
-bool Self::isDeflateAlgorithmOnPresentation(uint8_t algorithm) {
+bool VuriSessionNegotiationIntercepter::isDeflateAlgorithmOnPresentation(uint8_t algorithm) {
     return algorithm == Compressor::FLAG_ALG_DEFLATE_;
 }
 
-uint16_t Self::toDeflateLevelOnTransport(int16_t level) {
+uint16_t VuriSessionNegotiationIntercepter::toDeflateLevelOnTransport(int16_t level) {
     if (level == LEVEL_DEFAULT) return Compressor::FLAG_LEVEL_DEF_;
     if (level < 0 || level > LEVEL_MAX) {
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__,
@@ -167,7 +169,7 @@ uint16_t Self::toDeflateLevelOnTransport(int16_t level) {
     return static_cast<uint16_t>(0x0002u << level);
 }
 
-int16_t Self::toDeflateLevelOnPresentation(uint16_t flag) {
+int16_t VuriSessionNegotiationIntercepter::toDeflateLevelOnPresentation(uint16_t flag) {
     if (flag == Compressor::FLAG_LEVEL_DEF_) return LEVEL_DEFAULT;
     for (int16_t level = 0; level <= LEVEL_MAX; ++level) {
         if (flag == static_cast<uint16_t>(0x0002u << level)) return level;
@@ -176,7 +178,7 @@ int16_t Self::toDeflateLevelOnPresentation(uint16_t flag) {
                                                   "The given deflate level on transport is not supported.");
 }
 
-uint8_t Self::toCipherTransformationOnTransport(const std::string& name) {
+uint8_t VuriSessionNegotiationIntercepter::toCipherTransformationOnTransport(const std::string& name) {
     return codeOf(ciphers(), name, "The given crypt method is not supported.");
 }
 

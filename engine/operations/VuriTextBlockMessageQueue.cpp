@@ -10,19 +10,18 @@
 namespace _zyr::driver::_session::q {
 
 using _zyr::proto::msg::ZyrpMultipleTextBlockMessage;
-using Self = VuriTextBlockMessageQueue;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::_session::q::VuriTextBlockMessageQueue";
 }
 
-bool Self::_offerText(uint16_t sequence, const std::string& text, bool lineBreak) {
+bool VuriTextBlockMessageQueue::_offerText(uint16_t sequence, const std::string& text, bool lineBreak) {
     return _offerElement(
         [&](ZyrpMultipleTextBlockMessage& message) { return _addBlock(message, sequence, text, lineBreak); });
 }
 
-uint32_t Self::_addBlock(ZyrpMultipleTextBlockMessage& message, uint16_t sequence, const std::string& text,
-                         bool lineBreak) {
+uint32_t VuriTextBlockMessageQueue::_addBlock(ZyrpMultipleTextBlockMessage& message, uint16_t sequence,
+                                              const std::string& text, bool lineBreak) {
     if (_half == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     const uint32_t before = message._length();
     const std::unique_ptr<_zyr::proto::ZyrpString> converted(_half->convert(text));

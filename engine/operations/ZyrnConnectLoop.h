@@ -9,6 +9,9 @@
 
 namespace _zyr::node {
 
+// What a connection's socket options are set for, in their log lines.
+inline constexpr const char* CONNECT_LABEL = "for creating connection";
+
 // The log lines of one kind of connection; each takes the socket first.
 struct ZyrnConnectTexts {
     const char* clazz;

@@ -24,10 +24,10 @@ using _zyr::transport::ZyrtKelvUtil;
 namespace {
 
 const char* const CLAZZ = "_zyr::node::ZyrnEndPointKelvUtility";
-const char* const LABEL = "for creating connection";
-const ZyrnConnectTexts TEXTS = {CLAZZ, "Error in connecting on a Kelv socket (sock=%d, errno=%d).",
-                                "Stop connecting on a Kelv socket by a signal (sock=%d, signum=%d).",
-                                "A transport on a Kelv socket connecting was timed out (sock=%d, elapsed=%lld sec)."};
+const ZyrnConnectTexts KELV_CONNECT_TEXTS = {
+    CLAZZ, "Error in connecting on a Kelv socket (sock=%d, errno=%d).",
+    "Stop connecting on a Kelv socket by a signal (sock=%d, signum=%d).",
+    "A transport on a Kelv socket connecting was timed out (sock=%d, elapsed=%lld sec)."};
 
 using AddressList = std::unique_ptr<struct addrinfo, void (*)(struct addrinfo*)>;
 
@@ -123,19 +123,19 @@ int ZyrnEndPointKelvUtility::_connect(
 int ZyrnEndPointKelvUtility::__setup(int sock, uint32_t timeoutSeconds, const std::string& congControl,
                                      int64_t sendBufferSize, int64_t receiveBufferSize, int mss, bool paceControl,
                                      int64_t targetThroughput, int* err) {
-    if (targetThroughput >= 0 &&
-        ZyrtKelvUtil::_set_target_throughput(sock, static_cast<unsigned long long>(targetThroughput), LABEL) != 0) {
+    if (targetThroughput >= 0 && ZyrtKelvUtil::_set_target_throughput(
+                                     sock, static_cast<unsigned long long>(targetThroughput), CONNECT_LABEL) != 0) {
         *err = errno;
         return -1;
     }
-    if (ZyrtKelvUtil::_set_timeout(sock, timeoutSeconds, 3, LABEL, err) != 0 ||
-        ZyrtKelvUtil::_set_congctrl(sock, congControl, LABEL, err) != 0 ||
-        ZyrtKelvUtil::_set_sndbuf(sock, sendBufferSize, LABEL, err) != 0 ||
-        ZyrtKelvUtil::_set_rcvbuf(sock, receiveBufferSize, LABEL, err) != 0 ||
-        (mss >= 0 && ZyrtKelvUtil::_set_mss(sock, mss, LABEL, err) != 0)) {
+    if (ZyrtKelvUtil::_set_timeout(sock, timeoutSeconds, 3, CONNECT_LABEL, err) != 0 ||
+        ZyrtKelvUtil::_set_congctrl(sock, congControl, CONNECT_LABEL, err) != 0 ||
+        ZyrtKelvUtil::_set_sndbuf(sock, sendBufferSize, CONNECT_LABEL, err) != 0 ||
+        ZyrtKelvUtil::_set_rcvbuf(sock, receiveBufferSize, CONNECT_LABEL, err) != 0 ||
+        (mss >= 0 && ZyrtKelvUtil::_set_mss(sock, mss, CONNECT_LABEL, err) != 0)) {
         return -1;
     }
-    const int result = ZyrtKelvUtil::_set_pace_ctrl(sock, paceControl, LABEL, err);
+    const int result = ZyrtKelvUtil::_set_pace_ctrl(sock, paceControl, CONNECT_LABEL, err);
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup (Kelv congctrl=%s, sndbuf=%lld, rcvbuf=%lld, mss=%d, pctrl=%d).",
                   congControl.c_str(), static_cast<long long>(sendBufferSize),
                   static_cast<long long>(receiveBufferSize), mss, paceControl ? 1 : 0);
@@ -149,7 +149,7 @@ int ZyrnEndPointKelvUtility::__connect(int sock, const struct sockaddr* address,
         return -1;
     }
     KelvConnect connect{sock, address, addressLength};
-    const int result = connectWithin(connect, sock, timeoutSeconds, CONNECT_SLICE_MSEC_, TEXTS, err);
+    const int result = connectWithin(connect, sock, timeoutSeconds, CONNECT_SLICE_MSEC_, KELV_CONNECT_TEXTS, err);
     if (setNonBlocking(sock, false) != 0 && result == 0) {
         *err = errno;
         return -1;

@@ -23,11 +23,11 @@ using _zyr::proto::interaction::listener::ZyrpConnectionEventListener;
 namespace {
 
 const char* const CLAZZ = "_zyr::node::ZyrnEndPointSocketUtility";
-const char* const LABEL = "for creating connection";
 
-const ZyrnConnectTexts TEXTS = {CLAZZ, "Error in connecting on a socket (sock=%d, errno=%d).",
-                                "Stop connecting on a socket by a signal (sock=%d, signum=%d).",
-                                "A transport on a socket connecting was timed out (sock=%d, elapsed=%lld sec)."};
+const ZyrnConnectTexts SOCKET_CONNECT_TEXTS = {
+    CLAZZ, "Error in connecting on a socket (sock=%d, errno=%d).",
+    "Stop connecting on a socket by a signal (sock=%d, signum=%d).",
+    "A transport on a socket connecting was timed out (sock=%d, elapsed=%lld sec)."};
 
 // A TCP connect: poll for writability, then SO_ERROR.
 struct TcpConnect {
@@ -104,14 +104,15 @@ int ZyrnEndPointSocketUtility::__setup(int sock, uint32_t timeoutSeconds, const 
                                        uint64_t sendBufferSize, int* err) {
     if (sendBufferSize != 0) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup SO_SNDBUF %llu.", static_cast<unsigned long long>(sendBufferSize));
-        if (_zyr::transport::ZyrtSocketUtil::_set_sndbuf(sock, static_cast<long long>(sendBufferSize), LABEL) != 0) {
+        if (_zyr::transport::ZyrtSocketUtil::_set_sndbuf(sock, static_cast<long long>(sendBufferSize), CONNECT_LABEL) !=
+            0) {
             *err = errno;
             return -1;
         }
     } else {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup No SO_SNDBUF.");
     }
-    return _zyr::transport::ZyrtSocketUtil::_set_timeout(sock, timeoutSeconds, 3, LABEL, err);
+    return _zyr::transport::ZyrtSocketUtil::_set_timeout(sock, timeoutSeconds, 3, CONNECT_LABEL, err);
 }
 
 int ZyrnEndPointSocketUtility::__connect(int sock, const struct sockaddr* address, socklen_t addressLength,
@@ -122,7 +123,7 @@ int ZyrnEndPointSocketUtility::__connect(int sock, const struct sockaddr* addres
         return -1;
     }
     TcpConnect connect{sock, address, addressLength};
-    const int result = connectWithin(connect, sock, timeoutSeconds, POLL_SLICE_MSEC_, TEXTS, err);
+    const int result = connectWithin(connect, sock, timeoutSeconds, POLL_SLICE_MSEC_, SOCKET_CONNECT_TEXTS, err);
     if (::fcntl(sock, F_SETFL, flags) != 0 && result == 0) {
         *err = errno;
         return -1;

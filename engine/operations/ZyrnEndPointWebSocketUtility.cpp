@@ -26,7 +26,6 @@ using _zyr::proto::interaction::listener::ZyrpConnectionEventListener;
 namespace {
 
 const char* const CLAZZ = "_zyr::node::ZyrnEndPointWebSocketUtility";
-const char* const LABEL = "for creating connection";
 constexpr size_t CREDENTIAL_BUFFER = 256;
 
 const char* orNull(const std::string& text) {
@@ -104,7 +103,7 @@ int ZyrnEndPointWebSocketUtility::__connect(ws_instance* instance, const char* h
 }
 
 int ZyrnEndPointWebSocketUtility::__setup(int sock, uint32_t timeoutSeconds, int* err) {
-    return _zyr::transport::ZyrtWebSocketUtil::_set_timeout(sock, timeoutSeconds, 3, LABEL, err);
+    return _zyr::transport::ZyrtWebSocketUtil::_set_timeout(sock, timeoutSeconds, 3, CONNECT_LABEL, err);
 }
 
 long ZyrnEndPointWebSocketUtility::_toSecureOptionsAsLong(const std::string& secureOptions) {

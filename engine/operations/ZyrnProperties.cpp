@@ -4,6 +4,7 @@
 
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
+#include "engine/transport/ZyrtRefusedHandOver.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -11,11 +12,6 @@ namespace _zyr::node {
 
 namespace {
 constexpr const char* kClazz = "_zyr::node::ZyrnProperties";
-
-[[noreturn]] void refuseHandOver(int32_t line) {
-    _SEFOLogUnexpected(kClazz, 0, line, "Internal error.");
-    throw _zyr::ipc::ZyrInterProcessException(kClazz, line);
-}
 }  // namespace
 
 ZyrnProperties::ZyrnProperties(const ZyrnProperties& other) : ZyrInterProcessSharedData(other) {
@@ -33,15 +29,15 @@ ZyrnProperties& ZyrnProperties::operator=(const ZyrnProperties& other) {
 ZyrnProperties::~ZyrnProperties() = default;
 
 void ZyrnProperties::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(__LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 void ZyrnProperties::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(__LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 void ZyrnProperties::exportViaIPCIOFilterEx(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(__LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 ZyrnProperties* ZyrnProperties::createClone() const {

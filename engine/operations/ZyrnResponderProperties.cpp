@@ -2,19 +2,13 @@
 
 #include <new>
 
-#include "engine/runtime/ZyrInterProcessException.h"
-#include "sefo/_std/log.h"
+#include "engine/transport/ZyrtRefusedHandOver.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::node {
 
 namespace {
 constexpr const char* kClazz = "_zyr::node::ZyrnResponderProperties";
-
-[[noreturn]] void refuseHandOver(int32_t line) {
-    _SEFOLogUnexpected(kClazz, 0, line, "Internal error.");
-    throw _zyr::ipc::ZyrInterProcessException(kClazz, line);
-}
 }  // namespace
 
 ZyrnResponderProperties::ZyrnResponderProperties(const ZyrnResponderProperties& other)
@@ -39,15 +33,15 @@ ZyrnResponderProperties* ZyrnResponderProperties::createClone() const {
 }
 
 void ZyrnResponderProperties::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(__LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 void ZyrnResponderProperties::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(__LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 void ZyrnResponderProperties::exportViaIPCIOFilterEx(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
-    refuseHandOver(__LINE__);
+    _zyr::transport::refuseHandOver(kClazz, __LINE__);
 }
 
 void ZyrnResponderProperties::setCallbackScript(bool using_, const std::string& path, const std::string& dataStorePath,

@@ -20,8 +20,6 @@
 
 namespace _zyr::node {
 
-using Self = ZyrnSessionOperationEndPoint;
-
 namespace {
 constexpr uint32_t POLL_USEC = 128000;
 constexpr uint32_t ABORT_POLL_USEC = 16000;
@@ -48,15 +46,15 @@ private:
 };
 }  // namespace
 
-Self::ZyrnSessionOperationEndPoint(const char* clazz, ZyrpSession* session, Intercepter* intercepter,
-                                   bool acceptingSide, bool inSession)
+ZyrnSessionOperationEndPoint::ZyrnSessionOperationEndPoint(const char* clazz, ZyrpSession* session,
+                                                           Intercepter* intercepter, bool acceptingSide, bool inSession)
     : _clazz(clazz),
       _acceptingSide(acceptingSide),
       _inSession(inSession),
       _session(session),
       _intercepter(intercepter) {}
 
-Self::~ZyrnSessionOperationEndPoint() {
+ZyrnSessionOperationEndPoint::~ZyrnSessionOperationEndPoint() {
     if (!_inSession) {
         delete _session;
         delete _intercepter;
@@ -65,37 +63,37 @@ Self::~ZyrnSessionOperationEndPoint() {
     _intercepter = nullptr;
 }
 
-void Self::_checkSess() const {
+void ZyrnSessionOperationEndPoint::_checkSess() const {
     if (_session == nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "No session.");
 }
 
-void Self::_checkSessNegIntercepter() const {
+void ZyrnSessionOperationEndPoint::_checkSessNegIntercepter() const {
     if (_intercepter == nullptr)
         throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "No negotiation intercepter.");
 }
 
-void Self::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+void ZyrnSessionOperationEndPoint::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(_clazz, __LINE__);
 }
 
-void Self::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+void ZyrnSessionOperationEndPoint::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(_clazz, __LINE__);
 }
 
-void Self::notifyKelvCongestionMode(const std::string& mode) {
+void ZyrnSessionOperationEndPoint::notifyKelvCongestionMode(const std::string& mode) {
     _checkSess();
     _session->notifyKelvCongestionMode(mode);
 }
 
-void Self::performPrivilegeSeparation() {
+void ZyrnSessionOperationEndPoint::performPrivilegeSeparation() {
     _checkSess();
     _session->performPrivilegeSeparation();
     _onPostPrivilegeSeparationPerformed();
 }
 
-void Self::performSessionNegotiationAfterPrivilegeSeparation() {
+void ZyrnSessionOperationEndPoint::performSessionNegotiationAfterPrivilegeSeparation() {
     _checkSess();
     try {
         _session->negotiateAfterPrivilegeSeparation(_sessionOperationHandler(), false);
@@ -106,54 +104,56 @@ void Self::performSessionNegotiationAfterPrivilegeSeparation() {
     }
 }
 
-void Self::revertPrivilegeSeparation() {
+void ZyrnSessionOperationEndPoint::revertPrivilegeSeparation() {
     _checkSess();
     _onPrePrivilegeSeparationReverting();
     _session->revertPrivilegeSeparation();
     _onPostPrivilegeSeparationReverted();
 }
 
-void Self::createPerformProcessSeparation(int& processId) {
+void ZyrnSessionOperationEndPoint::createPerformProcessSeparation(int& processId) {
     _checkSess();
     _session->createPerformProcessSeparation(processId);
 }
 
-void Self::onProcessSeparationFinished() {
+void ZyrnSessionOperationEndPoint::onProcessSeparationFinished() {
     _checkSess();
     _session->onProcessSeparationFinished();
     _onPostProcessSeparationPerformed();
 }
 
-void Self::waitForProcessTerminated() {
+void ZyrnSessionOperationEndPoint::waitForProcessTerminated() {
     _checkSess();
     _session->waitForProcessTerminated();
 }
 
-void Self::unbindTransport() {
+void ZyrnSessionOperationEndPoint::unbindTransport() {
     if (_session != nullptr) _session->unbindTransport();
 }
 
-void Self::closeTransport() {
+void ZyrnSessionOperationEndPoint::closeTransport() {
     if (_session != nullptr) _session->closeTransport();
 }
 
-bool Self::isTransportClosed() {
+bool ZyrnSessionOperationEndPoint::isTransportClosed() {
     return _session != nullptr && _session->isTransportClosed();
 }
 
-const _zyr::proto::ZyrpSessionIdentifier* Self::getSessionIdentifier() const {
+const _zyr::proto::ZyrpSessionIdentifier* ZyrnSessionOperationEndPoint::getSessionIdentifier() const {
     if (_inSession) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "The session is borrowed.");
     _checkSess();
     return _session->getIdentifier();
 }
 
-void Self::waitForTransportBoundOnSecondaryChannelCluster() {
+void ZyrnSessionOperationEndPoint::waitForTransportBoundOnSecondaryChannelCluster() {
     _checkSess();
     _session->waitForTransportBoundOnSecondaryChannelCluster();
 }
 
-void Self::bindTransportOnSecondaryChannels(_zyr::transport::ZyrtTxCtrlEndPoint* endPoint, uint16_t index,
-                                            void* encrypted, size_t encryptedLength, void* mac, size_t macLength) {
+void ZyrnSessionOperationEndPoint::bindTransportOnSecondaryChannels(_zyr::transport::ZyrtTxCtrlEndPoint* endPoint,
+                                                                    uint16_t index, void* encrypted,
+                                                                    size_t encryptedLength, void* mac,
+                                                                    size_t macLength) {
     if (_inSession) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "The session is borrowed.");
     if (endPoint == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
     _checkSess();
@@ -161,31 +161,31 @@ void Self::bindTransportOnSecondaryChannels(_zyr::transport::ZyrtTxCtrlEndPoint*
                                                static_cast<const uint8_t*>(mac), macLength);
 }
 
-void Self::setupBoundTransportOnSecondaryChannels(uint16_t index) {
+void ZyrnSessionOperationEndPoint::setupBoundTransportOnSecondaryChannels(uint16_t index) {
     if (_inSession) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "The session is borrowed.");
     _checkSess();
     _session->setupBoundTransportOnSecondaryChannels(index);
 }
 
-void Self::_onPostOperationPerformed() {
+void ZyrnSessionOperationEndPoint::_onPostOperationPerformed() {
     _checkSess();
     ZyrnEndPoint::_onPostOperationPerformed(_session->getUsername(), _session->getHomeDirectory(),
                                             _session->getWorkingDirectory());
 }
 
-void Self::onAbort(uint16_t reason, const ZyrnAbortOptions& options) {
+void ZyrnSessionOperationEndPoint::onAbort(uint16_t reason, const ZyrnAbortOptions& options) {
     if (auto* half = _getInitiator()) half->abort(reason, options.isImmediately());
     if (auto* half = _getResponder()) half->abort(reason, options.isImmediately());
     if (_getInitiator() == nullptr && _getResponder() == nullptr) _setAbortReason(reason);
 }
 
-bool Self::_isHalfPerforming() const {
+bool ZyrnSessionOperationEndPoint::_isHalfPerforming() const {
     if (auto* half = _getInitiator()) return half->isPerforming();
     if (auto* half = _getResponder()) return half->isPerforming();
     return false;
 }
 
-void Self::_waitWhileHalfPerforming(uint32_t microseconds) const {
+void ZyrnSessionOperationEndPoint::_waitWhileHalfPerforming(uint32_t microseconds) const {
     if (auto* half = _getInitiator()) {
         half->waitWhilePerforming(microseconds);
     } else if (auto* half = _getResponder()) {
@@ -193,7 +193,7 @@ void Self::_waitWhileHalfPerforming(uint32_t microseconds) const {
     }
 }
 
-bool Self::_stopHalf(uint16_t reason, bool immediately) {
+bool ZyrnSessionOperationEndPoint::_stopHalf(uint16_t reason, bool immediately) {
     bool stopped = false;
     const auto stop = [&](auto* half) {
         if (half == nullptr) return;
@@ -215,7 +215,8 @@ bool Self::_stopHalf(uint16_t reason, bool immediately) {
     return stopped;
 }
 
-bool Self::_runTimes(const timeval& start, struct tm& startTime, struct tm& endTime, int64_t& elapsedUsec) const {
+bool ZyrnSessionOperationEndPoint::_runTimes(const timeval& start, struct tm& startTime, struct tm& endTime,
+                                             int64_t& elapsedUsec) const {
     struct timeval end {};
     if (::gettimeofday(&end, nullptr) != 0) return false;
     const time_t startSeconds = start.tv_sec;
@@ -227,20 +228,20 @@ bool Self::_runTimes(const timeval& start, struct tm& startTime, struct tm& endT
     return true;
 }
 
-uint32_t Self::_runStatisticsRecording(bool flush) {
+uint32_t ZyrnSessionOperationEndPoint::_runStatisticsRecording(bool flush) {
     struct timeval next {};
     _session->runStatisticsRecording(&next, flush && !_inSession);
     if (next.tv_sec >= 1) return POLL_USEC;
     return static_cast<uint32_t>(next.tv_usec > 0 ? next.tv_usec : 0);
 }
 
-void Self::_runStatisticsRecordingWithFlush() {
+void ZyrnSessionOperationEndPoint::_runStatisticsRecordingWithFlush() {
     struct timeval next {};
     _session->runStatisticsRecording(&next, !_inSession);
     _onPostTransportStatisticsFlushed();
 }
 
-void Self::_finish() {
+void ZyrnSessionOperationEndPoint::_finish() {
     _session->waitForOperationTerminated(_sessionOperationHandler());
     _runStatisticsRecordingWithFlush();
     _session->joinOperation(_sessionOperationHandler());
@@ -252,7 +253,7 @@ void Self::_finish() {
     }
 }
 
-void Self::_finishAborted(uint16_t reason, bool stopped) {
+void ZyrnSessionOperationEndPoint::_finishAborted(uint16_t reason, bool stopped) {
     if (_session == nullptr) return;
     if (auto* handler = _sessionOperationHandler()) {
         _session->waitForOperationTerminated(handler);

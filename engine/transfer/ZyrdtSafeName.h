@@ -7,4 +7,9 @@ namespace _zyr::driver::transfer {
 
 using ZyrdtSafeName = _zyr::driver::VuriSafeName;
 
+// A name as a log line shows it.
+inline std::string safe(std::string_view text) {
+    return ZyrdtSafeName::escape(text);
+}
+
 }  // namespace _zyr::driver::transfer

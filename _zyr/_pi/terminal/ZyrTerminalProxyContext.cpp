@@ -11,7 +11,7 @@
 namespace _zyr::_pi::terminal {
 
 namespace {
-const char TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxyContext";
+const char PROXY_CONTEXT_TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxyContext";
 }  // namespace
 
 ZyrTerminalProxyContext* ZyrTerminalProxyContext::createInstance(ZYRTPIPC_FILTER* filter, const std::string& baseDir) {
@@ -37,12 +37,12 @@ ZyrTerminalProxyContext::~ZyrTerminalProxyContext() {
 int ZyrTerminalProxyContext::setup() {
     _receiver.reset(ZyrTerminalProxyReceiver::createInstance(this, _filter));
     if (!_receiver) {
-        ZYRTP_TRACE(TAG_, "Creating a receiver on the pipe filter was failed.");
+        ZYRTP_TRACE(PROXY_CONTEXT_TAG_, "Creating a receiver on the pipe filter was failed.");
         return -1;
     }
     _sender.reset(ZyrTerminalProxySender::createInstace(_filter));
     if (!_sender) {
-        ZYRTP_TRACE(TAG_, "Creating a sender on the pipe filter was failed.");
+        ZYRTP_TRACE(PROXY_CONTEXT_TAG_, "Creating a sender on the pipe filter was failed.");
         return -1;
     }
     _receiver->setup(_sender.get());

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "_zyr/_pi/terminal/ZyrTerminalProxyShared.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 #include "engine/tools-api/ZyrTerminalAbortOptions.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"
@@ -13,9 +14,7 @@ namespace _zyr::_pi::terminal {
 
 using zyr::terminal::ZyrTerminalOperation;
 
-namespace {
-constexpr uint16_t REASON_ABORT_BY_APP = 0x9FFD;
-}
+namespace {}
 
 ZyrTerminalProxyOperationContext* ZyrTerminalProxyOperationContext::createInstance(uint16_t opId, uint16_t termId,
                                                                                    ZyrTerminalOperation* operation,

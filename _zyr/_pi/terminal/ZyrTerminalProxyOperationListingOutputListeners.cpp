@@ -1,6 +1,7 @@
 #include "_zyr/_pi/terminal/ZyrTerminalProxyOperationListingOutputListeners.h"
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxyOperationContext.h"
+#include "_zyr/_pi/terminal/ZyrTerminalProxyShared.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyUtility.h"
 #include "sefo/rt/SefoException.h"
@@ -8,8 +9,6 @@
 namespace _zyr::_pi::terminal {
 
 namespace {
-
-constexpr uint16_t REASON_ABORT_BY_APP = 0x9FFD;
 
 // Throws when the sender refuses a value.
 void sent(bool accepted, const char* tag, int line) {

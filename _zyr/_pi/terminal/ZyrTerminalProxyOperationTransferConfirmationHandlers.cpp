@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxySender.h"
+#include "_zyr/_pi/terminal/ZyrTerminalProxyShared.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -30,8 +31,6 @@ ZYRTP_TRANSFER_QUESTIONS(Responder, "RESPONDER", OperationConfirmTransferRespond
 
 namespace {
 
-constexpr auto WAIT_STEP = std::chrono::milliseconds(16);
-
 void setTime(ZYRTPIPC_DataArgTm& field, const struct tm& time) {
     field.unset = 0;
     field.value = {time.tm_sec,  time.tm_min,  time.tm_hour, time.tm_mday,  time.tm_mon,
@@ -45,10 +44,6 @@ void setValue(Arg& field, V value) {
 }
 
 // False when the text does not fit a text argument.
-bool setText(ZYRTPIPC_DataArgNTS& field, const std::string& text) {
-    return ZYRTPIPC_DataArgNTSSetValue(&field, text.c_str()) == 0;
-}
-
 uint8_t kindOf(uint32_t info) {
     return (info >> 24) == 0x02 ? 2 : 1;
 }

@@ -7,9 +7,7 @@
 
 namespace _zyr::_pi::terminal {
 
-namespace {
-const char TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxyReceiver";
-}  // namespace
+namespace {}  // namespace
 
 ZyrTerminalProxyReceiver* ZyrTerminalProxyReceiver::createInstance(ZyrTerminalProxyContext* context,
                                                                    ZYRTPIPC_FILTER* filter) {
@@ -18,21 +16,21 @@ ZyrTerminalProxyReceiver* ZyrTerminalProxyReceiver::createInstance(ZyrTerminalPr
 
 int ZyrTerminalProxyReceiver::run() {
     for (;;) {
-        ZYRTP_TRACE(TAG_, "HEADER receiving ...");
+        ZYRTP_TRACE(RECEIVER_TAG_, "HEADER receiving ...");
         uint8_t type = 0;
         if (ZYRTPIPC_recv_header_constructed(_filter, &type) != 0) return -1;
         if (type != ZYRTPIPC_CONSTRUCTED_CMD_REQ && type != ZYRTPIPC_CONSTRUCTED_CMD_RESP) return -1;
-        ZYRTP_TRACE(TAG_, "HEADER received : %d.", type);
+        ZYRTP_TRACE(RECEIVER_TAG_, "HEADER received : %d.", type);
         if (type == ZYRTPIPC_CONSTRUCTED_CMD_REQ) {
             __ZYRTPIPC_CMD_REQ head{};
             if (ZYRTPIPC_recv_CmdReq(_filter, &head) != 0) return -1;
-            ZYRTP_TRACE(TAG_, "CMD REQ received : %08x.", head.cmd_id);
+            ZYRTP_TRACE(RECEIVER_TAG_, "CMD REQ received : %08x.", head.cmd_id);
             switch (ZYRTPIPC_CMD_FAMILY(head.cmd_id)) {
                 case ZYRTPIPC_FAMILY_TERM: {
                     bool done = false;
                     if (!_processTerm(head, &done)) return -1;
                     if (done) {
-                        ZYRTP_TRACE(TAG_, "HEADER receiving done.");
+                        ZYRTP_TRACE(RECEIVER_TAG_, "HEADER receiving done.");
                         return 0;
                     }
                     break;
@@ -43,11 +41,11 @@ int ZyrTerminalProxyReceiver::run() {
                 default:
                     return -1;
             }
-            ZYRTP_TRACE(TAG_, "CMD REQ received done.");
+            ZYRTP_TRACE(RECEIVER_TAG_, "CMD REQ received done.");
         } else {
             __ZYRTPIPC_CMD_RESP head{};
             if (ZYRTPIPC_recv_CmdResp(_filter, &head) != 0) return -1;
-            ZYRTP_TRACE(TAG_, "CMD RESP received : %08x.", head.cmd_id);
+            ZYRTP_TRACE(RECEIVER_TAG_, "CMD RESP received : %08x.", head.cmd_id);
             bool handled = false;
             switch (ZYRTPIPC_CMD_FAMILY(head.cmd_id)) {
                 case ZYRTPIPC_FAMILY_TERM:
@@ -60,7 +58,7 @@ int ZyrTerminalProxyReceiver::run() {
                     break;
             }
             if (!handled) return -1;
-            ZYRTP_TRACE(TAG_, "CMD RESP received done.");
+            ZYRTP_TRACE(RECEIVER_TAG_, "CMD RESP received done.");
         }
     }
 }

@@ -16,6 +16,9 @@
 
 namespace _zyr::_pi::terminal {
 
+// The tag of the receiver's log lines, in each of its files.
+inline constexpr char RECEIVER_TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxyReceiver";
+
 class ZyrTerminalProxyContext;
 class ZyrTerminalProxySender;
 

@@ -16,8 +16,6 @@ namespace _zyr::_pi::terminal {
 
 namespace {
 
-const char TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxyReceiver";
-
 // A request and its response, by the command's stem.
 template <class Req, class Resp>
 struct OperationCommand {
@@ -68,7 +66,7 @@ bool ZyrTerminalProxyReceiver::_processOperationCreateOf(const __ZYRTPIPC_CMD_RE
     ZyrTerminalProxyIpcCommand<typename Command::Request> request(command.construct, command.destruct);
     if (!request.receive(_filter, command.recv, head)) return false;
     const uint16_t termId = request.value.head.operation.term_id;
-    ZYRTP_TRACE(TAG_, "OPERATION CREATE %s IN  term=%u", command.word, termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION CREATE %s IN  term=%u", command.word, termId);
     ZyrTerminalProxyOperationContext* created = nullptr;
     uint16_t result = 2;
     if (ZyrTerminalProxyTerminalContext* terminal = _context->findTerminal(termId)) {
@@ -79,7 +77,7 @@ bool ZyrTerminalProxyReceiver::_processOperationCreateOf(const __ZYRTPIPC_CMD_RE
         response.head.term_id = termId;
         response.head.operation_id = opId;
     });
-    ZYRTP_TRACE(TAG_, "OPERATION CREATE %s OUT term=%u, resp=%u", command.word, termId, result);
+    ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION CREATE %s OUT term=%u, resp=%u", command.word, termId, result);
     drop(created);
     return queued;
 }
@@ -139,7 +137,7 @@ bool ZyrTerminalProxyReceiver::_processOperationControlOf(const __ZYRTPIPC_CMD_R
     if (!request.receive(_filter, command.recv, head)) return false;
     const uint16_t termId = request.value.head.term_id;
     const uint16_t opId = request.value.head.operation_id;
-    ZYRTP_TRACE(TAG_, "OPERATION %s IN  id=%u, term=%u", command.word, opId, termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION %s IN  id=%u, term=%u", command.word, opId, termId);
     uint16_t result = 2;
     if (ZyrTerminalProxyOperationContext* context = _context->findOperation(termId, opId)) {
         result = act(*context, request.value);
@@ -150,7 +148,7 @@ bool ZyrTerminalProxyReceiver::_processOperationControlOf(const __ZYRTPIPC_CMD_R
         response.head.operation_id = opId;
         fill(response);
     });
-    ZYRTP_TRACE(TAG_, "OPERATION %s OUT id=%u, term=%u, resp=%u", command.word, opId, termId, result);
+    ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION %s OUT id=%u, term=%u, resp=%u", command.word, opId, termId, result);
     return queued;
 }
 
@@ -195,8 +193,8 @@ bool ZyrTerminalProxyReceiver::_processOperation(const __ZYRTPIPC_CMD_REQ& head)
             return _processOperationControlOf(
                 head, ZYRTP_OPERATION_COMMAND("ABORT", OperationAbort, OPERATION_ABORT),
                 [](C& c, const auto& r) -> uint16_t {
-                    ZYRTP_TRACE(TAG_, "reason : %d(%d)", r.reason.value, r.reason.unset);
-                    ZYRTP_TRACE(TAG_, "immediately : %d(%d)", r.immediately.value, r.immediately.unset);
+                    ZYRTP_TRACE(RECEIVER_TAG_, "reason : %d(%d)", r.reason.value, r.reason.unset);
+                    ZYRTP_TRACE(RECEIVER_TAG_, "immediately : %d(%d)", r.immediately.value, r.immediately.unset);
                     if (r.reason.unset != 0) return 22;
                     return c.abort(r.reason.value, isTrue(r.immediately));
                 },
@@ -229,7 +227,7 @@ bool ZyrTerminalProxyReceiver::_processOperation(const __ZYRTPIPC_CMD_REQ& head)
 template <class Command, class Deliver>
 bool ZyrTerminalProxyReceiver::_processRespOperationConfirmOf(const __ZYRTPIPC_CMD_RESP& head, const Command& command,
                                                               Deliver deliver) {
-    ZYRTP_TRACE(TAG_, "%s", command.name);
+    ZYRTP_TRACE(RECEIVER_TAG_, "%s", command.name);
     ZyrTerminalProxyIpcCommand<typename Command::Response> answer(command.construct, command.destruct);
     if (!answer.receive(_filter, command.recv, head)) return false;
     bool delivered = false;
@@ -238,7 +236,7 @@ bool ZyrTerminalProxyReceiver::_processRespOperationConfirmOf(const __ZYRTPIPC_C
         delivered = deliver(*context, answer.value);
         drop(context);
     }
-    if (!delivered) ZYRTP_TRACE(TAG_, "%s : dropped, no open question takes it.", command.name);
+    if (!delivered) ZYRTP_TRACE(RECEIVER_TAG_, "%s : dropped, no open question takes it.", command.name);
     return true;
 }
 
@@ -247,7 +245,7 @@ bool ZyrTerminalProxyReceiver::_processRespOperation(const __ZYRTPIPC_CMD_RESP& 
     if (ZYRTPIPC_CMD_GROUP(head.cmd_id) != 0x02) return false;
     auto overwrite = [](bool responder) {
         return [responder](C& c, const auto& a) {
-            ZYRTP_TRACE(TAG_, "answer : %d(%d)", a.yes.value, a.yes.unset);
+            ZYRTP_TRACE(RECEIVER_TAG_, "answer : %d(%d)", a.yes.value, a.yes.unset);
             if (a.yes.unset != 0) return false;
             return responder
                        ? c.notifyTransferResponderOverwriteAccepted(a.head.resp, a.yes.value != 0, isTrue(a.to_all))
@@ -256,7 +254,7 @@ bool ZyrTerminalProxyReceiver::_processRespOperation(const __ZYRTPIPC_CMD_RESP& 
     };
     auto fileFilter = [](bool responder) {
         return [responder](C& c, const auto& a) {
-            ZYRTP_TRACE(TAG_, "answer : %d(%d)", a.passed.value, a.passed.unset);
+            ZYRTP_TRACE(RECEIVER_TAG_, "answer : %d(%d)", a.passed.value, a.passed.unset);
             if (a.passed.unset != 0) return false;
             return responder ? c.notifyTransferResponderOverwriteAccepted(a.head.resp, a.passed.value != 0, false)
                              : c.notifyTransferInitiatorOverwriteAccepted(a.head.resp, a.passed.value != 0, false);

@@ -17,7 +17,6 @@ namespace _zyr::_pi::terminal {
 
 namespace {
 
-const char TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxyReceiver";
 // The buffer a text answer is taken out through: 2,047 bytes and the
 // terminator.
 constexpr uint16_t ANSWER_CAPACITY = 2048;
@@ -99,7 +98,7 @@ bool ZyrTerminalProxyReceiver::_processTermCreate(const __ZYRTPIPC_CMD_REQ& head
     if (_context->findTerminal(termId) == nullptr) {
         ZyrTerminalProxyTerminalContext* terminal = _context->createTerminal(&request.value);
         if (terminal != nullptr) {
-            ZYRTP_TRACE(TAG_, "Terminal created.");
+            ZYRTP_TRACE(RECEIVER_TAG_, "Terminal created.");
             result = 0;
             termId = terminal->getId();
         } else {
@@ -110,7 +109,7 @@ bool ZyrTerminalProxyReceiver::_processTermCreate(const __ZYRTPIPC_CMD_REQ& head
                   withTerm<__ZYRTPIPC_CMD_RESP_TERM_CREATE>(termId))) {
         return false;
     }
-    ZYRTP_TRACE(TAG_, "TERM CREATE OUT id=%u", termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM CREATE OUT id=%u", termId);
     return true;
 }
 
@@ -119,14 +118,14 @@ bool ZyrTerminalProxyReceiver::_processTermConnectStart(const __ZYRTPIPC_CMD_REQ
         ZYRTP_IPC_COMMAND(CmdReqTermConnectStart));
     if (!request.receive(_filter, ZYRTPIPC_recv_CmdReqTermConnectStart, head)) return false;
     const uint16_t termId = request.value.head.term_id;
-    ZYRTP_TRACE(TAG_, "TERM CONNECT START IN  id=%u", termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM CONNECT START IN  id=%u", termId);
     ZyrTerminalProxyTerminalContext* terminal = _context->findTerminal(termId);
     const uint16_t result = terminal != nullptr ? terminal->connectStart(&request.value) : 2;
     if (!_respond(ZYRTP_IPC_CREATED(CmdRespTermConnectStart), head, result,
                   withTerm<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_START>(termId))) {
         return false;
     }
-    ZYRTP_TRACE(TAG_, "TERM CONNECT START OUT id=%u", termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM CONNECT START OUT id=%u", termId);
     return true;
 }
 
@@ -135,7 +134,7 @@ bool ZyrTerminalProxyReceiver::_processTermConnectIsWorking(const __ZYRTPIPC_CMD
         ZYRTP_IPC_COMMAND(CmdReqTermConnectIsWorking));
     if (!request.receive(_filter, ZYRTPIPC_recv_CmdReqTermConnectIsWorking, head)) return false;
     const uint16_t termId = request.value.head.term_id;
-    ZYRTP_TRACE(TAG_, "TERM CONNECT IS_WORKING IN  id=%u", termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM CONNECT IS_WORKING IN  id=%u", termId);
     ZyrTerminalProxyTerminalContext* terminal = _context->findTerminal(termId);
     bool working = false;
     const uint16_t result = terminal != nullptr ? terminal->connectIsWorking(working) : 2;
@@ -147,8 +146,8 @@ bool ZyrTerminalProxyReceiver::_processTermConnectIsWorking(const __ZYRTPIPC_CMD
                   })) {
         return false;
     }
-    ZYRTP_TRACE(TAG_, "TERM CONNECT IS_WORKING OUT id=%u", termId);
-    ZYRTP_TRACE(TAG_, "working=%d", working);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM CONNECT IS_WORKING OUT id=%u", termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "working=%d", working);
     return true;
 }
 
@@ -157,7 +156,7 @@ bool ZyrTerminalProxyReceiver::_processTermConnectGetResult(const __ZYRTPIPC_CMD
         ZYRTP_IPC_COMMAND(CmdReqTermConnectGetResult));
     if (!request.receive(_filter, ZYRTPIPC_recv_CmdReqTermConnectGetResult, head)) return false;
     const uint16_t termId = request.value.head.term_id;
-    ZYRTP_TRACE(TAG_, "TERM CONNECT GET_RESULT IN  id=%u", termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM CONNECT GET_RESULT IN  id=%u", termId);
     ZyrTerminalProxyTerminalContext* terminal = _context->findTerminal(termId);
     uint16_t reason = 0;
     const uint16_t result = terminal != nullptr ? terminal->connectGetResult(reason) : 2;
@@ -169,8 +168,8 @@ bool ZyrTerminalProxyReceiver::_processTermConnectGetResult(const __ZYRTPIPC_CMD
                   })) {
         return false;
     }
-    ZYRTP_TRACE(TAG_, "TERM CONNECT GET_RESULT OUT id=%u", termId);
-    ZYRTP_TRACE(TAG_, "reason=%u", reason);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM CONNECT GET_RESULT OUT id=%u", termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "reason=%u", reason);
     return true;
 }
 
@@ -179,14 +178,14 @@ bool ZyrTerminalProxyReceiver::_processTermModifyBwlimit(const __ZYRTPIPC_CMD_RE
         ZYRTP_IPC_COMMAND(CmdReqTermModifyBwlimit));
     if (!request.receive(_filter, ZYRTPIPC_recv_CmdReqTermModifyBwlimit, head)) return false;
     const uint16_t termId = request.value.head.term_id;
-    ZYRTP_TRACE(TAG_, "TERM CONNECT MODIFY_BWLIMIT IN  id=%u", termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM CONNECT MODIFY_BWLIMIT IN  id=%u", termId);
     ZyrTerminalProxyTerminalContext* terminal = _context->findTerminal(termId);
     const uint16_t result = terminal != nullptr ? terminal->modifyBwlimit(&request.value) : 2;
     if (!_respond(ZYRTP_IPC_CREATED(CmdRespTermModifyBwlimit), head, result,
                   withTerm<__ZYRTPIPC_CMD_RESP_TERM_MODIFY_BWLIMIT>(termId))) {
         return false;
     }
-    ZYRTP_TRACE(TAG_, "TERM CONNECT MODIFY_BWLIMIT OUT id=%u", termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM CONNECT MODIFY_BWLIMIT OUT id=%u", termId);
     return true;
 }
 
@@ -205,7 +204,7 @@ bool ZyrTerminalProxyReceiver::_processTermIsWorking(const __ZYRTPIPC_CMD_REQ& h
                   })) {
         return false;
     }
-    ZYRTP_TRACE(TAG_, "TERM IS_WORKING OUT id=%u", termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM IS_WORKING OUT id=%u", termId);
     return true;
 }
 
@@ -213,7 +212,7 @@ bool ZyrTerminalProxyReceiver::_processTermClose(const __ZYRTPIPC_CMD_REQ& head)
     ZyrTerminalProxyIpcCommand<__ZYRTPIPC_CMD_REQ_TERM_CLOSE> request(ZYRTP_IPC_COMMAND(CmdReqTermClose));
     if (!request.receive(_filter, ZYRTPIPC_recv_CmdReqTermClose, head)) return false;
     const uint16_t termId = request.value.head.term_id;
-    ZYRTP_TRACE(TAG_, "TERM CLOSE IN  id=%u", termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM CLOSE IN  id=%u", termId);
     ZyrTerminalProxyTerminalContext* terminal = _context->findTerminal(termId);
     uint16_t result = 2;
     if (terminal != nullptr) {
@@ -224,7 +223,7 @@ bool ZyrTerminalProxyReceiver::_processTermClose(const __ZYRTPIPC_CMD_REQ& head)
                   withTerm<__ZYRTPIPC_CMD_RESP_TERM_CLOSE>(termId))) {
         return false;
     }
-    ZYRTP_TRACE(TAG_, "TERM CLOSE OUT id=%u", termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM CLOSE OUT id=%u", termId);
     return true;
 }
 
@@ -237,7 +236,7 @@ bool ZyrTerminalProxyReceiver::_processTermAbortOf(const __ZYRTPIPC_CMD_REQ& hea
     ZyrTerminalProxyIpcCommand<Request> request(construct, destruct);
     if (!request.receive(_filter, recv, head)) return false;
     const uint16_t termId = request.value.head.term_id;
-    ZYRTP_TRACE(TAG_, "TERM %s IN  id=%u", word, termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM %s IN  id=%u", word, termId);
     ZyrTerminalProxyTerminalContext* terminal = _context->findTerminal(termId);
     uint16_t result = 2;
     if (terminal != nullptr && request.value.reason.unset) {
@@ -248,7 +247,7 @@ bool ZyrTerminalProxyReceiver::_processTermAbortOf(const __ZYRTPIPC_CMD_REQ& hea
         result = 0;
     }
     if (!_respond(create, release, head, result, withTerm<Response>(termId))) return false;
-    ZYRTP_TRACE(TAG_, "TERM %s OUT id=%u", word, termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM %s OUT id=%u", word, termId);
     return true;
 }
 
@@ -256,7 +255,7 @@ bool ZyrTerminalProxyReceiver::_processTermRelease(const __ZYRTPIPC_CMD_REQ& hea
     ZyrTerminalProxyIpcCommand<__ZYRTPIPC_CMD_REQ_TERM_RELEASE> request(ZYRTP_IPC_COMMAND(CmdReqTermRelease));
     if (!request.receive(_filter, ZYRTPIPC_recv_CmdReqTermRelease, head)) return false;
     const uint16_t termId = request.value.head.term_id;
-    ZYRTP_TRACE(TAG_, "TERM RELEASE IN  id=%u", termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM RELEASE IN  id=%u", termId);
     uint16_t result = 2;
     if (_context->findTerminal(termId) != nullptr) {
         _context->removeTerminal(termId);
@@ -266,16 +265,16 @@ bool ZyrTerminalProxyReceiver::_processTermRelease(const __ZYRTPIPC_CMD_REQ& hea
                   withTerm<__ZYRTPIPC_CMD_RESP_TERM_RELEASE>(termId))) {
         return false;
     }
-    ZYRTP_TRACE(TAG_, "TERM RELEASE OUT id=%u", termId);
+    ZYRTP_TRACE(RECEIVER_TAG_, "TERM RELEASE OUT id=%u", termId);
     return true;
 }
 
 bool ZyrTerminalProxyReceiver::_processRespTerm(const __ZYRTPIPC_CMD_RESP& head) {
     const uint8_t group = ZYRTPIPC_CMD_GROUP(head.cmd_id);
-    ZYRTP_TRACE(TAG_, "_processRespTerm: %u.", group);
+    ZYRTP_TRACE(RECEIVER_TAG_, "_processRespTerm: %u.", group);
     if (group != GROUP_CONFIRM) return false;
     const uint8_t code = ZYRTPIPC_CMD_CODE(head.cmd_id);
-    ZYRTP_TRACE(TAG_, "_processRespTermConfirm: %u", code);
+    ZYRTP_TRACE(RECEIVER_TAG_, "_processRespTermConfirm: %u", code);
     switch (code) {
         case 1:
             return _processRespTermConfirmKnownHost(head);
@@ -293,16 +292,16 @@ bool ZyrTerminalProxyReceiver::_processRespTerm(const __ZYRTPIPC_CMD_RESP& head)
 // open, that one having been answered or released) is dropped: the loop
 // goes on, and a question still open stays open.
 bool ZyrTerminalProxyReceiver::_processRespTermConfirmKnownHost(const __ZYRTPIPC_CMD_RESP& head) {
-    ZYRTP_TRACE(TAG_, "_processRespTermConfirmKnownHost");
+    ZYRTP_TRACE(RECEIVER_TAG_, "_processRespTermConfirmKnownHost");
     ZyrTerminalProxyIpcCommand<__ZYRTPIPC_CMD_RESP_TERM_CONFIRM_KNOWN_HOST> response(
         ZYRTP_IPC_COMMAND(CmdRespTermConfirmKnownHost));
     if (!response.receive(_filter, ZYRTPIPC_recv_CmdRespTermConfirmKnownHost, head)) return false;
     const ZYRTPIPC_DataArgBool& accepted = response.value.accepted;
-    ZYRTP_TRACE(TAG_, "_processRespTermConfirmKnownHost : %d(%d)", accepted.value, accepted.unset);
+    ZYRTP_TRACE(RECEIVER_TAG_, "_processRespTermConfirmKnownHost : %d(%d)", accepted.value, accepted.unset);
     ZyrTerminalProxyTerminalContext* terminal = _context->findTerminal(response.value.head.term_id);
     if (accepted.unset || terminal == nullptr ||
         !terminal->notifyUnknownServerKeyAccepted(response.value.head.resp, accepted.value != 0)) {
-        ZYRTP_TRACE(TAG_, "An answer for a known host was dropped.");
+        ZYRTP_TRACE(RECEIVER_TAG_, "An answer for a known host was dropped.");
     }
     return true;
 }
@@ -315,7 +314,7 @@ bool ZyrTerminalProxyReceiver::_processRespTermConfirmUser(const __ZYRTPIPC_CMD_
     ZyrTerminalProxyTerminalContext* terminal = _context->findTerminal(response.value.head.term_id);
     if (!answer.take(response.value.username) || terminal == nullptr ||
         !terminal->notifyUsername(response.value.head.resp, answer.text)) {
-        ZYRTP_TRACE(TAG_, "An answer with a user name was dropped.");
+        ZYRTP_TRACE(RECEIVER_TAG_, "An answer with a user name was dropped.");
     }
     return true;
 }
@@ -328,7 +327,7 @@ bool ZyrTerminalProxyReceiver::_processRespTermConfirmPassphrase(const __ZYRTPIP
     ZyrTerminalProxyTerminalContext* terminal = _context->findTerminal(response.value.head.term_id);
     if (!answer.take(response.value.passphrase) || terminal == nullptr ||
         !terminal->notifyPassphrase(response.value.head.resp, answer.text)) {
-        ZYRTP_TRACE(TAG_, "An answer with a passphrase was dropped.");
+        ZYRTP_TRACE(RECEIVER_TAG_, "An answer with a passphrase was dropped.");
     }
     return true;
 }

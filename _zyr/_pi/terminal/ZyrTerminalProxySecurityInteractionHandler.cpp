@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxySender.h"
+#include "_zyr/_pi/terminal/ZyrTerminalProxyShared.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 #include "engine/runtime/ZyrsaAuthException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -13,15 +14,10 @@
 namespace _zyr::_pi::terminal {
 
 namespace {
-const char TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxySecurityInteractionHandler";
-constexpr auto WAIT_STEP = std::chrono::milliseconds(16);
+const char SECURITY_HANDLER_TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxySecurityInteractionHandler";
 const char USERNAME[] = "a user name";
 const char PASSPHRASE[] = "a passphrase";
 const char KNOWN_HOST[] = "a response for an unknown server key";
-
-bool setText(ZYRTPIPC_DataArgNTS& field, const std::string& text) {
-    return ZYRTPIPC_DataArgNTSSetValue(&field, text.c_str()) == 0;
-}
 
 void setBool(ZYRTPIPC_DataArgBool& field, bool value) {
     field.value = value ? 1 : 0;
@@ -61,7 +57,8 @@ bool ZyrTerminalProxySecurityInteractionHandler::isAsking() {
 
 void ZyrTerminalProxySecurityInteractionHandler::_raiseCancelled(const char* description, int line) {
     throw _zyr::auth::ZyrsaAuthException(
-        TAG_, line, std::string("Could not confirm ") + description + ". A user might cancel entering it.");
+        SECURITY_HANDLER_TAG_, line,
+        std::string("Could not confirm ") + description + ". A user might cancel entering it.");
 }
 
 void ZyrTerminalProxySecurityInteractionHandler::_wipeAnswer() {
@@ -83,7 +80,7 @@ void ZyrTerminalProxySecurityInteractionHandler::_abandon() {
         _asking = false;
         _condition.notify_all();
     }
-    throw sefo::_rt::SefoStdException(TAG_, __LINE__, "The confirmation request could not be sent.");
+    throw sefo::_rt::SefoStdException(SECURITY_HANDLER_TAG_, __LINE__, "The confirmation request could not be sent.");
 }
 
 template <class Request>
@@ -138,7 +135,7 @@ bool ZyrTerminalProxySecurityInteractionHandler::_takeResultAsBool(const char* d
 
 std::string ZyrTerminalProxySecurityInteractionHandler::onUsernameRequested(const std::string& hostname,
                                                                             const std::string&) {
-    ZYRTP_TRACE(TAG_, "ON USERNAME REQUESTED");
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "ON USERNAME REQUESTED");
     _enterConfirming(USERNAME);
     __ZYRTPIPC_CMD_REQ_TERM_CONFIRM_USER* request = ZYRTPIPC_CreateCmdReqTermConfirmUser();
     if (request == nullptr || !setText(request->hostname, hostname)) {
@@ -146,11 +143,11 @@ std::string ZyrTerminalProxySecurityInteractionHandler::onUsernameRequested(cons
         _abandon();
     }
     request->head.term_id = _termId;
-    ZYRTP_TRACE(TAG_, "CONFIRM USERNAME : term_id=%u, hostname=%s(%d)", _termId, request->hostname.value,
-                request->hostname.unset);
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "CONFIRM USERNAME : term_id=%u, hostname=%s(%d)", _termId,
+                request->hostname.value, request->hostname.unset);
     _send(request, ZYRTPIPC_ReleaseCmdReqTermConfirmUser);
     std::string answer = _takeResultAsString(USERNAME);
-    ZYRTP_TRACE(TAG_, "USERNAME taken.");
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "USERNAME taken.");
     return answer;
 }
 
@@ -159,7 +156,7 @@ std::string ZyrTerminalProxySecurityInteractionHandler::onPassphraseRequested(co
                                                                               const std::string& prompt,
                                                                               const std::string& prePrompt,
                                                                               const std::string&) {
-    ZYRTP_TRACE(TAG_, "ON PASSPHRASE REQUESTED");
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "ON PASSPHRASE REQUESTED");
     _enterConfirming(PASSPHRASE);
     __ZYRTPIPC_CMD_REQ_TERM_CONFIRM_PASSPHRASE* request = ZYRTPIPC_CreateCmdReqTermConfirmPassphrase();
     if (request == nullptr || !setText(request->hostname, hostname) || !setText(request->username, username) ||
@@ -168,19 +165,20 @@ std::string ZyrTerminalProxySecurityInteractionHandler::onPassphraseRequested(co
         _abandon();
     }
     request->head.term_id = _termId;
-    ZYRTP_TRACE(TAG_, "CONFIRM PASSPHRASE : term_id=%u, hostname=%s(%d), prompt=%s(%d), pre_prompt=%s(%d)", _termId,
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_,
+                "CONFIRM PASSPHRASE : term_id=%u, hostname=%s(%d), prompt=%s(%d), pre_prompt=%s(%d)", _termId,
                 request->hostname.value, request->hostname.unset, request->prompt_message.value,
                 request->prompt_message.unset, request->pre_prompt_message.value, request->pre_prompt_message.unset);
     _send(request, ZYRTPIPC_ReleaseCmdReqTermConfirmPassphrase);
     std::string answer = _takeResultAsString(PASSPHRASE);
-    ZYRTP_TRACE(TAG_, "PASSPHRASE taken.");
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "PASSPHRASE taken.");
     return answer;
 }
 
 bool ZyrTerminalProxySecurityInteractionHandler::onUnknownServerKeyRequested(
     const std::string& hostname, const std::string& algorithm, const std::string& fingerPrint, bool newUnknownHostKey,
     bool hitAlternativeKnownHostKey, const std::string&) {
-    ZYRTP_TRACE(TAG_, "ON UKNOWN SERVER KEY REQUESTED");
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "ON UKNOWN SERVER KEY REQUESTED");
     _enterConfirming(KNOWN_HOST);
     __ZYRTPIPC_CMD_REQ_TERM_CONFIRM_KNOWN_HOST* request = ZYRTPIPC_CreateCmdReqTermConfirmKnownHost();
     if (request == nullptr || !setText(request->hostname, hostname) || !setText(request->finger_print_alg, algorithm) ||
@@ -191,7 +189,7 @@ bool ZyrTerminalProxySecurityInteractionHandler::onUnknownServerKeyRequested(
     request->head.term_id = _termId;
     setBool(request->new_unknown_host_key, newUnknownHostKey);
     setBool(request->hit_alternative_known_host_key, hitAlternativeKnownHostKey);
-    ZYRTP_TRACE(TAG_,
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_,
                 "CONFIRM KNOWN HOST : term_id=%u, hostname=%s(%d), finger_print_alg=%s(%d), finger_print=%s(%d), "
                 "n/h=%d(%d)/%d(%d)",
                 _termId, request->hostname.value, request->hostname.unset, request->finger_print_alg.value,
@@ -220,25 +218,25 @@ bool ZyrTerminalProxySecurityInteractionHandler::_deliver(const __ZYRTPIPC_CMD_R
 
 bool ZyrTerminalProxySecurityInteractionHandler::notifyUsername(const __ZYRTPIPC_CMD_RESP& answer,
                                                                 const std::string& username) {
-    ZYRTP_TRACE(TAG_, "NOTIFY USERNAME RESULT arrived.");
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "NOTIFY USERNAME RESULT arrived.");
     const bool taken = _deliver(answer, &username, false);
-    if (taken) ZYRTP_TRACE(TAG_, "NOTIFY USERNAME RESULT OK");
+    if (taken) ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "NOTIFY USERNAME RESULT OK");
     return taken;
 }
 
 bool ZyrTerminalProxySecurityInteractionHandler::notifyPassphrase(const __ZYRTPIPC_CMD_RESP& answer,
                                                                   const std::string& passphrase) {
-    ZYRTP_TRACE(TAG_, "NOTIFY PASSPHRASE RESULT arrived.");
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "NOTIFY PASSPHRASE RESULT arrived.");
     const bool taken = _deliver(answer, &passphrase, false);
-    if (taken) ZYRTP_TRACE(TAG_, "NOTIFY PASSPHRASE RESULT OK");
+    if (taken) ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "NOTIFY PASSPHRASE RESULT OK");
     return taken;
 }
 
 bool ZyrTerminalProxySecurityInteractionHandler::notifyUnknownServerKeyAccepted(const __ZYRTPIPC_CMD_RESP& answer,
                                                                                 bool accepted) {
-    ZYRTP_TRACE(TAG_, "NOTIFY KNOWN HOST RESULT : %d", accepted);
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "NOTIFY KNOWN HOST RESULT : %d", accepted);
     const bool taken = _deliver(answer, nullptr, accepted);
-    if (taken) ZYRTP_TRACE(TAG_, "NOTIFY KNOWN HOST RESULT OK : %d", accepted);
+    if (taken) ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "NOTIFY KNOWN HOST RESULT OK : %d", accepted);
     return taken;
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "_zyr/_pi/terminal/ZyrTerminalProxyShared.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 #include "zyrtpipc/_posix/io.h"
 #include "zyrtpipc/commands.h"
@@ -14,7 +15,6 @@ namespace _zyr::_pi::terminal {
 
 namespace {
 
-constexpr auto WAIT_STEP = std::chrono::milliseconds(16);
 // The most messages taken for one round of writes.
 constexpr size_t WRITE_BATCH = 256;
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <new>
 
+#include "_zyr/_pi/terminal/ZyrTerminalProxyShared.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 #include "_zyr/_pi/terminal/zyr_terminal_connect_prop_setup.h"
 #include "engine/tools-api/ZyrTerminal.h"
@@ -20,8 +21,6 @@ using zyr::terminal::ZyrTerminalConnectProperties;
 using zyr::terminal::ZyrTerminalProperties;
 
 namespace {
-const char TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxyTerminalContext";
-constexpr auto WAIT_STEP = std::chrono::milliseconds(16);
 constexpr uint16_t CONNECT_FAILED = 0xFFFF;
 }  // namespace
 
@@ -44,9 +43,9 @@ ZyrTerminalProxyTerminalContext* ZyrTerminalProxyTerminalContext::createInstance
         context->_wsStatistics.setup(&context->_statisticsProxy);
         return context;
     } catch (const sefo::_rt::SefoException& e) {
-        ZYRTP_TRACE(TAG_, "%s", e.what());
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "%s", e.what());
     } catch (const std::exception& e) {
-        ZYRTP_TRACE(TAG_, "%s", e.what());
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "%s", e.what());
     }
     return nullptr;
 }
@@ -72,9 +71,9 @@ uint16_t ZyrTerminalProxyTerminalContext::_callTerminal(const char* what, Call c
         call(*_terminal);
         return 0;
     } catch (const sefo::_rt::SefoException& e) {
-        ZYRTP_TRACE(TAG_, "%s failed : %s", what, e.what());
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "%s failed : %s", what, e.what());
     } catch (const std::exception& e) {
-        ZYRTP_TRACE(TAG_, "%s failed : %s", what, e.what());
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "%s failed : %s", what, e.what());
     }
     return 127;
 }
@@ -92,55 +91,57 @@ uint16_t ZyrTerminalProxyTerminalContext::connectStart(const __ZYRTPIPC_CMD_REQ_
     if (_connectProperties) return 2;
     try {
         std::unique_ptr<ZyrTerminalConnectProperties> properties(ZyrTerminalConnectProperties::createInstance());
-        ZYRTP_TRACE(TAG_, "Connect props setting ...");
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "Connect props setting ...");
         const uint16_t result = zyr_terminal_connect_prop_setup(properties.get(), request);
         if (result != 0) return result;
-        ZYRTP_TRACE(TAG_, "Connect props setting done.");
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "Connect props setting done.");
         _connectProperties = std::move(properties);
         _startConnect();
         return 0;
     } catch (const sefo::_rt::SefoException& e) {
-        ZYRTP_TRACE(TAG_, "%s", e.what());
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "%s", e.what());
     } catch (const std::exception& e) {
-        ZYRTP_TRACE(TAG_, "%s", e.what());
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "%s", e.what());
     }
     return 127;
 }
 
 void ZyrTerminalProxyTerminalContext::_startConnect() {
-    if (_connectThread) throw sefo::_rt::SefoIllegalStateException(TAG_, __LINE__, "Already connecting.");
+    if (_connectThread)
+        throw sefo::_rt::SefoIllegalStateException(TERMINAL_CONTEXT_TAG_, __LINE__, "Already connecting.");
     _connecting.store(true);
     try {
         _connectThread = std::make_unique<std::thread>([this] { _run(); });
     } catch (const std::exception&) {
         _connecting.store(false);
-        throw sefo::_rt::SefoException(TAG_, __LINE__, "The connect thread could not be started.");
+        throw sefo::_rt::SefoException(TERMINAL_CONTEXT_TAG_, __LINE__, "The connect thread could not be started.");
     }
 }
 
 void ZyrTerminalProxyTerminalContext::_run() {
     try {
         if (!_terminal || !_connectProperties) {
-            throw sefo::_rt::SefoIllegalStateException(TAG_, __LINE__, "No terminal or no connect settings.");
+            throw sefo::_rt::SefoIllegalStateException(TERMINAL_CONTEXT_TAG_, __LINE__,
+                                                       "No terminal or no connect settings.");
         }
-        ZYRTP_TRACE(TAG_, "Connecting ... (%u, %p)", _connectProperties->getStrictHostKeyChecking(),
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "Connecting ... (%u, %p)", _connectProperties->getStrictHostKeyChecking(),
                     static_cast<void*>(&_securityHandler));
         _terminal->connect(*_connectProperties, &_securityHandler, &_eventListener, &_eventListener, &_eventListener,
                            &_eventListener, &_tcpStatistics, &_kelvStatistics, &_wsStatistics, nullptr);
-        ZYRTP_TRACE(TAG_, "Connected");
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "Connected");
         _connectResult.store(0);
         _connected.store(true);
     } catch (const zyr::terminal::ZyrTerminalException& e) {
-        ZYRTP_TRACE(TAG_, "Connecting failed : %u", _terminal->getReason());
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "Connecting failed : %u", _terminal->getReason());
         _connectResult.store(e.getReason());
     } catch (const zyr::terminal::ZyrTerminalIOException& e) {
-        ZYRTP_TRACE(TAG_, "Connecting failed : %u", _terminal->getReason());
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "Connecting failed : %u", _terminal->getReason());
         _connectResult.store(e.getReason());
     } catch (const sefo::_rt::SefoException& e) {
-        ZYRTP_TRACE(TAG_, "Connecting failed : %s", e.what());
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "Connecting failed : %s", e.what());
         _connectResult.store(CONNECT_FAILED);
     } catch (...) {
-        ZYRTP_TRACE(TAG_, "Connecting failed");
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "Connecting failed");
         _connectResult.store(CONNECT_FAILED);
     }
     _connecting.store(false);
@@ -161,7 +162,8 @@ uint16_t ZyrTerminalProxyTerminalContext::connectGetResult(uint16_t& reason) {
     if (!_terminal) return 2;
     while (_connecting.load()) {
         // The answer could only come through the loop that waits here.
-        if (_securityHandler.cancel()) ZYRTP_TRACE(TAG_, "An open question was released: the result is awaited.");
+        if (_securityHandler.cancel())
+            ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "An open question was released: the result is awaited.");
         std::this_thread::sleep_for(WAIT_STEP);
     }
     _joinConnect();

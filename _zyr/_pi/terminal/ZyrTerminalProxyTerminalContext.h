@@ -30,6 +30,9 @@ class ZyrTerminalOperationProperties;
 
 namespace _zyr::_pi::terminal {
 
+// The tag of the terminal context's log lines, in each of its files.
+inline constexpr char TERMINAL_CONTEXT_TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxyTerminalContext";
+
 class ZyrTerminalProxyOperationContext;
 class ZyrTerminalProxyReceiver;
 class ZyrTerminalProxySender;

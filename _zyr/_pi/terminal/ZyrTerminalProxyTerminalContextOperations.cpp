@@ -25,10 +25,20 @@
 
 namespace _zyr::_pi::terminal {
 
-using namespace zyr::terminal;
+using zyr::terminal::ZyrTerminalChangeAttributeOperationProperties;
+using zyr::terminal::ZyrTerminalChangeWorkingDirectoryOperationProperties;
+using zyr::terminal::ZyrTerminalLinkOperationProperties;
+using zyr::terminal::ZyrTerminalListRawOperationProperties;
+using zyr::terminal::ZyrTerminalMakeDirectoryOperationProperties;
+using zyr::terminal::ZyrTerminalOperation;
+using zyr::terminal::ZyrTerminalOperationProperties;
+using zyr::terminal::ZyrTerminalPrintWorkingDirectoryOperationProperties;
+using zyr::terminal::ZyrTerminalRemoteOperationOperationProperties;
+using zyr::terminal::ZyrTerminalRemoveOperationProperties;
+using zyr::terminal::ZyrTerminalRenameOperationProperties;
+using zyr::terminal::ZyrTerminalTransferOperationProperties;
 
 namespace {
-const char TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxyTerminalContext";
 
 // Drops a reference, deleting the context with the last one.
 void drop(ZyrTerminalProxyOperationContext* context) {
@@ -43,7 +53,7 @@ uint16_t ZyrTerminalProxyTerminalContext::_createOperationContext(const ZyrTermi
     std::lock_guard<std::mutex> hold(_operationsMutex);
     const uint16_t id = _operationIds.next([&](uint16_t candidate) { return _operations.count(candidate) != 0; });
     if (id == 0) {
-        ZYRTP_TRACE(TAG_, "Every operation id is in use.");
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "Every operation id is in use.");
         return 12;
     }
     ZyrTerminalProxyOperationContext* context =
@@ -69,9 +79,9 @@ uint16_t ZyrTerminalProxyTerminalContext::_createOperation(const Request* reques
         if (result != 0) return result;
         return _createOperationContext(*properties, fileFilter, created);
     } catch (const sefo::_rt::SefoException& e) {
-        ZYRTP_TRACE(TAG_, "%s", e.what());
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "%s", e.what());
     } catch (const std::exception& e) {
-        ZYRTP_TRACE(TAG_, "%s", e.what());
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "%s", e.what());
     }
     return 127;
 }
@@ -87,7 +97,7 @@ uint16_t ZyrTerminalProxyTerminalContext::createTransferOperation(
             // copy between two local ends is not one of its operations yet.
             if (ZyrTerminalTransferOperationProperties::isLocal(p->getSourceHost()) &&
                 ZyrTerminalTransferOperationProperties::isLocal(p->getDestinationHost())) {
-                ZYRTP_TRACE(TAG_, "A local copy is not made on a terminal.");
+                ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "A local copy is not made on a terminal.");
                 return 12;
             }
             return 0;
@@ -134,7 +144,7 @@ int ZyrTerminalProxyTerminalContext::removeOperation(uint16_t operationId) {
     {
         std::lock_guard<std::mutex> hold(_operationsMutex);
         auto found = _operations.find(operationId);
-        ZYRTP_TRACE(TAG_, "Remove operation : id=%u(given=%u).",
+        ZYRTP_TRACE(TERMINAL_CONTEXT_TAG_, "Remove operation : id=%u(given=%u).",
                     found == _operations.end() ? 0u : static_cast<unsigned>(found->first), operationId);
         if (found == _operations.end()) return 0;
         context = found->second;

@@ -9,7 +9,7 @@
 namespace _zyr::_pi::terminal {
 
 namespace {
-const char TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxyTerminalEventListener";
+const char EVENT_LISTENER_TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxyTerminalEventListener";
 }  // namespace
 
 using zyr::evt::session::ZyrAuthenticationEvent;
@@ -26,7 +26,8 @@ public:
 
 private:
     static void _check(bool queued) {
-        if (!queued) throw sefo::_rt::SefoException(TAG_, __LINE__, "A notification value was not queued.");
+        if (!queued)
+            throw sefo::_rt::SefoException(EVENT_LISTENER_TAG_, __LINE__, "A notification value was not queued.");
     }
     uint16_t _termId;
     ZyrTerminalProxySender* _sender;
@@ -47,17 +48,17 @@ void ZyrTerminalProxyTerminalEventListener::_notify(uint32_t code, const std::fu
         queue.u32(code);
         values(queue);
     } catch (...) {
-        ZYRTP_TRACE(TAG_, "notification 0x%08x incomplete.", code);
+        ZYRTP_TRACE(EVENT_LISTENER_TAG_, "notification 0x%08x incomplete.", code);
     }
 }
 
 void ZyrTerminalProxyTerminalEventListener::hostnameResolving(const ZyrConnectionEvent& event) {
-    ZYRTP_TRACE(TAG_, "hostname resolving : %s", event.getHostname().c_str());
+    ZYRTP_TRACE(EVENT_LISTENER_TAG_, "hostname resolving : %s", event.getHostname().c_str());
     _notify(HOSTNAME_RESOLVING, [&](Values& v) { v.text(event.getHostname()); });
 }
 
 void ZyrTerminalProxyTerminalEventListener::connectionConnecting(const ZyrConnectionEvent& event) {
-    ZYRTP_TRACE(TAG_, "conn connecting : %s", event.getHostname().c_str());
+    ZYRTP_TRACE(EVENT_LISTENER_TAG_, "conn connecting : %s", event.getHostname().c_str());
     _notify(CONNECTION_CONNECTING, [&](Values& v) { v.text(event.getHostname()); });
 }
 
@@ -72,14 +73,16 @@ void ZyrTerminalProxyTerminalEventListener::_notifyConnection(const ZyrConnectio
 }
 
 void ZyrTerminalProxyTerminalEventListener::connectionConnected(const ZyrConnectionEvent& event) {
-    ZYRTP_TRACE(TAG_, "conn connected : %s, %u, %d, %s, %s", event.getHostname().c_str(), event.getPortNumber(),
-                event.getErrno(), event.getWssCipherName().c_str(), event.getWssCipherDescription().c_str());
+    ZYRTP_TRACE(EVENT_LISTENER_TAG_, "conn connected : %s, %u, %d, %s, %s", event.getHostname().c_str(),
+                event.getPortNumber(), event.getErrno(), event.getWssCipherName().c_str(),
+                event.getWssCipherDescription().c_str());
     _notifyConnection(event);
 }
 
 void ZyrTerminalProxyTerminalEventListener::connectionConnectFailed(const ZyrConnectionEvent& event) {
-    ZYRTP_TRACE(TAG_, "conn connect failed : %s, %u, %d, %s, %s", event.getHostname().c_str(), event.getPortNumber(),
-                event.getErrno(), event.getWssCipherName().c_str(), event.getWssCipherDescription().c_str());
+    ZYRTP_TRACE(EVENT_LISTENER_TAG_, "conn connect failed : %s, %u, %d, %s, %s", event.getHostname().c_str(),
+                event.getPortNumber(), event.getErrno(), event.getWssCipherName().c_str(),
+                event.getWssCipherDescription().c_str());
     _notifyConnection(event);
 }
 
@@ -93,20 +96,21 @@ void ZyrTerminalProxyTerminalEventListener::_notifySession(const ZyrSessionEvent
 }
 
 void ZyrTerminalProxyTerminalEventListener::sessionNegotiated(const ZyrSessionEvent& event) {
-    ZYRTP_TRACE(TAG_, "sess negotiated : %u, %s, %s, %s", event.getReason(), event.getEncryptionCipher().c_str(),
-                event.getServerKeyFingerPrint().c_str(), event.getServerKeyAlgorithm().c_str());
+    ZYRTP_TRACE(EVENT_LISTENER_TAG_, "sess negotiated : %u, %s, %s, %s", event.getReason(),
+                event.getEncryptionCipher().c_str(), event.getServerKeyFingerPrint().c_str(),
+                event.getServerKeyAlgorithm().c_str());
     _notifySession(event);
 }
 
 void ZyrTerminalProxyTerminalEventListener::sessionNegotiationFailed(const ZyrSessionEvent& event) {
-    ZYRTP_TRACE(TAG_, "sess nogotiation failed : %u, %s, %s, %s", event.getReason(),
+    ZYRTP_TRACE(EVENT_LISTENER_TAG_, "sess nogotiation failed : %u, %s, %s, %s", event.getReason(),
                 event.getEncryptionCipher().c_str(), event.getServerKeyFingerPrint().c_str(),
                 event.getServerKeyAlgorithm().c_str());
     _notifySession(event);
 }
 
 void ZyrTerminalProxyTerminalEventListener::authenticationStarted(const ZyrAuthenticationEvent&) {
-    ZYRTP_TRACE(TAG_, "auth started ");
+    ZYRTP_TRACE(EVENT_LISTENER_TAG_, "auth started ");
     _notify(AUTHENTICATION_STARTED, [](Values&) {});
 }
 
@@ -119,12 +123,12 @@ void ZyrTerminalProxyTerminalEventListener::_notifyAuthentication(const ZyrAuthe
 }
 
 void ZyrTerminalProxyTerminalEventListener::authenticationCompleted(const ZyrAuthenticationEvent& event) {
-    ZYRTP_TRACE(TAG_, "auth completed : %u", event.getReason());
+    ZYRTP_TRACE(EVENT_LISTENER_TAG_, "auth completed : %u", event.getReason());
     _notifyAuthentication(event);
 }
 
 void ZyrTerminalProxyTerminalEventListener::authenticationFailed(const ZyrAuthenticationEvent& event) {
-    ZYRTP_TRACE(TAG_, "auth failed : %u", event.getReason());
+    ZYRTP_TRACE(EVENT_LISTENER_TAG_, "auth failed : %u", event.getReason());
     _notifyAuthentication(event);
 }
 

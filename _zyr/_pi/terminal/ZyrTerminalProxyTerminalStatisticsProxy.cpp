@@ -22,7 +22,7 @@ using zyr::stat::ZyrWsStatistics;
 
 namespace {
 
-const char TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxyTerminalStatisticsProxy";
+const char STATISTICS_PROXY_TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxyTerminalStatisticsProxy";
 const char KELV_HEADER[] =
     "Date_Time, Tx (bytes), Rx (bytes), TxAcq (bytes), RxAcq (bytes), Cwnd (bytes), RTT (usec), Retrans (bytes), "
     "Congestion, MSS (bytes), MaxTp (bps), LongCtxWait, TpTx (bps), TpRx (bps), AvgTpTx (bps), AvgTpRx (bps)";
@@ -84,82 +84,89 @@ void ZyrTerminalProxyTerminalStatisticsProxy::setup(ZyrTerminalProxyTerminalCont
     _termId = context != nullptr ? context->getId() : 0;
     _saveStatistics = saveStatistics;
     _baseDir = baseDir;
-    ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::init save_stat=%d ...", _termId, saveStatistics);
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::init save_stat=%d ...", _termId, saveStatistics);
 }
 
 void ZyrTerminalProxyTerminalStatisticsProxy::teardown() {
     std::lock_guard<std::mutex> lock(_mutex);
     if (_closed) return;
-    ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::teardown ...", _termId);
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::teardown ...", _termId);
     for (auto& [name, fd] : _outputs) closeOnce(fd);
     closeOnce(_mixedFile);
     _closed = true;
-    ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::teardown done.", _termId);
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::teardown done.", _termId);
 }
 
 std::string ZyrTerminalProxyTerminalStatisticsProxy::makeLogFilename(uint8_t protocol, const std::string& id) {
     if (id.rfind("PID ", 0) != 0 || id.size() <= 4) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy::make_logfilename skipped [pid_field_not_found].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy::make_logfilename skipped [pid_field_not_found].");
         return "";
     }
     const size_t pidEnd = id.find(',', 4);
     if (pidEnd == std::string::npos) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy::make_logfilename skipped [sep_not_found_for_pid].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_,
+                    "zyrtp::term::stat_proxy::make_logfilename skipped [sep_not_found_for_pid].");
         return "";
     }
     std::string name = "stat." + id.substr(4, pidEnd - 4) + ".";
     name += protocol == KELV ? "kelv." : protocol == WS ? "ws." : "tcp.";
     const size_t local = id.find("Local ", pidEnd);
     if (local == std::string::npos) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy::make_logfilename skipped [local_not_found].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy::make_logfilename skipped [local_not_found].");
         return "";
     }
     if (id.size() - local <= 6) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy::make_logfilename skipped [insufficient_for_local].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_,
+                    "zyrtp::term::stat_proxy::make_logfilename skipped [insufficient_for_local].");
         return "";
     }
     const size_t localEnd = id.find(',', local + 6);
     if (localEnd == std::string::npos) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy::make_logfilename skipped [sep_not_found_for_local].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_,
+                    "zyrtp::term::stat_proxy::make_logfilename skipped [sep_not_found_for_local].");
         return "";
     }
     name += replaceColons(id.substr(local + 6, localEnd - local - 6)) + ".";
     const size_t foreign = id.find("Foreign ", localEnd);
     if (foreign == std::string::npos) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy::make_logfilename skipped [foreign_not_found].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy::make_logfilename skipped [foreign_not_found].");
         return "";
     }
     if (id.size() - foreign <= 8) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy::make_logfilename skipped [insufficient_for_foreign].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_,
+                    "zyrtp::term::stat_proxy::make_logfilename skipped [insufficient_for_foreign].");
         return "";
     }
     name += replaceColons(id.substr(foreign + 8)) + ".log";
-    ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy::make_logfilename done (%s).", name.c_str());
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy::make_logfilename done (%s).", name.c_str());
     return name;
 }
 
 std::string ZyrTerminalProxyTerminalStatisticsProxy::makeMixedLogIdentifier(const std::string& id) {
     if (id.rfind("PID ", 0) != 0 || id.size() <= 4) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy::make_mixedlog_id skipped [pid_field_not_found].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy::make_mixedlog_id skipped [pid_field_not_found].");
         return "";
     }
     const size_t pidEnd = id.find(',', 4);
     if (pidEnd == std::string::npos) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy::make_mixedlog_id skipped [sep_not_found_for_pid].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_,
+                    "zyrtp::term::stat_proxy::make_mixedlog_id skipped [sep_not_found_for_pid].");
         return "";
     }
     const size_t foreign = id.find("Foreign ", pidEnd);
     if (foreign == std::string::npos) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy::make_mixedlog_id skipped [foreign_not_found].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy::make_mixedlog_id skipped [foreign_not_found].");
         return "";
     }
     if (id.size() - foreign <= 8) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy::make_mixedlog_id skipped [insufficient_for_foreign].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_,
+                    "zyrtp::term::stat_proxy::make_mixedlog_id skipped [insufficient_for_foreign].");
         return "";
     }
     const size_t colon = id.find(':', foreign + 8);
     if (colon == std::string::npos) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy::make_mixedlog_id skipped [sep_not_found_for_foreign].");
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_,
+                    "zyrtp::term::stat_proxy::make_mixedlog_id skipped [sep_not_found_for_foreign].");
         return "";
     }
     return id.substr(0, pidEnd) + ", " + id.substr(foreign, colon - foreign);
@@ -172,9 +179,10 @@ bool ZyrTerminalProxyTerminalStatisticsProxy::onSetup(uint8_t protocol, const st
 }
 
 void ZyrTerminalProxyTerminalStatisticsProxy::_setupListener(uint8_t protocol, const std::string& identifier) {
-    ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::setupListener ...", _termId);
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener ...", _termId);
     if (!_saveStatistics || _closed) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [no_save_stat].", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [no_save_stat].",
+                    _termId);
         return;
     }
     if (_mixedIdentifier.empty()) {
@@ -183,51 +191,57 @@ void ZyrTerminalProxyTerminalStatisticsProxy::_setupListener(uint8_t protocol, c
     }
     const std::string name = makeLogFilename(protocol, identifier);
     if (name.empty()) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [make_filename_failed].", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [make_filename_failed].",
+                    _termId);
         return;
     }
     const std::string path = _baseDir + "/" + name;
-    ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::setupListener logfile %s", _termId, path.c_str());
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener logfile %s", _termId, path.c_str());
     const char* header = protocol == KELV ? KELV_HEADER : (protocol == TCP || protocol == WS) ? TCP_HEADER : nullptr;
     if (header == nullptr) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [unknown_protocol].", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [unknown_protocol].",
+                    _termId);
         return;
     }
     if (_outputs.count(name) != 0) return;
     const int fd = openLog(path);
     if (fd < 0) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [cannot_open_logfile].", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener skipped [cannot_open_logfile].",
+                    _termId);
         return;
     }
     _outputs[name] = fd;
     writeLine(fd, "%s", identifier.c_str());
     writeLine(fd, "%s", header);
-    ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::setupListener done.", _termId);
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setupListener done.", _termId);
 }
 
 void ZyrTerminalProxyTerminalStatisticsProxy::_setup() {
     const std::string path = _baseDir + "/stat." + std::to_string(::getpid()) + ".mixed.log";
     _mixedFile = openLog(path);
     if (_mixedFile < 0) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::setup skipped [cannot_open_logfile].", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setup skipped [cannot_open_logfile].",
+                    _termId);
         return;
     }
     writeLine(_mixedFile, "%s", _mixedIdentifier.c_str());
     writeLine(_mixedFile, "%s", MIXED_HEADER);
     _recordingPath = path;
     _notifyRecordingPath();
-    ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::setup done (%s).", _termId, path.c_str());
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::setup done (%s).", _termId, path.c_str());
 }
 
 int ZyrTerminalProxyTerminalStatisticsProxy::_output(uint8_t protocol, const std::string& identifier,
                                                      const char* kind) {
     const auto found = _outputs.find(makeLogFilename(protocol, identifier));
     if (found == _outputs.end()) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::save_%s_stat skipped [output_not_found].", _termId, kind);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::save_%s_stat skipped [output_not_found].",
+                    _termId, kind);
         return -1;
     }
     if (found->second < 0) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::save_%s_stat skipped [output_closed].", _termId, kind);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::save_%s_stat skipped [output_closed].",
+                    _termId, kind);
     }
     return found->second;
 }
@@ -237,8 +251,9 @@ void ZyrTerminalProxyTerminalStatisticsProxy::onUpdate(const ZyrTcpStatistics& s
     s.queryDateAndTime(&t);
     const std::string when = dateAndTimeOf(t, static_cast<unsigned long long>(s.dateAndTimeUsec()));
     std::lock_guard<std::mutex> lock(_mutex);
-    ZYRTP_TRACE(TAG_, "TCP stat : %s tx=%llu rx=%llu id=%s", when.c_str(), static_cast<unsigned long long>(s.tx()),
-                static_cast<unsigned long long>(s.rx()), s.identifier().c_str());
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "TCP stat : %s tx=%llu rx=%llu id=%s", when.c_str(),
+                static_cast<unsigned long long>(s.tx()), static_cast<unsigned long long>(s.rx()),
+                s.identifier().c_str());
     const int fd = _saveStatistics ? _output(TCP, s.identifier(), "tcp") : -1;
     if (fd >= 0) {
         writeLine(fd, "%s, %llu, %llu, %llu, %llu, %llu, %u, %u, %f, %f, %f, %f",
@@ -246,7 +261,7 @@ void ZyrTerminalProxyTerminalStatisticsProxy::onUpdate(const ZyrTcpStatistics& s
                   (unsigned long long)s.txAcq(), (unsigned long long)s.rxAcq(), (unsigned long long)s.cwnd(), s.rtt(),
                   s.retrans(), (double)(float)s.txThroughput(), (double)(float)s.rxThroughput(),
                   (double)(float)s.txMeanThroughput(), (double)(float)s.rxMeanThroughput());
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::save_tcp_stat done.", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::save_tcp_stat done.", _termId);
     }
     _procMixedStat(s, TCP, when);
 }
@@ -256,8 +271,9 @@ void ZyrTerminalProxyTerminalStatisticsProxy::onUpdate(const ZyrWsStatistics& s)
     s.queryDateAndTime(&t);
     const std::string when = dateAndTimeOf(t, static_cast<unsigned long long>(s.dateAndTimeUsec()));
     std::lock_guard<std::mutex> lock(_mutex);
-    ZYRTP_TRACE(TAG_, "WS stat : %s tx=%llu rx=%llu id=%s", when.c_str(), static_cast<unsigned long long>(s.tx()),
-                static_cast<unsigned long long>(s.rx()), s.identifier().c_str());
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "WS stat : %s tx=%llu rx=%llu id=%s", when.c_str(),
+                static_cast<unsigned long long>(s.tx()), static_cast<unsigned long long>(s.rx()),
+                s.identifier().c_str());
     const int fd = _saveStatistics ? _output(WS, s.identifier(), "ws") : -1;
     if (fd >= 0) {
         writeLine(fd, "%s, %llu, %llu, %llu, %llu, %llu, %u, %u, %f, %f, %f, %f",
@@ -265,7 +281,7 @@ void ZyrTerminalProxyTerminalStatisticsProxy::onUpdate(const ZyrWsStatistics& s)
                   (unsigned long long)s.txAcq(), (unsigned long long)s.rxAcq(), (unsigned long long)s.tcp_cwnd(),
                   s.tcp_rtt(), s.tcp_retrans(), (double)(float)s.txThroughput(), (double)(float)s.rxThroughput(),
                   (double)(float)s.txMeanThroughput(), (double)(float)s.rxMeanThroughput());
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::save_ws_stat done.", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::save_ws_stat done.", _termId);
     }
     _procMixedStat(s, WS, when);
 }
@@ -275,8 +291,9 @@ void ZyrTerminalProxyTerminalStatisticsProxy::onUpdate(const ZyrKelvStatistics& 
     s.queryDateAndTime(&t);
     const std::string when = dateAndTimeOf(t, static_cast<unsigned long long>(s.dateAndTimeUsec()));
     std::lock_guard<std::mutex> lock(_mutex);
-    ZYRTP_TRACE(TAG_, "Kelv stat : %s tx=%llu rx=%llu id=%s", when.c_str(), static_cast<unsigned long long>(s.tx()),
-                static_cast<unsigned long long>(s.rx()), s.identifier().c_str());
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "Kelv stat : %s tx=%llu rx=%llu id=%s", when.c_str(),
+                static_cast<unsigned long long>(s.tx()), static_cast<unsigned long long>(s.rx()),
+                s.identifier().c_str());
     const int fd = _saveStatistics ? _output(KELV, s.identifier(), "kelv") : -1;
     if (fd >= 0) {
         writeLine(fd, "%s, %llu, %llu, %llu, %llu, %llu, %llu, %llu, %llu, %llu, %llu, %llu, %f, %f, %f, %f",
@@ -286,7 +303,7 @@ void ZyrTerminalProxyTerminalStatisticsProxy::onUpdate(const ZyrKelvStatistics& 
                   (unsigned long long)s.mss(), (unsigned long long)(s.maxThroughputInBytes() * 8),
                   (unsigned long long)s.longCtxWait(), (double)(float)s.txThroughput(), (double)(float)s.rxThroughput(),
                   (double)(float)s.txMeanThroughput(), (double)(float)s.rxMeanThroughput());
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::save_kelv_stat done.", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::save_kelv_stat done.", _termId);
     }
     _procMixedStat(s, KELV, when);
 }
@@ -329,7 +346,8 @@ void ZyrTerminalProxyTerminalStatisticsProxy::_mergeStat(const ZyrTransportStati
     const int64_t usec = s.dateAndTimeUsec();
     const int64_t diff = s.diff();
     if (diff <= 0) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::merge_stat skipped [diff_zeor_or_under].", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::merge_stat skipped [diff_zeor_or_under].",
+                    _termId);
         return;
     }
     const double rate = diff > usec ? static_cast<double>(usec) / static_cast<double>(diff) : 1.0;
@@ -341,9 +359,11 @@ void ZyrTerminalProxyTerminalStatisticsProxy::_mergeStat(const ZyrTransportStati
     if (made) {
         bucket->second.key = key;
         bucket->second.dateAndTime = when.substr(0, when.size() - 7) + "000000 ";
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::merge_stat new_stat key=%lld.", _termId, (long long)key);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::merge_stat new_stat key=%lld.", _termId,
+                    (long long)key);
     } else {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::merge_stat update key=%lld.", _termId, (long long)key);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::merge_stat update key=%lld.", _termId,
+                    (long long)key);
     }
     bucket->second.tx += tx;
     bucket->second.rx += rx;
@@ -360,11 +380,13 @@ void ZyrTerminalProxyTerminalStatisticsProxy::_mergeStat(const ZyrTransportStati
 bool ZyrTerminalProxyTerminalStatisticsProxy::_queryMergedStatToProc(
     ZyrTerminalProxyTerminalStatisticsProxyMixedStat& out) {
     const int64_t now = static_cast<int64_t>(::time(nullptr));
-    ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::query_merged_stat before=%lld ...", _termId, (long long)now);
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::query_merged_stat before=%lld ...", _termId,
+                (long long)now);
     if (_mixed.empty() || _mixed.begin()->first >= now) return false;
     out = _mixed.begin()->second;
     _mixed.erase(_mixed.begin());
-    ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::query_merged_stat found key=%lld.", _termId, (long long)out.key);
+    ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::query_merged_stat found key=%lld.", _termId,
+                (long long)out.key);
     return true;
 }
 
@@ -378,10 +400,11 @@ void ZyrTerminalProxyTerminalStatisticsProxy::_notifyThroughput(uint8_t protocol
             !ZyrTerminalProxyUtility::sendUint64(tx, _termId, 0, _sender) ||
             !ZyrTerminalProxyUtility::sendUint64(rx, _termId, 0, _sender) ||
             !ZyrTerminalProxyUtility::sendNTS(when, _termId, 0, _sender)) {
-            ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::notify skipped [sender_disabled].", _termId);
+            ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::notify skipped [sender_disabled].",
+                        _termId);
         }
     } catch (...) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::notify failed.", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::notify failed.", _termId);
     }
 }
 
@@ -391,10 +414,11 @@ void ZyrTerminalProxyTerminalStatisticsProxy::_notifyRecordingPath() {
     try {
         if (!ZyrTerminalProxyUtility::sendUint32(RECORDING_PATH, _termId, 0, _sender) ||
             !ZyrTerminalProxyUtility::sendNTS(_recordingPath, _termId, 0, _sender)) {
-            ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::notify skipped [sender_disabled].", _termId);
+            ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::notify skipped [sender_disabled].",
+                        _termId);
         }
     } catch (...) {
-        ZYRTP_TRACE(TAG_, "zyrtp::term::stat_proxy[%u]::notify failed.", _termId);
+        ZYRTP_TRACE(STATISTICS_PROXY_TAG_, "zyrtp::term::stat_proxy[%u]::notify failed.", _termId);
     }
 }
 

@@ -19,7 +19,7 @@ using _zyr::_rt::ZyrMemoryManager;
 using _zyr::_rt::ZyrSystem;
 using _zyr::_rt::tests::startDaemon;
 
-namespace {
+namespace zyr_engine_test {
 
 // The system object of the assembled engine: every layer takes part in its
 // set-up and tear-down.
@@ -110,4 +110,4 @@ TEST_F(ZyrEngineSystemTest, ProcessSeparationSharesBlocksUntilTeardown) {
     _zyr::_rt::ZyrSystemStatistics::SYS_STAT_RX_SHM_NAME_.clear();
 }
 
-}  // namespace
+}  // namespace zyr_engine_test

@@ -7,11 +7,10 @@
 
 namespace _zyr::driver::chattr {
 
-using Self = VuriChangeAttributeResponder;
 using R = VuriChangeAttributeReasons;
 using M = VuriFileOperationManager;
 
-void Self::notifyFileRequest(const VuriChangeAttributeRequest& request) {
+void VuriChangeAttributeResponder::notifyFileRequest(const VuriChangeAttributeRequest& request) {
     _isReady();
     if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     if (!request.notify) throw VuriException(CLAZZ_, __LINE__, uint16_t{0});

@@ -17,18 +17,16 @@ using _zyr::proto::ZyrpProtocolVersion;
 using _zyr::proto::ZyrpProtocolVersionUtility;
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::proto::msg::ZyrpResponseMessage;
-using Self = VuriLoginSessionNegotiationIntercepter;
 
 namespace {
 
-constexpr const char* CLAZZ = Self::CLAZZ_;
+constexpr const char* CLAZZ = VuriLoginSessionNegotiationIntercepter::CLAZZ_;
 constexpr int EXCHANGE_OPERATION = 2;
 }  // namespace
 
-Self::VuriLoginSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                             VuriLoginSessionOperationHandler* handler,
-                                             const _zyr::node::ZyrnInitiatorLoginProperties& login,
-                                             AuthenticationListener* listener)
+VuriLoginSessionNegotiationIntercepter::VuriLoginSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriLoginSessionOperationHandler* handler,
+    const _zyr::node::ZyrnInitiatorLoginProperties& login, AuthenticationListener* listener)
     : VuriForwardingSessionNegotiationIntercepter(properties, login, listener),
       _multipleConnectionDegreeMaximum(login.getMultipleConnectionDegreeMaximum()),
       _noApplicationIOExtensionNotNeeded(
@@ -39,26 +37,26 @@ Self::VuriLoginSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
     if (handler != nullptr) _setOperationHandler(handler);
 }
 
-Self::VuriLoginSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                             VuriLoginSessionOperationHandler* handler,
-                                             const _zyr::node::ZyrnResponderProperties& responder)
+VuriLoginSessionNegotiationIntercepter::VuriLoginSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriLoginSessionOperationHandler* handler,
+    const _zyr::node::ZyrnResponderProperties& responder)
     : VuriForwardingSessionNegotiationIntercepter(properties, responder) {
     if (handler != nullptr) _setOperationHandler(handler);
 }
 
-Self::~VuriLoginSessionNegotiationIntercepter() = default;
+VuriLoginSessionNegotiationIntercepter::~VuriLoginSessionNegotiationIntercepter() = default;
 
-void Self::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+void VuriLoginSessionNegotiationIntercepter::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);
 }
 
-void Self::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+void VuriLoginSessionNegotiationIntercepter::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);
 }
 
-int Self::_exchangeOf(Hook hook, int step, const ZyrpMessage* message) const {
+int VuriLoginSessionNegotiationIntercepter::_exchangeOf(Hook hook, int step, const ZyrpMessage* message) const {
     const bool request = dynamic_cast<const ZyrpRequestMessage*>(message) != nullptr;
     const bool response = dynamic_cast<const ZyrpResponseMessage*>(message) != nullptr;
     const bool exchanged = _isSending(hook)
@@ -67,7 +65,8 @@ int Self::_exchangeOf(Hook hook, int step, const ZyrpMessage* message) const {
     return exchanged ? EXCHANGE_OPERATION : 0;
 }
 
-void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriLoginSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     using U = ZyrpProtocolVersionUtility;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");
     const uint8_t peer = properties.getPeerProtocolVersion();

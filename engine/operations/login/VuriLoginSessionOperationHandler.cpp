@@ -11,44 +11,46 @@
 
 namespace _zyr::driver::login::session {
 
-using Self = VuriLoginSessionOperationHandler;
 using _zyr::proto::ZyrpSessionOperationHandler;
 
 namespace {
 constexpr uint16_t NO_SEQUENCE = 0;
 }  // namespace
 
-Self::VuriLoginSessionOperationHandler(_zyr::proto::ZyrpSessionProperties* properties,
-                                       _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                       const _zyr::node::ZyrnInitiatorLoginProperties& login)
+VuriLoginSessionOperationHandler::VuriLoginSessionOperationHandler(
+    _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorLoginProperties& login)
     : VuriSessionLevelOperationHandler(CLAZZ_, NO_SEQUENCE, ZyrpSessionOperationHandler::TYPE_LOGIN_, properties,
                                        sessionHandler, converter, login) {}
 
-Self::VuriLoginSessionOperationHandler(_zyr::proto::ZyrpSessionProperties* properties,
-                                       _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                       const _zyr::node::ZyrnResponderProperties& responder)
+VuriLoginSessionOperationHandler::VuriLoginSessionOperationHandler(_zyr::proto::ZyrpSessionProperties* properties,
+                                                                   _zyr::proto::ZyrpSessionHub* sessionHandler,
+                                                                   VuriStringConverter* converter,
+                                                                   const _zyr::node::ZyrnResponderProperties& responder)
     : VuriSessionLevelOperationHandler(CLAZZ_, NO_SEQUENCE, ZyrpSessionOperationHandler::TYPE_LOGIN_, properties,
                                        sessionHandler, converter, responder) {}
 
-Self* Self::createInstance(_zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
-                           VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorLoginProperties& login) {
+VuriLoginSessionOperationHandler* VuriLoginSessionOperationHandler::createInstance(
+    _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorLoginProperties& login) {
     try {
-        return new Self(properties, sessionHandler, converter, login);
+        return new VuriLoginSessionOperationHandler(properties, sessionHandler, converter, login);
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
     }
 }
 
-Self* Self::createInstance(_zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
-                           VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responder) {
+VuriLoginSessionOperationHandler* VuriLoginSessionOperationHandler::createInstance(
+    _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responder) {
     try {
-        return new Self(properties, sessionHandler, converter, responder);
+        return new VuriLoginSessionOperationHandler(properties, sessionHandler, converter, responder);
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
     }
 }
 
-void Self::_onExchanged() {
+void VuriLoginSessionOperationHandler::_onExchanged() {
     _zyr::proto::ZyrpSessionProperties* properties = _driverSessionProperties();
     const std::string home = properties->getUserHomeDirectory();
     if (home.empty()) return;

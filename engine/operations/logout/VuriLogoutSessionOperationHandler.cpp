@@ -9,32 +9,32 @@
 
 namespace _zyr::driver::logout::session {
 
-using Self = VuriLogoutSessionOperationHandler;
-
 namespace {
 
 template <class Properties>
-Self* create(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-             _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter, const Properties& settings) {
-    if (sequence == 0) throw sefo::_rt::SefoIllegalArgumentException(Self::CLAZZ_, __LINE__);
+VuriLogoutSessionOperationHandler* create(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
+                                          _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+                                          const Properties& settings) {
+    if (sequence == 0)
+        throw sefo::_rt::SefoIllegalArgumentException(VuriLogoutSessionOperationHandler::CLAZZ_, __LINE__);
     try {
-        return new Self(sequence, properties, sessionHandler, converter, settings);
+        return new VuriLogoutSessionOperationHandler(sequence, properties, sessionHandler, converter, settings);
     } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(Self::CLAZZ_, __LINE__, e);
+        throw sefo::_rt::SefoStdException(VuriLogoutSessionOperationHandler::CLAZZ_, __LINE__, e);
     }
 }
 
 }  // namespace
 
-Self* Self::createInstance(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                           _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                           const _zyr::node::ZyrnInitiatorLogoutProperties& logout) {
+VuriLogoutSessionOperationHandler* VuriLogoutSessionOperationHandler::createInstance(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorLogoutProperties& logout) {
     return create(sequence, properties, sessionHandler, converter, logout);
 }
 
-Self* Self::createInstance(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                           _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                           const _zyr::node::ZyrnResponderProperties& responder) {
+VuriLogoutSessionOperationHandler* VuriLogoutSessionOperationHandler::createInstance(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responder) {
     return create(sequence, properties, sessionHandler, converter, responder);
 }
 

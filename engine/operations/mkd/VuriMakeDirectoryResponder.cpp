@@ -8,17 +8,16 @@
 
 namespace _zyr::driver::mkd {
 
-using Self = VuriMakeDirectoryResponder;
 using R = VuriMakeDirectoryReasons;
 using S = VuriMakeDirectoryStates;
 
-void Self::queryStatistics(VuriMakeDirectoryResponderStatistics& statistics) const {
+void VuriMakeDirectoryResponder::queryStatistics(VuriMakeDirectoryResponderStatistics& statistics) const {
     _queryStatistics(statistics);
     statistics.update(_manager.getNumberOfDirectoriesCompleted(), _manager.getNumberOfDirectoriesRejected(),
                       _manager.getNumberOfDirectoriesError());
 }
 
-void Self::notifyFileRequest(const VuriMakeDirectoryRequest& request) {
+void VuriMakeDirectoryResponder::notifyFileRequest(const VuriMakeDirectoryRequest& request) {
     _isReady();
     if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     if (!request.notify) throw VuriException(CLAZZ_, __LINE__, uint16_t{0});

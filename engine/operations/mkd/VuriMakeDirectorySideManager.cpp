@@ -9,29 +9,28 @@
 namespace _zyr::driver::mkd {
 
 using S = VuriMakeDirectoryStates;
-using Self = VuriMakeDirectorySideManager;
 
-Self::~VuriMakeDirectorySideManager() = default;
+VuriMakeDirectorySideManager::~VuriMakeDirectorySideManager() = default;
 
-void Self::setupSide(session::VuriMakeDirectorySessionManager& sessionManager,
-                     const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-                     DOC_ACC_TYPE access) {
+void VuriMakeDirectorySideManager::setupSide(session::VuriMakeDirectorySessionManager& sessionManager,
+                                             const _zyr::node::ZyrnProperties& properties,
+                                             const VuriStringConverter* converter, DOC_ACC_TYPE access) {
     _sessionManager = &sessionManager;
     _setupSettings(sessionManager, properties, converter, access);
 }
 
-session::VuriMakeDirectorySessionOperationHandler& Self::handler() const {
+session::VuriMakeDirectorySessionOperationHandler& VuriMakeDirectorySideManager::handler() const {
     if (_sessionManager == nullptr) throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);
     return _sessionManager->getOperationHandler();
 }
 
-void Self::putDirectory(VuriMakeDirectoryDirectory* directory) {
+void VuriMakeDirectorySideManager::putDirectory(VuriMakeDirectoryDirectory* directory) {
     if (directory == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
     std::lock_guard<std::mutex> guard(_directoriesLock);
     _directories[directory->getSequence()].reset(directory);
 }
 
-bool Self::putNewDirectory(VuriMakeDirectoryDirectory* directory) {
+bool VuriMakeDirectorySideManager::putNewDirectory(VuriMakeDirectoryDirectory* directory) {
     if (directory == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
     std::lock_guard<std::mutex> guard(_directoriesLock);
     if (_directories.count(directory->getSequence()) != 0) return false;
@@ -39,18 +38,19 @@ bool Self::putNewDirectory(VuriMakeDirectoryDirectory* directory) {
     return true;
 }
 
-VuriMakeDirectoryDirectory* Self::queryDirectory(uint32_t sequence) {
+VuriMakeDirectoryDirectory* VuriMakeDirectorySideManager::queryDirectory(uint32_t sequence) {
     std::lock_guard<std::mutex> guard(_directoriesLock);
     const auto found = _directories.find(sequence);
     return found == _directories.end() ? nullptr : found->second.get();
 }
 
-size_t Self::directoriesInFlight() {
+size_t VuriMakeDirectorySideManager::directoriesInFlight() {
     std::lock_guard<std::mutex> guard(_directoriesLock);
     return _directories.size();
 }
 
-void Self::finishDirectory(VuriMakeDirectoryDirectory* directory, uint8_t state, uint16_t reason) {
+void VuriMakeDirectorySideManager::finishDirectory(VuriMakeDirectoryDirectory* directory, uint8_t state,
+                                                   uint16_t reason) {
     if (directory == nullptr)
         throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, "The given input directory to make is null.");
     directory->_updateState(state, reason);

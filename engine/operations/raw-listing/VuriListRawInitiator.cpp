@@ -5,25 +5,24 @@
 
 namespace _zyr::driver::listraw {
 
-using Self = VuriListRawInitiator;
-
-Self::VuriListRawInitiator(std::unique_ptr<session::VuriListRawSessionManager> sessionManager,
-                           const VuriStringConverter* converter)
+VuriListRawInitiator::VuriListRawInitiator(std::unique_ptr<session::VuriListRawSessionManager> sessionManager,
+                                           const VuriStringConverter* converter)
     : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter), _invoker(_manager) {
     _addModules({&_invoker});
 }
 
-Self::~VuriListRawInitiator() {
+VuriListRawInitiator::~VuriListRawInitiator() {
     _shutdownModules();
 }
 
-std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriListRawSessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+std::unique_ptr<VuriListRawInitiator> VuriListRawInitiator::load(
+    std::unique_ptr<session::VuriListRawSessionManager> sessionManager, const _zyr::node::ZyrnProperties& properties,
+    const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     // The opening REQUEST's paths come before any trailing one, which the
     // adapter passes on only once the half is bound.
     const session::VuriListRawSessionManager& driver = *sessionManager;
-    std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
+    std::unique_ptr<VuriListRawInitiator> half(new VuriListRawInitiator(std::move(sessionManager), converter));
     auto& manager = half->_manager;
     for (uint16_t i = 0; i < driver.getNumberOfPaths(); ++i) manager.paths().add(driver.getPath(i));
     if (driver.isPathSupplyFinished()) manager.paths().finish();
@@ -36,11 +35,11 @@ std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriListRawSessionMana
     return half;
 }
 
-void Self::start() {
+void VuriListRawInitiator::start() {
     _startModules();
 }
 
-void Self::notifyRequest(bool fin) {
+void VuriListRawInitiator::notifyRequest(bool fin) {
     if (fin) _manager.paths().finish();
     VuriFileOperationHalf::notifyRequest(fin);
 }

@@ -6,15 +6,13 @@
 
 namespace _zyr::driver::listraw {
 
-using Self = VuriListRawProperties;
-
-std::string Self::nextPath() {
+std::string VuriListRawProperties::nextPath() {
     if (!hasNextPath()) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     return _paths[_next++];
 }
 
-void Self::_setup(session::VuriListRawSessionManager* sessionManager, const _zyr::node::ZyrnProperties& properties,
-                  const VuriStringConverter* converter) {
+void VuriListRawProperties::_setup(session::VuriListRawSessionManager* sessionManager,
+                                   const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
     VuriProperties::_setup(sessionManager, properties, converter);
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     _queryType = sessionManager->isQueryType();

@@ -5,29 +5,29 @@
 
 namespace _zyr::driver::listraw {
 
-using Self = VuriListRawResponder;
 using W = VuriListRawWire;
 
-Self::VuriListRawResponder(std::unique_ptr<session::VuriListRawSessionManager> sessionManager,
-                           const VuriStringConverter* converter)
+VuriListRawResponder::VuriListRawResponder(std::unique_ptr<session::VuriListRawSessionManager> sessionManager,
+                                           const VuriStringConverter* converter)
     : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter, W::MODULE_INVOKER_), _receiver(_manager) {
     _manager.addModule(_receiver.getState());
 }
 
-Self::~VuriListRawResponder() {
+VuriListRawResponder::~VuriListRawResponder() {
     _shutdownModules();
 }
 
-void Self::_shutdownModules() {
+void VuriListRawResponder::_shutdownModules() {
     _receiver.shutdown();
     if (_supplier != nullptr) _supplier->shutdown();
 }
 
-std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriListRawSessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+std::unique_ptr<VuriListRawResponder> VuriListRawResponder::load(
+    std::unique_ptr<session::VuriListRawSessionManager> sessionManager, const _zyr::node::ZyrnProperties& properties,
+    const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     session::VuriListRawSessionManager& driver = *sessionManager;
-    std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
+    std::unique_ptr<VuriListRawResponder> half(new VuriListRawResponder(std::move(sessionManager), converter));
     half->_bindAndSetup(properties, converter);
     if (!driver.isPathSupplyFinished()) {
         half->_supplier = std::make_unique<VuriFileOperationPathSupplier<VuriListRawSupplierOps>>(half->_manager);
@@ -37,23 +37,23 @@ std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriListRawSessionMana
     return half;
 }
 
-void Self::start() {
+void VuriListRawResponder::start() {
     _manager.notifyBegin();
     if (_supplier != nullptr) _supplier->start();
     _receiver.start();
 }
 
-uint16_t Self::getErrorCode() const {
+uint16_t VuriListRawResponder::getErrorCode() const {
     const uint16_t reason = _manager.getReason();
     return reason != 0 ? reason : _receiver.getExitCode();
 }
 
-void Self::notifyTexts(std::vector<VuriListRawText>& texts) {
+void VuriListRawResponder::notifyTexts(std::vector<VuriListRawText>& texts) {
     _isReady();
     _receiver.notifyTexts(texts);
 }
 
-void Self::notifyExitCode(uint16_t exitCode) {
+void VuriListRawResponder::notifyExitCode(uint16_t exitCode) {
     _isReady();
     _receiver.notifyExitCode(exitCode);
 }

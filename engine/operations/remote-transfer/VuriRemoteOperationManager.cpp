@@ -5,17 +5,15 @@
 
 namespace _zyr::driver::rop {
 
-using Self = VuriRemoteOperationManager;
-
-void Self::setup(session::VuriRemoteOperationSessionManager& sessionManager,
-                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-                 _session::VuriSessionAdapter* adapter) {
+void VuriRemoteOperationManager::setup(session::VuriRemoteOperationSessionManager& sessionManager,
+                                       const _zyr::node::ZyrnProperties& properties,
+                                       const VuriStringConverter* converter, _session::VuriSessionAdapter* adapter) {
     bindAdapter(adapter);
     _sessionManager = &sessionManager;
     _setupSettings(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_READ_);
 }
 
-session::VuriRemoteOperationSessionManager& Self::sessionManager() const {
+session::VuriRemoteOperationSessionManager& VuriRemoteOperationManager::sessionManager() const {
     if (_sessionManager == nullptr) throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);
     return *_sessionManager;
 }

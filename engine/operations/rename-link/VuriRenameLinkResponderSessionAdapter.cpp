@@ -4,8 +4,6 @@
 
 namespace _zyr::driver::renamelink::session {
 
-using namespace _zyr::proto::msg;
-using Self = VuriRenameLinkResponderSessionAdapter;
 using W = VuriRenameLinkWire;
 
 namespace {
@@ -46,16 +44,19 @@ VuriRenameLinkFileRequest decode(VuriRenameLinkKind kind, const M& m, uint16_t a
 }
 }  // namespace
 
-Self::VuriRenameLinkResponderSessionAdapter(VuriRenameLinkKind kind, bool noMoreMessageSignal)
+VuriRenameLinkResponderSessionAdapter::VuriRenameLinkResponderSessionAdapter(VuriRenameLinkKind kind,
+                                                                             bool noMoreMessageSignal)
     : VuriRequestingHalfSessionAdapter(CLAZZ_, noMoreMessageSignal, PathList::SOURCES), _kind(kind) {}
 
-Self::~VuriRenameLinkResponderSessionAdapter() = default;
+VuriRenameLinkResponderSessionAdapter::~VuriRenameLinkResponderSessionAdapter() = default;
 
-VuriRenameLinkFileRequest Self::_decode(const SingleRequest& message, uint16_t abortReason, Half& half) const {
+VuriRenameLinkFileRequest VuriRenameLinkResponderSessionAdapter::_decode(const SingleRequest& message,
+                                                                         uint16_t abortReason, Half& half) const {
     return decode(_kind, message, abortReason, half);
 }
 
-VuriRenameLinkFileRequest Self::_decode(const MultipleRequest& message, uint16_t abortReason, Half& half) const {
+VuriRenameLinkFileRequest VuriRenameLinkResponderSessionAdapter::_decode(const MultipleRequest& message,
+                                                                         uint16_t abortReason, Half& half) const {
     return decode(_kind, message, abortReason, half);
 }
 

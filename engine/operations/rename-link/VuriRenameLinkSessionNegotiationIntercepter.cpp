@@ -14,28 +14,27 @@ namespace _zyr::driver::renamelink::session {
 using _zyr::proto::ZyrpProtocolVersion;
 using _zyr::proto::ZyrpProtocolVersionUtility;
 using _zyr::proto::msg::ZyrpHelloMessage;
-using Self = VuriRenameLinkSessionNegotiationIntercepter;
 
 namespace {
-constexpr const char* CLAZZ = Self::CLAZZ_;
+constexpr const char* CLAZZ = VuriRenameLinkSessionNegotiationIntercepter::CLAZZ_;
 }  // namespace
 
-Self::VuriRenameLinkSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                                  VuriRenameLinkSessionOperationHandler* handler,
-                                                  const _zyr::node::ZyrnInitiatorRenameLinkProperties& nodeProperties,
-                                                  AuthenticationListener* listener)
+VuriRenameLinkSessionNegotiationIntercepter::VuriRenameLinkSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriRenameLinkSessionOperationHandler* handler,
+    const _zyr::node::ZyrnInitiatorRenameLinkProperties& nodeProperties, AuthenticationListener* listener)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, nodeProperties, listener), _handler(handler) {}
 
-Self::VuriRenameLinkSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                                  VuriRenameLinkSessionOperationHandler* handler,
-                                                  const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriRenameLinkSessionNegotiationIntercepter::VuriRenameLinkSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriRenameLinkSessionOperationHandler* handler,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, responderProperties), _handler(handler) {}
 
-Self::~VuriRenameLinkSessionNegotiationIntercepter() {
+VuriRenameLinkSessionNegotiationIntercepter::~VuriRenameLinkSessionNegotiationIntercepter() {
     _handler = nullptr;
 }
 
-void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriRenameLinkSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");
     const uint8_t peer = properties.getPeerProtocolVersion();
     const bool link = _handler != nullptr && _handler->getKind() == VuriRenameLinkKind::LINK;
@@ -66,7 +65,7 @@ void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperti
 // A peer that cannot keep a symbolic link's relative target is asked to
 // expand it to an absolute one, when the property set allows it; the
 // feature is given up when expanding or when no source is relative.
-void Self::_overrideRelativeSymlinkTargets(uint8_t peer, ZyrpMessage* message) {
+void VuriRenameLinkSessionNegotiationIntercepter::_overrideRelativeSymlinkTargets(uint8_t peer, ZyrpMessage* message) {
     const int32_t keepRelative = ZyrpProtocolVersionUtility::FEATURE_SYMLINK_KEEP_TARGET_RELATIVE_;
     const bool relative = _handler->hasRelativeSource();
     _SEFOLogDebug(CLAZZ, 0, __LINE__,

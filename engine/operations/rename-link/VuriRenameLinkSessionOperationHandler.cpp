@@ -21,23 +21,21 @@ namespace _zyr::driver::renamelink::session {
 
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::proto::msg::ZyrpResponseMessage;
-using Self = VuriRenameLinkSessionOperationHandler;
 using R = VuriRenameLinkReasons;
 using P = VuriRenameLinkPaths;
 
 namespace {
-constexpr const char* CLAZZ = Self::CLAZZ_;
+constexpr const char* CLAZZ = VuriRenameLinkSessionOperationHandler::CLAZZ_;
 constexpr uint8_t SOURCES_COMPLETE = 0x80;
 constexpr const char* SOURCE_BODY_FULL =
     "A size of source paths might be over limitation each message. Remaining paths will be sent on other trailing "
     "messages during operation.";
 }  // namespace
 
-Self::VuriRenameLinkSessionOperationHandler(VuriRenameLinkKind kind, uint16_t sequence,
-                                            _zyr::proto::ZyrpSessionProperties* properties,
-                                            _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                            const _zyr::node::ZyrnInitiatorRenameLinkProperties& nodeProperties,
-                                            Responder* confirmation, Output* output)
+VuriRenameLinkSessionOperationHandler::VuriRenameLinkSessionOperationHandler(
+    VuriRenameLinkKind kind, uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
+    _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+    const _zyr::node::ZyrnInitiatorRenameLinkProperties& nodeProperties, Responder* confirmation, Output* output)
     : VuriFileOperationSessionOperationHandler(sequence, VuriRenameLinkWire::typeOf(kind), properties, sessionHandler,
                                                converter, nodeProperties),
       _kind(kind),
@@ -50,17 +48,17 @@ Self::VuriRenameLinkSessionOperationHandler(VuriRenameLinkKind kind, uint16_t se
     _setOptions(sequence, nodeProperties.getOptionWord() & mask, true);
 }
 
-Self::VuriRenameLinkSessionOperationHandler(VuriRenameLinkKind kind, uint16_t sequence,
-                                            _zyr::proto::ZyrpSessionProperties* properties,
-                                            _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                            const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriRenameLinkSessionOperationHandler::VuriRenameLinkSessionOperationHandler(
+    VuriRenameLinkKind kind, uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
+    _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, VuriRenameLinkWire::typeOf(kind), properties, sessionHandler,
                                                converter, responderProperties),
       _kind(kind) {}
 
-Self::~VuriRenameLinkSessionOperationHandler() = default;
+VuriRenameLinkSessionOperationHandler::~VuriRenameLinkSessionOperationHandler() = default;
 
-void Self::_writeRequest(ZyrpRequestMessage& request) {
+void VuriRenameLinkSessionOperationHandler::_writeRequest(ZyrpRequestMessage& request) {
     const std::unique_ptr<_zyr::proto::ZyrpString> destination(_sconv()->convert(_destination));
     request.setDestinationPath(destination->getLength(), destination->getBytesPtr());
     _sources.clear();
@@ -85,14 +83,14 @@ void Self::_writeRequest(ZyrpRequestMessage& request) {
     _validInput = !_destination.empty() && !_sources.empty();
 }
 
-void Self::_writeResponse(ZyrpResponseMessage&) {
+void VuriRenameLinkSessionOperationHandler::_writeResponse(ZyrpResponseMessage&) {
     if (_validInput || _kind == VuriRenameLinkKind::LINK) {
         const uint16_t reason = _validateDestination();
         if (reason != 0) _setupAbortReason(reason);
     }
 }
 
-void Self::_readRequest(const ZyrpRequestMessage& request) {
+void VuriRenameLinkSessionOperationHandler::_readRequest(const ZyrpRequestMessage& request) {
     _destination =
         _sconv()->invert(_zyr::proto::ZyrpString(request.getDestinationPathLength(), request.getDestinationPathPtr()));
     bool anySource = false;
@@ -106,36 +104,36 @@ void Self::_readRequest(const ZyrpRequestMessage& request) {
     _validInput = !_destination.empty() && anySource;
 }
 
-const char* Self::_noInputMessage() const {
+const char* VuriRenameLinkSessionOperationHandler::_noInputMessage() const {
     return _kind == VuriRenameLinkKind::RENAME ? "No available input was set for rename."
                                                : "No available input was set for link.";
 }
 
-bool Self::hasRelativeSource() const {
+bool VuriRenameLinkSessionOperationHandler::hasRelativeSource() const {
     if (_nodeProperties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     for (size_t i = 0; i < _nodeProperties->getNumberOfSources(); ++i)
         if (VuriRenameLinkPaths::isRelative(_nodeProperties->getSource(i))) return true;
     return false;
 }
 
-bool Self::getSymlinkTargetAcceptExpandRelativeToAbsolute() const {
+bool VuriRenameLinkSessionOperationHandler::getSymlinkTargetAcceptExpandRelativeToAbsolute() const {
     if (_nodeProperties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     const auto* link = dynamic_cast<const _zyr::node::ZyrnInitiatorLinkProperties*>(_nodeProperties.get());
     return link != nullptr && link->getSymlinkTargetAcceptExpandRelativeToAbsolute();
 }
 
-bool Self::hasNextSupplyingSource() const {
+bool VuriRenameLinkSessionOperationHandler::hasNextSupplyingSource() const {
     if (_nodeProperties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return !_pendingSource.empty() || _nodeProperties->hasNextSource();
 }
 
-std::string Self::getNextSuppliyingSource() {
+std::string VuriRenameLinkSessionOperationHandler::getNextSuppliyingSource() {
     if (_nodeProperties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     if (!_pendingSource.empty()) return std::exchange(_pendingSource, std::string());
     return _nodeProperties->nextSource();
 }
 
-uint16_t Self::_validateDestination() const {
+uint16_t VuriRenameLinkSessionOperationHandler::_validateDestination() const {
     try {
         const auto* properties = _driverSessionProperties();
         const std::string destination =
@@ -151,7 +149,7 @@ uint16_t Self::_validateDestination() const {
     }
 }
 
-uint16_t Self::_validateRenameDestination(const std::string& destination) const {
+uint16_t VuriRenameLinkSessionOperationHandler::_validateRenameDestination(const std::string& destination) const {
     if (P::isRenameDestinationAsDirectory(destination, _sources.size())) {
         if (!P::existsFollowing(destination)) return R::FILE_NOT_FOUND_;
         if (!P::isDirectoryFollowing(destination)) return R::NOT_DIR_;
@@ -159,7 +157,7 @@ uint16_t Self::_validateRenameDestination(const std::string& destination) const 
     return 0;
 }
 
-uint16_t Self::_validateLinkDestination(const std::string& destination) const {
+uint16_t VuriRenameLinkSessionOperationHandler::_validateLinkDestination(const std::string& destination) const {
     const bool noDereference = _hasOptions(VuriRenameLinkOptionBits::NO_DEREFERENCE_);
     const std::string dereferenced = P::linkDestinationDereferenced(destination, noDereference);
     const std::string& target = dereferenced.empty() ? destination : dereferenced;

@@ -9,10 +9,8 @@
 
 namespace _zyr::driver::renamelink::initiator {
 
-using Self = ZyrdiRenameLinkInitiator;
-
-Self::ZyrdiRenameLinkInitiator(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-                               const VuriStringConverter* converter)
+ZyrdiRenameLinkInitiator::ZyrdiRenameLinkInitiator(
+    std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager, const VuriStringConverter* converter)
     : VuriRenameLinkHalf(CLAZZ_, std::move(sessionManager), converter),
       _finder(_manager),
       _requester(_manager, _finder.getState()),
@@ -23,41 +21,42 @@ Self::ZyrdiRenameLinkInitiator(std::unique_ptr<session::VuriRenameLinkSessionMan
     _manager.addModule(_invoker.getState());
 }
 
-Self::~ZyrdiRenameLinkInitiator() {
+ZyrdiRenameLinkInitiator::~ZyrdiRenameLinkInitiator() {
     _shutdownModules();
 }
 
-void Self::_shutdownModules() {
+void ZyrdiRenameLinkInitiator::_shutdownModules() {
     _finder.shutdown();
     _requester.shutdown();
     _invoker.shutdown();
 }
 
-std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+std::unique_ptr<ZyrdiRenameLinkInitiator> ZyrdiRenameLinkInitiator::load(
+    std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager, const _zyr::node::ZyrnProperties& properties,
+    const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
+    std::unique_ptr<ZyrdiRenameLinkInitiator> half(new ZyrdiRenameLinkInitiator(std::move(sessionManager), converter));
     half->_bindAndSetup(properties, converter);
     half->_manager.notifyLoaded();
     return half;
 }
 
-void Self::start() {
+void ZyrdiRenameLinkInitiator::start() {
     _manager.notifyBegin();
     _invoker.start();
     _requester.start();
     _finder.start();
 }
 
-void Self::notifyRequestPath(const std::string& source) {
+void ZyrdiRenameLinkInitiator::notifyRequestPath(const std::string& source) {
     _manager.addSource(source);
 }
 
-void Self::notifyRequestPathFinished() {
+void ZyrdiRenameLinkInitiator::notifyRequestPathFinished() {
     _manager.finishSources();
 }
 
-void Self::notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) {
+void ZyrdiRenameLinkInitiator::notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) {
     _checkFileResponse(ack, error);
     if (_manager.isLoaded()) _requester.notifyFileResponse(sequence, ack ? 0 : reason);
 }

@@ -8,7 +8,6 @@
 
 namespace _zyr::driver::renamelink::initiator {
 
-using Self = ZyrdiRenameLinkOutput;
 using B = VuriRenameLinkOptionBits;
 
 namespace {
@@ -17,7 +16,8 @@ const char* yesNo(bool on) {
 }
 }  // namespace
 
-void Self::parameters(const std::function<bool(uint32_t)>& hasOption, bool destinationAsDirectory) const {
+void ZyrdiRenameLinkOutput::parameters(const std::function<bool(uint32_t)>& hasOption,
+                                       bool destinationAsDirectory) const {
     if (_parameter == nullptr) return;
     struct Option {
         const char* name;
@@ -36,28 +36,29 @@ void Self::parameters(const std::function<bool(uint32_t)>& hasOption, bool desti
     _write(_parameter, std::string("OPT no_dest_dir ") + yesNo(!destinationAsDirectory));
 }
 
-void Self::destination(const std::string& path) const {
+void ZyrdiRenameLinkOutput::destination(const std::string& path) const {
     if (_parameter == nullptr) return;
     _write(_parameter,
            std::string(_kind == VuriRenameLinkKind::RENAME ? "DST " : "LINK_NAME/DIR ") + VuriSafeName::escape(path));
 }
 
-void Self::source(uint32_t index, const std::string& path) const {
+void ZyrdiRenameLinkOutput::source(uint32_t index, const std::string& path) const {
     if (_parameter == nullptr) return;
     std::string head = _kind == VuriRenameLinkKind::RENAME ? "SRC" : "TARGET";
     if (_numberOfPaths >= 2) head += std::to_string(index);
     _write(_parameter, head + " " + VuriSafeName::escape(path));
 }
 
-std::string Self::record(const std::string& status, uint16_t reason, uint32_t sequence, const std::string& path) const {
+std::string ZyrdiRenameLinkOutput::record(const std::string& status, uint16_t reason, uint32_t sequence,
+                                          const std::string& path) const {
     char head[64];
     std::snprintf(head, sizeof head, "%s %04X %s %08X ", status.c_str(), reason,
                   _kind == VuriRenameLinkKind::RENAME ? "FM" : "FL", sequence);
     return head + VuriSafeName::escape(path);
 }
 
-void Self::fileCompleted(uint32_t sequence, const std::string& path, bool done, const std::string& from,
-                         const std::string& to, bool symbolic) const {
+void ZyrdiRenameLinkOutput::fileCompleted(uint32_t sequence, const std::string& path, bool done,
+                                          const std::string& from, const std::string& to, bool symbolic) const {
     const std::string line = record("OK", 0, sequence, path);
     if (_result != nullptr) _write(_result, line);
     if (_fileOperation == nullptr) {
@@ -75,7 +76,8 @@ void Self::fileCompleted(uint32_t sequence, const std::string& path, bool done, 
     }
 }
 
-void Self::fileEnded(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path) const {
+void ZyrdiRenameLinkOutput::fileEnded(uint32_t sequence, const std::string& status, uint16_t reason,
+                                      const std::string& path) const {
     const std::string line = record(status, reason, sequence, path);
     if (_result != nullptr) _write(_result, line);
     _write(_output, line);

@@ -13,12 +13,11 @@
 
 namespace _zyr::driver::renamelink::responder {
 
-using Self = ZyrdrRenameLinkResponder;
 using R = VuriRenameLinkReasons;
 using M = VuriRenameLinkSideManager;
 
-Self::ZyrdrRenameLinkResponder(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-                               const VuriStringConverter* converter)
+ZyrdrRenameLinkResponder::ZyrdrRenameLinkResponder(
+    std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager, const VuriStringConverter* converter)
     : VuriRenameLinkHalf(CLAZZ_, std::move(sessionManager), converter, VuriRenameLinkWire::MODULE_2_),
       _responder(_manager, true),
       _monitor(_manager, false) {
@@ -26,21 +25,22 @@ Self::ZyrdrRenameLinkResponder(std::unique_ptr<session::VuriRenameLinkSessionMan
     _manager.addModule(_monitor.getState());
 }
 
-Self::~ZyrdrRenameLinkResponder() {
+ZyrdrRenameLinkResponder::~ZyrdrRenameLinkResponder() {
     _shutdownModules();
 }
 
-void Self::_shutdownModules() {
+void ZyrdrRenameLinkResponder::_shutdownModules() {
     _responder.shutdown();
     _monitor.shutdown();
     if (_supplier != nullptr) _supplier->shutdown();
 }
 
-std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+std::unique_ptr<ZyrdrRenameLinkResponder> ZyrdrRenameLinkResponder::load(
+    std::unique_ptr<session::VuriRenameLinkSessionManager> sessionManager, const _zyr::node::ZyrnProperties& properties,
+    const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     session::VuriRenameLinkSessionManager& driver = *sessionManager;
-    std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
+    std::unique_ptr<ZyrdrRenameLinkResponder> half(new ZyrdrRenameLinkResponder(std::move(sessionManager), converter));
     half->_bindAndSetup(properties, converter);
     if (!driver.getOperationHandler().isSourceSupplyFinished()) {
         half->_supplier = std::make_unique<ZyrdrRenameLinkSourceSupplier>(half->_manager);
@@ -50,14 +50,14 @@ std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRenameLinkSessionM
     return half;
 }
 
-void Self::start() {
+void ZyrdrRenameLinkResponder::start() {
     _manager.notifyBegin();
     if (_supplier != nullptr) _supplier->start();
     _monitor.start();
     _responder.start();
 }
 
-void Self::notifyFileRequest(const VuriRenameLinkFileRequest& request) {
+void ZyrdrRenameLinkResponder::notifyFileRequest(const VuriRenameLinkFileRequest& request) {
     _isReady();
     if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     if (request.confirm) {

@@ -6,7 +6,6 @@
 
 namespace _zyr::node {
 
-using Self = ZyrnEndPointRenameLink;
 using _zyr::driver::renamelink::VuriRenameLinkKind;
 using _zyr::driver::renamelink::VuriRenameLinkWire;
 using RenameLinkIntercepter = _zyr::driver::renamelink::session::VuriRenameLinkSessionNegotiationIntercepter;
@@ -14,7 +13,8 @@ using RenameLinkIntercepter = _zyr::driver::renamelink::session::VuriRenameLinkS
 namespace {
 
 std::unique_ptr<ZyrnRenameLinkEventListener> ownEvents(ZyrnRenameLinkListeners* listeners,
-                                                       const Self::OperationHandler* handler, bool initiator) {
+                                                       const ZyrnEndPointRenameLink::OperationHandler* handler,
+                                                       bool initiator) {
     if (listeners != nullptr) return nullptr;
     const auto kind = handler != nullptr ? handler->getKind() : VuriRenameLinkKind::RENAME;
     return std::make_unique<ZyrnRenameLinkEventListener>(kind, initiator, nullptr, false);
@@ -22,16 +22,18 @@ std::unique_ptr<ZyrnRenameLinkEventListener> ownEvents(ZyrnRenameLinkListeners* 
 
 }  // namespace
 
-Self::ZyrnEndPointRenameLink(ZyrpSession* session, Intercepter* intercepter, std::unique_ptr<OperationHandler> handler,
-                             const ZyrnProperties& properties, bool acceptingSide, bool inSession,
-                             ZyrnRenameLinkListeners* listeners)
+ZyrnEndPointRenameLink::ZyrnEndPointRenameLink(ZyrpSession* session, Intercepter* intercepter,
+                                               std::unique_ptr<OperationHandler> handler,
+                                               const ZyrnProperties& properties, bool acceptingSide, bool inSession,
+                                               ZyrnRenameLinkListeners* listeners)
     // The handler moves only inside the base, after its kind was read.
     : ZyrnFileOperationEndPoint(CLAZZ_, session, intercepter, std::move(handler), properties, acceptingSide, inSession,
                                 listeners, ownEvents(listeners, handler.get(), true),
                                 ownEvents(listeners, handler.get(), false)) {}
 
-std::unique_ptr<Self> Self::build(Kind kind, const ZyrnInitiatorRenameLinkProperties& properties,
-                                  ZyrnRenameLinkListeners* listeners, ZyrnRenameLinkHandlers* handlers) {
+std::unique_ptr<ZyrnEndPointRenameLink> ZyrnEndPointRenameLink::build(
+    Kind kind, const ZyrnInitiatorRenameLinkProperties& properties, ZyrnRenameLinkListeners* listeners,
+    ZyrnRenameLinkHandlers* handlers) {
     auto* confirmation = handlers != nullptr ? handlers->getResponderConfirmationEventHandler() : nullptr;
     auto* output = listeners != nullptr ? listeners->getResponderOutputListener() : nullptr;
     return _connect(VuriRenameLinkWire::typeOf(kind), properties, listeners, handlers,
@@ -47,7 +49,7 @@ std::unique_ptr<Self> Self::build(Kind kind, const ZyrnInitiatorRenameLinkProper
                     });
 }
 
-const char* Self::_applicationName() const {
+const char* ZyrnEndPointRenameLink::_applicationName() const {
     const bool rename = _handler() == nullptr || _handler()->getKind() == VuriRenameLinkKind::RENAME;
     return rename ? (_inSession ? "rename" : "zmv") : (_inSession ? "link" : "zln");
 }

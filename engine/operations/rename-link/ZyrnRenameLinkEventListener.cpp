@@ -5,7 +5,6 @@
 
 namespace _zyr::node {
 
-using Self = ZyrnRenameLinkEventListener;
 using _zyr::driver::renamelink::VuriRenameLinkKind;
 using _zyr::driver::renamelink::VuriRenameLinkReasons;
 
@@ -13,12 +12,13 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::node::ZyrnRenameLinkEventListener";
 }
 
-Self::ZyrnRenameLinkEventListener(VuriRenameLinkKind kind, bool owningSide, Listener* outer, bool exclusive)
+ZyrnRenameLinkEventListener::ZyrnRenameLinkEventListener(VuriRenameLinkKind kind, bool owningSide, Listener* outer,
+                                                         bool exclusive)
     : ZyrnRelayingEventListener(ZyrnRenameLinkDebugListener(kind == VuriRenameLinkKind::RENAME ? "rename" : "link",
                                                             owningSide ? "initiator" : "responder"),
                                 outer, exclusive) {}
 
-uint16_t Self::moreTelling(uint16_t stored, uint16_t reason) {
+uint16_t ZyrnRenameLinkEventListener::moreTelling(uint16_t stored, uint16_t reason) {
     if (stored == 0) return reason;
     if (!VuriRenameLinkReasons::isFailure(reason)) return stored;
     if (!VuriRenameLinkReasons::isFailure(stored)) return reason;

@@ -12,7 +12,7 @@
 
 using _zyr::driver::VuriAccessRightsToken;
 
-namespace {
+namespace vuri_access_rights_token_test {
 
 TEST(VuriAccessRightsToken, KeepsOneToOneThousandGroups) {
     std::vector<uint32_t> groups(1001, 7);
@@ -60,4 +60,4 @@ TEST(VuriAccessRightsToken, LooksUsersUp) {
     EXPECT_THROW(VuriAccessRightsToken::lookupPasswd("root", nullptr), sefo::_rt::SefoNullPointerException);
 }
 
-}  // namespace
+}  // namespace vuri_access_rights_token_test

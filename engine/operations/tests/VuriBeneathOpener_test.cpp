@@ -21,7 +21,7 @@ using _zyr::driver::VuriBeneathOpener;
 using _zyr::driver::VuriDocumentRoot;
 using _zyr::driver::VuriDocumentRoots;
 
-namespace {
+namespace vuri_beneath_opener_test {
 
 int errorOf(const std::function<int()>& open) {
     try {
@@ -93,4 +93,4 @@ TEST_F(SwappedLink, DocumentRootsOpenGrantedFilesBeneathTheirRoot) {
     EXPECT_EQ(errorOf([&] { return roots.openBeneath(*away, O_RDONLY, 0, false); }), EXDEV);
 }
 
-}  // namespace
+}  // namespace vuri_beneath_opener_test

@@ -23,7 +23,7 @@ using _zyr::driver::VuriDocumentRoots;
 using _zyr::driver::VuriException;
 using _zyr::driver::VuriPathResolver;
 
-namespace {
+namespace vuri_document_roots_test {
 
 using Kind = VuriDocumentRoot::DOC_ACC_TYPE;
 using Reason = VuriDocumentRoot::DOC_RJT_REASON;
@@ -315,4 +315,4 @@ TEST(VuriDocumentRoots, CopiesOwnTheirRoots) {
     EXPECT_TRUE(assigned.acquire(*file, R, reason, false));
 }
 
-}  // namespace
+}  // namespace vuri_document_roots_test

@@ -24,7 +24,7 @@ using _zyr::driver::VuriOperationFileMap;
 using _zyr::driver::VuriOperationFileQueue;
 using _zyr::driver::VuriOperationFileSequenceGenerator;
 
-namespace {
+namespace vuri_driver_files_test {
 
 VuriOperationFile* opFile(const std::string& path) {
     return new VuriOperationFile(ZyrFile(path));
@@ -162,4 +162,4 @@ TEST(VuriOperationFileSequenceGenerator, SidesNeverCollide) {
     EXPECT_EQ(small.next(), 1u);
 }
 
-}  // namespace
+}  // namespace vuri_driver_files_test

@@ -20,7 +20,7 @@ using _zyr::driver::VuriManager;
 using _zyr::driver::VuriModuleState;
 using vuritest::TestManager;
 
-namespace {
+namespace vuri_manager_test {
 
 TEST(VuriManager, LoadStateMovesOnlyStepByStepAndCyclesTwice) {
     TestManager manager;
@@ -175,4 +175,4 @@ TEST(VuriModuleState, TransitionsFollowTheModuleLife) {
     EXPECT_TRUE(state.isFinished());
 }
 
-}  // namespace
+}  // namespace vuri_manager_test

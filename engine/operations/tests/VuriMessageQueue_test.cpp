@@ -19,7 +19,7 @@ using _zyr::proto::msg::ZyrpMultipleFileResponseMessage;
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::proto::msg::ZyrpSingleFileResponseMessage;
 
-namespace {
+namespace vuri_message_queue_test {
 
 void dispose(ZyrpMessage* message) {
     if (message != nullptr && message->release()) delete message;
@@ -140,4 +140,4 @@ TEST(VuriSignalMessageQueue, RefusesBeyondItsCapacityAndHandsOutInOrder) {
     EXPECT_EQ(events.size(), 2u);
 }
 
-}  // namespace
+}  // namespace vuri_message_queue_test

@@ -11,7 +11,7 @@
 #include "engine/operations/remove/session/VuriRemoveSessionOperationHandler.h"
 #include "engine/operations/tests/VuriSeedRequest.h"
 
-namespace {
+namespace vuri_opening_request_seeds_test {
 
 using RemoveHandler = _zyr::driver::remove::session::VuriRemoveSessionOperationHandler;
 using MakeDirectoryHandler = _zyr::driver::mkd::session::VuriMakeDirectorySessionOperationHandler;
@@ -60,4 +60,4 @@ TEST(VuriOpeningRequestSeeds, TheMakeDirectorysSwitchAndDirectoriesAreReadAsWrit
     }
 }
 
-}  // namespace
+}  // namespace vuri_opening_request_seeds_test

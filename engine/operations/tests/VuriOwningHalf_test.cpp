@@ -32,7 +32,7 @@
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "testsupport/ProcessCpu.h"
 
-namespace {
+namespace vuri_owning_half_test {
 
 // The reasons of the files that ended, rejected or completed.
 struct Ends {
@@ -197,4 +197,4 @@ TYPED_TEST(VuriOwningHalf, AnIdleHalfDoesNotSpin) {
     }
 }
 
-}  // namespace
+}  // namespace vuri_owning_half_test

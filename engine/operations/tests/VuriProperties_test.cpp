@@ -12,7 +12,7 @@ using _zyr::driver::VuriProperties;
 using _zyr::driver::_session::VuriSessionDriver;
 using _zyr::node::ZyrnProperties;
 
-namespace {
+namespace vuri_properties_test {
 
 SEFOLogHandler* const kParameters = reinterpret_cast<SEFOLogHandler*>(0x10);
 SEFOLogHandler* const kOutput = reinterpret_cast<SEFOLogHandler*>(0x20);
@@ -88,4 +88,4 @@ TEST(VuriProperties, CallbackResourcesArePreparedWhenTheScriptIsUsed) {
     EXPECT_THROW(properties._prepareCallbackResources(nullptr), sefo::_rt::SefoNullPointerException);
 }
 
-}  // namespace
+}  // namespace vuri_properties_test

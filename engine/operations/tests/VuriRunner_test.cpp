@@ -21,7 +21,7 @@ using _zyr::driver::VuriModuleState;
 using _zyr::driver::VuriRunner;
 using vuritest::TestManager;
 
-namespace {
+namespace vuri_runner_test {
 
 constexpr const char* TAG = "vuritest::TestRunner";
 
@@ -188,4 +188,4 @@ TEST(VuriInitiator, ConversionsNeedAConverterAndAreCounted) {
     EXPECT_EQ(statistics.counters().inversions, 1u);
 }
 
-}  // namespace
+}  // namespace vuri_runner_test

@@ -23,7 +23,7 @@ using vuritest::ZyrpMessage;
 using vuritest::ZyrpRequestMessage;
 using vuritest::ZyrpSignalMessage;
 
-namespace {
+namespace vuri_session_adapter_test {
 
 void dispose(ZyrpMessage* message) {
     if (message != nullptr && message->release()) delete message;
@@ -213,4 +213,4 @@ TEST(VuriSessionDriver, CanonicalChecksFollowTheHandlerAndGettersNeedProperties)
     EXPECT_NE(driver.getSessionDriverHandle(), nullptr);
 }
 
-}  // namespace
+}  // namespace vuri_session_adapter_test

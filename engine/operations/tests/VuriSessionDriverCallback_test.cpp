@@ -14,7 +14,7 @@
 using _zyr::driver::callSessionDriver;
 using _zyr::driver::querySessionDriver;
 
-namespace {
+namespace vuri_session_driver_callback_test {
 
 constexpr const char* CLAZZ = "_zyr::driver::test::Callbacks";
 
@@ -76,9 +76,9 @@ TEST(VuriSessionDriverCallbackTest, MissingArgumentsGive129AndCallNothing) {
     EXPECT_EQ(e, nullptr);
 }
 
-}  // namespace
+}  // namespace vuri_session_driver_callback_test
 
-namespace {
+namespace vuri_session_driver_callback_test {
 
 TEST(VuriSessionDriverHandleTest, ANewTableHoldsOnlyItsContext) {
     int adapter = 0;
@@ -89,4 +89,4 @@ TEST(VuriSessionDriverHandleTest, ANewTableHoldsOnlyItsContext) {
     std::free(table);
 }
 
-}  // namespace
+}  // namespace vuri_session_driver_callback_test

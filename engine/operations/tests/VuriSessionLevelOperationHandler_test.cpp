@@ -22,7 +22,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
-namespace {
+namespace vuri_session_level_operation_handler_test {
 
 using _zyr::driver::login::session::VuriLoginSessionOperationHandler;
 using _zyr::driver::logout::session::VuriLogoutSessionOperationHandler;
@@ -150,4 +150,4 @@ TEST(VuriSessionLevelOperationHandler, TheLogoutRequestCarriesItsSequenceAndOpti
                  sefo::_rt::SefoIllegalArgumentException);
 }
 
-}  // namespace
+}  // namespace vuri_session_level_operation_handler_test

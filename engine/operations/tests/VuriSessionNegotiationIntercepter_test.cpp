@@ -24,7 +24,7 @@ using _zyr::proto::ZyrpSessionProperties;
 using _zyr::proto::msg::ZyrpHelloMessage;
 using _zyr::proto::msg::ZyrpMessage;
 
-namespace {
+namespace vuri_session_negotiation_intercepter_test {
 
 TEST(VuriSessionNegotiationIntercepterVocabulary, NamesMapToWireCodesExactly) {
     EXPECT_EQ(Intercepter::toCodePageOnTransport("UTF8"), 0xFDE9);
@@ -154,9 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Peers, ProtocolVersionLowering,
                              return std::string(info.param.name);
                          });
 
-}  // namespace
+}  // namespace vuri_session_negotiation_intercepter_test
 
-namespace {
+namespace vuri_session_negotiation_intercepter_test {
 
 class AskedName : public _zyr::proto::interaction::handler::ZyrpUsernameInputEventHandler {
 public:
@@ -275,4 +275,4 @@ TEST(VuriSessionNegotiationIntercepterSteps, AnOldPeerGetsNoAttributes) {
     EXPECT_FALSE(hello->hasApplicationAttribute());
 }
 
-}  // namespace
+}  // namespace vuri_session_negotiation_intercepter_test

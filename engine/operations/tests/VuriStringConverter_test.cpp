@@ -16,7 +16,7 @@ using _zyr::driver::VuriException;
 using _zyr::driver::VuriStringConverter;
 using _zyr::proto::ZyrpString;
 
-namespace {
+namespace vuri_string_converter_test {
 
 constexpr uint16_t kUtf8 = 65001;
 constexpr uint16_t kUtf16le = 1200;
@@ -125,4 +125,4 @@ TEST(VuriStringConverter, RefusesWhatCannotBeConverted) {
     EXPECT_THROW(wideHost.invert(wire("a")), sefo::_rt::SefoIllegalStateException);
 }
 
-}  // namespace
+}  // namespace vuri_string_converter_test

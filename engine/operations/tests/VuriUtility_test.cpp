@@ -31,7 +31,7 @@ using _zyr::util::ZyruUnixModeModifierList;
 using _zyr::util::ZyruUnixOwnerMapList;
 using sefo::io::SefoFileAttributes;
 
-namespace {
+namespace vuri_utility_test {
 
 uint16_t apply(const std::string& text, uint16_t mode, bool directory = false, uint16_t umask = 022) {
     ZyruUnixModeModifierList list;
@@ -74,8 +74,6 @@ protected:
 private:
     uint16_t _saved = 0;
 };
-
-}  // namespace
 
 TEST(VuriUtility, DirectoryTrees) {
     struct Case {
@@ -304,8 +302,6 @@ TEST(VuriUtility, ModifyOwnerGroup) {
     EXPECT_EQ(ids(), std::make_pair(uid_t{3}, gid_t{4}));
 }
 
-namespace {
-
 // Received attributes: those of a file on this host, with names, packed.
 std::unique_ptr<SefoFileAttributes> packedOf(const std::string& path) {
     return std::unique_ptr<SefoFileAttributes>(SefoFileAttributes::createByLoadStat(
@@ -392,8 +388,6 @@ protected:
         }
     }
 };
-
-}  // namespace
 
 TEST_F(VuriUtilityAttributes, UsermapsAgreeWithRsync) {
     int n = 0;
@@ -547,3 +541,5 @@ TEST(VuriUtility, MalformedReceivedAttributesAreRefused) {
         sefo::_rt::SefoException);
     EXPECT_EQ(modeOf(target), 0600);
 }
+
+}  // namespace vuri_utility_test

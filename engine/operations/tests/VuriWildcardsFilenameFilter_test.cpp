@@ -17,7 +17,7 @@
 using _zyr::_rt::ZyrFile;
 using _zyr::driver::VuriWildcardsFilenameFilter;
 
-namespace {
+namespace vuri_wildcards_filename_filter_test {
 
 std::vector<std::string> listed(VuriWildcardsFilenameFilter& filter) {
     std::vector<std::string> names;
@@ -46,8 +46,6 @@ protected:
     std::string specifier(const std::string& pattern) const { return dir.file("d/" + pattern); }
     zyrtest::TempDir dir;
 };
-
-}  // namespace
 
 // The entries listed for a pattern are those find(1) names with -name, for
 // patterns that mean the same to both.
@@ -93,3 +91,5 @@ TEST_F(VuriWildcardsFilenameFilterTest, EscapedBracketsAndSpecifiers) {
     EXPECT_THROW(load(filter, "[a*", specifier("[a*")), sefo::_rt::SefoIllegalArgumentException);
     EXPECT_FALSE(filter.hasNext());
 }
+
+}  // namespace vuri_wildcards_filename_filter_test

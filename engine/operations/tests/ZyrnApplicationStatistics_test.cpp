@@ -27,7 +27,7 @@ using _zyr::node::ZyrnEndPointUtility;
 using _zyr::node::ZyrnInitiatorProperties;
 using _zyr::util::ZyruStatisticsRecorderDefaultParameters;
 
-namespace {
+namespace zyrn_application_statistics_test {
 
 struct tm someTime(int second) {
     return brokenDownTime(2026, 12, 17, 9, 5, second);
@@ -206,4 +206,4 @@ TEST_F(ZyrnApplicationStatisticsTest, AFailureRecordNamesTheConfiguredPeer) {
               "B002, h, -, -, 0, 0, 0, 0, 0.000000, -, -, -, TCP, , h:22, " + std::to_string(::getpid()) + "\n");
 }
 
-}  // namespace
+}  // namespace zyrn_application_statistics_test

@@ -18,7 +18,7 @@
 using _zyr::node::ZyrnCallbackParameters;
 using _zyr::node::ZyrnCallbackScript;
 
-namespace {
+namespace zyrn_callback_script_test {
 
 // Records its arguments, its initial environment, its working directory and
 // whether the descriptor the test left open reached it.
@@ -173,4 +173,4 @@ TEST_F(ZyrnCallbackScriptTest, AScriptThatDoesNotEndIsKilledAndReaped) {
     EXPECT_TRUE(logged("callback done.", 2));
 }
 
-}  // namespace
+}  // namespace zyrn_callback_script_test

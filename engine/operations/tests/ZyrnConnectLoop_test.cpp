@@ -6,7 +6,7 @@
 
 #include "engine/operations/ZyrnConnectLoop.h"
 
-namespace {
+namespace zyrn_connect_loop_test {
 
 using _zyr::node::connectWithin;
 
@@ -45,4 +45,4 @@ TEST(ZyrnConnectLoop, APendingOutcomeIsWaitedForAndTheFirstDecidedOneEndsTheLoop
     }
 }
 
-}  // namespace
+}  // namespace zyrn_connect_loop_test

@@ -31,7 +31,7 @@ using _zyr::node::ZyrnException;
 using _zyr::proto::interaction::ZyrpConnectionEvent;
 using _zyr::proto::interaction::ZyrpHostnameResolutionEvent;
 
-namespace {
+namespace zyrn_end_point_socket_utility_test {
 
 // Records every step as "name" or "name errno".
 struct Steps : _zyr::proto::interaction::listener::ZyrpConnectionEventListener {
@@ -223,4 +223,4 @@ TEST(ZyrnEndPointSocketUtilityTest, AddressTextsAndPortNumbers) {
     EXPECT_EQ(ZyrnEndPointUtility::nextPortNumber(65535), 1);
 }
 
-}  // namespace
+}  // namespace zyrn_end_point_socket_utility_test

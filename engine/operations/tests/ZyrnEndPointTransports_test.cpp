@@ -25,7 +25,7 @@ using _zyr::node::ZyrnEndPointWebSocketUtility;
 using _zyr::proto::interaction::ZyrpWebSocketProxyAuthenticationEvent;
 using _zyr::proto::interaction::ZyrpWebSocketProxyAuthenticationEventResponse;
 
-namespace {
+namespace zyrn_end_point_transports_test {
 
 class Answering : public _zyr::proto::interaction::handler::ZyrpWebSocketProxyAuthenticationEventHandler {
 public:
@@ -141,4 +141,4 @@ TEST_F(ZyrnEndPointTransportsTest, AKelvConnectionIsMadeToTheLogicalPortOverTheK
     EXPECT_EQ(status, 0);
 }
 
-}  // namespace
+}  // namespace zyrn_end_point_transports_test

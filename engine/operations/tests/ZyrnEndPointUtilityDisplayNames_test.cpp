@@ -13,7 +13,7 @@ using _zyr::driver::_session::VuriSessionNegotiationIntercepter;
 using _zyr::node::ZyrnEndPointUtility;
 using _zyr::proto::ZyrpSessionProperties;
 
-namespace {
+namespace zyrn_end_point_utility_display_names_test {
 
 struct Case {
     const char* name;
@@ -87,4 +87,4 @@ TEST(ZyrnEndPointUtilityDisplayNamesTest, NamesOfTheNegotiatedSettings) {
     EXPECT_EQ(ZyrnEndPointUtility::getCompressionSpec(static_cast<ZyrpSessionProperties*>(nullptr)), "");
 }
 
-}  // namespace
+}  // namespace zyrn_end_point_utility_display_names_test

@@ -17,7 +17,7 @@ using _zyr::node::ZyrnEndPointUtility;
 using _zyr::node::ZyrnInitiatorProperties;
 using _zyr::proto::ZyrpSessionProperties;
 
-namespace {
+namespace zyrn_end_point_utility_session_properties_test {
 
 std::unique_ptr<ZyrpSessionProperties> made(ZyrnInitiatorProperties& p) {
     return std::unique_ptr<ZyrpSessionProperties>(ZyrnEndPointUtility::createSessionProperties(1, true, p, nullptr));
@@ -213,4 +213,4 @@ TEST(ZyrnEndPointUtilitySessionPropertiesTest, UnknownNamesAreRefusedBeforeAnyth
     }
 }
 
-}  // namespace
+}  // namespace zyrn_end_point_utility_session_properties_test

@@ -20,7 +20,7 @@ using _zyr::node::ZyrnAbortOptions;
 using _zyr::node::ZyrnEndPoint;
 using _zyr::node::ZyrnEndPointUtility;
 
-namespace {
+namespace zyrn_end_point_test {
 
 // An endpoint that runs nothing: it records the aborts asked of it and lets
 // the test move its monotonic clock.
@@ -192,8 +192,6 @@ TEST(ZyrnEndPoint, ThePostOperationHookRecordsThenCallsBack) {
     EXPECT_EQ(later.hooks, (std::vector<std::string>{"generate", "callback u"}));
 }
 
-}  // namespace
-
 TEST(ZyrnEndPoint, ASetUpFailureEndsTheWholeSessionWithTheSetUpReason) {
     _zyr::transport::ZyrtLocalLoopbackQueue toPeer;
     _zyr::transport::ZyrtLocalLoopbackQueue fromPeer;
@@ -221,3 +219,5 @@ TEST(ZyrnEndPoint, ASetUpFailureEndsTheWholeSessionWithTheSetUpReason) {
     EXPECT_TRUE(signal != nullptr && signal->getResetReason() == 0xBFFB);
     if (sent->release()) delete sent;
 }
+
+}  // namespace zyrn_end_point_test

@@ -11,7 +11,7 @@
 
 using _zyr::node::ZyrnInitiatorProperties;
 
-namespace {
+namespace zyrn_initiator_properties_test {
 
 struct Modifier {
     uint8_t command = 0;
@@ -154,4 +154,4 @@ TEST(ZyrnInitiatorProperties, CopiesAreDeepAndAssignmentReplaces) {
     }
 }
 
-}  // namespace
+}  // namespace zyrn_initiator_properties_test

@@ -18,7 +18,7 @@
 using _zyr::node::ZyrnDocumentRootProperty;
 using _zyr::node::ZyrnProperties;
 
-namespace {
+namespace zyrn_properties_test {
 
 struct LogLine {
     int slot;
@@ -413,4 +413,4 @@ TEST(ZyrnPropertiesRecording, LoadingSetsTheApplicationAndTransportGroupsOnly) {
     EXPECT_EQ(p.getBaseDestination(), "/b");
 }
 
-}  // namespace
+}  // namespace zyrn_properties_test

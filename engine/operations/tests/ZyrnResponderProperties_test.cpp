@@ -9,7 +9,7 @@
 using _zyr::node::ZyrnProperties;
 using _zyr::node::ZyrnResponderProperties;
 
-namespace {
+namespace zyrn_responder_properties_test {
 
 TEST(ZyrnResponderProperties, DirectoryUmasksArePresentOrAbsent) {
     ZyrnResponderProperties p;
@@ -74,4 +74,4 @@ TEST(ZyrnResponderProperties, CopiesKeepEachLogsSettings) {
     EXPECT_THROW(assigned.exportViaIPCIOFilterEx(nullptr), _zyr::ipc::ZyrInterProcessException);
 }
 
-}  // namespace
+}  // namespace zyrn_responder_properties_test

@@ -12,7 +12,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrn_session_document_roots_test {
 
 using _zyr::_rt::ZyrFile;
 using _zyr::node::ZyrnResponderProperties;
@@ -88,4 +88,4 @@ TEST(ZyrnSessionDocumentRootsTest, ARelativeRootIsRefusedAndTheSettingsStayUnloa
     EXPECT_EQ(properties.getDefaultDocumentRoot(), nullptr);
 }
 
-}  // namespace
+}  // namespace zyrn_session_document_roots_test

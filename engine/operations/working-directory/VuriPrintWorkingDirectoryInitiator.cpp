@@ -4,37 +4,38 @@
 
 namespace _zyr::driver::pwd {
 
-using Self = VuriPrintWorkingDirectoryInitiator;
-
-Self::VuriPrintWorkingDirectoryInitiator(
+VuriPrintWorkingDirectoryInitiator::VuriPrintWorkingDirectoryInitiator(
     std::unique_ptr<session::VuriPrintWorkingDirectorySessionManager> sessionManager,
     const VuriStringConverter* converter)
     : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter), _resolver(_manager) {
     _addModules({&_resolver});
 }
 
-Self::~VuriPrintWorkingDirectoryInitiator() {
+VuriPrintWorkingDirectoryInitiator::~VuriPrintWorkingDirectoryInitiator() {
     _shutdownModules();
 }
 
-void Self::_shutdownModules() {
+void VuriPrintWorkingDirectoryInitiator::_shutdownModules() {
     _stopModules();
 }
 
-std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriPrintWorkingDirectorySessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+std::unique_ptr<VuriPrintWorkingDirectoryInitiator> VuriPrintWorkingDirectoryInitiator::load(
+    std::unique_ptr<session::VuriPrintWorkingDirectorySessionManager> sessionManager,
+    const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
-    std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
+    std::unique_ptr<VuriPrintWorkingDirectoryInitiator> half(
+        new VuriPrintWorkingDirectoryInitiator(std::move(sessionManager), converter));
     half->_bindAndSetup(properties, converter);
     half->_manager.notifyLoaded();
     return half;
 }
 
-void Self::start() {
+void VuriPrintWorkingDirectoryInitiator::start() {
     _startModules();
 }
 
-void Self::queryStatistis(VuriPrintWorkingDirectoryInitiatorStatistics& statistics) const {
+void VuriPrintWorkingDirectoryInitiator::queryStatistis(
+    VuriPrintWorkingDirectoryInitiatorStatistics& statistics) const {
     _queryStatistics(statistics);
 }
 

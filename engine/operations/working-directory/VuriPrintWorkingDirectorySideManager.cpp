@@ -6,26 +6,25 @@
 
 namespace _zyr::driver::pwd {
 
-using Self = VuriPrintWorkingDirectorySideManager;
+VuriPrintWorkingDirectorySideManager::~VuriPrintWorkingDirectorySideManager() = default;
 
-Self::~VuriPrintWorkingDirectorySideManager() = default;
-
-void Self::setupSide(session::VuriPrintWorkingDirectorySessionManager& sessionManager,
-                     const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+void VuriPrintWorkingDirectorySideManager::setupSide(session::VuriPrintWorkingDirectorySessionManager& sessionManager,
+                                                     const _zyr::node::ZyrnProperties& properties,
+                                                     const VuriStringConverter* converter) {
     _sessionManager = &sessionManager;
     _setupSettings(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_READ_);
 }
 
-session::VuriPrintWorkingDirectorySessionOperationHandler& Self::handler() const {
+session::VuriPrintWorkingDirectorySessionOperationHandler& VuriPrintWorkingDirectorySideManager::handler() const {
     if (_sessionManager == nullptr) throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);
     return _sessionManager->getOperationHandler();
 }
 
-bool Self::isLogical() const {
+bool VuriPrintWorkingDirectorySideManager::isLogical() const {
     return handler().isLogical();
 }
 
-bool Self::isPhysical() const {
+bool VuriPrintWorkingDirectorySideManager::isPhysical() const {
     return handler().isPhysical();
 }
 

@@ -20,12 +20,11 @@
 namespace _zyr::driver::cwd {
 
 using R = _zyr::driver::pwd::VuriWorkingDirectoryReasons;
-using Self = VuriWorkingDirectoryChange;
 
 namespace {
 
-Self::Outcome refused(uint16_t reason) {
-    Self::Outcome outcome;
+VuriWorkingDirectoryChange::Outcome refused(uint16_t reason) {
+    VuriWorkingDirectoryChange::Outcome outcome;
     outcome.reason = reason;
     return outcome;
 }
@@ -75,7 +74,7 @@ uint16_t enterable(const std::string& directory) {
 
 }  // namespace
 
-std::string Self::normalized(const std::string& path) {
+std::string VuriWorkingDirectoryChange::normalized(const std::string& path) {
     if (path.empty() || path[0] != '/') return sefo::io::SefoFile::lexicallyNormal(path);
     // Component by component: "." goes, ".." takes the one before it away
     // (at the root it stays the root), empty components go.
@@ -97,8 +96,10 @@ std::string Self::normalized(const std::string& path) {
     return normal.empty() ? "/" : normal;
 }
 
-Self::Outcome Self::resolve(const std::string& requested, const std::string& workingDirectory, const std::string& home,
-                            bool physical, const Acquire& acquire) {
+VuriWorkingDirectoryChange::Outcome VuriWorkingDirectoryChange::resolve(const std::string& requested,
+                                                                        const std::string& workingDirectory,
+                                                                        const std::string& home, bool physical,
+                                                                        const Acquire& acquire) {
     // A NUL would end the path the system sees before the one checked.
     if (requested.find('\0') != std::string::npos) return refused(R::FILE_NOT_FOUND_);
     if (requested == "./") {

@@ -7,102 +7,101 @@
 
 namespace zyr::_mod {
 
-using L = evt::transfer::ZyrTransferInitiatorEventListener;
-using namespace transfer;
+using InitiatorListener = evt::transfer::ZyrTransferInitiatorEventListener;
 
 namespace {
 
-void file(L* listener, void (L::*report)(const L::FileEvent&), const ZyrdtiEventListenerAPI::FileEvent& event,
-          uint8_t fields) {
-    forwardFile(listener, report, event, event.getSizeReadOrWrittenReceived(), fields);
+void file(InitiatorListener* listener, void (InitiatorListener::*report)(const InitiatorListener::FileEvent&),
+          const ZyrdtiEventListenerAPI::FileEvent& event, uint8_t fields) {
+    transfer::forwardFile(listener, report, event, event.getSizeReadOrWrittenReceived(), fields);
 }
 
 }  // namespace
 
 void ZyrdtiEventListenerAPI::onBegin(Event& event) {
-    forwardTransfer(_listener, &L::transferStarted, event);
+    transfer::forwardTransfer(_listener, &InitiatorListener::transferStarted, event);
 }
 void ZyrdtiEventListenerAPI::onListed(Event& event) {
-    forwardTransfer(_listener, &L::transferListed, event);
+    transfer::forwardTransfer(_listener, &InitiatorListener::transferListed, event);
 }
 void ZyrdtiEventListenerAPI::onCompleted(Event& event) {
-    forwardTransfer(_listener, &L::transferCompleted, event);
+    transfer::forwardTransfer(_listener, &InitiatorListener::transferCompleted, event);
 }
 void ZyrdtiEventListenerAPI::onFailed(Event& event) {
-    forwardTransfer(_listener, &L::transferFailed, event);
+    transfer::forwardTransfer(_listener, &InitiatorListener::transferFailed, event);
 }
 void ZyrdtiEventListenerAPI::fileOnWaiting(const FileEvent& event) {
-    file(_listener, &L::fileSpooled, event, NONE_);
+    file(_listener, &InitiatorListener::fileSpooled, event, transfer::NONE_);
 }
 void ZyrdtiEventListenerAPI::fileOnPreConfirming(const FileEvent& event) {
-    file(_listener, &L::filePreConfirming, event, NONE_);
+    file(_listener, &InitiatorListener::filePreConfirming, event, transfer::NONE_);
 }
 void ZyrdtiEventListenerAPI::fileOnPreConfirmed(const FileEvent& event) {
-    file(_listener, &L::filePreConfirmed, event, NONE_);
+    file(_listener, &InitiatorListener::filePreConfirmed, event, transfer::NONE_);
 }
 void ZyrdtiEventListenerAPI::fileOnConfirming(const FileEvent& event) {
-    file(_listener, &L::fileConfirming, event, NONE_);
+    file(_listener, &InitiatorListener::fileConfirming, event, transfer::NONE_);
 }
 void ZyrdtiEventListenerAPI::fileOnAccepted(const FileEvent& event) {
-    file(_listener, &L::fileAccepted, event, SIZE_ | RESUME_);
+    file(_listener, &InitiatorListener::fileAccepted, event, transfer::SIZE_ | transfer::RESUME_);
 }
 void ZyrdtiEventListenerAPI::fileOnTransfer(const FileEvent& event) {
-    file(_listener, &L::fileReadStarted, event, SIZE_ | RESUME_);
+    file(_listener, &InitiatorListener::fileReadStarted, event, transfer::SIZE_ | transfer::RESUME_);
 }
 void ZyrdtiEventListenerAPI::fileOnRead(const FileEvent& event) {
     if (_listener == nullptr) return;
-    forwardFile(_listener, &L::fileRead, event, _read.add(event.getSequence(), event.getSizeReadOrWrittenReceived()),
-                AMOUNT_);
+    transfer::forwardFile(_listener, &InitiatorListener::fileRead, event,
+                          _read.add(event.getSequence(), event.getSizeReadOrWrittenReceived()), transfer::AMOUNT_);
 }
 void ZyrdtiEventListenerAPI::fileOnReadFinished(const FileEvent& event) {
-    file(_listener, &L::fileReadFinished, event, NONE_);
+    file(_listener, &InitiatorListener::fileReadFinished, event, transfer::NONE_);
 }
 void ZyrdtiEventListenerAPI::fileOnSupplyFinished(const FileEvent& event) {
-    file(_listener, &L::fileChunksPrepared, event, NONE_);
+    file(_listener, &InitiatorListener::fileChunksPrepared, event, transfer::NONE_);
 }
 void ZyrdtiEventListenerAPI::fileOnWStartReceived(const FileEvent& event) {
-    file(_listener, &L::fileWriteStarted, event, SIZE_);
+    file(_listener, &InitiatorListener::fileWriteStarted, event, transfer::SIZE_);
 }
 void ZyrdtiEventListenerAPI::fileOnWrittenReceived(const FileEvent& event) {
     if (_listener == nullptr) return;
-    forwardFile(_listener, &L::fileWritten, event,
-                _written.add(event.getSequence(), event.getSizeReadOrWrittenReceived()), AMOUNT_);
+    transfer::forwardFile(_listener, &InitiatorListener::fileWritten, event,
+                          _written.add(event.getSequence(), event.getSizeReadOrWrittenReceived()), transfer::AMOUNT_);
 }
 void ZyrdtiEventListenerAPI::fileOnWFinReceived(const FileEvent& event) {
-    file(_listener, &L::fileWriteFinished, event, NONE_);
+    file(_listener, &InitiatorListener::fileWriteFinished, event, transfer::NONE_);
 }
 void ZyrdtiEventListenerAPI::fileOnCompleted(const FileEvent& event) {
     _read.forget(event.getSequence());
     _written.forget(event.getSequence());
-    file(_listener, &L::fileCompleted, event, NONE_);
+    file(_listener, &InitiatorListener::fileCompleted, event, transfer::NONE_);
 }
 void ZyrdtiEventListenerAPI::fileOnRejected(const FileEvent& event) {
     _read.forget(event.getSequence());
     _written.forget(event.getSequence());
-    file(_listener, &L::fileRejected, event, REASON_);
+    file(_listener, &InitiatorListener::fileRejected, event, transfer::REASON_);
 }
 void ZyrdtiEventListenerAPI::fileOnError(const FileEvent& event) {
     _read.forget(event.getSequence());
     _written.forget(event.getSequence());
-    file(_listener, &L::fileErrorReceived, event, REASON_);
+    file(_listener, &InitiatorListener::fileErrorReceived, event, transfer::REASON_);
 }
 void ZyrdtiEventListenerAPI::syncFileOnWaiting(const SyncEvent& event) {
-    forwardSync(_listener, &L::fileSyncSpooled, event, false);
+    transfer::forwardSync(_listener, &InitiatorListener::fileSyncSpooled, event, false);
 }
 void ZyrdtiEventListenerAPI::syncFileOnConfirming(const SyncEvent& event) {
-    forwardSync(_listener, &L::fileSyncConfirming, event, false);
+    transfer::forwardSync(_listener, &InitiatorListener::fileSyncConfirming, event, false);
 }
 void ZyrdtiEventListenerAPI::syncFileOnConfirmed(const SyncEvent& event) {
-    forwardSync(_listener, &L::fileSyncAccepted, event, false);
+    transfer::forwardSync(_listener, &InitiatorListener::fileSyncAccepted, event, false);
 }
 void ZyrdtiEventListenerAPI::syncFileOnCompleted(const SyncEvent& event) {
-    forwardSync(_listener, &L::fileSyncCompleted, event, false);
+    transfer::forwardSync(_listener, &InitiatorListener::fileSyncCompleted, event, false);
 }
 void ZyrdtiEventListenerAPI::syncFileOnRejected(const SyncEvent& event) {
-    forwardSync(_listener, &L::fileSyncRejected, event, true);
+    transfer::forwardSync(_listener, &InitiatorListener::fileSyncRejected, event, true);
 }
 void ZyrdtiEventListenerAPI::syncFileOnError(const SyncEvent& event) {
-    forwardSync(_listener, &L::fileSyncErrorReceived, event, true);
+    transfer::forwardSync(_listener, &InitiatorListener::fileSyncErrorReceived, event, true);
 }
 
 }  // namespace zyr::_mod

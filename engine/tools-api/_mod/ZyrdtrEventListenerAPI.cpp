@@ -7,85 +7,85 @@
 
 namespace zyr::_mod {
 
-using L = evt::transfer::ZyrTransferResponderEventListener;
-using namespace transfer;
+using ResponderListener = evt::transfer::ZyrTransferResponderEventListener;
 
 namespace {
 
-void file(L* listener, void (L::*report)(const L::FileEvent&), const ZyrdtrEventListenerAPI::FileEvent& event,
-          uint8_t fields) {
-    forwardFile(listener, report, event, event.getSizeWritten(), fields);
+void file(ResponderListener* listener, void (ResponderListener::*report)(const ResponderListener::FileEvent&),
+          const ZyrdtrEventListenerAPI::FileEvent& event, uint8_t fields) {
+    transfer::forwardFile(listener, report, event, event.getSizeWritten(), fields);
 }
 
 // The receiving side's sync record also tells whether an entry was deleted.
-class SyncRecord : public L::SyncEvent {
+class SyncRecord : public ResponderListener::SyncEvent {
 public:
-    using L::SyncEvent::setDeleted;
-    using L::SyncEvent::setValues;
+    using ResponderListener::SyncEvent::setDeleted;
+    using ResponderListener::SyncEvent::setValues;
 };
 
 }  // namespace
 
 void ZyrdtrEventListenerAPI::onBegin(Event& event) {
-    forwardTransfer(_listener, &L::transferStarted, event);
+    transfer::forwardTransfer(_listener, &ResponderListener::transferStarted, event);
 }
 void ZyrdtrEventListenerAPI::onListed(Event& event) {
-    forwardTransfer(_listener, &L::transferListed, event);
+    transfer::forwardTransfer(_listener, &ResponderListener::transferListed, event);
 }
 void ZyrdtrEventListenerAPI::onCompleted(Event& event) {
-    forwardTransfer(_listener, &L::transferCompleted, event);
+    transfer::forwardTransfer(_listener, &ResponderListener::transferCompleted, event);
 }
 void ZyrdtrEventListenerAPI::onFailed(Event& event) {
-    forwardTransfer(_listener, &L::transferFailed, event);
+    transfer::forwardTransfer(_listener, &ResponderListener::transferFailed, event);
 }
 void ZyrdtrEventListenerAPI::fileOnWaiting(const FileEvent& event) {
-    file(_listener, &L::fileSpooled, event, NONE_);
+    file(_listener, &ResponderListener::fileSpooled, event, transfer::NONE_);
 }
 void ZyrdtrEventListenerAPI::fileOnPreConfirming(const FileEvent& event) {
-    file(_listener, &L::filePreConfirming, event, NONE_);
+    file(_listener, &ResponderListener::filePreConfirming, event, transfer::NONE_);
 }
 void ZyrdtrEventListenerAPI::fileOnPreConfirmed(const FileEvent& event) {
-    file(_listener, &L::filePreConfirmed, event, NONE_);
+    file(_listener, &ResponderListener::filePreConfirmed, event, transfer::NONE_);
 }
 void ZyrdtrEventListenerAPI::fileOnConfirming(const FileEvent& event) {
-    file(_listener, &L::fileConfirming, event, NONE_);
+    file(_listener, &ResponderListener::fileConfirming, event, transfer::NONE_);
 }
 void ZyrdtrEventListenerAPI::fileOnAccepted(const FileEvent& event) {
-    file(_listener, &L::fileAccepted, event, SIZE_ | RESUME_);
+    file(_listener, &ResponderListener::fileAccepted, event, transfer::SIZE_ | transfer::RESUME_);
 }
 void ZyrdtrEventListenerAPI::fileOnTransfer(const FileEvent& event) {
-    file(_listener, &L::fileWriteStarted, event, SIZE_ | RESUME_);
+    file(_listener, &ResponderListener::fileWriteStarted, event, transfer::SIZE_ | transfer::RESUME_);
 }
 void ZyrdtrEventListenerAPI::fileOnWritten(const FileEvent& event) {
     if (_listener == nullptr) return;
-    forwardFile(_listener, &L::fileWritten, event, _written.add(event.getSequence(), event.getSizeWritten()), AMOUNT_);
+    transfer::forwardFile(_listener, &ResponderListener::fileWritten, event,
+                          _written.add(event.getSequence(), event.getSizeWritten()), transfer::AMOUNT_);
 }
 void ZyrdtrEventListenerAPI::fileOnFinReceived(const FileEvent& event) {
-    file(_listener, &L::fileFinReceived, event, NONE_);
+    file(_listener, &ResponderListener::fileFinReceived, event, transfer::NONE_);
 }
 void ZyrdtrEventListenerAPI::fileOnWriteFinished(const FileEvent& event) {
-    file(_listener, &L::fileWriteFinished, event, NONE_);
+    file(_listener, &ResponderListener::fileWriteFinished, event, transfer::NONE_);
 }
 void ZyrdtrEventListenerAPI::fileOnCompleted(const FileEvent& event) {
     _written.forget(event.getSequence());
-    file(_listener, &L::fileCompleted, event, NONE_);
+    file(_listener, &ResponderListener::fileCompleted, event, transfer::NONE_);
 }
 void ZyrdtrEventListenerAPI::fileOnRejected(const FileEvent& event) {
     _written.forget(event.getSequence());
-    file(_listener, &L::fileRejected, event, REASON_);
+    file(_listener, &ResponderListener::fileRejected, event, transfer::REASON_);
 }
 void ZyrdtrEventListenerAPI::fileOnError(const FileEvent& event) {
     _written.forget(event.getSequence());
-    file(_listener, &L::fileErrorReceived, event, REASON_);
+    file(_listener, &ResponderListener::fileErrorReceived, event, transfer::REASON_);
 }
 void ZyrdtrEventListenerAPI::syncFileOnWaiting(const SyncEvent& event) {
-    forwardSync(_listener, &L::fileSyncSpooled, event, false);
+    transfer::forwardSync(_listener, &ResponderListener::fileSyncSpooled, event, false);
 }
 void ZyrdtrEventListenerAPI::syncFileOnConfirming(const SyncEvent& event) {
-    forwardSync(_listener, &L::fileSyncConfirming, event, false);
+    transfer::forwardSync(_listener, &ResponderListener::fileSyncConfirming, event, false);
 }
 void ZyrdtrEventListenerAPI::syncFileOnAccepted(const SyncEvent& event) {
-    forwardSync(_listener, &L::fileSyncAccepted, event, false);
+    transfer::forwardSync(_listener, &ResponderListener::fileSyncAccepted, event, false);
 }
 void ZyrdtrEventListenerAPI::syncFileOnCompleted(const SyncEvent& event) {
     if (_listener == nullptr) return;
@@ -95,10 +95,10 @@ void ZyrdtrEventListenerAPI::syncFileOnCompleted(const SyncEvent& event) {
     _listener->fileSyncCompleted(record);
 }
 void ZyrdtrEventListenerAPI::syncFileOnRejected(const SyncEvent& event) {
-    forwardSync(_listener, &L::fileSyncRejected, event, true);
+    transfer::forwardSync(_listener, &ResponderListener::fileSyncRejected, event, true);
 }
 void ZyrdtrEventListenerAPI::syncFileOnError(const SyncEvent& event) {
-    forwardSync(_listener, &L::fileSyncErrorReceived, event, true);
+    transfer::forwardSync(_listener, &ResponderListener::fileSyncErrorReceived, event, true);
 }
 
 }  // namespace zyr::_mod

@@ -4,19 +4,15 @@
 
 #include <algorithm>
 
-#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "engine/tools-api/_prop/ZyrPropertyRefusal.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace zyr::_prop {
 
 namespace {
 
-void refuseUnless(bool fits, int32_t line) {
-    if (!fits) throw sefo::_rt::SefoIllegalArgumentException(ZyrSessionProperties::CLAZZ_, line);
-}
-
 int32_t entryAt(const std::vector<int32_t>& list, uint64_t index, int32_t line) {
-    refuseUnless(index < list.size(), line);
+    refuseUnless(index < list.size(), ZyrSessionProperties::CLAZZ_, line);
     return list[index];
 }
 
@@ -64,7 +60,7 @@ void ZyrSessionProperties::setPassphrase(const std::string& value) {
 }
 
 void ZyrSessionProperties::addTransportCharacterEncoding(int32_t code) {
-    refuseUnless(code >= 1 && code <= 4, __LINE__);
+    refuseUnless(code >= 1 && code <= 4, CLAZZ_, __LINE__);
     if (std::find(_encodings.begin(), _encodings.end(), code) == _encodings.end()) _encodings.push_back(code);
 }
 
@@ -73,7 +69,7 @@ int32_t ZyrSessionProperties::getTransportCharacterEncoding(uint64_t index) cons
 }
 
 void ZyrSessionProperties::addDigestMethod(int32_t id) {
-    refuseUnless(id >= 0 && id <= 12, __LINE__);
+    refuseUnless(id >= 0 && id <= 12, CLAZZ_, __LINE__);
     if (std::find(_digests.begin(), _digests.end(), id) == _digests.end()) _digests.push_back(id);
 }
 
@@ -89,7 +85,7 @@ bool ZyrSessionProperties::removeDigestMethod(int32_t id) {
 }
 
 void ZyrSessionProperties::addCryptMethod(int32_t id) {
-    refuseUnless(id >= 0 && id <= 21, __LINE__);
+    refuseUnless(id >= 0 && id <= 21, CLAZZ_, __LINE__);
     if (std::find(_crypts.begin(), _crypts.end(), id) == _crypts.end()) _crypts.push_back(id);
 }
 
@@ -98,12 +94,12 @@ int32_t ZyrSessionProperties::getCryptMethod(uint64_t index) const {
 }
 
 void ZyrSessionProperties::setStrictHostKeyChecking(int32_t value) {
-    refuseUnless(value >= 0 && value <= 2, __LINE__);
+    refuseUnless(value >= 0 && value <= 2, CLAZZ_, __LINE__);
     _strictHostKeyChecking = value;
 }
 
 void ZyrSessionProperties::setTransportProtocol(int32_t value) {
-    refuseUnless(value >= 1 && value <= 3, __LINE__);
+    refuseUnless(value >= 1 && value <= 3, CLAZZ_, __LINE__);
     _transportProtocol = value;
 }
 

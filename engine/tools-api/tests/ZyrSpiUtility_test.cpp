@@ -12,7 +12,7 @@
 #include "engine/runtime/ZyrpException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
-namespace {
+namespace zyr_spi_utility_test {
 
 using zyr::_spi::ZyrSpiUtility;
 
@@ -70,4 +70,4 @@ TEST(ToolsApiSpiUtility, DigestAndCipherIdsNameTheFrameworksMethods) {
     for (int32_t id : {22, -1}) EXPECT_THROW(ZyrSpiUtility::toCryptMethod(id), sefo::_rt::SefoIllegalArgumentException);
 }
 
-}  // namespace
+}  // namespace zyr_spi_utility_test

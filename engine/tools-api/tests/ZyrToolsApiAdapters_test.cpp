@@ -30,7 +30,7 @@
 #include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"
 #include "engine/transfer/initiator/ZyrdtiFileEvent.h"
 
-namespace {
+namespace zyr_tools_api_adapters_test {
 
 namespace pi = _zyr::proto::interaction;
 using sefo::util::interaction::SefoInteractiveEventResponse;
@@ -237,4 +237,4 @@ TEST(ToolsApiAdapters, WithoutASecurityHandlerTheSessionGetsNoQuestionHandlers) 
     EXPECT_EQ(adapters.listeners().getHostnameResolutionEventListener(), nullptr);
 }
 
-}  // namespace
+}  // namespace zyr_tools_api_adapters_test

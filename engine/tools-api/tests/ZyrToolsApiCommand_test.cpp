@@ -25,7 +25,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
-namespace {
+namespace zyr_tools_api_command_test {
 
 using zyr::command::ZyrCommand;
 using zyr::command::ZyrCommandProperties;
@@ -293,4 +293,4 @@ TEST(ToolsApiCommandAbort, AnAbortWhileTheCommandConnectsEndsItWithTheAbortsReas
     EXPECT_TRUE(zyr::ZyrLibrary::cleanUp());
 }
 
-}  // namespace
+}  // namespace zyr_tools_api_command_test

@@ -31,7 +31,7 @@
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
-namespace {
+namespace zyr_tools_api_file_operations_test {
 
 using namespace zyr::terminal;
 
@@ -293,4 +293,4 @@ TEST(ToolsApiStatistics, ASamplesThroughputIsItsBitsPerSecond) {
     EXPECT_FALSE(silent.onSetup(parameters, "c1"));
 }
 
-}  // namespace
+}  // namespace zyr_tools_api_file_operations_test

@@ -13,7 +13,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
-namespace {
+namespace zyr_tools_api_properties_test {
 
 using zyr::terminal::ZyrTerminalConnectProperties;
 using zyr::terminal::ZyrTerminalProperties;
@@ -261,4 +261,4 @@ TEST(ToolsApiTransferProperties, ClonesCarryEveryOptionAndStayIndependent) {
     EXPECT_FALSE(p.isNoApplicationIO());
 }
 
-}  // namespace
+}  // namespace zyr_tools_api_properties_test

@@ -23,7 +23,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
-namespace {
+namespace zyr_tools_api_remote_operation_test {
 
 using namespace zyr::terminal;
 
@@ -174,4 +174,4 @@ TEST(ToolsApiRemoteOperationReports, TheBeginAndTheEndReachThePublicListener) {
     silent.onFailed(1);
 }
 
-}  // namespace
+}  // namespace zyr_tools_api_remote_operation_test

@@ -15,7 +15,7 @@
 #include "sefo/rt/SefoException.h"
 #include "testsupport/RsyncTexts.h"
 
-namespace {
+namespace zyr_tools_api_rsync_texts_test {
 
 using zyrtest::MODES_COPY_NEEDS_CLASS;
 using zyrtest::MODES_ONE_PREFIX;
@@ -189,4 +189,4 @@ TEST(ToolsApiRsyncTexts, TheSettersAcceptAndRefuseTheTextsRsyncDoes) {
     for (const RsyncTextRow& row : ROWS) zyrtest::expectVerdicts(row, rsync.accepts(row), oursAccepts(row));
 }
 
-}  // namespace
+}  // namespace zyr_tools_api_rsync_texts_test

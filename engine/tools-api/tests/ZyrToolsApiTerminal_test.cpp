@@ -26,7 +26,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyr_tools_api_terminal_test {
 
 using zyr::ZyrLibrary;
 using zyr::terminal::ZyrTerminal;
@@ -230,4 +230,4 @@ TEST(ToolsApiRecordContext, EveryOperationHasItsOwnOutputLog) {
     EXPECT_STREQ(line, "EXIT 3 REASON 0001\n");
 }
 
-}  // namespace
+}  // namespace zyr_tools_api_terminal_test

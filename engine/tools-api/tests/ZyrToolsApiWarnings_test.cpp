@@ -14,7 +14,7 @@
 #include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"
 #include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
 
-namespace {
+namespace zyr_tools_api_warnings_test {
 
 using zyr::terminal::ZyrTerminalConnectProperties;
 using zyr::terminal::ZyrTerminalProperties;
@@ -73,4 +73,4 @@ TEST_F(ToolsApiWarnings, AThrowingQuestionHandlerGivesNoAnswerAndOneInfoLine) {
         << all();
 }
 
-}  // namespace
+}  // namespace zyr_tools_api_warnings_test

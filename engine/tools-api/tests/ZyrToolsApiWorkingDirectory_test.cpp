@@ -19,7 +19,7 @@
 #include "engine/tools-api/_spi/ZyrTerminalOperationCreators.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
-namespace {
+namespace zyr_tools_api_working_directory_test {
 
 using namespace zyr::terminal;
 
@@ -163,4 +163,4 @@ TEST(ToolsApiWorkingDirectoryReports, EveryReportReachesItsPublicCallUnchanged) 
     silent.onFailed(failed);
 }
 
-}  // namespace
+}  // namespace zyr_tools_api_working_directory_test

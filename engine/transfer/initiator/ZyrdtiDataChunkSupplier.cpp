@@ -4,6 +4,7 @@
 #include "engine/protocol/security/ZyrsCaughtLog.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/transfer/ZyrdtDataChunkQueue.h"
+#include "engine/transfer/ZyrdtSharedCodes.h"
 #include "engine/transfer/initiator/ZyrdtiChunkSigner.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunk.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
@@ -16,7 +17,6 @@ namespace _zyr::driver::transfer::initiator {
 
 namespace {
 constexpr const char* CLAZZ = ZyrdtiDataChunkSupplier::TAG_;
-constexpr uint8_t STEP_NO_CHUNK = 17;
 }  // namespace
 
 ZyrdtiDataChunkSupplier::ZyrdtiDataChunkSupplier() = default;

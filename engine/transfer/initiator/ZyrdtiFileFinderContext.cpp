@@ -32,10 +32,6 @@ using _zyr::_rt::ZyrFile;
 using sefo::io::SefoFile;
 using Verdict = ZyrdtiFileFinderRules::Verdict;
 
-std::string safe(const std::string& text) {
-    return ZyrdtSafeName::escape(text);
-}
-
 std::string withoutTrailingSeparator(const std::string& path) {
     return SefoFile::normalizeTrailingDirectorySeparator(path, false);
 }

@@ -27,10 +27,6 @@ constexpr const char* CLAZZ = "_zyr::driver::transfer::initiator::ZyrdtiFileFind
 using _zyr::_rt::ZyrFile;
 using Verdict = ZyrdtiFileFinderRules::Verdict;
 
-std::string safe(const std::string& text) {
-    return ZyrdtSafeName::escape(text);
-}
-
 Verdict skipped(const char* rule, const char* tag, const ZyrFile& file) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s skipped [%s] (%s).", rule, tag, safe(file.getPath()).c_str());
     return Verdict{};

@@ -6,6 +6,7 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/ZyrdtSafeName.h"
+#include "engine/transfer/ZyrdtSharedCodes.h"
 #include "engine/transfer/initiator/ZyrdtiFileRequester.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/session/ZyrpSessionInitiator_.h"
@@ -17,7 +18,6 @@ namespace _zyr::driver::transfer::initiator {
 
 namespace {
 constexpr const char* CLAZZ = ZyrdtiFileRequester::TAG_;
-constexpr uint16_t ERROR_BIT = 0x8000;
 
 ZyrdtiFileRef sending(const ZyrdtFileRef& file) {
     return boost::static_pointer_cast<ZyrdtiFile>(file);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/transfer/ZyrdtSafeName.h"
+#include "engine/transfer/ZyrdtSharedCodes.h"
 #include "engine/transfer/initiator/ZyrdtiFileRequester.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/interaction/ZyrdtQuestionGathering.h"
@@ -17,7 +18,6 @@ namespace _zyr::driver::transfer::initiator {
 
 namespace {
 constexpr const char* CLAZZ = ZyrdtiFileRequester::TAG_;
-constexpr uint16_t ERROR_BIT = 0x8000;
 
 int64_t modifiedSeconds(const ZyrdtiFile& file) {
     struct timespec modified {};

@@ -4,6 +4,7 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/ZyrdtSharedCodes.h"
 #include "engine/transfer/responder/ZyrdtrChunkDigestCheck.h"
 #include "engine/transfer/responder/ZyrdtrDataChunk.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
@@ -15,13 +16,10 @@ namespace _zyr::driver::transfer::responder {
 
 namespace {
 constexpr const char* CLAZZ = ZyrdtrDataChunkDigester::TAG_;
-constexpr uint8_t STEP_NO_CHUNK = 17;
 // The stage only needs to run a few chunks ahead of the writer, as the
 // receiver's queue does ahead of the stage (one chunk when chunks are larger
 // than this).
 constexpr uint64_t QUEUE_CAPACITY = ZyrdtrManager::CHUNK_QUEUE_CAPACITY_;
-// One wait for room in the full queue, between the abort checks.
-constexpr uint32_t QUEUE_WAIT_MICROSECONDS = 16000;
 }  // namespace
 
 ZyrdtrDataChunkDigester::ZyrdtrDataChunkDigester(ZyrdtrManager& manager, ZyrdtrChunkDigestCheck* chunkCheck,

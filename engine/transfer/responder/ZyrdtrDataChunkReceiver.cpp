@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/operations/VuriRunner.h"
+#include "engine/transfer/ZyrdtSharedCodes.h"
 #include "engine/transfer/responder/ZyrdtrDataChunk.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/session/ZyrpSessionResponder_.h"
@@ -17,8 +18,6 @@ constexpr const char* CLAZZ = ZyrdtrDataChunkReceiver::TAG_;
 
 // What the queue holds beyond twice the data buffer capacity.
 constexpr uint64_t QUEUE_CAPACITY_BEYOND_BUFFERS = 0x10000000;
-// One wait for room in the full queue, between the abort checks.
-constexpr uint32_t QUEUE_WAIT_MICROSECONDS = 16000;
 constexpr uint8_t RESULT_FINISHED = 127;
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "engine/transfer/VuriTransferIOManagedContext.h"
 #include "engine/transfer/ZyrdtDataChunkQueue.h"
 #include "engine/transfer/ZyrdtLocalCopyWindow.h"
+#include "engine/transfer/ZyrdtSharedCodes.h"
 #include "engine/transfer/responder/ZyrdtrChunkDigestCheck.h"
 #include "engine/transfer/responder/ZyrdtrDataChunk.h"
 #include "engine/transfer/responder/ZyrdtrDataChunkDigester.h"
@@ -26,8 +27,6 @@ namespace _zyr::driver::transfer::responder {
 
 namespace {
 constexpr const char* CLAZZ = ZyrdtrDataChunkWriter::TAG_;
-constexpr uint8_t STEP_NO_CHUNK = 17;
-constexpr uint64_t NO_ACKNOWLEDGE = session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_;
 
 // Times the file look-up in the statistics.
 class QueryFileTiming {
@@ -321,7 +320,7 @@ void ZyrdtrDataChunkWriter::_handleError(uint32_t sequence, uint16_t reason, Zyr
     ZyrdtrManager& manager = _manager();
     // The peer waits for this answer to end the file: it is not dropped
     // while the queue is full.
-    _respondWriteFinished(sequence, reason, NO_ACKNOWLEDGE, nullptr, nullptr);
+    _respondWriteFinished(sequence, reason, session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_, nullptr, nullptr);
     if (manager.isHaltInFailure()) {
         if (file != nullptr) manager.notifyFileError(file, reason, false);
         manager.abort(reason);

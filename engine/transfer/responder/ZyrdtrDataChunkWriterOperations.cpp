@@ -32,7 +32,6 @@ namespace _zyr::driver::transfer::responder {
 namespace {
 
 constexpr const char* CLAZZ = ZyrdtrDataChunkWriter::TAG_;
-constexpr uint64_t NO_ACKNOWLEDGE = session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_;
 constexpr uint16_t REASON_ALREADY_EXISTS = 0x2C0E;
 constexpr uint16_t REASON_FILE_OUT_OF_DOC_ROOT = 0xAFFE;
 constexpr uint16_t REASON_CREATE_DIR_ERROR = 0xA006;
@@ -40,10 +39,6 @@ constexpr uint16_t REASON_CREATE_LINK_ERROR = 0xA007;
 constexpr uint16_t REASON_CREATE_DEVICE_ERROR = 0xA016;
 constexpr uint16_t REASON_CREATE_SPECIAL_ERROR = 0xA017;
 constexpr uint16_t SET_ID_BITS = S_ISUID | S_ISGID;
-
-std::string safe(const std::string& text) {
-    return ZyrdtSafeName::escape(text);
-}
 
 // The path below root, "" for root itself.
 std::string relativeTo(const std::string& root, const std::string& path) {
@@ -387,21 +382,22 @@ void ZyrdtrDataChunkWriter::_answerOperationDone(ZyrdtrFile& file, uint16_t reas
     const ZyrdtrFileRef held(&file);
     if (!withAttributes) {
         manager.notifyFileWriteFinished(&file, reason, nullptr, nullptr);
-        _respondWriteFinished(sequence, reason, NO_ACKNOWLEDGE, nullptr, nullptr);
+        _respondWriteFinished(sequence, reason, session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_, nullptr,
+                              nullptr);
         return;
     }
     sefo::io::SefoFileAttributes attributes;
     session::VuriTransferFileAnalysisInfo analysisInfo;
     manager.notifyFileWriteFinished(&file, reason, &attributes, &analysisInfo);
-    _respondWriteFinished(sequence, reason, NO_ACKNOWLEDGE, attributes.empty() ? nullptr : &attributes,
-                          analysisInfo.empty() ? nullptr : &analysisInfo);
+    _respondWriteFinished(sequence, reason, session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_,
+                          attributes.empty() ? nullptr : &attributes, analysisInfo.empty() ? nullptr : &analysisInfo);
 }
 
 void ZyrdtrDataChunkWriter::_answerOperationFailed(ZyrdtrFile& file, uint16_t reason) {
     const uint32_t sequence = file.getSequence();
     const ZyrdtrFileRef held(&file);
     _manager().notifyFileError(&file, reason, false);
-    _respondWriteFinished(sequence, reason, NO_ACKNOWLEDGE, nullptr, nullptr);
+    _respondWriteFinished(sequence, reason, session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_, nullptr, nullptr);
 }
 
 }  // namespace _zyr::driver::transfer::responder

@@ -28,10 +28,6 @@ constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrFileFind
 
 using _zyr::_rt::ZyrFile;
 
-std::string safe(const std::string& text) {
-    return ZyrdtSafeName::escape(text);
-}
-
 // The path-append rule: no doubled separator.
 std::string join(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;

@@ -12,12 +12,11 @@
 namespace _zyr::driver::transfer::responder {
 
 namespace {
-constexpr const char* TAG = ZyrdtrFileValidation::TAG_;
 
 struct tm destinationTime(ZyrdtFile& file) {
     file.readFileAttributes(0);
     struct timespec modified {};
-    return interaction::questionLocalTime(TAG, file.getMTime(&modified));
+    return interaction::questionLocalTime(ZyrdtrFileValidation::TAG_, file.getMTime(&modified));
 }
 
 // Year, month, day, hour, minute and second of a broken-down time.
@@ -36,18 +35,18 @@ bool ZyrdtrFileQuestions::requestConfirmUI(ZyrdtrManager& manager, ZyrdtFile& fi
     ZyrdtManager::QuestionFile target;
     struct tm sourceTime {};
     struct tm targetTime {};
-    interaction::gatherQuestion(TAG, [&] {
+    interaction::gatherQuestion(ZyrdtrFileValidation::TAG_, [&] {
         path = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(file.getNormalizedPath(), false);
         source.path = file.getSpecifier();
         source.size = file.getCounterSize();
-        sourceTime = interaction::questionLocalTime(TAG, file.getCounterLastModified());
+        sourceTime = interaction::questionLocalTime(ZyrdtrFileValidation::TAG_, file.getCounterLastModified());
         source.modified = &sourceTime;
         target.path = file.getPath();
         target.size = destination.regularFile ? static_cast<int64_t>(destination.length) : 0;
         targetTime = destinationTime(file);
         target.modified = &targetTime;
     });
-    _SEFOLogDebug(TAG, 0, __LINE__,
+    _SEFOLogDebug(ZyrdtrFileValidation::TAG_, 0, __LINE__,
                   "request_confirm_ui overwrite_cofirm responder path=%s, src=[%s, %lld, %s], dst=[%s, %lld, %s]",
                   ZyrdtSafeName::escape(path).c_str(), ZyrdtSafeName::escape(source.path).c_str(),
                   static_cast<long long>(source.size), shown(sourceTime).c_str(),
@@ -62,14 +61,14 @@ bool ZyrdtrFileQuestions::requestConfirmFF(ZyrdtrManager& manager, ZyrdtFile& fi
     ZyrdtManager::FilterFile target;
     struct tm sourceTime {};
     struct tm targetTime {};
-    interaction::gatherQuestion(TAG, [&] {
+    interaction::gatherQuestion(ZyrdtrFileValidation::TAG_, [&] {
         source.exists = true;
         source.directory = offer.isToPerformAsDirectoryNonReferent();
         source.symlink = offer.isToPerformAsLink();
         source.regularFile = !source.directory && !source.symlink;
         source.path = file.getSpecifier();
         source.size = file.getCounterSize();
-        sourceTime = interaction::questionLocalTime(TAG, file.getCounterLastModified());
+        sourceTime = interaction::questionLocalTime(ZyrdtrFileValidation::TAG_, file.getCounterLastModified());
         source.modified = &sourceTime;
         target.exists = destination.exists;
         target.path = file.getPath();
@@ -89,7 +88,7 @@ bool ZyrdtrFileQuestions::requestConfirmFF(ZyrdtrManager& manager, ZyrdtFile& fi
         if (target.regularFile) target.size = static_cast<int64_t>(destination.length);
         targetTime = destinationTime(file);
     });
-    _SEFOLogDebug(TAG, 0, __LINE__,
+    _SEFOLogDebug(ZyrdtrFileValidation::TAG_, 0, __LINE__,
                   "request_confirm_ff file_filter responder src=[%d, %d, %d, %d, %s(%u), %lld, %s], dst=[%d, %d, %d, "
                   "%d, %s, %lld, %s]",
                   source.exists, source.regularFile, source.directory, source.symlink,

@@ -15,7 +15,7 @@
 namespace _zyr::driver::transfer::responder {
 
 namespace {
-constexpr const char* TAG = ZyrdtrFileResponder::TAG_;
+constexpr const char* FILE_RESPONDER_TAG = ZyrdtrFileResponder::TAG_;
 constexpr uint64_t UNBOUNDED = std::numeric_limits<uint64_t>::max();
 
 bool continuesToConfirm(uint16_t answer) {
@@ -46,7 +46,7 @@ public:
     bool requestConfirmFF(const ZyrdtrFileOffer& file) override { return _inner.requestConfirmFF(file); }
     void requestPause(bool pause) override { _responder._sessionResponder().requestPause(pause); }
     void pushToDigestCalculation(ZyrdtrFileOffer& file) override {
-        if (judging == nullptr) throw sefo::_rt::SefoIllegalStateException(TAG, __LINE__);
+        if (judging == nullptr) throw sefo::_rt::SefoIllegalStateException(FILE_RESPONDER_TAG, __LINE__);
         _responder._pushToDigestCalculation(file, *judging);
     }
     bool supportsDanglingSymlinkError() override { return _inner.supportsDanglingSymlinkError(); }
@@ -81,17 +81,17 @@ void ZyrdtrFileResponder::setManager(ZyrdtrManager* manager) {
 }
 
 ZyrdtrManager& ZyrdtrFileResponder::_manager() const {
-    if (_managerPtr == nullptr) throw sefo::_rt::SefoIllegalStateException(TAG, __LINE__);
+    if (_managerPtr == nullptr) throw sefo::_rt::SefoIllegalStateException(FILE_RESPONDER_TAG, __LINE__);
     return *_managerPtr;
 }
 
 ZyrdtrFileResponder::ZyrpSessionResponder_& ZyrdtrFileResponder::_sessionResponder() const {
-    if (_session == nullptr) throw sefo::_rt::SefoIllegalStateException(TAG, __LINE__);
+    if (_session == nullptr) throw sefo::_rt::SefoIllegalStateException(FILE_RESPONDER_TAG, __LINE__);
     return *_session;
 }
 
 ZyrdtrFileResponderFiles& ZyrdtrFileResponder::_fileRecords() const {
-    if (_files == nullptr) throw sefo::_rt::SefoIllegalStateException(TAG, __LINE__);
+    if (_files == nullptr) throw sefo::_rt::SefoIllegalStateException(FILE_RESPONDER_TAG, __LINE__);
     return *_files;
 }
 
@@ -147,7 +147,7 @@ void ZyrdtrFileResponder::setup() {
     if (p.isSyncExRsyncCompatible() && p.isSyncExDeleteBefore()) {
         _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
     }
-    _SEFOLogDebug(TAG, 0, __LINE__, "setup lock_mode=%d, Done.", _lockMode ? 1 : 0);
+    _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "setup lock_mode=%d, Done.", _lockMode ? 1 : 0);
 }
 
 void ZyrdtrFileResponder::onFileFilterHandlerChanged() {
@@ -163,12 +163,12 @@ void ZyrdtrFileResponder::start() {
 void ZyrdtrFileResponder::_appendWaiting(ZyrdtFileQueue& queue, ZyrdtFile& file, int line) {
     while (!queue.offer(&file)) {
         queue.waitForOffer(0);
-        if (_hasAbort()) throw VuriException(TAG, line, true);
+        if (_hasAbort()) throw VuriException(FILE_RESPONDER_TAG, line, true);
     }
 }
 
 void ZyrdtrFileResponder::notifyPreConfirming(ZyrdtFile* file, uint16_t abortReason) {
-    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(TAG, __LINE__);
+    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(FILE_RESPONDER_TAG, __LINE__);
     if (abortReason != 0) file->setAbortReason(abortReason);
     _fileRecords().notifyFilePreConfirming(*file);
     _appendWaiting(_preConfirm, *file, __LINE__);
@@ -176,7 +176,7 @@ void ZyrdtrFileResponder::notifyPreConfirming(ZyrdtFile* file, uint16_t abortRea
 }
 
 void ZyrdtrFileResponder::notifyConfirming(ZyrdtFile* file) {
-    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(TAG, __LINE__);
+    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(FILE_RESPONDER_TAG, __LINE__);
     if (_fileRecords().hasDigest(*file)) {
         Lock lock = _lockIfLockMode();
         _notifyConfirmingRequiringFileDigestCalculation(*file);
@@ -189,7 +189,7 @@ void ZyrdtrFileResponder::notifyConfirming(ZyrdtFile* file) {
 
 void ZyrdtrFileResponder::notifyFin() {
     if (_fin.exchange(true)) return;
-    _SEFOVLogDebug(TAG, 0, __LINE__, "Done.");
+    _SEFOVLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "Done.");
     _wake();
 }
 
@@ -197,12 +197,13 @@ void ZyrdtrFileResponder::notifyBlockSize(uint32_t size) {
     Lock lock = _lockIfLockMode();
     const uint32_t held = _headerBlockSize;
     if (size == held) {
-        _SEFOLogDebug(TAG, 0, __LINE__, "notify_block_size skipped [same_block_size] (saved=%u, given=%u).", held,
-                      size);
+        _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__,
+                      "notify_block_size skipped [same_block_size] (saved=%u, given=%u).", held, size);
         return;
     }
     if (_blockSizePending) {
-        _SEFOLogDebug(TAG, 0, __LINE__, "notify_block_size already_notified (saved=%u, given=%u).", held, size);
+        _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "notify_block_size already_notified (saved=%u, given=%u).", held,
+                      size);
     }
     _headerBlockSize = size;
     _blockSizePending = true;
@@ -231,7 +232,7 @@ void ZyrdtrFileResponder::notifyFileDigestCalculationFinished() {
     Lock lock = _lockIfLockMode();
     ZyrdtFileRef file = std::move(_currentDigest);
     _currentDigest = ZyrdtFileRef();
-    if (!file) throw sefo::_rt::SefoIllegalStateException(TAG, __LINE__);
+    if (!file) throw sefo::_rt::SefoIllegalStateException(FILE_RESPONDER_TAG, __LINE__);
     _notifyConfirmingRequiringFileDigestCalculation(*file);
 }
 
@@ -246,8 +247,8 @@ void ZyrdtrFileResponder::_notifyConfirmingRequiringFileDigestCalculation(ZyrdtF
     ZyrdtFileRef replaced;
     _rendezvous.put(sequence, &file, &replaced);
     if (replaced) {
-        _SEFOLogUnexpected(TAG, 0, __LINE__, "Internal error.");
-        throw sefo::_rt::SefoStdException(TAG, __LINE__);
+        _SEFOLogUnexpected(FILE_RESPONDER_TAG, 0, __LINE__, "Internal error.");
+        throw sefo::_rt::SefoStdException(FILE_RESPONDER_TAG, __LINE__);
     }
 }
 
@@ -285,7 +286,8 @@ uint8_t ZyrdtrFileResponder::_body() {
             }
         } catch (const VuriException& e) {
             if (lock.owns_lock()) lock.unlock();
-            _SEFOLogInfo(TAG, 0, __LINE__, "You have an error during responding a file response (%s).", e.what());
+            _SEFOLogInfo(FILE_RESPONDER_TAG, 0, __LINE__, "You have an error during responding a file response (%s).",
+                         e.what());
             throw;
         }
     }
@@ -314,7 +316,7 @@ void ZyrdtrFileResponder::_respond(Lock& lock, Respond&& respond) {
         if (held) lock.unlock();
         _sessionResponder().waitForRespond(0);
         if (held) lock.lock();
-        if (_hasAbort()) throw VuriException(TAG, __LINE__, true);
+        if (_hasAbort()) throw VuriException(FILE_RESPONDER_TAG, __LINE__, true);
     }
 }
 
@@ -332,7 +334,8 @@ void ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
     std::unique_ptr<sefo::io::SefoFileAttributes> attributes;
     if (!resumes && (answer == 0x2002 || _manager().isConfirmFFEnabled())) {
         attributes = files.destinationAttributes(file);
-        if (attributes) _SEFOLogDebug(TAG, 0, __LINE__, "perform_pre_confirming lookup_for_fstat_to_confirm.");
+        if (attributes)
+            _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "perform_pre_confirming lookup_for_fstat_to_confirm.");
     }
     _statistics.updateOnFileForPreConfirming(file.getFileSize());
     _respond(lock, [&] {

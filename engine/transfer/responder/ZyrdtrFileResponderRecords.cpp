@@ -17,7 +17,6 @@
 namespace _zyr::driver::transfer::responder {
 
 namespace {
-constexpr const char* TAG = ZyrdtrFileValidation::TAG_;
 // The filter rules that apply while the receiving side answers offers.
 constexpr uint8_t FILTER_ON_FILE_OFFERS = 4;
 // The packed attribute form with the size.
@@ -143,8 +142,8 @@ void ZyrdtrFileResponderRecords::notifyFileDeleting(ZyrdtrFileOffer& file, uint1
 
 void ZyrdtrFileResponderRecords::notifyConflictedFileDeletedOnSync(uint32_t sourceIndex, uint32_t sequence,
                                                                    const std::string& path) {
-    _SEFOLogDebug(TAG, 0, __LINE__, "delete_file notified (index=%u, seq=%u, path=%s).", sourceIndex, sequence,
-                  ZyrdtSafeName::escape(path).c_str());
+    _SEFOLogDebug(ZyrdtrFileValidation::TAG_, 0, __LINE__, "delete_file notified (index=%u, seq=%u, path=%s).",
+                  sourceIndex, sequence, ZyrdtSafeName::escape(path).c_str());
 }
 
 }  // namespace _zyr::driver::transfer::responder

@@ -11,6 +11,7 @@
 #include "engine/transfer/ZyrdtOfferWaiting.h"
 #include "engine/transfer/ZyrdtRecordLock.h"
 #include "engine/transfer/ZyrdtSafeName.h"
+#include "engine/transfer/ZyrdtSharedCodes.h"
 #include "engine/transfer/responder/ZyrdrTransferDelayedDeleteFiles.h"
 #include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/ZyrdtrBeneathEntry.h"
@@ -26,7 +27,6 @@ namespace _zyr::driver::transfer::responder {
 
 namespace {
 constexpr const char* CLAZZ = ZyrdtrFileSyncDeleter::TAG_;
-constexpr uint16_t ERROR_BIT = 0x8000;
 
 // Where the delayed-deletion list is kept: ".zyr" in the home directory of
 // the session's user, which only the accepting side knows; the requesting

@@ -12,10 +12,6 @@ constexpr const char* TAG = ZyrdtrFileValidation::TAG_;
 using Codes = _zyr::proto::msg::ZyrpReasonCodes;
 
 // Names from the peer, with their control characters escaped for the log.
-std::string safe(std::string_view text) {
-    return ZyrdtSafeName::escape(text);
-}
-
 int flag(bool value) {
     return value ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/operations/VuriStringConverter.h"
 #include "engine/session/ZyrpString.h"
+#include "engine/transfer/ZyrdtSharedCodes.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace _zyr::driver::transfer::session::mq {
@@ -12,7 +13,6 @@ using _zyr::proto::msg::ZyrpMultipleFileSyncRequestMessage;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::_session::VuriTransferSyncFileRequestMessageQueue";
-constexpr char SEPARATOR = '/';
 }  // namespace
 
 VuriTransferFileSyncRequestMessageQueue::VuriTransferFileSyncRequestMessageQueue()
@@ -36,7 +36,7 @@ bool VuriTransferFileSyncRequestMessageQueue::_offer(uint32_t sequence, const st
     return _offerElement([this](ZyrpMultipleFileSyncRequestMessage& bundle) { return _withinLimits(bundle); },
                          [&](ZyrpMultipleFileSyncRequestMessage& bundle) {
                              bundle.setFileSequence(sequence);
-                             bundle.setPath(SEPARATOR, path->getLength(), path->getBytesPtr());
+                             bundle.setPath(PATH_SEPARATOR, path->getLength(), path->getBytesPtr());
                              if (abortReason != 0) bundle.setFileAbortReason(abortReason);
                              if (notify) bundle.setType(TYPE_NOTIFY_);
                              bundle.fixFileSyncRequest();

@@ -6,6 +6,7 @@
 #include "engine/protocol/bodies/file/ZyrpStructDirectoryRequestExtensionBody.h"
 #include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
 #include "engine/session/ZyrpString.h"
+#include "engine/transfer/ZyrdtSharedCodes.h"
 #include "engine/transfer/initiator/ZyrdtiFile.h"
 #include "sefo/io/SefoFileAttributes.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::session::mq::VuriTransferFileRequestMessageQueue";
 constexpr uint16_t FILE_NOT_FOUND = 0xA001;
 constexpr uint8_t RESUME_REQUEST = 0x80;
-constexpr char SEPARATOR = '/';
 }  // namespace
 
 void VuriTransferPreConfirmMessageQueue::_addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle,
@@ -40,7 +40,7 @@ void VuriTransferPreConfirmMessageQueue::_addRequest(_zyr::proto::msg::ZyrpMulti
 
     bundle.setFileSequence(file.getSequence());
     bundle.setFileRequestType(REQUEST_TYPE_);
-    bundle.setPath(SEPARATOR, path->getLength(), path->getBytesPtr(), !file.isToPerformAsDirectory(),
+    bundle.setPath(PATH_SEPARATOR, path->getLength(), path->getBytesPtr(), !file.isToPerformAsDirectory(),
                    file.isToPerformAsDirectory(), file.isPathSpecifier(), file.isRelativeSpecifier());
     if (found && file.hasFileAttributes())
         bundle.setFileAttributes(static_cast<uint8_t>(file.getFileAttributesType()),

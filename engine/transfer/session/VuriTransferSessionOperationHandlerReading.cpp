@@ -46,7 +46,6 @@ namespace {
 using Handler = VuriTransferSessionOperationHandler;
 constexpr const char* CLAZZ = Handler::LOG_TAG_;
 
-constexpr uint16_t REASON_INCOMPATIBLE_ = 0xBFF8;
 constexpr uint8_t VERSION_2_0_ = 0x10;
 // The bits of the operation option word that stay this side's own whatever
 // the peer sends: how document points are validated is the accepting side's

@@ -24,7 +24,6 @@ using Options = _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions;
 
 namespace {
 constexpr const char* CLAZZ = VuriTransferSessionOperationHandler::LOG_TAG_;
-constexpr uint16_t REASON_INCOMPATIBLE_ = 0xBFF8;
 
 // What the RESPONSE confirmed, or-ed over its elements, and the peer's
 // file-I/O values, the last one given winning.

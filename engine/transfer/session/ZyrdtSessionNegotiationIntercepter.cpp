@@ -17,21 +17,23 @@ namespace _zyr::driver::transfer::session {
 
 using _zyr::proto::ZyrpProtocolVersion;
 using _zyr::proto::ZyrpProtocolVersionUtility;
-using namespace _zyr::proto::msg;
-using Self = ZyrdtSessionNegotiationIntercepter;
+using _zyr::proto::msg::ZyrpHelloMessage;
+using _zyr::proto::msg::ZyrpMessage;
+using _zyr::proto::msg::ZyrpRequestMessage;
+using _zyr::proto::msg::ZyrpResponseMessage;
+using _zyr::proto::msg::ZyrpWelcomeMessage;
 
 namespace {
 
-constexpr const char* CLAZZ = Self::CLAZZ_;
+constexpr const char* CLAZZ = ZyrdtSessionNegotiationIntercepter::CLAZZ_;
 constexpr uint8_t LEVEL_SESSION = 1;
 constexpr uint8_t LEVEL_OPERATION = 2;
 
 }  // namespace
 
-Self::ZyrdtSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                         VuriTransferSessionOperationHandler* handler,
-                                         const _zyr::node::ZyrnInitiatorTransferProperties& transferProperties,
-                                         AuthenticationListener* listener)
+ZyrdtSessionNegotiationIntercepter::ZyrdtSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriTransferSessionOperationHandler* handler,
+    const _zyr::node::ZyrnInitiatorTransferProperties& transferProperties, AuthenticationListener* listener)
     : VuriForwardingSessionNegotiationIntercepter(properties, transferProperties, listener),
       _rsyncCompatible(transferProperties.isSyncExRsyncCompatible()),
       _multipleConnectionDegreeMaximum(transferProperties.getMultipleConnectionDegreeMaximum()),
@@ -47,34 +49,35 @@ Self::ZyrdtSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
     if (handler != nullptr) _setOperationHandler(handler);
 }
 
-Self::ZyrdtSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                         VuriTransferSessionOperationHandler* handler,
-                                         const _zyr::node::ZyrnResponderProperties& responderProperties)
+ZyrdtSessionNegotiationIntercepter::ZyrdtSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriTransferSessionOperationHandler* handler,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriForwardingSessionNegotiationIntercepter(properties, responderProperties) {
     if (handler != nullptr) _setOperationHandler(handler);
 }
 
-Self::ZyrdtSessionNegotiationIntercepter(const ZyrdtSessionNegotiationIntercepter& other)
+ZyrdtSessionNegotiationIntercepter::ZyrdtSessionNegotiationIntercepter(const ZyrdtSessionNegotiationIntercepter& other)
     : VuriForwardingSessionNegotiationIntercepter(other) {}
 
-Self& Self::operator=(const ZyrpSessionNegotiationIntercepter& other) {
+ZyrdtSessionNegotiationIntercepter& ZyrdtSessionNegotiationIntercepter::operator=(
+    const ZyrpSessionNegotiationIntercepter& other) {
     VuriSessionNegotiationIntercepter::operator=(other);
     return *this;
 }
 
-Self::~ZyrdtSessionNegotiationIntercepter() = default;
+ZyrdtSessionNegotiationIntercepter::~ZyrdtSessionNegotiationIntercepter() = default;
 
-void Self::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+void ZyrdtSessionNegotiationIntercepter::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);
 }
 
-void Self::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+void ZyrdtSessionNegotiationIntercepter::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
     throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);
 }
 
-int Self::_exchangeOf(Hook hook, int step, const ZyrpMessage* message) const {
+int ZyrdtSessionNegotiationIntercepter::_exchangeOf(Hook hook, int step, const ZyrpMessage* message) const {
     const bool hello = dynamic_cast<const ZyrpHelloMessage*>(message) != nullptr;
     const bool request = dynamic_cast<const ZyrpRequestMessage*>(message) != nullptr;
     const bool response = dynamic_cast<const ZyrpResponseMessage*>(message) != nullptr;
@@ -90,7 +93,8 @@ int Self::_exchangeOf(Hook hook, int step, const ZyrpMessage* message) const {
     return 0;
 }
 
-void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void ZyrdtSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");
     const uint8_t peer = properties.getPeerProtocolVersion();
     _givenUp.clear();

@@ -5,15 +5,11 @@
 
 namespace _zyr::driver::transfer::session {
 
-using namespace _zyr::proto::msg;
-
-namespace {
-using Table =
-    _zyr::driver::_session::VuriSessionDriverTable<ZyrpSessionInitiator_, ZyrpSessionDriverTransferInitiator::CLAZZ_>;
-using Adapter = ZyrpSessionInitiator_;
-}  // namespace
-
 _ZFMP_SESS_DRIVER* ZyrpSessionDriverTransferInitiator::createDriverHandle(ZyrpSessionInitiator_* adapter) {
+    using namespace _zyr::proto::msg;
+    using Table = _zyr::driver::_session::VuriSessionDriverTable<ZyrpSessionInitiator_,
+                                                                 ZyrpSessionDriverTransferInitiator::CLAZZ_>;
+    using Adapter = ZyrpSessionInitiator_;
     _ZFMP_SESS_DRIVER* table = Table::create(adapter);
     table->nextMessage = [](void* c, ZyrpRequestMessage** request, ZyrpResponseMessage**,
                             ZyrpFileRequestMessage** fileRequest, ZyrpFileResponseMessage**,

@@ -5,19 +5,18 @@
 
 namespace _zyr::driver::transfer::session {
 
-using namespace _zyr::proto::msg;
-
 namespace {
-using Table =
-    _zyr::driver::_session::VuriSessionDriverTable<ZyrpSessionResponder_, ZyrpSessionDriverTransferResponder::CLAZZ_>;
-using Adapter = ZyrpSessionResponder_;
 
-int ignoreTextBlock(void*, ZyrpTextBlockMessage*, ZFMP_SESS_EXCEPTION*) noexcept {
+int ignoreTextBlock(void*, _zyr::proto::msg::ZyrpTextBlockMessage*, ZFMP_SESS_EXCEPTION*) noexcept {
     return ZyrpSessionDriverTransferResponder::TEXT_BLOCK_IGNORED_;
 }
 }  // namespace
 
 _ZFMP_SESS_DRIVER* ZyrpSessionDriverTransferResponder::createDriverHandle(ZyrpSessionResponder_* adapter) {
+    using namespace _zyr::proto::msg;
+    using Table = _zyr::driver::_session::VuriSessionDriverTable<ZyrpSessionResponder_,
+                                                                 ZyrpSessionDriverTransferResponder::CLAZZ_>;
+    using Adapter = ZyrpSessionResponder_;
     _ZFMP_SESS_DRIVER* table = Table::create(adapter);
     table->nextMessage = [](void* c, ZyrpRequestMessage** request, ZyrpResponseMessage**, ZyrpFileRequestMessage**,
                             ZyrpFileResponseMessage** fileResponse, ZyrpFileSyncRequestMessage** fileSyncRequest,

@@ -26,8 +26,24 @@
 
 namespace _zyr::driver::transfer::session {
 
-using namespace _zyr::proto::msg;
 using _zyr::proto::ZyrpException;
+using _zyr::proto::msg::ZyrpDataChunkMessage;
+using _zyr::proto::msg::ZyrpFileRequestMessage;
+using _zyr::proto::msg::ZyrpFileResponseMessage;
+using _zyr::proto::msg::ZyrpFileSyncRequestMessage;
+using _zyr::proto::msg::ZyrpFileSyncResponseMessage;
+using _zyr::proto::msg::ZyrpMultipleDataChunkMessage;
+using _zyr::proto::msg::ZyrpMultipleFileRequestMessage;
+using _zyr::proto::msg::ZyrpMultipleFileResponseMessage;
+using _zyr::proto::msg::ZyrpMultipleFileSyncRequestMessage;
+using _zyr::proto::msg::ZyrpMultipleFileSyncResponseMessage;
+using _zyr::proto::msg::ZyrpRequestMessage;
+using _zyr::proto::msg::ZyrpSignalMessage;
+using _zyr::proto::msg::ZyrpSingleDataChunkMessage;
+using _zyr::proto::msg::ZyrpSingleFileRequestMessage;
+using _zyr::proto::msg::ZyrpSingleFileResponseMessage;
+using _zyr::proto::msg::ZyrpSingleFileSyncRequestMessage;
+using _zyr::proto::msg::ZyrpSingleFileSyncResponseMessage;
 using DirectoryRequest = _zyr::proto::msg::_struct::body::ZyrpStructDirectoryRequestExtensionBody;
 using Extra = mq::VuriTransferPreConfirmMessageQueue;
 

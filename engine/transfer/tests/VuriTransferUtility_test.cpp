@@ -18,7 +18,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace vuri_transfer_utility_test {
 
 using _zyr::driver::transfer::VuriTransferOutFormatEntry;
 using _zyr::driver::transfer::VuriTransferProgressTotals;
@@ -277,4 +277,4 @@ TEST(ProgressLines, DrawsOnTheConsole) {
     EXPECT_EQ(o.out, first + "\r" + middle + "\r" + last + "\n" + scp + "\n");
 }
 
-}  // namespace
+}  // namespace vuri_transfer_utility_test

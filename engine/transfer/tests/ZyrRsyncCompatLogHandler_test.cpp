@@ -14,7 +14,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyr_rsync_compat_log_handler_test {
 
 uint64_t load(const char* words) {
     return ZYRRsyncCompatibleLogInfoFlagsLoad(words);
@@ -208,4 +208,4 @@ TEST(RsyncCompatHandler, LogFileLineMatchesRsync) {
     EXPECT_EQ(m[3].str(), rsyncText);
 }
 
-}  // namespace
+}  // namespace zyr_rsync_compat_log_handler_test

@@ -25,7 +25,7 @@ using _zyr::driver::transfer::ZyrdtModuleState;
 using transfertest::filesDeleted;
 using transfertest::TestFile;
 
-namespace {
+namespace zyrdt_containers_test {
 
 using Clock = std::chrono::steady_clock;
 
@@ -296,4 +296,4 @@ TEST(ZyrdtDataChunkQueue, ProducerAndConsumerHandOverEveryChunk) {
     EXPECT_EQ(queue.size(), 0u);
 }
 
-}  // namespace
+}  // namespace zyrdt_containers_test

@@ -28,7 +28,7 @@ using _zyr::security::ZyrsHashManager;
 using _zyr::util::ZyruHashWrapper;
 using sefo::io::SefoFile;
 
-namespace {
+namespace zyrdt_file_reader_test {
 
 using Clock = std::chrono::steady_clock;
 using Budget = std::shared_ptr<VuriTransferIOManagedContext>;
@@ -276,4 +276,4 @@ TEST(VuriTransferIOManagedContext, RefusesNegativeRequests) {
     EXPECT_EQ(budget.acquire(1000), 100);
 }
 
-}  // namespace
+}  // namespace zyrdt_file_reader_test

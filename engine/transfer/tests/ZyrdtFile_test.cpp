@@ -28,7 +28,7 @@ using _zyr::driver::transfer::ZyrdtFileRef;
 using sefo::io::SefoFileAttributes;
 using transfertest::TestFile;
 
-namespace {
+namespace zyrdt_file_test {
 
 ZyrdtFileRef sending(const std::string& path, bool symlinkAsLink) {
     const ZyrFile file(path);
@@ -179,4 +179,4 @@ TEST(ZyrdtDirectory, CloneIsADeepCopy) {
     EXPECT_EQ(copy->getPath(), "/a/b");
 }
 
-}  // namespace
+}  // namespace zyrdt_file_test

@@ -43,7 +43,7 @@ using sefo::_rt::SefoNullPointerException;
 using sefo::_rt::SefoRuntimeException;
 using transfertest::ScriptedPeer;
 
-namespace {
+namespace zyrdt_initiator_test {
 
 constexpr uint32_t BLOCK = 4096;
 
@@ -418,4 +418,4 @@ TEST_F(Initiator, AnIdleHalfDoesNotSpin) {
     facade->unload();
 }
 
-}  // namespace
+}  // namespace zyrdt_initiator_test

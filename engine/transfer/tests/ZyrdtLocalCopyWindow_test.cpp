@@ -6,7 +6,7 @@
 #include <future>
 #include <thread>
 
-namespace {
+namespace zyrdt_local_copy_window_test {
 
 using _zyr::driver::transfer::ZyrdtLocalCopyWindow;
 using Clock = std::chrono::steady_clock;
@@ -50,4 +50,4 @@ TEST(ZyrdtLocalCopyWindow, AWriterThatGivesNothingBackDoesNotHoldTheReaderUp) {
     EXPECT_EQ(window.inFlight(), KIB);
 }
 
-}  // namespace
+}  // namespace zyrdt_local_copy_window_test

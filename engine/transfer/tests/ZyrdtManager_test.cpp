@@ -16,7 +16,7 @@
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventHandler.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
-namespace {
+namespace zyrdt_manager_test {
 
 using _zyr::driver::transfer::ZyrdtManager;
 using _zyr::util::ZyruHashWrapper;
@@ -302,4 +302,4 @@ TEST(TransferManagerFileFilter, EventCarriesBothFilesAndEveryFileIsAsked) {
     EXPECT_FALSE(manager.filterEnabled());
 }
 
-}  // namespace
+}  // namespace zyrdt_manager_test

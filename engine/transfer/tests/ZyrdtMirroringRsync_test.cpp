@@ -29,7 +29,7 @@
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
 #include "testsupport/RunCommand.h"
 
-namespace {
+namespace zyrdt_mirroring_rsync_test {
 
 namespace fs = std::filesystem;
 using _zyr::driver::transfer::ZyrdtModuleState;
@@ -280,4 +280,4 @@ INSTANTIATE_TEST_SUITE_P(
                           true,
                           {"notes.log"}}));
 
-}  // namespace
+}  // namespace zyrdt_mirroring_rsync_test

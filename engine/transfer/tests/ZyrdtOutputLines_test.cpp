@@ -4,7 +4,7 @@
 
 #include "engine/transfer/ZyrdtSafeName.h"
 
-namespace {
+namespace zyrdt_output_lines_test {
 
 using _zyr::driver::transfer::ZyrdtOptionLineValues;
 using _zyr::driver::transfer::ZyrdtOutputLines;
@@ -94,4 +94,4 @@ TEST(ZyrdtOutputLines, OptionLinesInTheirOrder) {
     EXPECT_EQ(receiving[20], "OPT sync-ex no");
 }
 
-}  // namespace
+}  // namespace zyrdt_output_lines_test

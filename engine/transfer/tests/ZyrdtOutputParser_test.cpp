@@ -17,7 +17,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrdt_output_parser_test {
 
 using namespace _zyr::driver::transfer;
 
@@ -309,4 +309,4 @@ TEST_F(ResultFile, IndependentReaderAgrees) {
     }
 }
 
-}  // namespace
+}  // namespace zyrdt_output_parser_test

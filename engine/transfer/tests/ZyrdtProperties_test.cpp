@@ -20,7 +20,7 @@ using _zyr::driver::transfer::ZyrdtOverwriteMode;
 using _zyr::driver::transfer::ZyrdtProperties;
 using sefo::_rt::SefoIllegalStateException;
 
-namespace {
+namespace zyrdt_properties_test {
 
 // A snapshot over a driver whose handler answers from a table of values.
 struct Snapshot : zyrdttest::SnapshotParts<ZyrdtProperties> {
@@ -227,4 +227,4 @@ TEST(ZyrdtProperties, ABlockCipherOverContentIsRefusedAfterTheSnapshotIsFilled) 
     }
 }
 
-}  // namespace
+}  // namespace zyrdt_properties_test

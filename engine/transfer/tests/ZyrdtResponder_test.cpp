@@ -18,7 +18,7 @@
 #include "engine/transfer/tests/TransferLogCapture.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrdt_responder_test {
 
 using _zyr::driver::transfer::ZyrdtResponder_;
 using Clock = std::chrono::steady_clock;
@@ -63,4 +63,4 @@ TEST_F(ResponderFacade, WhatArrivesAfterTheUnloadIsTakenWithoutWaiting) {
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
 }
 
-}  // namespace
+}  // namespace zyrdt_responder_test

@@ -9,7 +9,7 @@
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTerminalContext.h"
 #include "engine/tools-api/ZyrLibrary.h"
 
-namespace {
+namespace zyr_terminal_proxy_context_test {
 
 using _zyr::_pi::terminal::ZyrTerminalProxyContext;
 using _zyr::_pi::terminal::ZyrTerminalProxyTerminalContext;
@@ -53,4 +53,4 @@ TEST_F(TerminalRegistry, IdsThatWrapSkipTheTerminalsStillRegistered) {
     EXPECT_EQ(context->findTerminal(4), nullptr);
 }
 
-}  // namespace
+}  // namespace zyr_terminal_proxy_context_test

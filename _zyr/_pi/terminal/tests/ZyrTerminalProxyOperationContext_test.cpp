@@ -7,7 +7,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace _zyr::_pi::terminal {
-namespace {
+namespace zyr_terminal_proxy_operation_context_test {
 
 TEST(ZyrTerminalProxyOperationContextTest, TheLastReleaseIsTheDeletersAndAnotherIsABookkeepingError) {
     ZyrTerminalProxyOperationContext* context =
@@ -39,5 +39,5 @@ TEST(ZyrTerminalProxyOperationContextTest, WithoutAnOperationEveryRequestAnswers
     EXPECT_FALSE(context->notifyTransferResponderOverwriteAccepted(answer, true, true));
 }
 
-}  // namespace
+}  // namespace zyr_terminal_proxy_operation_context_test
 }  // namespace _zyr::_pi::terminal

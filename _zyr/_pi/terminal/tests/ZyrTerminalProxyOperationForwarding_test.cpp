@@ -14,7 +14,7 @@
 #include "testsupport/TempDir.h"
 
 namespace _zyr::_pi::terminal {
-namespace {
+namespace zyr_terminal_proxy_operation_forwarding_test {
 
 using zyrtptest::DataArg;
 using zyrtptest::readData;
@@ -303,5 +303,5 @@ TEST_F(ForwardingFixture, AListingWhoseClientHasGoneEndsQuietly) {
     stream->endDataSequence();
 }
 
-}  // namespace
+}  // namespace zyr_terminal_proxy_operation_forwarding_test
 }  // namespace _zyr::_pi::terminal

@@ -14,7 +14,7 @@
 #include "zyrtpipc/cmd/operation/confirm.h"
 
 namespace _zyr::_pi::terminal {
-namespace {
+namespace zyr_terminal_proxy_operation_transfer_confirmation_handlers_test {
 
 using namespace std::chrono_literals;
 
@@ -156,5 +156,5 @@ TEST_F(ConfirmationFixture, AQuestionTheClientCannotReceiveFailsAndFreesTheSlot)
                  sefo::_rt::SefoStdException);
 }
 
-}  // namespace
+}  // namespace zyr_terminal_proxy_operation_transfer_confirmation_handlers_test
 }  // namespace _zyr::_pi::terminal

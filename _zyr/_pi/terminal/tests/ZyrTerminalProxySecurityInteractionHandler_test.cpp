@@ -15,7 +15,7 @@
 #include "engine/runtime/ZyrsaAuthException.h"
 #include "zyrtpipc/cmd/term/confirm.h"
 
-namespace {
+namespace zyr_terminal_proxy_security_interaction_handler_test {
 
 using _zyr::_pi::terminal::ZyrTerminalProxySecurityInteractionHandler;
 using _zyr::_pi::terminal::ZyrTerminalProxySender;
@@ -134,4 +134,4 @@ TEST_F(SecurityQuestions, AQuestionTheSenderRefusesFailsAtOnce) {
     }
 }
 
-}  // namespace
+}  // namespace zyr_terminal_proxy_security_interaction_handler_test

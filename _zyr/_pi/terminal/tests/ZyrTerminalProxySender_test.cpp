@@ -12,7 +12,7 @@
 #include "zyrtpipc/commands.h"
 
 namespace _zyr::_pi::terminal {
-namespace {
+namespace zyr_terminal_proxy_sender_test {
 
 using zyrtptest::DataArg;
 using zyrtptest::Notification;
@@ -182,5 +182,5 @@ TEST_F(SenderFixture, AFullQueueHoldsThePusherUntilThereIsRoomButNotACountThatJo
     EXPECT_TRUE(pushed.load());
 }
 
-}  // namespace
+}  // namespace zyr_terminal_proxy_sender_test
 }  // namespace _zyr::_pi::terminal

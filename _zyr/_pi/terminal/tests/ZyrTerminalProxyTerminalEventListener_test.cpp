@@ -11,7 +11,7 @@
 #include "_zyr/_pi/terminal/ZyrTerminalProxySender.h"
 #include "_zyr/_pi/terminal/tests/ProxyChannel.h"
 
-namespace {
+namespace zyr_terminal_proxy_terminal_event_listener_test {
 
 using _zyr::_pi::terminal::ZyrTerminalProxySender;
 using _zyr::_pi::terminal::ZyrTerminalProxyTerminalEventListener;
@@ -80,4 +80,4 @@ TEST_F(TerminalEvents, EventsNotForwardedAndAGoneClientSendNothing) {
     sender->endDataSequence();
 }
 
-}  // namespace
+}  // namespace zyr_terminal_proxy_terminal_event_listener_test

@@ -15,7 +15,7 @@
 #include "_zyr/_pi/terminal/tests/ProxyChannel.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyr_terminal_proxy_terminal_statistics_proxy_test {
 
 using _zyr::_pi::terminal::ZyrTerminalProxySender;
 using _zyr::_pi::terminal::ZyrTerminalProxyTerminalStatisticsProxy;
@@ -116,4 +116,4 @@ TEST_F(Statistics, SavedConnectionsGetTheirFilesAndTwoAreMergedWithoutLosingByte
     EXPECT_EQ(std::count(merged.begin(), merged.end(), '\n'), 6);
 }
 
-}  // namespace
+}  // namespace zyr_terminal_proxy_terminal_statistics_proxy_test

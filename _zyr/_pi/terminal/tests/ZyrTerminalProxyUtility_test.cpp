@@ -12,7 +12,7 @@
 #include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::_pi::terminal {
-namespace {
+namespace zyr_terminal_proxy_utility_test {
 
 using zyrtptest::DataArg;
 using zyrtptest::ProxyChannel;
@@ -86,5 +86,5 @@ TEST(ZyrTerminalProxySequenceGeneratorTest, AWrappedIdSkipsLiveOnesAndRunsOut) {
     EXPECT_EQ(generator.next([](uint16_t) { return true; }), 0);
 }
 
-}  // namespace
+}  // namespace zyr_terminal_proxy_utility_test
 }  // namespace _zyr::_pi::terminal

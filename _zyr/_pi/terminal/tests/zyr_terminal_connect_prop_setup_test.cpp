@@ -15,7 +15,7 @@
 #include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/ZyrTerminalProperties.h"
 
-namespace {
+namespace zyr_terminal_connect_prop_setup_test {
 
 using _zyr::_pi::terminal::zyr_terminal_connect_prop_setup;
 using _zyr::_pi::terminal::zyr_terminal_create_prop_setup;
@@ -169,4 +169,4 @@ TEST(CreateSetup, AppliesTheSetFields) {
     ZYRTPIPC_CmdReqTermCreateDestruct(&request);
 }
 
-}  // namespace
+}  // namespace zyr_terminal_connect_prop_setup_test

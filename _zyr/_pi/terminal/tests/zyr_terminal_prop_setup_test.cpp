@@ -21,7 +21,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace _zyr::_pi::terminal {
-namespace {
+namespace zyr_terminal_prop_setup_test {
 
 using zyr::terminal::ZyrTerminalTransferOperationProperties;
 using Transfer = __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_TRANSFER;
@@ -493,5 +493,5 @@ TEST(OperationPropSetupTest, ARemoteOperationHoldsTheNestedTransferOnlyWhenAsked
     EXPECT_EQ(zyr_terminal_rop_prop_setup(refused.get(), nullptr), 22);
 }
 
-}  // namespace
+}  // namespace zyr_terminal_prop_setup_test
 }  // namespace _zyr::_pi::terminal

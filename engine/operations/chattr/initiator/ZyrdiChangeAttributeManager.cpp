@@ -7,20 +7,20 @@
 namespace _zyr::driver::chattr::initiator {
 
 using R = VuriChangeAttributeReasons;
-using Self = ZyrdiChangeAttributeManager;
 
-Self::ZyrdiChangeAttributeManager()
+ZyrdiChangeAttributeManager::ZyrdiChangeAttributeManager()
     : VuriChangeAttributeSideManager(CLAZZ_, FILES_IN_FLIGHT_),
       _targets(signal(), CLAZZ_),
       _accepted(signal()),
       _modified(signal()),
       _answers(signal()) {}
 
-Self::~ZyrdiChangeAttributeManager() = default;
+ZyrdiChangeAttributeManager::~ZyrdiChangeAttributeManager() = default;
 
-void Self::setup(session::VuriChangeAttributeSessionManager& sessionManager,
-                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-                 session::VuriChangeAttributeInitiatorSessionAdapter* adapter) {
+void ZyrdiChangeAttributeManager::setup(session::VuriChangeAttributeSessionManager& sessionManager,
+                                        const _zyr::node::ZyrnProperties& properties,
+                                        const VuriStringConverter* converter,
+                                        session::VuriChangeAttributeInitiatorSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_WRITE_);
     const auto& h = handler();
@@ -56,11 +56,11 @@ void Self::setup(session::VuriChangeAttributeSessionManager& sessionManager,
     if (h.isPathSupplyFinished()) _targets.finish();
 }
 
-session::VuriChangeAttributeInitiatorSessionAdapter& Self::adapter() const {
+session::VuriChangeAttributeInitiatorSessionAdapter& ZyrdiChangeAttributeManager::adapter() const {
     return *static_cast<session::VuriChangeAttributeInitiatorSessionAdapter*>(_checkSessAdapter());
 }
 
-void Self::_writeOutcome(const VuriChangeAttributeFile& file, uint8_t state, uint16_t reason) {
+void ZyrdiChangeAttributeManager::_writeOutcome(const VuriChangeAttributeFile& file, uint8_t state, uint16_t reason) {
     if (_output != nullptr) {
         const bool completed = state == STATE_COMPLETED_;
         const bool failed = state == STATE_ERROR_ || (!completed && R::isFailure(reason));

@@ -27,7 +27,6 @@ namespace _zyr::driver::chattr::initiator {
 
 using P = VuriOperationPaths;
 using R = VuriChangeAttributeReasons;
-using Self = ZyrdiChangeAttributeModification;
 
 namespace {
 
@@ -83,7 +82,7 @@ std::string resolved(const std::string& path) {
 
 }  // namespace
 
-struct Self::Entry {
+struct ZyrdiChangeAttributeModification::Entry {
     Entry() = default;
     Entry(const Entry&) = delete;
     Entry& operator=(const Entry&) = delete;
@@ -114,10 +113,11 @@ bool ZyrdiChangeAttributeSettings::changesMode() const {
     return usingModeSubstitute || usingModePlus || usingModeMinus || (modifiers != nullptr && !modifiers->empty());
 }
 
-Self::ZyrdiChangeAttributeModification(VuriManager& manager, const ZyrdiChangeAttributeSettings& settings)
+ZyrdiChangeAttributeModification::ZyrdiChangeAttributeModification(VuriManager& manager,
+                                                                   const ZyrdiChangeAttributeSettings& settings)
     : _manager(manager), _settings(settings) {}
 
-Self::Flags Self::_flagsFor() const {
+ZyrdiChangeAttributeModification::Flags ZyrdiChangeAttributeModification::_flagsFor() const {
     Flags f;
     if (_settings.ignoreLink) {
         f.followOperandLinks = _settings.followCmdLinkDir;
@@ -136,20 +136,20 @@ Self::Flags Self::_flagsFor() const {
     return f;
 }
 
-void Self::modify(const std::string& path) {
+void ZyrdiChangeAttributeModification::modify(const std::string& path) {
     _visited.clear();
     Entry entry = _open(path);
     _walk(path, entry, _flagsFor());
 }
 
-uint16_t Self::_refusal(const std::string& path) {
+uint16_t ZyrdiChangeAttributeModification::_refusal(const std::string& path) {
     std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
     if (_manager.acquire(*file, VuriDocumentRoot::DOC_ACC_WRITE_, refusal, false)) return 0;
     return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_ : R::FILE_ACCESS_DENIED_;
 }
 
-void Self::_checkGranted(const std::string& path) {
+void ZyrdiChangeAttributeModification::_checkGranted(const std::string& path) {
     const uint16_t refusal = _refusal(path);
     if (refusal == 0) return;
     _SEFOLogInfo(CLAZZ, 0, __LINE__, "A file outside the permitted places was not changed (%s).",
@@ -157,7 +157,8 @@ void Self::_checkGranted(const std::string& path) {
     throw VuriException(CLAZZ, __LINE__, refusal);
 }
 
-Self::Entry Self::_openResolved(const std::string& real, const std::string& path) {
+ZyrdiChangeAttributeModification::Entry ZyrdiChangeAttributeModification::_openResolved(const std::string& real,
+                                                                                        const std::string& path) {
     _checkGranted(real);
     std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(real));
     Entry entry;
@@ -165,7 +166,7 @@ Self::Entry Self::_openResolved(const std::string& real, const std::string& path
     return entry;
 }
 
-Self::Entry Self::_open(const std::string& path) {
+ZyrdiChangeAttributeModification::Entry ZyrdiChangeAttributeModification::_open(const std::string& path) {
     const std::string name = P::lastName(path);
     if (name == "." || name == ".." || name.empty() || name == "/") return _openResolved(resolved(path), path);
     const std::string parent = resolved(P::parent(path));
@@ -184,12 +185,12 @@ Self::Entry Self::_open(const std::string& path) {
     return entry;
 }
 
-Self::Entry Self::_openTarget(const std::string& path) {
+ZyrdiChangeAttributeModification::Entry ZyrdiChangeAttributeModification::_openTarget(const std::string& path) {
     const std::string real = resolved(path);
     return _openResolved(real, real);
 }
 
-void Self::_walk(const std::string& path, Entry& entry, const Flags& flags) {
+void ZyrdiChangeAttributeModification::_walk(const std::string& path, Entry& entry, const Flags& flags) {
     if (S_ISLNK(entry.st.st_mode)) {
         const bool mayFollow = (flags.operand && flags.ignoreLinks) ||
                                ((flags.followOperandLinks || flags.followAllLinks) && !flags.followNoLinks);
@@ -238,7 +239,7 @@ void Self::_walk(const std::string& path, Entry& entry, const Flags& flags) {
     _change(path, entry, flags.inGrantedDirectory);
 }
 
-void Self::_walkDirectory(const std::string& path, Entry& directory, const Flags& flags) {
+void ZyrdiChangeAttributeModification::_walkDirectory(const std::string& path, Entry& directory, const Flags& flags) {
     const int listing = ::openat(directory.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0) fail(__LINE__, errno, path);
     DIR* stream = ::fdopendir(listing);
@@ -270,7 +271,7 @@ void Self::_walkDirectory(const std::string& path, Entry& directory, const Flags
     }
 }
 
-void Self::_change(const std::string& path, const Entry& entry, bool checked) {
+void ZyrdiChangeAttributeModification::_change(const std::string& path, const Entry& entry, bool checked) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_modification %s", VuriSafeName::escape(path).c_str());
     const bool link = S_ISLNK(entry.st.st_mode);
     // A link changed itself lives in its directory.
@@ -297,7 +298,8 @@ void Self::_change(const std::string& path, const Entry& entry, bool checked) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_modification done.");
 }
 
-bool Self::_changeNamed(int directory, const std::string& name, const std::string& path, bool checked) {
+bool ZyrdiChangeAttributeModification::_changeNamed(int directory, const std::string& name, const std::string& path,
+                                                    bool checked) {
     const bool mode = _settings.changesMode();
     if (mode && !haveFchmodat2.load(std::memory_order_relaxed)) return false;
     struct stat st {};

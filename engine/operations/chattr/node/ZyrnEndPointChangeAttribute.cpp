@@ -7,7 +7,6 @@
 
 namespace _zyr::node {
 
-using Self = ZyrnEndPointChangeAttribute;
 using ChangeAttributeIntercepter = _zyr::driver::chattr::session::VuriChangeAttributeSessionNegotiationIntercepter;
 
 namespace {
@@ -19,19 +18,21 @@ std::unique_ptr<ZyrnChangeAttributeEventListener> ownEvents(ZyrnChangeAttributeL
 
 }  // namespace
 
-Self::ZyrnEndPointChangeAttribute(ZyrpSession* session, Intercepter* intercepter,
-                                  std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
-                                  bool acceptingSide, bool inSession, ZyrnChangeAttributeListeners* listeners)
+ZyrnEndPointChangeAttribute::ZyrnEndPointChangeAttribute(ZyrpSession* session, Intercepter* intercepter,
+                                                         std::unique_ptr<OperationHandler> handler,
+                                                         const ZyrnProperties& properties, bool acceptingSide,
+                                                         bool inSession, ZyrnChangeAttributeListeners* listeners)
     : ZyrnFileOperationEndPoint(CLAZZ_, session, intercepter, std::move(handler), properties, acceptingSide, inSession,
                                 listeners, ownEvents(listeners, true), ownEvents(listeners, false)) {}
 
-std::unique_ptr<Self> Self::build(const ZyrnInitiatorChangeAttributeProperties& properties,
-                                  ZyrnChangeAttributeListeners* listeners, ZyrnChangeAttributeHandlers* handlers) {
+std::unique_ptr<ZyrnEndPointChangeAttribute> ZyrnEndPointChangeAttribute::build(
+    const ZyrnInitiatorChangeAttributeProperties& properties, ZyrnChangeAttributeListeners* listeners,
+    ZyrnChangeAttributeHandlers* handlers) {
     return _connectWithOutput<ChangeAttributeIntercepter>(_zyr::driver::chattr::VuriChangeAttributeWire::TYPE_,
                                                           properties, listeners, handlers);
 }
 
-const char* Self::_applicationName() const {
+const char* ZyrnEndPointChangeAttribute::_applicationName() const {
     if (_inSession) return "chattr";
     const OperationHandler* handler = _handler();
     return handler != nullptr && (handler->willModifyOwner() || handler->willModifyGroup()) ? "zchown" : "zchmod";

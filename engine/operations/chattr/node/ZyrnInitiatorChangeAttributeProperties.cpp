@@ -7,13 +7,12 @@
 
 namespace _zyr::node {
 
-using Self = ZyrnInitiatorChangeAttributeProperties;
-
 namespace {
 constexpr const char* CLAZZ = "_zyr::node::ZyrnInitiatorChangeAttributeProperties";
 }
 
-Self& Self::operator=(const Self& other) {
+ZyrnInitiatorChangeAttributeProperties& ZyrnInitiatorChangeAttributeProperties::operator=(
+    const ZyrnInitiatorChangeAttributeProperties& other) {
     if (this == &other) return *this;
     const std::vector<std::string> paths = other._paths;
     ZyrnInitiatorProperties::operator=(other);
@@ -44,9 +43,9 @@ Self& Self::operator=(const Self& other) {
     return *this;
 }
 
-Self* Self::createClone() const {
+ZyrnInitiatorChangeAttributeProperties* ZyrnInitiatorChangeAttributeProperties::createClone() const {
     try {
-        auto* copy = new Self(*this);
+        auto* copy = new ZyrnInitiatorChangeAttributeProperties(*this);
         copy->_cursor = SIZE_MAX;
         return copy;
     } catch (const std::bad_alloc& e) {
@@ -54,7 +53,7 @@ Self* Self::createClone() const {
     }
 }
 
-const std::string& Self::nextPath() {
+const std::string& ZyrnInitiatorChangeAttributeProperties::nextPath() {
     if (!hasNextPath()) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     _current = _paths[_cursor++];
     return _current;

@@ -7,27 +7,28 @@
 namespace _zyr::driver::chattr::responder {
 
 using R = VuriChangeAttributeReasons;
-using Self = ZyrdrChangeAttributeManager;
 
 // The requesting side keeps every file the owning side reports.
-Self::ZyrdrChangeAttributeManager() : VuriChangeAttributeSideManager(CLAZZ_, SIZE_MAX), _toAnswer(signal()) {}
+ZyrdrChangeAttributeManager::ZyrdrChangeAttributeManager()
+    : VuriChangeAttributeSideManager(CLAZZ_, SIZE_MAX), _toAnswer(signal()) {}
 
-Self::~ZyrdrChangeAttributeManager() = default;
+ZyrdrChangeAttributeManager::~ZyrdrChangeAttributeManager() = default;
 
-void Self::setup(session::VuriChangeAttributeSessionManager& sessionManager,
-                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-                 session::VuriChangeAttributeResponderSessionAdapter* adapter) {
+void ZyrdrChangeAttributeManager::setup(session::VuriChangeAttributeSessionManager& sessionManager,
+                                        const _zyr::node::ZyrnProperties& properties,
+                                        const VuriStringConverter* converter,
+                                        session::VuriChangeAttributeResponderSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_READ_);
     _outputLog = std::make_unique<interaction::ZyrdrChangeAttributeOutputLog>(this->properties().getOutputLogHandler());
     if (_output == nullptr) _output = handler().getOutputListener();
 }
 
-session::VuriChangeAttributeResponderSessionAdapter& Self::adapter() const {
+session::VuriChangeAttributeResponderSessionAdapter& ZyrdrChangeAttributeManager::adapter() const {
     return *static_cast<session::VuriChangeAttributeResponderSessionAdapter*>(_checkSessAdapter());
 }
 
-void Self::_writeOutcome(const VuriChangeAttributeFile& file, uint8_t state, uint16_t reason) {
+void ZyrdrChangeAttributeManager::_writeOutcome(const VuriChangeAttributeFile& file, uint8_t state, uint16_t reason) {
     // A path outside the document roots is not named back.
     if (reason == R::FILE_OUT_OF_DOC_ROOT_) return;
     const bool failed = state == STATE_ERROR_ || (state == STATE_REJECTED_ && R::isFailure(reason));

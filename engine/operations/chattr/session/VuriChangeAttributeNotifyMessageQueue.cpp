@@ -13,18 +13,17 @@ namespace _zyr::driver::chattr::session::mq {
 
 using _zyr::proto::msg::ZyrpMultipleFileRequestMessage;
 using W = VuriChangeAttributeWire;
-using Self = VuriChangeAttributeNotifyMessageQueue;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::chattr::session::mq::VuriChangeAttributeNotifyMessageQueue";
 }
 
-bool Self::offer(const VuriChangeAttributeFile& file, uint16_t reason) {
+bool VuriChangeAttributeNotifyMessageQueue::offer(const VuriChangeAttributeFile& file, uint16_t reason) {
     return _offerElement([&](ZyrpMultipleFileRequestMessage& message) { return _addRequest(message, file, reason); });
 }
 
-uint32_t Self::_addRequest(ZyrpMultipleFileRequestMessage& message, const VuriChangeAttributeFile& file,
-                           uint16_t reason) {
+uint32_t VuriChangeAttributeNotifyMessageQueue::_addRequest(ZyrpMultipleFileRequestMessage& message,
+                                                            const VuriChangeAttributeFile& file, uint16_t reason) {
     if (_half == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     const uint32_t before = message._length();
     message.setFileSequence(file.getSequence());

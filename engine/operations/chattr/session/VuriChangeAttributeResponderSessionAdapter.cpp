@@ -5,8 +5,6 @@
 
 namespace _zyr::driver::chattr::session {
 
-using namespace _zyr::proto::msg;
-using Self = VuriChangeAttributeResponderSessionAdapter;
 using W = VuriChangeAttributeWire;
 
 namespace {
@@ -34,16 +32,18 @@ VuriChangeAttributeRequest decode(const M& m, uint16_t abortReason, VuriChangeAt
 }
 }  // namespace
 
-Self::VuriChangeAttributeResponderSessionAdapter(bool noMoreMessageSignal)
+VuriChangeAttributeResponderSessionAdapter::VuriChangeAttributeResponderSessionAdapter(bool noMoreMessageSignal)
     : VuriRequestingHalfSessionAdapter(CLAZZ_, noMoreMessageSignal, PathList::DESTINATION_LIST) {}
 
-Self::~VuriChangeAttributeResponderSessionAdapter() = default;
+VuriChangeAttributeResponderSessionAdapter::~VuriChangeAttributeResponderSessionAdapter() = default;
 
-VuriChangeAttributeRequest Self::_decode(const SingleRequest& message, uint16_t abortReason, Half& half) const {
+VuriChangeAttributeRequest VuriChangeAttributeResponderSessionAdapter::_decode(const SingleRequest& message,
+                                                                               uint16_t abortReason, Half& half) const {
     return decode(message, abortReason, half);
 }
 
-VuriChangeAttributeRequest Self::_decode(const MultipleRequest& message, uint16_t abortReason, Half& half) const {
+VuriChangeAttributeRequest VuriChangeAttributeResponderSessionAdapter::_decode(const MultipleRequest& message,
+                                                                               uint16_t abortReason, Half& half) const {
     return decode(message, abortReason, half);
 }
 

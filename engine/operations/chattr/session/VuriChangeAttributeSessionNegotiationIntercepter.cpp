@@ -7,19 +7,18 @@
 
 namespace _zyr::driver::chattr::session {
 
-using Self = VuriChangeAttributeSessionNegotiationIntercepter;
-
-Self::VuriChangeAttributeSessionNegotiationIntercepter(
+VuriChangeAttributeSessionNegotiationIntercepter::VuriChangeAttributeSessionNegotiationIntercepter(
     ZyrpSessionProperties* properties, VuriChangeAttributeSessionOperationHandler* handler,
     const _zyr::node::ZyrnInitiatorChangeAttributeProperties& nodeProperties, AuthenticationListener* listener)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, nodeProperties, listener) {}
 
-Self::VuriChangeAttributeSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                                       VuriChangeAttributeSessionOperationHandler* handler,
-                                                       const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriChangeAttributeSessionNegotiationIntercepter::VuriChangeAttributeSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriChangeAttributeSessionOperationHandler* handler,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, responderProperties) {}
 
-void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriChangeAttributeSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _giveUpOneRoundFeatures(properties, message, _givenUp, "sess::intercepter::chattr");
 }
 

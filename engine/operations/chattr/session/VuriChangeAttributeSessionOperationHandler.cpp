@@ -17,11 +17,10 @@ namespace _zyr::driver::chattr::session {
 
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::util::ZyruUnixModeModifier;
-using Self = VuriChangeAttributeSessionOperationHandler;
 using W = VuriChangeAttributeWire;
 
 namespace {
-constexpr const char* CLAZZ = Self::CLAZZ_;
+constexpr const char* CLAZZ = VuriChangeAttributeSessionOperationHandler::CLAZZ_;
 
 // The modifier one record carries, as the accepting side reads it: mask
 // and mode bits are 16-bit values.
@@ -37,7 +36,7 @@ ZyruUnixModeModifier modifierOf(const ZyrpRequestMessage::ChangeAttributesExtraO
 }
 }  // namespace
 
-Self::VuriChangeAttributeSessionOperationHandler(
+VuriChangeAttributeSessionOperationHandler::VuriChangeAttributeSessionOperationHandler(
     uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
     VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorChangeAttributeProperties& nodeProperties,
     Output* output)
@@ -71,40 +70,39 @@ Self::VuriChangeAttributeSessionOperationHandler(
     }
 }
 
-Self::VuriChangeAttributeSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                                 _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                                 VuriStringConverter* converter,
-                                                 const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriChangeAttributeSessionOperationHandler::VuriChangeAttributeSessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                responderProperties) {}
 
-Self::~VuriChangeAttributeSessionOperationHandler() = default;
+VuriChangeAttributeSessionOperationHandler::~VuriChangeAttributeSessionOperationHandler() = default;
 
-bool Self::isNoDereference() const {
+bool VuriChangeAttributeSessionOperationHandler::isNoDereference() const {
     return _hasOptions(W::OPTION_NO_DEREFERENCE_);
 }
-bool Self::isIgnoreLink() const {
+bool VuriChangeAttributeSessionOperationHandler::isIgnoreLink() const {
     return _hasOptions(W::OPTION_IGNORE_LINK_);
 }
-bool Self::isRecursive() const {
+bool VuriChangeAttributeSessionOperationHandler::isRecursive() const {
     return _hasOptions(W::OPTION_RECURSIVE_);
 }
-bool Self::isFollowCmdLinkDir() const {
+bool VuriChangeAttributeSessionOperationHandler::isFollowCmdLinkDir() const {
     return _hasOptions(W::OPTION_FOLLOW_CMD_LINK_DIR_);
 }
-bool Self::isFollowAll() const {
+bool VuriChangeAttributeSessionOperationHandler::isFollowAll() const {
     return _hasOptions(W::OPTION_FOLLOW_ALL_);
 }
-bool Self::isNoFollow() const {
+bool VuriChangeAttributeSessionOperationHandler::isNoFollow() const {
     return _hasOptions(W::OPTION_NO_FOLLOW_);
 }
 
-void Self::_writeRequest(ZyrpRequestMessage& request) {
+void VuriChangeAttributeSessionOperationHandler::_writeRequest(ZyrpRequestMessage& request) {
     _paths.write(request, *_nodeProperties, *_sconv(), _sessionHandler(), CLAZZ);
     _writeOptions(request);
 }
 
-void Self::_writeOptions(ZyrpRequestMessage& request) const {
+void VuriChangeAttributeSessionOperationHandler::_writeOptions(ZyrpRequestMessage& request) const {
     const auto record = [&request]() -> ZyrpRequestMessage::ChangeAttributesExtraOptions& {
         return request.changeAttributesOperationOptions();
     };
@@ -137,7 +135,7 @@ void Self::_writeOptions(ZyrpRequestMessage& request) const {
     request.fixChangeAttributesOperationOptions();
 }
 
-void Self::_readRequest(const ZyrpRequestMessage& received) {
+void VuriChangeAttributeSessionOperationHandler::_readRequest(const ZyrpRequestMessage& received) {
     _paths.read(received, *_sconv());
     // Walking the received records moves the bundle's cursor only.
     auto& request = const_cast<ZyrpRequestMessage&>(received);
@@ -174,12 +172,12 @@ void Self::_readRequest(const ZyrpRequestMessage& received) {
     }
 }
 
-bool Self::hasNextSupplyingPath() const {
+bool VuriChangeAttributeSessionOperationHandler::hasNextSupplyingPath() const {
     if (_nodeProperties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return _paths.hasNextSupplying(*_nodeProperties);
 }
 
-std::string Self::getNextSuppliyingPath() {
+std::string VuriChangeAttributeSessionOperationHandler::getNextSuppliyingPath() {
     if (_nodeProperties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return _paths.nextSupplying(*_nodeProperties);
 }

@@ -21,7 +21,7 @@
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 
-namespace {
+namespace vuri_change_attribute_responder_test {
 
 using namespace _zyr::driver::chattr;
 
@@ -83,4 +83,4 @@ TEST(VuriChangeAttributeResponder, AFileReportedAgainIsAnsweredOnce) {
     EXPECT_EQ(lines.taken(), std::vector<std::string>{"OK 0000 CA 00000005 a"});
 }
 
-}  // namespace
+}  // namespace vuri_change_attribute_responder_test

@@ -24,7 +24,7 @@
 #include "engine/operations/tests/VuriSeedRequest.h"
 #include "testsupport/RunCommand.h"
 
-namespace {
+namespace vuri_change_attribute_session_operation_handler_test {
 
 using Handler = _zyr::driver::chattr::session::VuriChangeAttributeSessionOperationHandler;
 
@@ -148,4 +148,4 @@ TEST(VuriChangeAttributeSessionOperationHandler, WritesOneRecordPerModifierTheFi
               "record 11 00 - - 0 0100\n");
 }
 
-}  // namespace
+}  // namespace vuri_change_attribute_session_operation_handler_test

@@ -21,7 +21,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/TreeWatch.h"
 
-namespace {
+namespace zyrdi_change_attribute_end_to_end_test {
 
 using _zyr::driver::chattr::interaction::ZyrdrChangeAttributeOutputListener;
 using _zyr::driver::chattr::interaction::ZyrdrChangeAttributeOutputLog;
@@ -390,4 +390,4 @@ TEST(ZyrdiChangeAttributeEndToEnd, NoPathOrNoChangeIsNoOperation) {
     EXPECT_EQ(zyrtest::treeWithOwners(fixture.root()), before);
 }
 
-}  // namespace
+}  // namespace zyrdi_change_attribute_end_to_end_test

@@ -7,7 +7,7 @@
 
 #include "engine/operations/chattr/node/ZyrnChangeAttributeEventListener.h"
 
-namespace {
+namespace zyrn_change_attribute_event_listener_test {
 
 using _zyr::node::ZyrnChangeAttributeEventListener;
 
@@ -34,4 +34,4 @@ TEST(ZyrnChangeAttributeEventListener, KeepsTheFirstReasonUntilAFailureThenTheLa
     }
 }
 
-}  // namespace
+}  // namespace zyrn_change_attribute_event_listener_test

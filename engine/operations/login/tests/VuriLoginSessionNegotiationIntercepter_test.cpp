@@ -21,7 +21,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
-namespace {
+namespace vuri_login_session_negotiation_intercepter_test {
 
 using _zyr::driver::login::session::VuriLoginSessionNegotiationIntercepter;
 using _zyr::node::ZyrnInitiatorLoginProperties;
@@ -153,4 +153,4 @@ TEST_F(VuriLoginSessionNegotiationIntercepterTest, OnlyTheOperationExchangeReach
     EXPECT_THROW(login.intercepter->exportViaIPCIOFilter(nullptr), _zyr::ipc::ZyrInterProcessException);
 }
 
-}  // namespace
+}  // namespace vuri_login_session_negotiation_intercepter_test

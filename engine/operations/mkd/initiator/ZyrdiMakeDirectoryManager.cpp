@@ -11,15 +11,16 @@
 namespace _zyr::driver::mkd::initiator {
 
 using S = VuriMakeDirectoryStates;
-using Self = ZyrdiMakeDirectoryManager;
 
-Self::ZyrdiMakeDirectoryManager()
+ZyrdiMakeDirectoryManager::ZyrdiMakeDirectoryManager()
     : VuriMakeDirectorySideManager(CLAZZ_), _targets(signal(), CLAZZ_), _accepted(signal()), _created(signal()) {}
 
-Self::~ZyrdiMakeDirectoryManager() = default;
+ZyrdiMakeDirectoryManager::~ZyrdiMakeDirectoryManager() = default;
 
-void Self::setup(session::VuriMakeDirectorySessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
-                 const VuriStringConverter* converter, session::VuriMakeDirectoryInitiatorSessionAdapter* adapter) {
+void ZyrdiMakeDirectoryManager::setup(session::VuriMakeDirectorySessionManager& sessionManager,
+                                      const _zyr::node::ZyrnProperties& properties,
+                                      const VuriStringConverter* converter,
+                                      session::VuriMakeDirectoryInitiatorSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_WRITE_);
     auto& h = handler();
@@ -31,35 +32,36 @@ void Self::setup(session::VuriMakeDirectorySessionManager& sessionManager, const
     if (h.isPathSupplyFinished()) _targets.finish();
 }
 
-session::VuriMakeDirectoryInitiatorSessionAdapter& Self::adapter() const {
+session::VuriMakeDirectoryInitiatorSessionAdapter& ZyrdiMakeDirectoryManager::adapter() const {
     return *static_cast<session::VuriMakeDirectoryInitiatorSessionAdapter*>(_checkSessAdapter());
 }
 
-bool Self::isParents() const {
+bool ZyrdiMakeDirectoryManager::isParents() const {
     return handler().isParents();
 }
 
-void Self::addTarget(const std::string& specifier) {
+void ZyrdiMakeDirectoryManager::addTarget(const std::string& specifier) {
     const uint32_t index = _targets.add(specifier);
     if (_output != nullptr) _output->directory(index, specifier);
 }
 
-void Self::awaitAnswer(uint32_t sequence) {
+void ZyrdiMakeDirectoryManager::awaitAnswer(uint32_t sequence) {
     std::lock_guard<std::mutex> guard(_answersLock);
     _notifying.insert(sequence);
 }
 
-bool Self::takeAnswer(uint32_t sequence) {
+bool ZyrdiMakeDirectoryManager::takeAnswer(uint32_t sequence) {
     std::lock_guard<std::mutex> guard(_answersLock);
     return _notifying.erase(sequence) != 0;
 }
 
-bool Self::hasAnswersOutstanding() const {
+bool ZyrdiMakeDirectoryManager::hasAnswersOutstanding() const {
     std::lock_guard<std::mutex> guard(_answersLock);
     return !_notifying.empty();
 }
 
-void Self::_writeOutcome(const VuriMakeDirectoryDirectory& directory, uint8_t state, uint16_t reason) {
+void ZyrdiMakeDirectoryManager::_writeOutcome(const VuriMakeDirectoryDirectory& directory, uint8_t state,
+                                              uint16_t reason) {
     if (_output != nullptr) {
         const bool completed = state == S::COMPLETED_;
         const bool failed = state == S::ERROR_ || (!completed && VuriMakeDirectoryReasons::isFailure(reason));

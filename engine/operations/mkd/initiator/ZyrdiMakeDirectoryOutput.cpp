@@ -5,22 +5,22 @@
 
 namespace _zyr::driver::mkd::initiator {
 
-using Self = ZyrdiMakeDirectoryOutput;
-
-void Self::parameters(bool parents) const {
+void ZyrdiMakeDirectoryOutput::parameters(bool parents) const {
     if (_parameter != nullptr) _write(_parameter, std::string("OPT parents ") + (parents ? "yes" : "no"));
 }
 
-void Self::directory(uint32_t index, const std::string& path) const {
+void ZyrdiMakeDirectoryOutput::directory(uint32_t index, const std::string& path) const {
     _writeParameterPath("DIR", index, path);
 }
 
-std::string Self::record(const std::string& status, uint16_t reason, uint32_t sequence, const std::string& path) {
+std::string ZyrdiMakeDirectoryOutput::record(const std::string& status, uint16_t reason, uint32_t sequence,
+                                             const std::string& path) {
     return interaction::ZyrdrMakeDirectoryOutputLog::line(status, reason, sequence, path);
 }
 
-void Self::directoryEnded(uint32_t sequence, const std::string& status, uint16_t reason, const std::string& specifier,
-                          const std::string& path, bool completed, bool created) const {
+void ZyrdiMakeDirectoryOutput::directoryEnded(uint32_t sequence, const std::string& status, uint16_t reason,
+                                              const std::string& specifier, const std::string& path, bool completed,
+                                              bool created) const {
     const std::string line = record(status, reason, sequence, specifier);
     if (_result != nullptr) _write(_result, line);
     if (_fileOperation == nullptr || !completed) {

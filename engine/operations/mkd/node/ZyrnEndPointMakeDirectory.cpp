@@ -7,7 +7,6 @@
 
 namespace _zyr::node {
 
-using Self = ZyrnEndPointMakeDirectory;
 using MakeDirectoryIntercepter = _zyr::driver::mkd::session::VuriMakeDirectorySessionNegotiationIntercepter;
 
 namespace {
@@ -19,14 +18,16 @@ std::unique_ptr<ZyrnMakeDirectoryEventListener> ownEvents(ZyrnMakeDirectoryListe
 
 }  // namespace
 
-Self::ZyrnEndPointMakeDirectory(ZyrpSession* session, Intercepter* intercepter,
-                                std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
-                                bool acceptingSide, bool inSession, ZyrnMakeDirectoryListeners* listeners)
+ZyrnEndPointMakeDirectory::ZyrnEndPointMakeDirectory(ZyrpSession* session, Intercepter* intercepter,
+                                                     std::unique_ptr<OperationHandler> handler,
+                                                     const ZyrnProperties& properties, bool acceptingSide,
+                                                     bool inSession, ZyrnMakeDirectoryListeners* listeners)
     : ZyrnFileOperationEndPoint(CLAZZ_, session, intercepter, std::move(handler), properties, acceptingSide, inSession,
                                 listeners, ownEvents(listeners, true), ownEvents(listeners, false)) {}
 
-std::unique_ptr<Self> Self::build(const ZyrnInitiatorMakeDirectoryProperties& properties,
-                                  ZyrnMakeDirectoryListeners* listeners, ZyrnMakeDirectoryHandlers* handlers) {
+std::unique_ptr<ZyrnEndPointMakeDirectory> ZyrnEndPointMakeDirectory::build(
+    const ZyrnInitiatorMakeDirectoryProperties& properties, ZyrnMakeDirectoryListeners* listeners,
+    ZyrnMakeDirectoryHandlers* handlers) {
     return _connectWithOutput<MakeDirectoryIntercepter>(_zyr::driver::mkd::VuriMakeDirectoryWire::TYPE_, properties,
                                                         listeners, handlers);
 }

@@ -6,14 +6,13 @@
 
 namespace _zyr::node {
 
-using Self = ZyrnMakeDirectoryEventListener;
 using R = _zyr::driver::mkd::VuriMakeDirectoryReasons;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::node::ZyrnMakeDirectoryEventListener";
 }
 
-uint16_t Self::moreTelling(uint16_t stored, uint16_t reason) {
+uint16_t ZyrnMakeDirectoryEventListener::moreTelling(uint16_t stored, uint16_t reason) {
     if (stored == 0) return reason;
     if (reason == R::NOT_CREATED_ && stored == R::FILE_ALREADY_EXISTS_) return reason;
     if (R::isFailure(reason) && reason != R::FILE_ALREADY_EXISTS_ && stored != R::NOT_CREATED_ && !R::isFailure(stored))

@@ -8,25 +8,27 @@ namespace _zyr::driver::mkd::responder {
 
 using R = VuriMakeDirectoryReasons;
 using S = VuriMakeDirectoryStates;
-using Self = ZyrdrMakeDirectoryManager;
 
-Self::ZyrdrMakeDirectoryManager() : VuriMakeDirectorySideManager(CLAZZ_), _toAnswer(signal()) {}
+ZyrdrMakeDirectoryManager::ZyrdrMakeDirectoryManager() : VuriMakeDirectorySideManager(CLAZZ_), _toAnswer(signal()) {}
 
-Self::~ZyrdrMakeDirectoryManager() = default;
+ZyrdrMakeDirectoryManager::~ZyrdrMakeDirectoryManager() = default;
 
-void Self::setup(session::VuriMakeDirectorySessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
-                 const VuriStringConverter* converter, session::VuriMakeDirectoryResponderSessionAdapter* adapter) {
+void ZyrdrMakeDirectoryManager::setup(session::VuriMakeDirectorySessionManager& sessionManager,
+                                      const _zyr::node::ZyrnProperties& properties,
+                                      const VuriStringConverter* converter,
+                                      session::VuriMakeDirectoryResponderSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_READ_);
     _outputLog = std::make_unique<interaction::ZyrdrMakeDirectoryOutputLog>(this->properties().getOutputLogHandler());
     if (_output == nullptr) _output = handler().getOutputListener();
 }
 
-session::VuriMakeDirectoryResponderSessionAdapter& Self::adapter() const {
+session::VuriMakeDirectoryResponderSessionAdapter& ZyrdrMakeDirectoryManager::adapter() const {
     return *static_cast<session::VuriMakeDirectoryResponderSessionAdapter*>(_checkSessAdapter());
 }
 
-void Self::_writeOutcome(const VuriMakeDirectoryDirectory& directory, uint8_t state, uint16_t reason) {
+void ZyrdrMakeDirectoryManager::_writeOutcome(const VuriMakeDirectoryDirectory& directory, uint8_t state,
+                                              uint16_t reason) {
     // A path outside the document roots is not named back.
     if (reason == R::FILE_OUT_OF_DOC_ROOT_) return;
     const bool failed = state == S::ERROR_ || (state == S::REJECTED_ && R::isFailure(reason));

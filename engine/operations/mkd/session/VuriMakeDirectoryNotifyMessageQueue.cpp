@@ -14,19 +14,19 @@ namespace _zyr::driver::mkd::session::mq {
 
 using _zyr::proto::msg::ZyrpMultipleFileRequestMessage;
 using W = VuriMakeDirectoryWire;
-using Self = VuriMakeDirectoryNotifyMessageQueue;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::mkd::session::mq::VuriMakeDirectoryNotifyMessageQueue";
 }
 
-bool Self::offer(const VuriMakeDirectoryDirectory& directory, uint16_t reason) {
+bool VuriMakeDirectoryNotifyMessageQueue::offer(const VuriMakeDirectoryDirectory& directory, uint16_t reason) {
     return _offerElement(
         [&](ZyrpMultipleFileRequestMessage& message) { return _addRequest(message, directory, reason); });
 }
 
-uint32_t Self::_addRequest(ZyrpMultipleFileRequestMessage& message, const VuriMakeDirectoryDirectory& directory,
-                           uint16_t reason) {
+uint32_t VuriMakeDirectoryNotifyMessageQueue::_addRequest(ZyrpMultipleFileRequestMessage& message,
+                                                          const VuriMakeDirectoryDirectory& directory,
+                                                          uint16_t reason) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "_addRequest : %p, %p, %u", static_cast<void*>(&message),
                   static_cast<const void*>(&directory), reason);
     if (_half == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);

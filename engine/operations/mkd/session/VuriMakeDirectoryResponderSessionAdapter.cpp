@@ -5,8 +5,6 @@
 
 namespace _zyr::driver::mkd::session {
 
-using namespace _zyr::proto::msg;
-using Self = VuriMakeDirectoryResponderSessionAdapter;
 using W = VuriMakeDirectoryWire;
 
 namespace {
@@ -37,16 +35,18 @@ VuriMakeDirectoryRequest decode(const M& m, uint16_t abortReason, VuriMakeDirect
 }
 }  // namespace
 
-Self::VuriMakeDirectoryResponderSessionAdapter(bool noMoreMessageSignal)
+VuriMakeDirectoryResponderSessionAdapter::VuriMakeDirectoryResponderSessionAdapter(bool noMoreMessageSignal)
     : VuriRequestingHalfSessionAdapter(CLAZZ_, noMoreMessageSignal, PathList::DESTINATION_LIST) {}
 
-Self::~VuriMakeDirectoryResponderSessionAdapter() = default;
+VuriMakeDirectoryResponderSessionAdapter::~VuriMakeDirectoryResponderSessionAdapter() = default;
 
-VuriMakeDirectoryRequest Self::_decode(const SingleRequest& message, uint16_t abortReason, Half& half) const {
+VuriMakeDirectoryRequest VuriMakeDirectoryResponderSessionAdapter::_decode(const SingleRequest& message,
+                                                                           uint16_t abortReason, Half& half) const {
     return decode(message, abortReason, half);
 }
 
-VuriMakeDirectoryRequest Self::_decode(const MultipleRequest& message, uint16_t abortReason, Half& half) const {
+VuriMakeDirectoryRequest VuriMakeDirectoryResponderSessionAdapter::_decode(const MultipleRequest& message,
+                                                                           uint16_t abortReason, Half& half) const {
     return decode(message, abortReason, half);
 }
 

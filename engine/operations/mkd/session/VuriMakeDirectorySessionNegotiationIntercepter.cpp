@@ -7,19 +7,18 @@
 
 namespace _zyr::driver::mkd::session {
 
-using Self = VuriMakeDirectorySessionNegotiationIntercepter;
-
-Self::VuriMakeDirectorySessionNegotiationIntercepter(
+VuriMakeDirectorySessionNegotiationIntercepter::VuriMakeDirectorySessionNegotiationIntercepter(
     ZyrpSessionProperties* properties, VuriMakeDirectorySessionOperationHandler* handler,
     const _zyr::node::ZyrnInitiatorMakeDirectoryProperties& nodeProperties, AuthenticationListener* listener)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, nodeProperties, listener) {}
 
-Self::VuriMakeDirectorySessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                                     VuriMakeDirectorySessionOperationHandler* handler,
-                                                     const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriMakeDirectorySessionNegotiationIntercepter::VuriMakeDirectorySessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriMakeDirectorySessionOperationHandler* handler,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, responderProperties) {}
 
-void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriMakeDirectorySessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _giveUpOneRoundFeatures(properties, message, _givenUp, "sess::intercepter::mkdir");
 }
 

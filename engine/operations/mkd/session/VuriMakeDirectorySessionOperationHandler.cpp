@@ -13,18 +13,16 @@
 namespace _zyr::driver::mkd::session {
 
 using _zyr::proto::msg::ZyrpRequestMessage;
-using Self = VuriMakeDirectorySessionOperationHandler;
 using W = VuriMakeDirectoryWire;
 
 namespace {
-constexpr const char* CLAZZ = Self::CLAZZ_;
+constexpr const char* CLAZZ = VuriMakeDirectorySessionOperationHandler::CLAZZ_;
 }  // namespace
 
-Self::VuriMakeDirectorySessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                               _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                               VuriStringConverter* converter,
-                                               const _zyr::node::ZyrnInitiatorMakeDirectoryProperties& nodeProperties,
-                                               Output* output)
+VuriMakeDirectorySessionOperationHandler::VuriMakeDirectorySessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorMakeDirectoryProperties& nodeProperties,
+    Output* output)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                nodeProperties),
       _nodeProperties(nodeProperties.createClone()),
@@ -32,33 +30,32 @@ Self::VuriMakeDirectorySessionOperationHandler(uint16_t sequence, _zyr::proto::Z
     _setOptions(sequence, W::OPTION_PARENTS_, nodeProperties.isParents());
 }
 
-Self::VuriMakeDirectorySessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                               _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                               VuriStringConverter* converter,
-                                               const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriMakeDirectorySessionOperationHandler::VuriMakeDirectorySessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                responderProperties) {}
 
-Self::~VuriMakeDirectorySessionOperationHandler() = default;
+VuriMakeDirectorySessionOperationHandler::~VuriMakeDirectorySessionOperationHandler() = default;
 
-bool Self::isParents() const {
+bool VuriMakeDirectorySessionOperationHandler::isParents() const {
     return _hasOptions(W::OPTION_PARENTS_);
 }
 
-void Self::_writeRequest(ZyrpRequestMessage& request) {
+void VuriMakeDirectorySessionOperationHandler::_writeRequest(ZyrpRequestMessage& request) {
     _paths.write(request, *_nodeProperties, *_sconv(), _sessionHandler(), CLAZZ);
 }
 
-void Self::_readRequest(const ZyrpRequestMessage& request) {
+void VuriMakeDirectorySessionOperationHandler::_readRequest(const ZyrpRequestMessage& request) {
     _paths.read(request, *_sconv());
 }
 
-bool Self::hasNextSupplyingPath() const {
+bool VuriMakeDirectorySessionOperationHandler::hasNextSupplyingPath() const {
     if (_nodeProperties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return _paths.hasNextSupplying(*_nodeProperties);
 }
 
-std::string Self::getNextSuppliyingPath() {
+std::string VuriMakeDirectorySessionOperationHandler::getNextSuppliyingPath() {
     if (_nodeProperties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return _paths.nextSupplying(*_nodeProperties);
 }

@@ -17,7 +17,7 @@
 #include "testsupport/FileTree.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrdi_make_directory_end_to_end_test {
 
 using _zyr::driver::mkd::interaction::ZyrdrMakeDirectoryOutputListener;
 using _zyr::driver::mkd::interaction::ZyrdrMakeDirectoryOutputLog;
@@ -233,4 +233,4 @@ TEST(ZyrdiMakeDirectoryEndToEnd, RefusalsOfTheSystemAreTheDirectoriesReasons) {
     EXPECT_NE(::stat((r + "/closed/new").c_str(), &st), 0);
 }
 
-}  // namespace
+}  // namespace zyrdi_make_directory_end_to_end_test

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace {
+namespace zyrn_make_directory_event_listener_test {
 
 using _zyr::driver::mkd::VuriMakeDirectoryDirectoryEvent;
 using _zyr::node::ZyrnMakeDirectoryEventListener;
@@ -61,4 +61,4 @@ TEST(ZyrnMakeDirectoryEventListener, TheCallersListenerHearsEveryEventAndTheReas
     EXPECT_EQ(listener.getReasonDirectory(), 0xA00A);
 }
 
-}  // namespace
+}  // namespace zyrn_make_directory_event_listener_test

@@ -17,8 +17,6 @@
 
 namespace _zyr::driver::listraw::initiator {
 
-using Self = ZyrdiListRawCommand;
-
 namespace {
 
 constexpr int CHILD_FAILURE = 127;
@@ -52,7 +50,7 @@ bool become(const ZyrdiListRawCommand::Identity* identity) {
 
 }  // namespace
 
-const char* Self::program() {
+const char* ZyrdiListRawCommand::program() {
     static const char* const found = [] {
         for (const char* candidate : {"/usr/bin/ls", "/bin/ls"}) {
             if (::access(candidate, X_OK) == 0) return candidate;
@@ -62,8 +60,9 @@ const char* Self::program() {
     return found;
 }
 
-Self::ZyrdiListRawCommand(const std::string& directory, const std::vector<std::string>& options,
-                          const std::vector<std::string>& paths, const Identity* identity, int64_t runTimeSeconds)
+ZyrdiListRawCommand::ZyrdiListRawCommand(const std::string& directory, const std::vector<std::string>& options,
+                                         const std::vector<std::string>& paths, const Identity* identity,
+                                         int64_t runTimeSeconds)
     : _runTimeSeconds(runTimeSeconds) {
     std::vector<std::string> words = {"ls"};
     words.insert(words.end(), options.begin(), options.end());
@@ -91,7 +90,7 @@ Self::ZyrdiListRawCommand(const std::string& directory, const std::vector<std::s
     _deadlineMs = monotonicMs() + runTimeSeconds * 1000;
 }
 
-Self::~ZyrdiListRawCommand() {
+ZyrdiListRawCommand::~ZyrdiListRawCommand() {
     if (_pid > 0) {
         _kill();
         int status = 0;
@@ -100,7 +99,7 @@ Self::~ZyrdiListRawCommand() {
     if (_output >= 0) ::close(_output);
 }
 
-bool Self::read(std::string& out, int timeoutMs) {
+bool ZyrdiListRawCommand::read(std::string& out, int timeoutMs) {
     if (_output < 0) return false;
     const int64_t left = _deadlineMs - monotonicMs();
     if (left <= 0) {
@@ -124,7 +123,7 @@ bool Self::read(std::string& out, int timeoutMs) {
     return n > 0;
 }
 
-uint16_t Self::wait() {
+uint16_t ZyrdiListRawCommand::wait() {
     if (_pid <= 0) return EXIT_TROUBLE_;
     int status = 0;
     while (::waitpid(_pid, &status, 0) < 0) {
@@ -139,7 +138,7 @@ uint16_t Self::wait() {
     return static_cast<uint16_t>(128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0));
 }
 
-void Self::_kill() {
+void ZyrdiListRawCommand::_kill() {
     if (_pid <= 0 || _killed) return;
     ::kill(_pid, SIGKILL);
     _killed = true;

@@ -20,7 +20,6 @@
 namespace _zyr::driver::listraw::initiator {
 
 using W = VuriListRawWire;
-using Self = ZyrdiListRawCommandInvoker;
 
 namespace {
 
@@ -32,16 +31,16 @@ constexpr const char* QUERY_ANSWER = "ls";
 
 }  // namespace
 
-Self::ZyrdiListRawCommandInvoker(ZyrdiListRawManager& manager)
+ZyrdiListRawCommandInvoker::ZyrdiListRawCommandInvoker(ZyrdiListRawManager& manager)
     : VuriSignalledWorker(CLAZZ_, W::MODULE_INVOKER_, manager.signal()), _manager(manager) {
     _setManager(&manager);
 }
 
-Self::~ZyrdiListRawCommandInvoker() {
+ZyrdiListRawCommandInvoker::~ZyrdiListRawCommandInvoker() {
     shutdown();
 }
 
-uint8_t Self::_step() {
+uint8_t ZyrdiListRawCommandInvoker::_step() {
     if (_manager.getProperties().isQueryType()) {
         _supplyText(QUERY_ANSWER, false);
         return _finish();
@@ -72,7 +71,7 @@ uint8_t Self::_step() {
     return _finish();
 }
 
-bool Self::_setupInvoker() {
+bool ZyrdiListRawCommandInvoker::_setupInvoker() {
     VuriOwningSideTarget target;
     bool finished = false;
     while (_manager.paths().next(target, finished)) _checkPath(target.specifier, true);
@@ -85,7 +84,7 @@ bool Self::_setupInvoker() {
     return true;
 }
 
-void Self::_checkPath(const std::string& path, bool given) {
+void ZyrdiListRawCommandInvoker::_checkPath(const std::string& path, bool given) {
     const std::string& directory = _manager.getCurrentDirectory();
     if (given) _manager.output().fileDetermined(static_cast<uint32_t>(_accepted.size()), path);
     if (!given && VuriOperationPaths::isRelative(path)) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
@@ -108,7 +107,7 @@ void Self::_checkPath(const std::string& path, bool given) {
     if (given) _accepted.push_back(path);
 }
 
-void Self::_startInvoker() {
+void ZyrdiListRawCommandInvoker::_startInvoker() {
     std::vector<std::string> options;
     std::string refused;
     if (!ZyrdiListRawOptions::read(_manager.getProperties().getOptions(), options, refused)) {
@@ -128,7 +127,7 @@ void Self::_startInvoker() {
         std::make_unique<ZyrdiListRawCommand>(_manager.getCurrentDirectory(), options, _accepted, identity.get());
 }
 
-void Self::_supplyLines(bool end) {
+void ZyrdiListRawCommandInvoker::_supplyLines(bool end) {
     size_t from = 0;
     for (size_t at; (at = _pending.find('\n', from)) != std::string::npos; from = at + 1) {
         for (; at - from > TEXT_PIECE_; from += TEXT_PIECE_) _supplyText(_pending.substr(from, TEXT_PIECE_), false);
@@ -143,7 +142,7 @@ void Self::_supplyLines(bool end) {
     }
 }
 
-void Self::_supplyText(const std::string& text, bool lineBreak) {
+void ZyrdiListRawCommandInvoker::_supplyText(const std::string& text, bool lineBreak) {
     const VuriListRawText piece(_manager.nextSequence(), text, lineBreak);
     auto& adapter = _manager.adapter();
     while (!adapter.requestText(piece)) {
@@ -152,7 +151,7 @@ void Self::_supplyText(const std::string& text, bool lineBreak) {
     }
 }
 
-void Self::_notifyExitCode(uint16_t code) {
+void ZyrdiListRawCommandInvoker::_notifyExitCode(uint16_t code) {
     auto& adapter = _manager.adapter();
     while (!adapter.requestExitCode(code)) {
         if (_hasAbort()) throw VuriException(_tag, __LINE__, true);
@@ -160,7 +159,7 @@ void Self::_notifyExitCode(uint16_t code) {
     }
 }
 
-void Self::_joinCommandInvoker(uint16_t code) {
+void ZyrdiListRawCommandInvoker::_joinCommandInvoker(uint16_t code) {
     const uint8_t version = _manager.getProtocolVersion();
     const uint8_t number = _zyr::proto::ZyrpProtocolVersion::getVersionNumber(version);
     if (number == 0) {
@@ -170,7 +169,7 @@ void Self::_joinCommandInvoker(uint16_t code) {
     if (number > 1 || _zyr::proto::ZyrpProtocolVersion::getVersionRevised(version) != 0) _notifyExitCode(code);
 }
 
-uint8_t Self::_finish() {
+uint8_t ZyrdiListRawCommandInvoker::_finish() {
     if (_manager.supportsOperationModuleControl()) _manager.adapter().shutdownTextBlocks(true);
     _manager.onModuleFinished(W::MODULE_INVOKER_, VuriManager::MODULE_RESULT_FINISHED_, getState());
     return STEP_FINISHED_;

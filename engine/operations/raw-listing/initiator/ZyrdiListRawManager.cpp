@@ -6,15 +6,14 @@
 
 namespace _zyr::driver::listraw::initiator {
 
-using Self = ZyrdiListRawManager;
-
-Self::ZyrdiListRawManager()
+ZyrdiListRawManager::ZyrdiListRawManager()
     : VuriFileOperationManager(CLAZZ_, std::make_unique<ZyrdiListRawProperties>()), _paths(signal(), CLAZZ_) {}
 
-Self::~ZyrdiListRawManager() = default;
+ZyrdiListRawManager::~ZyrdiListRawManager() = default;
 
-void Self::setup(session::VuriListRawSessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
-                 const VuriStringConverter* converter, session::VuriListRawInitiatorSessionAdapter* adapter) {
+void ZyrdiListRawManager::setup(session::VuriListRawSessionManager& sessionManager,
+                                const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
+                                session::VuriListRawInitiatorSessionAdapter* adapter) {
     bindAdapter(adapter);
     _sessionManager = &sessionManager;
     _setupSettings(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_READ_);
@@ -25,12 +24,12 @@ void Self::setup(session::VuriListRawSessionManager& sessionManager, const _zyr:
     _output->parametersDetermined(listing.isQueryType(), listing.getOptions());
 }
 
-void Self::_setupProperties(_session::VuriSessionDriver&, const _zyr::node::ZyrnProperties& properties,
-                            const VuriStringConverter* converter) {
+void ZyrdiListRawManager::_setupProperties(_session::VuriSessionDriver&, const _zyr::node::ZyrnProperties& properties,
+                                           const VuriStringConverter* converter) {
     static_cast<ZyrdiListRawProperties&>(_ownProperties()).setup(_sessionManager, properties, converter);
 }
 
-session::VuriListRawInitiatorSessionAdapter& Self::adapter() const {
+session::VuriListRawInitiatorSessionAdapter& ZyrdiListRawManager::adapter() const {
     return *static_cast<session::VuriListRawInitiatorSessionAdapter*>(_checkSessAdapter());
 }
 

@@ -4,19 +4,17 @@
 
 namespace _zyr::driver::listraw::initiator {
 
-using Self = ZyrdiListRawOutput;
-
-void Self::parametersDetermined(bool queryType, const std::string& options) const {
+void ZyrdiListRawOutput::parametersDetermined(bool queryType, const std::string& options) const {
     if (_parameter == nullptr) return;
     _write(_parameter, std::string("OPT query_type ") + (queryType ? "yes" : "no"));
     _write(_parameter, "OPT options " + VuriSafeName::escape(options));
 }
 
-void Self::fileDetermined(uint32_t index, const std::string& path) const {
+void ZyrdiListRawOutput::fileDetermined(uint32_t index, const std::string& path) const {
     _writeParameterPath("FILE", index, path);
 }
 
-void Self::filePerforming(const std::string& path) const {
+void ZyrdiListRawOutput::filePerforming(const std::string& path) const {
     if (_fileOperation != nullptr) _writeFileOperation("ListFilesRawFormat[LR] " + VuriSafeName::escape(path));
 }
 

@@ -7,7 +7,6 @@
 
 namespace _zyr::node {
 
-using Self = ZyrnEndPointListRaw;
 using ListRawIntercepter = _zyr::driver::listraw::session::VuriListRawSessionNegotiationIntercepter;
 
 namespace {
@@ -20,15 +19,16 @@ std::unique_ptr<Events> ownEvents(ZyrnListRawListeners* listeners) {
 
 }  // namespace
 
-Self::ZyrnEndPointListRaw(ZyrpSession* session, Intercepter* intercepter, std::unique_ptr<OperationHandler> handler,
-                          const ZyrnProperties& properties, bool acceptingSide, bool inSession,
-                          ZyrnListRawListeners* listeners)
+ZyrnEndPointListRaw::ZyrnEndPointListRaw(ZyrpSession* session, Intercepter* intercepter,
+                                         std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
+                                         bool acceptingSide, bool inSession, ZyrnListRawListeners* listeners)
     : ZyrnFileOperationEndPoint(CLAZZ_, session, intercepter, std::move(handler), properties, acceptingSide, inSession,
                                 listeners, ownEvents<ZyrnListRawInitiatorEventListener>(listeners),
                                 ownEvents<ZyrnListRawResponderEventListener>(listeners)) {}
 
-std::unique_ptr<Self> Self::build(const ZyrnInitiatorListRawProperties& properties, ZyrnListRawListeners* listeners,
-                                  ZyrnListRawHandlers* handlers) {
+std::unique_ptr<ZyrnEndPointListRaw> ZyrnEndPointListRaw::build(const ZyrnInitiatorListRawProperties& properties,
+                                                                ZyrnListRawListeners* listeners,
+                                                                ZyrnListRawHandlers* handlers) {
     return _connectWithOutput<ListRawIntercepter>(_zyr::driver::listraw::VuriListRawWire::TYPE_, properties, listeners,
                                                   handlers);
 }

@@ -7,16 +7,14 @@
 
 namespace _zyr::node {
 
-using Self = ZyrnInitiatorListRawProperties;
-
 namespace {
 constexpr const char* CLAZZ = "_zyr::node::ZyrnInitiatorListRawProperties";
 }
 
-Self::ZyrnInitiatorListRawProperties(const Self& other)
+ZyrnInitiatorListRawProperties::ZyrnInitiatorListRawProperties(const ZyrnInitiatorListRawProperties& other)
     : ZyrnInitiatorProperties(other), _queryType(other._queryType), _options(other._options), _paths(other._paths) {}
 
-Self& Self::operator=(const Self& other) {
+ZyrnInitiatorListRawProperties& ZyrnInitiatorListRawProperties::operator=(const ZyrnInitiatorListRawProperties& other) {
     if (this == &other) return *this;
     ZyrnInitiatorProperties::operator=(other);
     _queryType = other._queryType;
@@ -27,15 +25,15 @@ Self& Self::operator=(const Self& other) {
     return *this;
 }
 
-Self* Self::createClone() const {
+ZyrnInitiatorListRawProperties* ZyrnInitiatorListRawProperties::createClone() const {
     try {
-        return new Self(*this);
+        return new ZyrnInitiatorListRawProperties(*this);
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }
 }
 
-const std::string& Self::nextPath() {
+const std::string& ZyrnInitiatorListRawProperties::nextPath() {
     if (!hasNextPath()) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     _current = _paths[_cursor++];
     return _current;

@@ -9,19 +9,18 @@
 namespace _zyr::driver::listraw::responder {
 
 using W = VuriListRawWire;
-using Self = ZyrdrListRawCommandReceiver;
 
 namespace {
 // Only a guard: the module wakes the wait as it takes each text.
 constexpr auto ROOM_BOUND = std::chrono::milliseconds(500);
 }  // namespace
 
-Self::ZyrdrListRawCommandReceiver(ZyrdrListRawManager& manager)
+ZyrdrListRawCommandReceiver::ZyrdrListRawCommandReceiver(ZyrdrListRawManager& manager)
     : VuriSignalledWorker(CLAZZ_, W::MODULE_RECEIVER_, manager.signal()), _manager(manager) {
     _setManager(&manager);
 }
 
-Self::~ZyrdrListRawCommandReceiver() {
+ZyrdrListRawCommandReceiver::~ZyrdrListRawCommandReceiver() {
     {
         std::lock_guard<std::mutex> guard(_lock);
         stop();
@@ -30,11 +29,11 @@ Self::~ZyrdrListRawCommandReceiver() {
     shutdown();
 }
 
-bool Self::_gone() const {
+bool ZyrdrListRawCommandReceiver::_gone() const {
     return isStop() || isFinished() || _hasAbort();
 }
 
-void Self::notifyTexts(std::vector<VuriListRawText>& texts) {
+void ZyrdrListRawCommandReceiver::notifyTexts(std::vector<VuriListRawText>& texts) {
     bool first = false;
     {
         std::unique_lock<std::mutex> lock(_lock);
@@ -54,7 +53,7 @@ void Self::notifyTexts(std::vector<VuriListRawText>& texts) {
     if (first) wake();
 }
 
-void Self::notifyExitCode(uint16_t exitCode) {
+void ZyrdrListRawCommandReceiver::notifyExitCode(uint16_t exitCode) {
     {
         std::lock_guard<std::mutex> guard(_lock);
         if (_exitCodeReceived) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
@@ -64,17 +63,17 @@ void Self::notifyExitCode(uint16_t exitCode) {
     wake();
 }
 
-bool Self::hasExitCode() const {
+bool ZyrdrListRawCommandReceiver::hasExitCode() const {
     std::lock_guard<std::mutex> guard(_lock);
     return _exitCodeReceived;
 }
 
-uint16_t Self::getExitCode() const {
+uint16_t ZyrdrListRawCommandReceiver::getExitCode() const {
     std::lock_guard<std::mutex> guard(_lock);
     return _exitCode;
 }
 
-void Self::_takeAll(std::deque<VuriListRawText>& taken) {
+void ZyrdrListRawCommandReceiver::_takeAll(std::deque<VuriListRawText>& taken) {
     bool waiting = false;
     {
         std::lock_guard<std::mutex> guard(_lock);
@@ -85,7 +84,7 @@ void Self::_takeAll(std::deque<VuriListRawText>& taken) {
     if (waiting) _room.notify_all();
 }
 
-uint8_t Self::_step() {
+uint8_t ZyrdrListRawCommandReceiver::_step() {
     ZyrdrListRawOutputListener& output = _manager.output();
     std::deque<VuriListRawText> taken;
     _takeAll(taken);

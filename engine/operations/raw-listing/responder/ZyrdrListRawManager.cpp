@@ -7,14 +7,14 @@
 
 namespace _zyr::driver::listraw::responder {
 
-using Self = ZyrdrListRawManager;
+ZyrdrListRawManager::ZyrdrListRawManager()
+    : VuriFileOperationManager(CLAZZ_, std::make_unique<ZyrdrListRawProperties>()) {}
 
-Self::ZyrdrListRawManager() : VuriFileOperationManager(CLAZZ_, std::make_unique<ZyrdrListRawProperties>()) {}
+ZyrdrListRawManager::~ZyrdrListRawManager() = default;
 
-Self::~ZyrdrListRawManager() = default;
-
-void Self::setup(session::VuriListRawSessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
-                 const VuriStringConverter* converter, session::VuriListRawResponderSessionAdapter* adapter) {
+void ZyrdrListRawManager::setup(session::VuriListRawSessionManager& sessionManager,
+                                const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
+                                session::VuriListRawResponderSessionAdapter* adapter) {
     bindAdapter(adapter);
     _sessionManager = &sessionManager;
     _setupSettings(sessionManager, properties, converter, VuriDocumentRoot::DOC_ACC_READ_);
@@ -22,17 +22,17 @@ void Self::setup(session::VuriListRawSessionManager& sessionManager, const _zyr:
     _output = sessionManager.getOperationHandler().getOutputListener();
 }
 
-void Self::_setupProperties(_session::VuriSessionDriver&, const _zyr::node::ZyrnProperties& properties,
-                            const VuriStringConverter* converter) {
+void ZyrdrListRawManager::_setupProperties(_session::VuriSessionDriver&, const _zyr::node::ZyrnProperties& properties,
+                                           const VuriStringConverter* converter) {
     static_cast<ZyrdrListRawProperties&>(_ownProperties()).setup(_sessionManager, properties, converter);
 }
 
-session::VuriListRawSessionManager& Self::sessionManager() const {
+session::VuriListRawSessionManager& ZyrdrListRawManager::sessionManager() const {
     if (_sessionManager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     return *_sessionManager;
 }
 
-session::VuriListRawResponderSessionAdapter& Self::adapter() const {
+session::VuriListRawResponderSessionAdapter& ZyrdrListRawManager::adapter() const {
     return *static_cast<session::VuriListRawResponderSessionAdapter*>(_checkSessAdapter());
 }
 

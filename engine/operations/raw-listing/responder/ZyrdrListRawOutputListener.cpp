@@ -5,24 +5,22 @@
 
 namespace _zyr::driver::listraw::responder {
 
-using Self = ZyrdrListRawOutputListenerImpl;
-
-void Self::onStarted() {
+void ZyrdrListRawOutputListenerImpl::onStarted() {
     _SEFOOLog(_handler, CLAZZ_, 0, __LINE__, "zyr-ls starts :");
 }
 
-void Self::onLineTextReceived(const std::string& text, bool includeLineBreak) {
+void ZyrdrListRawOutputListenerImpl::onLineTextReceived(const std::string& text, bool includeLineBreak) {
     _partial += text;
     if (includeLineBreak || _queryCommand) _writePartial();
 }
 
-void Self::onExitNotified(uint16_t exitCode) {
+void ZyrdrListRawOutputListenerImpl::onExitNotified(uint16_t exitCode) {
     if (!_partial.empty()) _writePartial();
     _SEFOOLog(_handler, CLAZZ_, 0, __LINE__, "");
     _SEFOOLog(_handler, CLAZZ_, 0, __LINE__, "ExitCode : %u", static_cast<unsigned>(exitCode));
 }
 
-void Self::_writePartial() {
+void ZyrdrListRawOutputListenerImpl::_writePartial() {
     _SEFOOLog(_handler, CLAZZ_, 0, __LINE__, "%s", VuriSafeName::escape(_partial).c_str());
     _partial.clear();
 }

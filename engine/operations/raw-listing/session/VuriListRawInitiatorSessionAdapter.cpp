@@ -6,17 +6,15 @@
 
 namespace _zyr::driver::listraw::session {
 
-using Self = VuriListRawInitiatorSessionAdapter;
+VuriListRawInitiatorSessionAdapter::~VuriListRawInitiatorSessionAdapter() = default;
 
-Self::~VuriListRawInitiatorSessionAdapter() = default;
-
-void Self::setMaximumNumberOfTextBlocks(uint32_t count) {
+void VuriListRawInitiatorSessionAdapter::setMaximumNumberOfTextBlocks(uint32_t count) {
     std::lock_guard<std::mutex> guard(_lock);
     _maximumNumberOfTextBlocks = count;
     _texts.setMaximumNumberOfMessagesOnce(count);
 }
 
-bool Self::requestContentBlockSizeSetup(uint32_t size, uint32_t maximum) {
+bool VuriListRawInitiatorSessionAdapter::requestContentBlockSizeSetup(uint32_t size, uint32_t maximum) {
     {
         std::lock_guard<std::mutex> guard(_lock);
         _contentBlockSize = size;
@@ -25,7 +23,7 @@ bool Self::requestContentBlockSizeSetup(uint32_t size, uint32_t maximum) {
     return _eventQueue().offerBlockSizeSetup(size, maximum, _zyr::proto::evt::ZyrpTxUnitSizeSetupEvent::TYPE_CONTENT_);
 }
 
-bool Self::requestExitCode(uint16_t exitCode) {
+bool VuriListRawInitiatorSessionAdapter::requestExitCode(uint16_t exitCode) {
     return _offer(__LINE__, [&] {
         // The last bundle leaves before the exit code, never after it.
         if (_texts.hasBuffered()) {
@@ -36,15 +34,15 @@ bool Self::requestExitCode(uint16_t exitCode) {
     });
 }
 
-void Self::waitForRequestExitCode(uint32_t microseconds) {
+void VuriListRawInitiatorSessionAdapter::waitForRequestExitCode(uint32_t microseconds) {
     std::unique_lock<std::mutex> lock(_lock);
     if (!_holdsExitCode()) return;
     const auto wait = static_cast<int32_t>(microseconds) < 1 ? DEFAULT_WAIT_USEC_ : microseconds;
     _cond.wait_for(lock, std::chrono::microseconds(wait));
 }
 
-void Self::_onTextBlock(VuriListRawInitiatorCallbacks& half, bool sent,
-                        const _zyr::driver::_session::VuriTextBlock& block) {
+void VuriListRawInitiatorSessionAdapter::_onTextBlock(VuriListRawInitiatorCallbacks& half, bool sent,
+                                                      const _zyr::driver::_session::VuriTextBlock& block) {
     if (sent) {
         half.completeText(block.sequence, block.length, block.lineBreak);
     } else {
@@ -52,7 +50,7 @@ void Self::_onTextBlock(VuriListRawInitiatorCallbacks& half, bool sent,
     }
 }
 
-void Self::notifyRequest(RequestMessage* message) {
+void VuriListRawInitiatorSessionAdapter::notifyRequest(RequestMessage* message) {
     if (message == nullptr) return;
     VuriListRawInitiatorCallbacks& half = _waitForHalf();
     _notifyPaths(*message, false, half);

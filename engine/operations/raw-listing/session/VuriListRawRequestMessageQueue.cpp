@@ -9,17 +9,16 @@
 namespace _zyr::driver::listraw::session::mq {
 
 using _zyr::proto::msg::ZyrpRequestMessage;
-using Self = VuriListRawRequestMessageQueue;
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::listraw::session::mq::VuriListRawRequestMessageQueue";
 }
 
-Self::~VuriListRawRequestMessageQueue() {
+VuriListRawRequestMessageQueue::~VuriListRawRequestMessageQueue() {
     delete _exitCode;
 }
 
-bool Self::offerExitCode(uint16_t exitCode) {
+bool VuriListRawRequestMessageQueue::offerExitCode(uint16_t exitCode) {
     if (_exitCode != nullptr) return false;
     ZyrpRequestMessage* request = ZyrpRequestMessage::createInstance(false);
     request->setFinFlags(VuriListRawWire::FIN_EXIT_CODE_);
@@ -28,13 +27,13 @@ bool Self::offerExitCode(uint16_t exitCode) {
     return true;
 }
 
-_zyr::proto::msg::ZyrpMessage* Self::poll() {
+_zyr::proto::msg::ZyrpMessage* VuriListRawRequestMessageQueue::poll() {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "poll");
     if (_exitCode != nullptr) return std::exchange(_exitCode, nullptr);
     return VuriPathRequestMessageQueue::poll();
 }
 
-void Self::abort() {
+void VuriListRawRequestMessageQueue::abort() {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "abort");
     delete std::exchange(_exitCode, nullptr);
     VuriPathRequestMessageQueue::abort();

@@ -9,26 +9,25 @@
 namespace _zyr::driver::listraw::session {
 
 using W = VuriListRawWire;
-using Self = VuriListRawResponderSessionAdapter;
 
-Self::~VuriListRawResponderSessionAdapter() = default;
+VuriListRawResponderSessionAdapter::~VuriListRawResponderSessionAdapter() = default;
 
-bool Self::hasRequestMessage() const {
+bool VuriListRawResponderSessionAdapter::hasRequestMessage() const {
     std::lock_guard<std::mutex> guard(_lock);
     return _requests.hasPathMessage();
 }
 
-bool Self::requestPath(const std::string& path) {
+bool VuriListRawResponderSessionAdapter::requestPath(const std::string& path) {
     return _offer(__LINE__, [&] { return _requests.offerPath(path); });
 }
 
-void Self::requestPathFinished() {
+void VuriListRawResponderSessionAdapter::requestPathFinished() {
     std::lock_guard<std::mutex> guard(_lock);
     if (isClosedForFurtherRequests()) return;
     _requests.offerPathFinished();
 }
 
-void Self::notifyRequest(RequestMessage* message) {
+void VuriListRawResponderSessionAdapter::notifyRequest(RequestMessage* message) {
     if (message == nullptr) return;
     VuriListRawResponderCallbacks& half = _waitForHalf();
     _notifyModuleControl(*message, half);
@@ -41,7 +40,7 @@ void Self::notifyRequest(RequestMessage* message) {
     }
 }
 
-void Self::notifyTextBlock(TextBlockMessage* message) {
+void VuriListRawResponderSessionAdapter::notifyTextBlock(TextBlockMessage* message) {
     std::vector<VuriListRawText> texts;
     VuriListRawResponderCallbacks* to = nullptr;
     _eachText(message, [&](VuriListRawResponderCallbacks& half, uint16_t sequence, std::string text, bool lineBreak) {

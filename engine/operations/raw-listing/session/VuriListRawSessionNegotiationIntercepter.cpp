@@ -7,20 +7,18 @@
 
 namespace _zyr::driver::listraw::session {
 
-using Self = VuriListRawSessionNegotiationIntercepter;
-
-Self::VuriListRawSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                               VuriListRawSessionOperationHandler* handler,
-                                               const _zyr::node::ZyrnInitiatorListRawProperties& nodeProperties,
-                                               AuthenticationListener* listener)
+VuriListRawSessionNegotiationIntercepter::VuriListRawSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriListRawSessionOperationHandler* handler,
+    const _zyr::node::ZyrnInitiatorListRawProperties& nodeProperties, AuthenticationListener* listener)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, nodeProperties, listener) {}
 
-Self::VuriListRawSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                               VuriListRawSessionOperationHandler* handler,
-                                               const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriListRawSessionNegotiationIntercepter::VuriListRawSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriListRawSessionOperationHandler* handler,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, responderProperties) {}
 
-void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriListRawSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _giveUpOneRoundFeatures(properties, message, _givenUp, "sess::intercepter::listraw");
 }
 

@@ -13,18 +13,16 @@
 namespace _zyr::driver::listraw::session {
 
 using _zyr::proto::msg::ZyrpRequestMessage;
-using Self = VuriListRawSessionOperationHandler;
 using W = VuriListRawWire;
 
 namespace {
-constexpr const char* CLAZZ = Self::CLAZZ_;
+constexpr const char* CLAZZ = VuriListRawSessionOperationHandler::CLAZZ_;
 constexpr uint32_t DOC_ACC_READ = 1;
 }  // namespace
 
-Self::VuriListRawSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                         _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                         const _zyr::node::ZyrnInitiatorListRawProperties& nodeProperties,
-                                         Output* output)
+VuriListRawSessionOperationHandler::VuriListRawSessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorListRawProperties& nodeProperties, Output* output)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                nodeProperties),
       _nodeProperties(nodeProperties.createClone()),
@@ -33,21 +31,21 @@ Self::VuriListRawSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSes
     _setOptions(sequence, W::OPTION_QUERY_TYPE_, nodeProperties.isQueryType());
 }
 
-Self::VuriListRawSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                         _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                         const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriListRawSessionOperationHandler::VuriListRawSessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                responderProperties) {
     _setDocAccType(DOC_ACC_READ);
 }
 
-Self::~VuriListRawSessionOperationHandler() = default;
+VuriListRawSessionOperationHandler::~VuriListRawSessionOperationHandler() = default;
 
-bool Self::isQueryType() const {
+bool VuriListRawSessionOperationHandler::isQueryType() const {
     return _hasOptions(W::OPTION_QUERY_TYPE_);
 }
 
-void Self::_writeRequest(ZyrpRequestMessage& request) {
+void VuriListRawSessionOperationHandler::_writeRequest(ZyrpRequestMessage& request) {
     if (!_options.empty()) {
         const std::unique_ptr<_zyr::proto::ZyrpString> converted(_sconv()->convert(_options));
         request.setTextBlockFlags(0);
@@ -57,7 +55,7 @@ void Self::_writeRequest(ZyrpRequestMessage& request) {
     _paths.write(request, *_nodeProperties, *_sconv(), _sessionHandler(), CLAZZ);
 }
 
-void Self::_readRequest(const ZyrpRequestMessage& request) {
+void VuriListRawSessionOperationHandler::_readRequest(const ZyrpRequestMessage& request) {
     if (request.hasTextBlock()) {
         _options =
             _sconv()->invert(_zyr::proto::ZyrpString(request.getTextBlockTextLength(), request.getTextBlockTextPtr()));
@@ -65,12 +63,12 @@ void Self::_readRequest(const ZyrpRequestMessage& request) {
     _paths.read(request, *_sconv());
 }
 
-bool Self::hasNextSupplyingPath() const {
+bool VuriListRawSessionOperationHandler::hasNextSupplyingPath() const {
     if (_nodeProperties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return _paths.hasNextSupplying(*_nodeProperties);
 }
 
-std::string Self::getNextSuppliyingPath() {
+std::string VuriListRawSessionOperationHandler::getNextSuppliyingPath() {
     if (_nodeProperties == nullptr || !hasNextSupplyingPath())
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return _paths.nextSupplying(*_nodeProperties);

@@ -20,7 +20,7 @@
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/runtime/ZyrpException.h"
 
-namespace {
+namespace vuri_list_raw_session_adapters_test {
 
 using namespace _zyr::driver::listraw;
 using namespace _zyr::proto::msg;
@@ -311,4 +311,4 @@ TEST(ListRawSessionDrivers, AnswerEveryKindTheirWay) {
     std::free(r);
 }
 
-}  // namespace
+}  // namespace vuri_list_raw_session_adapters_test

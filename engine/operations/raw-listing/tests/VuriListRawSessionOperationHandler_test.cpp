@@ -30,7 +30,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/RunCommand.h"
 
-namespace {
+namespace vuri_list_raw_session_operation_handler_test {
 
 using Handler = _zyr::driver::listraw::session::VuriListRawSessionOperationHandler;
 
@@ -199,4 +199,4 @@ TEST(VuriListRawSessionOperationHandler, TheCodecReadsTheLinesAndTheExitCode) {
               "fin 80 2\n");
 }
 
-}  // namespace
+}  // namespace vuri_list_raw_session_operation_handler_test

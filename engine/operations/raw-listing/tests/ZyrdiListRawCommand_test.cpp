@@ -17,7 +17,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrdi_list_raw_command_test {
 
 using _zyr::driver::listraw::initiator::ZyrdiListRawCommand;
 using _zyr::driver::listraw::initiator::ZyrdiListRawOptions;
@@ -138,4 +138,4 @@ TEST(ZyrdrListRawOutputListenerImpl, EscapesWhatWouldDriveATerminal) {
                                                "ExitCode : 2"}));
 }
 
-}  // namespace
+}  // namespace zyrdi_list_raw_command_test

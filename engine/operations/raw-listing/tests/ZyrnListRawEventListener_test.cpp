@@ -11,7 +11,7 @@
 #include "engine/operations/raw-listing/node/ZyrnListRawSets.h"
 #include "engine/operations/tests/EndPointLogCapture.h"
 
-namespace {
+namespace zyrn_list_raw_event_listener_test {
 
 using namespace _zyr::driver::listraw;
 using _zyr::node::ZyrnListRawListeners;
@@ -68,4 +68,4 @@ TEST_F(ZyrnListRawEventListeners, TheCallersListenerHearsEachEventAfterTheDefaul
     }
 }
 
-}  // namespace
+}  // namespace zyrn_list_raw_event_listener_test

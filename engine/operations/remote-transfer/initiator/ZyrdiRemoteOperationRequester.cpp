@@ -5,19 +5,18 @@
 
 namespace _zyr::driver::rop::initiator {
 
-using Self = ZyrdiRemoteOperationRequester;
 using W = VuriRemoteOperationWire;
 
-Self::ZyrdiRemoteOperationRequester(VuriRemoteOperationManager& manager)
+ZyrdiRemoteOperationRequester::ZyrdiRemoteOperationRequester(VuriRemoteOperationManager& manager)
     : VuriSignalledWorker(CLAZZ_, W::MODULE_REQUESTER_, manager.signal()), _manager(manager) {
     _setManager(&manager);
 }
 
-Self::~ZyrdiRemoteOperationRequester() {
+ZyrdiRemoteOperationRequester::~ZyrdiRemoteOperationRequester() {
     shutdown();
 }
 
-uint8_t Self::_step() {
+uint8_t ZyrdiRemoteOperationRequester::_step() {
     if (!_manager.isPeerFinished()) return STEP_WAIT_;
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "Done.");
     _manager.onModuleFinished(W::MODULE_REQUESTER_, VuriManager::MODULE_RESULT_FINISHED_, getState());

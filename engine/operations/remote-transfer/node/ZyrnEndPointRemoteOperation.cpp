@@ -7,7 +7,6 @@
 
 namespace _zyr::node {
 
-using Self = ZyrnEndPointRemoteOperation;
 using RemoteOperationIntercepter = _zyr::driver::rop::session::VuriRemoteOperationSessionNegotiationIntercepter;
 
 namespace {
@@ -19,14 +18,16 @@ std::unique_ptr<ZyrnRemoteOperationEventListener> ownEvents(ZyrnRemoteOperationL
 
 }  // namespace
 
-Self::ZyrnEndPointRemoteOperation(ZyrpSession* session, Intercepter* intercepter,
-                                  std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
-                                  bool acceptingSide, bool inSession, ZyrnRemoteOperationListeners* listeners)
+ZyrnEndPointRemoteOperation::ZyrnEndPointRemoteOperation(ZyrpSession* session, Intercepter* intercepter,
+                                                         std::unique_ptr<OperationHandler> handler,
+                                                         const ZyrnProperties& properties, bool acceptingSide,
+                                                         bool inSession, ZyrnRemoteOperationListeners* listeners)
     : ZyrnFileOperationEndPoint(CLAZZ_, session, intercepter, std::move(handler), properties, acceptingSide, inSession,
                                 listeners, ownEvents(listeners, true), ownEvents(listeners, false)) {}
 
-std::unique_ptr<Self> Self::build(const ZyrnInitiatorRemoteOperationProperties& properties,
-                                  ZyrnRemoteOperationListeners* listeners, ZyrnRemoteOperationHandlers* handlers) {
+std::unique_ptr<ZyrnEndPointRemoteOperation> ZyrnEndPointRemoteOperation::build(
+    const ZyrnInitiatorRemoteOperationProperties& properties, ZyrnRemoteOperationListeners* listeners,
+    ZyrnRemoteOperationHandlers* handlers) {
     return _connect(
         _zyr::driver::rop::VuriRemoteOperationWire::TYPE_, properties, listeners, handlers,
         [](_zyr::proto::ZyrpSessionProperties* sessionProperties, const ZyrnInitiatorRemoteOperationProperties& options,

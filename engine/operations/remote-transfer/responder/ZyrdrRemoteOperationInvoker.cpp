@@ -19,7 +19,6 @@
 namespace _zyr::driver::rop::responder {
 
 using _zyr::node::ZyrnInitiatorTransferProperties;
-using Self = ZyrdrRemoteOperationInvoker;
 using W = VuriRemoteOperationWire;
 
 namespace {
@@ -41,23 +40,23 @@ uint16_t reasonOf(const sefo::_rt::SefoException& failure) {
 
 }  // namespace
 
-Self::Unanswered::Unanswered()
+ZyrdrRemoteOperationInvoker::Unanswered::Unanswered()
     : nothing(std::fopen("/dev/null", "r+")), console(nothing, nothing), overwrite(console) {}
 
-Self::Unanswered::~Unanswered() {
+ZyrdrRemoteOperationInvoker::Unanswered::~Unanswered() {
     if (nothing != nullptr) std::fclose(nothing);
 }
 
-Self::ZyrdrRemoteOperationInvoker(VuriRemoteOperationManager& manager)
+ZyrdrRemoteOperationInvoker::ZyrdrRemoteOperationInvoker(VuriRemoteOperationManager& manager)
     : VuriSignalledWorker(CLAZZ_, W::MODULE_INVOKER_, manager.signal(), POLL), _manager(manager) {
     _setManager(&manager);
 }
 
-Self::~ZyrdrRemoteOperationInvoker() {
+ZyrdrRemoteOperationInvoker::~ZyrdrRemoteOperationInvoker() {
     shutdown();
 }
 
-void Self::_start() {
+void ZyrdrRemoteOperationInvoker::_start() {
     const ZyrnInitiatorTransferProperties* properties = _manager.sessionManager().getInitiatorProperties();
     if (properties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     if (typeid(*properties) != typeid(ZyrnInitiatorTransferProperties))
@@ -81,7 +80,7 @@ void Self::_start() {
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "start done.");
 }
 
-uint8_t Self::_step() {
+uint8_t ZyrdrRemoteOperationInvoker::_step() {
     if (_transfer == nullptr) {
         _start();
         return STEP_PROGRESS_;
@@ -100,7 +99,7 @@ uint8_t Self::_step() {
     return STEP_FINISHED_;
 }
 
-void Self::_onLoopEnded() noexcept {
+void ZyrdrRemoteOperationInvoker::_onLoopEnded() noexcept {
     if (_transfer == nullptr || _shutDown) return;
     // Aborted while the transfer runs: it ends with the operation.
     try {

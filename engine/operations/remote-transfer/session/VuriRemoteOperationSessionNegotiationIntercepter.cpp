@@ -6,16 +6,14 @@
 
 namespace _zyr::driver::rop::session {
 
-using Self = VuriRemoteOperationSessionNegotiationIntercepter;
-
-Self::VuriRemoteOperationSessionNegotiationIntercepter(
+VuriRemoteOperationSessionNegotiationIntercepter::VuriRemoteOperationSessionNegotiationIntercepter(
     ZyrpSessionProperties* properties, VuriRemoteOperationSessionOperationHandler* handler,
     const _zyr::node::ZyrnInitiatorRemoteOperationProperties& nodeProperties, AuthenticationListener* listener)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, nodeProperties, listener) {}
 
-Self::VuriRemoteOperationSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                                       VuriRemoteOperationSessionOperationHandler* handler,
-                                                       const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriRemoteOperationSessionNegotiationIntercepter::VuriRemoteOperationSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriRemoteOperationSessionOperationHandler* handler,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, responderProperties) {}
 
 }  // namespace _zyr::driver::rop::session

@@ -28,7 +28,6 @@ namespace _zyr::driver::rop::session {
 using _zyr::node::ZyrnInitiatorTransferProperties;
 using _zyr::proto::ZyrpException;
 using _zyr::proto::msg::ZyrpRequestMessage;
-using Self = VuriRemoteOperationSessionOperationHandler;
 using R = VuriRemoteOperationReasons;
 using W = VuriRemoteOperationWire;
 using CopyMode = ZyrnInitiatorTransferProperties::COPY_MODE_TYPE;
@@ -37,7 +36,7 @@ using FailAction = ZyrnInitiatorTransferProperties::FAIL_ACTION_TYPE;
 
 namespace {
 
-constexpr const char* CLAZZ = Self::CLAZZ_;
+constexpr const char* CLAZZ = VuriRemoteOperationSessionOperationHandler::CLAZZ_;
 constexpr uint8_t MAXIMUM_COPY_MODE = 4;
 constexpr uint8_t MAXIMUM_OVERWRITE_MODE = 4;
 constexpr uint8_t MAXIMUM_FAIL_ACTION = 2;
@@ -67,7 +66,7 @@ const ZyrnInitiatorTransferProperties& wrapped(const _zyr::node::ZyrnInitiatorRe
 
 }  // namespace
 
-Self::VuriRemoteOperationSessionOperationHandler(
+VuriRemoteOperationSessionOperationHandler::VuriRemoteOperationSessionOperationHandler(
     uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
     VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorRemoteOperationProperties& nodeProperties)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
@@ -76,17 +75,16 @@ Self::VuriRemoteOperationSessionOperationHandler(
     _transfer.reset(wrapped(nodeProperties).createClone());
 }
 
-Self::VuriRemoteOperationSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                                 _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                                 VuriStringConverter* converter,
-                                                 const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriRemoteOperationSessionOperationHandler::VuriRemoteOperationSessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                responderProperties),
       _responder(responderProperties) {}
 
-Self::~VuriRemoteOperationSessionOperationHandler() = default;
+VuriRemoteOperationSessionOperationHandler::~VuriRemoteOperationSessionOperationHandler() = default;
 
-void Self::onNotified(_zyr::proto::msg::ZyrpMessage* message, int exchange) {
+void VuriRemoteOperationSessionOperationHandler::onNotified(_zyr::proto::msg::ZyrpMessage* message, int exchange) {
     if (!_accepting && dynamic_cast<ZyrpRequestMessage*>(message) != nullptr) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A transfer that the peer asked this side to run was refused.");
         throw ZyrpException(CLAZZ, __LINE__, R::NOT_PERMITTED_);
@@ -94,7 +92,7 @@ void Self::onNotified(_zyr::proto::msg::ZyrpMessage* message, int exchange) {
     VuriFileOperationSessionOperationHandler::onNotified(message, exchange);
 }
 
-void Self::_writeRequest(ZyrpRequestMessage& request) {
+void VuriRemoteOperationSessionOperationHandler::_writeRequest(ZyrpRequestMessage& request) {
     const ZyrnInitiatorTransferProperties& transfer = *_transfer;
     if (typeid(transfer) != typeid(ZyrnInitiatorTransferProperties))
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
@@ -126,11 +124,11 @@ void Self::_writeRequest(ZyrpRequestMessage& request) {
     }
 }
 
-std::string Self::_invert(uint16_t length, const uint8_t* bytes) const {
+std::string VuriRemoteOperationSessionOperationHandler::_invert(uint16_t length, const uint8_t* bytes) const {
     return _sconv()->invert(_zyr::proto::ZyrpString(length, bytes));
 }
 
-void Self::_readRequest(const ZyrpRequestMessage& message) {
+void VuriRemoteOperationSessionOperationHandler::_readRequest(const ZyrpRequestMessage& message) {
     _transfer = std::make_unique<ZyrnInitiatorTransferProperties>();
     ZyrnInitiatorTransferProperties& transfer = *_transfer;
     // Only the first element is looked at; walking it moves the message's
@@ -179,8 +177,9 @@ void Self::_readRequest(const ZyrpRequestMessage& message) {
     for (const std::string& source : sources) transfer.addSource(source);
 }
 
-uint16_t Self::_confine(const ZyrnInitiatorTransferProperties& transfer, std::string& destination,
-                        std::vector<std::string>& sources) const {
+uint16_t VuriRemoteOperationSessionOperationHandler::_confine(const ZyrnInitiatorTransferProperties& transfer,
+                                                              std::string& destination,
+                                                              std::vector<std::string>& sources) const {
     const _zyr::proto::ZyrpSessionProperties* session = _driverSessionProperties();
     // The copy runs in this process: under another identity than the
     // authenticated user's it would read and write what that user may not.
@@ -210,7 +209,8 @@ uint16_t Self::_confine(const ZyrnInitiatorTransferProperties& transfer, std::st
     return 0;
 }
 
-uint16_t Self::_confinePath(std::string& path, const std::vector<uint32_t>& access) const {
+uint16_t VuriRemoteOperationSessionOperationHandler::_confinePath(std::string& path,
+                                                                  const std::vector<uint32_t>& access) const {
     const _zyr::proto::ZyrpSessionProperties* session = _driverSessionProperties();
     try {
         path = VuriOperationPaths::absolute(path, session->getUserHomeDirectory(), session->getWorkingDirectory());

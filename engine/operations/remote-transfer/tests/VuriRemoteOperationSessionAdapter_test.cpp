@@ -12,7 +12,7 @@
 #include "engine/protocol/framing/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 
-namespace {
+namespace vuri_remote_operation_session_adapter_test {
 
 using namespace _zyr::proto::msg;
 using _zyr::driver::rop::session::VuriRemoteOperationInitiatorSessionAdapter;
@@ -85,4 +85,4 @@ TEST(VuriRemoteOperationSessionAdapter, OutgoingMessagesRespectClosingAndTheSign
     adapter.waitForNextMessage(0);
 }
 
-}  // namespace
+}  // namespace vuri_remote_operation_session_adapter_test

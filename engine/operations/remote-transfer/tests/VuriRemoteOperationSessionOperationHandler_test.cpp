@@ -29,7 +29,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace vuri_remote_operation_session_operation_handler_test {
 
 using _zyr::node::ZyrnInitiatorTransferProperties;
 using _zyr::proto::msg::ZyrpRequestMessage;
@@ -347,4 +347,4 @@ TEST(VuriRemoteOperationSessionOperationHandler, TheCodecReadsTheTransferTheRequ
               "preserve_permission copy_symbolic_link dereference_source no_session_io\n");
 }
 
-}  // namespace
+}  // namespace vuri_remote_operation_session_operation_handler_test

@@ -21,7 +21,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/TransferBlockSizes.h"
 
-namespace {
+namespace zyrn_end_point_remote_operation_test {
 
 using _zyr::node::ZyrnEndPointRemoteOperation;
 
@@ -124,4 +124,4 @@ TEST_F(RemoteCopy, AnOverwriteToConfirmIsDeclinedWithoutAskingTheServersConsole)
     EXPECT_EQ(diff.status, 0) << diff.out << diff.err;
 }
 
-}  // namespace
+}  // namespace zyrn_end_point_remote_operation_test

@@ -6,8 +6,6 @@
 
 namespace _zyr::driver::remove::initiator {
 
-using Self = ZyrdiRemoveOutputListenerImpl;
-
 namespace {
 const char* yesNo(bool on) {
     return on ? "yes" : "no";
@@ -17,15 +15,15 @@ bool isEnterOrExit(const VuriRemoveFile& file) {
 }
 }  // namespace
 
-void Self::onFileDetermined(uint32_t targetIndex, const std::string& path) {
+void ZyrdiRemoveOutputListenerImpl::onFileDetermined(uint32_t targetIndex, const std::string& path) {
     if (_parameter == nullptr) return;
     std::string head = "TARGET";
     if (_numberOfPaths >= 2) head += std::to_string(targetIndex);
     _write(_parameter, head + " " + VuriSafeName::escape(path));
 }
 
-void Self::onParametersDetermined(bool force, bool recursive, bool deleteEmptyDirectory, bool promptEvery,
-                                  bool promptOnce) {
+void ZyrdiRemoveOutputListenerImpl::onParametersDetermined(bool force, bool recursive, bool deleteEmptyDirectory,
+                                                           bool promptEvery, bool promptOnce) {
     if (_parameter == nullptr) return;
     _write(_parameter, std::string("OPT force ") + yesNo(force));
     _write(_parameter, std::string("OPT recursive ") + yesNo(recursive));
@@ -34,12 +32,13 @@ void Self::onParametersDetermined(bool force, bool recursive, bool deleteEmptyDi
     _write(_parameter, std::string("OPT prompt_once ") + yesNo(promptOnce));
 }
 
-void Self::onFileDeleted(const VuriRemoveFile& file) {
+void ZyrdiRemoveOutputListenerImpl::onFileDeleted(const VuriRemoveFile& file) {
     if (_fileOperation == nullptr || isEnterOrExit(file) || !file.deleted) return;
     _writeFileOperation("FileDeleted[FR] " + VuriSafeName::escape(file.path));
 }
 
-void Self::onFileEnded(const VuriRemoveFile& file, const std::string& status, uint16_t reason, bool completed) {
+void ZyrdiRemoveOutputListenerImpl::onFileEnded(const VuriRemoveFile& file, const std::string& status, uint16_t reason,
+                                                bool completed) {
     if (isEnterOrExit(file)) return;
     const std::string line = responder::ZyrdrRemoveOutputListenerImpl::line(
         _numberOfPaths, file.getTargetIndex(), file.getSequence(), status, reason, file.getSpecifier(), false, false);

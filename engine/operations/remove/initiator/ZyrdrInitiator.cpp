@@ -2,10 +2,8 @@
 
 namespace _zyr::driver::remove::initiator {
 
-using Self = ZyrdrInitiator;
-
-Self::ZyrdrInitiator(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
-                     const VuriStringConverter* converter)
+ZyrdrInitiator::ZyrdrInitiator(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
+                               const VuriStringConverter* converter)
     : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter),
       _finder(_manager),
       _requester(_manager, _finder.getState()),
@@ -14,43 +12,45 @@ Self::ZyrdrInitiator(std::unique_ptr<session::VuriRemoveSessionManager> sessionM
     _addModules({&_remover, &_requester, &_finder});
 }
 
-Self::~ZyrdrInitiator() {
+ZyrdrInitiator::~ZyrdrInitiator() {
     _shutdownModules();
 }
 
-void Self::_shutdownModules() {
+void ZyrdrInitiator::_shutdownModules() {
     _stopModules();
 }
 
-std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
-    return _loadedOwning(std::unique_ptr<Self>(new Self(std::move(sessionManager), converter)), properties, converter);
+std::unique_ptr<ZyrdrInitiator> ZyrdrInitiator::load(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
+                                                     const _zyr::node::ZyrnProperties& properties,
+                                                     const VuriStringConverter* converter) {
+    return _loadedOwning(std::unique_ptr<ZyrdrInitiator>(new ZyrdrInitiator(std::move(sessionManager), converter)),
+                         properties, converter);
 }
 
-void Self::start() {
+void ZyrdrInitiator::start() {
     _startModules();
 }
 
-void Self::queryStatistis(VuriRemoveInitiatorStatistics& statistics) const {
+void ZyrdrInitiator::queryStatistis(VuriRemoveInitiatorStatistics& statistics) const {
     _queryStatistics(statistics);
     statistics.update(_manager.getNumberOfFilesCompleted(), _manager.getNumberOfDirectoriesInFilesCompleted(),
                       _manager.getNumberOfFilesRejected(), _manager.getNumberOfFilesError());
 }
 
-void Self::notifyRequestPath(const std::string& target) {
+void ZyrdrInitiator::notifyRequestPath(const std::string& target) {
     _manager.addTarget(target);
 }
 
-void Self::notifyRequestPathFinished() {
+void ZyrdrInitiator::notifyRequestPathFinished() {
     _manager.finishTargets();
 }
 
-void Self::notifyRequest(bool fin) {
+void ZyrdrInitiator::notifyRequest(bool fin) {
     if (fin && _manager.isLoaded()) _manager.finishTargets();
     VuriFileOperationHalf::notifyRequest(fin);
 }
 
-void Self::notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) {
+void ZyrdrInitiator::notifyFileResponse(uint32_t sequence, bool ack, bool error, uint16_t reason) {
     _checkFileResponse(ack, error);
     if (_manager.isLoaded()) _requester.notifyFileResponse(sequence, ack ? 0 : reason);
 }

@@ -20,7 +20,6 @@ namespace _zyr::driver::remove::initiator {
 using P = VuriOperationPaths;
 using R = VuriRemoveReasons;
 using B = VuriRemoveOptionBits;
-using Self = ZyrdriFileFinder;
 
 namespace {
 constexpr const char* NOT_FOUND = "Any files specified are not found at a file finder.";
@@ -31,26 +30,26 @@ bool lstatOf(const std::string& path, struct stat& st) {
 }
 }  // namespace
 
-Self::Level::~Level() {
+ZyrdriFileFinder::Level::~Level() {
     if (directory != nullptr) ::closedir(directory);
 }
 
-Self::ZyrdriFileFinder(ZyrdriManager& manager)
+ZyrdriFileFinder::ZyrdriFileFinder(ZyrdriManager& manager)
     : VuriSignalledWorker(CLAZZ_, VuriRemoveWire::MODULE_1_, manager.signal()), _manager(manager) {
     _setManager(&manager);
 }
 
-Self::~ZyrdriFileFinder() {
+ZyrdriFileFinder::~ZyrdriFileFinder() {
     shutdown();
 }
 
-bool Self::_abort(uint16_t reason, const char* message) {
+bool ZyrdriFileFinder::_abort(uint16_t reason, const char* message) {
     const bool started = _manager.abort(reason);
     if (started && message != nullptr) _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", message);
     return started;
 }
 
-uint8_t Self::_step() {
+uint8_t ZyrdriFileFinder::_step() {
     if (_pending != nullptr) {
         if (!_manager.putFile(_pending.get())) return STEP_WAIT_;
         _manager.fileFound();
@@ -66,7 +65,7 @@ uint8_t Self::_step() {
     return _takeTarget();
 }
 
-uint8_t Self::_takeTarget() {
+uint8_t ZyrdriFileFinder::_takeTarget() {
     ZyrdriTarget target;
     bool finished = false;
     if (!_manager.nextTarget(target, finished)) {
@@ -106,7 +105,7 @@ uint8_t Self::_takeTarget() {
     return STEP_PROGRESS_;
 }
 
-uint8_t Self::_takeNamed(const Named& named) {
+uint8_t ZyrdriFileFinder::_takeNamed(const Named& named) {
     _index = named.index;
     struct stat st {};
     const std::string name = P::lastName(named.path);
@@ -154,7 +153,7 @@ uint8_t Self::_takeNamed(const Named& named) {
     return STEP_PROGRESS_;
 }
 
-uint8_t Self::_takeSynthetic(const ZyrdriTarget& target) {
+uint8_t ZyrdriFileFinder::_takeSynthetic(const ZyrdriTarget& target) {
     const ZyrdriNoApplicationIOTarget& synthetic = *target.synthetic;
     if (const uint16_t refusal = _manager.acquireEntry(target.path)) {
         _pending.reset(_makeFile(target.path, target.specifier, false, synthetic.isDirectory(), true));
@@ -179,7 +178,7 @@ uint8_t Self::_takeSynthetic(const ZyrdriTarget& target) {
     return STEP_PROGRESS_;
 }
 
-void Self::_startLevel(Level& level) {
+void ZyrdriFileFinder::_startLevel(Level& level) {
     level.started = true;
     if (level.syntheticFiles != 0) {
         _advance(level);
@@ -209,7 +208,7 @@ void Self::_startLevel(Level& level) {
     _advance(level);
 }
 
-void Self::_advance(Level& level) {
+void ZyrdriFileFinder::_advance(Level& level) {
     level.next.clear();
     if (level.syntheticFiles != 0) {
         if (level.syntheticNext < level.syntheticFiles)
@@ -224,7 +223,7 @@ void Self::_advance(Level& level) {
     }
 }
 
-uint8_t Self::_walkStep() {
+uint8_t ZyrdriFileFinder::_walkStep() {
     Level& level = *_levels.back();
     try {
         if (!level.started) _startLevel(level);
@@ -289,13 +288,13 @@ uint8_t Self::_walkStep() {
     return STEP_PROGRESS_;
 }
 
-uint8_t Self::_finishLevel() {
+uint8_t ZyrdriFileFinder::_finishLevel() {
     _levels.pop_back();
     return STEP_PROGRESS_;
 }
 
-VuriRemoveFile* Self::_makeFile(const std::string& path, const std::string& specifier, bool relative, bool asDirectory,
-                                bool writable) {
+VuriRemoveFile* ZyrdriFileFinder::_makeFile(const std::string& path, const std::string& specifier, bool relative,
+                                            bool asDirectory, bool writable) {
     VuriRemoveFileFacts facts;
     facts.sequence = _manager.nextSequence();
     facts.targetIndex = _index;
@@ -312,7 +311,7 @@ VuriRemoveFile* Self::_makeFile(const std::string& path, const std::string& spec
     return file;
 }
 
-VuriRemoveFile* Self::_makeDirectoryRecord(const Level& level, bool enter) {
+VuriRemoveFile* ZyrdriFileFinder::_makeDirectoryRecord(const Level& level, bool enter) {
     Level& own = *_levels.back();
     if (enter) {
         own.entered = true;
@@ -330,7 +329,7 @@ VuriRemoveFile* Self::_makeDirectoryRecord(const Level& level, bool enter) {
     return file;
 }
 
-void Self::_collectParents(VuriRemoveFile& file) const {
+void ZyrdriFileFinder::_collectParents(VuriRemoveFile& file) const {
     if (!_manager.hasOption(B::RECURSIVE_) || _levels.size() < 2) return;
     for (size_t i = _levels.size() - 1; i-- > 0;) {
         const Level& ancestor = *_levels[i];
@@ -339,7 +338,7 @@ void Self::_collectParents(VuriRemoveFile& file) const {
     }
 }
 
-bool Self::_canWrite(const std::string& path) const {
+bool ZyrdriFileFinder::_canWrite(const std::string& path) const {
     // A measuring run asks about nothing.
     return _manager.isNoApplicationIO() || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }

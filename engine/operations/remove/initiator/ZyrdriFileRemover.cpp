@@ -16,7 +16,6 @@ using P = VuriOperationPaths;
 using R = VuriRemoveReasons;
 using B = VuriRemoveOptionBits;
 using M = VuriRemoveSideManager;
-using Self = ZyrdriFileRemover;
 
 namespace {
 uint16_t errnoReason(int error) {
@@ -41,7 +40,7 @@ bool within(const std::string& top, const std::string& path) {
 }
 }  // namespace
 
-Self::ZyrdriFileRemover(ZyrdriManager& manager, const ZyrdriFileRequester& requester)
+ZyrdriFileRemover::ZyrdriFileRemover(ZyrdriManager& manager, const ZyrdriFileRequester& requester)
     : VuriSignalledWorker(CLAZZ_, VuriRemoveWire::MODULE_2_, manager.signal()),
       _manager(manager),
       _requester(requester),
@@ -49,18 +48,18 @@ Self::ZyrdriFileRemover(ZyrdriManager& manager, const ZyrdriFileRequester& reque
     _setManager(&manager);
 }
 
-Self::~ZyrdriFileRemover() {
+ZyrdriFileRemover::~ZyrdriFileRemover() {
     shutdown();
 }
 
-bool Self::_removeEmptyDirectory(const std::string& path) {
+bool ZyrdriFileRemover::_removeEmptyDirectory(const std::string& path) {
     ZyrdriOpenDirectories::Directory* parent = _directories.open(P::parent(path));
     if (parent == nullptr || ::unlinkat(parent->fd, P::lastName(path).c_str(), AT_REMOVEDIR) != 0) return false;
     _directories.forget(path);
     return true;
 }
 
-uint16_t Self::_remove(VuriRemoveFile& file, bool& deleted) {
+uint16_t ZyrdriFileRemover::_remove(VuriRemoveFile& file, bool& deleted) {
     deleted = false;
     if (_manager.isNoApplicationIO()) {
         // Measuring: every entry counts as removed and nothing goes, no
@@ -89,7 +88,7 @@ uint16_t Self::_remove(VuriRemoveFile& file, bool& deleted) {
     return 0;
 }
 
-bool Self::_removeParents(const VuriRemoveFile& file) {
+bool ZyrdriFileRemover::_removeParents(const VuriRemoveFile& file) {
     if (_manager.isNoApplicationIO()) return false;
     const VuriRemoveFileFacts& facts = file.facts();
     if (_manager.hasOption(B::PROMPT_EVERY_) || facts.directoryEnter || facts.directoryExit) return false;
@@ -107,7 +106,7 @@ bool Self::_removeParents(const VuriRemoveFile& file) {
     return removed;
 }
 
-uint8_t Self::_step() {
+uint8_t ZyrdriFileRemover::_step() {
     VuriRemoveFile* file = _manager.accepted().poll();
     if (file == nullptr) {
         if (!_requester.isConfirmingFinished() || !_manager.accepted().empty()) return STEP_WAIT_;

@@ -7,7 +7,6 @@
 
 namespace _zyr::node {
 
-using Self = ZyrnEndPointRemove;
 using RemoveIntercepter = _zyr::driver::remove::session::VuriRemoveSessionNegotiationIntercepter;
 
 namespace {
@@ -17,14 +16,15 @@ std::unique_ptr<ZyrnRemoveEventListener> ownEvents(ZyrnRemoveListeners* listener
 }
 }  // namespace
 
-Self::ZyrnEndPointRemove(ZyrpSession* session, Intercepter* intercepter, std::unique_ptr<OperationHandler> handler,
-                         const ZyrnProperties& properties, bool acceptingSide, bool inSession,
-                         ZyrnRemoveListeners* listeners)
+ZyrnEndPointRemove::ZyrnEndPointRemove(ZyrpSession* session, Intercepter* intercepter,
+                                       std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
+                                       bool acceptingSide, bool inSession, ZyrnRemoveListeners* listeners)
     : ZyrnFileOperationEndPoint(CLAZZ_, session, intercepter, std::move(handler), properties, acceptingSide, inSession,
                                 listeners, ownEvents(listeners, true), ownEvents(listeners, false)) {}
 
-std::unique_ptr<Self> Self::build(const ZyrnInitiatorRemoveProperties& properties, ZyrnRemoveListeners* listeners,
-                                  ZyrnRemoveHandlers* handlers) {
+std::unique_ptr<ZyrnEndPointRemove> ZyrnEndPointRemove::build(const ZyrnInitiatorRemoveProperties& properties,
+                                                              ZyrnRemoveListeners* listeners,
+                                                              ZyrnRemoveHandlers* handlers) {
     auto* confirmation = handlers != nullptr ? handlers->getResponderConfirmationEventHandler() : nullptr;
     auto* output = listeners != nullptr ? listeners->getResponderOutputListener() : nullptr;
     return _connect(_zyr::driver::remove::VuriRemoveWire::TYPE_, properties, listeners, handlers,

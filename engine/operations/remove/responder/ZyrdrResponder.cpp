@@ -9,12 +9,11 @@
 
 namespace _zyr::driver::remove::responder {
 
-using Self = ZyrdrResponder;
 using R = VuriRemoveReasons;
 using M = VuriRemoveSideManager;
 
-Self::ZyrdrResponder(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
-                     const VuriStringConverter* converter)
+ZyrdrResponder::ZyrdrResponder(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
+                               const VuriStringConverter* converter)
     : VuriFileOperationHalf(CLAZZ_, std::move(sessionManager), converter, VuriRemoveWire::MODULE_3_),
       _responder(_manager, true),
       _monitor(_manager, false) {
@@ -22,21 +21,22 @@ Self::ZyrdrResponder(std::unique_ptr<session::VuriRemoveSessionManager> sessionM
     _manager.addModule(_monitor.getState());
 }
 
-Self::~ZyrdrResponder() {
+ZyrdrResponder::~ZyrdrResponder() {
     _shutdownModules();
 }
 
-void Self::_shutdownModules() {
+void ZyrdrResponder::_shutdownModules() {
     _responder.shutdown();
     _monitor.shutdown();
     if (_supplier != nullptr) _supplier->shutdown();
 }
 
-std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
-                                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+std::unique_ptr<ZyrdrResponder> ZyrdrResponder::load(std::unique_ptr<session::VuriRemoveSessionManager> sessionManager,
+                                                     const _zyr::node::ZyrnProperties& properties,
+                                                     const VuriStringConverter* converter) {
     if (sessionManager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ_, __LINE__);
     session::VuriRemoveSessionManager& manager = *sessionManager;
-    std::unique_ptr<Self> half(new Self(std::move(sessionManager), converter));
+    std::unique_ptr<ZyrdrResponder> half(new ZyrdrResponder(std::move(sessionManager), converter));
     half->_bindAndSetup(properties, converter);
     if (!manager.getOperationHandler().isPathSupplyFinished()) {
         half->_supplier = std::make_unique<ZyrdrRemoveTargetSupplier>(half->_manager);
@@ -46,20 +46,20 @@ std::unique_ptr<Self> Self::load(std::unique_ptr<session::VuriRemoveSessionManag
     return half;
 }
 
-void Self::start() {
+void ZyrdrResponder::start() {
     _manager.notifyBegin();
     if (_supplier != nullptr) _supplier->start();
     _monitor.start();
     _responder.start();
 }
 
-void Self::queryStatistics(VuriRemoveResponderStatistics& statistics) const {
+void ZyrdrResponder::queryStatistics(VuriRemoveResponderStatistics& statistics) const {
     _queryStatistics(statistics);
     statistics.update(_manager.getNumberOfFilesCompleted(), _manager.getNumberOfDirectoriesInFilesCompleted(),
                       _manager.getNumberOfFilesRejected(), _manager.getNumberOfFilesError());
 }
 
-void Self::notifyFileRequest(const VuriRemoveFileRequest& request) {
+void ZyrdrResponder::notifyFileRequest(const VuriRemoveFileRequest& request) {
     _isReady();
     if (_adapter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__);
     if (request.confirm) {
@@ -71,7 +71,7 @@ void Self::notifyFileRequest(const VuriRemoveFileRequest& request) {
     }
 }
 
-void Self::_takeConfirm(const VuriRemoveFileRequest& request) {
+void ZyrdrResponder::_takeConfirm(const VuriRemoveFileRequest& request) {
     VuriRemoveFileFacts facts;
     facts.sequence = request.sequence;
     facts.targetIndex = request.targetIndex;
@@ -106,7 +106,7 @@ void Self::_takeConfirm(const VuriRemoveFileRequest& request) {
     _manager.toConfirm().offer(file);
 }
 
-void Self::_takeNotify(const VuriRemoveFileRequest& request) {
+void ZyrdrResponder::_takeNotify(const VuriRemoveFileRequest& request) {
     // Only an entry answered and not yet reported is taken, under the map's
     // lock: a report before the answer or a second one is ignored, so the
     // entry is never in both queues nor acknowledged twice.

@@ -4,12 +4,10 @@
 
 namespace _zyr::driver::remove::session {
 
-using Self = VuriRemoveInitiatorSessionAdapter;
-
-Self::VuriRemoveInitiatorSessionAdapter(bool noMoreMessageSignal)
+VuriRemoveInitiatorSessionAdapter::VuriRemoveInitiatorSessionAdapter(bool noMoreMessageSignal)
     : VuriConfirmingSessionAdapter(CLAZZ_, noMoreMessageSignal, PathList::DESTINATION_LIST,
                                    VuriRemoveWire::REQUEST_CONFIRM_, VuriRemoveWire::REQUEST_NOTIFY_) {}
 
-Self::~VuriRemoveInitiatorSessionAdapter() = default;
+VuriRemoveInitiatorSessionAdapter::~VuriRemoveInitiatorSessionAdapter() = default;
 
 }  // namespace _zyr::driver::remove::session

@@ -5,8 +5,6 @@
 
 namespace _zyr::driver::remove::session {
 
-using namespace _zyr::proto::msg;
-using Self = VuriRemoveResponderSessionAdapter;
 using W = VuriRemoveWire;
 
 namespace {
@@ -39,16 +37,18 @@ VuriRemoveFileRequest decode(const M& m, uint16_t abortReason, VuriRemoveRespond
 }
 }  // namespace
 
-Self::VuriRemoveResponderSessionAdapter(bool noMoreMessageSignal)
+VuriRemoveResponderSessionAdapter::VuriRemoveResponderSessionAdapter(bool noMoreMessageSignal)
     : VuriRequestingHalfSessionAdapter(CLAZZ_, noMoreMessageSignal, PathList::DESTINATION_LIST) {}
 
-Self::~VuriRemoveResponderSessionAdapter() = default;
+VuriRemoveResponderSessionAdapter::~VuriRemoveResponderSessionAdapter() = default;
 
-VuriRemoveFileRequest Self::_decode(const SingleRequest& message, uint16_t abortReason, Half& half) const {
+VuriRemoveFileRequest VuriRemoveResponderSessionAdapter::_decode(const SingleRequest& message, uint16_t abortReason,
+                                                                 Half& half) const {
     return decode(message, abortReason, half);
 }
 
-VuriRemoveFileRequest Self::_decode(const MultipleRequest& message, uint16_t abortReason, Half& half) const {
+VuriRemoveFileRequest VuriRemoveResponderSessionAdapter::_decode(const MultipleRequest& message, uint16_t abortReason,
+                                                                 Half& half) const {
     return decode(message, abortReason, half);
 }
 

@@ -12,23 +12,22 @@ namespace _zyr::driver::remove::session {
 
 using _zyr::proto::ZyrpProtocolVersion;
 using U = _zyr::proto::ZyrpProtocolVersionUtility;
-using Self = VuriRemoveSessionNegotiationIntercepter;
 
-Self::VuriRemoveSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                              VuriRemoveSessionOperationHandler* handler,
-                                              const _zyr::node::ZyrnInitiatorRemoveProperties& nodeProperties,
-                                              AuthenticationListener* listener)
+VuriRemoveSessionNegotiationIntercepter::VuriRemoveSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriRemoveSessionOperationHandler* handler,
+    const _zyr::node::ZyrnInitiatorRemoveProperties& nodeProperties, AuthenticationListener* listener)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, nodeProperties, listener),
       _singlePath(nodeProperties.getNumberOfPaths() < 2) {}
 
-Self::VuriRemoveSessionNegotiationIntercepter(ZyrpSessionProperties* properties,
-                                              VuriRemoveSessionOperationHandler* handler,
-                                              const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriRemoveSessionNegotiationIntercepter::VuriRemoveSessionNegotiationIntercepter(
+    ZyrpSessionProperties* properties, VuriRemoveSessionOperationHandler* handler,
+    const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, responderProperties) {}
 
-Self::~VuriRemoveSessionNegotiationIntercepter() = default;
+VuriRemoveSessionNegotiationIntercepter::~VuriRemoveSessionNegotiationIntercepter() = default;
 
-void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriRemoveSessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "on_next_msg_after_welcome_override_proto_ver ...");
     const uint8_t peer = properties.getPeerProtocolVersion();
     _givenUp.clear();

@@ -20,19 +20,18 @@ namespace _zyr::driver::remove::session {
 
 using _zyr::proto::ZyrpProtocolVersionUtility;
 using _zyr::proto::msg::ZyrpRequestMessage;
-using Self = VuriRemoveSessionOperationHandler;
 
 namespace {
-constexpr const char* CLAZZ = Self::CLAZZ_;
+constexpr const char* CLAZZ = VuriRemoveSessionOperationHandler::CLAZZ_;
 constexpr const char* TARGET_BODY_FULL =
     "A size of target paths might be over limitation each message. Remaining paths will be sent on other trailing "
     "messages during operation.";
 }  // namespace
 
-Self::VuriRemoveSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                        _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                        const _zyr::node::ZyrnInitiatorRemoveProperties& nodeProperties,
-                                        Confirmation* confirmation, Output* output)
+VuriRemoveSessionOperationHandler::VuriRemoveSessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorRemoveProperties& nodeProperties,
+    Confirmation* confirmation, Output* output)
     : VuriFileOperationSessionOperationHandler(sequence, VuriRemoveWire::TYPE_, properties, sessionHandler, converter,
                                                nodeProperties),
       _nodeProperties(nodeProperties.createClone()),
@@ -45,17 +44,17 @@ Self::VuriRemoveSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSess
     }
 }
 
-Self::VuriRemoveSessionOperationHandler(uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties,
-                                        _zyr::proto::ZyrpSessionHub* sessionHandler, VuriStringConverter* converter,
-                                        const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriRemoveSessionOperationHandler::VuriRemoveSessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, VuriRemoveWire::TYPE_, properties, sessionHandler, converter,
                                                responderProperties) {
     _setDocAccType(VuriDocumentRoot::DOC_ACC_DELETE_);
 }
 
-Self::~VuriRemoveSessionOperationHandler() = default;
+VuriRemoveSessionOperationHandler::~VuriRemoveSessionOperationHandler() = default;
 
-void Self::_writeRequest(ZyrpRequestMessage& request) {
+void VuriRemoveSessionOperationHandler::_writeRequest(ZyrpRequestMessage& request) {
     // A session of the operation's own builds this REQUEST while it is
     // still negotiating: the version it negotiates is the one that counts.
     const uint8_t negotiated = _hasProtocolVersion() ? _getProtocolVersion() : 0;
@@ -94,7 +93,7 @@ void Self::_writeRequest(ZyrpRequestMessage& request) {
     }
 }
 
-void Self::_readRequest(const ZyrpRequestMessage& request) {
+void VuriRemoveSessionOperationHandler::_readRequest(const ZyrpRequestMessage& request) {
     if (request.hasDestinationList()) {
         for (uint16_t i = 0; i < request.getNumberOfDestinationListPaths(); ++i) {
             std::string path = _sconv()->invert(
@@ -113,17 +112,17 @@ void Self::_readRequest(const ZyrpRequestMessage& request) {
     }
 }
 
-uint64_t Self::getNumberOfGivenPaths() const {
+uint64_t VuriRemoveSessionOperationHandler::getNumberOfGivenPaths() const {
     if (_nodeProperties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return _nodeProperties->getNumberOfPaths();
 }
 
-bool Self::hasNextSupplyingPath() const {
+bool VuriRemoveSessionOperationHandler::hasNextSupplyingPath() const {
     if (_nodeProperties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return !_pendingPath.empty() || _nodeProperties->hasNextPath();
 }
 
-std::string Self::getNextSuppliyingPath() {
+std::string VuriRemoveSessionOperationHandler::getNextSuppliyingPath() {
     if (_nodeProperties == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     if (!_pendingPath.empty()) return std::exchange(_pendingPath, std::string());
     return _nodeProperties->nextPath();

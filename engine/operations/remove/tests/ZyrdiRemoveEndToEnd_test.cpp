@@ -24,7 +24,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/TreeWatch.h"
 
-namespace {
+namespace zyrdi_remove_end_to_end_test {
 
 // "%s %04X" of each result line, in the order of the entries' sequences.
 struct Lines : _zyr::driver::remove::responder::ZyrdrRemoveOutputListener {
@@ -189,4 +189,4 @@ TEST(ZyrdiRemoveEndToEnd, MeasuringTouchesNothing) {
     EXPECT_EQ(zyrtest::treeWithOwners(r), before);
 }
 
-}  // namespace
+}  // namespace zyrdi_remove_end_to_end_test

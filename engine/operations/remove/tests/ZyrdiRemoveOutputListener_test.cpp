@@ -13,7 +13,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrdi_remove_output_listener_test {
 
 using _zyr::driver::remove::VuriRemoveFile;
 using _zyr::driver::remove::VuriRemoveFileFacts;
@@ -87,4 +87,4 @@ TEST(ZyrdiRemoveOutputListener, AServerLogsEachRemovedFileAsItGoesAndOnceAcknowl
         << server.text();
 }
 
-}  // namespace
+}  // namespace zyrdi_remove_output_listener_test

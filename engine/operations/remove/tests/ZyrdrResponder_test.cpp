@@ -28,7 +28,7 @@
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 
-namespace {
+namespace zyrdr_responder_test {
 
 using namespace _zyr::driver::remove;
 using namespace std::chrono_literals;
@@ -124,4 +124,4 @@ TEST(ZyrdrResponder, AnEntryReportedAgainIsAnsweredAndAcknowledgedOnce) {
     EXPECT_EQ(seen.lines, (std::vector<std::string>{"OK 0000 FR 00000005 a", "OK 0000 FR 00000006 b"}));
 }
 
-}  // namespace
+}  // namespace zyrdr_responder_test

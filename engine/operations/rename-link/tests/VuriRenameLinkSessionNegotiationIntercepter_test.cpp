@@ -15,7 +15,7 @@
 #include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
 #include "engine/session/ZyrpSessionProperties.h"
 
-namespace {
+namespace vuri_rename_link_session_negotiation_intercepter_test {
 
 using namespace _zyr::driver::renamelink;
 using _zyr::proto::ZyrpProtocolVersion;
@@ -87,4 +87,4 @@ TEST(VuriRenameLinkSessionNegotiationIntercepter, ARenameGivesUpKeepingRelativeT
     EXPECT_TRUE(got.keepRelativeGivenUp);
 }
 
-}  // namespace
+}  // namespace vuri_rename_link_session_negotiation_intercepter_test

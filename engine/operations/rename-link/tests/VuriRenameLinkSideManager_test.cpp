@@ -7,7 +7,7 @@
 #include "engine/operations/rename-link/ZyrdiRenameLinkManager.h"
 #include "engine/operations/rename-link/ZyrdrRenameLinkManager.h"
 
-namespace {
+namespace vuri_rename_link_side_manager_test {
 
 using _zyr::driver::renamelink::VuriRenameLinkFile;
 using _zyr::driver::renamelink::VuriRenameLinkFileFacts;
@@ -38,4 +38,4 @@ TEST(VuriRenameLinkSideManager, TheOwningSideIsBoundedAndTheRequestingSideIsNot)
     EXPECT_EQ(requesting.filesInFlight(), beyond);
 }
 
-}  // namespace
+}  // namespace vuri_rename_link_side_manager_test

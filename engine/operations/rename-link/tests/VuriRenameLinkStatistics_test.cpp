@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace vuri_rename_link_statistics_test {
 
 using _zyr::driver::renamelink::VuriRenameLinkInitiatorStatistics;
 using _zyr::driver::renamelink::VuriRenameLinkResponderStatistics;
@@ -35,4 +35,4 @@ TEST(VuriRenameLinkStatistics, TheOwningSidesCopyTakesTheConversionsTheRequestin
     EXPECT_EQ(responderCopy.getNumberOfFilesError(), 6u);
 }
 
-}  // namespace
+}  // namespace vuri_rename_link_statistics_test

@@ -27,7 +27,7 @@
 #include "testsupport/FileTree.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrdi_rename_link_end_to_end_test {
 
 using namespace _zyr::driver::renamelink;
 
@@ -395,4 +395,4 @@ TEST(ZyrdiRenameLinkEndToEnd, AResultLineNamesTheSourceAsGiven) {
     EXPECT_EQ(lines.text(), "OK 0000 FM 00000001 " + fixture.root() + "/a.txt\n");
 }
 
-}  // namespace
+}  // namespace zyrdi_rename_link_end_to_end_test

@@ -11,7 +11,7 @@
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrdi_rename_link_output_test {
 
 using _zyr::driver::renamelink::VuriRenameLinkKind;
 using _zyr::driver::renamelink::VuriRenameLinkOptionBits;
@@ -71,4 +71,4 @@ TEST(ZyrdiRenameLinkOutput, AServerLogsEachRenamedFileInItsFileOperationLogInPla
         std::regex_match(server.text(), std::regex(stamp + "FileRenamed\\[FM\\] /a /b\n" + stamp + "FM /a /b\n")));
 }
 
-}  // namespace
+}  // namespace zyrdi_rename_link_output_test

@@ -17,7 +17,7 @@
 #include "engine/operations/tests/VuriTestOperation.h"
 #include "engine/session/ZyrpSessionProperties.h"
 
-namespace {
+namespace zyrdi_rename_link_performer_test {
 
 using _zyr::driver::renamelink::VuriRenameLinkReasons;
 using _zyr::driver::renamelink::initiator::ZyrdiRenameLinkAction;
@@ -114,4 +114,4 @@ TEST_F(Performer, LinksAreMadeUnderATemporaryNameAndRenamedOver) {
     EXPECT_EQ(ZyrdiRenameLinkPerformer::link(manager, toDirectory), VuriRenameLinkReasons::IS_DIR_);
 }
 
-}  // namespace
+}  // namespace zyrdi_rename_link_performer_test

@@ -18,7 +18,7 @@
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrn_end_point_rename_link_test {
 
 using _zyr::driver::renamelink::VuriRenameLinkFileEvent;
 using _zyr::driver::renamelink::VuriRenameLinkKind;
@@ -189,4 +189,4 @@ TEST(ZyrnEndPointRenameLink, BothSidesCountTheFilesOfARunAndTheSessionsBytes) {
     EXPECT_EQ(printedOwning.find("Transport statistics : tx/rx 0 bytes"), std::string::npos) << printedOwning;
 }
 
-}  // namespace
+}  // namespace zyrn_end_point_rename_link_test

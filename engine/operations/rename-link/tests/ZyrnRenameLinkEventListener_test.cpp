@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-namespace {
+namespace zyrn_rename_link_event_listener_test {
 
 using _zyr::driver::renamelink::VuriRenameLinkFileEvent;
 using _zyr::driver::renamelink::VuriRenameLinkKind;
@@ -46,4 +46,4 @@ TEST(ZyrnRenameLinkEventListener, TheCallersListenerHearsEveryEventAndTheReasonI
     EXPECT_EQ(listener.getReasonFile(), 0xA00B);
 }
 
-}  // namespace
+}  // namespace zyrn_rename_link_event_listener_test

@@ -8,19 +8,18 @@
 
 namespace _zyr::driver::pwd::initiator {
 
-using Self = ZyrdiPrintWorkingDirectoryManager;
-
 namespace {
 constexpr uint32_t SEQUENCE_MAXIMUM = 0xFFFF;
 }
 
-Self::ZyrdiPrintWorkingDirectoryManager() : VuriPrintWorkingDirectorySideManager(CLAZZ_) {}
+ZyrdiPrintWorkingDirectoryManager::ZyrdiPrintWorkingDirectoryManager() : VuriPrintWorkingDirectorySideManager(CLAZZ_) {}
 
-Self::~ZyrdiPrintWorkingDirectoryManager() = default;
+ZyrdiPrintWorkingDirectoryManager::~ZyrdiPrintWorkingDirectoryManager() = default;
 
-void Self::setup(session::VuriPrintWorkingDirectorySessionManager& sessionManager,
-                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-                 session::VuriPrintWorkingDirectoryInitiatorSessionAdapter* adapter) {
+void ZyrdiPrintWorkingDirectoryManager::setup(session::VuriPrintWorkingDirectorySessionManager& sessionManager,
+                                              const _zyr::node::ZyrnProperties& properties,
+                                              const VuriStringConverter* converter,
+                                              session::VuriPrintWorkingDirectoryInitiatorSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(sessionManager, properties, converter);
     std::string peer;
@@ -35,11 +34,11 @@ void Self::setup(session::VuriPrintWorkingDirectorySessionManager& sessionManage
     _output.onParametersDetermined(isLogical(), isPhysical());
 }
 
-session::VuriPrintWorkingDirectoryInitiatorSessionAdapter& Self::adapter() const {
+session::VuriPrintWorkingDirectoryInitiatorSessionAdapter& ZyrdiPrintWorkingDirectoryManager::adapter() const {
     return *static_cast<session::VuriPrintWorkingDirectoryInitiatorSessionAdapter*>(_checkSessAdapter());
 }
 
-uint32_t Self::nextSequence() {
+uint32_t ZyrdiPrintWorkingDirectoryManager::nextSequence() {
     uint32_t current = _sequence.load();
     uint32_t next = 0;
     do {

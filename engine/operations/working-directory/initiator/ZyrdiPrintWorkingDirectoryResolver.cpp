@@ -11,25 +11,24 @@
 
 namespace _zyr::driver::pwd::initiator {
 
-using Self = ZyrdiPrintWorkingDirectoryResolver;
 using W = VuriPrintWorkingDirectoryWire;
 
-Self::ZyrdiPrintWorkingDirectoryResolver(ZyrdiPrintWorkingDirectoryManager& manager)
+ZyrdiPrintWorkingDirectoryResolver::ZyrdiPrintWorkingDirectoryResolver(ZyrdiPrintWorkingDirectoryManager& manager)
     : VuriSignalledWorker(CLAZZ_, W::MODULE_RESOLVER_, manager.signal()), _manager(manager) {
     _setManager(&manager);
 }
 
-Self::~ZyrdiPrintWorkingDirectoryResolver() {
+ZyrdiPrintWorkingDirectoryResolver::~ZyrdiPrintWorkingDirectoryResolver() {
     shutdown();
 }
 
-std::string Self::resolve(const std::string& workingDirectory, bool physical) {
+std::string ZyrdiPrintWorkingDirectoryResolver::resolve(const std::string& workingDirectory, bool physical) {
     if (!physical || workingDirectory.empty()) return workingDirectory;
     const std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(workingDirectory));
     return file->getCanonicalPath();
 }
 
-uint8_t Self::_step() {
+uint8_t ZyrdiPrintWorkingDirectoryResolver::_step() {
     auto& adapter = _manager.adapter();
     VuriPrintWorkingDirectoryText text;
     text.text = resolve(_manager.getCurrentDirectory(), _manager.isPhysical());

@@ -15,86 +15,88 @@
 
 namespace _zyr::node {
 
-using Self = ZyrnEndPointChangeWorkingDirectory;
-
-Self::ZyrnEndPointChangeWorkingDirectory(ZyrpSession* session, Intercepter* intercepter,
-                                         std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
-                                         bool acceptingSide, bool inSession)
+ZyrnEndPointChangeWorkingDirectory::ZyrnEndPointChangeWorkingDirectory(ZyrpSession* session, Intercepter* intercepter,
+                                                                       std::unique_ptr<OperationHandler> handler,
+                                                                       const ZyrnProperties& properties,
+                                                                       bool acceptingSide, bool inSession)
     : ZyrnSessionOperationEndPoint(CLAZZ_, session, intercepter, acceptingSide, inSession),
       _operationHandler(std::move(handler)),
       _properties(properties) {}
 
-Self::~ZyrnEndPointChangeWorkingDirectory() {
+ZyrnEndPointChangeWorkingDirectory::~ZyrnEndPointChangeWorkingDirectory() {
     _operationHandler.reset();
 }
 
-std::unique_ptr<Self> Self::buildInSession(ZyrpSession* session, Intercepter* intercepter,
-                                           std::unique_ptr<OperationHandler> handler,
-                                           const InitiatorProperties& properties, Listeners* listeners) {
+std::unique_ptr<ZyrnEndPointChangeWorkingDirectory> ZyrnEndPointChangeWorkingDirectory::buildInSession(
+    ZyrpSession* session, Intercepter* intercepter, std::unique_ptr<OperationHandler> handler,
+    const InitiatorProperties& properties, Listeners* listeners) {
     _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(
         properties.getStatisticsLogPath(), properties.isMultiRun(), properties.getMultiRunIdentifier());
     loadRecordingProperties(parameters, properties);
     if (listeners != nullptr)
         parameters.setApplicationStatisticsListener(listeners->getApplicationStatisticsListener());
-    auto endPoint = std::make_unique<Self>(session, intercepter, std::move(handler), properties, false, true);
+    auto endPoint = std::make_unique<ZyrnEndPointChangeWorkingDirectory>(session, intercepter, std::move(handler),
+                                                                         properties, false, true);
     endPoint->setupStatisticsRecording(parameters);
     return endPoint;
 }
 
-std::unique_ptr<Self> Self::buildInSession(ZyrpSession* session, Intercepter* intercepter,
-                                           std::unique_ptr<OperationHandler> handler,
-                                           const ZyrnResponderProperties& properties, bool sessionBorrowed) {
-    return std::make_unique<Self>(session, intercepter, std::move(handler), properties, true, sessionBorrowed);
+std::unique_ptr<ZyrnEndPointChangeWorkingDirectory> ZyrnEndPointChangeWorkingDirectory::buildInSession(
+    ZyrpSession* session, Intercepter* intercepter, std::unique_ptr<OperationHandler> handler,
+    const ZyrnResponderProperties& properties, bool sessionBorrowed) {
+    return std::make_unique<ZyrnEndPointChangeWorkingDirectory>(session, intercepter, std::move(handler), properties,
+                                                                true, sessionBorrowed);
 }
 
-std::unique_ptr<Self> Self::createInstance() {
-    return std::make_unique<Self>(nullptr, nullptr, nullptr, ZyrnProperties(), false, true);
+std::unique_ptr<ZyrnEndPointChangeWorkingDirectory> ZyrnEndPointChangeWorkingDirectory::createInstance() {
+    return std::make_unique<ZyrnEndPointChangeWorkingDirectory>(nullptr, nullptr, nullptr, ZyrnProperties(), false,
+                                                                true);
 }
 
-void Self::_checkHandler() const {
+void ZyrnEndPointChangeWorkingDirectory::_checkHandler() const {
     if (_operationHandler == nullptr)
         throw sefo::_rt::SefoIllegalStateException(CLAZZ_, __LINE__, "No operation handler.");
 }
 
-uint16_t Self::getSequence() const {
+uint16_t ZyrnEndPointChangeWorkingDirectory::getSequence() const {
     _checkHandler();
     return _operationHandler->getSequence();
 }
 
-void Self::execute() {
+void ZyrnEndPointChangeWorkingDirectory::execute() {
     start();
     shutdown();
 }
 
-void Self::shutdown() {
+void ZyrnEndPointChangeWorkingDirectory::shutdown() {
     _checkSess();
     _checkHandler();
     _finish();
 }
 
-bool Self::isWorking() {
+bool ZyrnEndPointChangeWorkingDirectory::isWorking() {
     _checkSess();
     _runStatisticsRecording(false);
     return false;
 }
 
-void Self::abort(uint16_t reason, const ZyrnAbortOptions&) {
+void ZyrnEndPointChangeWorkingDirectory::abort(uint16_t reason, const ZyrnAbortOptions&) {
     _setAbortReason(reason);
     _finishAborted(reason, false);
 }
 
-void Self::queryStatistics(ZyrnPointStatistics& statistics) const {
+void ZyrnEndPointChangeWorkingDirectory::queryStatistics(ZyrnPointStatistics& statistics) const {
     ZyrnEndPoint::queryStatistics(statistics);
     auto* own = dynamic_cast<ZyrnEndPointChangeWorkingDirectoryStatistics*>(&statistics);
     if (own != nullptr && _session != nullptr) own->getSessionStatistics().queryFrom(*_session);
 }
 
-void Self::printStatistics() const {
+void ZyrnEndPointChangeWorkingDirectory::printStatistics() const {
     ZyrnEndPointChangeWorkingDirectoryStatistics statistics;
     _printStatistics(*this, statistics);
 }
 
-void Self::_generateApplicationStatistics(bool flush) {
+void ZyrnEndPointChangeWorkingDirectory::_generateApplicationStatistics(bool flush) {
     struct tm startTime {};
     struct tm endTime {};
     int64_t elapsed = 0;
@@ -105,12 +107,13 @@ void Self::_generateApplicationStatistics(bool flush) {
         "cwd", &startTime, &endTime, elapsed, getExitCode(), 0, 0, 0, 0, static_cast<int>(::getpid()), flush);
 }
 
-void Self::_recordApplicationStatistics() {
+void ZyrnEndPointChangeWorkingDirectory::_recordApplicationStatistics() {
     ZyrnApplicationStatisticsWriter::writeEndPointRecord(_getStatisticsParameters(), _applicationStatistics());
     _onPostApplicationStatisticsRecorded();
 }
 
-void Self::_callback(const std::string& user, const std::string& home, const std::string& pwd) {
+void ZyrnEndPointChangeWorkingDirectory::_callback(const std::string& user, const std::string& home,
+                                                   const std::string& pwd) {
     ZyrnCallbackScript::run(_callbackParameters, user, home, pwd);
 }
 

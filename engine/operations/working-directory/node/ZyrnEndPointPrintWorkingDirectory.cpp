@@ -7,7 +7,6 @@
 
 namespace _zyr::node {
 
-using Self = ZyrnEndPointPrintWorkingDirectory;
 using PrintIntercepter = _zyr::driver::pwd::session::VuriPrintWorkingDirectorySessionNegotiationIntercepter;
 
 namespace {
@@ -20,16 +19,17 @@ std::unique_ptr<ZyrnPrintWorkingDirectoryEventListener> ownEvents(ZyrnPrintWorki
 
 }  // namespace
 
-Self::ZyrnEndPointPrintWorkingDirectory(ZyrpSession* session, Intercepter* intercepter,
-                                        std::unique_ptr<OperationHandler> handler, const ZyrnProperties& properties,
-                                        bool acceptingSide, bool inSession,
-                                        ZyrnPrintWorkingDirectoryListeners* listeners)
+ZyrnEndPointPrintWorkingDirectory::ZyrnEndPointPrintWorkingDirectory(ZyrpSession* session, Intercepter* intercepter,
+                                                                     std::unique_ptr<OperationHandler> handler,
+                                                                     const ZyrnProperties& properties,
+                                                                     bool acceptingSide, bool inSession,
+                                                                     ZyrnPrintWorkingDirectoryListeners* listeners)
     : ZyrnFileOperationEndPoint(CLAZZ_, session, intercepter, std::move(handler), properties, acceptingSide, inSession,
                                 listeners, ownEvents(listeners, true), ownEvents(listeners, false)) {}
 
-std::unique_ptr<Self> Self::build(const ZyrnInitiatorPrintWorkingDirectoryProperties& properties,
-                                  ZyrnPrintWorkingDirectoryListeners* listeners,
-                                  ZyrnPrintWorkingDirectoryHandlers* handlers) {
+std::unique_ptr<ZyrnEndPointPrintWorkingDirectory> ZyrnEndPointPrintWorkingDirectory::build(
+    const ZyrnInitiatorPrintWorkingDirectoryProperties& properties, ZyrnPrintWorkingDirectoryListeners* listeners,
+    ZyrnPrintWorkingDirectoryHandlers* handlers) {
     auto* output = listeners != nullptr ? listeners->getResponderOutputListener() : nullptr;
     return _connect(_zyr::driver::pwd::VuriPrintWorkingDirectoryWire::TYPE_, properties, listeners, handlers,
                     [output](_zyr::proto::ZyrpSessionProperties* sessionProperties,

@@ -6,13 +6,12 @@
 
 namespace _zyr::node {
 
-using Self = ZyrnInitiatorChangeWorkingDirectoryProperties;
-
 namespace {
 constexpr const char* CLAZZ = "_zyr::node::ZyrnInitiatorChangeWorkingDirectoryProperties";
 }
 
-Self& Self::operator=(const Self& other) {
+ZyrnInitiatorChangeWorkingDirectoryProperties& ZyrnInitiatorChangeWorkingDirectoryProperties::operator=(
+    const ZyrnInitiatorChangeWorkingDirectoryProperties& other) {
     if (this == &other) return *this;
     ZyrnInitiatorProperties::operator=(other);
     _physical = other._physical;
@@ -20,9 +19,9 @@ Self& Self::operator=(const Self& other) {
     return *this;
 }
 
-Self* Self::createClone() const {
+ZyrnInitiatorChangeWorkingDirectoryProperties* ZyrnInitiatorChangeWorkingDirectoryProperties::createClone() const {
     try {
-        return new Self(*this);
+        return new ZyrnInitiatorChangeWorkingDirectoryProperties(*this);
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }

@@ -6,13 +6,12 @@
 
 namespace _zyr::node {
 
-using Self = ZyrnInitiatorPrintWorkingDirectoryProperties;
-
 namespace {
 constexpr const char* CLAZZ = "_zyr::node::ZyrnInitiatorPrintWorkingDirectoryProperties";
 }
 
-Self& Self::operator=(const Self& other) {
+ZyrnInitiatorPrintWorkingDirectoryProperties& ZyrnInitiatorPrintWorkingDirectoryProperties::operator=(
+    const ZyrnInitiatorPrintWorkingDirectoryProperties& other) {
     if (this == &other) return *this;
     _logical = false;
     _physical = false;
@@ -22,9 +21,9 @@ Self& Self::operator=(const Self& other) {
     return *this;
 }
 
-Self* Self::createClone() const {
+ZyrnInitiatorPrintWorkingDirectoryProperties* ZyrnInitiatorPrintWorkingDirectoryProperties::createClone() const {
     try {
-        return new Self(*this);
+        return new ZyrnInitiatorPrintWorkingDirectoryProperties(*this);
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
     }

@@ -8,15 +8,14 @@
 
 namespace _zyr::driver::pwd::responder {
 
-using Self = ZyrdrPrintWorkingDirectoryManager;
+ZyrdrPrintWorkingDirectoryManager::ZyrdrPrintWorkingDirectoryManager() : VuriPrintWorkingDirectorySideManager(CLAZZ_) {}
 
-Self::ZyrdrPrintWorkingDirectoryManager() : VuriPrintWorkingDirectorySideManager(CLAZZ_) {}
+ZyrdrPrintWorkingDirectoryManager::~ZyrdrPrintWorkingDirectoryManager() = default;
 
-Self::~ZyrdrPrintWorkingDirectoryManager() = default;
-
-void Self::setup(session::VuriPrintWorkingDirectorySessionManager& sessionManager,
-                 const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter,
-                 session::VuriPrintWorkingDirectoryResponderSessionAdapter* adapter) {
+void ZyrdrPrintWorkingDirectoryManager::setup(session::VuriPrintWorkingDirectorySessionManager& sessionManager,
+                                              const _zyr::node::ZyrnProperties& properties,
+                                              const VuriStringConverter* converter,
+                                              session::VuriPrintWorkingDirectoryResponderSessionAdapter* adapter) {
     bindAdapter(adapter);
     setupSide(sessionManager, properties, converter);
     _outputLog =
@@ -24,23 +23,23 @@ void Self::setup(session::VuriPrintWorkingDirectorySessionManager& sessionManage
     if (_output == nullptr) _output = handler().getOutputListener();
 }
 
-session::VuriPrintWorkingDirectoryResponderSessionAdapter& Self::adapter() const {
+session::VuriPrintWorkingDirectoryResponderSessionAdapter& ZyrdrPrintWorkingDirectoryManager::adapter() const {
     return *static_cast<session::VuriPrintWorkingDirectoryResponderSessionAdapter*>(_checkSessAdapter());
 }
 
-void Self::notifyWorkingDirectory(const std::string& directory) {
+void ZyrdrPrintWorkingDirectoryManager::notifyWorkingDirectory(const std::string& directory) {
     ZyrdrPrintWorkingDirectoryOutputListener* output = _output;
     if (output == nullptr) output = _outputLog.get();
     if (output != nullptr) output->onWorkingDirectoryReceived(directory);
 }
 
-void Self::notifyReceptionEnded() {
+void ZyrdrPrintWorkingDirectoryManager::notifyReceptionEnded() {
     // The line break that ends the printed directory, on the engine's own
     // output whatever listener took the directory.
     _SEFOOLog(nullptr, CLAZZ_, 0, __LINE__, "%s", "");
 }
 
-void Self::queueText(const VuriPrintWorkingDirectoryText& text) {
+void ZyrdrPrintWorkingDirectoryManager::queueText(const VuriPrintWorkingDirectoryText& text) {
     {
         std::unique_lock<std::mutex> lock(_textsLock);
         // The bound only guards against a wake-up nobody gave.
@@ -52,7 +51,7 @@ void Self::queueText(const VuriPrintWorkingDirectoryText& text) {
     signal().ring();
 }
 
-bool Self::takeText(VuriPrintWorkingDirectoryText& text) {
+bool ZyrdrPrintWorkingDirectoryManager::takeText(VuriPrintWorkingDirectoryText& text) {
     {
         std::lock_guard<std::mutex> guard(_textsLock);
         if (_texts.empty()) return false;
@@ -64,22 +63,22 @@ bool Self::takeText(VuriPrintWorkingDirectoryText& text) {
     return true;
 }
 
-bool Self::hasTexts() const {
+bool ZyrdrPrintWorkingDirectoryManager::hasTexts() const {
     std::lock_guard<std::mutex> guard(_textsLock);
     return !_texts.empty();
 }
 
-void Self::notifyFin() {
+void ZyrdrPrintWorkingDirectoryManager::notifyFin() {
     _fin = true;
     signal().ring();
 }
 
-void Self::_onAbortCompleted() {
+void ZyrdrPrintWorkingDirectoryManager::_onAbortCompleted() {
     VuriPrintWorkingDirectorySideManager::_onAbortCompleted();
     _textsTaken.notify_all();
 }
 
-void Self::_onAbortSet() {
+void ZyrdrPrintWorkingDirectoryManager::_onAbortSet() {
     VuriPrintWorkingDirectorySideManager::_onAbortSet();
     _textsTaken.notify_all();
 }

@@ -5,13 +5,11 @@
 
 namespace _zyr::driver::pwd::responder {
 
-using Self = ZyrdrPrintWorkingDirectoryOutputListenerImpl;
-
-std::string Self::line(const std::string& directory) {
+std::string ZyrdrPrintWorkingDirectoryOutputListenerImpl::line(const std::string& directory) {
     return VuriSafeName::escape(directory);
 }
 
-void Self::onWorkingDirectoryReceived(const std::string& directory) {
+void ZyrdrPrintWorkingDirectoryOutputListenerImpl::onWorkingDirectoryReceived(const std::string& directory) {
     _SEFOOLog(_handler, CLAZZ_, 0, __LINE__, "%s", line(directory).c_str());
 }
 

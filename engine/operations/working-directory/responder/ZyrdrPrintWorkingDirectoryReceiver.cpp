@@ -4,19 +4,18 @@
 
 namespace _zyr::driver::pwd::responder {
 
-using Self = ZyrdrPrintWorkingDirectoryReceiver;
 using W = VuriPrintWorkingDirectoryWire;
 
-Self::ZyrdrPrintWorkingDirectoryReceiver(ZyrdrPrintWorkingDirectoryManager& manager)
+ZyrdrPrintWorkingDirectoryReceiver::ZyrdrPrintWorkingDirectoryReceiver(ZyrdrPrintWorkingDirectoryManager& manager)
     : VuriSignalledWorker(CLAZZ_, W::MODULE_RECEIVER_, manager.signal()), _manager(manager) {
     _setManager(&manager);
 }
 
-Self::~ZyrdrPrintWorkingDirectoryReceiver() {
+ZyrdrPrintWorkingDirectoryReceiver::~ZyrdrPrintWorkingDirectoryReceiver() {
     shutdown();
 }
 
-uint8_t Self::_step() {
+uint8_t ZyrdrPrintWorkingDirectoryReceiver::_step() {
     VuriPrintWorkingDirectoryText text;
     if (_manager.takeText(text)) {
         _manager.notifyWorkingDirectory(text.text);

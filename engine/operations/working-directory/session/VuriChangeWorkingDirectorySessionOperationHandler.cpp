@@ -21,10 +21,9 @@ namespace _zyr::driver::cwd::session {
 
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::proto::msg::ZyrpResponseMessage;
-using Self = VuriChangeWorkingDirectorySessionOperationHandler;
 using W = VuriChangeWorkingDirectoryWire;
 
-Self::VuriChangeWorkingDirectorySessionOperationHandler(
+VuriChangeWorkingDirectorySessionOperationHandler::VuriChangeWorkingDirectorySessionOperationHandler(
     uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
     VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorChangeWorkingDirectoryProperties& nodeProperties,
     Output* output)
@@ -35,28 +34,26 @@ Self::VuriChangeWorkingDirectorySessionOperationHandler(
     _setOptions(sequence, W::OPTION_PHYSICAL_, nodeProperties.isPhysical());
 }
 
-Self::VuriChangeWorkingDirectorySessionOperationHandler(uint16_t sequence,
-                                                        _zyr::proto::ZyrpSessionProperties* properties,
-                                                        _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                                        VuriStringConverter* converter,
-                                                        const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriChangeWorkingDirectorySessionOperationHandler::VuriChangeWorkingDirectorySessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                responderProperties) {
     _setDocAccType(_zyr::driver::VuriDocumentRoot::DOC_ACC_READ_);
 }
 
-Self::~VuriChangeWorkingDirectorySessionOperationHandler() = default;
+VuriChangeWorkingDirectorySessionOperationHandler::~VuriChangeWorkingDirectorySessionOperationHandler() = default;
 
-bool Self::isPhysical() const {
+bool VuriChangeWorkingDirectorySessionOperationHandler::isPhysical() const {
     return _hasOptions(W::OPTION_PHYSICAL_);
 }
 
-void Self::_writeRequest(ZyrpRequestMessage& request) {
+void VuriChangeWorkingDirectorySessionOperationHandler::_writeRequest(ZyrpRequestMessage& request) {
     const std::unique_ptr<_zyr::proto::ZyrpString> path(_sconv()->convert(_newWorkingDirectory));
     request.setPath(W::SEPARATOR_, path->getLength(), path->getBytesPtr());
 }
 
-void Self::_readRequest(const ZyrpRequestMessage& request) {
+void VuriChangeWorkingDirectorySessionOperationHandler::_readRequest(const ZyrpRequestMessage& request) {
     if (!request.hasPath()) return;
     const uint16_t length = request.getPathLength();
     _newWorkingDirectory.clear();
@@ -83,7 +80,7 @@ void Self::_readRequest(const ZyrpRequestMessage& request) {
     _changeCurrentDirectory();
 }
 
-void Self::_changeCurrentDirectory() {
+void VuriChangeWorkingDirectorySessionOperationHandler::_changeCurrentDirectory() {
     _zyr::proto::ZyrpSessionProperties* properties = _driverSessionProperties();
     _SEFOLogDebug(CLAZZ_, 0, __LINE__, "change_curdir new=%s", VuriSafeName::escape(_newWorkingDirectory).c_str());
     const bool physical = isPhysical();
@@ -110,7 +107,8 @@ void Self::_changeCurrentDirectory() {
                   VuriSafeName::escape(properties->getWorkingDirectory()).c_str(), physical ? 1 : 0);
 }
 
-void Self::onNotified(_zyr::proto::msg::ZyrpMessage* message, int exchange) {
+void VuriChangeWorkingDirectorySessionOperationHandler::onNotified(_zyr::proto::msg::ZyrpMessage* message,
+                                                                   int exchange) {
     VuriFileOperationSessionOperationHandler::onNotified(message, exchange);
     if (_accepting || dynamic_cast<ZyrpResponseMessage*>(message) == nullptr) return;
     const uint16_t reason = _getAbortReason();

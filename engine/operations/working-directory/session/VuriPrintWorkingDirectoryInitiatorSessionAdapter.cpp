@@ -2,12 +2,10 @@
 
 namespace _zyr::driver::pwd::session {
 
-using Self = VuriPrintWorkingDirectoryInitiatorSessionAdapter;
+VuriPrintWorkingDirectoryInitiatorSessionAdapter::~VuriPrintWorkingDirectoryInitiatorSessionAdapter() = default;
 
-Self::~VuriPrintWorkingDirectoryInitiatorSessionAdapter() = default;
-
-void Self::_onTextBlock(VuriPrintWorkingDirectoryInitiatorCallbacks& half, bool sent,
-                        const _zyr::driver::_session::VuriTextBlock& block) {
+void VuriPrintWorkingDirectoryInitiatorSessionAdapter::_onTextBlock(
+    VuriPrintWorkingDirectoryInitiatorCallbacks& half, bool sent, const _zyr::driver::_session::VuriTextBlock& block) {
     if (sent) {
         half.completeText(block.sequence, block.length);
     } else {
@@ -15,7 +13,7 @@ void Self::_onTextBlock(VuriPrintWorkingDirectoryInitiatorCallbacks& half, bool 
     }
 }
 
-void Self::notifyRequest(RequestMessage* message) {
+void VuriPrintWorkingDirectoryInitiatorSessionAdapter::notifyRequest(RequestMessage* message) {
     if (message != nullptr) _notifyRequestOf(*message, _waitForHalf());
 }
 

@@ -4,15 +4,13 @@
 
 namespace _zyr::driver::pwd::session {
 
-using Self = VuriPrintWorkingDirectoryResponderSessionAdapter;
+VuriPrintWorkingDirectoryResponderSessionAdapter::~VuriPrintWorkingDirectoryResponderSessionAdapter() = default;
 
-Self::~VuriPrintWorkingDirectoryResponderSessionAdapter() = default;
-
-void Self::notifyRequest(RequestMessage* message) {
+void VuriPrintWorkingDirectoryResponderSessionAdapter::notifyRequest(RequestMessage* message) {
     if (message != nullptr) _notifyRequestOf(*message, _waitForHalf());
 }
 
-void Self::notifyTextBlock(TextBlockMessage* message) {
+void VuriPrintWorkingDirectoryResponderSessionAdapter::notifyTextBlock(TextBlockMessage* message) {
     _eachText(message,
               [&](VuriPrintWorkingDirectoryResponderCallbacks& half, uint16_t sequence, std::string text, bool) {
                   VuriPrintWorkingDirectoryText received;

@@ -9,19 +9,19 @@
 namespace _zyr::driver::pwd::session {
 
 using _zyr::proto::ZyrpProtocolVersionUtility;
-using Self = VuriPrintWorkingDirectorySessionNegotiationIntercepter;
 
-Self::VuriPrintWorkingDirectorySessionNegotiationIntercepter(
+VuriPrintWorkingDirectorySessionNegotiationIntercepter::VuriPrintWorkingDirectorySessionNegotiationIntercepter(
     ZyrpSessionProperties* properties, VuriPrintWorkingDirectorySessionOperationHandler* handler,
     const _zyr::node::ZyrnInitiatorPrintWorkingDirectoryProperties& nodeProperties, AuthenticationListener* listener)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, nodeProperties, listener) {}
 
-Self::VuriPrintWorkingDirectorySessionNegotiationIntercepter(
+VuriPrintWorkingDirectorySessionNegotiationIntercepter::VuriPrintWorkingDirectorySessionNegotiationIntercepter(
     ZyrpSessionProperties* properties, VuriPrintWorkingDirectorySessionOperationHandler* handler,
     const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriParameterForwardingIntercepter(CLAZZ_, properties, handler, responderProperties) {}
 
-void Self::_onNextMessageAfterWelcomeOverrideProtocolVersion(ZyrpSessionProperties& properties, ZyrpMessage* message) {
+void VuriPrintWorkingDirectorySessionNegotiationIntercepter::_onNextMessageAfterWelcomeOverrideProtocolVersion(
+    ZyrpSessionProperties& properties, ZyrpMessage* message) {
     using U = ZyrpProtocolVersionUtility;
     _giveUpFeatures(
         properties, message,

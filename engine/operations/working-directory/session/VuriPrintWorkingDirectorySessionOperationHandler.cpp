@@ -6,7 +6,6 @@
 
 namespace _zyr::driver::pwd::session {
 
-using Self = VuriPrintWorkingDirectorySessionOperationHandler;
 using W = VuriPrintWorkingDirectoryWire;
 
 namespace {
@@ -14,7 +13,7 @@ namespace {
 constexpr uint32_t DOC_ACC_NONE = 0;
 }  // namespace
 
-Self::VuriPrintWorkingDirectorySessionOperationHandler(
+VuriPrintWorkingDirectorySessionOperationHandler::VuriPrintWorkingDirectorySessionOperationHandler(
     uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
     VuriStringConverter* converter, const _zyr::node::ZyrnInitiatorPrintWorkingDirectoryProperties& nodeProperties,
     Output* output)
@@ -25,23 +24,21 @@ Self::VuriPrintWorkingDirectorySessionOperationHandler(
     _setOptions(sequence, W::OPTION_LOGICAL_, nodeProperties.isLogical());
 }
 
-Self::VuriPrintWorkingDirectorySessionOperationHandler(uint16_t sequence,
-                                                       _zyr::proto::ZyrpSessionProperties* properties,
-                                                       _zyr::proto::ZyrpSessionHub* sessionHandler,
-                                                       VuriStringConverter* converter,
-                                                       const _zyr::node::ZyrnResponderProperties& responderProperties)
+VuriPrintWorkingDirectorySessionOperationHandler::VuriPrintWorkingDirectorySessionOperationHandler(
+    uint16_t sequence, _zyr::proto::ZyrpSessionProperties* properties, _zyr::proto::ZyrpSessionHub* sessionHandler,
+    VuriStringConverter* converter, const _zyr::node::ZyrnResponderProperties& responderProperties)
     : VuriFileOperationSessionOperationHandler(sequence, W::TYPE_, properties, sessionHandler, converter,
                                                responderProperties) {
     _setDocAccType(DOC_ACC_NONE);
 }
 
-Self::~VuriPrintWorkingDirectorySessionOperationHandler() = default;
+VuriPrintWorkingDirectorySessionOperationHandler::~VuriPrintWorkingDirectorySessionOperationHandler() = default;
 
-bool Self::isPhysical() const {
+bool VuriPrintWorkingDirectorySessionOperationHandler::isPhysical() const {
     return _hasOptions(W::OPTION_PHYSICAL_);
 }
 
-bool Self::isLogical() const {
+bool VuriPrintWorkingDirectorySessionOperationHandler::isLogical() const {
     return _hasOptions(W::OPTION_LOGICAL_);
 }
 

@@ -26,7 +26,7 @@
 #include "engine/runtime/ZyrpException.h"
 #include "testsupport/RunCommand.h"
 
-namespace {
+namespace vuri_print_working_directory_session_adapters_test {
 
 using namespace _zyr::driver::pwd;
 using _zyr::proto::msg::ZyrpMultipleTextBlockMessage;
@@ -344,4 +344,4 @@ TEST(PrintWorkingDirectoryAdapters, ASecondHandlerIsRefused) {
     EXPECT_THROW(adapter.setApplicationHandler(&two), sefo::_rt::SefoIllegalStateException);
 }
 
-}  // namespace
+}  // namespace vuri_print_working_directory_session_adapters_test

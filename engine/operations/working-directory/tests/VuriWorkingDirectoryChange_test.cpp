@@ -17,7 +17,7 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace vuri_working_directory_change_test {
 
 using _zyr::driver::cwd::VuriWorkingDirectoryChange;
 using R = _zyr::driver::pwd::VuriWorkingDirectoryReasons;
@@ -188,4 +188,4 @@ TEST(VuriWorkingDirectoryChangeNormalized, DropsDotsAndTrailingSeparatorsButKeep
     EXPECT_EQ(VuriWorkingDirectoryChange::normalized("/.."), "/");
 }
 
-}  // namespace
+}  // namespace vuri_working_directory_change_test

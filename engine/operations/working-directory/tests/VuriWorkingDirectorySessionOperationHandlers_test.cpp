@@ -33,7 +33,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace vuri_working_directory_session_operation_handlers_test {
 
 using Print = _zyr::driver::pwd::session::VuriPrintWorkingDirectorySessionOperationHandler;
 using Change = _zyr::driver::cwd::session::VuriChangeWorkingDirectorySessionOperationHandler;
@@ -280,4 +280,4 @@ TEST(VuriWorkingDirectoryRequests, WithASessionOfItsOwnTheSwitchesLiveInTheSessi
     EXPECT_FALSE(request->hasOperationOptions());
 }
 
-}  // namespace
+}  // namespace vuri_working_directory_session_operation_handlers_test

@@ -27,7 +27,7 @@
 #include "sefo/rt/SefoSecurityException.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrdi_print_working_directory_end_to_end_test {
 
 using _zyr::driver::pwd::responder::ZyrdrPrintWorkingDirectoryOutputListener;
 using _zyr::node::ZyrnInitiatorPrintWorkingDirectoryProperties;
@@ -154,4 +154,4 @@ TEST_F(PrintWorkingDirectoryEndToEnd, APhysicalFormThatMayNotBeMadeIsASecurityFa
     EXPECT_EQ(Resolver::resolve(home + "/gone/x/..", true), home + "/gone");
 }
 
-}  // namespace
+}  // namespace zyrdi_print_working_directory_end_to_end_test

@@ -20,7 +20,7 @@ using _zyr::driver::transfer::filter::VuriTransferFileFilterList;
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace vuri_transfer_file_filter_rsync_test {
 
 using Entries = std::set<std::string>;
 
@@ -271,4 +271,4 @@ TEST_F(VuriTransferFileFilterRsyncTest, MirroringDeletesWhatRsyncDeletes) {
     }
 }
 
-}  // namespace
+}  // namespace vuri_transfer_file_filter_rsync_test

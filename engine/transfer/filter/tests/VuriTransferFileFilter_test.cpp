@@ -19,7 +19,7 @@ using _zyr::driver::transfer::filter::VuriTransferFilePattern;
 using sefo::_rt::SefoIllegalArgumentException;
 using sefo::_rt::SefoIllegalStateException;
 
-namespace {
+namespace vuri_transfer_file_filter_test {
 
 using Rule = VuriTransferFileFilter;
 
@@ -409,4 +409,4 @@ TEST_F(VuriTransferFileFilterLogTest, PatternsAndPathsAreLoggedEscaped) {
     EXPECT_TRUE(seen);
 }
 
-}  // namespace
+}  // namespace vuri_transfer_file_filter_test

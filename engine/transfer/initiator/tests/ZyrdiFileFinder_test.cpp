@@ -29,7 +29,7 @@ using findertest::FinderRig;
 using findertest::FinderRun;
 using findertest::specifiersOf;
 
-namespace {
+namespace zyrdi_file_finder_test {
 
 void touch(const std::string& path, const std::string& content) {
     fs::create_directories(fs::path(path).parent_path());
@@ -180,4 +180,4 @@ TEST(ZyrdiFileFinder, SourcesAreAddedOnlyWhileTheSupplyIsOpen) {
     }
 }
 
-}  // namespace
+}  // namespace zyrdi_file_finder_test

@@ -24,7 +24,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrdi_transfer_output_listener_test {
 
 using namespace _zyr::driver::transfer;
 using namespace _zyr::driver::transfer::initiator;
@@ -416,4 +416,4 @@ TEST(SendingUtility, FileValidationInFinderOnlyForTheFirstVersions) {
     }
 }
 
-}  // namespace
+}  // namespace zyrdi_transfer_output_listener_test

@@ -18,7 +18,7 @@
 
 using transfertest::TakenChunk;
 
-namespace {
+namespace zyrdti_data_chunk_generator_test {
 
 std::string pattern(size_t size, unsigned seed = 7) {
     std::string bytes(size, '\0');
@@ -330,4 +330,4 @@ TEST_F(Generator, ABlockSizeOfNothingIsRefusedAtSetUp) {
     EXPECT_THROW(startModules(), sefo::_rt::SefoIllegalArgumentException);
 }
 
-}  // namespace
+}  // namespace zyrdti_data_chunk_generator_test

@@ -17,7 +17,7 @@
 using _zyr::driver::transfer::ZyrdtDataChunkQueue;
 using _zyr::driver::transfer::initiator::ZyrdtiDataChunk;
 
-namespace {
+namespace zyrdti_data_chunk_supplier_test {
 
 class Supplier : public transfertest::ChunkModuleRig {
 protected:
@@ -164,4 +164,4 @@ TEST_F(Supplier, IdleModulesCostUnderAFewPercentOfACore) {
     joinModules();
 }
 
-}  // namespace
+}  // namespace zyrdti_data_chunk_supplier_test

@@ -16,7 +16,7 @@ using _zyr::driver::VuriException;
 using _zyr::driver::transfer::initiator::ZyrdtiDirectory;
 using sefo::io::SefoFileAttributes;
 
-namespace {
+namespace zyrdti_directory_test {
 
 // The mode carried in the record's packed attributes.
 uint16_t packedMode(const ZyrdtiDirectory& directory) {
@@ -65,4 +65,4 @@ TEST(ZyrdtiDirectory, VanishedPathThrowsWithTheFoundationsCause) {
     }
 }
 
-}  // namespace
+}  // namespace zyrdti_directory_test

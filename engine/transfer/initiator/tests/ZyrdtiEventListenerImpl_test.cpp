@@ -13,7 +13,7 @@ using _zyr::driver::transfer::initiator::ZyrdtiEventListenerImpl;
 using _zyr::driver::transfer::initiator::ZyrdtiFileEvent;
 using _zyr::driver::transfer::initiator::ZyrdtiSyncFileEvent;
 
-namespace {
+namespace zyrdti_event_listener_impl_test {
 
 class DefaultEventListener : public transfertest::TransferLogCapture {};
 
@@ -65,4 +65,4 @@ TEST_F(DefaultEventListener, WritesOneDebugLinePerCall) {
     }
 }
 
-}  // namespace
+}  // namespace zyrdti_event_listener_impl_test

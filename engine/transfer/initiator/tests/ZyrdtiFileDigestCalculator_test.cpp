@@ -15,7 +15,7 @@
 using _zyr::driver::transfer::initiator::ZyrdtiFileDigestCalculator;
 using _zyr::driver::transfer::initiator::ZyrdtiFileDigestCalculatorStatistics;
 
-namespace {
+namespace zyrdti_file_digest_calculator_test {
 
 // The requester's side: the files queued for a digest, and those handed
 // back digested. With none left the calculator is told to end.
@@ -133,4 +133,4 @@ TEST_F(DigestCalculator, AnUnreadableFileAbortsTheTransfer) {
     gone->waitForNoReadingReference();
 }
 
-}  // namespace
+}  // namespace zyrdti_file_digest_calculator_test

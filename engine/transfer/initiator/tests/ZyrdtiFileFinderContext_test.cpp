@@ -27,7 +27,7 @@ using findertest::Record;
 using findertest::specifiersOf;
 using Context = _zyr::driver::transfer::initiator::ZyrdtiFileFinderContext;
 
-namespace {
+namespace zyrdti_file_finder_context_test {
 
 // A chain of directories, one mkdir at a time.
 void makeChain(const std::string& root, const std::string& chain) {
@@ -353,4 +353,4 @@ TEST_F(WalkTest, DeepDirectoryIsPassedOverAtTheLimit) {
     EXPECT_LT(indexOf(names, "./a"), names.size());
 }
 
-}  // namespace
+}  // namespace zyrdti_file_finder_context_test

@@ -27,7 +27,7 @@ using findertest::FinderRun;
 using findertest::Record;
 using findertest::walkWith;
 
-namespace {
+namespace zyrdti_file_finder_rsync_test {
 
 using Entries = std::set<std::string>;
 
@@ -218,4 +218,4 @@ TEST(ZyrdtiFileFinderRsync, OneFileSystemKeepsOrPassesOverTheMountPoint) {
     }
 }
 
-}  // namespace
+}  // namespace zyrdti_file_finder_rsync_test

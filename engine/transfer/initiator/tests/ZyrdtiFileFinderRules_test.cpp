@@ -28,7 +28,7 @@ using findertest::FinderRun;
 using findertest::Record;
 using findertest::walkWith;
 
-namespace {
+namespace zyrdti_file_finder_rules_test {
 
 void touch(const std::string& path, const std::string& content = "x") {
     fs::create_directories(fs::path(path).parent_path());
@@ -253,4 +253,4 @@ TEST_F(RulesTest, PatternAppliesToSubdirectories) {
     EXPECT_TRUE(names(walk({_src + "/S*"})).empty());
 }
 
-}  // namespace
+}  // namespace zyrdti_file_finder_rules_test

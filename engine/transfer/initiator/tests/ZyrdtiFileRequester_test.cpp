@@ -31,7 +31,7 @@ using _zyr::driver::transfer::initiator::ZyrdtiFileDigestCalculator;
 using _zyr::driver::transfer::initiator::ZyrdtiFileRequester;
 using Response = ZyrdtiFileRequester::FileResponse;
 
-namespace {
+namespace zyrdti_file_requester_test {
 
 constexpr uint8_t PROGRESS = 0;
 constexpr uint8_t IDLE = 17;
@@ -570,4 +570,4 @@ TEST_F(Requester, SetUpNeedsItsManagerAndSession) {
     EXPECT_THROW(bare.setup(), sefo::_rt::SefoIllegalStateException);
 }
 
-}  // namespace
+}  // namespace zyrdti_file_requester_test

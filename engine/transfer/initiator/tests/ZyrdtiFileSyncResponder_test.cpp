@@ -24,7 +24,7 @@ using _zyr::driver::transfer::ZyrdtModuleState;
 using _zyr::driver::transfer::initiator::ZyrdtiFileSyncResponder;
 using _zyr::driver::transfer::initiator::ZyrdtiSyncFile;
 
-namespace {
+namespace zyrdti_file_sync_responder_test {
 
 using Answer = std::pair<uint32_t, uint16_t>;
 
@@ -239,4 +239,4 @@ TEST_F(SyncResponder, AnAnswerWaitsForRoomInTheSession) {
     EXPECT_EQ(answerTo("./src/missing"), 0xA001);
 }
 
-}  // namespace
+}  // namespace zyrdti_file_sync_responder_test

@@ -26,7 +26,7 @@ using _zyr::driver::transfer::initiator::ZyrdtiFile;
 using _zyr::driver::transfer::initiator::ZyrdtiFileEvent;
 using _zyr::driver::transfer::initiator::ZyrdtiFileRef;
 
-namespace {
+namespace zyrdti_file_test {
 
 ZyrdtiFileRef sendingFile(const std::string& path, uint32_t sequence = 1) {
     const ZyrFile file(path);
@@ -238,4 +238,4 @@ TEST(ZyrdtiFileEvent, CodesAreDerivedAndPathsEscaped) {
     EXPECT_EQ(event.getSizeReadOrWrittenReceived(), 4);
 }
 
-}  // namespace
+}  // namespace zyrdti_file_test

@@ -20,7 +20,7 @@ using _zyr::driver::transfer::initiator::ZyrdtiSyncFile;
 using sefo::_rt::SefoNullPointerException;
 using transfertest::OutputReport;
 
-namespace {
+namespace zyrdti_manager_notifications_test {
 
 class Notifications : public transfertest::ManagerRig {
 protected:
@@ -290,4 +290,4 @@ TEST_F(Notifications, UnloadingReportsEveryFileStillInWork) {
     }
 }
 
-}  // namespace
+}  // namespace zyrdti_manager_notifications_test

@@ -28,7 +28,7 @@ using _zyr::driver::transfer::initiator::ZyrdtiSyncFile;
 using sefo::_rt::SefoIllegalStateException;
 using sefo::_rt::SefoNullPointerException;
 
-namespace {
+namespace zyrdti_manager_test {
 
 class Manager : public transfertest::ManagerRig {
 protected:
@@ -399,4 +399,4 @@ TEST_F(Manager, ProtocolFeaturesGateTheirOptions) {
     EXPECT_FALSE(current.useFileAttrsCounterSite(!current.isAvailableForInteraction()));
 }
 
-}  // namespace
+}  // namespace zyrdti_manager_test

@@ -16,7 +16,7 @@
 using _zyr::driver::transfer::initiator::ZyrdtiProperties;
 using Compressor = _zyr::proto::msg::_struct::body::ZyrpStructCompressorExtensionBody;
 
-namespace {
+namespace zyrdti_properties_test {
 
 struct Snapshot : zyrdttest::SnapshotParts<ZyrdtiProperties> {
     void setup() { properties.setup(newDriver(), node, nullptr); }
@@ -131,4 +131,4 @@ TEST(ZyrdtiProperties, OnlyDeflateIsAcceptedAsTheSessionsCompressor) {
     }
 }
 
-}  // namespace
+}  // namespace zyrdti_properties_test

@@ -23,7 +23,7 @@ using _zyr::driver::transfer::initiator::ZyrdtiNoApplicationIOSource;
 using _zyr::driver::transfer::initiator::ZyrdtiSource;
 using _zyr::driver::transfer::initiator::ZyrdtiSourceList;
 
-namespace {
+namespace zyrdti_source_list_test {
 
 ZyrdtiSource* source(const std::string& path) {
     return ZyrdtiSource::createInstance(path, "", 0);
@@ -199,4 +199,4 @@ TEST(ZyrdtiSource, DirectoryRulesForLinks) {
     EXPECT_TRUE(std::unique_ptr<ZyrdtiSource>(source(dir.path()))->willPerformAsDirectory(false, false, false, false));
 }
 
-}  // namespace
+}  // namespace zyrdti_source_list_test

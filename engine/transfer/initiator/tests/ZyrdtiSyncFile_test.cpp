@@ -16,7 +16,7 @@ using _zyr::driver::transfer::initiator::ZyrdtiSource;
 using _zyr::driver::transfer::initiator::ZyrdtiSyncFile;
 using _zyr::driver::transfer::initiator::ZyrdtiSyncFileEvent;
 
-namespace {
+namespace zyrdti_sync_file_test {
 
 class ZyrdtiSyncFileTest : public transfertest::TransferLogCapture {
 protected:
@@ -105,4 +105,4 @@ TEST_F(ZyrdtiSyncFileTest, StatesComeBackAndNamesAreLoggedAndReportedEscaped) {
     EXPECT_EQ(event.getReason(), 0x2C0C);
 }
 
-}  // namespace
+}  // namespace zyrdti_sync_file_test

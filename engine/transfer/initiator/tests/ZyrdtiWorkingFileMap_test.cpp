@@ -24,7 +24,7 @@ using _zyr::driver::transfer::initiator::ZyrdtiWorkingFileMap;
 using transfertest::OutputReport;
 using transfertest::RecordingOutputListener;
 
-namespace {
+namespace zyrdti_working_file_map_test {
 
 class WorkingFileMap : public transfertest::TransferLogCapture {
 protected:
@@ -232,4 +232,4 @@ TEST_F(WorkingFileMap, EndDumpListsAThousandWaitingFilesAndCountsTheRest) {
     EXPECT_EQ(listener.reports[1000].count, 200u);
 }
 
-}  // namespace
+}  // namespace zyrdti_working_file_map_test

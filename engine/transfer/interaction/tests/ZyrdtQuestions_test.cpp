@@ -13,7 +13,7 @@
 #include "sefo/util/SefoInteractionException.h"
 #include "testsupport/ConsoleChild.h"
 
-namespace {
+namespace zyrdt_questions_test {
 
 using namespace _zyr::driver::transfer::interaction;
 using sefo::util::interaction::SefoInteractiveEventResponse;
@@ -180,4 +180,4 @@ TEST(OverwriteConsole, SuspendsTheProgressLine) {
     EXPECT_EQ(o.out, "10%\nOverwrite a file of /d/f ? : [yes/no] \r20%\n");
 }
 
-}  // namespace
+}  // namespace zyrdt_questions_test

@@ -23,7 +23,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrn_in_point_transfer_test {
 
 using _zyr::node::ZyrnInitiatorTransferProperties;
 using _zyr::node::ZyrnInPointTransfer;
@@ -53,8 +53,6 @@ TEST(ZyrnInPointTransfer, AFailedNegotiationReachesTheCallerAndAsksNoSequence) {
     std::unique_ptr<ZyrnTransferHandlers> handlers;
     EXPECT_THROW(ZyrnTransferFactory::build(properties, listeners, handlers), _zyr::node::ZyrnException);
 }
-
-}  // namespace
 
 // Many small files travel in large bundles of chunks, whose sending side
 // learns what was sent while the receiving side takes the same messages in;
@@ -89,3 +87,5 @@ TEST(ZyrnInPointTransfer, ASkippedSourceStillEndsTheCopyWithItsReason) {
     EXPECT_NE(runCopy(properties), 0);
     EXPECT_EQ(zyrtest::readFile(dir.file("dest/there")), "bytes");
 }
+
+}  // namespace zyrn_in_point_transfer_test

@@ -15,7 +15,7 @@ using _zyr::node::ZyrnInitiatorTransferProperties;
 using _zyr::node::ZyrnProperties;
 using Props = ZyrnInitiatorTransferProperties;
 
-namespace {
+namespace zyrn_initiator_transfer_properties_test {
 
 // A value unlike the default for the n-th option: true, n, three for a mode
 // (unlike every default), the option's name for a text.
@@ -195,4 +195,4 @@ TEST(ZyrnInitiatorTransferProperties, ResumeOptionsAreStoredWhateverTheFlag) {
     EXPECT_TRUE(p.getIntegrityCheckOnResume());
 }
 
-}  // namespace
+}  // namespace zyrn_initiator_transfer_properties_test

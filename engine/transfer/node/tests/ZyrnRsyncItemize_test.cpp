@@ -14,7 +14,7 @@
 #include "engine/transfer/node/tests/RsyncOracleRig.h"
 #include "testsupport/ConsoleChild.h"
 
-namespace {
+namespace zyrn_rsync_itemize_test {
 
 using namespace zyrnodetest;
 
@@ -143,4 +143,4 @@ TEST(ZyrnRsyncOracle, ItemizedChangesAndDeletionsAreRsyncs) {
     }
 }
 
-}  // namespace
+}  // namespace zyrn_rsync_itemize_test

@@ -10,7 +10,7 @@
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/transfer/node/tests/RsyncOracleRig.h"
 
-namespace {
+namespace zyrn_rsync_oracle_digests_test {
 
 using namespace zyrnodetest;
 
@@ -36,4 +36,4 @@ TEST(ZyrnRsyncOracle, EveryDigestCopiesTheTreeRsyncMakes) {
     }
 }
 
-}  // namespace
+}  // namespace zyrn_rsync_oracle_digests_test

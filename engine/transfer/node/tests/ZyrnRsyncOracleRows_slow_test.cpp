@@ -15,7 +15,7 @@
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/transfer/node/tests/RsyncOracleRig.h"
 
-namespace {
+namespace zyrn_rsync_oracle_rows_slow_test {
 
 using _zyr::driver::transfer::ZyrdtCopyMode;
 using namespace zyrnodetest;
@@ -346,4 +346,4 @@ TEST(ZyrnRsyncOracle, EveryRowEndsInTheTreeRsyncMakes) {
     for (const Row& row : deletionRows()) runRow(row);
 }
 
-}  // namespace
+}  // namespace zyrn_rsync_oracle_rows_slow_test

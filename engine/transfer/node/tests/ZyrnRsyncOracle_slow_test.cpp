@@ -10,7 +10,7 @@
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/transfer/node/tests/RsyncOracleRig.h"
 
-namespace {
+namespace zyrn_rsync_oracle_slow_test {
 
 using namespace zyrnodetest;
 
@@ -95,4 +95,4 @@ TEST(ZyrnRsyncOracleSlow, LargeAndSparseFilesEndAsRsyncsDo) {
     for (const Row& row : rows) runRow(row, makeLargeSource);
 }
 
-}  // namespace
+}  // namespace zyrn_rsync_oracle_slow_test

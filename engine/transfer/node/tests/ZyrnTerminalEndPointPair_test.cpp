@@ -35,7 +35,7 @@
 #include "engine/transfer/node/ZyrnTerminalEndPointInitiatorProperties.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrn_terminal_end_point_pair_test {
 
 using _zyr::driver::login::session::VuriLoginSessionNegotiationIntercepter;
 using _zyr::driver::login::session::VuriLoginSessionOperationHandler;
@@ -334,4 +334,4 @@ TEST_P(TerminalPairLosingTransport, AHandlerTakenAsTheSessionDiesGoesWithTheSess
 INSTANTIATE_TEST_SUITE_P(When, TerminalPairLosingTransport, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "BeforeItIsLoaded" : "WhileItNegotiates"; });
 
-}  // namespace
+}  // namespace zyrn_terminal_end_point_pair_test

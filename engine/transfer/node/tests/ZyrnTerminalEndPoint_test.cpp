@@ -13,7 +13,7 @@
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
 
-namespace {
+namespace zyrn_terminal_end_point_test {
 
 using _zyr::node::ZyrnTerminalEndPoint;
 using _zyr::node::ZyrnTerminalEndPointOperationSequenceGenerator;
@@ -72,4 +72,4 @@ TEST(ZyrnTerminalEndPoint, WithoutASessionItAnswersAndForwardsNothing) {
     EXPECT_EQ(terminal.getExitCode(), 0xB001);
 }
 
-}  // namespace
+}  // namespace zyrn_terminal_end_point_test

@@ -21,7 +21,7 @@
 #include "engine/transfer/node/ZyrnTerminalUnhostedOperation.h"
 #include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
 
-namespace {
+namespace zyrn_terminal_operation_acceptor_test {
 
 using _zyr::proto::ZyrpSessionOperationHandler;
 using _zyr::proto::msg::ZyrpRequestMessage;
@@ -100,4 +100,4 @@ TEST(ZyrnTerminalOperationAcceptor, AnUnhostedTypeIsRefusedWithAProtocolError) {
     }
 }
 
-}  // namespace
+}  // namespace zyrn_terminal_operation_acceptor_test

@@ -18,10 +18,11 @@ using _zyr::node::ZyrnTransferHandlers;
 using _zyr::node::ZyrnTransferInitiatorEventListener;
 using _zyr::node::ZyrnTransferListeners;
 using _zyr::node::ZyrnTransferResponderEventListener;
+
+namespace zyrn_transfer_listeners_test {
+
 using namespace _zyr::driver::transfer;
 using namespace _zyr::driver::transfer::responder;
-
-namespace {
 
 // Records which operations reached it and how many lines the default
 // listener had logged by then.
@@ -244,4 +245,4 @@ TEST(ZyrnTransferHandlersSet, KeepsEachHandlerInItsPlace) {
     EXPECT_EQ(set->getWebSocketProxyAuthHandler(), nullptr);
 }
 
-}  // namespace
+}  // namespace zyrn_transfer_listeners_test

@@ -20,7 +20,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrdr_transfer_delayed_delete_files_test {
 
 using _zyr::driver::VuriException;
 using _zyr::driver::transfer::responder::ZyrdrDelayedDeleteRecord;
@@ -363,4 +363,4 @@ TEST(DelayedDeleteLines, MalformedLinesAreRefused) {
     std::fclose(stream);
 }
 
-}  // namespace
+}  // namespace zyrdr_transfer_delayed_delete_files_test

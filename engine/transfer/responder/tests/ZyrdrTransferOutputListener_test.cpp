@@ -21,7 +21,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrdr_transfer_output_listener_test {
 
 using namespace _zyr::driver::transfer;
 using namespace _zyr::driver::transfer::responder;
@@ -406,4 +406,4 @@ TEST_F(ReceivingManagerOutput, ReportsOptionsDestinationListingAndOneEnd) {
     }
 }
 
-}  // namespace
+}  // namespace zyrdr_transfer_output_listener_test

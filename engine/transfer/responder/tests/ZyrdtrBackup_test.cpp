@@ -21,7 +21,7 @@
 using _zyr::driver::transfer::responder::ZyrdtrBackupStamp;
 using _zyr::driver::transfer::responder::ZyrdtrManager;
 
-namespace {
+namespace zyrdtr_backup_test {
 
 void put(const std::string& path, const std::string& content, mode_t mode = 0644) {
     zyrtest::runCommand({"mkdir", "-p", path.substr(0, path.rfind('/'))});
@@ -238,4 +238,4 @@ TEST(ResponderBackupStamp, EveryStampIsItsOwnSecondWithoutWaiting) {
     EXPECT_LT(waited, std::chrono::seconds(1)) << "eight transfers in one second do not wait for the clock";
 }
 
-}  // namespace
+}  // namespace zyrdtr_backup_test

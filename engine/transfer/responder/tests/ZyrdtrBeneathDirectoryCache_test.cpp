@@ -26,7 +26,7 @@ using _zyr::driver::transfer::responder::ZyrdtrDestination;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriter;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriterSettings;
 
-namespace {
+namespace zyrdtr_beneath_directory_cache_test {
 
 bool exists(const std::string& path) {
     struct stat st {};
@@ -61,8 +61,6 @@ int errnoOf(const std::function<void()>& call) {
         return e.getErrno();
     }
 }
-
-}  // namespace
 
 // A directory is opened once while the tree stays as it was; a missing
 // one is never held, so that it is found once it is made.
@@ -128,3 +126,5 @@ TEST(ZyrdtrBeneathDirectoryCache, TheWriterNeverFollowsAReplacedDirectoryOut) {
                  VuriException);
     EXPECT_FALSE(exists(t.outside + "/b"));
 }
+
+}  // namespace zyrdtr_beneath_directory_cache_test

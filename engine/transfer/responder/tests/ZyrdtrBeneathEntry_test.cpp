@@ -14,7 +14,7 @@
 
 using _zyr::driver::transfer::responder::ZyrdtrBeneathEntry;
 
-namespace {
+namespace zyrdtr_beneath_entry_test {
 
 struct stat lstatOf(const std::string& path) {
     struct stat st {};
@@ -100,4 +100,4 @@ TEST_F(BeneathEntry, TheOwnerGoesToTheEntryNeverToALinksTarget) {
     EXPECT_EQ(lstatOf(dest + "/f").st_uid, uid);
 }
 
-}  // namespace
+}  // namespace zyrdtr_beneath_entry_test

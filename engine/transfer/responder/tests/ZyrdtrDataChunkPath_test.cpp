@@ -16,7 +16,7 @@
 #include "engine/transfer/responder/ZyrdtrDataChunk.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
 
-namespace {
+namespace zyrdtr_data_chunk_path_test {
 
 using _zyr::driver::transfer::responder::ZyrdtrAcknowledgePacer;
 using _zyr::driver::transfer::responder::ZyrdtrChunkDigestCheck;
@@ -131,4 +131,4 @@ TEST(ZyrdtrAcknowledgePacerTest, PacesByTimeAndDistance) {
     EXPECT_FALSE(pacer.isDue(uint64_t{1} << 30));
 }
 
-}  // namespace
+}  // namespace zyrdtr_data_chunk_path_test

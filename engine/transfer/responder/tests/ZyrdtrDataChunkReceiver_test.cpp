@@ -11,7 +11,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
-namespace {
+namespace zyrdtr_data_chunk_receiver_test {
 
 using _zyr::driver::transfer::ZyrdtDataChunk;
 
@@ -136,4 +136,4 @@ TEST_F(ReceiverTest, PrintsZerosBeforeAnyChunk) {
         << line;
 }
 
-}  // namespace
+}  // namespace zyrdtr_data_chunk_receiver_test

@@ -16,7 +16,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrdtr_data_chunk_writer_operations_test {
 
 enum class Kind { DIRECTORY, ENTER, EXIT, LINK, DEVICE, SPECIAL, FILE };
 
@@ -317,9 +317,9 @@ TEST_F(WriterOperations, NoApplicationIOAnswersEveryOperation) {
     EXPECT_EQ(tree(tmp.path()), "");
 }
 
-}  // namespace
+}  // namespace zyrdtr_data_chunk_writer_operations_test
 
-namespace {
+namespace zyrdtr_data_chunk_writer_operations_test {
 
 // The same tree laid out by rsync and by the writer from the operation
 // chunks a sender sends for it, in rsync-compatible mode: directories empty
@@ -407,9 +407,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, WriterLikeRsync,
                                                     CREATE_LINK_ERROR}),
                          [](const ::testing::TestParamInfo<RsyncRow>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace zyrdtr_data_chunk_writer_operations_test
 
-namespace {
+namespace zyrdtr_data_chunk_writer_operations_test {
 
 // A file the peer sends where it had a FIFO made fails instead of waiting
 // for ever for a reader, and the FIFO stays as it was.
@@ -421,9 +421,9 @@ TEST_F(WriterOperations, AFileOverAFifoFailsWithoutWaiting) {
     EXPECT_TRUE(S_ISFIFO(lstatOf(tmp.file("p")).st_mode));
 }
 
-}  // namespace
+}  // namespace zyrdtr_data_chunk_writer_operations_test
 
-namespace {
+namespace zyrdtr_data_chunk_writer_operations_test {
 
 // A destination named with a trailing separator that is not there yet is
 // made on its entry, as rsync makes it; one whose parent is missing too
@@ -450,4 +450,4 @@ TEST_P(WriterMissingDestination, IsMadeOnItsEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Parents, WriterMissingDestination, ::testing::Bool());
 
-}  // namespace
+}  // namespace zyrdtr_data_chunk_writer_operations_test

@@ -14,7 +14,7 @@
 
 #include "engine/transfer/responder/tests/ChunkPathRig.h"
 
-namespace {
+namespace zyrdtr_data_chunk_writer_test {
 
 constexpr uint8_t SHA256 = 7;
 
@@ -265,4 +265,4 @@ TEST_F(WriterTest, FinishesAfterTheReceiverOnceTheQueueIsEmpty) {
     EXPECT_EQ(contents("a"), "ab");
 }
 
-}  // namespace
+}  // namespace zyrdtr_data_chunk_writer_test

@@ -14,7 +14,7 @@
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrdtr_destination_entries_test {
 
 using _zyr::driver::transfer::ZyrdtCopyMode;
 using _zyr::driver::transfer::responder::ZyrdtrDestinationEntries;
@@ -114,4 +114,4 @@ TEST_F(DestinationEntries, AConflictingTreeGoesWithItsLinksButNotTheirTargets) {
     EXPECT_EQ(site.deletedOnSyncNotices.size(), 5u);
 }
 
-}  // namespace
+}  // namespace zyrdtr_destination_entries_test

@@ -22,7 +22,7 @@ using _zyr::driver::transfer::responder::ZyrdtrBeneathDirectory;
 using _zyr::driver::transfer::responder::ZyrdtrDestination;
 using _zyr::driver::transfer::responder::ZyrdtrNoApplicationIODestination;
 
-namespace {
+namespace zyrdtr_destination_test {
 
 bool exists(const std::string& path) {
     struct stat st {};
@@ -245,4 +245,4 @@ TEST(ZyrdtrNoApplicationIODestination, WalksItsGeneratedFiles) {
     EXPECT_EQ(empty->createNext(), nullptr);
 }
 
-}  // namespace
+}  // namespace zyrdtr_destination_test

@@ -22,7 +22,7 @@ using _zyr::driver::transfer::responder::ZyrdtrDirectory;
 using _zyr::driver::transfer::responder::ZyrdtrDirectoryModifier;
 using sefo::io::SefoFileAttributes;
 
-namespace {
+namespace zyrdtr_directory_modifier_test {
 
 unsigned modeOf(const std::string& path) {
     struct stat st {};
@@ -212,4 +212,4 @@ TEST(ZyrdtrDirectoryEntry, JoinsItsPathAndCopiesItsAttributes) {
     EXPECT_THROW(entry->setFileAttributesToWrite(1, nullptr, 3), sefo::_rt::SefoNullPointerException);
 }
 
-}  // namespace
+}  // namespace zyrdtr_directory_modifier_test

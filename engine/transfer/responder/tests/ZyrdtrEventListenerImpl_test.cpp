@@ -13,7 +13,7 @@ using _zyr::driver::transfer::responder::ZyrdtrEventListenerImpl;
 using _zyr::driver::transfer::responder::ZyrdtrFileEvent;
 using _zyr::driver::transfer::responder::ZyrdtrSyncFileEvent;
 
-namespace {
+namespace zyrdtr_event_listener_impl_test {
 
 class ReceivingDefaultEventListener : public transfertest::TransferLogCapture {};
 
@@ -86,4 +86,4 @@ TEST(ZyrdtrFileEvent, CarriesThePieceAndEscapedPaths) {
     EXPECT_EQ(first.getSourceIndex(), 2u);
 }
 
-}  // namespace
+}  // namespace zyrdtr_event_listener_impl_test

@@ -27,7 +27,7 @@ using _zyr::driver::transfer::responder::ZyrdtrFileRef;
 using _zyr::driver::transfer::responder::ZyrdtrFileResponder;
 using _zyr::driver::transfer::responder::ZyrdtrManager;
 
-namespace {
+namespace zyrdtr_file_digest_calculator_test {
 
 // The file responder's side: the files queued for a destination digest, and
 // those handed back to the rendezvous. With none left the calculator is
@@ -292,4 +292,4 @@ TEST_F(DestinationDigests, TheFileResponderJudgesWithTheDestinationsDigest) {
     EXPECT_EQ(manager.getReason(), 0);
 }
 
-}  // namespace
+}  // namespace zyrdtr_file_digest_calculator_test

@@ -12,7 +12,7 @@
 #include "engine/transfer/ZyrdtFileFinderStatistics.h"
 #include "engine/transfer/responder/tests/SyncModulesRig.h"
 
-namespace {
+namespace zyrdtr_file_finder_test {
 
 using transfertest::SyncModulesRig;
 
@@ -183,4 +183,4 @@ TEST_F(SyncFinder, WaitsForTheSourceSupplierWithoutSpinning) {
     EXPECT_EQ(offered(), (std::vector<std::string>{"./a"}));
 }
 
-}  // namespace
+}  // namespace zyrdtr_file_finder_test

@@ -18,7 +18,7 @@
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "engine/transfer/tests/TransferTestFile.h"
 
-namespace {
+namespace zyrdtr_file_questions_test {
 
 namespace ia = _zyr::driver::transfer::interaction;
 using _zyr::driver::VuriException;
@@ -123,4 +123,4 @@ TEST_F(Questions, FileFilterTellsWhatALinkCountsAs) {
     EXPECT_EQ(handler.destinationInfo, 0u);
 }
 
-}  // namespace
+}  // namespace zyrdtr_file_questions_test

@@ -19,7 +19,7 @@
 #include "engine/transfer/tests/TransferTestFile.h"
 #include "sefo/io/SefoFileAttributes.h"
 
-namespace {
+namespace zyrdtr_file_responder_test {
 
 using _zyr::driver::transfer::ZyrdtCopyMode;
 using _zyr::driver::transfer::ZyrdtFile;
@@ -246,9 +246,9 @@ TEST_F(ResponderTest, AnIdleWorkerSleepsUntilAnOfferComes) {
     EXPECT_TRUE(responder.getState().isFinished());
 }
 
-}  // namespace
+}  // namespace zyrdtr_file_responder_test
 
-namespace {
+namespace zyrdtr_file_responder_test {
 
 TEST(ZyrdtrFileSequenceGenerator, NumbersAboveEverySendingSideSequence) {
     _zyr::driver::transfer::responder::ZyrdtrFileSequenceGenerator sequences;
@@ -256,9 +256,9 @@ TEST(ZyrdtrFileSequenceGenerator, NumbersAboveEverySendingSideSequence) {
     EXPECT_EQ(sequences.next(), 0x80000002u);
 }
 
-}  // namespace
+}  // namespace zyrdtr_file_responder_test
 
-namespace {
+namespace zyrdtr_file_responder_test {
 
 TEST_F(ResponderTest, CountsEachRoundAndPrintsItsLine) {
     setUpResponder();
@@ -287,9 +287,9 @@ TEST_F(ResponderTest, CountsEachRoundAndPrintsItsLine) {
         << line;
 }
 
-}  // namespace
+}  // namespace zyrdtr_file_responder_test
 
-namespace {
+namespace zyrdtr_file_responder_test {
 
 using _zyr::driver::transfer::responder::ZyrdtrFileRef;
 using _zyr::driver::transfer::responder::ZyrdtrFileResponderRecords;
@@ -357,4 +357,4 @@ TEST_F(BoundResponderTest, SyncModeDeletesAConflictingDirectoryBeneathTheDestina
     EXPECT_NE(::lstat(tmp.file("d").c_str(), &st), 0);
 }
 
-}  // namespace
+}  // namespace zyrdtr_file_responder_test

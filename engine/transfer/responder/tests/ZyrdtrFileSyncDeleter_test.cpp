@@ -12,7 +12,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/responder/tests/SyncModulesRig.h"
 
-namespace {
+namespace zyrdtr_file_sync_deleter_test {
 
 using transfertest::SyncModulesRig;
 
@@ -234,4 +234,4 @@ TEST_F(SyncDeleter, DelayWithoutRsyncCompatibilityDoesNotHoldTheDeleter) {
     EXPECT_EQ(drain(deleter), 127);
 }
 
-}  // namespace
+}  // namespace zyrdtr_file_sync_deleter_test

@@ -9,7 +9,7 @@
 #include "engine/operations/VuriDocumentRoots.h"
 #include "engine/transfer/responder/tests/SyncModulesRig.h"
 
-namespace {
+namespace zyrdtr_file_sync_requester_test {
 
 using transfertest::SyncModulesRig;
 
@@ -88,4 +88,4 @@ TEST_F(SyncRequester, FullSessionQueueHoldsThePathBack) {
     EXPECT_EQ(queries(), (std::vector<std::string>{"./a 0"}));
 }
 
-}  // namespace
+}  // namespace zyrdtr_file_sync_requester_test

@@ -13,7 +13,7 @@
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "engine/transfer/responder/tests/ResponderOutputRecorder.h"
 
-namespace {
+namespace zyrdtr_file_tracking_test {
 
 using _zyr::driver::transfer::responder::ZyrdtrFile;
 using _zyr::driver::transfer::responder::ZyrdtrFileRef;
@@ -268,4 +268,4 @@ TEST_F(FileTrackingTest, ALocalCopyLeavesItsDeletionsToTheSendingSide) {
     EXPECT_EQ(local.getSizeOfSyncFiles(), 0u);
 }
 
-}  // namespace
+}  // namespace zyrdtr_file_tracking_test

@@ -23,7 +23,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrdtr_file_validation_rsync_test {
 
 using _zyr::driver::transfer::ZyrdtCopyMode;
 using _zyr::driver::transfer::responder::ZyrdtrDestination;
@@ -229,4 +229,4 @@ TEST(ZyrdtrFileValidationRsync, TransfersWhatRsyncTransfers) {
     }
 }
 
-}  // namespace
+}  // namespace zyrdtr_file_validation_rsync_test

@@ -9,7 +9,7 @@
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 
-namespace {
+namespace zyrdtr_file_validation_test {
 
 using _zyr::driver::transfer::ZyrdtCopyMode;
 using _zyr::driver::transfer::responder::ZyrdtrDestinationKind;
@@ -380,9 +380,9 @@ TEST(ZyrdtrFileValidation, ConflictingDestinationIsDeletedBeforeTheAnswer) {
     EXPECT_EQ(refused.deletingReason, 0);
 }
 
-}  // namespace
+}  // namespace zyrdtr_file_validation_test
 
-namespace {
+namespace zyrdtr_file_validation_test {
 
 using Values = zyrdttest::FakeTransferHandler::Values;
 
@@ -424,4 +424,4 @@ const OptionsRow kOptionRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Rows, OptionsOfManager, ::testing::ValuesIn(kOptionRows));
 
-}  // namespace
+}  // namespace zyrdtr_file_validation_test

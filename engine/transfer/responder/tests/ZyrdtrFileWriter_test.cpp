@@ -29,7 +29,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace zyrdtr_file_writer_test {
 
 using _zyr::driver::VuriException;
 using _zyr::driver::transfer::responder::ZyrdtrDestination;
@@ -589,4 +589,4 @@ TEST(ZyrdtrFileWriter, SystemCallsSeenByStrace) {
     EXPECT_EQ(readFile(root.file("dest")), std::string(4 << 20, 'c'));
 }
 
-}  // namespace
+}  // namespace zyrdtr_file_writer_test

@@ -32,7 +32,7 @@ using _zyr::driver::transfer::responder::ZyrdtrFile;
 using _zyr::driver::transfer::responder::ZyrdtrFileRef;
 using zyrtest::readFile;
 
-namespace {
+namespace zyrdtr_file_test {
 
 constexpr int64_t BASE_TIME = 1700000000;
 
@@ -545,4 +545,4 @@ TEST_F(ZyrdtrFileWriting, ItemChangesOfANewAndOfAChangedFile) {
     EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 12), std::vector<uint8_t>(12, 0));
 }
 
-}  // namespace
+}  // namespace zyrdtr_file_test

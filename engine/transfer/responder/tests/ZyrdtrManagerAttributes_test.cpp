@@ -21,7 +21,7 @@
 
 using _zyr::driver::transfer::responder::ZyrdtrManager;
 
-namespace {
+namespace zyrdtr_manager_attributes_test {
 
 class ResponderAttributes : public transfertest::ResponderManagerRig {
 protected:
@@ -178,9 +178,9 @@ TEST_F(ResponderAttributes, ThePredicatesFollowTheOptionsForEachKindOfEntry) {
     }
 }
 
-}  // namespace
+}  // namespace zyrdtr_manager_attributes_test
 
-namespace {
+namespace zyrdtr_manager_attributes_test {
 
 using _zyr::driver::transfer::responder::ZyrdtrDestination;
 using _zyr::driver::transfer::responder::ZyrdtrFile;
@@ -405,9 +405,9 @@ TEST_F(ResponderAppliedAttributes, ALinkNeverPassesAModeOrOwnerToItsTarget) {
     EXPECT_EQ(lstatOf(target).st_uid, ::geteuid());
 }
 
-}  // namespace
+}  // namespace zyrdtr_manager_attributes_test
 
-namespace {
+namespace zyrdtr_manager_attributes_test {
 
 TEST_F(ResponderAppliedAttributes, AnUnprivilegedRsyncCompatibleRunKeepsTheGroupAndLeavesTheOwner) {
     uid_t uid = 0;
@@ -436,4 +436,4 @@ TEST_F(ResponderAppliedAttributes, AnUnprivilegedRsyncCompatibleRunKeepsTheGroup
     EXPECT_EQ(lstatOf(f->getPath()).st_gid, gid) << "the group is the sender's";
 }
 
-}  // namespace
+}  // namespace zyrdtr_manager_attributes_test

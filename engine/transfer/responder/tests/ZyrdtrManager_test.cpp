@@ -19,7 +19,7 @@ using _zyr::driver::transfer::responder::ZyrdtrManager;
 using sefo::_rt::SefoIllegalStateException;
 using sefo::_rt::SefoNullPointerException;
 
-namespace {
+namespace zyrdtr_manager_test {
 
 constexpr auto PAUSED = VuriModuleState::MODULE_STATE_PAUSED_;
 constexpr auto PERFORMING = VuriModuleState::MODULE_STATE_PERFORMING_;
@@ -328,4 +328,4 @@ TEST_F(ResponderManager, AbortStepsReachTheSession) {
     EXPECT_EQ(session.abortRequestsCalls, 2);
 }
 
-}  // namespace
+}  // namespace zyrdtr_manager_test

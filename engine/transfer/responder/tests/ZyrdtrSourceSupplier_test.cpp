@@ -22,7 +22,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/ProcessCpu.h"
 
-namespace {
+namespace zyrdtr_source_supplier_test {
 
 using _zyr::driver::VuriModuleState;
 using _zyr::driver::transfer::responder::ZyrdtrSourceSupplier;
@@ -205,4 +205,4 @@ TEST(SessionResponderSourceWait, EndsWhenTheSessionTakesTheRequest) {
     EXPECT_LT(waited, std::chrono::milliseconds(2000));
 }
 
-}  // namespace
+}  // namespace zyrdtr_source_supplier_test

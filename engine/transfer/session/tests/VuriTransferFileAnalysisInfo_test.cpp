@@ -12,7 +12,7 @@
 
 using _zyr::driver::transfer::session::VuriTransferFileAnalysisInfo;
 
-namespace {
+namespace vuri_transfer_file_analysis_info_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -173,4 +173,4 @@ TEST(VuriTransferFileAnalysisInfo, BuildingKeepsItsOwnChecksumAndRefusesAMissing
     EXPECT_EQ(info.getChecksumPtr(), nullptr);
 }
 
-}  // namespace
+}  // namespace vuri_transfer_file_analysis_info_test

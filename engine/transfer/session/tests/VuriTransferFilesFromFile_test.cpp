@@ -30,7 +30,7 @@ using _zyr::driver::VuriDocumentRoots;
 using _zyr::driver::transfer::session::VuriTransferFilesFromFile;
 using List = VuriTransferFilesFromFile;
 
-namespace {
+namespace vuri_transfer_files_from_file_test {
 
 std::vector<std::string> readAll(const List& list) {
     std::vector<std::string> out;
@@ -249,4 +249,4 @@ TEST(VuriTransferFilesFromFile, AListThePeerNamesOpensOnlyAsARegularFileBeneathA
     }
 }
 
-}  // namespace
+}  // namespace vuri_transfer_files_from_file_test

@@ -43,9 +43,10 @@ using _zyr::driver::transfer::initiator::ZyrdtiFileRef;
 using _zyr::driver::transfer::session::VuriTransferFileAnalysisInfo;
 using _zyr::proto::msg::ZyrpFileMessage;
 using _zyr::proto::msg::ZyrpMessage;
-using namespace _zyr::driver::transfer::session::mq;
 
-namespace {
+namespace vuri_transfer_message_queues_cross_check_test {
+
+using namespace _zyr::driver::transfer::session::mq;
 
 // One line per message: "kind|element;element...".
 const char* const DECODE = R"(
@@ -354,4 +355,4 @@ TEST(VuriTransferMessageQueuesCrossCheck, ResponsesDecodeIntoTheAnswersGiven) {
     EXPECT_EQ(wire.decoded(), expected);
 }
 
-}  // namespace
+}  // namespace vuri_transfer_message_queues_cross_check_test

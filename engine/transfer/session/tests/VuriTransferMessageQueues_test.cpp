@@ -25,9 +25,10 @@ using _zyr::driver::transfer::initiator::ZyrdtiFile;
 using _zyr::driver::transfer::initiator::ZyrdtiFileRef;
 using _zyr::proto::msg::ZyrpMessage;
 using _zyr::proto::msg::ZyrpMultipleFileRequestMessage;
-using namespace _zyr::driver::transfer::session::mq;
 
-namespace {
+namespace vuri_transfer_message_queues_test {
+
+using namespace _zyr::driver::transfer::session::mq;
 
 using Message = transfertest::QueuedMessage;
 
@@ -152,4 +153,4 @@ TEST(VuriTransferRequestMessageQueue, SourcesBeyondOneRequestSpillIntoTheNext) {
     EXPECT_FALSE(q.hasSourceMessage());
 }
 
-}  // namespace
+}  // namespace vuri_transfer_message_queues_test

@@ -30,7 +30,7 @@ using _zyr::node::ZyrnInitiatorTransferProperties;
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::proto::msg::ZyrpResponseMessage;
 
-namespace {
+namespace vuri_transfer_opening_messages_test {
 
 using Handler = VuriTransferSessionOperationHandler;
 using Options = ZyrnInitiatorTransferProperties;
@@ -541,4 +541,4 @@ TEST_F(TransferOpeningMessages, TheResponseCarriesNoElementUnlessItAnswersOneAnd
     EXPECT_EQ(response->getAbortReason(), 0);
 }
 
-}  // namespace
+}  // namespace vuri_transfer_opening_messages_test

@@ -39,7 +39,7 @@ using _zyr::proto::ZyrpException;
 using _zyr::proto::msg::ZyrpRequestMessage;
 using _zyr::proto::msg::ZyrpResponseMessage;
 
-namespace {
+namespace vuri_transfer_options_negotiation_test {
 
 using Handler = VuriTransferSessionOperationHandler;
 using Options = ZyrnInitiatorTransferProperties;
@@ -667,4 +667,4 @@ TEST_F(TransferOptionsNegotiation, TheRequestingSideAdoptsTheAnsweredBufferSizeA
     }
 }
 
-}  // namespace
+}  // namespace vuri_transfer_options_negotiation_test

@@ -46,7 +46,7 @@ using sefo::_rt::SefoIllegalArgumentException;
 using sefo::_rt::SefoIllegalStateException;
 using sefo::_rt::SefoNullPointerException;
 
-namespace {
+namespace vuri_transfer_session_operation_handler_test {
 
 using Handler = VuriTransferSessionOperationHandler;
 using Options = ZyrnInitiatorTransferProperties;
@@ -859,4 +859,4 @@ TEST_F(VuriTransferSessionOperationHandlerExchange, DigestsNeededWithoutANegotia
     }
 }
 
-}  // namespace
+}  // namespace vuri_transfer_session_operation_handler_test

@@ -16,7 +16,7 @@ using _zyr::driver::transfer::session::ZyrpSessionResponder_;
 using sefo::_rt::SefoIllegalStateException;
 using sefo::_rt::SefoNullPointerException;
 
-namespace {
+namespace zyrdt_session_driver_test {
 
 using zyrdttest::TableDriver;
 
@@ -104,4 +104,4 @@ TEST(ZyrdtSessionDriver, OptionsComeFromTheHandlerUnchanged) {
     EXPECT_EQ(driver->getResumingOutputParser(), nullptr);
 }
 
-}  // namespace
+}  // namespace zyrdt_session_driver_test

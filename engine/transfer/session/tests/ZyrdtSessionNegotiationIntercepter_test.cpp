@@ -28,7 +28,7 @@ using _zyr::proto::ZyrpProtocolVersionUtility;
 using _zyr::proto::msg::ZyrpHelloMessage;
 using _zyr::proto::msg::ZyrpMessageException;
 
-namespace {
+namespace zyrdt_session_negotiation_intercepter_test {
 
 uint8_t version(uint8_t number, uint8_t revision) {
     return ZyrpProtocolVersion::toVersionWithNumber(number, revision);
@@ -153,4 +153,4 @@ TEST(ZyrdtSessionNegotiationIntercepter, ParametersThatCannotBeHandledEndTheHand
     EXPECT_THROW(intercepter.onNotified(rig.session, 16, response.get(), true), ZyrpMessageException);
 }
 
-}  // namespace
+}  // namespace zyrdt_session_negotiation_intercepter_test

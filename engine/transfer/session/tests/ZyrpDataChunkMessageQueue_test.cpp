@@ -19,7 +19,7 @@ using _zyr::proto::msg::ZyrpMessage;
 using _zyr::proto::msg::ZyrpMultipleDataChunkMessage;
 using _zyr::proto::msg::ZyrpSingleDataChunkMessage;
 
-namespace {
+namespace zyrp_data_chunk_message_queue_test {
 
 using Message = transfertest::QueuedMessage;
 
@@ -238,4 +238,4 @@ TEST(ZyrpDataChunkMessageQueue, AbortDeletesWhatItHolds) {
     ASSERT_TRUE(q.offer(chunkOf(1, 700, 100).get(), false));
 }
 
-}  // namespace
+}  // namespace zyrp_data_chunk_message_queue_test

@@ -19,11 +19,12 @@
 #include "testsupport/RunCommand.h"
 
 using _zyr::driver::transfer::session::ZyrpSessionResponder_;
+
+namespace zyrp_session_adapters_cross_check_test {
+
 using namespace _zyr::proto::msg;
 using transfertest::QueuedMessage;
 using transfertest::RecordingResponder;
-
-namespace {
 
 // One line per message: its name, then per kind what it carries.
 const char* const DECODE = R"(
@@ -133,4 +134,4 @@ TEST(ZyrpSessionAdaptersCrossCheck, TheReceivingSidesMessagesDecodeIntoWhatItsMo
     EXPECT_EQ(decoded(drain(adapter)), (std::vector<std::string>{"SIGNAL reset=1 reason=9ffa"}));
 }
 
-}  // namespace
+}  // namespace zyrp_session_adapters_cross_check_test

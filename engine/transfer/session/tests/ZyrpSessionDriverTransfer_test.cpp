@@ -23,7 +23,7 @@ using _zyr::driver::transfer::session::ZyrpSessionDriverTransferResponder;
 using _zyr::driver::transfer::session::ZyrpSessionInitiator_;
 using _zyr::driver::transfer::session::ZyrpSessionResponder_;
 
-namespace {
+namespace zyrp_session_driver_transfer_test {
 
 struct FreeTable {
     void operator()(_ZFMP_SESS_DRIVER* t) const { std::free(t); }
@@ -200,4 +200,4 @@ TEST(ZyrdtSessionDriverTable, OnlyAnOperationInsideATerminalSessionSignalsThePee
     }
 }
 
-}  // namespace
+}  // namespace zyrp_session_driver_transfer_test

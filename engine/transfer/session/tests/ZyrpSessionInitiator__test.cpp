@@ -34,11 +34,12 @@ using _zyr::driver::transfer::initiator::ZyrdtiFileRef;
 using _zyr::driver::transfer::session::ZyrdtSessionDriver;
 using _zyr::driver::transfer::session::ZyrpSessionInitiator_;
 using _zyr::proto::ZyrpException;
+
+namespace zyrp_session_initiator_test {
+
 using namespace _zyr::proto::msg;
 using transfertest::asReceived;
 using transfertest::QueuedMessage;
-
-namespace {
 
 // The sending facade, unloaded, with a converter for the offers' paths.
 class TestInitiator : public ZyrdtInitiator_ {
@@ -243,4 +244,4 @@ TEST(ZyrpSessionInitiator_, OnlyAResetSignalIsDeliveredAndTheNoMoreMessagesOneEn
     EXPECT_TRUE(rig.adapter->isNotAnyMoreNotificationArizes());
 }
 
-}  // namespace
+}  // namespace zyrp_session_initiator_test

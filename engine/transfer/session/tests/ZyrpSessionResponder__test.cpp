@@ -27,12 +27,13 @@
 
 using _zyr::driver::transfer::session::ZyrpSessionResponder_;
 using _zyr::proto::ZyrpException;
+
+namespace zyrp_session_responder_test {
+
 using namespace _zyr::proto::msg;
 using transfertest::asReceived;
 using transfertest::QueuedMessage;
 using transfertest::RecordingResponder;
-
-namespace {
 
 using Extra = _zyr::driver::transfer::session::mq::VuriTransferPreConfirmMessageQueue;
 using DirectoryRequest = _struct::body::ZyrpStructDirectoryRequestExtensionBody;
@@ -309,4 +310,4 @@ TEST(ZyrpSessionResponder_, ANotificationWaitsForTheFacadeAndGivesUpWhenTheSessi
     }
 }
 
-}  // namespace
+}  // namespace zyrp_session_responder_test
