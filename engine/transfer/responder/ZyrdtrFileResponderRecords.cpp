@@ -80,6 +80,9 @@ void ZyrdtrFileResponderRecords::notifyFileConfirming(ZyrdtFile& file) {
 void ZyrdtrFileResponderRecords::notifyFileAccepted(ZyrdtFile& file) {
     _manager.notifyFileAccepted(&_record(file));
 }
+void ZyrdtrFileResponderRecords::admitData(ZyrdtFile& file) {
+    _record(file).admitData();
+}
 void ZyrdtrFileResponderRecords::notifyFileCompleted(ZyrdtFile& file, uint16_t reason) {
     _manager.notifyFileCompleted(&_record(file), reason);
 }

@@ -351,7 +351,15 @@ protected:
     void offerOverLink(bool resume) {
         outside.write("secret", std::string(4000, 's'));
         ASSERT_EQ(::symlink(outside.file("secret").c_str(), tmp.file("x").c_str()), 0);
-        start();
+        // A side that asks no local user: the question goes to the peer.
+        parts.session.setNegotiatedProtocolVersion(newest());
+        driver = std::make_unique<_zyr::driver::transfer::session::ZyrdtSessionDriver>(
+            &parts.intercepter, &parts.handler, nullptr, &parts.session, false, false, false, nullptr);
+        manager.bind(&session);
+        manager.setup(driver.get(), node, nullptr);
+        manager.setEventListener(&events);
+        records = std::make_unique<ZyrdtrFileResponderRecords>(manager);
+        startResponder(records.get());
         ZyrdtrFileRef file = manager.ensureFile("x", 1, 0, 5000, false, false);
         file->setPath(tmp.file("x"), "", true, 0, true, 0, false, false, false, false, "", manager.getDestination());
         file->setResumeRequested(resume);
