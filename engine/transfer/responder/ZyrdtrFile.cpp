@@ -95,6 +95,7 @@ ZyrdtrFile::ZyrdtrFile(const std::string& specifier, uint64_t size, uint32_t seq
     : ZyrdtFile(specifier, size, sequence, sourceIndex, directoryEnter, directoryExit, false),
       _backup(backup),
       _token(token),
+      _offeredSize(size),
       _modifyWindow(modifyWindow) {}
 
 // The writer goes before the rest: deleting an unfinished one removes or

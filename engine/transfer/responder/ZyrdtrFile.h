@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -164,6 +165,15 @@ public:
     void notifyWritten(uint64_t bytes) { _written64 += bytes; }
     uint64_t getWritten() const { return _written64; }
 
+    // The size the peer offered, which no chunk and no final size may pass;
+    // the file size itself becomes the final size with the last chunk.
+    uint64_t getOfferedSize() const { return _offeredSize; }
+    // The peer may send data for the file only once its confirmation was
+    // answered with a go: set before that answer leaves, read by the thread
+    // that takes the peer's chunks.
+    void admitData() { _dataAdmitted.store(true, std::memory_order_release); }
+    bool isDataAdmitted() const { return _dataAdmitted.load(std::memory_order_acquire); }
+
     // The writer, made on the first call: the destination's missing parents
     // are made (when the manager's document roots allow) beneath the
     // destination and given their attributes, an existing destination is
@@ -266,6 +276,8 @@ private:
     bool _noApplicationIO = false;
     bool _atomicLikeSaving = false;
     uint64_t _written64 = 0;
+    const uint64_t _offeredSize;
+    std::atomic<bool> _dataAdmitted{false};
     bool _detectCreation = false;
     sefo::io::SefoFileAttributes _before;
     uint8_t _itemChanges[ITEM_CHANGES_LENGTH_] = {};

@@ -473,8 +473,9 @@ uint16_t ZyrdtrFileValidation::_validateResume(ZyrdtrFileOffer& file, bool preCo
         return Codes::REASON_NO_ERROR;
     }
     const ZyrdtrDestinationKind found = partial ? _site.inspectPartialDirFile(file) : _site.inspect(file.getPath());
-    // Only a regular file holds a first part to resume from.
-    if (!found.regularFile) {
+    // Only a regular file holds a first part to resume from, and only one
+    // that is no link: the writer continues no file through a link.
+    if (!found.regularFile || found.symlink) {
         _SEFOLogDebug(TAG, 0, __LINE__,
                       partial ? "validate_resume skipped [file_not_found_on_partial_dir]."
                               : "validate_resume skipped [file_not_found].");

@@ -19,8 +19,9 @@
 namespace _zyr::driver::transfer::responder {
 
 // What the destination path is on disk. exists and symlink are the path
-// itself (a dangling link exists); directory, regularFile and length follow
-// a link; special is a device, FIFO or socket that is no link.
+// itself (a dangling link exists); directory and regularFile follow a link;
+// length is that of a regular file that is no link, else 0; special is a
+// device, FIFO or socket that is no link.
 struct ZyrdtrDestinationKind {
     bool exists = false;
     bool symlink = false;

@@ -119,6 +119,7 @@ void ZyrdtrManager::notifyFileConfirming(ZyrdtrFile* file) {
 
 void ZyrdtrManager::notifyFileAccepted(ZyrdtrFile* file) {
     const ZyrdtrFileRef held = hold(file, __LINE__);
+    file->admitData();
     file->updateState(STATE_ACCEPTED);
     const Names names(*file);
     ZyrdrTransferOutputListener& output = *_outputListener.load();
