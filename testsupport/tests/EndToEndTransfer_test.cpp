@@ -169,6 +169,22 @@ TEST_F(EndToEndTransfer, TheDocumentRootHoldsAgainstPathsThatLeaveIt) {
     EXPECT_NE(::stat((back + "/secret.txt").c_str(), &st), 0) << "read outside the document root";
 }
 
+// An empty download destination names no file: it is refused, as rsync
+// and cp refuse it, and nothing lands in the client's working directory.
+TEST_F(EndToEndTransfer, AnEmptyDownloadDestinationIsRefused) {
+    const std::string port = startTransferServer();
+    ASSERT_FALSE(port.empty());
+    zyrtest::runCommand({"sh", "-c", "echo data > \"$1\"", "sh", root + "/file.txt"});
+    const std::string cwd = work.file("cwd");
+    ::mkdir(cwd.c_str(), 0755);
+    clientEnvironment = {"-C", cwd};
+    const Said said = transfer(port, "31", false, {"download", "file.txt", ""});
+    const auto exit = said.printed.find("exit");
+    EXPECT_TRUE(exit == said.printed.end() || exit->second != "0x0000") << said.out << said.err;
+    EXPECT_NE(said.status, std::optional<int>(0)) << said.out << said.err;
+    EXPECT_TRUE(std::filesystem::is_empty(cwd)) << "written into the working directory";
+}
+
 }  // namespace
 
 class EndToEndTerminal : public EndToEndTransfer, public ::testing::WithParamInterface<const char*> {

@@ -373,8 +373,9 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
         } else {
             _removeLeftover();
         }
-    } else if (!_atomicLikeSaving && !settings.resumed && !requested.inPlace && !requested.useFileLock &&
-               !_noApplicationIO && _isRegularFileItself()) {
+    }
+    if (!_atomicLikeSaving && !settings.resumed && !requested.inPlace && !requested.useFileLock && !_noApplicationIO &&
+        _isRegularFileItself()) {
         // A destination that exists is not truncated before its new
         // contents are complete: they are written beside it and renamed
         // over it.
