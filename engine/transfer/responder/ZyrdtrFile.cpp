@@ -375,10 +375,11 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
         }
     }
     if (!_atomicLikeSaving && !settings.resumed && !requested.inPlace && !requested.useFileLock && !_noApplicationIO &&
-        _isRegularFileItself()) {
+        !_backup.byRenaming && !_backup.byMoving && _isRegularFileItself()) {
         // A destination that exists is not truncated before its new
         // contents are complete: they are written beside it and renamed
-        // over it.
+        // over it. (A backup moves it away whole before anything is
+        // written.)
         _atomicLikeSaving = true;
         settings.besideExisting = true;
         settings.temporaryPrefix = ".";

@@ -491,12 +491,13 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
     const int fd = _fd;
     _fd = -1;
     // A temporary file, owner-only while it is written, gets the mode of a
-    // new file once complete; and it must be on disk before the rename that
-    // puts it in place.
-    if (_temporary && (::fchmod(fd, completedFileMode(_newFileMode)) != 0 || ::fsync(fd) != 0)) {
+    // new file once complete. It is not synced to disk before the rename
+    // that puts it in place, as cp and rsync do not; a write or close error
+    // still keeps it from counting as done.
+    if (_temporary && ::fchmod(fd, completedFileMode(_newFileMode)) != 0) {
         const int e = errno;
         ::close(fd);
-        ioFailure(__LINE__, "Setting the mode of or syncing " + _writingPath + " was failed.", e);
+        ioFailure(__LINE__, "Setting the mode of " + _writingPath + " was failed.", e);
     }
     // Closing gives up the lock as well.
     if (::close(fd) != 0 && errno != EINTR) ioFailure(__LINE__, "Closing " + _writingPath + " was failed.", errno);
@@ -641,7 +642,7 @@ void ZyrdtrFileWriter::_commitByCopy(const ZyrdtrBeneathDirectory& target) {
     bool done = from >= 0 && copyContents(from, to);
     if (from >= 0 && !done) error = errno;
     struct stat st {};
-    if (done && (::fstat(from, &st) != 0 || ::fchmod(to, st.st_mode & 07777) != 0 || ::fsync(to) != 0)) {
+    if (done && (::fstat(from, &st) != 0 || ::fchmod(to, st.st_mode & 07777) != 0)) {
         error = errno;
         done = false;
     }

@@ -683,7 +683,7 @@ TEST(ZyrdtrFileWriter, SystemCallsSeenByStrace) {
         if (temporaryOpen && line.find(" close(" + temporaryFd + ")") != std::string::npos) temporaryOpen = false;
         if (!temporaryFd.empty() && line.find(" fsync(" + temporaryFd + ")") != std::string::npos) ++syncs;
         if (line.find("rename") != std::string::npos) {
-            EXPECT_EQ(syncs, 1) << "the temporary file is on disk before it replaces the destination";
+            EXPECT_EQ(syncs, 0) << "a transferred file is not synced to disk file by file";
             ++renames;
             EXPECT_TRUE(line.find("\"dest\") = 0") != std::string::npos ||
                         line.find("\"dest\", 0) = 0") != std::string::npos)
