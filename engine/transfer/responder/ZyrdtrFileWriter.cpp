@@ -460,6 +460,7 @@ void ZyrdtrFileWriter::_writeAll(const uint8_t* data, size_t length) {
         const ssize_t n = ::write(_fd, data, length);
         if (n < 0) {
             if (errno == EINTR) continue;
+            _writeFailed = true;
             ioFailure(__LINE__, "Writing " + (_device ? std::string("/dev/null") : _writingPath) + " was failed.",
                       errno);
         }
@@ -500,7 +501,10 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
         ioFailure(__LINE__, "Setting the mode of " + _writingPath + " was failed.", e);
     }
     // Closing gives up the lock as well.
-    if (::close(fd) != 0 && errno != EINTR) ioFailure(__LINE__, "Closing " + _writingPath + " was failed.", errno);
+    if (::close(fd) != 0 && errno != EINTR) {
+        _writeFailed = true;
+        ioFailure(__LINE__, "Closing " + _writingPath + " was failed.", errno);
+    }
     _locked = false;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "_close done.");
 }
@@ -609,10 +613,11 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
 
 // An abort of a file written beside its destination: the data received so
 // far stays under its temporary name for a resumed run, unless there is
-// none.
+// none or writing it failed (a full disk gets nothing more to hold, as
+// rsync leaves it).
 bool ZyrdtrFileWriter::_keptBeside() {
     struct stat st {};
-    if (_temporaryDirectory->lookAt(_temporaryName, st) && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (!_writeFailed && _temporaryDirectory->lookAt(_temporaryName, st) && S_ISREG(st.st_mode) && st.st_size > 0) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The data received so far is kept beside the destination (%s).",
                      _temporaryDirectory->pathOf(_temporaryName).c_str());
         _temporary = false;

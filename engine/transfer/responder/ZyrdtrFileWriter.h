@@ -167,6 +167,8 @@ private:
     // The temporary file lies beside the destination and stays there on an
     // abort (besideExisting, or a resumed leftover).
     bool _keepBeside = false;
+    // A write or the close of the file failed (a full disk, a quota).
+    bool _writeFailed = false;
     mode_t _newFileMode = 0666;
     // The partial file an earlier run left under the file's name, which this
     // run did not continue: removed once the file is committed.

@@ -248,6 +248,7 @@ TEST(ZyrdtrFileWriter, BesideAnExistingDestinationNothingIsTruncated) {
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(root.file("dest")), "abcdef");
+    EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"}) << "what a full disk cut short stays";
 }
 
 // A new file gets the permission bits it is given (the source's) under the
