@@ -399,4 +399,46 @@ TEST_F(EndToEndResume, KeepOnAbortNeverReplacesAGoodDestinationWithPartialData) 
     }
 }
 
+// A download killed at the receiving client with keep on abort leaves its
+// data under ".big.bin." and six characters beside the destination, over a
+// good older file or none: the resumed run continues that file, reads only
+// what it lacks, and leaves nothing beside the copy.
+TEST_F(EndToEndResume, AKilledDownloadsLeftoverIsContinuedAndGoes) {
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "over an older file" : "a new file");
+        zyrtest::makePatternFile(root + "/big.bin", 128 * MIB);
+        if (older) zyrtest::makePatternFile(mine + "/big.bin", 3 * MIB, 9);
+        std::string port = startOneSessionServer();
+        ASSERT_FALSE(port.empty());
+        auto client = startClient(port, "alice", PASSWORD, "31", "", false,
+                                  transferWords(false, "big.bin", {"keep-on-abort", "record=" + record(0)}));
+        killAt(*client, Victim::CLIENT, mine, 3 * MIB + 32 * MIB);
+        if (HasFatalFailure()) return;
+        uint64_t kept = 0;
+        int leftovers = 0;
+        for (const auto& [path, size] : filesBelow(mine)) {
+            if (path.rfind(".big.bin.", 0) == 0 && path.size() == std::string(".big.bin.").size() + 6) {
+                ++leftovers;
+                kept = size;
+            }
+        }
+        ASSERT_EQ(leftovers, 1) << zyrtest::treeListing(mine);
+        ASSERT_GT(kept, 0u);
+
+        port = startOneSessionServer();
+        ASSERT_FALSE(port.empty());
+        const Said said = finishSaying(*startClient(
+            port, "alice", PASSWORD, "31", "", false,
+            transferWords(false, "big.bin", {"keep-on-abort", "record=" + record(1), "resume=" + record(0)})));
+        EXPECT_EQ(exitOf(said), "0x0000") << said.out << said.err;
+        ASSERT_TRUE(server->wait(WAIT).has_value());
+        EXPECT_EQ(zyrtest::runCommand({"cmp", root + "/big.bin", mine + "/big.bin"}).status, 0);
+        EXPECT_EQ(zyrtest::treeListing(mine), zyrtest::treeListing(root)) << "a stray was left";
+        const uint64_t lacking = 128 * MIB - kept;
+        EXPECT_LE(server->bytesRead(), lacking + 2 * MIB) << "sent whole: kept " << kept;
+        fs::remove(root + "/big.bin");
+        fs::remove(mine + "/big.bin");
+    }
+}
+
 }  // namespace

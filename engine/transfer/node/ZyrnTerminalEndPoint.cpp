@@ -247,6 +247,9 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createTransferEndPoint(Zyrn
     auto* transferHandlers = asKind<ZyrnTransferHandlers>(handlers);
     _checkSess();
     _checkIntercepter();
+    // Only the empty destination is refused here; the rest of the check is
+    // the operation's own, in the session.
+    if (transfer.getDestination().empty()) ZyrnEndPointTransfer::checkDestination(transfer);
     if (_intercepter->hasCompromizedFeature(ZyrpProtocolVersionUtility::FEATURE_CP_DEREF_SRC_))
         transfer.setDereferenceSource(false);
     if (_intercepter->hasCompromizedFeature(ZyrpProtocolVersionUtility::FEATURE_TRANSFER_NO_DEAD_SYMLINK_))

@@ -73,6 +73,8 @@ ZyrdtrFile::WriterSetup writerSetupOf(const ZyrdtrManager& manager) {
     s.effectiveAccessValidation = p.isAtomicLikeSavingEffectiveAccessValidation();
     s.rsyncCompatible2 = p.isSyncExRsyncCompatible();
     s.noApplicationIO = p.isNoApplicationIO() && !p.isNoApplicationIOUsingSpecialDevices();
+    s.inPlace = p.isSyncExRsyncCompatible() && p.isSyncExInplace();
+    s.settingsFromPeer = p.isAtomicLikeSavingDirectoriesFromPeer();
     setup.atomicLikeSavingThreshold = p.getAtomicLikeSavingThreshold();
     setup.detectNewFileCreation = p.getNotifyFstatOnFin() || p.isSyncExRsyncCompatible();
     setup.budget = std::make_shared<VuriTransferIOManagedContext>();

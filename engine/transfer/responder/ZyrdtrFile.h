@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <boost/intrusive_ptr.hpp>
@@ -159,6 +160,13 @@ public:
     uint64_t getAmountReceivedRemaining() const { return _resume.remaining(getFileSize()); }
     uint64_t addAmountReceivedInFileSize(uint64_t bytes) { return _resume.add(getFileSize(), bytes); }
     bool hasPartialDirFile() const { return _partialDirFile != nullptr; }
+    // Takes the largest temporary file beside the destination that an
+    // earlier run left (ZyrdtrTemporaryName::beside: written beside an
+    // existing destination, or kept on abort by a run that was killed) for
+    // the resume, and removes the others: its length, or none when there is
+    // none. Without a partial directory only.
+    std::optional<uint64_t> takeLeftover();
+    bool hasLeftover() const { return !_leftoverName.empty(); }
     // SefoIllegalStateException without one.
     const _zyr::_rt::ZyrFile& getPartialDirFile() const;
 
@@ -254,6 +262,8 @@ protected:
 
 private:
     bool _destinationExists() const;
+    bool _isRegularFileItself() const;
+    void _removeLeftover();
     int64_t _destinationTime() const;
     bool _requireForSync(int line) const;
     bool _withinWindow() const;
@@ -272,6 +282,7 @@ private:
     const ZyrdtrDestination* _destination = nullptr;
     std::unique_ptr<_zyr::_rt::ZyrFile> _partialDirFile;
     bool _partialDirAbsolute = false;
+    std::string _leftoverName;  // in the destination's directory; empty for none
     std::unique_ptr<ZyrdtrFileWriter> _writer;
     bool _noApplicationIO = false;
     bool _atomicLikeSaving = false;

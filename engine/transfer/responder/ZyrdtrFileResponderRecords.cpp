@@ -154,6 +154,7 @@ void ZyrdtrFileResponderRecords::notifyConflictedFileDeletedOnSync(uint32_t sour
                                                                    const std::string& path) {
     _SEFOLogDebug(TAG, 0, __LINE__, "delete_file notified (index=%u, seq=%u, path=%s).", sourceIndex, sequence,
                   ZyrdtSafeName::escape(path).c_str());
+    _manager.notifyConflictedFileDeletedOnSync(sourceIndex, sequence, path);
 }
 
 }  // namespace _zyr::driver::transfer::responder

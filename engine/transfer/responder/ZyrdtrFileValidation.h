@@ -78,6 +78,10 @@ public:
     virtual void setResume(uint64_t position, bool restOnly) = 0;
     virtual uint64_t getResumePosition() const = 0;
     virtual bool hasPartialDirFile() const = 0;
+    // A temporary file an earlier run left beside the destination, taken
+    // for the resume: its length (ZyrdtrFile::takeLeftover).
+    virtual std::optional<uint64_t> takeLeftover() { return std::nullopt; }
+    virtual bool hasLeftover() const { return false; }
     virtual void setDeletingResultReason(uint16_t reason) = 0;
 };
 

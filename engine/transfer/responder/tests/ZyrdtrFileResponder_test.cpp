@@ -16,6 +16,7 @@
 #include "engine/transfer/responder/ZyrdtrFileResponderRecords.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
+#include "engine/transfer/responder/tests/ResponderOutputRecorder.h"
 #include "engine/transfer/tests/TransferTestFile.h"
 #include "sefo/io/SefoFileAttributes.h"
 
@@ -390,6 +391,8 @@ TEST_F(BoundResponderTest, SyncModeDeletesAConflictingDirectoryBeneathTheDestina
     v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE;
     v.isUseProperCopyAndSync = true;
     start();
+    transfertest::ResponderOutputRecorder output;
+    manager.setOutputListener(&output);
     ASSERT_EQ(::mkdir(tmp.file("d").c_str(), 0700), 0);
     tmp.write("d/inner", "x");
     ZyrdtrFileRef file = offer("d", 1, 1700000000);
@@ -398,6 +401,12 @@ TEST_F(BoundResponderTest, SyncModeDeletesAConflictingDirectoryBeneathTheDestina
     EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 12284"}));
     struct stat st {};
     EXPECT_NE(::lstat(tmp.file("d").c_str(), &st), 0);
+    // Each deleted entry reaches the output listener, whose server line
+    // says "FileDeleted".
+    int deleted = 0;
+    for (const auto& r : output.reports) deleted += r.call == "conflictedDeleted" ? 1 : 0;
+    EXPECT_EQ(deleted, 2) << "the directory and the file in it";
+    manager.setOutputListener(nullptr);
 }
 
 }  // namespace
