@@ -147,6 +147,8 @@ private:
     void _flushAll();
 
     void _makePreConfirm(Lock& lock, ZyrdtiFile& file);
+    // The document-root and size checks of a file before its request: 0,
+    // or the reason it is refused with.
     uint16_t _validate(ZyrdtiFile& file);
     ZyrdtiFileRef _nextToConfirm(Lock& lock);
     bool _needsDigests() const;

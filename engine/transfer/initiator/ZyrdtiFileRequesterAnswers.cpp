@@ -7,6 +7,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/initiator/ZyrdtiFileRequester.h"
+#include "engine/transfer/initiator/ZyrdtiFileFinderRules.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/session/ZyrpSessionInitiator_.h"
 #include "sefo/_std/log.h"
@@ -244,7 +245,11 @@ void ZyrdtiFileRequester::_reject(ZyrdtFileMap& table, ZyrdtiFile& file, uint16_
     table.remove(file.getSequence());
     ZyrdtiManager& manager = _manager();
     manager.notifyFileRejected(&file, reason);
-    if ((reason & ERROR_BIT) != 0 && reason != REASON_FILE_SIZE_OVER_LIMIT_ && manager.isHaltInFailure())
+    // A link the walk followed to nothing was reported skipped and fails
+    // alone, as rsync's does, whatever the fail action.
+    const bool reportedSkip = reason == ZyrdtiFileFinderRules::REASON_NO_REFERENT_ && file.getAbortReason() == reason;
+    if ((reason & ERROR_BIT) != 0 && reason != REASON_FILE_SIZE_OVER_LIMIT_ && !reportedSkip &&
+        manager.isHaltInFailure())
         _handleAbort(reason);
 }
 
