@@ -44,7 +44,8 @@ const char* textOf(uint16_t reason) {
         case 0xA003:
             return "Permission denied.";
         case 0xA005:
-            return "Writing a file was failed: the file system may be read-only.";
+            return "Writing a file was failed: the disk may be full, the file system read-only or the folder not "
+                   "writable.";
         case 0xA009:
             return "File is directory.";
         case 0xA00A:
