@@ -83,8 +83,8 @@ void ZyrTerminalSpiImpl::_prepare() {
     _handlers.reset(_zyr::node::ZyrnTerminalEndPointHandlers::createInstance(
         h.getKnownHostsKeyConfirmationEventHandler(), h.getPassphraseInputEventHandler(),
         h.getUsernameInputEventHandler()));
-    _endpoint = _zyr::node::ZyrnTerminalEndPointFactory::build(_properties, _listeners.get(), _handlers.get(),
-                                                               &_connectAbort);
+    _endpoint =
+        _zyr::node::ZyrnTerminalEndPointFactory::build(_properties, _listeners.get(), _handlers.get(), &_connectAbort);
     _point.store(_endpoint.get());
 }
 
