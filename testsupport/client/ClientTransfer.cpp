@@ -228,7 +228,7 @@ uint16_t ClientTransfer::_run(ZyrnInitiatorTransferProperties& p, const _zyr::no
     point->execute();
     const uint16_t code = point->getExitCode();
     point.reset();
-    std::printf("exit 0x%04X\n", static_cast<unsigned>(code));
+    printExit(code);
     return _printEnd(code);
 }
 

@@ -360,6 +360,32 @@ TEST_F(EndToEndResume, ALongerDestinationIsSentWhole) {
     }
 }
 
+// A resume whose record names another server is refused before anything
+// moves, and the refusal says which side the record names and which one
+// this transfer has.
+TEST_F(EndToEndResume, ARecordOfAnotherServerIsRefusedSayingSo) {
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        putBigFiles(upload, MIB, 0);
+        const std::string port = startOneSessionServer();
+        ASSERT_FALSE(port.empty());
+        const std::string other = port == "1" ? "2" : "1";
+        const std::string side = upload ? "destination" : "source";
+        const std::string named = "127.0.0.1:" + other + ":" + (upload ? "." : "big.bin");
+        const std::string ours = "127.0.0.1:" + port + ":" + (upload ? "." : "big.bin");
+        const Said said =
+            finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
+                                      transferWords(upload, "big.bin", {"resume=" + inTransferRecord(upload, other)})));
+        EXPECT_NE(exitOf(said), "0x0000") << said.out << said.err;
+        EXPECT_NE(
+            said.err.find("The resuming information is of another " + side + " (" + named + "), not of " + ours + "."),
+            std::string::npos)
+            << said.out << said.err;
+        server->kill(SIGKILL);
+        server->wait(WAIT);
+    }
+}
+
 // Keep on abort without a partial directory: a transfer that ends part-way
 // over a good destination leaves that destination as it was and nothing
 // beside it, whichever end the receiving side is; and a resume that finds
