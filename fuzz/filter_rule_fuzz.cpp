@@ -2,8 +2,8 @@
 // a text either loads or throws a foundation exception; a loaded rule has a
 // kind of 1 to 9, only the known modifier bits, the work-file marker only on
 // an exclude rule without a pattern, and reads back from its own rendering;
-// evaluating any rule under any operation never throws anything but the
-// refusal of a match too complex to finish.
+// evaluating any rule under any operation never throws, and takes time in
+// proportion to the path's and the pattern's lengths, however many stars.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +12,6 @@
 #include "engine/transfer/filter/VuriTransferFileFilter.h"
 #include "engine/transfer/filter/VuriTransferFileFilterList.h"
 #include "sefo/rt/SefoException.h"
-#include "sefo/rt/SefoIllegalArgumentException.h"
 
 using _zyr::driver::transfer::filter::VuriTransferFileFilter;
 using _zyr::driver::transfer::filter::VuriTransferFileFilterList;
@@ -45,10 +44,8 @@ void evaluate(const VuriTransferFileFilterList& list, const std::string& text) {
             for (bool isDirectory : {false, true}) {
                 bool accepted = false;
                 bool rejected = false;
-                try {
-                    const bool matched = list.performFilter(specifier, isDirectory, operation, accepted, rejected);
-                    check(matched == (accepted || rejected) && !(accepted && rejected));
-                } catch (const sefo::_rt::SefoIllegalArgumentException&) {}
+                const bool matched = list.performFilter(specifier, isDirectory, operation, accepted, rejected);
+                check(matched == (accepted || rejected) && !(accepted && rejected));
             }
         }
     }

@@ -412,6 +412,7 @@ def text_corpora():
             "option_rule": b"\x02\x00- *.c",
             "peer_class": b"\x03\x18[[:alpha:]]x/",  # protect, negated, directory only
             "peer_backtracking": b"\x03\x00" + b"**a" * 6 + b"c" * 40,
+            "peer_many_stars": b"\x03\x00" + b"*a" * 40 + b"*b",   # decided without backtracking
         },
         "owner_map": {
             "all": b"*:nobody",
@@ -1573,6 +1574,7 @@ def received_chunks_corpus():
         "unknown_and_operation": b"\x00" + c(0, 9, 0, b"zz") + c(2, 2, 0, b"") + c(1, 2, 0, b"", 0),
         "halt": b"\x03" + c(4, 1, 0, b"0123", digest=b"") + c(12, 2, 0, b"q"),
         "out_of_order": b"\x00" + c(0, 1, 8, b"89abcdef") + c(0, 1, 0, b"01234567") + c(1, 1, 16, b"", 16),
+        "long_fin_digest": b"\x00" + c(1, 3, 0, b"d" * 300, 300),  # a FIN digest longer than any: refused
     }
 
 

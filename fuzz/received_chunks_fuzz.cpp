@@ -39,17 +39,36 @@ std::string digestOf(const _zyr::util::ZyruHashWrapper* like, const std::string&
     return like != nullptr ? transfertest::digestLike(*like, bytes) : std::string();
 }
 
-void bound() {
-    static const bool done = [] {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {
-            1 << 20, 1 << 20
-        };
-        setrlimit(RLIMIT_FSIZE, &limit);
-        return true;
-    }();
-    (void)done;
+// The limit holds while an input runs, so that a far offset fails its file
+// at 1 MiB instead of writing a sparse file that later steps would read
+// through. Between inputs, and from the moment a sanitizer has found an
+// error, the earlier limit is back: libFuzzer's log, its corpus and the
+// report must not be cut at 1 MiB.
+struct rlimit earlierLimit {};
+
+void restoreLimit() {
+    setrlimit(RLIMIT_FSIZE, &earlierLimit);
 }
+
+class InputLimit {
+public:
+    InputLimit() {
+        static const bool ignored = [] {
+            signal(SIGXFSZ, SIG_IGN);
+            return getrlimit(RLIMIT_FSIZE, &earlierLimit) == 0;
+        }();
+        (void)ignored;
+        struct rlimit limit = earlierLimit;
+        limit.rlim_cur = earlierLimit.rlim_cur < kFileLimit ? earlierLimit.rlim_cur : kFileLimit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~InputLimit() { restoreLimit(); }
+    InputLimit(const InputLimit&) = delete;
+    InputLimit& operator=(const InputLimit&) = delete;
+
+private:
+    static constexpr rlim_t kFileLimit = 1 << 20;
+};
 
 void run(Reader& in, const std::string& root) {
     const uint8_t options = static_cast<uint8_t>(in.le(1));
@@ -82,7 +101,10 @@ void run(Reader& in, const std::string& root) {
         const std::string data = in.bytes(length);
         if ((flags & 12) == 12) digest = digestOf(chunkDigest.get(), data);
         written += data;
-        ZyrdtrDataChunk* chunk = transfertest::receivedChunk(sequence, offset, data, digest, chunkAlgorithm);
+        // Ours until the receiver takes it: a FIN's digest the chunk refuses
+        // (longer than a digest can be) throws before that.
+        std::unique_ptr<ZyrdtrDataChunk> chunk(
+            transfertest::receivedChunk(sequence, offset, data, digest, chunkAlgorithm));
         if ((flags & 1) != 0) {
             chunk->setFin(finSize);
             const std::string whole = (flags & 16) != 0 ? digestOf(fileDigest.get(), written) : data;
@@ -90,7 +112,7 @@ void run(Reader& in, const std::string& root) {
         }
         if ((flags & 2) != 0) chunk->setOperation();
         try {
-            receiver.notifyDataChunk(chunk);
+            receiver.notifyDataChunk(chunk.release());
         } catch (const sefo::_rt::SefoException&) {
             return;
         }
@@ -104,8 +126,14 @@ void run(Reader& in, const std::string& root) {
 
 }  // namespace
 
+// AddressSanitizer calls this as soon as it has found an error, before its
+// report.
+extern "C" void __asan_on_error() {
+    restoreLimit();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    bound();
+    const InputLimit limit;
     char pattern[] = "/tmp/zyr-chunks-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 0;
     const std::string root = pattern;

@@ -1,15 +1,20 @@
 #pragma once
-// The local socket between the two programs: "/var/tmp/.zyrtp." and the
-// engine's process id, bound with mode 0600, and the checks both ends make
-// of the process at the other end (same user, and the expected process
-// when the caller knows it). Each returns 0 or -1 with errno set.
+// The local socket between the two programs: ".zyrtp." and the engine's
+// process id in a folder only its user may write ($XDG_RUNTIME_DIR, else
+// the user's own "/var/tmp/.zyrtp-" and the user id), bound with mode 0600,
+// and the checks both ends make of the process at the other end (same
+// user, and the expected process when the caller knows it). Each returns 0
+// or -1 with errno set.
 #include <sys/types.h>
 
 #include <cstddef>
 
 extern "C" {
 
-// The path for a process id; ENAMETOOLONG when it does not fit.
+// The path for a process id, the one both programs use. The folder under
+// /var/tmp is made when missing; EACCES when it is not this user's with
+// mode 0700 (ENOTDIR when it is no directory, a link included),
+// ENAMETOOLONG when the path does not fit.
 int ZYRTPIPC_GetLocalSocketPath(pid_t pid, char* buffer, size_t capacity);
 // A listening socket at path, its node mode 0600 (the process umask is
 // narrowed around the bind: call it before other threads create files). A

@@ -54,6 +54,15 @@ public:
         return inverted;
     }
 
+    // As invert, a zero byte kept (VuriStringConverter::invertWhole).
+    std::string invertWhole(const _zyr::proto::ZyrpString& text) {
+        const VuriStringConverter& converter = _checkConverter();
+        _statistics.startInvert();
+        std::string inverted = converter.invertWhole(text);
+        _statistics.endInvert();
+        return inverted;
+    }
+
     void _queryStatistics(Statistics& target) const { target = _statistics; }
 
 protected:

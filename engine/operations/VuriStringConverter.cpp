@@ -199,18 +199,19 @@ ZyrpString* VuriStringConverter::convert(const std::string& text) const {
     return new ZyrpString(static_cast<uint16_t>(out.size()), reinterpret_cast<const uint8_t*>(out.data()));
 }
 
-std::string VuriStringConverter::invert(const ZyrpString& text) const {
+std::string VuriStringConverter::invertWhole(const ZyrpString& text) const {
     _checkHost();
     const auto* bytes = reinterpret_cast<const char*>(text.getBytesPtr());
     const size_t length = bytes != nullptr ? text.getLength() : 0;
+    if (_isSameByteEncoding()) return std::string(bytes != nullptr ? bytes : "", length);
+    return recode(std::string_view(bytes, length), _transferEncoding, _hostEncoding, __LINE__);
+}
+
+std::string VuriStringConverter::invert(const ZyrpString& text) const {
+    const std::string whole = invertWhole(text);
+    const auto length = static_cast<unsigned>(text.getBytesPtr() != nullptr ? text.getLength() : 0);
     const bool identity = _isSameByteEncoding();
-    std::string out;
-    if (identity) {
-        out = std::string(untilZero(bytes, length));
-    } else {
-        const std::string recoded = recode(std::string_view(bytes, length), _transferEncoding, _hostEncoding, __LINE__);
-        out = std::string(untilZero(recoded.data(), recoded.size()));
-    }
+    std::string out(untilZero(whole.data(), whole.size()));
     _SEFOLogDebug(kClazz, 0, __LINE__, identity ? "invert idetity %s(%u) -> %s(%u), %s" : "invert %s(%u) -> %s(%u), %s",
                   _transferEncoding.c_str(), static_cast<unsigned>(length), _hostEncoding.c_str(),
                   static_cast<unsigned>(out.size()), out.c_str());

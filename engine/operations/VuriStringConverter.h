@@ -37,6 +37,9 @@ public:
     // The transfer bytes as host text, up to the first zero byte; failures
     // as for convert.
     std::string invert(const _zyr::proto::ZyrpString& text) const override;
+    // The transfer bytes as host text, a zero byte kept where the peer put
+    // one, so that a name holding one can be refused rather than cut short.
+    std::string invertWhole(const _zyr::proto::ZyrpString& text) const;
 
     const std::string& getHostEncoding() const { return _hostEncoding; }
     const std::string& getTransferEncoding() const { return _transferEncoding; }

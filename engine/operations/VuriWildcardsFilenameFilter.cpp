@@ -1,9 +1,16 @@
 #include "engine/operations/VuriWildcardsFilenameFilter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/operations/VuriManager.h"
+#include "engine/operations/VuriPathResolver.h"
+
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyruWildcard.h"
 #include "engine/runtime/string.h"
 #include "sefo/_std/log.h"
+#include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
 using _zyr::_rt::ZyrFile;
@@ -21,6 +28,8 @@ VuriWildcardsFilenameFilter::~VuriWildcardsFilenameFilter() {
 
 void VuriWildcardsFilenameFilter::_m_destruct() {
     _directory.reset();
+    if (_listing != nullptr) ::closedir(_listing);
+    _listing = nullptr;
 }
 
 bool VuriWildcardsFilenameFilter::accept(const ZyrFile&, const std::string& name) {
@@ -31,6 +40,21 @@ bool VuriWildcardsFilenameFilter::loadWildcardsPattern(const std::string& patter
                                                        const ZyrFile& file) {
     _SEFOLogDebug(kClazz, 0, __LINE__, "load_wcard_pattern pattern %s specifier %s file %s wcard_it_ %p ...",
                   pattern.c_str(), specifier.c_str(), file.getPath().c_str(), static_cast<void*>(_directory.get()));
+    if (!preparePattern(pattern, specifier)) return false;
+    std::unique_ptr<ZyrFile> directory(file.createParent());
+    if (!directory) {
+        _regex.reset();
+        throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__,
+                                                      "The given path specifier has no directory (" + specifier + ").");
+    }
+    _directory = std::move(directory);
+    _directory->resetDirectoryIterator(this);
+    _SEFOLogDebug(kClazz, 0, __LINE__, "load_wcard_pattern done (base_specifier %s wcard_it_ %p).",
+                  _baseSpecifier.c_str(), static_cast<void*>(_directory.get()));
+    return true;
+}
+
+bool VuriWildcardsFilenameFilter::preparePattern(const std::string& pattern, const std::string& specifier) {
     _m_destruct();
     if (!ZyruWildcard::hasWildcards(pattern)) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "load_wcard_pattern skipped [no_wcard].");
@@ -54,18 +78,40 @@ bool VuriWildcardsFilenameFilter::loadWildcardsPattern(const std::string& patter
         throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__,
                                                       "The given pattern is invalid (" + pattern + ").");
     }
-    std::unique_ptr<ZyrFile> directory(file.createParent());
-    if (!directory) {
-        throw sefo::_rt::SefoIllegalArgumentException(kClazz, __LINE__,
-                                                      "The given path specifier has no directory (" + specifier + ").");
-    }
     _regex = std::move(regex);
     _baseSpecifier = base;
-    _directory = std::move(directory);
-    _directory->resetDirectoryIterator(this);
-    _SEFOLogDebug(kClazz, 0, __LINE__, "load_wcard_pattern done (regex %s base_specifier %s wcard_it_ %p).",
-                  expression.c_str(), _baseSpecifier.c_str(), static_cast<void*>(_directory.get()));
     return true;
+}
+
+bool VuriWildcardsFilenameFilter::listBeneath(VuriManager& manager, const std::string& directory) {
+    int fd = -1;
+    try {
+        std::unique_ptr<ZyrFile> file(ZyrFile::createInstance(VuriPathResolver::resolve(directory)));
+        fd = manager.openBeneath(*file, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(kClazz, 0, __LINE__, "The directory of a pattern cannot be listed (%s).", e.getMessages().c_str());
+        return false;
+    }
+    if (_listing != nullptr) ::closedir(_listing);
+    _listing = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (_listing == nullptr) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool VuriWildcardsFilenameFilter::nextName(std::string& name) {
+    if (_listing == nullptr || !_regex) return false;
+    while (const dirent* entry = ::readdir(_listing)) {
+        name = entry->d_name;
+        if (name != "." && name != ".." && ZyruWildcard::matchesWithRegex(name, *_regex)) return true;
+    }
+    return false;
+}
+
+int VuriWildcardsFilenameFilter::directoryDescriptor() const {
+    return _listing != nullptr ? ::dirfd(_listing) : -1;
 }
 
 bool VuriWildcardsFilenameFilter::hasNext() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <dirent.h>
+
 #include <memory>
 #include <string>
 
@@ -12,6 +14,8 @@ class ZyrFile;
 }
 
 namespace _zyr::driver {
+
+class VuriManager;
 
 // Lists the entries of one directory whose names match the wildcard pattern
 // that ends a path specifier ("dir/*.txt" lists the ".txt" files of "dir"),
@@ -37,12 +41,28 @@ public:
     // The specifier without its pattern, followed by the entry's name.
     std::string getSpecifier(const std::string& name) const;
 
+    // As loadWildcardsPattern, without listing anything yet: false when
+    // the pattern holds no wildcard; the same exceptions.
+    bool preparePattern(const std::string& pattern, const std::string& specifier);
+    // Starts listing the directory at path (the parent of the prepared
+    // pattern's path) from a descriptor opened beneath the document root
+    // that holds it, never by its path again, so that nothing outside the
+    // roots is listed; false when it cannot be opened. The caller checks
+    // the roots' verdict on the directory first.
+    bool listBeneath(VuriManager& manager, const std::string& directory);
+    // The name of the next entry of that directory that matches, one
+    // entry read at a time; false at its end.
+    bool nextName(std::string& name);
+    // The descriptor of the directory being listed, -1 when none is.
+    int directoryDescriptor() const;
+
     void _m_destruct();
 
 private:
     std::shared_ptr<const boost::regex> _regex;
     std::unique_ptr<_zyr::_rt::ZyrFile> _directory;
     std::string _baseSpecifier;
+    DIR* _listing = nullptr;
 };
 
 }  // namespace _zyr::driver

@@ -1,5 +1,9 @@
 #include "engine/operations/ZyrnApplicationStatisticsWriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -91,7 +95,11 @@ SEFOLogHandler* createInstantHandler(const ZyruStatisticsRecorderDefaultParamete
         }
         conf = &rolling;
     }
-    SEFOLogHandler* handler = ZYRLogHandlerCreate(path.c_str(), conf, false, true, false);
+    // Every row names a user: the log is created owner-only, and the
+    // appender then opens it as it is.
+    const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (made >= 0) ::close(made);
+    SEFOLogHandler* handler = made < 0 ? nullptr : ZYRLogHandlerCreate(path.c_str(), conf, false, true, false);
     if (handler == nullptr) {
         std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
         _SEFOLogInfo(CLAZZ, 0, __LINE__,

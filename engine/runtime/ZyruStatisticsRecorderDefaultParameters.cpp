@@ -2,7 +2,12 @@
 
 #include "engine/runtime/ZyrSystem.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 #include <memory>
 #include <new>
@@ -26,6 +31,35 @@ const char* const CLAZZ = "_zyr::util::ZyruStatisticsRecorderDefaultParameters";
 bool perUserStatisticsLogs() {
     return _zyr::_rt::ZyrSystem::usePrivilegeSeparation() &&
            _zyr::_rt::ZyrSystem::isStatLogPerUserInPrivilegeSeparation();
+}
+
+// ".zyr" in the effective user's home directory, made owner-only when
+// missing; SefoIOException when there is no home, or when what is there is
+// no directory of this user's own (a link included).
+std::string ownerOnlyZyrDirectory() {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::string home;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr) {
+        home = found->pw_dir;
+    }
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    if (home.empty() || home == "/") {
+        throw sefo::io::SefoIOException(CLAZZ, __LINE__, "No home directory to keep the statistics in.");
+    }
+    const std::string directory = home + "/.zyr";
+    const bool made = ::mkdir(directory.c_str(), S_IRWXU) == 0;
+    if (!made && errno != EEXIST) {
+        throw sefo::io::SefoIOException(CLAZZ, __LINE__, "The directory " + directory + " could not be made.");
+    }
+    struct stat status {};
+    if (::lstat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
+        throw sefo::io::SefoIOException(
+            CLAZZ, __LINE__, "The directory " + directory + " for statistics is not a directory of this user's own.");
+    }
+    return directory;
 }
 
 }  // namespace
@@ -113,7 +147,7 @@ std::string ZyruStatisticsRecorderDefaultParameters::makeDestination(const std::
 std::string ZyruStatisticsRecorderDefaultParameters::_makeDestination(const std::string& name, bool perUser,
                                                                       bool omitInstance) const {
     std::unique_ptr<_zyr::_rt::ZyrFile> file(_baseDestination.empty()
-                                                 ? _createDestinationOnCurrent(name, perUser, omitInstance)
+                                                 ? _createDestinationInHome(name, perUser, omitInstance)
                                                  : _createDestinationUsingBaseDestination(name, perUser, omitInstance));
     return file->getPath();
 }
@@ -149,17 +183,17 @@ _zyr::_rt::ZyrFile* ZyruStatisticsRecorderDefaultParameters::_createDestinationU
                                               _makeDestinationFilename(prefix, name, perUser, omitInstance));
 }
 
-_zyr::_rt::ZyrFile* ZyruStatisticsRecorderDefaultParameters::_createDestinationOnCurrent(const std::string& name,
-                                                                                         bool perUser,
-                                                                                         bool omitInstance) const {
-    std::string prefix = "./";
+_zyr::_rt::ZyrFile* ZyruStatisticsRecorderDefaultParameters::_createDestinationInHome(const std::string& name,
+                                                                                      bool perUser,
+                                                                                      bool omitInstance) const {
+    const std::string directory = ownerOnlyZyrDirectory();
+    std::string prefix;
     if (_multiRun) {
-        prefix += _multiRunIdentifier + "." + ".statistics";
+        prefix = _multiRunIdentifier + "." + ".statistics";
     } else {
-        prefix += ".zyr";
-        prefix += ".statistics";
+        prefix = ".statistics";
     }
-    return _zyr::_rt::ZyrFile::createInstance(_makeDestinationFilename(prefix, name, perUser, omitInstance));
+    return _zyr::_rt::ZyrFile::createInstance(directory, _makeDestinationFilename(prefix, name, perUser, omitInstance));
 }
 
 std::string ZyruStatisticsRecorderDefaultParameters::_makeDestinationFilename(const std::string& prefix,

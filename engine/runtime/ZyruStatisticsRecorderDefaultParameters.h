@@ -69,13 +69,15 @@ public:
     // The path of the statistics file of the given name. A base destination
     // is a path prefix of the files (a directory in multi-run mode) and its
     // directory is created when missing (SefoIOException when it cannot be).
+    // Without one the files go into ".zyr" in the user's home directory
+    // (made owner-only when missing) under the prefix ".statistics".
     std::string makeDestination(const std::string& name, bool perUser, bool omitInstance) const;
 
 protected:
     std::string _makeDestination(const std::string& name, bool perUser, bool omitInstance) const;
     _zyr::_rt::ZyrFile* _createDestinationUsingBaseDestination(const std::string& name, bool perUser,
                                                                bool omitInstance) const;
-    _zyr::_rt::ZyrFile* _createDestinationOnCurrent(const std::string& name, bool perUser, bool omitInstance) const;
+    _zyr::_rt::ZyrFile* _createDestinationInHome(const std::string& name, bool perUser, bool omitInstance) const;
     std::string _makeDestinationFilename(const std::string& prefix, const std::string& name, bool perUser,
                                          bool omitInstance) const;
 

@@ -225,12 +225,12 @@ void ZyrpSessionProperties::requestPassphrase() {
 }
 
 void ZyrpSessionProperties::requestPassphrase(const std::string& promptMessage, const std::string& prePromptMessage,
-                                              bool leaveOutHostAndUser) {
+                                              bool) {
+    // A key's passphrase too is asked for the host and user it is to log in
+    // to: the one who answers needs to know which login it unlocks.
     interaction::ZyrpPassphraseInputEvent event;
-    if (!leaveOutHostAndUser) {
-        event.setHostname(_remoteHostname);
-        event.setUsername(_auth.username);
-    }
+    event.setHostname(_remoteHostname);
+    event.setUsername(_auth.username);
     event.setPromptMessage(promptMessage);
     event.setPrePromptMessage(prePromptMessage);
     std::unique_ptr<sefo::util::interaction::SefoInteractiveEventResponse> response(

@@ -311,11 +311,11 @@ public:
     const std::string& getPrivateKeyPathDescriptionSelector() const { return _auth.privateKeyPathSelector; }
     // Ask the user: the answer replaces the user name or the passphrase; no
     // answer leaves it and logs so at INFO. The passphrase question names the
-    // remote host and the user unless told to leave them out.
+    // remote host and the user, a key's passphrase (keyFlag) too.
     void requestUsername();
     void requestPassphrase();
     void requestPassphrase(const std::string& promptMessage, const std::string& prePromptMessage,
-                           bool leaveOutHostAndUser) override;
+                           bool keyFlag) override;
     // The user name, or "anonymous" without one, followed by "[module]"
     // when a module authenticated the user (with a blank before it when
     // asked). Replaces text and returns it.

@@ -73,8 +73,8 @@ public:
 
     // Nothing before connect; does not wait.
     void onAbort(uint16_t reason);
-    // Aborts the session, also while it connects: the connect then ends at
-    // its next question or when it returns.
+    // Aborts the session, also while it connects: the connect's transport is
+    // closed and the connect ends at once with a failure.
     void abort(uint16_t reason);
     uint8_t getExitCode();
     uint16_t getReason();

@@ -1,5 +1,8 @@
 #include "engine/transfer/ZyrdtFile.h"
 
+#include <errno.h>
+#include <sys/stat.h>
+
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/session/VuriTransferFileAnalysisInfo.h"
 #include "sefo/_std/log.h"
@@ -13,6 +16,15 @@ namespace _zyr::driver::transfer {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::ZyrdtFile";
+
+// A link that the file system cannot follow to anything: its target gone, a
+// loop, or a directory on its way missing.
+bool leadsNowhere(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return false;
+    if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) return false;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
 
 // A value of the file's own block; a missing one becomes the driver's
 // exception with the block's as cause.
@@ -53,13 +65,19 @@ ZyrdtFile::ZyrdtFile(std::string specifier, const _zyr::_rt::ZyrFile* file, uint
       _directoryExit(directoryExit),
       _includesSourceDirectoryName(includesSourceDirectoryName) {
     const bool sentAsLink = symlinkAsLink && file->isSymlink();
-    if (!sentAsLink && file->isFile(false)) _fileSize = file->length();
+    if (!sentAsLink && !leadsNowhere(file->getPath()) && file->isFile(false)) _fileSize = file->length();
 }
 
 ZyrdtFile::~ZyrdtFile() = default;
 
 uint64_t ZyrdtFile::length() const {
-    return _sizeFixed && !isSubstantial() ? _fileSize : VuriOperationFile::length();
+    if (_sizeFixed && !isSubstantial()) return _fileSize;
+    try {
+        return VuriOperationFile::length();
+    } catch (const sefo::_rt::SefoException&) {
+        if (leadsNowhere(getPath())) return 0;
+        throw;
+    }
 }
 
 void ZyrdtFile::readFileAttributes(uint32_t type) {
@@ -69,8 +87,8 @@ void ZyrdtFile::readFileAttributes(uint32_t type) {
     try {
         file.readAttributes(_attributes, _derefSymlink, type);
     } catch (const sefo::io::SefoFileNotFoundException&) {
-        // A link whose target is gone is sent as the link itself.
-        if (!_derefSymlink || file.exists(false) || !file.exists(true)) throw;
+        // A link that leads nowhere is sent as the link itself.
+        if (!_derefSymlink || !leadsNowhere(file.getPath())) throw;
         _updateDerefSymlink(false);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "read_fattrs re_read_without_dereference");
         file.readAttributes(_attributes, false, type);

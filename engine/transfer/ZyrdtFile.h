@@ -44,7 +44,9 @@ public:
               bool directoryExit, bool includesSourceDirectoryName);
     // The sending side's form: the path is the file's; a symbolic link sent
     // as a link counts 0 bytes and its attributes are read without following
-    // it. A null file throws SefoNullPointerException.
+    // it, and so, once it is found so, is a link that leads nowhere
+    // (dangling, a loop, through a missing directory), which counts 0 bytes
+    // too. A null file throws SefoNullPointerException.
     ZyrdtFile(std::string specifier, const _zyr::_rt::ZyrFile* file, uint32_t sequence, uint32_t sourceIndex,
               bool symlinkAsLink, bool directoryEnter, bool directoryExit, bool includesSourceDirectoryName);
 

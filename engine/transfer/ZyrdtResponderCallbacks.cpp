@@ -40,10 +40,10 @@ constexpr uint32_t ATTRIBUTE_MODE = 0x80000000u;
 constexpr uint32_t ATTRIBUTE_DEVICE = 0x00400000u;
 constexpr uint16_t REASON_FILE_REQQ_FULL = 0x9FFF;
 constexpr uint16_t REASON_FILE_ENTRY_NOT_FOUND = 0x9005;
+constexpr uint16_t REASON_FILE_ENTRY_ERROR = 0x9006;
 constexpr uint16_t REASON_FILE_NOT_FOUND = 0xA001;
 constexpr uint16_t REASON_FILE_ACCESS_DENIED = 0xA003;
 constexpr uint16_t REASON_LEFT_OUT = 0x2FFF;
-constexpr uint16_t REASON_INTERNAL_ERROR = 0xFFFE;
 
 std::string asString(const char* bytes, uint16_t length) {
     return bytes == nullptr ? std::string() : std::string(bytes, length);
@@ -173,15 +173,20 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
         }
         if (!hasAttributes) asDevice = asSpecial = false;
         // A name the peer sent never leads out of the destination: "..", NUL
-        // or an absolute name refuses this one file.
-        if (!normalised.empty()) {
+        // or an absolute name refuses this one file; so does a link target
+        // with a NUL, which cut there would name another file.
+        bool refused = linkTarget.find('\0') != std::string::npos;
+        if (!refused && !normalised.empty()) {
             try {
                 responder::ZyrdtrDestination::_checkPeerPath(normalised);
             } catch (const sefo::_rt::SefoException&) {
-                _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file name outside the destination was refused (%u).", sequence);
-                _checkResponder(__LINE__).respondFileToPreConfirm(sequence, REASON_FILE_ACCESS_DENIED, 0, nullptr, 0);
-                return;
+                refused = true;
             }
+        }
+        if (refused) {
+            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file name outside the destination was refused (%u).", sequence);
+            _checkResponder(__LINE__).respondFileToPreConfirm(sequence, REASON_FILE_ACCESS_DENIED, 0, nullptr, 0);
+            return;
         }
         const std::string target = _targetPath(normalised, isFile, isPath);
         _SEFOLogDebug(CLAZZ_, 0, __LINE__,
@@ -214,8 +219,12 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
             _manager.abort(REASON_FILE_NOT_FOUND);
             return;
         } catch (const sefo::_rt::SefoException& e) {
-            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.what());
-            _manager.abort(REASON_INTERNAL_ERROR);
+            // A name this side cannot hold ("." or one too long) fails that
+            // one file; the transfer goes on.
+            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file name that cannot be written was refused (%u): %s", sequence,
+                         e.what());
+            _manager.removeFile(sequence);
+            _checkResponder(__LINE__).respondFileToPreConfirm(sequence, REASON_FILE_ENTRY_ERROR, 0, nullptr, 0);
             return;
         }
         if (!_manager.useFileAttrsCounterSite(true)) {

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "engine/tools-api/_spi/ZyrCommandSpis.h"
+#include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientSession.h"
 
 namespace zyr::command {
@@ -56,7 +57,7 @@ public:
     uint16_t execute(zyr::_spi::ZyrOperationSpi* spi, Print print) {
         const uint16_t code = _execute(spi);
         print();
-        std::printf("exit 0x%04X\n", static_cast<unsigned>(code));
+        printExit(code);
         return code;
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the test client prints of a file operation: its result lines in the
 // order of their sequences, then "exit 0xNNNN"; in a script, "line N"
-// before them.
+// before them, and after the code what it means where a user can act on
+// it.
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -10,8 +11,22 @@
 #include <string>
 
 #include "engine/tools-api/ZyrTerminalOperation.h"
+#include "engine/tools-api/_spi/ZyrSpiUtility.h"
 
 namespace zyrtest {
+
+// The word, "0xNNNN", and the reason's text when it has one.
+inline void printReasonLine(const char* word, uint16_t code) {
+    if (const char* text = zyr::_spi::ZyrSpiUtility::reasonText(code)) {
+        std::printf("%s 0x%04X %s\n", word, static_cast<unsigned>(code), text);
+    } else {
+        std::printf("%s 0x%04X\n", word, static_cast<unsigned>(code));
+    }
+}
+
+inline void printExit(uint16_t code) {
+    printReasonLine("exit", code);
+}
 
 // The halves report their lines from their own threads.
 class ClientResultLines {
@@ -41,7 +56,7 @@ uint16_t executePrinting(std::unique_ptr<zyr::terminal::ZyrTerminalOperation> op
     operation.reset();
     std::printf("line %zu\n", line);
     print();
-    std::printf("exit 0x%04X\n", static_cast<unsigned>(code));
+    printExit(code);
     return code;
 }
 

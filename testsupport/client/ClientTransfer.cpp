@@ -97,6 +97,8 @@ bool ClientTransfer::isVerb(const char* word) {
 bool ClientTransfer::parseOption(const char* word) {
     if (isFlag(word, "recursive")) return _recursive = true;
     if (isFlag(word, "perms")) return _perms = true;
+    if (isFlag(word, "copy-links")) return _copyLinks = true;
+    if (isFlag(word, "skip")) return _skip = true;
     if (isFlag(word, "keep-on-abort")) return _keepOnAbort = true;
     if (isFlag(word, "allow-downgrade")) return _allowDowngrade = true;
     std::string mode;
@@ -146,6 +148,8 @@ ZyrnInitiatorTransferProperties ClientTransfer::_transferOptions(const std::stri
     p.setUseProperCopyAndSync(true);
     p.setCopyInRecursive(_recursive);
     p.setCopyMode(_mode);
+    p.setCopySymbolicLink(_copyLinks);
+    if (_skip) p.setFailActionMode(_zyr::driver::transfer::ZyrdtFailActionMode::SKIP);
     if (_perms) {
         p.setPreservePermission(true);
         p.setPreservePermissionTimestampsOnDirectoryExit(true);
@@ -224,7 +228,7 @@ uint16_t ClientTransfer::_run(ZyrnInitiatorTransferProperties& p, const _zyr::no
     point->execute();
     const uint16_t code = point->getExitCode();
     point.reset();
-    std::printf("exit 0x%04X\n", static_cast<unsigned>(code));
+    printExit(code);
     return _printEnd(code);
 }
 
@@ -258,6 +262,9 @@ void ClientTransfer::_fill(Settings& p, const std::string& host, uint16_t port) 
     p.setCopyInRecursive(_recursive);
     // The tools API numbers the copy modes from 1.
     p.setCopyMode(static_cast<int32_t>(_mode) + 1);
+    p.setCopySymbolicLink(_copyLinks);
+    // The tools API's fail actions: 21 halts, 22 skips.
+    if (_skip) p.setFailAction(22);
     if (_perms) {
         p.setPreservePermission(true);
         p.setPreservePermissionTimestampsOnDirectoryExit(true);

@@ -9,6 +9,9 @@
 // Option words before the verb:
 //   recursive      copy directories with their contents
 //   perms          keep modes and times (directories' times as they are left)
+//   copy-links     send what each link leads to in place of the link
+//   skip           a file that fails is skipped and the rest go on (the
+//                  exit code still tells of it)
 //   mode=M         ALLCOPY (default), UPDATE, DIFF, DIFF_STRICT or SYNC
 //   (and deflate for compressed headers and contents)
 //   digest=NAME    the chunk and file digest (default SHA256; NONE for none)
@@ -120,6 +123,8 @@ private:
     std::string _destination;
     bool _recursive = false;
     bool _perms = false;
+    bool _copyLinks = false;
+    bool _skip = false;
     _zyr::driver::transfer::ZyrdtCopyMode _mode = _zyr::driver::transfer::ZyrdtCopyMode::ALLCOPY;
     std::string _cipher;
     std::string _digest = "SHA256";

@@ -88,6 +88,7 @@
 #include "testsupport/client/ClientRemoteTransfer.h"
 #include "testsupport/client/ClientRemove.h"
 #include "testsupport/client/ClientRenameLink.h"
+#include "testsupport/client/ClientResultLines.h"
 #include "testsupport/client/ClientScript.h"
 #include "testsupport/client/ClientSession.h"
 #include "testsupport/client/ClientTransfer.h"
@@ -283,7 +284,7 @@ int main(int argc, char** argv) {
             reason = reportFailure(e);
         }
         OPENSSL_cleanse(password.data(), password.size());
-        std::printf("reason 0x%04X\n", static_cast<unsigned>(reason));
+        zyrtest::printReasonLine("reason", static_cast<uint16_t>(reason));
         return reason == 0 ? 0 : 1;
     }
     if (transferring) {
@@ -320,7 +321,7 @@ int main(int argc, char** argv) {
             reason = reportFailure(e);
         }
         OPENSSL_cleanse(password.data(), password.size());
-        std::printf("reason 0x%04X\n", static_cast<unsigned>(reason));
+        zyrtest::printReasonLine("reason", static_cast<uint16_t>(reason));
         return reason == 0 ? 0 : 1;
     }
     zyrsesstest::ClientSystemScope system;
@@ -361,6 +362,6 @@ int main(int argc, char** argv) {
         reason = reportFailure(e);
     }
     OPENSSL_cleanse(password.data(), password.size());
-    std::printf("reason 0x%04X\n", static_cast<unsigned>(reason));
+    zyrtest::printReasonLine("reason", static_cast<uint16_t>(reason));
     return reason == 0 ? 0 : 1;
 }

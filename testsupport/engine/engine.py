@@ -4,6 +4,7 @@ through the independent codec (ipcwire) and answers the engine's questions.
 Also starts the test server the engine connects to."""
 import os
 import socket
+import stat
 import subprocess
 import sys
 import time
@@ -25,6 +26,21 @@ def base_dir(data_home, app_name=APP_NAME):
     """Where the engine keeps its logs: the XDG data directory and the
     application's name."""
     return os.path.join(data_home, app_name)
+
+
+def socket_path(environment, pid):
+    """Where a process of this user with that environment listens: the
+    runtime folder when it is the user's private one, else the user's own
+    folder under /var/tmp."""
+    runtime = environment.get("XDG_RUNTIME_DIR", "")
+    if runtime.startswith("/"):
+        try:
+            status = os.lstat(runtime)
+            if stat.S_ISDIR(status.st_mode) and status.st_uid == os.geteuid() and status.st_mode & 0o077 == 0:
+                return os.path.join(runtime, ".zyrtp.%d" % pid)
+        except OSError:
+            pass
+    return "/var/tmp/.zyrtp-%d/.zyrtp.%d" % (os.geteuid(), pid)
 
 
 def arg(type_name, value, term_id=0, operation_id=0):
@@ -63,14 +79,19 @@ class Engine:
         self.base = base_dir(self.data_home)
         for d in (self.data_home, self.home, self.base):
             os.makedirs(d, exist_ok=True)
-        environment = dict(os.environ, XDG_DATA_HOME=self.data_home, HOME=self.home)
+        # The socket goes into the runtime folder, which is the test's own:
+        # an engine killed by a test leaves nothing behind in /var/tmp.
+        self.runtime = os.path.join(work, "run")
+        os.makedirs(self.runtime, mode=0o700, exist_ok=True)
+        os.chmod(self.runtime, 0o700)
+        environment = dict(os.environ, XDG_DATA_HOME=self.data_home, HOME=self.home, XDG_RUNTIME_DIR=self.runtime)
         environment.update(env or {})
         self.out_path = os.path.join(work, "engine.out")
         self.err_path = os.path.join(work, "engine.err")
         with open(self.out_path, "w") as out, open(self.err_path, "w") as err:
             self.process = subprocess.Popen([ENGINE, "--app-name=" + APP_NAME] + (args or []), env=environment,
                                             stdin=subprocess.DEVNULL, stdout=out, stderr=err)
-        self.path = "/var/tmp/.zyrtp.%d" % self.process.pid
+        self.path = socket_path(environment, self.process.pid)
         self.sock = None
         self.stream = None
         self.seq = 0

@@ -4,6 +4,7 @@ server (its questions answered), closed, process-end; the logs it keeps;
 and a hostile client, which never crashes or hangs it."""
 import os
 import shutil
+import socket
 import struct
 import subprocess
 import tempfile
@@ -123,6 +124,10 @@ class Session(EngineTest):
         term, reason = self.connect_terminal(e)
         self.assertEqual((term, reason), (1, 0))
         self.assertEqual([q["name"] for q in e.questions], ["term_confirm_user", "term_confirm_passphrase"])
+        # The key's passphrase is asked for the server and the user it logs in.
+        asked = e.questions[1]["fields"]
+        self.assertEqual((asked["hostname"]["value"], asked["username"]["value"]), ("127.0.0.1", USER))
+        self.assertEqual(asked["prompt_message"]["value"], "Passphrase for the key")
         self.assertTrue(all(q["head"]["term_id"] == 1 for q in e.questions))
         sent = notifications(e.data)
         self.assertIn([AUTHENTICATION_COMPLETED, 0, USER], sent)
@@ -234,6 +239,31 @@ class Session(EngineTest):
         self.wait_for_question(e, term)
         self.assertNotEqual(e.finish(), 0)
         self.assertFalse(os.path.exists(e.path))
+
+    def test_a_close_during_the_connect_ends_the_connect_at_once(self):
+        # A server that takes the connection and never speaks keeps the
+        # connect waiting for the whole transport time-out (30 s here).
+        silent = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        silent.bind(("127.0.0.1", 0))
+        silent.listen(4)
+        self.addCleanup(silent.close)
+        self.start_server()
+        for name, port in (("silent server", silent.getsockname()[1]), ("open question", self.server.port)):
+            with self.subTest(name):
+                e = self.start_engine()
+                e.begin()
+                term = e.call("term_create")["head"]["term_id"]
+                if name == "open question":
+                    self.wait_for_question(e, term)
+                else:
+                    e.call("term_connect_start", term_id=term, **self.connect_fields(port=port))
+                    time.sleep(0.5)
+                    self.assertEqual(e.call("term_connect_is_working", term_id=term)["fields"]["working"]["value"], 1)
+                start = time.monotonic()
+                self.assertEqual(e.call("term_close", term_id=term)["head"]["result"], 0)
+                self.assertLess(time.monotonic() - start, 10)
+                # The close ends the receiver loop; the process ends as usual.
+                self.assertEqual(self.end(e), 0)
 
 
 @unittest.skipUnless(ready("ZYR_ENGINE"), "ZYR_ENGINE is not set")

@@ -3,6 +3,7 @@ real local socket: the library's echo peer reads what the codec wrote and
 writes it back, and the codec judges what came back. The codec also plays
 a hostile client, and a stranger at the socket."""
 import os
+import shutil
 import socket
 import stat
 import subprocess
@@ -19,8 +20,10 @@ TIMEOUT = 60
 class Peer:
     """The echo peer, started by this process and listening."""
 
-    def __init__(self, path="-", mode="echo", parent=True, env=None):
+    def __init__(self, path="-", mode="echo", parent=True, env=None, runtime=None):
         args = [PEER, path, mode] + (["parent"] if parent else [])
+        if runtime:
+            env = dict(env or os.environ, XDG_RUNTIME_DIR=runtime)
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, text=True, env=env)
         line = self.process.stdout.readline().split()
         if line[:1] != ["listening"]:
@@ -58,6 +61,9 @@ def reader(client, record=None):
 class Exchange(unittest.TestCase):
     def setUp(self):
         self.peer = None
+        # The peer's socket goes into a runtime folder of the test's own.
+        self.runtime = tempfile.mkdtemp(prefix="zyr-ipc-run-")
+        self.addCleanup(shutil.rmtree, self.runtime, ignore_errors=True)
 
     def tearDown(self):
         if self.peer:
@@ -66,6 +72,7 @@ class Exchange(unittest.TestCase):
     def start(self, *args, **kwargs):
         if self.peer:
             self.peer.kill()
+        kwargs.setdefault("runtime", self.runtime)
         self.peer = Peer(*args, **kwargs)
         return self.peer
 
@@ -138,7 +145,7 @@ class Exchange(unittest.TestCase):
 
     def test_socket_is_the_users_alone(self):
         peer = self.start()
-        self.assertEqual(peer.path, "/var/tmp/.zyrtp.%d" % peer.process.pid)
+        self.assertEqual(peer.path, os.path.join(self.runtime, ".zyrtp.%d" % peer.process.pid))
         status = os.lstat(peer.path)
         self.assertTrue(stat.S_ISSOCK(status.st_mode))
         self.assertEqual(stat.S_IMODE(status.st_mode), 0o600)

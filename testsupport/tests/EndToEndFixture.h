@@ -127,15 +127,20 @@ protected:
         return client;
     }
 
-    // What the client printed as "key value" lines, after its exit; all of
-    // its output goes to out as well when given.
+    // What the client printed as "key value" lines, after its exit; of an
+    // "exit" or "reason" line the code alone, without the text of its cause.
+    // All of its output goes to out as well when given.
     static std::map<std::string, std::string> finishClient(SpawnedProgram& client, std::string* out = nullptr,
                                                            std::optional<int>* status = nullptr) {
         std::map<std::string, std::string> printed;
         while (auto line = client.readLine(WAIT)) {
             if (out != nullptr) *out += *line + "\n";
             const size_t space = line->find(' ');
-            if (space != std::string::npos) printed[line->substr(0, space)] = line->substr(space + 1);
+            if (space == std::string::npos) continue;
+            const std::string key = line->substr(0, space);
+            std::string value = line->substr(space + 1);
+            if (key == "exit" || key == "reason") value = value.substr(0, value.find(' '));
+            printed[key] = value;
         }
         const auto ended = client.wait(WAIT);
         EXPECT_TRUE(ended.has_value()) << "the client did not end";

@@ -23,11 +23,12 @@ const std::string LONG = "-al --full-time --group-directories-first";
 
 // A tree beneath ct: plain files, a name with blanks, one with a newline,
 // one with a byte that is no UTF-8, one that begins with "-", a directory,
-// a link to it, a dangling link and a link out of the root.
+// a link to it, a dangling link, a link to itself and a link out of the
+// root.
 const char* const MAKE_LISTING_TREE =
     "mkdir -p ct/sub ct/empty && echo a > ct/a && echo 'b b' > 'ct/a b  c' && printf 'n' > \"ct/$(printf "
     "'new\\nline')\" && printf 'x' > \"ct/$(printf 'bad\\377name')\" && echo d > ct/-rf && echo s > ct/sub/s && "
-    "ln -s sub ct/link && ln -s nowhere ct/dangling && ln -s \"$2\" ct/out";
+    "ln -s sub ct/link && ln -s nowhere ct/dangling && ln -s loop ct/loop && ln -s \"$2\" ct/out";
 
 class EndToEndListing : public EndToEnd {
 protected:
@@ -82,8 +83,10 @@ class EndToEndListingTerminal : public EndToEndListing, public ::testing::WithPa
 
 // Listings one after another in one session, each the same as ls prints:
 // the long listing the desktop client reads, a path that is not there
-// (exit code 2, ls's error line where ls wrote it), a recursive listing,
-// the working directory, and the query, which names ls.
+// (exit code 2, ls's error line where ls wrote it), paths that lead nowhere
+// (through a file, through a loop, ".." after a missing directory), each
+// failing alone beside one that is listed, a recursive listing, the working
+// directory, and the query, which names ls.
 TEST_P(EndToEndListingTerminal, ListingsAgreeWithLs) {
     const std::string transport = GetParam();
     std::vector<std::string> options = {"root=" + root, "terminal", "sessions=1"};
@@ -96,8 +99,14 @@ TEST_P(EndToEndListingTerminal, ListingsAgreeWithLs) {
         std::string exit;
     };
     const std::vector<Row> rows = {
-        {LONG + " ct", "0x0000"}, {"-l ct/missing ct/a", "0x0002"},      {"-R ct", "0x0000"},
-        {"", "0x0000"},           {LONG + " ct/sub ct/link/", "0x0000"},
+        {LONG + " ct", "0x0000"},
+        {"-l ct/missing ct/a", "0x0002"},
+        {"-l ct/a/x ct/sub", "0x0002"},
+        {"-l ct/loop/x ct/loop", "0x0002"},
+        {"-l ct/missing/.. ct/a", "0x0002"},
+        {"-R ct", "0x0000"},
+        {"", "0x0000"},
+        {LONG + " ct/sub ct/link/", "0x0000"},
     };
     std::string script;
     for (const Row& row : rows) script += "ls " + row.words + "\n";

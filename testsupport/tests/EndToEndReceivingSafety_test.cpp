@@ -32,6 +32,10 @@ const std::string SUCCESS = "0x0000";
 const std::string ACCESS_DENIED = "0xA003";
 const std::string WRITE_ERROR = "0xA005";
 const std::string OUT_OF_DOCUMENT_ROOT = "0xAFFE";
+// What the client says beside the codes a user can act on.
+const std::string DENIED_SAYS = "Permission denied.";
+const std::string WRITE_ERROR_SAYS =
+    "Writing a file was failed: the disk may be full, the file system read-only or the folder not writable.";
 
 // Bytes that differ from one seed to another.
 std::string contents(size_t size, unsigned seed) {
@@ -241,12 +245,13 @@ INSTANTIATE_TEST_SUITE_P(Links, TracedReceiverLink,
 
 constexpr size_t SPACE = 4 << 20;
 
-// A small file system at a directory for as long as the object lives, when
-// the machine lets this process mount one.
+// A small file system at a directory for as long as the object lives
+// (read-only when asked), when the machine lets this process mount one.
 class SmallFileSystem {
 public:
-    explicit SmallFileSystem(const std::string& at) : _at(at) {
-        _mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + std::to_string(SPACE)).c_str()) == 0;
+    explicit SmallFileSystem(const std::string& at, bool readOnly = false) : _at(at) {
+        _mounted = ::mount("tmpfs", at.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0,
+                           ("size=" + std::to_string(SPACE)).c_str()) == 0;
     }
     ~SmallFileSystem() {
         if (_mounted) ::umount2(_at.c_str(), MNT_DETACH);
@@ -288,10 +293,28 @@ TEST_F(ReceivingSafety, RunningOutOfSpaceKeepsThePreviousFileAndLeavesNoPartialO
     for (const char* target : {"full/kept.bin", "full/fresh.bin"}) {
         const Said up = upload(port, {"upload", large, target});
         EXPECT_EQ(up.printed.at("exit"), WRITE_ERROR) << target << "\n" << up.err;
+        EXPECT_NE(up.out.find("exit " + WRITE_ERROR + " " + WRITE_ERROR_SAYS + "\n"), std::string::npos) << up.out;
         EXPECT_EQ(serverReason(), WRITE_ERROR) << target;
         EXPECT_EQ(zyrtest::readFile(full + "/kept.bin"), previous) << target;
         EXPECT_EQ(namesIn(full), std::set<std::string>({"kept.bin"})) << target;
     }
+}
+
+// A read-only destination is a write error too, and the client says what
+// may have caused it beside the code.
+TEST_F(ReceivingSafety, AReadOnlyFileSystemIsAWriteErrorThatSaysSo) {
+    const std::string readOnly = root + "/ro";
+    ::mkdir(readOnly.c_str(), 0755);
+    const SmallFileSystem mounted(readOnly, true);
+    if (!mounted.mounted()) GTEST_SKIP() << "no mount";
+    const std::string file = work.write("src/one.bin", contents(4096, 8));
+    const std::string port = startReceiver(true);
+    ASSERT_FALSE(port.empty());
+    const Said up = upload(port, {"upload", file, "ro/one.bin"});
+    EXPECT_EQ(up.printed.at("exit"), WRITE_ERROR) << up.out << up.err;
+    EXPECT_NE(up.out.find("exit " + WRITE_ERROR + " " + WRITE_ERROR_SAYS + "\n"), std::string::npos) << up.out;
+    EXPECT_EQ(serverReason(), WRITE_ERROR);
+    EXPECT_TRUE(namesIn(readOnly).empty());
 }
 
 // ---- an unprivileged receiver -----------------------------------------------
@@ -326,6 +349,7 @@ struct Refusal {
     bool tree;
     const char* destination;  // below the document root
     const char* exit;
+    const std::string* says;  // what the client says beside the code
 };
 
 void PrintTo(const Refusal& r, std::ostream* out) {
@@ -356,6 +380,7 @@ TEST_P(UnprivilegedRefusal, IsRefusedAndWritesNothing) {
                : std::vector<std::string>{"upload", source + "/tree/one.bin", r.destination};
     const Said up = upload(port, words);
     EXPECT_EQ(up.printed.at("exit"), r.exit) << up.err;
+    EXPECT_NE(up.out.find("exit " + std::string(r.exit) + " " + *r.says + "\n"), std::string::npos) << up.out;
     EXPECT_EQ(serverReason(), r.exit);
 
     EXPECT_TRUE(namesIn(locked).empty());
@@ -368,11 +393,11 @@ TEST_P(UnprivilegedRefusal, IsRefusedAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, UnprivilegedRefusal,
-    ::testing::Values(Refusal{"temporary_into_roots_directory", true, false, "locked/one.bin", "0xA003"},
-                      Refusal{"in_place_into_roots_directory", false, false, "locked/one.bin", "0xA003"},
-                      Refusal{"temporary_over_roots_file", true, false, "mine/kept.bin", "0xA003"},
-                      Refusal{"in_place_over_roots_file", false, false, "mine/kept.bin", "0xA003"},
-                      Refusal{"tree_into_roots_directory", false, true, "locked/tree", "0xA005"}),
+    ::testing::Values(Refusal{"temporary_into_roots_directory", true, false, "locked/one.bin", "0xA003", &DENIED_SAYS},
+                      Refusal{"in_place_into_roots_directory", false, false, "locked/one.bin", "0xA003", &DENIED_SAYS},
+                      Refusal{"temporary_over_roots_file", true, false, "mine/kept.bin", "0xA003", &DENIED_SAYS},
+                      Refusal{"in_place_over_roots_file", false, false, "mine/kept.bin", "0xA003", &DENIED_SAYS},
+                      Refusal{"tree_into_roots_directory", false, true, "locked/tree", "0xA005", &WRITE_ERROR_SAYS}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // With attributes kept, an unprivileged receiver gives no file to the

@@ -131,7 +131,9 @@ TEST_P(EndToEndRemoteTransferTerminal, RunsInsideATerminalSession) {
     Said said = finishSaying(
         *startClient(port, "alice", PASSWORD, "31", "", false, {"transport=" + transport, "script", script}));
     EXPECT_NE(said.out.find("exit 0x0000"), std::string::npos) << said.out << said.err << server->errorOutput();
-    EXPECT_NE(said.out.find("exit 0xAFFE"), std::string::npos) << said.out << said.err;
+    // The refusal says its cause beside its code.
+    EXPECT_NE(said.out.find("exit 0xAFFE The path is outside the document roots.\n"), std::string::npos)
+        << said.out << said.err;
     EXPECT_TRUE(server->waitForLine("operation 1 seq 1 exit 0x0000", WAIT));
     expectCopied(root + "/copy/tree");
     struct stat st {};

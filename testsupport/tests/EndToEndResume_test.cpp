@@ -360,6 +360,32 @@ TEST_F(EndToEndResume, ALongerDestinationIsSentWhole) {
     }
 }
 
+// A resume whose record names another server is refused before anything
+// moves, and the refusal says which side the record names and which one
+// this transfer has.
+TEST_F(EndToEndResume, ARecordOfAnotherServerIsRefusedSayingSo) {
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        putBigFiles(upload, MIB, 0);
+        const std::string port = startOneSessionServer();
+        ASSERT_FALSE(port.empty());
+        const std::string other = port == "1" ? "2" : "1";
+        const std::string side = upload ? "destination" : "source";
+        const std::string named = "127.0.0.1:" + other + ":" + (upload ? "." : "big.bin");
+        const std::string ours = "127.0.0.1:" + port + ":" + (upload ? "." : "big.bin");
+        const Said said =
+            finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
+                                      transferWords(upload, "big.bin", {"resume=" + inTransferRecord(upload, other)})));
+        EXPECT_NE(exitOf(said), "0x0000") << said.out << said.err;
+        EXPECT_NE(
+            said.err.find("The resuming information is of another " + side + " (" + named + "), not of " + ours + "."),
+            std::string::npos)
+            << said.out << said.err;
+        server->kill(SIGKILL);
+        server->wait(WAIT);
+    }
+}
+
 // Keep on abort without a partial directory: a transfer that ends part-way
 // over a good destination leaves that destination as it was and nothing
 // beside it, whichever end the receiving side is; and a resume that finds
@@ -396,6 +422,48 @@ TEST_F(EndToEndResume, KeepOnAbortNeverReplacesAGoodDestinationWithPartialData) 
         EXPECT_EQ(zyrtest::treeListing(to), zyrtest::treeListing(from));
         fs::remove(from + "/big.bin");
         fs::remove(to + "/big.bin");
+    }
+}
+
+// A download killed at the receiving client with keep on abort leaves its
+// data under ".big.bin." and six characters beside the destination, over a
+// good older file or none: the resumed run continues that file, reads only
+// what it lacks, and leaves nothing beside the copy.
+TEST_F(EndToEndResume, AKilledDownloadsLeftoverIsContinuedAndGoes) {
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "over an older file" : "a new file");
+        zyrtest::makePatternFile(root + "/big.bin", 128 * MIB);
+        if (older) zyrtest::makePatternFile(mine + "/big.bin", 3 * MIB, 9);
+        std::string port = startOneSessionServer();
+        ASSERT_FALSE(port.empty());
+        auto client = startClient(port, "alice", PASSWORD, "31", "", false,
+                                  transferWords(false, "big.bin", {"keep-on-abort", "record=" + record(0)}));
+        killAt(*client, Victim::CLIENT, mine, 3 * MIB + 32 * MIB);
+        if (HasFatalFailure()) return;
+        uint64_t kept = 0;
+        int leftovers = 0;
+        for (const auto& [path, size] : filesBelow(mine)) {
+            if (path.rfind(".big.bin.", 0) == 0 && path.size() == std::string(".big.bin.").size() + 6) {
+                ++leftovers;
+                kept = size;
+            }
+        }
+        ASSERT_EQ(leftovers, 1) << zyrtest::treeListing(mine);
+        ASSERT_GT(kept, 0u);
+
+        port = startOneSessionServer();
+        ASSERT_FALSE(port.empty());
+        const Said said = finishSaying(*startClient(
+            port, "alice", PASSWORD, "31", "", false,
+            transferWords(false, "big.bin", {"keep-on-abort", "record=" + record(1), "resume=" + record(0)})));
+        EXPECT_EQ(exitOf(said), "0x0000") << said.out << said.err;
+        ASSERT_TRUE(server->wait(WAIT).has_value());
+        EXPECT_EQ(zyrtest::runCommand({"cmp", root + "/big.bin", mine + "/big.bin"}).status, 0);
+        EXPECT_EQ(zyrtest::treeListing(mine), zyrtest::treeListing(root)) << "a stray was left";
+        const uint64_t lacking = 128 * MIB - kept;
+        EXPECT_LE(server->bytesRead(), lacking + 2 * MIB) << "sent whole: kept " << kept;
+        fs::remove(root + "/big.bin");
+        fs::remove(mine + "/big.bin");
     }
 }
 

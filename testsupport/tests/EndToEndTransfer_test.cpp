@@ -169,6 +169,44 @@ TEST_F(EndToEndTransfer, TheDocumentRootHoldsAgainstPathsThatLeaveIt) {
     EXPECT_NE(::stat((back + "/secret.txt").c_str(), &st), 0) << "read outside the document root";
 }
 
+// A partial directory the user names by an absolute path outside the
+// destination is the user's to choose: a download writes through it and
+// ends as a copy of the tree, leaving nothing there. The same directory
+// sent by the client to the server in an upload is the peer's, which the
+// server does not write outside its destination.
+TEST_F(EndToEndTransfer, AUsersOwnPartialDirectoryMayLieOutsideTheDestination) {
+    const std::string port = startTransferServer();
+    ASSERT_FALSE(port.empty());
+    const Said up = transfer(port, "31", false, {"recursive", "upload", source, "tree"});
+    ASSERT_EQ(up.printed.at("exit"), "0x0000") << up.err;
+
+    const std::string parts = work.file("parts");
+    const Said down = transfer(port, "31", false, {"recursive", "partial-dir=" + parts, "download", "tree", back});
+    EXPECT_EQ(down.printed.at("exit"), "0x0000") << down.out << down.err << server->errorOutput();
+    expectSameTree(back + "/tree");
+    EXPECT_TRUE(!std::filesystem::exists(parts) || std::filesystem::is_empty(parts));
+
+    const std::string peers = work.file("peers");
+    transfer(port, "31", false, {"recursive", "partial-dir=" + peers, "upload", source, "again"});
+    EXPECT_FALSE(std::filesystem::exists(peers)) << "the server wrote where the peer told it";
+}
+
+// An empty download destination names no file: it is refused, as rsync
+// and cp refuse it, and nothing lands in the client's working directory.
+TEST_F(EndToEndTransfer, AnEmptyDownloadDestinationIsRefused) {
+    const std::string port = startTransferServer();
+    ASSERT_FALSE(port.empty());
+    zyrtest::runCommand({"sh", "-c", "echo data > \"$1\"", "sh", root + "/file.txt"});
+    const std::string cwd = work.file("cwd");
+    ::mkdir(cwd.c_str(), 0755);
+    clientEnvironment = {"-C", cwd};
+    const Said said = transfer(port, "31", false, {"download", "file.txt", ""});
+    const auto exit = said.printed.find("exit");
+    EXPECT_TRUE(exit == said.printed.end() || exit->second != "0x0000") << said.out << said.err;
+    EXPECT_NE(said.status, std::optional<int>(0)) << said.out << said.err;
+    EXPECT_TRUE(std::filesystem::is_empty(cwd)) << "written into the working directory";
+}
+
 }  // namespace
 
 class EndToEndTerminal : public EndToEndTransfer, public ::testing::WithParamInterface<const char*> {

@@ -154,7 +154,9 @@ TEST_P(EndToEndWorkingDirectoryTerminal, ChangesAndPrintingsAgreeWithTheShellAnd
         const auto found = printed.find(static_cast<int>(i) + 1);
         ASSERT_NE(found, printed.end()) << rows[i].ours << "\n" << said.out << said.err;
         ASSERT_FALSE(found->second.empty()) << rows[i].ours;
-        EXPECT_EQ(found->second.back(), std::string("exit ") + rows[i].exit) << rows[i].ours << "\n" << said.out;
+        // The code, without the text of its cause after it.
+        EXPECT_EQ(found->second.back().substr(0, 11), std::string("exit ") + rows[i].exit) << rows[i].ours << "\n"
+                                                                                           << said.out;
     }
     for (size_t n = 0; n < printings.size(); ++n) {
         const auto& ours = printed.at(printings[n]);

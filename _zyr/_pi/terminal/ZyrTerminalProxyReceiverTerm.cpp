@@ -216,7 +216,7 @@ bool ZyrTerminalProxyReceiver::_processTermClose(const __ZYRTPIPC_CMD_REQ& head)
     ZyrTerminalProxyTerminalContext* terminal = _context->findTerminal(termId);
     uint16_t result = 2;
     if (terminal != nullptr) {
-        result = terminal->isConnected() ? terminal->close() : 0;
+        result = terminal->close();
         if (result == 0) _context->removeTerminal(termId);
     }
     if (!_respond(ZYRTP_IPC_CREATED(CmdRespTermClose), head, result,

@@ -66,26 +66,23 @@ void ZyrTerminalProxySecurityInteractionHandler::_wipeAnswer() {
     _textAnswer.clear();
 }
 
-void ZyrTerminalProxySecurityInteractionHandler::_enterConfirming(const char* description) {
-    std::unique_lock<std::mutex> lock(_mutex);
-    while (_setUp && (_asking || _answerReady)) _condition.wait_for(lock, WAIT_STEP);
-    if (!_setUp) _raiseCancelled(description, __LINE__);
-    _asking = true;
-    _cancelled = false;
-}
-
 void ZyrTerminalProxySecurityInteractionHandler::_abandon() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        _asking = false;
         _condition.notify_all();
     }
     throw sefo::_rt::SefoStdException(SECURITY_HANDLER_TAG_, __LINE__, "The confirmation request could not be sent.");
 }
 
 template <class Request>
-void ZyrTerminalProxySecurityInteractionHandler::_send(Request* request, void (*release)(Request*)) {
+void ZyrTerminalProxySecurityInteractionHandler::_ask(Request* request, void (*release)(Request*),
+                                                      const char* description) {
     std::unique_lock<std::mutex> lock(_mutex);
+    while (_setUp && (_asking || _answerReady)) _condition.wait_for(lock, WAIT_STEP);
+    if (!_setUp) {
+        release(request);
+        _raiseCancelled(description, __LINE__);
+    }
     const uint32_t cmdId = request->head.req.cmd_id;
     uint16_t seq = 0;
     // Held across the push: the answer cannot be delivered before the open
@@ -95,9 +92,13 @@ void ZyrTerminalProxySecurityInteractionHandler::_send(Request* request, void (*
         lock.unlock();
         _abandon();
     }
-    // The request belongs to the sender now.
+    // The request belongs to the sender now. The question opens only with
+    // its own command id and sequence in place, so that an answer to an
+    // earlier one never matches it.
     _question.cmd_id = cmdId;
     _question.seq = seq;
+    _asking = true;
+    _cancelled = false;
 }
 
 void ZyrTerminalProxySecurityInteractionHandler::_waitForAnswer(const char* description) {
@@ -136,16 +137,15 @@ bool ZyrTerminalProxySecurityInteractionHandler::_takeResultAsBool(const char* d
 std::string ZyrTerminalProxySecurityInteractionHandler::onUsernameRequested(const std::string& hostname,
                                                                             const std::string&) {
     ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "ON USERNAME REQUESTED");
-    _enterConfirming(USERNAME);
     __ZYRTPIPC_CMD_REQ_TERM_CONFIRM_USER* request = ZYRTPIPC_CreateCmdReqTermConfirmUser();
     if (request == nullptr || !setText(request->hostname, hostname)) {
         ZYRTPIPC_ReleaseCmdReqTermConfirmUser(request);
         _abandon();
     }
     request->head.term_id = _termId;
-    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "CONFIRM USERNAME : term_id=%u, hostname=%s(%d)", _termId,
-                request->hostname.value, request->hostname.unset);
-    _send(request, ZYRTPIPC_ReleaseCmdReqTermConfirmUser);
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "CONFIRM USERNAME : term_id=%u, hostname=%s(%d)", _termId, request->hostname.value,
+                request->hostname.unset);
+    _ask(request, ZYRTPIPC_ReleaseCmdReqTermConfirmUser, USERNAME);
     std::string answer = _takeResultAsString(USERNAME);
     ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "USERNAME taken.");
     return answer;
@@ -157,7 +157,6 @@ std::string ZyrTerminalProxySecurityInteractionHandler::onPassphraseRequested(co
                                                                               const std::string& prePrompt,
                                                                               const std::string&) {
     ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "ON PASSPHRASE REQUESTED");
-    _enterConfirming(PASSPHRASE);
     __ZYRTPIPC_CMD_REQ_TERM_CONFIRM_PASSPHRASE* request = ZYRTPIPC_CreateCmdReqTermConfirmPassphrase();
     if (request == nullptr || !setText(request->hostname, hostname) || !setText(request->username, username) ||
         !setText(request->prompt_message, prompt) || !setText(request->pre_prompt_message, prePrompt)) {
@@ -169,7 +168,7 @@ std::string ZyrTerminalProxySecurityInteractionHandler::onPassphraseRequested(co
                 "CONFIRM PASSPHRASE : term_id=%u, hostname=%s(%d), prompt=%s(%d), pre_prompt=%s(%d)", _termId,
                 request->hostname.value, request->hostname.unset, request->prompt_message.value,
                 request->prompt_message.unset, request->pre_prompt_message.value, request->pre_prompt_message.unset);
-    _send(request, ZYRTPIPC_ReleaseCmdReqTermConfirmPassphrase);
+    _ask(request, ZYRTPIPC_ReleaseCmdReqTermConfirmPassphrase, PASSPHRASE);
     std::string answer = _takeResultAsString(PASSPHRASE);
     ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "PASSPHRASE taken.");
     return answer;
@@ -179,7 +178,6 @@ bool ZyrTerminalProxySecurityInteractionHandler::onUnknownServerKeyRequested(
     const std::string& hostname, const std::string& algorithm, const std::string& fingerPrint, bool newUnknownHostKey,
     bool hitAlternativeKnownHostKey, const std::string&) {
     ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "ON UKNOWN SERVER KEY REQUESTED");
-    _enterConfirming(KNOWN_HOST);
     __ZYRTPIPC_CMD_REQ_TERM_CONFIRM_KNOWN_HOST* request = ZYRTPIPC_CreateCmdReqTermConfirmKnownHost();
     if (request == nullptr || !setText(request->hostname, hostname) || !setText(request->finger_print_alg, algorithm) ||
         !setText(request->finger_print, fingerPrint)) {
@@ -196,7 +194,7 @@ bool ZyrTerminalProxySecurityInteractionHandler::onUnknownServerKeyRequested(
                 request->finger_print_alg.unset, request->finger_print.value, request->finger_print.unset,
                 request->new_unknown_host_key.value, request->new_unknown_host_key.unset,
                 request->hit_alternative_known_host_key.value, request->hit_alternative_known_host_key.unset);
-    _send(request, ZYRTPIPC_ReleaseCmdReqTermConfirmKnownHost);
+    _ask(request, ZYRTPIPC_ReleaseCmdReqTermConfirmKnownHost, KNOWN_HOST);
     return _takeResultAsBool(KNOWN_HOST);
 }
 

@@ -47,12 +47,12 @@ public:
     bool notifyUnknownServerKeyAccepted(const __ZYRTPIPC_CMD_RESP& answer, bool accepted);
 
 private:
-    void _enterConfirming(const char* description);
-    // Queues the request and marks it as the open question; on a refusal
-    // frees the slot and raises SefoStdException.
+    // Waits for the slot, queues the request and opens it as the question,
+    // all under one hold of the lock. Torn down: the request is freed and
+    // the question fails; refused by the sender: SefoStdException.
     template <class Request>
-    void _send(Request* request, void (*release)(Request*));
-    // Frees the slot of a question that could not be sent and raises
+    void _ask(Request* request, void (*release)(Request*), const char* description);
+    // Wakes the waiters after a question that could not be sent and raises
     // SefoStdException.
     [[noreturn]] void _abandon();
     void _waitForAnswer(const char* description);

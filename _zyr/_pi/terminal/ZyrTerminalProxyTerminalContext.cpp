@@ -185,6 +185,17 @@ uint16_t ZyrTerminalProxyTerminalContext::modifyBwlimit(const __ZYRTPIPC_CMD_REQ
 }
 
 uint16_t ZyrTerminalProxyTerminalContext::close() {
+    if (_connecting.load()) {
+        // A close while the connect runs ends the connect: its open question
+        // fails and the session is aborted, so the connect thread returns
+        // now instead of after the transport's time-out.
+        _securityHandler.teardown();
+        _callTerminal("abort", [](ZyrTerminal& t) { t.abort(0); });
+        _joinConnect();
+        _teardown();
+        return 0;
+    }
+    if (!_connected.load()) return 0;
     const uint16_t result = _callTerminal("close", [](ZyrTerminal& t) { t.close(); });
     if (result == 0) _teardown();
     return result;

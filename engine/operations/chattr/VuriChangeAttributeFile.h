@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -22,8 +24,14 @@ public:
     bool isModified() const { return _modified; }
 
     // Owning side: the path resolved against the home and working
-    // directories.
+    // directories; for a match of a pattern the device and inode of the
+    // directory listed, which the file's directory must still be; a reason
+    // found before any change: the file is then only reported.
     std::string path;
+    bool listed = false;
+    dev_t listedDevice = 0;
+    ino_t listedInode = 0;
+    uint16_t abortReason = 0;
 
 private:
     const uint32_t _sequence;

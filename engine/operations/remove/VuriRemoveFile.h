@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,19 @@ struct VuriRemoveFileFacts {
     bool writeProtected = false;
     bool directoryEnter = false;
     bool directoryExit = false;
+};
+
+// Owning side: a directory the finder went through, known by its device
+// and inode as the finder opened it, and the directory it was reached from.
+// Without that parent it was opened by its path beneath the document root
+// (the directory of a named path); with one, it is reached again by its
+// name from the parent without following a link, so what is removed lies
+// in the directories the finder walked, or is not removed at all.
+struct VuriRemoveDirectory {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::shared_ptr<const VuriRemoveDirectory> parent;
 };
 
 class VuriRemoveFile : public VuriOperationFile {
@@ -46,6 +62,9 @@ public:
     std::string path;
     std::string top;
     std::vector<std::string> parentsToRemove;
+    // The directory the entry lies in, and the chain up to the directory
+    // of the named path; null in a measuring run.
+    std::shared_ptr<const VuriRemoveDirectory> directory;
     // The last entry the walk found in its directory: only its removal can
     // leave the directory empty, the entries going in the order found.
     bool lastInDirectory = false;

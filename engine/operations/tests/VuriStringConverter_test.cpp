@@ -102,6 +102,17 @@ TEST(VuriStringConverter, NamesAndIdentity) {
     EXPECT_EQ(VuriStringConverter::_toSringFromBytes(reinterpret_cast<const uint8_t*>("x\0y"), 3), "x");
 }
 
+// A peer's name with a zero in it is kept whole, in every transfer
+// encoding, so that the receiver refuses it rather than write "ab".
+TEST(VuriStringConverter, InvertWholeKeepsAZero) {
+    EXPECT_EQ(VuriStringConverter("UTF-8", kUtf8).invertWhole(wire(std::string("ab\0cd", 5))),
+              std::string("ab\0cd", 5));
+    EXPECT_EQ(VuriStringConverter("UTF-8", kUtf16le).invertWhole(wire(std::string("a\0\0\0b\0", 6))),
+              std::string("a\0b", 3));
+    EXPECT_EQ(VuriStringConverter("UTF-8", kUtf32le).invertWhole(wire(std::string("a\0\0\0\0\0\0\0", 8))),
+              std::string("a\0", 2));
+}
+
 TEST(VuriStringConverter, RefusesWhatCannotBeConverted) {
     EXPECT_THROW(VuriStringConverter("UTF-8", 1201), sefo::_rt::SefoIllegalArgumentException);
     EXPECT_THROW(VuriStringConverter("UTF-8", 12001), sefo::_rt::SefoIllegalArgumentException);

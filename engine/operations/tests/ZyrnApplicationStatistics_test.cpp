@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -128,6 +129,10 @@ TEST_F(ZyrnApplicationStatisticsTest, AnEmptyFileGetsTheHeaderOnceAndRowsReadBac
         "blank\", \"re,name [3.1]\", \"1234\", \"1000000\", \"5\", \"6\", \"4000000.000000\", \"UTF-8\", "
         "\"AES/CBC/PKCS5Padding SHA256\", \"None\", \"TCP\", \"127.0.0.1:40000\", \"10.0.0.1:22\", \"4321\"]";
     EXPECT_EQ(result.out, "[" + header + ", " + plain + ", " + quoted + "]\n");
+    // Each row names a user: only the owner may read the log.
+    struct stat status {};
+    ASSERT_EQ(::stat(logPath().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST_F(ZyrnApplicationStatisticsTest, AListenerTakesTheRecordInPlaceOfTheFile) {

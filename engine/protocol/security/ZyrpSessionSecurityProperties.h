@@ -35,8 +35,8 @@ public:
     virtual std::string& getPassphrase() = 0;
     virtual void erasePassphrase() = 0;
     // Asks the user; the answer replaces the stored pass phrase, no answer
-    // leaves it as it was. With keyFlag clear the question also names the
-    // remote host and user.
+    // leaves it as it was. The question names the remote host and user;
+    // keyFlag says the pass phrase may also unlock a key.
     virtual void requestPassphrase(const std::string& prompt, const std::string& prePrompt, bool keyFlag) = 0;
 
     // Keeps a copy of the session's shared key, replacing the previous one.

@@ -1,6 +1,7 @@
 #include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,15 +67,43 @@ TEST(ZyruStatisticsRecorderDefaultParametersTest, DefaultsAreAllOffAndEmpty) {
     EXPECT_EQ(p.getSocketStatisticsListener(), nullptr);
 }
 
-TEST(ZyruStatisticsRecorderDefaultParametersTest, NamesWithoutBaseDestination) {
-    ZyruStatisticsRecorderDefaultParameters plain;
-    EXPECT_EQ(plain.makeDestination("x", false, true), "./.zyr.statistics.x");
-    EXPECT_EQ(plain.makeDestination("x", true, false), "./.zyr.statistics.x");
-    ZyruStatisticsRecorderDefaultParameters multi("", true, "A");
-    EXPECT_EQ(multi.makeDestination("x", false, false), "./A..statistics.x");
-    ZyruStatisticsRecorderDefaultParameters instance("", "i1");
-    EXPECT_EQ(instance.makeDestination("x", false, false), "./.zyr.statistics.x.i1");
-    EXPECT_EQ(instance.makeDestination("x", false, true), "./.zyr.statistics.x");
+// Without a base destination the files go into the owner-only ".zyr" of the
+// user's home directory, never into the working directory the engine was
+// started in.
+TEST(ZyruStatisticsRecorderDefaultParametersTest, NamesWithoutBaseDestinationAreInTheHomesZyrDirectory) {
+    const struct passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const std::string zyr = std::string(user->pw_dir) + "/.zyr";
+    zyrtest::TempDir dir;
+    inChildAt(dir.path(), [&] {
+        ZyruStatisticsRecorderDefaultParameters plain;
+        ZyruStatisticsRecorderDefaultParameters multi("", true, "A");
+        ZyruStatisticsRecorderDefaultParameters instance("", "i1");
+        struct stat status {};
+        return plain.makeDestination("x", false, true) == zyr + "/.statistics.x" &&
+               plain.makeDestination("x", true, false) == zyr + "/.statistics.x" &&
+               multi.makeDestination("x", false, false) == zyr + "/A..statistics.x" &&
+               instance.makeDestination("x", false, false) == zyr + "/.statistics.x.i1" &&
+               instance.makeDestination("x", false, true) == zyr + "/.statistics.x" &&
+               ::lstat(zyr.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+               ::access(".zyr.statistics.x", F_OK) != 0;
+    });
+}
+
+// A user without a home directory gets no statistics file rather than one
+// in the working directory.
+TEST(ZyruStatisticsRecorderDefaultParametersTest, NoHomeDirectoryIsAnIOError) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to take an unknown user id";
+    zyrtest::TempDir dir;
+    inChildAt(dir.path(), [] {
+        if (::seteuid(3900000000u) != 0) return false;
+        try {
+            ZyruStatisticsRecorderDefaultParameters().makeDestination("x", false, true);
+        } catch (const sefo::io::SefoIOException&) {
+            return true;
+        }
+        return false;
+    });
 }
 
 // Under privilege separation with per-user logs on, names asked per user
@@ -87,11 +116,12 @@ TEST(ZyruStatisticsRecorderDefaultParametersTest, PerUserNamesCarryTheEffectiveI
         ZyrSystem::__init(true);
         ZyrSystem::setup(0, 0, false);
         ZyrSystem::_getInstance()->_setup(0, 0, false, 1, 1, false, false, true, false, "", -1, true);
-        ZyruStatisticsRecorderDefaultParameters p;
-        const bool rootKeepsPlainNames = p.makeDestination("x", true, true) == "./.zyr.statistics.x";
+        const std::string base = real(".") + "/.zyr.statistics";
+        ZyruStatisticsRecorderDefaultParameters p(base);
+        const bool rootKeepsPlainNames = p.makeDestination("x", true, true) == base + ".x";
         if (::setegid(4321) != 0 || ::seteuid(1234) != 0) return false;
-        return rootKeepsPlainNames && p.makeDestination("x", true, true) == "./.zyr.statistics.x.1234_4321" &&
-               p.makeDestination("x", false, true) == "./.zyr.statistics.x";
+        return rootKeepsPlainNames && p.makeDestination("x", true, true) == base + ".x.1234_4321" &&
+               p.makeDestination("x", false, true) == base + ".x";
     });
 }
 

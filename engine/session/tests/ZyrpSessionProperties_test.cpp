@@ -112,7 +112,7 @@ TEST_F(PropertiesLog, QuestionsTakeTheAnswerOrKeepTheValue) {
     phrases.answer = "n3w-pass";
     p->requestPassphrase("Passphrase for key", "Key file k", true);
     EXPECT_EQ(p->getPassphrase(), "n3w-pass");
-    EXPECT_EQ(phrases.asked, (std::vector<std::string>{"", "", "Passphrase for key", "Key file k"}));
+    EXPECT_EQ(phrases.asked, (std::vector<std::string>{"host.example", "alice", "Passphrase for key", "Key file k"}));
     for (const auto& line : recorded()) EXPECT_EQ(line.find("n3w-pass"), std::string::npos) << line;
 }
 

@@ -41,6 +41,11 @@ const char* textOf(uint16_t reason) {
             return "File is not found.";
         case 0xA002:
             return "File already exists.";
+        case 0xA003:
+            return "Permission denied.";
+        case 0xA005:
+            return "Writing a file was failed: the disk may be full, the file system read-only or the folder not "
+                   "writable.";
         case 0xA009:
             return "File is directory.";
         case 0xA00A:
@@ -53,9 +58,13 @@ const char* textOf(uint16_t reason) {
             return "Cannot overwrite non-directory.";
         case 0xA019:
             return "Cannot write through dangling symlink.";
+        case 0xAFFE:
+            return "The path is outside the document roots.";
         case 0xB001:
         case 0xB002:
             return "Connecting to a remote server was failed.";
+        case 0xBFFD:
+            return "No space is left on the disk.";
         case 0xBFF8:
             return "Feature is incompatible with the server.";
         case 0xBFFA:
@@ -94,6 +103,10 @@ uint16_t ZyrSpiUtility::toReason(_zyr::node::ZyrnPoint* point, uint16_t fallback
     if (const uint16_t own = point->getExitCode(); own != 0) return own;
     point->abort(fallback);
     return fallback;
+}
+
+const char* ZyrSpiUtility::reasonText(uint16_t reason) {
+    return textOf(reason);
 }
 
 void ZyrSpiUtility::logReason(uint16_t reason) {

@@ -59,6 +59,8 @@ public:
     // The endpoint's own reason when it has one; else the endpoint (when
     // there is one) is aborted with the fallback, which is the reason.
     static uint16_t toReason(_zyr::node::ZyrnPoint* point, uint16_t fallback);
+    // What the reason means to a user, null for a reason without a text.
+    static const char* reasonText(uint16_t reason);
     static void logReason(uint16_t reason);
     static void logReason(uint16_t reason, const sefo::_rt::SefoException& failure);
     static uint8_t toExitCode(uint16_t reason);

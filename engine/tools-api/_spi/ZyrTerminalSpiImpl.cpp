@@ -83,7 +83,8 @@ void ZyrTerminalSpiImpl::_prepare() {
     _handlers.reset(_zyr::node::ZyrnTerminalEndPointHandlers::createInstance(
         h.getKnownHostsKeyConfirmationEventHandler(), h.getPassphraseInputEventHandler(),
         h.getUsernameInputEventHandler()));
-    _endpoint = _zyr::node::ZyrnTerminalEndPointFactory::build(_properties, _listeners.get(), _handlers.get());
+    _endpoint =
+        _zyr::node::ZyrnTerminalEndPointFactory::build(_properties, _listeners.get(), _handlers.get(), &_connectAbort);
     _point.store(_endpoint.get());
 }
 
@@ -185,6 +186,9 @@ void ZyrTerminalSpiImpl::abort(uint16_t reason) {
     uint16_t none = 0;
     _abortReason.compare_exchange_strong(none, reason);
     _aborted.store(true);
+    // A connect that still negotiates has no point yet: its transport is
+    // closed, which ends the wait on the server now.
+    _connectAbort.abort();
     if (_zyr::node::ZyrnTerminalEndPoint* point = _point.load()) point->abort(reason);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/tools-api/_spi/ZyrSessionAdapters.h"
 #include "engine/tools-api/_spi/ZyrTerminalSpi.h"
+#include "engine/transfer/node/ZyrnConnectAbort.h"
 #include "engine/transfer/node/ZyrnTerminalEndPointInitiatorProperties.h"
 
 namespace sefo::_rt {
@@ -97,6 +98,8 @@ private:
     _zyr::node::ZyrnTerminalEndPointInitiatorProperties _properties;
     std::atomic<bool> _aborted{false};
     std::atomic<uint16_t> _abortReason{0};
+    // Reaches the session while the connect negotiates, before _point is set.
+    _zyr::node::ZyrnConnectAbort _connectAbort;
     ZyrSessionAdapters _adapters;
     std::unique_ptr<_zyr::node::ZyrnTerminalEndPointListeners> _listeners;
     std::unique_ptr<_zyr::node::ZyrnTerminalEndPointHandlers> _handlers;

@@ -54,7 +54,10 @@ void ZyrTransferSpiImpl::_validateResuming() {
                              "resume_info[type=%s, at=%u, path=%s]).",
                              at, at < sources.size() ? sources[at].c_str() : "", header->getTypeAsString(), at,
                              header->getValue().c_str());
-                throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
+                throw sefo::_rt::SefoIllegalArgumentException(
+                    CLAZZ_, __LINE__,
+                    "The resuming information is of another source (" + header->getValue() + "), not of " +
+                        (at < sources.size() ? sources[at] : "any source of this transfer") + ".");
             }
             if (header->getType() != ZyrdtOutputHeader::TYPE_DESTINATION_) continue;
             destinationSeen = true;
@@ -64,7 +67,10 @@ void ZyrTransferSpiImpl::_validateResuming() {
                              "resume_info[type=%s, at=%u, path=%s]).",
                              destination.c_str(), header->getTypeAsString(), header->getIndex(),
                              header->getValue().c_str());
-                throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
+                throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__,
+                                                              "The resuming information is of another destination (" +
+                                                                  header->getValue() + "), not of " + destination +
+                                                                  ".");
             }
         }
         _resumeParser->reset();
@@ -72,19 +78,22 @@ void ZyrTransferSpiImpl::_validateResuming() {
             if (seen[i]) continue;
             _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A source path was not found in the resuming information (%u, %s).", i,
                          sources[i].c_str());
-            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
+            throw sefo::_rt::SefoIllegalArgumentException(
+                CLAZZ_, __LINE__, "The resuming information does not name the source " + sources[i] + ".");
         }
         if (!destinationSeen) {
             _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A destination path was not found in the resuming information ( %s).",
                          destination.c_str());
-            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
+            throw sefo::_rt::SefoIllegalArgumentException(
+                CLAZZ_, __LINE__, "The resuming information does not name the destination " + destination + ".");
         }
     } catch (const sefo::_rt::SefoException& e) {
         // A refusal of this check stands; what the reader of the records
         // throws (records of another number of sources among it) is one too.
         if (typeid(e) == typeid(sefo::_rt::SefoIllegalArgumentException) && e.getClazzName() == CLAZZ_) throw;
         ZyrSpiUtility::logCaught(CLAZZ_, __LINE__, "%s", e);
-        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__);
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ_, __LINE__, "The resuming information could not be read.",
+                                                      &e);
     }
 }
 

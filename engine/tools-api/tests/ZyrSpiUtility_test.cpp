@@ -30,6 +30,26 @@ TEST(ToolsApiSpiUtility, EveryReasonHasItsExitCode) {
     EXPECT_FALSE(ZyrSpiUtility::isIOErrorReason(0));
 }
 
+// The reasons a user can act on say their cause; others have no text.
+TEST(ToolsApiSpiUtility, ReasonsAUserCanActOnHaveTheirCause) {
+    const struct {
+        uint16_t reason;
+        const char* text;
+    } rows[] = {
+        {0xA003, "Permission denied."},
+        {0xA005,
+         "Writing a file was failed: the disk may be full, the file system read-only or the folder not writable."},
+        {0xAFFE, "The path is outside the document roots."},
+        {0xBFFD, "No space is left on the disk."},
+        {0xA001, "File is not found."}};
+    for (const auto& row : rows) {
+        const char* text = zyr::_spi::ZyrSpiUtility::reasonText(row.reason);
+        ASSERT_NE(text, nullptr) << std::hex << row.reason;
+        EXPECT_STREQ(text, row.text);
+    }
+    EXPECT_EQ(zyr::_spi::ZyrSpiUtility::reasonText(0), nullptr);
+}
+
 TEST(ToolsApiSpiUtility, TheReasonOfAFailureIsItsDirectCausesOfExactlyAKnownKind) {
     class DerivedProtocolFailure : public _zyr::proto::ZyrpException {
     public:

@@ -2,8 +2,6 @@
 
 #include <new>
 
-#include <boost/regex.hpp>
-
 #include "engine/runtime/ZyrInterProcessException.h"
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/filter/VuriTransferFilePattern.h"
@@ -157,7 +155,7 @@ std::string normalizeShortOrLong(const std::string& text) {
 
 // A pattern's compiled form; none for an empty pattern.
 struct CompiledPattern {
-    std::shared_ptr<const boost::regex> regex;
+    std::shared_ptr<const VuriTransferFilePattern> regex;
     bool directoryOnly = false;
 };
 
@@ -341,8 +339,7 @@ bool VuriTransferFileFilter::_evaluate(const std::string& specifier, bool isDire
     if (outcome == Outcome::kNever || !_regex || (_directoryOnly && !isDirectory)) {
         return false;
     }
-    bool matched = _directoryOnly ? VuriTransferFilePattern::matches(specifier + "/", *_regex)
-                                  : VuriTransferFilePattern::matches(specifier, *_regex);
+    bool matched = _directoryOnly ? _regex->matches(specifier + "/") : _regex->matches(specifier);
     if (hasModifiers(MODIFIER_NEGATE)) {
         matched = !matched;
     }

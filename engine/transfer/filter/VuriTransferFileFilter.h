@@ -5,9 +5,8 @@
 #include <memory>
 #include <string>
 
-#include <boost/regex_fwd.hpp>
-
 #include "engine/runtime/ZyrInterProcessSharedData.h"
+#include "engine/transfer/filter/VuriTransferFilePattern.h"
 
 namespace _zyr::driver::transfer::filter {
 
@@ -101,7 +100,7 @@ private:
     uint32_t _modifiers = 0;
     std::string _pattern;
     bool _invalid = false;
-    std::shared_ptr<const boost::regex> _regex;
+    std::shared_ptr<const VuriTransferFilePattern> _regex;
     bool _directoryOnly = false;
 };
 

@@ -205,7 +205,15 @@ uint8_t ZyrdtiDataChunkGenerator::_fetchCurrentFile() {
         const bool requesting = !_requesterState->isFinished();
         // A file offered just before the end is still there.
         next = _acceptedFiles->poll();
-        if (!next && requesting) return STEP_NO_FILE;
+        if (!next && requesting) {
+            // No file to read for now: what the session holds back goes
+            // out, the last file's final chunk included.
+            if (_unflushed) {
+                _unflushed = false;
+                _session().flushDataChunks();
+            }
+            return STEP_NO_FILE;
+        }
         if (!next) {
             _finish(STEP_FINISHED_);
             return STEP_FINISHED_;

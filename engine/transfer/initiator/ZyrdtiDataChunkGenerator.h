@@ -150,6 +150,8 @@ private:
     bool _resuming = false;
     bool _firstReader = false;
     bool _skipSupplier = false;
+    // Without a supplier: chunks handed to the session since its last flush.
+    bool _unflushed = false;
     std::unique_ptr<uint8_t[]> _measuringData;
     uint64_t _measuringDataLength = 0;
     uint64_t _measuringOffset = 0;

@@ -74,7 +74,16 @@ uint8_t ZyrdtiDataChunkSupplier::_performChunks() {
         _finish(STEP_FINISHED_);
         return STEP_FINISHED_;
     }
-    if (!polled) return STEP_NO_CHUNK;
+    if (!polled) {
+        // Nothing more for now: what the session holds back goes out, a
+        // file's last chunk included, which the peer needs to settle it.
+        if (_unflushed) {
+            _unflushed = false;
+            _session().flushDataChunks();
+        }
+        return STEP_NO_CHUNK;
+    }
+    _unflushed = true;
     auto* chunk = dynamic_cast<ZyrdtiDataChunk*>(polled.get());
     if (chunk == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     try {

@@ -70,6 +70,8 @@ private:
     std::unique_ptr<ZyrdtiChunkSigner> _signer;
     // Runs the file digest over the chunks the generator marked for it.
     std::unique_ptr<ZyrdtiChunkSigner> _fileSigner;
+    // Chunks handed to the session since it was last flushed.
+    bool _unflushed = false;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -284,7 +284,9 @@ bool ZyrdtiFileFinderContext::_isDirectory() {
     const ZyrFile& walked = *_walkedFile;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_directory %s ...", safe(walked.getPath()).c_str());
     bool result = false;
-    if (!walked.isDirectory(false) || !walked.isSymlink()) {
+    if (ZyrdtiFileFinderRules::hasNoReferent(walked)) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_directory done (0, no_referent).");
+    } else if (!walked.isDirectory(false) || !walked.isSymlink()) {
         result = walked.isDirectory(false);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_directory done (%d, not_symlink_to_dir).", result ? 1 : 0);
     } else if (_parent != nullptr || SefoFile::endsWithSeparator(walked.getPath())) {
@@ -378,7 +380,9 @@ uint8_t ZyrdtiFileFinderContext::_performDirectory() {
         return _requireExitDirectory() ? _performExitDirectory() : PERF_END_;
     }
     if (next == nullptr) return _requireEnterDirectory() ? _performEnterDirectory() : PERF_NEXT_;
-    if (_directoriesOnly && !next->isDirectory(false)) return PERF_NEXT_;
+    if (_directoriesOnly && (ZyrdtiFileFinderRules::hasNoReferent(*next) || !next->isDirectory(false))) {
+        return PERF_NEXT_;
+    }
     ++_entryCount;
     _entryName = next->getName();
     return _performEntry(std::move(next), join(_relativePath, _entryName), true, false, true);
@@ -407,14 +411,16 @@ uint8_t ZyrdtiFileFinderContext::_performEntry(std::unique_ptr<ZyrFile> entry, c
     _entrySpecifier = specifier;
     _entryPathSpecifier = pathSpecifier;
     try {
-        return _entry->isDirectory(false) ? _performChildDirectory(listed, rootEntry) : _performFile(rootEntry);
+        // A link that leads nowhere is no directory; the file rules decide
+        // what becomes of it.
+        const bool directory = !ZyrdtiFileFinderRules::hasNoReferent(*_entry) && _entry->isDirectory(false);
+        return directory ? _performChildDirectory(listed, rootEntry) : _performFile(rootEntry);
     } catch (const sefo::_rt::SefoSecurityException&) {
         throw;
     } catch (const VuriException&) {
         throw;
     } catch (const sefo::_rt::SefoException& e) {
-        // An entry that cannot be examined (a link that leads back to
-        // itself, say) fails like a listing that fails.
+        // An entry that cannot be examined fails like a listing that fails.
         throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
     }
 }
@@ -459,7 +465,7 @@ uint8_t ZyrdtiFileFinderContext::_act(const Verdict& verdict, bool asDirectory) 
         case Verdict::SKIP_:
             return PERF_NEXT_;
         case Verdict::REPORT_SKIP_:
-            return _handleSkip(_entry.get(), _entrySpecifier, ZyrdtiFileFinderRules::REASON_SKIPPED_NON_REGULAR_);
+            return _handleSkip(_entry.get(), _entrySpecifier, verdict.reason);
         case Verdict::TOO_DEEP_:
             return PERF_PATH_TOO_DEEP_;
         case Verdict::DESCEND_:

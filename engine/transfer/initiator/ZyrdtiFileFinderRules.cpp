@@ -1,5 +1,8 @@
 #include "engine/transfer/initiator/ZyrdtiFileFinderRules.h"
 
+#include <errno.h>
+#include <sys/stat.h>
+
 #include <memory>
 
 #include <boost/regex.hpp>
@@ -32,9 +35,10 @@ Verdict skipped(const char* rule, const char* tag, const ZyrFile& file) {
     return Verdict{};
 }
 
-Verdict verdict(Verdict::Action action) {
+Verdict verdict(Verdict::Action action, uint16_t reason = ZyrdtiFileFinderRules::REASON_SKIPPED_NON_REGULAR_) {
     Verdict result;
     result.action = action;
+    result.reason = reason;
     return result;
 }
 
@@ -73,6 +77,12 @@ bool ZyrdtiFileFinderRules::isSafeSymlink(const ZyrFile& link, const std::string
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_safe_symlink target_abs=%s, copy_tree_root_abs=%s",
                   safe(targetAbsolute).c_str(), safe(copyTreeRoot).c_str());
     return VuriUtility::includesPathUnderDirectoryTree(targetAbsolute, copyTreeRoot);
+}
+
+bool ZyrdtiFileFinderRules::hasNoReferent(const ZyrFile& file) {
+    struct stat st {};
+    if (::stat(file.getPath().c_str(), &st) == 0) return false;
+    return (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) && file.isSymlink();
 }
 
 bool ZyrdtiFileFinderRules::requireToPerformAsSymlink(const Place& place, const ZyrFile& file, bool isDirectory,
@@ -158,7 +168,10 @@ Verdict ZyrdtiFileFinderRules::examineFile(const Place& place, const Entry& entr
     if (_outOfFileSystem(place, file)) return skipped(FILE_RULE, "out_of_file_system", file);
     Verdict offer = verdict(Verdict::OFFER_FILE_);
     const bool rsyncCompatible = _manager.isSyncExRsyncCompatible();
-    if (file.exists(false)) {
+    // Nothing below may follow a link that leads nowhere (a loop fails every
+    // look through it); it goes as the link it is, or is skipped.
+    const bool noReferent = hasNoReferent(file);
+    if (!noReferent && file.exists(false)) {
         if (rsyncCompatible && file.isDevice(false)) {
             if (!_manager.isSyncExDevices()) {
                 skipped(FILE_RULE, "device_file", file);
@@ -176,11 +189,18 @@ Verdict ZyrdtiFileFinderRules::examineFile(const Place& place, const Entry& entr
             offer.asSpecial = true;
         }
     }
-    if (_manager.getNoDeadSymbolicLink() && file.isDeadSymlink()) return skipped(FILE_RULE, "dead_symlink", file);
+    if (_manager.getNoDeadSymbolicLink() && noReferent) return skipped(FILE_RULE, "dead_symlink", file);
     if (_manager.isNoCopyFileStartWithDot() && !entry.name.empty() && entry.name[0] == DOT_) {
         return skipped(FILE_RULE, "fname_start_with_dot", file);
     }
-    if (requireToPerformAsSymlink(place, file, false, entry.rootEntry)) {
+    const bool asLink = requireToPerformAsSymlink(place, file, false, entry.rootEntry);
+    if (noReferent && !asLink) {
+        // Followed, it has nothing to send: the peer and the record learn
+        // of it, and the walk goes on.
+        skipped(FILE_RULE, "no_referent", file);
+        return verdict(Verdict::REPORT_SKIP_, REASON_NO_REFERENT_);
+    }
+    if (asLink) {
         if (_manager.isSyncEx() && !_manager.isSyncExMakeFilelinks())
             return skipped(FILE_RULE, "no_make_filelinks", file);
         if (_manager.isSyncEx() && _manager.isSyncExSafeLinks() && !isSafeSymlink(file, place.copyTreeRoot)) {

@@ -20,6 +20,9 @@ class ZyrdtiManager;
 class ZyrdtiFileFinderRules {
 public:
     static constexpr uint16_t REASON_SKIPPED_NON_REGULAR_ = 0x2C10;
+    // A link followed that leads to nothing: dangling, a loop, or through a
+    // directory that is not there.
+    static constexpr uint16_t REASON_NO_REFERENT_ = 0xA001;
     // A subdirectory whose specifier reaches this many bytes is not entered.
     static constexpr uint16_t MAX_PATH_LENGTH_ = 2048;
     static constexpr char DOT_ = '.';
@@ -51,7 +54,7 @@ public:
     struct Verdict {
         enum Action : uint8_t {
             SKIP_,
-            // A record with REASON_SKIPPED_NON_REGULAR_ tells the peer.
+            // A record with the verdict's reason tells the peer.
             REPORT_SKIP_,
             OFFER_FILE_,
             OFFER_LINK_,
@@ -62,6 +65,7 @@ public:
         Action action = SKIP_;
         bool asDevice = false;
         bool asSpecial = false;
+        uint16_t reason = REASON_SKIPPED_NON_REGULAR_;
         std::string linkTarget;
     };
 
@@ -84,6 +88,8 @@ public:
     // A relative link whose target stays inside the copy tree. A file that
     // is no link throws SefoIllegalArgumentException.
     static bool isSafeSymlink(const _zyr::_rt::ZyrFile& link, const std::string& copyTreeRoot);
+    // A link that the file system cannot follow to anything.
+    static bool hasNoReferent(const _zyr::_rt::ZyrFile& file);
 
 private:
     bool _rejectsByFilter(const std::string& specifier, bool isDirectory) const;

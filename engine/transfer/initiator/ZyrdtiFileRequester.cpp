@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <thread>
 
 #include <boost/smart_ptr/intrusive_ptr.hpp>
@@ -10,6 +11,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/protocol/security/ZyrpProtocolVersion.h"
 #include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/session/ZyrpSessionInitiator_.h"
@@ -298,8 +300,16 @@ uint16_t ZyrdtiFileRequester::_validate(ZyrdtiFile& file) {
     // Older peers: the finder has validated already.
     if (number == 0 || (number == 1 && ZyrpProtocolVersion::getVersionRevised(version) == 0)) return 0;
 
+    // A link sent as a link is data, its target only text, and of an entry
+    // the walk reports skipped nothing is read: what must lie beneath a
+    // root is the directory that holds it, wherever a link leads.
+    std::unique_ptr<_zyr::_rt::ZyrFile> directory;
+    if (file.isToPerformAsLink() || file.getAbortReason() != 0)
+        directory.reset(_zyr::_rt::ZyrFile(file.getNormalizedAbsolutePath()).createParent());
+    const _zyr::_rt::ZyrFile& checked = directory ? *directory : file;
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
-    if (!manager.acquire(file, VuriDocumentRoot::DOC_ACC_READ_, refusal, manager.isCopySymbolicLink())) {
+    if (!manager.acquire(checked, VuriDocumentRoot::DOC_ACC_READ_, refusal,
+                         !directory && manager.isCopySymbolicLink())) {
         if (refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_) return REASON_FILE_OUT_OF_DOC_ROOT_;
         if (refusal == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_) return REASON_FILE_ACCESS_DENIED_;
         return REASON_GENERAL_ERROR_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -59,6 +60,10 @@ public:
 
     static constexpr uint8_t STEP_IDLE_ = 17;
     static constexpr uint32_t RETRY_PAUSE_MICROSECONDS_ = 100000;
+    // How long the peer may go on answering that its request queue is full
+    // while nothing moves (no payload sent, no file ended) before the
+    // transfer ends with that reason.
+    static constexpr std::chrono::seconds STALLED_RETRY_LIMIT_{60};
 
     // One answer of the peer for a file, as the session delivers it.
     struct FileResponse {
@@ -82,6 +87,8 @@ public:
     // Wiring, before the thread starts. Neither is owned.
     void setSessionInitiator(ZyrpSessionInitiator_* initiator) { _initiator = initiator; }
     void setManager(ZyrdtiManager* manager);
+    // The stall allowed on full-queue answers (STALLED_RETRY_LIMIT_ unless set).
+    void setStalledRetryLimit(std::chrono::steady_clock::duration limit) { _stalledRetryLimit = limit; }
     // The finder's end wakes the wait for its next file.
     void setFinderState(VuriModuleState* state) {
         _finderState = state;
@@ -140,6 +147,8 @@ private:
     void _flushAll();
 
     void _makePreConfirm(Lock& lock, ZyrdtiFile& file);
+    // The document-root and size checks of a file before its request: 0,
+    // or the reason it is refused with.
     uint16_t _validate(ZyrdtiFile& file);
     ZyrdtiFileRef _nextToConfirm(Lock& lock);
     bool _needsDigests() const;
@@ -158,6 +167,9 @@ private:
     void _failAnswered(ZyrdtFileMap& table, ZyrdtiFile& file);
     void _requestAbort(Lock& lock, ZyrdtiFile& file, uint16_t reason);
     void _recordCounterStat(ZyrdtiFile& file, const FileResponse& response);
+    // True once the peer has answered full for longer than the limit with
+    // nothing moving meanwhile; any other pre-confirm answer starts afresh.
+    bool _stalledOnFullQueue(bool full);
     // The reason to go on with: the given one, or the skip answer.
     uint16_t _askFileFilter(ZyrdtiFile& file, uint16_t reason);
     // Each pauses the session while the question is asked.
@@ -185,6 +197,11 @@ private:
     bool _notifyWritten = false;
     // Only the session's thread touches it, answering pre-confirms in order.
     std::string _directorySkipped;
+    // The full-queue answers since nothing moved: when the first came, and
+    // what had moved by then (session's thread only).
+    std::chrono::steady_clock::time_point _fullSince{};
+    uint64_t _movedWhenFull = 0;
+    std::chrono::steady_clock::duration _stalledRetryLimit = STALLED_RETRY_LIMIT_;
     ZyrdtiFileRequesterStatistics _statistics;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/transfer/ZyrdtSafeName.h"
 #include "engine/transfer/ZyrdtSharedCodes.h"
 #include "engine/transfer/initiator/ZyrdtiFileRequester.h"
+#include "engine/transfer/initiator/ZyrdtiFileFinderRules.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/session/ZyrpSessionInitiator_.h"
 #include "sefo/_std/log.h"
@@ -89,6 +90,7 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
     if (reason == REASON_CONFIRM_OVERWRITE_ || manager.isUseFileFilterHandler()) _recordCounterStat(file, response);
     const bool confirmFF = manager.isConfirmFFEnabled();
     if (confirmFF) reason = _askFileFilter(file, reason);
+    if (reason != REASON_FILE_REQQ_FULL_) _stalledOnFullQueue(false);
 
     switch (reason) {
         case 0:
@@ -125,6 +127,14 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
         case REASON_FILE_REQQ_FULL_:
             _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "File fail to request (%u).", file.getSequence());
+            if (_stalledOnFullQueue(true)) {
+                _SEFOLogInfo(CLAZZ, 0, __LINE__, "The peer's request queue stays full while nothing moves (%u).",
+                             file.getSequence());
+                _preConfirming.remove(file.getSequence());
+                manager.notifyFileRejected(&file, reason);
+                _handleAbort(reason);
+                return;
+            }
             _offerWaiting(lock, _retry, file, __LINE__);
             _preConfirming.remove(file.getSequence());
             return;
@@ -139,6 +149,23 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
             _reject(_preConfirming, file, reason);
             return;
     }
+}
+
+bool ZyrdtiFileRequester::_stalledOnFullQueue(bool full) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!full) {
+        _fullSince = {};
+        return false;
+    }
+    const ZyrdtiManager& manager = _manager();
+    const uint64_t moved = manager.getNumberOfPayloadBytes() + manager.getNumberOfFilesCompleted() +
+                           manager.getNumberOfFilesRejected() + manager.getNumberOfFilesError();
+    if (_fullSince == std::chrono::steady_clock::time_point{} || moved != _movedWhenFull) {
+        _fullSince = now;
+        _movedWhenFull = moved;
+        return false;
+    }
+    return now - _fullSince > _stalledRetryLimit;
 }
 
 void ZyrdtiFileRequester::_continuePreConfirmed(Lock& lock, ZyrdtiFile& file, uint64_t position, bool reduces) {
@@ -218,7 +245,11 @@ void ZyrdtiFileRequester::_reject(ZyrdtFileMap& table, ZyrdtiFile& file, uint16_
     table.remove(file.getSequence());
     ZyrdtiManager& manager = _manager();
     manager.notifyFileRejected(&file, reason);
-    if ((reason & ERROR_BIT) != 0 && reason != REASON_FILE_SIZE_OVER_LIMIT_ && manager.isHaltInFailure())
+    // A link the walk followed to nothing was reported skipped and fails
+    // alone, as rsync's does, whatever the fail action.
+    const bool reportedSkip = reason == ZyrdtiFileFinderRules::REASON_NO_REFERENT_ && file.getAbortReason() == reason;
+    if ((reason & ERROR_BIT) != 0 && reason != REASON_FILE_SIZE_OVER_LIMIT_ && !reportedSkip &&
+        manager.isHaltInFailure())
         _handleAbort(reason);
 }
 

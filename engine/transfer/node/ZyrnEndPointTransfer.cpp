@@ -56,8 +56,9 @@ void asEndPointFailure(int line, Step step) {
     }
 }
 
-[[noreturn]] void throwDestinationFailure(uint16_t reason) {
-    const char* message = reason == ZyrnEndPointTransfer::REASON_FILE_NOT_FOUND_
+[[noreturn]] void throwDestinationFailure(uint16_t reason, bool empty) {
+    const char* message = empty ? "The destination is empty."
+                          : reason == ZyrnEndPointTransfer::REASON_FILE_NOT_FOUND_
                               ? "Destination dose not exist."
                               : "The parent of the destination is not directory.";
     const _zyr::proto::ZyrpException cause(ZyrnEndPointTransfer::CLAZZ_, __LINE__, reason);
@@ -95,6 +96,12 @@ std::string ZyrnEndPointTransfer::_makeDestination(const std::string& path) {
 
 uint16_t ZyrnEndPointTransfer::validate(const ZyrnInitiatorTransferProperties& properties) {
     if (!properties.isLoopback() && !(properties.isTransfer() && properties.isResponder())) return 0;
+    // An empty destination names no file, as for cp and rsync; it is not
+    // taken as the working directory.
+    if (properties.getDestination().empty()) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "The destination is empty.");
+        return REASON_FILE_NOT_FOUND_;
+    }
     const std::string destination = _makeDestination(properties.getDestination());
     const _zyr::_rt::ZyrFile file(destination);
     if (!destination.empty() && destination.back() == '/') {
@@ -113,13 +120,17 @@ uint16_t ZyrnEndPointTransfer::validate(const ZyrnInitiatorTransferProperties& p
     return parent->isDirectory() ? 0 : REASON_NOT_DIRECTORY_;
 }
 
+void ZyrnEndPointTransfer::checkDestination(const ZyrnInitiatorTransferProperties& properties) {
+    const uint16_t reason = validate(properties);
+    if (reason != 0) throwDestinationFailure(reason, properties.getDestination().empty());
+}
+
 std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::build(const ZyrnInitiatorTransferProperties& properties,
                                                                   ZyrnTransferListeners* listeners,
                                                                   ZyrnTransferHandlers* handlers) {
     _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(
         properties.getStatisticsLogPath(), properties.isMultiRun(), properties.getMultiRunIdentifier());
-    const uint16_t reason = validate(properties);
-    if (reason != 0) throwDestinationFailure(reason);
+    checkDestination(properties);
     loadRecordingProperties(parameters, properties);
     ZyrnListeners::AuthenticationListener* authentication = nullptr;
     if (listeners != nullptr) {

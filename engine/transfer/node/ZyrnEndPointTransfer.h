@@ -68,8 +68,10 @@ public:
 
     // The receiving side's destination check (0 when it passes or does not
     // apply): a destination ending with "/" must be a directory, else its
-    // parent must be one.
+    // parent must be one; an empty destination is refused (0xA001).
     static uint16_t validate(const ZyrnInitiatorTransferProperties& properties);
+    // validate, a refusal thrown as ZyrnException.
+    static void checkDestination(const ZyrnInitiatorTransferProperties& properties);
     static std::string _makeDestination(const std::string& path);
 
     ZyrnEndPointTransfer(ZyrpSession* session, Intercepter* intercepter, std::unique_ptr<OperationHandler> handler,

@@ -35,6 +35,7 @@
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/ZyrpSessionHandler.h"
 #include "engine/session/ZyrpSessionProperties.h"
+#include "engine/transfer/node/ZyrnConnectAbort.h"
 #include "engine/transfer/node/ZyrnEndPointTransfer.h"
 #include "engine/transfer/node/ZyrnTerminalEndPointHandlers.h"
 #include "engine/transfer/node/ZyrnTerminalEndPointListeners.h"
@@ -105,7 +106,7 @@ ZyrnTerminalEndPoint::~ZyrnTerminalEndPoint() {
 
 std::unique_ptr<ZyrnTerminalEndPoint> ZyrnTerminalEndPoint::createBuild(
     const ZyrnTerminalEndPointInitiatorProperties& properties, ZyrnTerminalEndPointListeners* listeners,
-    ZyrnTerminalEndPointHandlers* handlers) {
+    ZyrnTerminalEndPointHandlers* handlers, ZyrnConnectAbort* abort) {
     ZyrnTerminalEndPointInitiatorProperties options(properties);
     _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(options.getStatisticsLogPath(), options.isMultiRun(),
                                                                    options.getMultiRunIdentifier());
@@ -139,6 +140,17 @@ std::unique_ptr<ZyrnTerminalEndPoint> ZyrnTerminalEndPoint::createBuild(
                                     options.getBandwidthLimitationSendConnection(),
                                     options.getBandwidthLimitationRecvConnection(), options.isDisableRateControl());
     session->setupStatisticsRecording(1, parameters);
+    // Attached while the session waits on the server; detached before it
+    // is handed over or goes.
+    struct Attached {
+        ZyrnConnectAbort* abort;
+        ~Attached() {
+            if (abort != nullptr) abort->detach();
+        }
+    } attached{abort};
+    if (abort != nullptr && !abort->attach(session.get())) {
+        throw ZyrnException(CLAZZ, __LINE__, "The connect was aborted.");
+    }
     try {
         session->negotiate(handler.get());
         session->validateNegotiatedOperation(handler.get());
@@ -149,6 +161,8 @@ std::unique_ptr<ZyrnTerminalEndPoint> ZyrnTerminalEndPoint::createBuild(
         throw ZyrnException(CLAZZ, __LINE__, &e);
     }
     session->setTransportTimeout(options.getTransportTimeout(), 0);
+    if (abort != nullptr) abort->detach();
+    attached.abort = nullptr;
 
     std::unique_ptr<ZyrnTerminalEndPoint> terminal;
     try {
@@ -247,6 +261,9 @@ std::unique_ptr<ZyrnEndPoint> ZyrnTerminalEndPoint::_createTransferEndPoint(Zyrn
     auto* transferHandlers = asKind<ZyrnTransferHandlers>(handlers);
     _checkSess();
     _checkIntercepter();
+    // Only the empty destination is refused here; the rest of the check is
+    // the operation's own, in the session.
+    if (transfer.getDestination().empty()) ZyrnEndPointTransfer::checkDestination(transfer);
     if (_intercepter->hasCompromizedFeature(ZyrpProtocolVersionUtility::FEATURE_CP_DEREF_SRC_))
         transfer.setDereferenceSource(false);
     if (_intercepter->hasCompromizedFeature(ZyrpProtocolVersionUtility::FEATURE_TRANSFER_NO_DEAD_SYMLINK_))

@@ -22,6 +22,7 @@ class VuriLoginSessionOperationHandler;
 
 namespace _zyr::node {
 
+class ZyrnConnectAbort;
 class ZyrnHandlers;
 class ZyrnInitiatorRemoteOperationProperties;
 class ZyrnListeners;
@@ -56,10 +57,13 @@ public:
 
     // Connected, negotiated and logged in. Listeners and handlers may be
     // null and are borrowed. A transport or protocol failure of the login is
-    // ZyrnException with it as the cause; the session is gone by then.
+    // ZyrnException with it as the cause; the session is gone by then. An
+    // abort given (borrowed, may be null) ends the negotiation at once: the
+    // login then fails with ZyrnException.
     static std::unique_ptr<ZyrnTerminalEndPoint> createBuild(const ZyrnTerminalEndPointInitiatorProperties& properties,
                                                              ZyrnTerminalEndPointListeners* listeners,
-                                                             ZyrnTerminalEndPointHandlers* handlers);
+                                                             ZyrnTerminalEndPointHandlers* handlers,
+                                                             ZyrnConnectAbort* abort = nullptr);
     // The accepting side over a negotiated server session whose login
     // handler has been validated; takes the three objects over. Every
     // operation the peer opens from here on is made from its REQUEST.

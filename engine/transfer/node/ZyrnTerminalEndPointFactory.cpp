@@ -6,8 +6,8 @@ namespace _zyr::node {
 
 std::unique_ptr<ZyrnTerminalEndPoint> ZyrnTerminalEndPointFactory::build(
     const ZyrnTerminalEndPointInitiatorProperties& properties, ZyrnTerminalEndPointListeners* listeners,
-    ZyrnTerminalEndPointHandlers* handlers) {
-    return ZyrnTerminalEndPoint::createBuild(properties, listeners, handlers);
+    ZyrnTerminalEndPointHandlers* handlers, ZyrnConnectAbort* abort) {
+    return ZyrnTerminalEndPoint::createBuild(properties, listeners, handlers, abort);
 }
 
 }  // namespace _zyr::node

@@ -4,6 +4,7 @@
 
 namespace _zyr::node {
 
+class ZyrnConnectAbort;
 class ZyrnTerminalEndPoint;
 class ZyrnTerminalEndPointInitiatorProperties;
 class ZyrnTerminalEndPointListeners;
@@ -16,7 +17,8 @@ public:
     // borrowed, so they must outlive the terminal.
     static std::unique_ptr<ZyrnTerminalEndPoint> build(const ZyrnTerminalEndPointInitiatorProperties& properties,
                                                        ZyrnTerminalEndPointListeners* listeners,
-                                                       ZyrnTerminalEndPointHandlers* handlers);
+                                                       ZyrnTerminalEndPointHandlers* handlers,
+                                                       ZyrnConnectAbort* abort = nullptr);
 };
 
 }  // namespace _zyr::node

@@ -70,9 +70,26 @@ void ZyrdtrDataChunkReceiver::notifyDataChunk(ZyrdtrDataChunk* given) {
         _statistics.endNotifyChunk(0);
         return;
     }
+    // A chunk of a file whose confirmation was not answered with a go is the
+    // peer's, not ours, to account for: it is dropped, never written.
+    if (!file->isDataAdmitted()) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A data chunk for a file not accepted yet was dropped (%u).", sequence);
+        chunk.reset();
+        _statistics.endNotifyChunk(0);
+        return;
+    }
     const uint64_t counted = file->addAmountReceivedInFileSize(size);
-    // The final size is the file's before the writer can reach its end.
-    if (fin) file->setFileSize(finalSize);
+    // The final size is the file's before the writer can reach its end. One
+    // beyond the size offered, or before the resume position, stays out: the
+    // writer fails the file. A final size below the offer leaves less to
+    // receive, and the bytes never to come are taken off the working map.
+    uint64_t neverComing = 0;
+    if (fin && finalSize <= file->getOfferedSize() && finalSize >= file->getResumePosition()) {
+        const uint64_t before = file->getAmountReceivedRemaining();
+        file->setFileSize(finalSize);
+        const uint64_t after = file->getAmountReceivedRemaining();
+        neverComing = before > after ? before - after : 0;
+    }
 
     while (!_queue.offer(chunk.get())) {
         _queue.waitForOffer(QUEUE_WAIT_MICROSECONDS);
@@ -85,7 +102,7 @@ void ZyrdtrDataChunkReceiver::notifyDataChunk(ZyrdtrDataChunk* given) {
     chunk.release();
 
     manager.updateNumberOfPayloadBytes(static_cast<uint32_t>(size));
-    manager.removeFileAmount(counted);
+    manager.removeFileAmount(counted + neverComing);
     _statistics.updateOnDataChunkReceived(size);
 
     if (fin) {

@@ -72,6 +72,8 @@ ZyrdtrFile::WriterSetup writerSetupOf(const ZyrdtrManager& manager) {
     s.effectiveAccessValidation = p.isAtomicLikeSavingEffectiveAccessValidation();
     s.rsyncCompatible2 = p.isSyncExRsyncCompatible();
     s.noApplicationIO = p.isNoApplicationIO() && !p.isNoApplicationIOUsingSpecialDevices();
+    s.inPlace = p.isSyncExRsyncCompatible() && p.isSyncExInplace();
+    s.settingsFromPeer = p.isAtomicLikeSavingDirectoriesFromPeer();
     setup.atomicLikeSavingThreshold = p.getAtomicLikeSavingThreshold();
     setup.detectNewFileCreation = p.getNotifyFstatOnFin() || p.isSyncExRsyncCompatible();
     setup.budget = std::make_shared<VuriTransferIOManagedContext>();
@@ -236,8 +238,33 @@ void ZyrdtrDataChunkWriter::_write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk) {
     }
 }
 
+void ZyrdtrDataChunkWriter::_checkWithinOffer(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk) {
+    const uint64_t offset = chunk.getSourceInfoOffset();
+    const uint64_t size = chunk.getDataSize();
+    const uint64_t offered = file.getOfferedSize();
+    // The peer's offset: a chunk that would end beyond what a file offset
+    // can name fails the file instead of wrapping.
+    if (offset > static_cast<uint64_t>(INT64_MAX) - size) {
+        throw VuriException(CLAZZ, __LINE__, "The chunk ends beyond the largest file offset.", REASON_WRITE_ERROR_);
+    }
+    // What the peer sends stays within what it offered, which is all the
+    // maximum file size was checked against.
+    if (offset > offered || size > offered - offset) {
+        throw VuriException(CLAZZ, __LINE__, "The chunk ends beyond the size offered.", REASON_SIZE_OVER_OFFER_);
+    }
+    if (chunk.hasFin() && (chunk.getFinFileSize() > offered || chunk.getFinFileSize() < file.getResumePosition())) {
+        throw VuriException(CLAZZ, __LINE__, "The final size is beyond the size offered.", REASON_SIZE_OVER_OFFER_);
+    }
+    // A resumed file is written by appending: a chunk elsewhere than at its
+    // end would land there all the same.
+    if (file.getResumePosition() != 0 && offset != file.getResumePosition() + file.getWritten()) {
+        throw VuriException(CLAZZ, __LINE__, "The chunk does not continue the resumed file.", REASON_WRITE_ERROR_);
+    }
+}
+
 void ZyrdtrDataChunkWriter::_writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk) {
     ZyrdtrManager& manager = _manager();
+    _checkWithinOffer(file, chunk);
     bool created = false;
     ZyrdtrFileWriter* writer = file.getWriterPtr(manager.getDirectoryModifier(), _writerSetup, manager, &created);
     if (writer == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
@@ -248,11 +275,6 @@ void ZyrdtrDataChunkWriter::_writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk)
     }
     const uint64_t offset = chunk.getSourceInfoOffset();
     const size_t size = chunk.getDataSize();
-    // The peer's offset: a chunk that would end beyond what a file offset
-    // can name fails the file instead of wrapping.
-    if (offset > static_cast<uint64_t>(INT64_MAX) - size) {
-        throw VuriException(CLAZZ, __LINE__, "The chunk ends beyond the largest file offset.", REASON_WRITE_ERROR_);
-    }
     if (writer->_offset() != static_cast<int64_t>(offset)) writer->_seek(static_cast<long long>(offset));
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "write(%s):%p, %zu, %llu, %lld", file.getPath().c_str(),
                    static_cast<const void*>(chunk.getDataPtr()), size, static_cast<unsigned long long>(offset),

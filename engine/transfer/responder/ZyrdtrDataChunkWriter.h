@@ -47,6 +47,7 @@ public:
     static constexpr uint16_t REASON_DIGEST_ERROR_ = 0xA004;
     static constexpr uint16_t REASON_WRITE_ERROR_ = 0xA005;
     static constexpr uint16_t REASON_OPERATION_NOT_PERMITTED_ = 0xB802;
+    static constexpr uint16_t REASON_SIZE_OVER_OFFER_ = 0xAFFF;
 
     ZyrdtrDataChunkWriter();
     ~ZyrdtrDataChunkWriter() override;
@@ -82,6 +83,9 @@ private:
     uint8_t _performChunk();
     void _write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk);
     void _writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk);
+    // VuriException with the file's reason for a chunk or final size beyond
+    // the offer, or a chunk that does not continue a resumed file.
+    static void _checkWithinOffer(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk);
     void _finishFile(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, uint64_t acknowledged);
     bool _isSkipping(uint32_t sequence);
     bool _validateChunk(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk);

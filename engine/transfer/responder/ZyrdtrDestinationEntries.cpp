@@ -69,7 +69,9 @@ ZyrdtrDestinationKind ZyrdtrDestinationEntries::inspect(const std::string& path)
     }
     kind.directory = S_ISDIR(st.st_mode);
     kind.regularFile = S_ISREG(st.st_mode);
-    kind.length = kind.regularFile ? static_cast<uint64_t>(st.st_size) : 0;
+    // The length is the entry's own: what a link names may lie outside the
+    // destination, and its size is no business of the peer's.
+    kind.length = kind.regularFile && !kind.symlink ? static_cast<uint64_t>(st.st_size) : 0;
     return kind;
 }
 

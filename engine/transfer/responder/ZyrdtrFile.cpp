@@ -1,12 +1,17 @@
 #include "engine/transfer/responder/ZyrdtrFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "engine/operations/VuriAccessRightsToken.h"
 #include "engine/operations/VuriException.h"
@@ -22,6 +27,7 @@
 #include "engine/transfer/responder/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrDirectoryModifier.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
+#include "engine/transfer/responder/ZyrdtrTemporaryName.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoFileNotFoundException.h"
@@ -95,6 +101,7 @@ ZyrdtrFile::ZyrdtrFile(const std::string& specifier, uint64_t size, uint32_t seq
     : ZyrdtFile(specifier, size, sequence, sourceIndex, directoryEnter, directoryExit, false),
       _backup(backup),
       _token(token),
+      _offeredSize(size),
       _modifyWindow(modifyWindow) {}
 
 // The writer goes before the rest: deleting an unfinished one removes or
@@ -355,6 +362,37 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
             }
         }
     }
+    ZyrdtrFileWriterSettings settings = requested;
+    settings.resumed = _resume.position() != 0;
+    if (!_modeAbsent) settings.newFileMode = static_cast<mode_t>(_sourceMode & 0777);
+    if (!_leftoverName.empty()) {
+        // What an earlier run left beside the destination is continued, or
+        // goes when the file is sent whole.
+        if (settings.resumed) {
+            _atomicLikeSaving = true;
+            settings.resumeName = _leftoverName;
+        } else {
+            _removeLeftover();
+        }
+    }
+    if (!_atomicLikeSaving && !settings.resumed && !requested.inPlace && !requested.useFileLock && !_noApplicationIO &&
+        !_backup.byRenaming && !_backup.byMoving && _isRegularFileItself()) {
+        // A destination that exists is not truncated before its new
+        // contents are complete: they are written beside it and renamed
+        // over it. (A backup moves it away whole before anything is
+        // written.)
+        _atomicLikeSaving = true;
+        settings.besideExisting = true;
+        settings.temporaryPrefix = ".";
+        settings.temporarySuffix = "RAND";
+        settings.randomPrefixLength = 0;
+        settings.randomSuffixLength = 6;
+        settings.temporaryDirectory.clear();
+        settings.partialDirectory.clear();
+        settings.keepOnAbort = false;
+        settings.keepOnPartialDirectory = false;
+        settings.rsyncCompatible = false;
+    }
     if (!_atomicLikeSaving) {
         try {
             onBeforeOverwrite(manager);
@@ -362,10 +400,7 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
             throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
         }
     }
-
-    ZyrdtrFileWriterSettings settings = requested;
     settings.atomicLikeSaving = _atomicLikeSaving;
-    settings.resumed = _resume.position() != 0;
     _writer = allocateOrThrow(CLAZZ, __LINE__, [&] {
         return std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(getPath()), setup.budget, settings,
                                                   manager.getDestination());
@@ -375,6 +410,66 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
         *created = true;
     }
     return _writer.get();
+}
+
+bool ZyrdtrFile::_isRegularFileItself() const {
+    struct stat st {};
+    return ::lstat(getPath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<uint64_t> ZyrdtrFile::takeLeftover() {
+    _leftoverName.clear();
+    if (_noApplicationIO || _partialDirFile || _destination == nullptr) return std::nullopt;
+    const std::string path = getPath();
+    const ZyrdtrTemporaryName pattern = ZyrdtrTemporaryName::beside(ZyrdtrBeneathDirectory::nameOf(path));
+    std::unique_ptr<ZyrdtrBeneathDirectory> directory;
+    try {
+        directory =
+            ZyrdtrBeneathDirectory::open(_destination->getBeneathRoot(), ZyrdtrBeneathDirectory::parentOf(path));
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "take_leftover no directory: %s", e.getMessages().c_str());
+        return std::nullopt;
+    }
+    const int fd = directory->openFile(".", O_RDONLY | O_DIRECTORY, 0);
+    DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (listing == nullptr) {
+        if (fd >= 0) ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<std::pair<std::string, uint64_t>> found;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        struct stat st {};
+        if (pattern.matches(name) && directory->lookAt(name, st) && S_ISREG(st.st_mode))
+            found.emplace_back(name, static_cast<uint64_t>(st.st_size));
+    }
+    ::closedir(listing);
+    if (found.empty()) return std::nullopt;
+    const auto largest =
+        std::max_element(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [name, length] : found) {
+        if (name != largest->first && directory->remove(name) != 0)
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing an earlier run's temporary file was failed (%s).",
+                         directory->pathOf(name).c_str());
+    }
+    _leftoverName = largest->first;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "take_leftover %s (%llu).", directory->pathOf(_leftoverName).c_str(),
+                  static_cast<unsigned long long>(largest->second));
+    return largest->second;
+}
+
+void ZyrdtrFile::_removeLeftover() {
+    const std::string name = _leftoverName;
+    _leftoverName.clear();
+    try {
+        const auto directory =
+            ZyrdtrBeneathDirectory::open(_destination->getBeneathRoot(), ZyrdtrBeneathDirectory::parentOf(getPath()));
+        if (directory->remove(name) != 0 && errno != ENOENT)
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing an earlier run's temporary file was failed (%s).",
+                         directory->pathOf(name).c_str());
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+    }
 }
 
 void ZyrdtrFile::closeWriter(ZyrdtrManager& manager) {
@@ -396,7 +491,10 @@ ZyrdtFileReader* ZyrdtrFile::getReaderPtr(const ZyrdtFileReader::Options& option
                                           const _zyr::util::ZyruHashWrapper* digest) {
     if (_reader) return _reader.get();
     if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
-    const std::string path = _partialDirFile ? _partialDirFile->getPath() : getPath();
+    const std::string path = _partialDirFile ? _partialDirFile->getPath()
+                             : _leftoverName.empty()
+                                 ? getPath()
+                                 : joined(ZyrdtrBeneathDirectory::parentOf(getPath()), _leftoverName);
     if (options.noApplicationIO || options.usingSpecialDevices) {
         _reader = ZyrdtFileReader::create(CLAZZ, sefo::io::SefoFile(path), options, digest,
                                           static_cast<int64_t>(getFileSize()));

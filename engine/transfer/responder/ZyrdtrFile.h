@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <boost/intrusive_ptr.hpp>
@@ -158,11 +160,27 @@ public:
     uint64_t getAmountReceivedRemaining() const { return _resume.remaining(getFileSize()); }
     uint64_t addAmountReceivedInFileSize(uint64_t bytes) { return _resume.add(getFileSize(), bytes); }
     bool hasPartialDirFile() const { return _partialDirFile != nullptr; }
+    // Takes the largest temporary file beside the destination that an
+    // earlier run left (ZyrdtrTemporaryName::beside: written beside an
+    // existing destination, or kept on abort by a run that was killed) for
+    // the resume, and removes the others: its length, or none when there is
+    // none. Without a partial directory only.
+    std::optional<uint64_t> takeLeftover();
+    bool hasLeftover() const { return !_leftoverName.empty(); }
     // SefoIllegalStateException without one.
     const _zyr::_rt::ZyrFile& getPartialDirFile() const;
 
     void notifyWritten(uint64_t bytes) { _written64 += bytes; }
     uint64_t getWritten() const { return _written64; }
+
+    // The size the peer offered, which no chunk and no final size may pass;
+    // the file size itself becomes the final size with the last chunk.
+    uint64_t getOfferedSize() const { return _offeredSize; }
+    // The peer may send data for the file only once its confirmation was
+    // answered with a go: set before that answer leaves, read by the thread
+    // that takes the peer's chunks.
+    void admitData() { _dataAdmitted.store(true, std::memory_order_release); }
+    bool isDataAdmitted() const { return _dataAdmitted.load(std::memory_order_acquire); }
 
     // The writer, made on the first call: the destination's missing parents
     // are made (when the manager's document roots allow) beneath the
@@ -244,6 +262,8 @@ protected:
 
 private:
     bool _destinationExists() const;
+    bool _isRegularFileItself() const;
+    void _removeLeftover();
     int64_t _destinationTime() const;
     bool _requireForSync(int line) const;
     bool _withinWindow() const;
@@ -262,10 +282,13 @@ private:
     const ZyrdtrDestination* _destination = nullptr;
     std::unique_ptr<_zyr::_rt::ZyrFile> _partialDirFile;
     bool _partialDirAbsolute = false;
+    std::string _leftoverName;  // in the destination's directory; empty for none
     std::unique_ptr<ZyrdtrFileWriter> _writer;
     bool _noApplicationIO = false;
     bool _atomicLikeSaving = false;
     uint64_t _written64 = 0;
+    const uint64_t _offeredSize;
+    std::atomic<bool> _dataAdmitted{false};
     bool _detectCreation = false;
     sefo::io::SefoFileAttributes _before;
     uint8_t _itemChanges[ITEM_CHANGES_LENGTH_] = {};

@@ -49,6 +49,8 @@ public:
     void setResume(uint64_t position, bool restOnly) override { f->setResume(position, restOnly); }
     uint64_t getResumePosition() const override { return f->getResumePosition(); }
     bool hasPartialDirFile() const override { return f->hasPartialDirFile(); }
+    std::optional<uint64_t> takeLeftover() override { return f->takeLeftover(); }
+    bool hasLeftover() const override { return f->hasLeftover(); }
     void setDeletingResultReason(uint16_t reason) override { f->setDeletingResultReason(reason); }
 };
 

@@ -367,6 +367,8 @@ void ZyrdtrFileResponder::_performConfirming(Lock& lock, ZyrdtFile& file) {
         files.removeFileAmount(position);
     }
     _statistics.updateOnFileForConfirming(file.getFileSize());
+    // The peer's chunks may come as soon as the go has left.
+    if (answer == 0 || answer == 0x2401) files.admitData(file);
     _respond(lock, [&] { return _sessionResponder().respondFileToConfirm(sequence, answer, position, deleting); });
 
     if (answer == 0x0001) {

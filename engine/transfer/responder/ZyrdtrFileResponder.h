@@ -48,6 +48,8 @@ public:
     virtual void notifyFilePreConfirmed(ZyrdtFile& file) = 0;
     virtual void notifyFileConfirming(ZyrdtFile& file) = 0;
     virtual void notifyFileAccepted(ZyrdtFile& file) = 0;
+    // The file takes the peer's data from now on.
+    virtual void admitData(ZyrdtFile& file) = 0;
     virtual void notifyFileCompleted(ZyrdtFile& file, uint16_t reason) = 0;
     virtual void notifyFileRejected(ZyrdtFile& file, uint16_t reason) = 0;
     // Less data is to be received: a resumed file's first part.

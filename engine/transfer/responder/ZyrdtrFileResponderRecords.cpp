@@ -55,6 +55,12 @@ std::unique_ptr<sefo::io::SefoFileAttributes> ZyrdtrFileResponderRecords::destin
     if (!_manager.useFileAttrsCounterSite(false)) return nullptr;
     const ZyrdtrDestinationKind destination = _entries.inspect(file.getPath());
     if (!destination.exists || destination.dangling) return nullptr;
+    // A link answers with its own attributes: what it names may lie outside
+    // the destination.
+    if (destination.symlink) {
+        return std::unique_ptr<sefo::io::SefoFileAttributes>(
+            sefo::io::SefoFileAttributes::createByLoadLstat(file.getPath(), ATTRIBUTES_WITH_SIZE));
+    }
     file.readFileAttributes(ATTRIBUTES_WITH_SIZE);
     if (!file.hasFileAttributes()) return nullptr;
     return std::make_unique<sefo::io::SefoFileAttributes>(static_cast<uint8_t>(file.getFileAttributesType()),
@@ -72,6 +78,9 @@ void ZyrdtrFileResponderRecords::notifyFileConfirming(ZyrdtFile& file) {
 }
 void ZyrdtrFileResponderRecords::notifyFileAccepted(ZyrdtFile& file) {
     _manager.notifyFileAccepted(&_record(file));
+}
+void ZyrdtrFileResponderRecords::admitData(ZyrdtFile& file) {
+    _record(file).admitData();
 }
 void ZyrdtrFileResponderRecords::notifyFileCompleted(ZyrdtFile& file, uint16_t reason) {
     _manager.notifyFileCompleted(&_record(file), reason);
@@ -142,8 +151,9 @@ void ZyrdtrFileResponderRecords::notifyFileDeleting(ZyrdtrFileOffer& file, uint1
 
 void ZyrdtrFileResponderRecords::notifyConflictedFileDeletedOnSync(uint32_t sourceIndex, uint32_t sequence,
                                                                    const std::string& path) {
-    _SEFOLogDebug(ZyrdtrFileValidation::TAG_, 0, __LINE__, "delete_file notified (index=%u, seq=%u, path=%s).",
-                  sourceIndex, sequence, ZyrdtSafeName::escape(path).c_str());
+    _SEFOLogDebug(ZyrdtrFileValidation::TAG_, 0, __LINE__, "delete_file notified (index=%u, seq=%u, path=%s).", sourceIndex, sequence,
+                  ZyrdtSafeName::escape(path).c_str());
+    _manager.notifyConflictedFileDeletedOnSync(sourceIndex, sequence, path);
 }
 
 }  // namespace _zyr::driver::transfer::responder

@@ -36,6 +36,7 @@ public:
     void notifyFilePreConfirmed(ZyrdtFile& file) override;
     void notifyFileConfirming(ZyrdtFile& file) override;
     void notifyFileAccepted(ZyrdtFile& file) override;
+    void admitData(ZyrdtFile& file) override;
     void notifyFileCompleted(ZyrdtFile& file, uint16_t reason) override;
     void notifyFileRejected(ZyrdtFile& file, uint16_t reason) override;
     void removeFileAmount(uint64_t amount) override;

@@ -460,17 +460,28 @@ uint16_t ZyrdtrFileValidation::_validateResume(ZyrdtrFileOffer& file, bool preCo
         return Codes::REASON_NO_ERROR;
     }
     const bool partial = file.hasPartialDirFile();
+    // A temporary file an earlier run left beside the destination holds the
+    // first part: the resume continues it.
+    const std::optional<uint64_t> leftover = partial ? std::nullopt : file.takeLeftover();
     // Under atomic-like saving the data an earlier run kept is in the partial
-    // directory. Without one, keep on abort left it at the destination only
-    // where there was none, so a destination found there may be a good file
-    // of its own: it is replaced whole, by the commit, and never continued.
-    if (_o.atomicLikeSaving && !partial) {
+    // directory, or beside the destination. Without either, keep on abort
+    // left it at the destination only where there was none, so a destination
+    // found there may be a good file of its own: it is replaced whole, by
+    // the commit, and never continued.
+    if (_o.atomicLikeSaving && !partial && !leftover) {
         _SEFOLogDebug(TAG, 0, __LINE__, "validate_resume skipped [als_without_partial_dir].");
         return Codes::REASON_NO_ERROR;
     }
-    const ZyrdtrDestinationKind found = partial ? _site.inspectPartialDirFile(file) : _site.inspect(file.getPath());
-    // Only a regular file holds a first part to resume from.
-    if (!found.regularFile) {
+    ZyrdtrDestinationKind found;
+    if (leftover) {
+        found.exists = found.regularFile = true;
+        found.length = *leftover;
+    } else {
+        found = partial ? _site.inspectPartialDirFile(file) : _site.inspect(file.getPath());
+    }
+    // Only a regular file holds a first part to resume from, and only one
+    // that is no link: the writer continues no file through a link.
+    if (!found.regularFile || found.symlink) {
         _SEFOLogDebug(TAG, 0, __LINE__,
                       partial ? "validate_resume skipped [file_not_found_on_partial_dir]."
                               : "validate_resume skipped [file_not_found].");
@@ -515,7 +526,8 @@ uint16_t ZyrdtrFileValidation::_validateFileIdentUptoResumePosition(ZyrdtrFileOf
         skipped = "validate_file_ident_up_to_resume_pos skipped [no_need_to_check_ident].";
     } else if (!file.isDigestValidationRequested()) {
         skipped = "validate_file_ident_up_to_resume_pos skipped [digest_validation_not_requested].";
-    } else if (!(file.hasPartialDirFile() ? _site.inspectPartialDirFile(file) : _site.inspect(file.getPath())).exists) {
+    } else if (!file.hasLeftover() &&
+               !(file.hasPartialDirFile() ? _site.inspectPartialDirFile(file) : _site.inspect(file.getPath())).exists) {
         skipped = "validate_file_ident_up_to_resume_pos skipped [file_not_found].";
     }
     if (skipped != nullptr) {

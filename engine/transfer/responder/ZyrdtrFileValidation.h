@@ -19,8 +19,9 @@
 namespace _zyr::driver::transfer::responder {
 
 // What the destination path is on disk. exists and symlink are the path
-// itself (a dangling link exists); directory, regularFile and length follow
-// a link; special is a device, FIFO or socket that is no link.
+// itself (a dangling link exists); directory and regularFile follow a link;
+// length is that of a regular file that is no link, else 0; special is a
+// device, FIFO or socket that is no link.
 struct ZyrdtrDestinationKind {
     bool exists = false;
     bool symlink = false;
@@ -77,6 +78,10 @@ public:
     virtual void setResume(uint64_t position, bool restOnly) = 0;
     virtual uint64_t getResumePosition() const = 0;
     virtual bool hasPartialDirFile() const = 0;
+    // A temporary file an earlier run left beside the destination, taken
+    // for the resume: its length (ZyrdtrFile::takeLeftover).
+    virtual std::optional<uint64_t> takeLeftover() { return std::nullopt; }
+    virtual bool hasLeftover() const { return false; }
     virtual void setDeletingResultReason(uint16_t reason) = 0;
 };
 

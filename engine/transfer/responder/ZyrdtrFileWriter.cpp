@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "engine/operations/VuriBeneathOpener.h"
 #include "engine/operations/VuriException.h"
@@ -51,10 +52,10 @@ constexpr int MAX_NAME_TRIALS = 1000;
 }
 
 // The mode a file made here gets once it is complete: what making it with
-// 0666 gives under the process umask and the extra file mask, as a file
+// bits gives under the process umask and the extra file mask, as a file
 // written in place gets. The umask is read, not set and restored, since
 // other threads make files meanwhile; unreadable, the file stays 0600.
-mode_t completedFileMode() {
+mode_t completedFileMode(mode_t bits) {
     unsigned umask = 0177;
     if (FILE* status = std::fopen("/proc/self/status", "re")) {
         char line[128];
@@ -63,7 +64,26 @@ mode_t completedFileMode() {
         }
         std::fclose(status);
     }
-    return static_cast<mode_t>(0666 & ~(umask | Sefo_umask_get_extra_fumask()));
+    return static_cast<mode_t>(bits & ~(umask | Sefo_umask_get_extra_fumask()));
+}
+
+// Copies the whole of from into to, both open; false with errno.
+bool copyContents(int from, int to) {
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t n = ::write(to, buffer.data() + done, static_cast<size_t>(got - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            done += n;
+        }
+    }
 }
 
 std::string parentOf(const std::string& path) {
@@ -107,7 +127,9 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
                                    std::shared_ptr<VuriTransferIOManagedContext> budget,
                                    const ZyrdtrFileWriterSettings& settings,
                                    const ZyrdtrDestination* transferDestination)
-    : _budget(std::move(budget)), _noApplicationIO(settings.noApplicationIO) {
+    : _budget(std::move(budget)),
+      _noApplicationIO(settings.noApplicationIO),
+      _newFileMode(settings.newFileMode & 0777) {
     const std::string path = destination.getPath();
     if (_noApplicationIO) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct create_writer done [noio] (%s).", path.c_str());
@@ -157,7 +179,7 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
 ZyrdtrFileWriter::~ZyrdtrFileWriter() {
     _closeDescriptor();
     try {
-        _removeTempFile(_keepOnAbort || _keepOnPartialDirectory, true);
+        _removeTempFile(_keepOnAbort || _keepOnPartialDirectory || _keepBeside, true);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
     } catch (const std::exception& e) {
@@ -168,7 +190,7 @@ ZyrdtrFileWriter::~ZyrdtrFileWriter() {
 // ---- set-up -------------------------------------------------------------
 
 void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
-    const mode_t mode = static_cast<mode_t>(0666 & ~Sefo_umask_get_extra_fumask());
+    const mode_t mode = static_cast<mode_t>(_newFileMode & ~Sefo_umask_get_extra_fumask());
     _appending = s.resumed;
     _writingPath = _destinationDirectory->pathOf(_destinationName);
     // The common case, a destination that is not there yet: made exclusively,
@@ -203,12 +225,19 @@ void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
 
 void ZyrdtrFileWriter::_setupAwaringAtomicLikeSaving(const sefo::io::SefoFile& destination,
                                                      const ZyrdtrFileWriterSettings& s) {
-    if (s.resumed && (!(s.keepOnAbort || s.keepOnPartialDirectory) || s.partialDirectory.empty()))
+    const bool leftover = s.resumed && !s.resumeName.empty();
+    if (s.resumed && !leftover && (!(s.keepOnAbort || s.keepOnPartialDirectory) || s.partialDirectory.empty()))
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
     _keepOnAbort = s.keepOnAbort;
     _keepOnPartialDirectory = s.keepOnPartialDirectory;
-    const std::string temporaryDirectory = s.resumed ? _setupTemporaryDirectory(s.partialDirectory, true, s)
-                                                     : _setupTemporaryDirectory(s.temporaryDirectory, false, s);
+    _keepBeside = s.besideExisting || leftover;
+    // A leftover lies beside the destination; a file written beside an
+    // existing destination is written there, where a resumed run finds it.
+    const std::string temporaryDirectory = leftover    ? _setupTemporaryDirectory("", false, s)
+                                           : s.resumed ? _setupTemporaryDirectory(s.partialDirectory, true, s)
+                                           : s.besideExisting
+                                               ? _setupTemporaryDirectory("", false, s)
+                                               : _setupTemporaryDirectory(s.temporaryDirectory, false, s);
     _setupPartialDirectory(s);
     if (!s.rsyncCompatible2 && _destinationDirectory->exists(_destinationName) &&
         !_destinationDirectory->canWrite(_destinationName, s.effectiveAccessValidation))
@@ -264,11 +293,15 @@ void ZyrdtrFileWriter::_setupPartialDirectory(const ZyrdtrFileWriterSettings& s)
         return;
     }
     _partialDirectory = path;
+    _partialDirectoryRelative = s.partialDirectory[0] != '/';
 }
 
 void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
     if (s.resumed) {
-        _temporaryName = _destinationName;
+        _temporaryName = s.resumeName.empty() ? _destinationName : s.resumeName;
+        if (!s.resumeName.empty() &&
+            (!ZyrdtrBeneathDirectory::isPlainName(_temporaryName) || _temporaryName == _destinationName))
+            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "No temporary name to continue.");
         _writingPath = _temporaryDirectory->pathOf(_temporaryName);
         _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_APPEND, 0);
         _appending = true;
@@ -281,7 +314,7 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
         _temporary = true;
         return;
     }
-    if (_openPartialFile()) return;
+    if (!s.besideExisting && _openPartialFile()) return;
     const bool noRandomPrefix = s.rsyncCompatible && !s.temporaryDirectory.empty();
     const ZyrdtrTemporaryName names(_destinationName, noRandomPrefix ? "NONE" : s.temporaryPrefix, s.temporarySuffix,
                                     noRandomPrefix ? 0 : s.randomPrefixLength, s.randomSuffixLength);
@@ -331,10 +364,21 @@ bool ZyrdtrFileWriter::_openPartialFile() {
     } catch (const sefo::io::SefoFileNotFoundException&) {
         return false;
     }
+    // Only on the destination's file system does the commit's rename work;
+    // elsewhere the file is written beside the destination.
+    struct stat here {
+    }, there{};
+    if (!partial->lookAt(".", there) || !_destinationDirectory->lookAt(".", here) || here.st_dev != there.st_dev) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The partial directory (%s) is not on the destination's file system.",
+                     partial->getPath().c_str());
+        removeEmptyLevels(*partial, made);
+        return false;
+    }
     const int fd = partial->openFile(_destinationName, O_WRONLY | O_CREAT | O_EXCL, 0600);
     const int error = errno;
     const std::string path = partial->pathOf(_destinationName);
     if (fd < 0) {
+        _stalePartial = error == EEXIST;
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The partial file (%s) could not be made: %s.", path.c_str(),
                      std::strerror(error));
         removeEmptyLevels(*partial, made);
@@ -416,6 +460,7 @@ void ZyrdtrFileWriter::_writeAll(const uint8_t* data, size_t length) {
         const ssize_t n = ::write(_fd, data, length);
         if (n < 0) {
             if (errno == EINTR) continue;
+            _writeFailed = true;
             ioFailure(__LINE__, "Writing " + (_device ? std::string("/dev/null") : _writingPath) + " was failed.",
                       errno);
         }
@@ -447,15 +492,19 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
     const int fd = _fd;
     _fd = -1;
     // A temporary file, owner-only while it is written, gets the mode of a
-    // new file once complete; and it must be on disk before the rename that
-    // puts it in place.
-    if (_temporary && (::fchmod(fd, completedFileMode()) != 0 || ::fsync(fd) != 0)) {
+    // new file once complete. It is not synced to disk before the rename
+    // that puts it in place, as cp and rsync do not; a write or close error
+    // still keeps it from counting as done.
+    if (_temporary && ::fchmod(fd, completedFileMode(_newFileMode)) != 0) {
         const int e = errno;
         ::close(fd);
-        ioFailure(__LINE__, "Setting the mode of or syncing " + _writingPath + " was failed.", e);
+        ioFailure(__LINE__, "Setting the mode of " + _writingPath + " was failed.", e);
     }
     // Closing gives up the lock as well.
-    if (::close(fd) != 0 && errno != EINTR) ioFailure(__LINE__, "Closing " + _writingPath + " was failed.", errno);
+    if (::close(fd) != 0 && errno != EINTR) {
+        _writeFailed = true;
+        ioFailure(__LINE__, "Closing " + _writingPath + " was failed.", errno);
+    }
     _locked = false;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "_close done.");
 }
@@ -479,7 +528,7 @@ bool ZyrdtrFileWriter::fixAtomicLikeSaving() {
 void ZyrdtrFileWriter::onPrePrivilegeSeparationReverting() {
     if (_savingCompleted) return;
     try {
-        _removeTempFile(_keepOnAbort || _keepOnPartialDirectory, true);
+        _removeTempFile(_keepOnAbort || _keepOnPartialDirectory || _keepBeside, true);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
     }
@@ -506,6 +555,7 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
     const ZyrdtrBeneathDirectory* target = _destinationDirectory.get();
     unsigned int flags = 0;
     if (!_savingCompleted) {
+        if (_keepBeside) return _keptBeside();
         if (_keepOnPartialDirectory && _partialDirectory.empty())
             throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
         if (!_keepOnPartialDirectory && !_keepOnAbort) {
@@ -535,6 +585,12 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
                             REASON_COMMIT_FAILED_);
     if (_temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, flags) != 0) {
         const int e = errno;
+        // A complete file in a directory on another file system is copied
+        // beside the destination and committed from there; it is never lost.
+        if (e == EXDEV && _savingCompleted) {
+            _commitByCopy(*target);
+            return true;
+        }
         _cleanTempFile();
         if (flags == RENAME_NOREPLACE && e == EEXIST) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__,
@@ -551,7 +607,92 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file renamed (%s -> %s).", temporaryPath.c_str(),
                   targetPath.c_str());
     _cleanTempDir();
+    if (_savingCompleted) _removeStalePartial();
     return true;
+}
+
+// An abort of a file written beside its destination: the data received so
+// far stays under its temporary name for a resumed run, unless there is
+// none or writing it failed (a full disk gets nothing more to hold, as
+// rsync leaves it).
+bool ZyrdtrFileWriter::_keptBeside() {
+    struct stat st {};
+    if (!_writeFailed && _temporaryDirectory->lookAt(_temporaryName, st) && S_ISREG(st.st_mode) && st.st_size > 0) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The data received so far is kept beside the destination (%s).",
+                     _temporaryDirectory->pathOf(_temporaryName).c_str());
+        _temporary = false;
+        return true;
+    }
+    _cleanTempFile();
+    return true;
+}
+
+// Commits the complete temporary file, which lies on another file system
+// than target, through a copy made beside the destination: the copy is
+// renamed over it, then the temporary file is removed. Should any step
+// fail, the copy goes and the complete temporary file stays where it is.
+void ZyrdtrFileWriter::_commitByCopy(const ZyrdtrBeneathDirectory& target) {
+    const std::string temporaryPath = _temporaryDirectory->pathOf(_temporaryName);
+    const ZyrdtrTemporaryName names = ZyrdtrTemporaryName::beside(_destinationName);
+    std::string copyName;
+    int to = -1;
+    for (int trial = 0; to < 0 && trial < MAX_NAME_TRIALS; ++trial) {
+        copyName = names.next();
+        to = target.openFile(copyName, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (to < 0 && errno != EEXIST) break;
+    }
+    int error = errno;
+    const int from = to < 0 ? -1 : _temporaryDirectory->openFile(_temporaryName, O_RDONLY, 0);
+    if (to >= 0 && from < 0) error = errno;
+    bool done = from >= 0 && copyContents(from, to);
+    if (from >= 0 && !done) error = errno;
+    struct stat st {};
+    if (done && (::fstat(from, &st) != 0 || ::fchmod(to, st.st_mode & 07777) != 0)) {
+        error = errno;
+        done = false;
+    }
+    if (from >= 0) ::close(from);
+    if (to >= 0 && ::close(to) != 0 && done) {
+        error = errno;
+        done = false;
+    }
+    if (done && target.renameTo(copyName, target, _destinationName, 0) != 0) {
+        error = errno;
+        done = false;
+    }
+    if (!done) {
+        if (to >= 0) target.remove(copyName);
+        _temporary = false;
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The complete file stays at %s.", temporaryPath.c_str());
+        ioFailure(__LINE__, "Copying the complete file (" + temporaryPath + ") to its destination was failed.", error,
+                  REASON_COMMIT_FAILED_);
+    }
+    if (_temporaryDirectory->remove(_temporaryName) != 0 && errno != ENOENT)
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing a temporary file was failed (%s).", temporaryPath.c_str());
+    _temporary = false;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file copied (%s -> %s).", temporaryPath.c_str(),
+                  target.pathOf(_destinationName).c_str());
+    _cleanTempDir();
+    _removeStalePartial();
+}
+
+// The partial file an earlier run left under the file's name, which this
+// run did not continue, has no use once the file is committed.
+void ZyrdtrFileWriter::_removeStalePartial() {
+    if (!_stalePartial || _partialDirectory.empty()) return;
+    _stalePartial = false;
+    try {
+        size_t made = 0;
+        const std::unique_ptr<ZyrdtrBeneathDirectory> partial = _makePartDir(&made);
+        if (partial->remove(_destinationName) != 0 && errno != ENOENT)
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing an earlier partial file was failed (%s).",
+                         partial->pathOf(_destinationName).c_str());
+        // A partial directory of the file's own is removed once empty, as
+        // one made for it would be; an absolute one is the user's.
+        removeEmptyLevels(*partial, _partialDirectoryRelative ? 1 : 0);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+    }
 }
 
 // The partial directory, made with its missing ancestors (made receives how

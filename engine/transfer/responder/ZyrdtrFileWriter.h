@@ -46,6 +46,20 @@ struct ZyrdtrFileWriterSettings {
     // The temporary and partial directories are the peer's (the accepting
     // side of an upload): only names relative to the destination are taken.
     bool settingsFromPeer = true;
+    // Writing in place was asked for: a destination that exists is written
+    // as it is, not beside it.
+    bool inPlace = false;
+    // The permission bits a file made here gets before the umask: the
+    // source's, as cp and rsync give a new file; 0666 when they are unknown.
+    mode_t newFileMode = 0666;
+    // A destination that exists is written through a temporary file beside
+    // it (with atomicLikeSaving) in place of in place: an abort leaves the
+    // destination as it was, and the data received so far beside it under
+    // the temporary name, where a resumed run continues it.
+    bool besideExisting = false;
+    // With resumed, and no partial directory: the temporary file beside the
+    // destination that an earlier run left, continued and then committed.
+    std::string resumeName;
 };
 
 // Writes the contents of one destination file on the receiving side: the
@@ -60,8 +74,10 @@ struct ZyrdtrFileWriterSettings {
 //
 // Deleting an unfinished writer is the abort: the temporary file is removed,
 // or kept in the partial directory, or (keep on abort without a partial
-// directory) put in place of a destination that does not exist. A
-// destination that exists is never replaced by partial data. A file whose
+// directory) put in place of a destination that does not exist, or (written
+// beside an existing destination) left beside it under its temporary name. A
+// destination that exists is never replaced by partial data, nor truncated
+// unless writing in place was asked for. A file whose
 // data a partial directory keeps is written there under its own name from
 // the start, so that a run that ends without an abort (killed) leaves it
 // where a resumed run continues it.
@@ -112,6 +128,9 @@ private:
     size_t _acquire(size_t length);
     void _writeAll(const uint8_t* data, size_t length);
     bool _removeTempFile(bool keep, bool removeOnPartialDirectoryFailure);
+    bool _keptBeside();
+    void _commitByCopy(const ZyrdtrBeneathDirectory& target);
+    void _removeStalePartial();
     void _cleanTempFile();
     void _cleanTempDir();
     void _checkRf() const;
@@ -139,11 +158,21 @@ private:
     std::unique_ptr<ZyrdtrBeneathDirectory> _temporaryDirectory;  // with a temporary file only
     std::string _temporaryName;
     std::string _partialDirectory;  // path; empty for none
+    bool _partialDirectoryRelative = false;
     std::string _writingPath;
     bool _temporary = false;
     bool _savingCompleted = false;
     bool _keepOnAbort = false;
     bool _keepOnPartialDirectory = false;
+    // The temporary file lies beside the destination and stays there on an
+    // abort (besideExisting, or a resumed leftover).
+    bool _keepBeside = false;
+    // A write or the close of the file failed (a full disk, a quota).
+    bool _writeFailed = false;
+    mode_t _newFileMode = 0666;
+    // The partial file an earlier run left under the file's name, which this
+    // run did not continue: removed once the file is committed.
+    bool _stalePartial = false;
     // How many levels of the temporary directory, from itself up, are
     // removed once empty after the file has left it.
     size_t _temporaryDirectoryLevels = 0;

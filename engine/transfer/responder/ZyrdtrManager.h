@@ -265,6 +265,9 @@ public:
     // finished when they complete the file.
     void notifyFileWaiting(ZyrdtrFile* file);
     void notifyFileDeleting(ZyrdtrFile* file, uint16_t reason);
+    // A destination entry in the way of a synchronised or excluded one was
+    // deleted (or its deletion was tried): to the output listener.
+    void notifyConflictedFileDeletedOnSync(uint32_t sourceIndex, uint32_t sequence, const std::string& path);
     void notifyFilePreConfirming(ZyrdtrFile* file);
     void notifyFilePreConfirmed(ZyrdtrFile* file);
     void notifyFileConfirming(ZyrdtrFile* file);

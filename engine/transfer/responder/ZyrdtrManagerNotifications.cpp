@@ -105,6 +105,11 @@ void ZyrdtrManager::notifyFileDeleting(ZyrdtrFile* file, uint16_t reason) {
                                            names.normalizedPath, file->getSpecifier(), reason);
 }
 
+void ZyrdtrManager::notifyConflictedFileDeletedOnSync(uint32_t sourceIndex, uint32_t sequence,
+                                                      const std::string& path) {
+    _outputListener.load()->onConflictedFileDeletedOnSync(sourceIndex, sequence, path);
+}
+
 void ZyrdtrManager::notifyFilePreConfirming(ZyrdtrFile* file) {
     _notifyFileStep(file, STATE_PRE_CONFIRMING, &ZyrdtrEventListener::fileOnPreConfirming, __LINE__);
 }
@@ -119,6 +124,7 @@ void ZyrdtrManager::notifyFileConfirming(ZyrdtrFile* file) {
 
 void ZyrdtrManager::notifyFileAccepted(ZyrdtrFile* file) {
     const ZyrdtrFileRef held = hold(file, __LINE__);
+    file->admitData();
     file->updateState(STATE_ACCEPTED);
     const Names names(*file);
     ZyrdrTransferOutputListener& output = *_outputListener.load();

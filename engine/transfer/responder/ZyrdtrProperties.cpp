@@ -46,6 +46,7 @@ void ZyrdtrProperties::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node
     _atomicLikeSavingOverwriteTemporaryFile = sessionDriver->isAtomicLikeSavingOverwriteTempFile();
     _atomicLikeSavingEffectiveAccessValidation =
         sessionDriver->isServer() && sessionDriver->isUsingPrivilegeSeparation();
+    _atomicLikeSavingDirectoriesFromPeer = sessionDriver->isServer();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup als ow_temp_file=%d, eaccess_check=%d",
                   _atomicLikeSavingOverwriteTemporaryFile ? 1 : 0, _atomicLikeSavingEffectiveAccessValidation ? 1 : 0);
 }

@@ -34,6 +34,10 @@ public:
     // Whether a file is written only after checking that the authenticated
     // user may write it: on the accepting side under privilege separation.
     bool isAtomicLikeSavingEffectiveAccessValidation() const { return _atomicLikeSavingEffectiveAccessValidation; }
+    // Whether the temporary and partial directories are the peer's: on the
+    // accepting side. The requesting side's (a download, a local copy) are
+    // the user's own.
+    bool isAtomicLikeSavingDirectoriesFromPeer() const { return _atomicLikeSavingDirectoriesFromPeer; }
 
 private:
     std::string _destination;
@@ -42,6 +46,7 @@ private:
     bool _useDecompressor = false;
     bool _atomicLikeSavingOverwriteTemporaryFile = false;
     bool _atomicLikeSavingEffectiveAccessValidation = false;
+    bool _atomicLikeSavingDirectoriesFromPeer = true;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -46,6 +47,30 @@ ZyrdtrTemporaryName::ZyrdtrTemporaryName(std::string name, std::string prefix, s
     // Checked once here, so that a bad length fails before anything is made.
     if ((_randomPrefix && _randomPrefixLength == 0) || (_randomSuffix && _randomSuffixLength == 0))
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+}
+
+ZyrdtrTemporaryName ZyrdtrTemporaryName::beside(const std::string& name) {
+    return ZyrdtrTemporaryName(name, ".", "RAND", 0, 6);
+}
+
+bool ZyrdtrTemporaryName::matches(const std::string& candidate) const {
+    const auto random = [&](size_t at, size_t n) {
+        if (candidate.size() < at + n) return false;
+        for (size_t i = at; i < at + n; ++i) {
+            if (std::strchr(_R_CHARS, candidate[i]) == nullptr || candidate[i] == '\0') return false;
+        }
+        return true;
+    };
+    const size_t prefix = _randomPrefix ? _randomPrefixLength + 1u : _prefix.size();
+    const size_t suffix = _randomSuffix ? _randomSuffixLength + 1u : _suffix.size();
+    if (candidate.size() != prefix + _name.size() + suffix) return false;
+    if (_randomPrefix ? !random(0, _randomPrefixLength) || candidate[_randomPrefixLength] != '.'
+                      : candidate.compare(0, prefix, _prefix) != 0)
+        return false;
+    if (candidate.compare(prefix, _name.size(), _name) != 0) return false;
+    const size_t at = prefix + _name.size();
+    return _randomSuffix ? candidate[at] == '.' && random(at + 1, _randomSuffixLength)
+                         : candidate.compare(at, suffix, _suffix) == 0;
 }
 
 std::string ZyrdtrTemporaryName::next() const {

@@ -19,6 +19,13 @@ public:
     ZyrdtrTemporaryName(std::string name, std::string prefix, std::string suffix, uint16_t randomPrefixLength,
                         uint16_t randomSuffixLength);
 
+    // The name of a file written beside an existing destination: "." and
+    // name, then "." and six random characters.
+    static ZyrdtrTemporaryName beside(const std::string& name);
+
+    // Whether candidate is a name next could give.
+    bool matches(const std::string& candidate) const;
+
     // Whether next gives a different name each time.
     bool isRandom() const { return _randomPrefix || _randomSuffix; }
     // A name; with random parts, fresh ones each call.

@@ -448,8 +448,11 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
 
 // The atomic-like saving the peer asks this side to use. A side that
 // exchanges its own refuses the peer's (refuse); the directories and name
-// parts must keep this side's files beneath the destination.
+// parts must keep this side's files beneath the destination. A side that
+// sends writes no file: the directories are then the peer's own, which it
+// may have chosen anywhere on its side.
 void VuriTransferSessionOperationHandler::_loadAtomicLikeSaving(const Options& e, bool refuseAll) {
+    const bool writesHere = !_initiator;
     const auto item = [&](bool present, auto assign) {
         if (!present) return;
         if (refuseAll)
@@ -477,12 +480,12 @@ void VuriTransferSessionOperationHandler::_loadAtomicLikeSaving(const Options& e
     item(e.hasFileReadWriteControlFlags(0x0020), [&] {
         x.temporaryDirectory =
             _invert(e.getAtomicLikeSavingTemporaryDirectoryLength(), e.getAtomicLikeSavingTemporaryDirectoryPtr());
-        peer::checkDirectory(CLAZZ, x.temporaryDirectory, "temporary directory", __LINE__);
+        if (writesHere) peer::checkDirectory(CLAZZ, x.temporaryDirectory, "temporary directory", __LINE__);
     });
     item(e.hasFileReadWriteControlFlags(0x0010), [&] {
         x.partialDirectory =
             _invert(e.getAtomicLikeSavingPartialDirectoryLength(), e.getAtomicLikeSavingPartialDirectoryPtr());
-        peer::checkDirectory(CLAZZ, x.partialDirectory, "partial directory", __LINE__);
+        if (writesHere) peer::checkDirectory(CLAZZ, x.partialDirectory, "partial directory", __LINE__);
     });
 }
 

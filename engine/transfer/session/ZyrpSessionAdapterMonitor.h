@@ -210,10 +210,13 @@ public:
         if (message != nullptr && message->release()) delete message;
     }
     // The path of a peer's element in the host's encoding, with the
-    // element's separator turned into a slash.
+    // element's separator turned into a slash; keepZero keeps a zero byte
+    // the peer put in it, for the receiver to refuse the name.
     template <class Half>
-    static std::string hostPath(Half& half, uint16_t length, const uint8_t* bytes, char separator) {
-        std::string path = half.invert(_zyr::proto::ZyrpString(length, bytes));
+    static std::string hostPath(Half& half, uint16_t length, const uint8_t* bytes, char separator,
+                                bool keepZero = false) {
+        const _zyr::proto::ZyrpString text(length, bytes);
+        std::string path = keepZero ? half.invertWhole(text) : half.invert(text);
         if (separator != '/' && separator != '\0') {
             for (char& c : path) {
                 if (c == separator) c = '/';

@@ -159,13 +159,13 @@ void ZyrpSessionResponder_::_notifyOneFileRequest(Request& request, uint16_t abo
         std::string path;
         const bool hasPath = request.getPathPtr() != nullptr;
         if (hasPath)
-            path =
-                ZyrpSessionAdapterMonitor::hostPath(driver, request.getPathLength(), request.getPathPtr(), separator);
+            path = ZyrpSessionAdapterMonitor::hostPath(driver, request.getPathLength(), request.getPathPtr(), separator,
+                                                       true);
         std::string target;
         const bool hasTarget = request.getLinkTargetNamePtr() != nullptr;
         if (hasTarget)
             target = ZyrpSessionAdapterMonitor::hostPath(driver, request.getLinkTargetNameLength(),
-                                                         request.getLinkTargetNamePtr(), separator);
+                                                         request.getLinkTargetNamePtr(), separator, true);
 
         uint16_t extra = 0;
         for (request.resetExtraOptionsIterator(); request.hasNextExtraOptions();) {

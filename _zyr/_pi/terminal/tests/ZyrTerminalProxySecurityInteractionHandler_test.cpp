@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxySender.h"
 #include "_zyr/_pi/terminal/tests/ProxyChannel.h"
@@ -75,6 +77,46 @@ TEST_F(SecurityQuestions, OnlyTheAnswerToTheOpenRequestIsTaken) {
     EXPECT_FALSE(handler.isAsking());
     // Late: nothing is open any more.
     EXPECT_FALSE(handler.notifyUsername(answerOf(head.cmd_id, head.seq), "alice"));
+}
+
+// A repeated answer to a question already answered arrives, again and
+// again, while the next question is being asked: it never becomes the next
+// question's answer (a user name taken as the passphrase).
+TEST_F(SecurityQuestions, ADuplicateAnswerBetweenTwoQuestionsIsDropped) {
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        auto named = std::async(std::launch::async, [&] { return handler.onUsernameRequested("server", ""); });
+        __ZYRTPIPC_CMD_REQ_TERM_CONFIRM_USER user{};
+        const __ZYRTPIPC_CMD_REQ first =
+            readRequest(user, ZYRTPIPC_CmdReqTermConfirmUserConstruct, ZYRTPIPC_CmdReqTermConfirmUserDestruct,
+                        ZYRTPIPC_recv_CmdReqTermConfirmUser);
+        ASSERT_TRUE(handler.notifyUsername(answerOf(first.cmd_id, first.seq), "alice"));
+        ASSERT_EQ(named.get(), "alice");
+
+        std::atomic<bool> stop{false};
+        std::atomic<int> taken{0};
+        std::thread duplicates([&] {
+            while (!stop.load()) {
+                if (handler.notifyUsername(answerOf(first.cmd_id, first.seq), "alice")) ++taken;
+                if (handler.notifyPassphrase(answerOf(ZYRTPIPC_CMD_ID_TERM_CONFIRM_PASSPHRASE, first.seq), "alice")) {
+                    ++taken;
+                }
+            }
+        });
+        auto phrase = std::async(std::launch::async,
+                                 [&] { return handler.onPassphraseRequested("server", "alice", "", "", ""); });
+        __ZYRTPIPC_CMD_REQ_TERM_CONFIRM_PASSPHRASE request{};
+        const __ZYRTPIPC_CMD_REQ second =
+            readRequest(request, ZYRTPIPC_CmdReqTermConfirmPassphraseConstruct,
+                        ZYRTPIPC_CmdReqTermConfirmPassphraseDestruct, ZYRTPIPC_recv_CmdReqTermConfirmPassphrase);
+        stop.store(true);
+        duplicates.join();
+        EXPECT_EQ(taken.load(), 0);
+        const bool answered = handler.notifyPassphrase(answerOf(second.cmd_id, second.seq), "secret");
+        ASSERT_EQ(phrase.wait_for(30s), std::future_status::ready);
+        EXPECT_EQ(phrase.get(), "secret");
+        ASSERT_TRUE(answered);
+    }
 }
 
 TEST_F(SecurityQuestions, AHostKeyQuestionCarriesItsValuesAndTakesTheDecision) {

@@ -1,7 +1,8 @@
 // zyr-terminal-proxy: the transfer engine. The desktop client starts one per
 // session ("--app-name=..."), connects to the local socket the engine makes
-// ("/var/tmp/.zyrtp." and its process id) and drives the tools API through
-// it: process-begin, terminal and operation requests, process-end.
+// (".zyrtp." and its process id in a folder only its user may write) and
+// drives the tools API through it: process-begin, terminal and operation
+// requests, process-end.
 #include <getopt.h>
 #include <signal.h>
 #include <unistd.h>

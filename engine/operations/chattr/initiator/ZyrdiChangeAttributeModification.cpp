@@ -176,6 +176,18 @@ ZyrdiChangeAttributeModification::Entry ZyrdiChangeAttributeModification::_open(
     _checkGranted(parent);
     std::unique_ptr<_zyr::_rt::ZyrFile> directory(_zyr::_rt::ZyrFile::createInstance(parent));
     const int parentFd = _manager.openBeneath(*directory, O_PATH | O_DIRECTORY | O_NOFOLLOW, 0, false);
+    if (_expected) {
+        // The directory listed was swapped meanwhile: its namesake is not
+        // the file found.
+        struct stat st {};
+        const bool same = ::fstat(parentFd, &st) == 0 && std::make_pair(st.st_dev, st.st_ino) == *_expected;
+        if (!same) {
+            ::close(parentFd);
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "A directory is no longer the one listed; nothing changed in it (%s).",
+                         VuriSafeName::escape(path).c_str());
+            throw VuriException(CLAZZ, __LINE__, R::FILE_ERROR_);
+        }
+    }
     const int fd = ::openat(parentFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     const int error = errno;
     ::close(parentFd);

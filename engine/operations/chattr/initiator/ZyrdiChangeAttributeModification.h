@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -64,6 +65,10 @@ public:
     // path is absolute. A failure throws VuriException with the file's
     // reason; the changes made before it stay.
     void modify(const std::string& path);
+    // The directory of the next path modified must be the one of this
+    // device and inode (the directory a pattern was listed in), else the
+    // file fails and nothing changes.
+    void expectDirectory(dev_t device, ino_t inode) { _expected = std::make_pair(device, inode); }
 
 private:
     struct Flags {
@@ -108,6 +113,7 @@ private:
     VuriManager& _manager;
     const ZyrdiChangeAttributeSettings& _settings;
     std::set<std::pair<dev_t, ino_t>> _visited;
+    std::optional<std::pair<dev_t, ino_t>> _expected;
 };
 
 }  // namespace _zyr::driver::chattr::initiator

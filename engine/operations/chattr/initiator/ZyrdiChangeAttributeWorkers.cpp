@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "engine/operations/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriOperationPaths.h"
 #include "engine/operations/VuriSafeName.h"
-#include "engine/operations/VuriWildcardsFilenameFilter.h"
 #include "engine/runtime/ZyrFile.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -29,9 +29,19 @@ ZyrdiChangeAttributeFinder::~ZyrdiChangeAttributeFinder() {
 
 uint8_t ZyrdiChangeAttributeFinder::_step() {
     if (_manager.filesInFlight() >= ZyrdiChangeAttributeManager::FILES_IN_FLIGHT_) return STEP_WAIT_;
-    if (!_matches.empty()) {
-        _offer(_matches.front());
-        _matches.pop_front();
+    if (_listing) {
+        std::string name;
+        if (!_filter.nextName(name)) {
+            _listing = false;
+            _filter._m_destruct();
+            return STEP_PROGRESS_;
+        }
+        VuriChangeAttributeFile& file =
+            _offer(Found{_listingIndex, _filter.getSpecifier(name), VuriOperationPaths::join(_listingDirectory, name)});
+        file.listed = true;
+        file.listedDevice = _listed.st_dev;
+        file.listedInode = _listed.st_ino;
+        _manager.accepted().offer(&file);
         return STEP_PROGRESS_;
     }
     VuriOwningSideTarget target;
@@ -49,42 +59,58 @@ uint8_t ZyrdiChangeAttributeFinder::_step() {
         // Left empty: the modifier reports it as failed.
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A path could not be resolved (%s).",
                      VuriSafeName::escape(target.specifier).c_str());
-        _offer(found);
+        _manager.accepted().offer(&_offer(found));
         return STEP_PROGRESS_;
     }
     // A last name with wildcards stands for the matching entries of its
     // own directory, each taken as if it had been named; none match, none
-    // is reported.
-    VuriWildcardsFilenameFilter filter;
+    // is reported. A directory the roots refuse is not listed: the pattern
+    // is one refused file.
     bool pattern = false;
     try {
-        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(found.path));
-        pattern = filter.loadWildcardsPattern(VuriOperationPaths::lastName(found.path), found.specifier, *file);
+        pattern = _filter.preparePattern(VuriOperationPaths::lastName(found.path), found.specifier);
     } catch (const sefo::_rt::SefoIllegalArgumentException&) {
         // No valid pattern: the name as written.
-    } catch (const sefo::_rt::SefoException&) {
-        // The directory of a pattern cannot be listed: nothing matches.
-        return STEP_PROGRESS_;
     }
     if (!pattern) {
-        _offer(found);
+        _manager.accepted().offer(&_offer(found));
         return STEP_PROGRESS_;
     }
-    while (filter.hasNext()) {
-        std::unique_ptr<_zyr::_rt::ZyrFile> match(filter.createNext());
-        if (match == nullptr) break;
-        _matches.push_back(Found{target.index, filter.getSpecifier(match->getName()), match->getPath()});
+    const std::string directory = VuriOperationPaths::parent(found.path);
+    found.abortReason = _refusalOfDirectory(directory);
+    if (found.abortReason != 0) {
+        _filter._m_destruct();
+        _manager.accepted().offer(&_offer(found));
+        return STEP_PROGRESS_;
     }
+    // The directory of a pattern cannot be listed: nothing matches.
+    if (!_filter.listBeneath(_manager, directory) || ::fstat(_filter.directoryDescriptor(), &_listed) != 0) {
+        _filter._m_destruct();
+        return STEP_PROGRESS_;
+    }
+    _listing = true;
+    _listingIndex = target.index;
+    _listingDirectory = directory;
     return STEP_PROGRESS_;
 }
 
-void ZyrdiChangeAttributeFinder::_offer(const Found& found) {
+uint16_t ZyrdiChangeAttributeFinder::_refusalOfDirectory(const std::string& path) {
+    std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
+    VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
+    if (_manager.acquire(*file, VuriDocumentRoot::DOC_ACC_WRITE_, refusal, false)) return 0;
+    _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A pattern's directory outside the permitted places was not listed (%s).",
+                 VuriSafeName::escape(path).c_str());
+    return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_ : R::FILE_ACCESS_DENIED_;
+}
+
+VuriChangeAttributeFile& ZyrdiChangeAttributeFinder::_offer(const Found& found) {
     auto file = std::make_unique<VuriChangeAttributeFile>(_manager.nextSequence(), found.index, found.specifier);
     file->path = found.path;
+    file->abortReason = found.abortReason;
     file->_updateState(M::STATE_ACCEPTED_);
     VuriChangeAttributeFile* taken = file.release();
     _manager.putFile(taken);
-    _manager.accepted().offer(taken);
+    return *taken;
 }
 
 ZyrdiChangeAttributeModifier::ZyrdiChangeAttributeModifier(ZyrdiChangeAttributeManager& manager,
@@ -98,11 +124,14 @@ ZyrdiChangeAttributeModifier::~ZyrdiChangeAttributeModifier() {
 }
 
 uint16_t ZyrdiChangeAttributeModifier::_modify(VuriChangeAttributeFile& file) {
+    if (file.abortReason != 0) return file.abortReason;
     // A measuring run touches nothing.
     if (_manager.isMeasuring()) return 0;
     if (file.path.empty()) return R::FILE_ERROR_;
     try {
-        ZyrdiChangeAttributeModification(_manager, _manager.settings()).modify(file.path);
+        ZyrdiChangeAttributeModification modification(_manager, _manager.settings());
+        if (file.listed) modification.expectDirectory(file.listedDevice, file.listedInode);
+        modification.modify(file.path);
         return 0;
     } catch (const VuriException& e) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.getMessages().c_str());

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdint>
-#include <deque>
 #include <string>
 
 #include "engine/operations/VuriReportingRequester.h"
 #include "engine/operations/VuriSignalledWorker.h"
+#include "engine/operations/VuriWildcardsFilenameFilter.h"
 #include "engine/operations/chattr/VuriChangeAttributeWire.h"
 #include "engine/operations/chattr/initiator/ZyrdiChangeAttributeManager.h"
 
@@ -30,12 +33,20 @@ private:
         uint32_t index = 0;
         std::string specifier;
         std::string path;
+        uint16_t abortReason = 0;
     };
-    void _offer(const Found& found);
+    VuriChangeAttributeFile& _offer(const Found& found);
+    // 0 when the roots let the entries of the directory at path change.
+    uint16_t _refusalOfDirectory(const std::string& path);
 
     ZyrdiChangeAttributeManager& _manager;
-    // The matches of a pattern not yet handed on.
-    std::deque<Found> _matches;
+    // The pattern being listed: its target's index, its directory and that
+    // directory's device and inode.
+    VuriWildcardsFilenameFilter _filter;
+    bool _listing = false;
+    uint32_t _listingIndex = 0;
+    std::string _listingDirectory;
+    struct stat _listed {};
 };
 
 // Module 2: changes each found file (and the tree below it when asked)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/operations/chattr/tests/VuriChangeAttributeLoopback.h"
+#include "engine/operations/tests/VuriHeardFiles.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/FileTree.h"
@@ -339,6 +340,49 @@ TEST(ZyrdiChangeAttributeEndToEnd, RefusalsOfTheSystemAreTheFilesReasons) {
     EXPECT_EQ(st.st_mode & 07777, 0644u);
     ASSERT_EQ(::stat((r + "/closed/c").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+// A pattern whose directory lies outside the document root, named or
+// through a link, is one refused file named as written: nothing of that
+// directory is listed to the peer or changed; a pattern inside it changes
+// its matches.
+TEST(ZyrdiChangeAttributeEndToEnd, APatternOutsideTheRootIsOneRefusal) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    const std::string r = dir.path();
+    ASSERT_EQ(std::system(("cd '" + r + "' && mkdir root outside && echo s > outside/secret1 && " +
+                           "echo s > outside/secret2 && ln -s ../outside root/link && echo i > root/in.txt && " +
+                           "chmod 644 outside/secret1 outside/secret2 root/in.txt")
+                              .c_str()),
+              0);
+    _zyr::node::ZyrnResponderProperties responder;
+    responder.addDocumentRootProperty("root", r + "/root", false, true, true, true, true);
+    zyroperationtest::LoopbackRun<_zyr::node::ZyrnEndPointChangeAttribute> run;
+    run.responder = &responder;
+    for (const std::string& pattern : {std::string("link/*"), r + "/outside/*"}) {
+        SCOPED_TRACE(pattern);
+        ZyrnInitiatorChangeAttributeProperties options;
+        zyroperationtest::offerDefaults(options);
+        options.setUsingModeSubstitute(true);
+        options.setModesSubstitute(0600);
+        options.addPath(pattern);
+        options.addPath("*.txt");
+        Lines lines;
+        zyroperationtest::HeardFiles<_zyr::driver::chattr::VuriChangeAttributeEventListener,
+                                     _zyr::driver::chattr::VuriChangeAttributeFileEvent>
+            heard;
+        _zyr::node::ZyrnChangeAttributeListeners listeners(
+            nullptr, &heard, &lines,
+            _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr));
+        EXPECT_EQ(zyrchattrtest::runOverLoopback(options, r + "/root", &lines, &listeners, run), 0xAFFE);
+        EXPECT_EQ(heard.lines, "AFFE " + pattern + "\n0000 in.txt\n");
+    }
+    for (const char* path : {"/outside/secret1", "/outside/secret2", "/root/in.txt"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((r + path).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, std::string(path) == "/root/in.txt" ? 0600u : 0644u) << path;
+    }
 }
 
 // A measuring run reports every file and changes nothing: inotifywait on

@@ -29,6 +29,23 @@ constexpr uint16_t EXIT_REFUSED = 2;
 // parses.
 constexpr const char* QUERY_ANSWER = "ls";
 
+// Where the file system leads path, or, when it leads nowhere, the deepest
+// of its parents (after "." and ".." are taken as written) that it leads to.
+std::string reachable(const std::string& path) {
+    std::string part = _zyr::_rt::ZyrFile(path).getNormalizedAbsolutePath();
+    try {
+        return VuriPathResolver::resolve(path);
+    } catch (const sefo::io::SefoIOException&) {}
+    for (;;) {
+        try {
+            return VuriPathResolver::resolve(part);
+        } catch (const sefo::io::SefoIOException&) {
+            if (part == "/") throw;
+        }
+        part = VuriOperationPaths::parent(part);
+    }
+}
+
 }  // namespace
 
 ZyrdiListRawCommandInvoker::ZyrdiListRawCommandInvoker(ZyrdiListRawManager& manager)
@@ -91,13 +108,12 @@ void ZyrdiListRawCommandInvoker::_checkPath(const std::string& path, bool given)
     if (given) ++_determined;
     const std::string absolute =
         VuriOperationPaths::isRelative(path) ? VuriOperationPaths::join(directory, path) : path;
-    // Checked where the file system leads, so that no link takes ls
-    // out of the roots; a path that leads nowhere is checked as written.
-    std::string real = absolute;
-    try {
-        real = VuriPathResolver::resolve(absolute);
-    } catch (const sefo::io::SefoIOException&) {}
-    const std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(real));
+    // Checked where the file system leads, so that no link takes ls out of
+    // the roots. A path that leads nowhere (through a file, a loop or a
+    // missing directory) is checked by the deepest part of it that does
+    // lead somewhere: ls cannot reach beyond that either, and tells of the
+    // path in its own error line.
+    const std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(reachable(absolute)));
     VuriManager::DOC_RJT_REASON rejection = VuriDocumentRoot::DOC_RJT_NONE_;
     if (!_manager.acquire(*file, VuriDocumentRoot::DOC_ACC_READ_, rejection, false)) {
         _refused.push_back(given ? absolute : path);

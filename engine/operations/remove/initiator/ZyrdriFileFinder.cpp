@@ -57,12 +57,46 @@ uint8_t ZyrdriFileFinder::_step() {
         return STEP_PROGRESS_;
     }
     if (!_levels.empty()) return _walkStep();
-    if (!_named.empty()) {
-        const Named named = _named.front();
-        _named.pop_front();
-        return _takeNamed(named);
-    }
+    if (_listing) return _takeMatch();
     return _takeTarget();
+}
+
+std::shared_ptr<const VuriRemoveDirectory> ZyrdriFileFinder::_identify(const std::string& path, int fd,
+                                                           std::shared_ptr<const VuriRemoveDirectory> parent) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return nullptr;
+    auto directory = std::make_shared<VuriRemoveDirectory>();
+    directory->path = path;
+    directory->device = st.st_dev;
+    directory->inode = st.st_ino;
+    directory->parent = std::move(parent);
+    return directory;
+}
+
+std::shared_ptr<const VuriRemoveDirectory> ZyrdriFileFinder::_openDirectory(const std::string& path) {
+    int fd = -1;
+    try {
+        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(VuriPathResolver::resolve(path)));
+        fd = _manager.openBeneath(*file, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.getMessages().c_str());
+        return nullptr;
+    }
+    auto directory = _identify(path, fd);
+    if (fd >= 0) ::close(fd);
+    return directory;
+}
+
+uint8_t ZyrdriFileFinder::_takeMatch() {
+    std::string name;
+    if (!_filter.nextName(name)) {
+        _listing = false;
+        _listingDirectory.reset();
+        _filter._m_destruct();
+        return STEP_PROGRESS_;
+    }
+    return _takeNamed(Named{P::join(_listingDirectory->path, name), _filter.getSpecifier(name), _listingIndex, true,
+                            _listingDirectory});
 }
 
 uint8_t ZyrdriFileFinder::_takeTarget() {
@@ -80,28 +114,35 @@ uint8_t ZyrdriFileFinder::_takeTarget() {
         return STEP_PROGRESS_;
     }
     if (target.synthetic) return _takeSynthetic(target);
-    VuriWildcardsFilenameFilter filter;
     bool pattern = false;
     try {
-        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(target.path));
-        pattern = filter.loadWildcardsPattern(P::lastName(target.path), target.specifier, *file);
+        pattern = _filter.preparePattern(P::lastName(target.path), target.specifier);
     } catch (const sefo::_rt::SefoIllegalArgumentException&) {
         // A name that is no valid pattern (an unbalanced "[") fails alone.
         _pending.reset(_makeFile(target.path, target.specifier, false, false, true));
         _pending->abortReason = R::FILE_NOT_FOUND_;
         return STEP_PROGRESS_;
-    } catch (const sefo::_rt::SefoException&) {
-        // The parent of a pattern cannot be listed: nothing matches.
+    }
+    if (!pattern) return _takeNamed(Named{target.path, target.specifier, target.index, false, nullptr});
+    // Only the entries of the pattern's own directory match, each taken as
+    // if it had been named; a directory the roots refuse is not listed, and
+    // the pattern fails as one entry.
+    const std::string directory = P::parent(target.path);
+    if (const uint16_t refusal = _manager.acquireDirectory(directory)) {
+        _filter._m_destruct();
+        _pending.reset(_makeFile(target.path, target.specifier, false, false, true));
+        _pending->abortReason = refusal;
         return STEP_PROGRESS_;
     }
-    if (!pattern) return _takeNamed(Named{target.path, target.specifier, target.index, false});
-    // Only the entries of the pattern's own directory match; each is taken
-    // as if it had been named.
-    while (filter.hasNext()) {
-        std::unique_ptr<_zyr::_rt::ZyrFile> match(filter.createNext());
-        if (match == nullptr) break;
-        _named.push_back(Named{match->getPath(), filter.getSpecifier(match->getName()), target.index, true});
+    // A directory that cannot be listed: nothing matches.
+    if (!_filter.listBeneath(_manager, directory)) return STEP_PROGRESS_;
+    _listingDirectory = _identify(directory, _filter.directoryDescriptor());
+    if (_listingDirectory == nullptr) {
+        _filter._m_destruct();
+        return STEP_PROGRESS_;
     }
+    _listing = true;
+    _listingIndex = target.index;
     return STEP_PROGRESS_;
 }
 
@@ -110,7 +151,11 @@ uint8_t ZyrdriFileFinder::_takeNamed(const Named& named) {
     struct stat st {};
     const std::string name = P::lastName(named.path);
     const bool special = name == "." || name == "..";
-    if (special || !lstatOf(named.path, st)) {
+    // A match is looked at in the directory listed.
+    const bool found = named.directory != nullptr
+                           ? ::fstatat(_filter.directoryDescriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                           : lstatOf(named.path, st);
+    if (special || !found) {
         if (named.matched) return STEP_PROGRESS_;
         _abort(R::FILE_NOT_FOUND_, NOT_FOUND);
         return STEP_PROGRESS_;
@@ -120,12 +165,24 @@ uint8_t ZyrdriFileFinder::_takeNamed(const Named& named) {
         _pending->abortReason = refusal;
         return STEP_PROGRESS_;
     }
+    // The directory the entry is removed from, as it is now; a measuring
+    // run opens nothing to remove.
+    std::shared_ptr<const VuriRemoveDirectory> directory = named.directory;
+    if (directory == nullptr && !_manager.isNoApplicationIO()) {
+        directory = _openDirectory(P::parent(named.path));
+        if (directory == nullptr) {
+            if (named.matched) return STEP_PROGRESS_;
+            _abort(R::FILE_NOT_FOUND_, NOT_FOUND);
+            return STEP_PROGRESS_;
+        }
+    }
     if (!S_ISDIR(st.st_mode)) {
         if (!named.matched && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
             _abort(R::FILE_NOT_FOUND_, NOT_FOUND);
             return STEP_PROGRESS_;
         }
         _pending.reset(_makeFile(named.path, named.specifier, false, false, _canWrite(named.path)));
+        _pending->directory = directory;
         return STEP_PROGRESS_;
     }
     if (!_manager.hasOption(B::RECURSIVE_)) {
@@ -148,6 +205,7 @@ uint8_t ZyrdriFileFinder::_takeNamed(const Named& named) {
     auto level = std::make_unique<Level>();
     level->path = named.path;
     level->relative = "./";
+    level->up = std::move(directory);
     _top = named.path;
     _levels.push_back(std::move(level));
     return STEP_PROGRESS_;
@@ -200,6 +258,11 @@ void ZyrdriFileFinder::_startLevel(Level& level) {
                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     if (fd < 0) throw VuriException(CLAZZ_, __LINE__, "The directory cannot be opened: " + level.path, uint16_t{0});
+    level.node = _identify(level.path, fd, level.up);
+    if (level.node == nullptr) {
+        ::close(fd);
+        throw VuriException(CLAZZ_, __LINE__, "The directory cannot be read: " + level.path, uint16_t{0});
+    }
     level.directory = ::fdopendir(fd);
     if (level.directory == nullptr) {
         ::close(fd);
@@ -262,6 +325,7 @@ uint8_t ZyrdriFileFinder::_walkStep() {
             auto child = std::make_unique<Level>();
             child->path = path;
             child->relative = specifier + "/";
+            child->up = level.node;
             _levels.push_back(std::move(child));
             return STEP_PROGRESS_;
         }
@@ -307,6 +371,11 @@ VuriRemoveFile* ZyrdriFileFinder::_makeFile(const std::string& path, const std::
     auto* file = new VuriRemoveFile(std::move(facts));
     file->path = path;
     file->top = relative ? _top : std::string();
+    if (relative && !_levels.empty()) {
+        // An entry of the level, or the level's directory itself.
+        const Level& level = *_levels.back();
+        file->directory = path == level.path ? level.up : level.node;
+    }
     file->noRecursiveRemove = !_levels.empty() && _levels.back()->noRecursiveRemove;
     return file;
 }

@@ -3,7 +3,6 @@
 #include <dirent.h>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +15,14 @@ namespace _zyr::driver::remove::initiator {
 
 // Module 1: turns each target path (each entry of its parent directory that
 // matches a wildcard in its last name) into the entries to remove and hands
-// them to the requester. A directory is walked depth first, one open
-// directory per level and nothing read ahead but the next name: each
-// subdirectory is reached from its parent's descriptor without following a
-// link, so the walk never leaves the target. With prompts, or in a
+// them to the requester. The parent of a pattern is checked against the
+// document roots and listed from a descriptor opened beneath its root, one
+// match at a time; a refused one is a single refusal of the pattern. A
+// directory is walked depth first, one open directory per level and
+// nothing read ahead but the next name: each subdirectory is reached from
+// its parent's descriptor without following a link, so the walk never
+// leaves the target. Every entry carries the directories it was found in
+// by device and inode, which the remover reaches again the same way. With prompts, or in a
 // directory the user may not write, the directory is entered and exited by
 // records of its own; the last entry of a level carries the ancestors that
 // are left empty with it. In a measuring run a target stands for
@@ -44,6 +47,9 @@ private:
         std::string relative;
         DIR* directory = nullptr;
         std::string next;
+        // The directory reached, once started, and the one above it.
+        std::shared_ptr<const VuriRemoveDirectory> node;
+        std::shared_ptr<const VuriRemoveDirectory> up;
         bool started = false;
         bool taken = false;
         bool entered = false;
@@ -64,11 +70,19 @@ private:
         std::string specifier;
         uint32_t index = 0;
         bool matched = false;
+        // A match: the listed directory it lies in.
+        std::shared_ptr<const VuriRemoveDirectory> directory;
     };
 
     uint8_t _takeTarget();
     uint8_t _takeNamed(const Named& named);
     uint8_t _takeSynthetic(const ZyrdriTarget& target);
+    uint8_t _takeMatch();
+    // The directory at path as open at fd (reached from parent), or opened
+    // beneath its root; null when it cannot be.
+    static std::shared_ptr<const VuriRemoveDirectory> _identify(
+        const std::string& path, int fd, std::shared_ptr<const VuriRemoveDirectory> parent = nullptr);
+    std::shared_ptr<const VuriRemoveDirectory> _openDirectory(const std::string& path);
     uint8_t _walkStep();
     void _startLevel(Level& level);
     void _advance(Level& level);
@@ -83,7 +97,11 @@ private:
     ZyrdriManager& _manager;
     uint32_t _index = 0;
     std::string _top;
-    std::deque<Named> _named;
+    // The pattern being listed: its target's index and its directory.
+    VuriWildcardsFilenameFilter _filter;
+    bool _listing = false;
+    uint32_t _listingIndex = 0;
+    std::shared_ptr<const VuriRemoveDirectory> _listingDirectory;
     std::vector<std::unique_ptr<Level>> _levels;
     // Made but not yet taken by the full file map.
     std::unique_ptr<VuriRemoveFile> _pending;

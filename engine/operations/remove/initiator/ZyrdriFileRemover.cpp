@@ -52,8 +52,9 @@ ZyrdriFileRemover::~ZyrdriFileRemover() {
     shutdown();
 }
 
-bool ZyrdriFileRemover::_removeEmptyDirectory(const std::string& path) {
-    ZyrdriOpenDirectories::Directory* parent = _directories.open(P::parent(path));
+bool ZyrdriFileRemover::_removeEmptyDirectory(const VuriRemoveDirectory* directory, const std::string& path) {
+    if (directory == nullptr) return false;
+    ZyrdriOpenDirectories::Directory* parent = _directories.open(*directory);
     if (parent == nullptr || ::unlinkat(parent->fd, P::lastName(path).c_str(), AT_REMOVEDIR) != 0) return false;
     _directories.forget(path);
     return true;
@@ -68,13 +69,13 @@ uint16_t ZyrdriFileRemover::_remove(VuriRemoveFile& file, bool& deleted) {
         deleted = !file.facts().directoryEnter && !file.facts().directoryExit;
         return 0;
     }
-    ZyrdriOpenDirectories::Directory* parent = _directories.open(P::parent(file.path));
+    ZyrdriOpenDirectories::Directory* parent = file.directory != nullptr ? _directories.open(*file.directory) : nullptr;
     const uint16_t refusal = parent != nullptr ? _directories.refusalIn(*parent) : _manager.acquireEntry(file.path);
     if (refusal != 0) return refusal;
     const VuriRemoveFileFacts& facts = file.facts();
     if (facts.directoryEnter) return 0;
     if (facts.directoryExit) {
-        deleted = _removeEmptyDirectory(file.path);
+        deleted = _removeEmptyDirectory(file.directory.get(), file.path);
         if (!deleted)
             _SEFOLogInfo(CLAZZ_, 0, __LINE__, "Directory was not removed since it is not empty (%s).",
                          VuriSafeName::escape(file.path).c_str());
@@ -94,14 +95,17 @@ bool ZyrdriFileRemover::_removeParents(const VuriRemoveFile& file) {
     if (_manager.hasOption(B::PROMPT_EVERY_) || facts.directoryEnter || facts.directoryExit) return false;
     const bool recursive = _manager.hasOption(B::RECURSIVE_) && !file.noRecursiveRemove;
     if (!recursive && !_manager.hasOption(B::DELETE_EMPTY_DIRECTORY_)) return false;
-    // Nothing above the directory the walk began at is ever removed.
-    const std::string parent = P::parent(file.path);
-    if (!within(file.top, parent) || !file.lastInDirectory) return false;
-    bool removed = _removeEmptyDirectory(parent);
+    // Nothing above the directory the walk began at is ever removed; each
+    // directory goes from the one the finder found it in.
+    const VuriRemoveDirectory* directory = file.directory.get();
+    if (directory == nullptr || !within(file.top, directory->path) || !file.lastInDirectory) return false;
+    bool removed = _removeEmptyDirectory(directory->parent.get(), directory->path);
     if (!recursive) return removed;
     for (const std::string& ancestor : file.parentsToRemove) {
         if (!within(file.top, ancestor)) break;
-        removed = _removeEmptyDirectory(ancestor) && removed;
+        while (directory != nullptr && directory->path != ancestor) directory = directory->parent.get();
+        if (directory == nullptr) break;
+        removed = _removeEmptyDirectory(directory->parent.get(), ancestor) && removed;
     }
     return removed;
 }

@@ -1,12 +1,16 @@
 #include "engine/operations/remove/initiator/ZyrdriOpenDirectories.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <memory>
 
+#include "engine/operations/VuriOperationPaths.h"
 #include "engine/operations/VuriPathResolver.h"
+#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/remove/VuriRemoveFile.h"
 #include "engine/operations/remove/initiator/ZyrdriManager.h"
 #include "engine/runtime/ZyrFile.h"
 #include "sefo/_std/log.h"
@@ -22,26 +26,48 @@ ZyrdriOpenDirectories::~ZyrdriOpenDirectories() {
     clear();
 }
 
-ZyrdriOpenDirectories::Directory* ZyrdriOpenDirectories::open(const std::string& path) {
-    const auto found = std::find_if(_open.begin(), _open.end(), [&](const Directory& d) { return d.path == path; });
+ZyrdriOpenDirectories::Directory* ZyrdriOpenDirectories::open(const VuriRemoveDirectory& wanted) {
+    const auto found =
+        std::find_if(_open.begin(), _open.end(), [&](const Directory& d) { return d.path == wanted.path; });
     if (found != _open.end()) {
-        std::rotate(found, found + 1, _open.end());
-        return &_open.back();
+        if (found->device == wanted.device && found->inode == wanted.inode) {
+            std::rotate(found, found + 1, _open.end());
+            return &_open.back();
+        }
+        ::close(found->fd);
+        _open.erase(found);
     }
     Directory directory;
-    try {
-        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(VuriPathResolver::resolve(path)));
-        directory.fd = _manager.openBeneath(*file, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false);
-    } catch (const sefo::_rt::SefoException& e) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
-        return nullptr;
+    if (wanted.parent == nullptr) {
+        try {
+            std::unique_ptr<_zyr::_rt::ZyrFile> file(
+                _zyr::_rt::ZyrFile::createInstance(VuriPathResolver::resolve(wanted.path)));
+            directory.fd = _manager.openBeneath(*file, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false);
+        } catch (const sefo::_rt::SefoException& e) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+            return nullptr;
+        }
+    } else {
+        const Directory* parent = open(*wanted.parent);
+        if (parent == nullptr) return nullptr;
+        directory.fd = ::openat(parent->fd, VuriOperationPaths::lastName(wanted.path).c_str(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     if (directory.fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(directory.fd, &st) != 0 || st.st_dev != wanted.device || st.st_ino != wanted.inode) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A directory is no longer the one found; nothing is removed in it (%s).",
+                     VuriSafeName::escape(wanted.path).c_str());
+        ::close(directory.fd);
+        return nullptr;
+    }
+    directory.device = st.st_dev;
+    directory.inode = st.st_ino;
     if (_open.size() >= KEPT_) {
         ::close(_open.front().fd);
         _open.erase(_open.begin());
     }
-    directory.path = path;
+    directory.path = wanted.path;
     _open.push_back(std::move(directory));
     return &_open.back();
 }

@@ -31,8 +31,9 @@ public:
 };
 
 // Module 2: removes every accepted entry, and the directories it leaves
-// empty, each from a descriptor of its parent opened beneath the document
-// root without following a link.
+// empty, each by its name from a descriptor of the directory the finder
+// found it in (ZyrdriOpenDirectories), never from what its path names by
+// now.
 class ZyrdriFileRemover : public VuriSignalledWorker {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::remove::initiator::ZyrdriFileRemover";
@@ -47,9 +48,9 @@ private:
     // 0, or the reason the entry could not be removed; deleted tells
     // whether it was.
     uint16_t _remove(VuriRemoveFile& file, bool& deleted);
-    // Removes the empty directory at path; false when it holds entries
-    // (or is gone).
-    bool _removeEmptyDirectory(const std::string& path);
+    // Removes the empty directory at path from parent, the directory the
+    // finder found it in; false when it holds entries (or is gone).
+    bool _removeEmptyDirectory(const VuriRemoveDirectory* parent, const std::string& path);
     bool _removeParents(const VuriRemoveFile& file);
 
     ZyrdriManager& _manager;

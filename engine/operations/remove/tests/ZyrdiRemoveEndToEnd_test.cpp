@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"
 #include "engine/operations/remove/tests/ZyrdrRemoveLoopback.h"
+#include "engine/operations/tests/VuriHeardFiles.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/FileTree.h"
@@ -26,14 +28,16 @@
 
 namespace zyrdi_remove_end_to_end_test {
 
-// "%s %04X" of each result line, in the order of the entries' sequences.
+// "%s %04X" of each result line, in the order of the entries' sequences,
+// and the paths the lines name.
 struct Lines : _zyr::driver::remove::responder::ZyrdrRemoveOutputListener {
-    void onFile(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason, const std::string&, bool,
+    void onFile(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path, bool,
                 bool) override {
         char outcome[16];
         std::snprintf(outcome, sizeof outcome, "%s %04X\n", status.c_str(), reason);
         std::lock_guard<std::mutex> guard(lock);
         bySequence[sequence] = outcome;
+        paths += path + "\n";
     }
     std::string outcomes() {
         std::lock_guard<std::mutex> guard(lock);
@@ -43,7 +47,94 @@ struct Lines : _zyr::driver::remove::responder::ZyrdrRemoveOutputListener {
     }
     std::mutex lock;
     std::map<uint32_t, std::string> bySequence;
+    std::string paths;
 };
+
+using Heard = zyroperationtest::HeardFiles<_zyr::driver::remove::VuriRemoveEventListener,
+                                           _zyr::driver::remove::VuriRemoveFileEvent>;
+
+// Says yes to every question; before the first answer it waits until the
+// owning side has walked the small tree, then runs what the test gives.
+struct MeddlingConfirmation : _zyr::driver::remove::interaction::ZyrdrRemoveConfirmationEventHandler {
+    explicit MeddlingConfirmation(std::string command) : command(std::move(command)) {}
+    std::optional<bool> confirm(const _zyr::driver::remove::interaction::ZyrdrRemoveConfirmationEvent&) override {
+        if (!meddled) {
+            meddled = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            done = std::system(command.c_str()) == 0;
+        }
+        return true;
+    }
+    std::string command;
+    bool meddled = false;
+    bool done = false;
+};
+
+// While "rm -ri t" waits for its answers, t/d is swapped for a link to x:
+// the entries found below t/d are removed from the directories the walk
+// went through or not at all, never from x that the link now names.
+TEST(ZyrdiRemoveEndToEnd, ADirectorySwappedForALinkWhileAnswersWaitLeadsNowhere) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    const std::string r = dir.path();
+    ASSERT_EQ(std::system(("cd '" + r + "' && mkdir -p t/d/sub x/sub && echo f > t/d/sub/f && echo g > t/d/g && " +
+                           "echo f > x/sub/f && echo g > x/g")
+                              .c_str()),
+              0);
+    _zyr::node::ZyrnInitiatorRemoveProperties options;
+    zyroperationtest::offerDefaults(options);
+    options.setRecursive(true);
+    options.setPromptEvery(true);
+    options.addPath("t");
+    MeddlingConfirmation swap("cd '" + r + "' && mv t/d t/walked && ln -s ../x t/d");
+    Lines lines;
+    EXPECT_NE(zyrremovetest::runOverLoopback(options, r, &lines, nullptr, &swap), 0);
+    ASSERT_TRUE(swap.done);
+    struct stat st {};
+    EXPECT_EQ(::lstat((r + "/x/sub/f").c_str(), &st), 0) << lines.paths;
+    EXPECT_EQ(::lstat((r + "/x/g").c_str(), &st), 0) << lines.paths;
+    EXPECT_EQ(::lstat((r + "/x/sub").c_str(), &st), 0);
+}
+
+// A pattern whose directory lies outside the document root, named or
+// through a link, is one refused entry named as written: nothing of that
+// directory is listed to the peer, nothing in it goes.
+TEST(ZyrdiRemoveEndToEnd, APatternOutsideTheRootIsOneRefusal) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    const std::string r = dir.path();
+    ASSERT_EQ(std::system(("cd '" + r + "' && mkdir root outside && echo s > outside/secret1 && " +
+                           "echo s > outside/secret2 && ln -s ../outside root/link && echo k > root/kept.txt")
+                              .c_str()),
+              0);
+    _zyr::node::ZyrnResponderProperties responder;
+    responder.addDocumentRootProperty("root", r + "/root", false, true, true, true, true);
+    zyroperationtest::LoopbackRun<_zyr::node::ZyrnEndPointRemove> run;
+    run.responder = &responder;
+    for (const std::string& pattern : {std::string("link/*"), r + "/outside/*"}) {
+        SCOPED_TRACE(pattern);
+        ASSERT_EQ(std::system(("echo l > '" + r + "/root/gone.log'").c_str()), 0);
+        _zyr::node::ZyrnInitiatorRemoveProperties options;
+        zyroperationtest::offerDefaults(options);
+        options.setForce(true);
+        options.addPath(pattern);
+        options.addPath("*.log");
+        Lines lines;
+        Heard heard;
+        _zyr::node::ZyrnRemoveListeners listeners(
+            nullptr, &heard, &lines,
+            _zyr::node::ZyrnListeners(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr));
+        EXPECT_EQ(zyrremovetest::runOverLoopback(options, r + "/root", &lines, &listeners, nullptr, run), 0xAFFE);
+        EXPECT_EQ(heard.lines, "AFFE " + pattern + "\n0000 gone.log\n");
+        struct stat st {};
+        EXPECT_NE(::lstat((r + "/root/gone.log").c_str(), &st), 0);
+    }
+    struct stat st {};
+    EXPECT_EQ(::lstat((r + "/outside/secret1").c_str(), &st), 0);
+    EXPECT_EQ(::lstat((r + "/outside/secret2").c_str(), &st), 0);
+    EXPECT_EQ(::lstat((r + "/root/kept.txt").c_str(), &st), 0);
+}
 
 // As a user without privileges the system's refusals are each entry's
 // reason: a file in a directory it may not write to (EACCES) and another's

@@ -7,6 +7,7 @@
 
 #include "engine/operations/ZyrnResponderProperties.h"
 #include "engine/operations/remove/VuriRemoveWire.h"
+#include "engine/operations/remove/interaction/ZyrdrRemoveConfirmation.h"
 #include "engine/operations/remove/node/ZyrnEndPointRemove.h"
 #include "engine/operations/remove/node/ZyrnInitiatorRemoveProperties.h"
 #include "engine/operations/remove/node/ZyrnRemoveSets.h"
@@ -25,6 +26,7 @@ struct RemoveOperation {
 
     const _zyr::node::ZyrnInitiatorRemoveProperties& options;
     _zyr::driver::remove::responder::ZyrdrRemoveOutputListener* output = nullptr;
+    Handler::Confirmation* confirmation = nullptr;
 
     uint8_t type() const { return _zyr::driver::remove::VuriRemoveWire::TYPE_; }
     std::unique_ptr<Handler> server(_zyr::proto::ZyrpSessionProperties* properties,
@@ -32,15 +34,17 @@ struct RemoveOperation {
         return std::make_unique<Handler>(0, properties, nullptr, nullptr, responderProperties);
     }
     std::unique_ptr<Handler> client(_zyr::proto::ZyrpSessionProperties* properties) const {
-        return std::make_unique<Handler>(0, properties, nullptr, nullptr, options, nullptr, output);
+        return std::make_unique<Handler>(0, properties, nullptr, nullptr, options, confirmation, output);
     }
 };
 
 inline uint16_t runOverLoopback(_zyr::node::ZyrnInitiatorRemoveProperties& options, const std::string& cwd,
                                 _zyr::driver::remove::responder::ZyrdrRemoveOutputListener* output,
-                                _zyr::node::ZyrnRemoveListeners* listeners = nullptr) {
-    RemoveOperation operation{options, output};
-    return zyroperationtest::runOverLoopback(operation, options, cwd, listeners);
+                                _zyr::node::ZyrnRemoveListeners* listeners = nullptr,
+                                RemoveOperation::Handler::Confirmation* confirmation = nullptr,
+                                const zyroperationtest::LoopbackRun<_zyr::node::ZyrnEndPointRemove>& run = {}) {
+    RemoveOperation operation{options, output, confirmation};
+    return zyroperationtest::runOverLoopback(operation, options, cwd, listeners, run);
 }
 
 }  // namespace zyrremovetest

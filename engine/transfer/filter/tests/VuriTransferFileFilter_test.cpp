@@ -259,26 +259,28 @@ TEST(VuriTransferFileFilterTest, APatternThatIsNoExpressionIsRefused) {
 
 // A few stars before a long literal against a long path: the expression
 // library's own bound grows with the square of the expression's length and
-// would let one evaluation run for hours. It ends in a refusal, at once, and
-// a protect rule that cannot be decided is not taken as no match (which
-// would let the file be deleted).
-TEST(VuriTransferFileFilterTest, ACatastrophicPatternEndsInARefusalQuickly) {
+// would let one evaluation run for hours. The rule decides at once, and a
+// protect rule that matches protects.
+TEST(VuriTransferFileFilterTest, ACatastrophicPatternIsDecidedQuickly) {
     std::string pattern;
     for (int i = 0; i < 6; ++i) pattern += "**a";
-    pattern += std::string(2000, 'c');
     VuriTransferFileFilterList list;
-    list.add("P " + pattern);
+    list.add("P " + pattern + std::string(2000, 'c'));
+    list.add("P " + pattern + "*b");
     const std::string path = "/" + std::string(4000, 'a');
     bool accepted = false;
     bool rejected = false;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(list.performFilter(path, false, kDeleteChecking, accepted, rejected), SefoIllegalArgumentException);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(list.performFilter(path, false, kDeleteChecking, accepted, rejected));
     EXPECT_FALSE(accepted);
     EXPECT_FALSE(rejected);
+    EXPECT_TRUE(list.performFilter(path + "b", false, kDeleteChecking, accepted, rejected));
+    EXPECT_TRUE(rejected);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     // An ordinary rule still decides a path as long.
     VuriTransferFileFilterList ordinary;
     ordinary.add(std::string("P **/a*/*.log"));
+    rejected = false;
     EXPECT_TRUE(ordinary.performFilter(path + "/x/" + std::string(200, 'a') + "/b.log", false, kDeleteChecking,
                                        accepted, rejected));
     EXPECT_TRUE(rejected);

@@ -111,29 +111,40 @@ TEST(ZyrdiFileFinder, SourcesAreWalkedOneAfterAnother) {
     EXPECT_EQ(statistics.getAmountOfSize(), 6u);
 }
 
-// An entry that cannot be examined (a link to itself) fails its directory:
-// skipping on failure, the walk goes on with the next source; halting on
-// failure, the transfer is aborted with 0x9007.
-TEST(ZyrdiFileFinder, FailedWalkSkipsItsContextOrHalts) {
+// Links that lead nowhere (to themselves, to nothing, through a missing
+// directory) fail nothing: kept as links they go as links; followed, each is
+// reported skipped with 0xA001 whatever the fail action, and the rest of
+// their directory and the next source are walked all the same.
+TEST(ZyrdiFileFinder, LinksThatLeadNowhereGoAsLinksOrAreReportedSkipped) {
     zyrtest::TempDir dir;
     touch(dir.file("one/a"), "a");
     ASSERT_EQ(::symlink("loop", dir.file("one/loop").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", dir.file("one/dead").c_str()), 0);
+    ASSERT_EQ(::symlink("gone/../a", dir.file("one/through").c_str()), 0);
+    touch(dir.file("one/z"), "z");
     touch(dir.file("two/b"), "b");
-    for (const bool halt : {false, true}) {
-        SCOPED_TRACE(halt ? "halt" : "skip");
-        FinderRig rig;
-        rig.v.getFaultActionModeEnum = halt ? ZyrdtFailActionMode::HALT : ZyrdtFailActionMode::SKIP;
-        rig.setUp();
-        FinderRun run(rig);
-        const std::vector<std::string> names = specifiersOf(run.walk({dir.file("one"), dir.file("two")}));
-        if (halt) {
-            EXPECT_EQ(run.results.back(), ZyrdiFileFinder::STEP_ABORTED_);
-            EXPECT_EQ(rig.initiator.resets, (std::vector<uint16_t>{ZyrdiFileFinder::REASON_HALTED_ON_FAILURE_}));
-            EXPECT_EQ(std::find(names.begin(), names.end(), "./b"), names.end());
-        } else {
+    const std::vector<std::string> nowhere = {"./dead", "./loop", "./through"};
+    for (const bool follow : {false, true}) {
+        for (const bool halt : {false, true}) {
+            SCOPED_TRACE(std::string(follow ? "followed, " : "kept, ") + (halt ? "halt" : "skip"));
+            FinderRig rig;
+            rig.v.isCopySymbolicLink = follow;
+            rig.v.getFaultActionModeEnum = halt ? ZyrdtFailActionMode::HALT : ZyrdtFailActionMode::SKIP;
+            rig.setUp();
+            FinderRun run(rig);
+            const std::vector<findertest::Record> records = run.walk({dir.file("one"), dir.file("two")});
             EXPECT_EQ(run.results.back(), ZyrdiFileFinder::STEP_FINISHED_);
             EXPECT_TRUE(rig.initiator.resets.empty());
-            EXPECT_NE(std::find(names.begin(), names.end(), "./b"), names.end());
+            std::vector<std::string> names;
+            for (const findertest::Record& record : records) {
+                names.push_back(record.specifier);
+                const bool leadsNowhere = std::find(nowhere.begin(), nowhere.end(), record.specifier) != nowhere.end();
+                if (!leadsNowhere) continue;
+                EXPECT_EQ(record.link, !follow) << record.specifier;
+                EXPECT_EQ(record.abortReason, follow ? 0xA001 : 0) << record.specifier;
+            }
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"./a", "./b", "./dead", "./loop", "./through", "./z"}));
         }
     }
 }

@@ -246,6 +246,35 @@ TEST_F(Requester, FilesRefusedForAFullQueueAreOfferedAgain) {
     EXPECT_TRUE(outcomes().empty());
 }
 
+// A peer that answers every offer with a full queue while nothing moves
+// ends the transfer with that reason once the stall outlasts the limit;
+// payload sent in between starts the wait afresh.
+TEST_F(Requester, AFullQueueThatNeverDrainsEndsTheTransfer) {
+    start();
+    requester.setStalledRetryLimit(std::chrono::milliseconds(350));
+    list(1);
+    requester.perform();
+    const auto refuseAfter = [this](std::chrono::milliseconds pause, bool moved) {
+        std::this_thread::sleep_for(pause);
+        if (moved) manager.updateNumberOfPayloadBytes(1);
+        answer(1, 0x9FFF);
+    };
+    refuseAfter(std::chrono::milliseconds(0), false);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(requester.perform(), PROGRESS);
+        refuseAfter(std::chrono::milliseconds(100), true);
+    }
+    EXPECT_EQ(manager.getReason(), 0);
+    EXPECT_TRUE(outcomes().empty());
+    EXPECT_EQ(requester.perform(), PROGRESS);
+    refuseAfter(std::chrono::milliseconds(100), false);
+    EXPECT_EQ(manager.getReason(), 0);
+    EXPECT_EQ(requester.perform(), PROGRESS);
+    refuseAfter(std::chrono::milliseconds(100), false);
+    EXPECT_EQ(manager.getReason(), 0x9FFF);
+    EXPECT_EQ(outcomes(), std::vector<std::string>{"rejected 1 NG 40959"});
+}
+
 // A refusal that moves the last file into the retry queue while a step is
 // under way does not let that step end the module: the file is offered
 // again.

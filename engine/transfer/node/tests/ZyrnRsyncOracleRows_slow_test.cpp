@@ -9,6 +9,8 @@
 // is ZyrnRsyncOracleDigests_test.cpp.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -85,6 +87,16 @@ TEST(ZyrnRsyncOracle, EveryRowEndsInTheTreeRsyncMakes) {
          0,
          true},
         // Attributes.
+        {"modes of new files not kept: the source's under the umask",
+         {"-rl"},
+         [](auto& p) { p.setCopyInRecursive(true); },
+         MODES,
+         false,
+         0,
+         "a new directory gets the mode of one made with 0777 under the umask",
+         [](const std::string& expected, const std::string& ours) {
+             sh("for d in sub sub/deeper empty; do chmod --reference='" + ours + "'/$d $d; done", expected);
+         }},
         {"modes",
          {"-rlp"},
          [](auto& p) {
@@ -344,6 +356,33 @@ TEST(ZyrnRsyncOracle, EveryRowEndsInTheTreeRsyncMakes) {
     };
     for (const Row& row : rows) runRow(row);
     for (const Row& row : deletionRows()) runRow(row);
+}
+
+// A disk that fills up while a newer file replaces an older one: rsync
+// keeps the older file and leaves nothing beside it, and so does the copy
+// (each destination a tmpfs of its own, too small for the new file).
+TEST(ZyrnRsyncOracle, AFullDiskKeepsTheOlderFile) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    sh("mkdir src expected dest; head -c 3000000 /dev/urandom > src/big.bin", dir.path());
+    for (const char* tree : {"expected", "dest"}) {
+        const auto mounted = zyrtest::runCommand({"mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", dir.file(tree)});
+        if (mounted.status != 0) GTEST_SKIP() << "no tmpfs: " << mounted.err;
+        sh("head -c 100000 /dev/urandom > big.bin; touch -d @1000000000 big.bin", dir.file(tree));
+    }
+    sh("cp -p expected/big.bin dest/big.bin", dir.path());
+    const auto rsync = zyrtest::runCommand({"rsync", "-rl", dir.file("src/"), dir.file("expected")});
+    EXPECT_NE(rsync.status, 0);
+    Properties properties = localCopy(dir.file("src/"), dir.file("dest"), "SHA256");
+    properties.setCopyInRecursive(true);
+    EXPECT_NE(runCopy(properties), 0);
+    EXPECT_EQ(listing(dir.file("dest"), 0), listing(dir.file("expected"), 0));
+    EXPECT_EQ(contents(dir.file("dest")), contents(dir.file("expected")));
+    EXPECT_EQ(zyrtest::runCommand({"cmp", dir.file("dest/big.bin"), dir.file("expected/big.bin")}).status, 0)
+        << "the older file was lost";
+    for (const char* tree : {"expected", "dest"}) zyrtest::runCommand({"umount", dir.file(tree)});
 }
 
 }  // namespace zyrn_rsync_oracle_rows_slow_test

@@ -48,6 +48,8 @@ public:
         // with the resume position in acknowledged.
         char phase = 0;
         uint16_t deleting = 0;
+        // The size in the attributes a pre-confirm answer carries.
+        uint64_t attributesSize = 0;
     };
 
     std::vector<bool> pauses;
@@ -122,7 +124,8 @@ public:
     void waitForRespond(uint32_t) override { ++waits; }
     bool respondFileToPreConfirm(uint32_t sequence, uint16_t reason, uint64_t position,
                                  const sefo::io::SefoFileAttributes* attributes, uint16_t deleting) override {
-        return offer({sequence, reason, position, false, attributes != nullptr, false, 'p', deleting});
+        return offer({sequence, reason, position, false, attributes != nullptr, false, 'p', deleting,
+                      attributes != nullptr ? attributes->getSize() : 0});
     }
     bool respondFileToConfirm(uint32_t sequence, uint16_t reason, uint64_t position, uint16_t deleting) override {
         return offer({sequence, reason, position, false, false, false, 'c', deleting});

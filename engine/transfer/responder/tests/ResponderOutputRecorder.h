@@ -85,7 +85,9 @@ public:
                         const std::string&, bool, bool) override {
         add({"transfer", sequence, status});
     }
-    void onConflictedFileDeletedOnSync(uint32_t, uint32_t, const std::string&) override {}
+    void onConflictedFileDeletedOnSync(uint32_t, uint32_t sequence, const std::string&) override {
+        add({"conflictedDeleted", sequence});
+    }
     void onFileOmitted(uint64_t count) override {
         ResponderReport r{"omitted"};
         r.count = count;

@@ -3,6 +3,9 @@
 // a failing file does to its further chunks and to the operation.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -115,6 +118,81 @@ TEST_F(WriterTest, AChunkBeyondTheLargestOffsetFailsItsFile) {
     ASSERT_EQ(session.answers.size(), 1u);
     EXPECT_EQ(session.answers[0].reason, 0xA005);
     EXPECT_EQ(output.reports.back().call, "error");
+}
+
+// What the peer sends stays within what it offered, the size the maximum
+// file size was checked against: a chunk or a final size beyond it fails
+// the file before anything is written; a resumed file, written by
+// appending, takes only a chunk that continues it.
+struct OutOfOfferCase {
+    const char* name;
+    uint64_t resume;
+    uint64_t offset;
+    const char* data;
+    uint64_t finSize;  // 0: no FIN
+    uint16_t reason;
+};
+class OutOfOfferTest : public WriterTest, public ::testing::WithParamInterface<OutOfOfferCase> {};
+
+TEST_P(OutOfOfferTest, FailsTheFileAndWritesNothing) {
+    const OutOfOfferCase& c = GetParam();
+    wire();
+    std::ofstream("" + tmp.file("a")) << "abcd";
+    ZyrdtrFileRef file = accept(1, 8, "a");
+    if (c.resume != 0) file->setResume(c.resume, true);
+    ZyrdtrDataChunk* chunk = chunkOf(1, c.offset, c.data);
+    receiver.notifyDataChunk(c.finSize != 0 ? finOf(chunk, c.finSize) : chunk);
+    drain();
+    ASSERT_EQ(session.answers.size(), 1u);
+    EXPECT_TRUE(session.answers[0].finished);
+    EXPECT_EQ(session.answers[0].reason, c.reason);
+    EXPECT_EQ(output.reports.back().call, "error");
+    EXPECT_EQ(contents("a"), "abcd");
+}
+
+const OutOfOfferCase kOutOfOffer[] = {
+    {"chunk ends beyond the offer", 0, 4, "efghi", 0, 0xAFFF},
+    {"chunk starts beyond the offer", 0, 9, "x", 0, 0xAFFF},
+    {"final size beyond the offer", 0, 0, "", 1 << 20, 0xAFFF},
+    {"final size below the resume position", 4, 4, "", 2, 0xAFFF},
+    {"resumed chunk before the position", 4, 2, "XY", 0, 0xA005},
+    {"resumed chunk after the position", 4, 6, "gh", 0, 0xA005},
+};
+INSTANTIATE_TEST_SUITE_P(Offer, OutOfOfferTest, ::testing::ValuesIn(kOutOfOffer),
+                         [](const ::testing::TestParamInfo<OutOfOfferCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+// A chunk for a file whose confirmation was not answered yet is dropped:
+// nothing is written, nothing counted, nothing answered.
+TEST_F(WriterTest, AChunkBeforeTheFilesGoIsDropped) {
+    wire();
+    ZyrdtrFileRef file = manager.ensureFile("a", 1, 0, 4, false, false);
+    file->setPath(tmp.file("a"), "", true, 0, true, 0, false, false, false, false, "", manager.getDestination());
+    receiver.notifyDataChunk(finOf(chunkOf(1, 0, "abcd"), 4));
+    drain();
+    EXPECT_EQ(receiver.getDataChunkQueue().size(), 0u);
+    EXPECT_TRUE(session.answers.empty());
+    EXPECT_EQ(file->getAmountReceivedRemaining(), 4u);
+    struct stat st {};
+    EXPECT_NE(::lstat(tmp.file("a").c_str(), &st), 0);
+}
+
+// A file offered far larger than it turns out to be: its final size takes
+// the bytes never to come off the working map, which then admits the next
+// offers again instead of refusing them for ever.
+TEST_F(WriterTest, AFileEndingShortOfItsOfferMakesRoomForTheNextOnes) {
+    wire();
+    const uint64_t huge = 2 * manager.getDataBufferCapacity() + (uint64_t{4} << 30);
+    accept(1, huge, "a");
+    ASSERT_FALSE(manager.ensureFile("b", 2, 0, 1, false, false)) << "the map should be full";
+    receiver.notifyDataChunk(finOf(chunkOf(1, 0, "abcd"), 4));
+    drain();
+    EXPECT_EQ(contents("a"), "abcd");
+    EXPECT_EQ(session.answers.back().reason, 0);
+    EXPECT_TRUE(manager.ensureFile("b", 2, 0, 1, false, false));
 }
 
 // A bad chunk digest answers once with 0xA004; the file's further chunks

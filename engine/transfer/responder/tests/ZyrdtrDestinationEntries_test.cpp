@@ -62,6 +62,31 @@ TEST_F(DestinationEntries, KindsAsTheJudgementSeesThem) {
     EXPECT_TRUE(entries.inspect(root).isRealDirectory());
 }
 
+// A peer that made "t/victim" a link to a file outside and then offers a
+// regular file of that name with resume learns nothing of the outside
+// file's length: no resume position is answered, and none is looked at.
+TEST_F(DestinationEntries, ALinkToAFileOutsideIsNeitherMeasuredNorResumedFrom) {
+    const ZyrdtrDestinationKind link = entries.inspect(root + "/t/victim");
+    EXPECT_TRUE(link.exists && link.symlink && link.regularFile);
+    EXPECT_EQ(link.length, 0u);
+    struct Site : validationtest::FakeSite {
+        explicit Site(const ZyrdtrDestinationEntries& e) : e(e) {}
+        const ZyrdtrDestinationEntries& e;
+        ZyrdtrDestinationKind inspect(const std::string& path) override { return e.inspect(path); }
+    } site(entries);
+    ZyrdtrFileValidation::Options options;
+    options.resuming = true;
+    validationtest::FakeOffer offer;
+    offer.specifier = "t/victim";
+    offer.path = root + "/t/victim";
+    offer.resumeRequested = true;
+    ZyrdtrFileValidation validation(options, site);
+    EXPECT_EQ(validation.validateFile(offer, true), 0);
+    EXPECT_EQ(offer.resumePosition, 0u);
+    EXPECT_EQ(validation.validateFile(offer, false), 0);
+    EXPECT_EQ(offer.resumePosition, 0u);
+}
+
 TEST_F(DestinationEntries, NothingIsReachedThroughALinkOutOfTheDestination) {
     EXPECT_FALSE(entries.inspect(root + "/t/out/victim").exists);
     EXPECT_FALSE(entries.remove(root + "/t/out/victim", false));

@@ -232,6 +232,7 @@ public:
     void notifyFilePreConfirmed(ZyrdtFile&) override {}
     void notifyFileConfirming(ZyrdtFile&) override {}
     void notifyFileAccepted(ZyrdtFile&) override {}
+    void admitData(ZyrdtFile&) override {}
     void notifyFileCompleted(ZyrdtFile&, uint16_t) override {}
     void notifyFileRejected(ZyrdtFile&, uint16_t) override {}
     void removeFileAmount(uint64_t) override {}

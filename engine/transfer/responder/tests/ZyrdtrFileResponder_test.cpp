@@ -16,6 +16,7 @@
 #include "engine/transfer/responder/ZyrdtrFileResponderRecords.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
+#include "engine/transfer/responder/tests/ResponderOutputRecorder.h"
 #include "engine/transfer/tests/TransferTestFile.h"
 #include "sefo/io/SefoFileAttributes.h"
 
@@ -58,6 +59,7 @@ public:
     void notifyFilePreConfirmed(ZyrdtFile& f) override { note("pre-confirmed", f); }
     void notifyFileConfirming(ZyrdtFile& f) override { note("confirming", f); }
     void notifyFileAccepted(ZyrdtFile& f) override { note("accepted", f); }
+    void admitData(ZyrdtFile&) override {}
     void notifyFileCompleted(ZyrdtFile& f, uint16_t reason) override { note("completed", f, reason); }
     void notifyFileRejected(ZyrdtFile& f, uint16_t reason) override { note("rejected", f, reason); }
     void removeFileAmount(uint64_t amount) override { removedAmount += amount; }
@@ -342,11 +344,55 @@ TEST_F(BoundResponderTest, UpdateModeTakesOnlyNewerSources) {
     EXPECT_EQ(fresh->getState(), 0x12);
 }
 
+// A peer that made "x" a link to a file outside the destination learns
+// nothing of that file from the answers to a regular file "x": with resume
+// no position, and with the overwrite question the link's own attributes.
+class LinkedOfferTest : public BoundResponderTest {
+protected:
+    void offerOverLink(bool resume) {
+        outside.write("secret", std::string(4000, 's'));
+        ASSERT_EQ(::symlink(outside.file("secret").c_str(), tmp.file("x").c_str()), 0);
+        // A side that asks no local user: the question goes to the peer.
+        parts.session.setNegotiatedProtocolVersion(newest());
+        driver = std::make_unique<_zyr::driver::transfer::session::ZyrdtSessionDriver>(
+            &parts.intercepter, &parts.handler, nullptr, &parts.session, false, false, false, nullptr);
+        manager.bind(&session);
+        manager.setup(driver.get(), node, nullptr);
+        manager.setEventListener(&events);
+        records = std::make_unique<ZyrdtrFileResponderRecords>(manager);
+        startResponder(records.get());
+        ZyrdtrFileRef file = manager.ensureFile("x", 1, 0, 5000, false, false);
+        file->setPath(tmp.file("x"), "", true, 0, true, 0, false, false, false, false, "", manager.getDestination());
+        file->setResumeRequested(resume);
+        responder.notifyPreConfirming(file.get(), 0);
+        responder.perform();
+        ASSERT_EQ(session.answers.size(), 1u);
+    }
+    zyrtest::TempDir outside;
+};
+
+TEST_F(LinkedOfferTest, NoResumePositionIsTakenThroughTheLink) {
+    v.isResuming = true;
+    v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE;
+    offerOverLink(true);
+    EXPECT_NE(session.answers[0].reason, 0x2003);
+    EXPECT_EQ(session.answers[0].acknowledged, 0u);
+}
+
+TEST_F(LinkedOfferTest, TheOverwriteQuestionGetsTheLinksOwnAttributes) {
+    offerOverLink(false);
+    EXPECT_EQ(session.answers[0].reason, 0x2002);
+    EXPECT_TRUE(session.answers[0].attributes);
+    EXPECT_EQ(session.answers[0].attributesSize, outside.file("secret").size());
+}
+
 TEST_F(BoundResponderTest, SyncModeDeletesAConflictingDirectoryBeneathTheDestination) {
     v.getCopyModeEnum = ZyrdtCopyMode::SYNC;
     v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE;
     v.isUseProperCopyAndSync = true;
     start();
+    transfertest::ResponderOutputRecorder output;
+    manager.setOutputListener(&output);
     ASSERT_EQ(::mkdir(tmp.file("d").c_str(), 0700), 0);
     tmp.write("d/inner", "x");
     ZyrdtrFileRef file = offer("d", 1, 1700000000);
@@ -355,6 +401,12 @@ TEST_F(BoundResponderTest, SyncModeDeletesAConflictingDirectoryBeneathTheDestina
     EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 12284"}));
     struct stat st {};
     EXPECT_NE(::lstat(tmp.file("d").c_str(), &st), 0);
+    // Each deleted entry reaches the output listener, whose server line
+    // says "FileDeleted".
+    int deleted = 0;
+    for (const auto& r : output.reports) deleted += r.call == "conflictedDeleted" ? 1 : 0;
+    EXPECT_EQ(deleted, 2) << "the directory and the file in it";
+    manager.setOutputListener(nullptr);
 }
 
 }  // namespace zyrdtr_file_responder_test

@@ -182,6 +182,12 @@ void resumeAsked(FakeOffer& f) {
     f.resumeRequested = true;
 }
 
+ZyrdtrDestinationKind linkToRegularFile(uint64_t length) {
+    ZyrdtrDestinationKind k = validationtest::regularFile(length);
+    k.symlink = true;
+    return k;
+}
+
 const Case kResume[] = {
     {"resume 1000 of 5000", resuming(false), resumeAsked, validationtest::regularFile(1000), 0x2003, 0x2401},
     {"resume with integrity, equal first part", resuming(true), resumeAsked, validationtest::regularFile(1000), 0x2004,
@@ -197,6 +203,9 @@ const Case kResume[] = {
      validationtest::regularFile(6000), 0, 0},
     {"atomic-like saving without partial files", [](Options& o) { o.resuming = o.atomicLikeSaving = true; },
      resumeAsked, validationtest::regularFile(1000), 0, 0},
+    // A link is replaced, never continued: what it names says nothing of
+    // the destination, and its length is not answered to the peer.
+    {"a link to a regular file never resumes", resuming(false), resumeAsked, linkToRegularFile(1000), 0, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Resume, CaseTest, ::testing::ValuesIn(kResume));
 

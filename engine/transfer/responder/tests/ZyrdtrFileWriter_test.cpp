@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -126,38 +127,150 @@ TEST(ZyrdtrFileWriter, CommitPutsTheTemporaryFileOverTheDestinationInOneRename) 
 // A commit that cannot rename leaves the destination as it was and takes
 // the temporary file away; nothing is deleted ahead of the rename.
 TEST(ZyrdtrFileWriter, FailedCommitKeepsTheDestination) {
-    {
-        TempDir root;
-        ::mkdir(root.file("dest").c_str(), 0755);
-        root.write("dest/inside", "kept");
-        auto w = writer(root, "dest", atomic());
-        finish(*w, "new");
-        EXPECT_EQ(reasonOf([&] { w->fixAtomicLikeSaving(); }), ZyrdtrFileWriter::REASON_COMMIT_FAILED_);
-        EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
-        EXPECT_EQ(readFile(root.file("dest/inside")), "kept");
-    }
-    // A temporary directory on another file system: the rename fails where
-    // deleting the destination first would have succeeded.
     TempDir root;
-    TempDir other;
-    struct stat a {
-    }, b{};
-    ::stat(root.path().c_str(), &a);
-    ::stat("/dev/shm", &b);
-    if (a.st_dev == b.st_dev) GTEST_SKIP() << "/dev/shm is on the temporary folder's file system";
-    char shm[] = "/dev/shm/zyrwriterXXXXXX";
-    ASSERT_NE(::mkdtemp(shm), nullptr);
-    root.write("dest", "good");
-    ZyrdtrFileWriterSettings s = atomic();
-    s.temporaryDirectory = shm;
-    s.settingsFromPeer = false;
-    auto w = writer(root, "dest", s);
+    ::mkdir(root.file("dest").c_str(), 0755);
+    root.write("dest/inside", "kept");
+    auto w = writer(root, "dest", atomic());
     finish(*w, "new");
     EXPECT_EQ(reasonOf([&] { w->fixAtomicLikeSaving(); }), ZyrdtrFileWriter::REASON_COMMIT_FAILED_);
-    EXPECT_EQ(readFile(root.file("dest")), "good");
-    EXPECT_TRUE(entries(shm).empty());
+    EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
+    EXPECT_EQ(readFile(root.file("dest/inside")), "kept");
+}
+
+// A directory of the user's on another file system (/dev/shm), where the
+// commit's rename fails with EXDEV: a complete file there is copied beside
+// the destination and renamed over it, never lost; a partial directory
+// there takes no new file, which is written beside the destination.
+TEST(ZyrdtrFileWriter, ACompleteFileOnAnotherFileSystemReachesItsDestination) {
+    TempDir probe;
+    struct stat a {
+    }, b{};
+    ::stat(probe.path().c_str(), &a);
+    ::stat("/dev/shm", &b);
+    if (a.st_dev == b.st_dev) GTEST_SKIP() << "/dev/shm is on the temporary folder's file system";
+    struct Case {
+        const char* what;
+        bool temporaryDirectory;  // else the partial directory
+        bool resumed;
+    };
+    const Case cases[] = {
+        {"temporary directory", true, false},
+        {"partial directory, new file", false, false},
+        {"partial directory, resumed file", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir root;
+        char shm[] = "/dev/shm/zyrwriterXXXXXX";
+        ASSERT_NE(::mkdtemp(shm), nullptr);
+        root.write("dest", "good");
+        ZyrdtrFileWriterSettings s = atomic();
+        s.settingsFromPeer = false;
+        if (c.temporaryDirectory) {
+            s.temporaryDirectory = shm;
+        } else {
+            s.keepOnPartialDirectory = true;
+            s.partialDirectory = shm;
+        }
+        std::string before;
+        if (c.resumed) {
+            before = "abc";
+            std::FILE* f = std::fopen((std::string(shm) + "/dest").c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fputs(before.c_str(), f);
+            std::fclose(f);
+            s.resumed = true;
+        }
+        auto w = writer(root, "dest", s);
+        if (!c.temporaryDirectory && !c.resumed) {
+            EXPECT_EQ(w->getWritingPath().rfind(root.file(".dest."), 0), 0u) << w->getWritingPath();
+        }
+        finish(*w, "new");
+        EXPECT_TRUE(w->fixAtomicLikeSaving());
+        EXPECT_EQ(readFile(root.file("dest")), before + "new");
+        EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
+        EXPECT_TRUE(entries(shm).empty());
+        struct stat st {};
+        ASSERT_EQ(::stat(root.file("dest").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666u & ~static_cast<unsigned>(zyrtest::currentUmask()));
+        w.reset();
+        ::rmdir(shm);
+    }
+}
+
+// Writing beside an existing destination: the destination keeps its old
+// contents until the new ones are complete and renamed over it; an abort
+// (a full disk) leaves it as it was, and the data received so far beside it
+// under ".dest." and six characters, which a resumed writer continues.
+TEST(ZyrdtrFileWriter, BesideAnExistingDestinationNothingIsTruncated) {
+    TempDir root;
+    root.write("dest", "the older version");
+    ZyrdtrFileWriterSettings s = atomic();
+    s.besideExisting = true;
+    auto w = writer(root, "dest", s);
+    const std::string temporary = w->getWritingPath();
+    const std::string name = temporary.substr(root.path().size() + 1);
+    EXPECT_TRUE(ZyrdtrTemporaryName::beside("dest").matches(name)) << name;
+    writeAll(*w, "abc");
+    EXPECT_EQ(readFile(root.file("dest")), "the older version");
     w.reset();
-    ::rmdir(shm);
+    EXPECT_EQ(readFile(root.file("dest")), "the older version");
+    EXPECT_EQ(entries(root.path()), (std::set<std::string>{"dest", name}));
+    EXPECT_EQ(readFile(temporary), "abc");
+
+    ZyrdtrFileWriterSettings resumed = atomic();
+    resumed.resumed = true;
+    resumed.resumeName = name;
+    w = writer(root, "dest", resumed);
+    EXPECT_EQ(w->getWritingPath(), temporary);
+    finish(*w, "def");
+    ASSERT_TRUE(w->fixAtomicLikeSaving());
+    EXPECT_EQ(readFile(root.file("dest")), "abcdef");
+    EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
+
+    // Nothing received: nothing stays beside the destination.
+    w = writer(root, "dest", s);
+    w.reset();
+    EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
+
+    // The disk fills up (the file-size limit of a child).
+    const int status = zyrtest::inChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16384, 16384};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        auto full = writer(root, "dest", s);
+        try {
+            writeAll(*full, std::string(65536, 'x'));
+        } catch (const VuriException&) {
+            return 0;
+        }
+        return 4;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(root.file("dest")), "abcdef");
+    EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"}) << "what a full disk cut short stays";
+}
+
+// A new file gets the permission bits it is given (the source's) under the
+// umask, written in place or through a temporary file.
+TEST(ZyrdtrFileWriter, ANewFileTakesTheGivenModeUnderTheUmask) {
+    const unsigned umask = static_cast<unsigned>(zyrtest::currentUmask());
+    for (const bool temporary : {false, true}) {
+        SCOPED_TRACE(temporary ? "temporary" : "in place");
+        for (const mode_t mode : {mode_t{0600}, mode_t{0755}, mode_t{0640}}) {
+            TempDir root;
+            ZyrdtrFileWriterSettings s = temporary ? atomic() : ZyrdtrFileWriterSettings{};
+            s.newFileMode = mode;
+            auto w = writer(root, "dest", s);
+            finish(*w, "x");
+            if (temporary) {
+                ASSERT_TRUE(w->fixAtomicLikeSaving());
+            }
+            struct stat st {};
+            ASSERT_EQ(::stat(root.file("dest").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode & ~umask) << std::oct << mode;
+        }
+    }
 }
 
 TEST(ZyrdtrFileWriter, AbortKeepsPartialDataOnlyWhereItReplacesNothing) {
@@ -263,7 +376,9 @@ TEST(ZyrdtrFileWriter, AKilledWriterLeavesItsDataWhereTheResumedOneContinues) {
 // A run that does not resume takes nothing found at the partial file's
 // name (an earlier run's data, a link): it writes through a temporary file
 // beside the destination, as when the partial directory cannot be made.
-// The directories it made for the partial file go once it is committed.
+// Once the file is committed, what was found there has no use and goes
+// (a link itself, not what it names), with the emptied partial directory;
+// so do the directories it made for the partial file.
 TEST(ZyrdtrFileWriter, AFreshFileTakesOnlyAFreePartialName) {
     TempDir outside;
     const std::string victim = outside.write("victim", "safe");
@@ -283,11 +398,7 @@ TEST(ZyrdtrFileWriter, AFreshFileTakesOnlyAFreePartialName) {
         finish(*w, "new");
         ASSERT_TRUE(w->fixAtomicLikeSaving());
         EXPECT_EQ(readFile(root.file("dest")), "new");
-        EXPECT_EQ(entries(root.path()), (std::set<std::string>{"dest", "part"})) << link;
-        EXPECT_EQ(std::filesystem::is_symlink(root.file("part/dest")), link);
-        if (!link) {
-            EXPECT_EQ(readFile(root.file("part/dest")), "an earlier run's data");
-        }
+        EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"}) << link;
     }
     EXPECT_EQ(readFile(victim), "safe");
 
@@ -573,7 +684,7 @@ TEST(ZyrdtrFileWriter, SystemCallsSeenByStrace) {
         if (temporaryOpen && line.find(" close(" + temporaryFd + ")") != std::string::npos) temporaryOpen = false;
         if (!temporaryFd.empty() && line.find(" fsync(" + temporaryFd + ")") != std::string::npos) ++syncs;
         if (line.find("rename") != std::string::npos) {
-            EXPECT_EQ(syncs, 1) << "the temporary file is on disk before it replaces the destination";
+            EXPECT_EQ(syncs, 0) << "a transferred file is not synced to disk file by file";
             ++renames;
             EXPECT_TRUE(line.find("\"dest\") = 0") != std::string::npos ||
                         line.find("\"dest\", 0) = 0") != std::string::npos)

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -337,6 +338,64 @@ TEST_F(ZyrdtrFileWriting, AReplacedFileKeepsItsModeThroughTheTemporaryFile) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640U);
     EXPECT_THROW(offered(tmp.file("none"), 1)->getModeBeforePerforming(), sefo::_rt::SefoIllegalStateException);
+}
+
+// Without atomic-like saving an existing destination is written beside it
+// and renamed over it, a new one in place; writing in place, when asked
+// for, writes an existing one as it is.
+TEST_F(ZyrdtrFileWriting, AnExistingDestinationIsWrittenBesideItUnlessInPlaceIsAsked) {
+    const auto inode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    ZyrdtrFile::WriterSetup plain;
+    const std::string existing = tmp.write("e", "older");
+    const ino_t before = inode(existing);
+    ZyrdtrFileRef f = offered(existing, 3);
+    write(*f, plain, "new");
+    EXPECT_TRUE(f->isAtomicLikeSaving());
+    EXPECT_EQ(readFile(existing), "new");
+    EXPECT_NE(inode(existing), before) << "written in place";
+
+    ZyrdtrFileRef fresh = offered(tmp.file("n"), 3);
+    write(*fresh, plain, "new");
+    EXPECT_FALSE(fresh->isAtomicLikeSaving());
+    EXPECT_EQ(readFile(tmp.file("n")), "new");
+
+    plain.settings.inPlace = true;
+    const std::string asked = tmp.write("p", "older");
+    const ino_t kept = inode(asked);
+    ZyrdtrFileRef g = offered(asked, 3);
+    write(*g, plain, "new");
+    EXPECT_FALSE(g->isAtomicLikeSaving());
+    EXPECT_EQ(readFile(asked), "new");
+    EXPECT_EQ(inode(asked), kept);
+}
+
+// A resume takes the largest temporary file an earlier run left beside the
+// destination, continues it and commits it over the destination; the other
+// leftovers go, names of another shape stay.
+TEST_F(ZyrdtrFileWriting, AResumeContinuesWhatAnEarlierRunLeftBesideTheDestination) {
+    const std::string path = tmp.write("r", "older");
+    tmp.write(".r.abcdef", "abc");
+    tmp.write(".r.ABCDEF", "a");
+    tmp.write(".r.keep", "not ours");
+    ZyrdtrFileRef f = offered(path, 6);
+    EXPECT_EQ(f->takeLeftover(), std::optional<uint64_t>(3));
+    EXPECT_FALSE(::access(tmp.file(".r.ABCDEF").c_str(), F_OK) == 0);
+    f->setResume(3, false);
+    write(*f, ZyrdtrFile::WriterSetup{}, "def");
+    EXPECT_EQ(readFile(path), "abcdef");
+    EXPECT_FALSE(::access(tmp.file(".r.abcdef").c_str(), F_OK) == 0);
+    EXPECT_EQ(readFile(tmp.file(".r.keep")), "not ours");
+
+    // Sent whole after all: the leftover goes.
+    tmp.write(".r.xyzxyz", "abc");
+    ZyrdtrFileRef whole = offered(path, 6);
+    EXPECT_EQ(whole->takeLeftover(), std::optional<uint64_t>(3));
+    write(*whole, ZyrdtrFile::WriterSetup{}, "ghijkl");
+    EXPECT_EQ(readFile(path), "ghijkl");
+    EXPECT_FALSE(::access(tmp.file(".r.xyzxyz").c_str(), F_OK) == 0);
 }
 
 TEST_F(ZyrdtrFileWriting, TheThresholdDecidesAtomicLikeSaving) {

@@ -646,7 +646,12 @@ TEST_F(TransferOptionsNegotiation, TheRequestingSideAdoptsTheAnsweredBufferSizeA
              o.setAtomicLikeSaving(true, true, ".p", ".s", 4, 5, "tmp", "part", 1024, true, false, false);
          },
          [&](ZyrpResponseMessage& r) { rsyncMarked(r, [](Element& e) { e.setFileWriteFlags(0x0800); }); }, 0x9009},
-        {"an absolute temporary directory of the peer", rsyncCompatible,
+        {"an absolute temporary directory of the peer for a download",
+         [&](Options& o) {
+             rsyncCompatible(o);
+             o.setDstHost("");
+             o.setSrcHost("peer");
+         },
          [&](ZyrpResponseMessage& r) {
              rsyncMarked(r, [](Element& e) { e.setAtomicLikeSavingTemporaryDirectory(4, "/tmp"); });
          },
@@ -655,6 +660,18 @@ TEST_F(TransferOptionsNegotiation, TheRequestingSideAdoptsTheAnsweredBufferSizeA
         {"a listed source that climbs", remoteList, sources({"a", "../../etc/passwd"}), 0xFFFF},
         {"an absolute listed source", remoteList, sources({"/etc/passwd"}), 0xFFFF},
     };
+    // An upload's sending side writes nothing: the peer's own directories
+    // are none of its concern.
+    {
+        Side side;
+        EXPECT_TRUE(run(
+                        rsyncCompatible,
+                        [&](ZyrpResponseMessage& r) {
+                            rsyncMarked(r, [](Element& e) { e.setAtomicLikeSavingPartialDirectory(4, "/tmp"); });
+                        },
+                        side)
+                        .isEstablished());
+    }
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
         Side side;
