@@ -143,8 +143,8 @@ std::string ZyrTerminalProxySecurityInteractionHandler::onUsernameRequested(cons
         _abandon();
     }
     request->head.term_id = _termId;
-    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "CONFIRM USERNAME : term_id=%u, hostname=%s(%d)", _termId, request->hostname.value,
-                request->hostname.unset);
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "CONFIRM USERNAME : term_id=%u, hostname=%s(%d)", _termId,
+                request->hostname.value, request->hostname.unset);
     _ask(request, ZYRTPIPC_ReleaseCmdReqTermConfirmUser, USERNAME);
     std::string answer = _takeResultAsString(USERNAME);
     ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "USERNAME taken.");

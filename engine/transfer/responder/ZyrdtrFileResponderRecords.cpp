@@ -151,8 +151,8 @@ void ZyrdtrFileResponderRecords::notifyFileDeleting(ZyrdtrFileOffer& file, uint1
 
 void ZyrdtrFileResponderRecords::notifyConflictedFileDeletedOnSync(uint32_t sourceIndex, uint32_t sequence,
                                                                    const std::string& path) {
-    _SEFOLogDebug(ZyrdtrFileValidation::TAG_, 0, __LINE__, "delete_file notified (index=%u, seq=%u, path=%s).", sourceIndex, sequence,
-                  ZyrdtSafeName::escape(path).c_str());
+    _SEFOLogDebug(ZyrdtrFileValidation::TAG_, 0, __LINE__, "delete_file notified (index=%u, seq=%u, path=%s).",
+                  sourceIndex, sequence, ZyrdtSafeName::escape(path).c_str());
     _manager.notifyConflictedFileDeletedOnSync(sourceIndex, sequence, path);
 }
 

@@ -6,8 +6,8 @@
 namespace _zyr::driver::transfer::session::mq {
 
 void VuriTransferAbortMessageQueue::_addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle,
-                                                initiator::ZyrdtiFile& file, uint64_t, bool, bool, bool,
-                                                uint16_t reason) {
+                                                _zyr::driver::transfer::initiator::ZyrdtiFile& file, uint64_t, bool,
+                                                bool, bool, uint16_t reason) {
     bundle.setFileSequence(file.getSequence());
     bundle.setFileRequestType(REQUEST_TYPE_);
     if (reason != 0) bundle.setFileAbortReason(reason);

@@ -11,9 +11,9 @@ public:
     static constexpr uint8_t REQUEST_TYPE_ = 4;
 
 protected:
-    void _addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle, initiator::ZyrdtiFile& file,
-                     uint64_t length, bool noApplicationIO, bool withModificationTime, bool byNames,
-                     uint16_t reason) override;
+    void _addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle,
+                     _zyr::driver::transfer::initiator::ZyrdtiFile& file, uint64_t length, bool noApplicationIO,
+                     bool withModificationTime, bool byNames, uint16_t reason) override;
 };
 
 }  // namespace _zyr::driver::transfer::session::mq

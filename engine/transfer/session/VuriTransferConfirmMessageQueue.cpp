@@ -11,8 +11,9 @@ constexpr uint8_t RESUME_REQUEST = 0x80;
 }
 
 void VuriTransferConfirmMessageQueue::_addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle,
-                                                  initiator::ZyrdtiFile& file, uint64_t length, bool noApplicationIO,
-                                                  bool withModificationTime, bool byNames, uint16_t) {
+                                                  _zyr::driver::transfer::initiator::ZyrdtiFile& file, uint64_t length,
+                                                  bool noApplicationIO, bool withModificationTime, bool byNames,
+                                                  uint16_t) {
     using sefo::io::SefoFileAttributes;
     const uint32_t names = byNames ? SefoFileAttributes::ATTR_OWNER_NAME | SefoFileAttributes::ATTR_GROUP_NAME : 0;
     const SizeAndTime sizeAndTime = _querySizeAndTime(file, length, noApplicationIO, withModificationTime, names);

@@ -27,8 +27,8 @@ public:
     virtual void setMaximumFileSizeOfFileRequests(uint32_t bytes) { _maximumFileSize = bytes; }
     // False, changing nothing, when the queue is full; a null file throws
     // SefoNullPointerException.
-    virtual bool offer(initiator::ZyrdtiFile* file, bool noApplicationIO, bool withModificationTime, bool byNames,
-                       uint16_t reason);
+    virtual bool offer(_zyr::driver::transfer::initiator::ZyrdtiFile* file, bool noApplicationIO,
+                       bool withModificationTime, bool byNames, uint16_t reason);
 
 protected:
     // The file's length as a request carries it and its modification time
@@ -43,16 +43,16 @@ protected:
         bool hasModificationTime = false;
         int64_t modificationTime = 0;
     };
-    static SizeAndTime _querySizeAndTime(initiator::ZyrdtiFile& file, uint64_t length, bool noApplicationIO,
-                                         bool withModificationTime, uint32_t extraParts);
+    static SizeAndTime _querySizeAndTime(_zyr::driver::transfer::initiator::ZyrdtiFile& file, uint64_t length,
+                                         bool noApplicationIO, bool withModificationTime, uint32_t extraParts);
 
     // Writes one closed element for the file into the bundle; length is the
     // file's requested length.
-    virtual void _addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle, initiator::ZyrdtiFile& file,
-                             uint64_t length, bool noApplicationIO, bool withModificationTime, bool byNames,
-                             uint16_t reason) = 0;
+    virtual void _addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle,
+                             _zyr::driver::transfer::initiator::ZyrdtiFile& file, uint64_t length, bool noApplicationIO,
+                             bool withModificationTime, bool byNames, uint16_t reason) = 0;
     uint32_t _getNumberOfSources() const { return _numberOfSources; }
-    static uint64_t _requestedLength(const initiator::ZyrdtiFile& file);
+    static uint64_t _requestedLength(const _zyr::driver::transfer::initiator::ZyrdtiFile& file);
 
 private:
     uint32_t _numberOfSources = 0;

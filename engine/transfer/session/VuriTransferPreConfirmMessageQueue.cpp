@@ -22,8 +22,9 @@ constexpr uint8_t RESUME_REQUEST = 0x80;
 }  // namespace
 
 void VuriTransferPreConfirmMessageQueue::_addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle,
-                                                     initiator::ZyrdtiFile& file, uint64_t length, bool noApplicationIO,
-                                                     bool withModificationTime, bool, uint16_t reason) {
+                                                     _zyr::driver::transfer::initiator::ZyrdtiFile& file,
+                                                     uint64_t length, bool noApplicationIO, bool withModificationTime,
+                                                     bool, uint16_t reason) {
     if (_converter == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     const bool asLink = file.isToPerformAsLink();
     const bool asDevice = file.isToPerformAsDevice();

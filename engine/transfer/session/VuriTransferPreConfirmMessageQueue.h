@@ -28,9 +28,9 @@ public:
     void setStringConverter(const VuriStringConverter* converter) { _converter = converter; }
 
 protected:
-    void _addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle, initiator::ZyrdtiFile& file,
-                     uint64_t length, bool noApplicationIO, bool withModificationTime, bool byNames,
-                     uint16_t reason) override;
+    void _addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle,
+                     _zyr::driver::transfer::initiator::ZyrdtiFile& file, uint64_t length, bool noApplicationIO,
+                     bool withModificationTime, bool byNames, uint16_t reason) override;
 
 private:
     const VuriStringConverter* _converter = nullptr;

@@ -61,8 +61,8 @@ uint8_t ZyrdriFileFinder::_step() {
     return _takeTarget();
 }
 
-std::shared_ptr<const VuriRemoveDirectory> ZyrdriFileFinder::_identify(const std::string& path, int fd,
-                                                           std::shared_ptr<const VuriRemoveDirectory> parent) {
+std::shared_ptr<const VuriRemoveDirectory> ZyrdriFileFinder::_identify(
+    const std::string& path, int fd, std::shared_ptr<const VuriRemoveDirectory> parent) {
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) return nullptr;
     auto directory = std::make_shared<VuriRemoveDirectory>();

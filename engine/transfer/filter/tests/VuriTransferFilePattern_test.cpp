@@ -114,8 +114,8 @@ TEST(VuriTransferFilePatternTest, MatchesAsTheExpressionLibraryOnATable) {
 // letters: every answer, refusals included, is the library's.
 TEST(VuriTransferFilePatternTest, MatchesAsTheExpressionLibraryOnRandomPatterns) {
     const std::vector<std::string> pieces = {
-        "a", "b", "/", "*", "**", "?", ".", "\\", "[", "]", "[ab]", "[a-b]", "[]a]", "[*]", "[?", "^", "!",
-        "-", ":", "=", "[[:alpha:]]", "[[=a=]]", "[[=ae=]]", "e", "+", "(",
+        "a",   "b",  "/", "*", "**", "?", ".", "\\",          "[",       "]",        "[ab]", "[a-b]", "[]a]",
+        "[*]", "[?", "^", "!", "-",  ":", "=", "[[:alpha:]]", "[[=a=]]", "[[=ae=]]", "e",    "+",     "(",
     };
     const std::string letters = "ab/e.*[]\\^";
     std::mt19937 random(20240611);
@@ -129,12 +129,10 @@ TEST(VuriTransferFilePatternTest, MatchesAsTheExpressionLibraryOnRandomPatterns)
         const std::string expression = VuriTransferFilePattern::toExpression(pattern);
         try {
             library = std::make_unique<boost::regex>(expression);
-        } catch (const boost::regex_error&) {
-        }
+        } catch (const boost::regex_error&) {}
         try {
             ours = VuriTransferFilePattern::compile(expression);
-        } catch (const SefoIllegalArgumentException&) {
-        }
+        } catch (const SefoIllegalArgumentException&) {}
         ASSERT_EQ(library == nullptr, ours == nullptr) << "pattern " << pattern;
         for (int path = 0; path < 8 && library; ++path) {
             std::string text = "/";
