@@ -4,8 +4,9 @@
 // readable directory, so a list the peer names is never read from the
 // machine. A refused REQUEST ends in a protocol, transport or foundation
 // exception; a crash, a hang or a huge allocation is a finding, and so is a
-// temporary, partial or backup directory taken from the peer that does not
-// stay a relative name.
+// backup directory taken from the peer that does not stay a relative name, or
+// a temporary or partial one on a side that writes the files (a sending side
+// writes none: those directories are the peer's own).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<Handler> handler(Handler::createInstanceOverSession(7, &session, &hub, &converter, properties));
     try {
         handler->onNotified(request.get(), 2);
-        if (!relative(handler->getExchangedAtomicLikeSavingTemporaryDirectory()) ||
-            !relative(handler->getExchangedAtomicLikeSavingPartialDirectory()) ||
+        const bool writesHere = !handler->isInitiator();
+        if ((writesHere && (!relative(handler->getExchangedAtomicLikeSavingTemporaryDirectory()) ||
+                            !relative(handler->getExchangedAtomicLikeSavingPartialDirectory()))) ||
             !relative(handler->getSyncExBackupDirectory())) {
             __builtin_trap();
         }
