@@ -1,11 +1,12 @@
 # What keeps compiling cheap on a small machine with an empty compiler cache.
 #
-# Precompiled headers: nearly every source file includes a large part of the
-# standard library and, through the foundation's file types, Boost's
+# Precompiled headers (GCC): nearly every source file includes a large part
+# of the standard library and, through the foundation's file types, Boost's
 # filesystem and regex headers, about three quarters of what the compiler
 # reads for a typical file. Each target compiles them once (its own copy,
 # since a precompiled header is only valid under the flags it was made with;
-# the tests are built at -O0) and its C++ sources start from it.
+# the tests are built at -O0) and its C++ sources start from it. The clang
+# build (the sanitizers') has none; see zyr_compile_cost().
 #
 # Unity batches: a target's C++ sources are compiled ZYR_UNITY_BATCH at a
 # time in one translation unit, so that the project's own headers are read
@@ -16,7 +17,7 @@
 #
 # ZYR_PCH=OFF and ZYR_UNITY=OFF build file by file from nothing, which shows
 # an include that a file lacks and the batch or the precompiled set supplies.
-option(ZYR_PCH "Build with precompiled headers" ON)
+option(ZYR_PCH "Build with precompiled headers (GCC)" ON)
 option(ZYR_UNITY "Compile C++ sources in unity batches" ON)
 set(ZYR_UNITY_BATCH 8 CACHE STRING "C++ sources in one unity batch")
 
@@ -31,7 +32,10 @@ set(ZYR_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
 # zyr_compile_cost(<target> [TESTS])
 function(zyr_compile_cost target)
   cmake_parse_arguments(P "TESTS" "" "" ${ARGN})
-  if(ZYR_PCH)
+  # GCC only: clang's precompiled header records the absolute path of the
+  # build tree, so every clone would miss the compiler cache for every
+  # source that starts from it.
+  if(ZYR_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set(headers ${ZYR_PCH_HEADERS})
     if(P_TESTS)
       list(APPEND headers ${ZYR_PCH_TEST_HEADERS})
@@ -42,10 +46,6 @@ function(zyr_compile_cost target)
     list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
     list(TRANSFORM headers APPEND ">")
     target_precompile_headers(${target} PRIVATE ${headers})
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-      # Without it ccache cannot take a clang precompiled header.
-      target_compile_options(${target} PRIVATE "SHELL:$<$<COMPILE_LANGUAGE:CXX>:-Xclang -fno-pch-timestamp>")
-    endif()
   endif()
   if(ZYR_UNITY)
     _zyr_unity_batches(${target})
