@@ -35,7 +35,11 @@ function(zyr_compile_cost target)
   # GCC only: clang's precompiled header records the absolute path of the
   # build tree, so every clone would miss the compiler cache for every
   # source that starts from it.
-  if(ZYR_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Not for Qt targets either: their sources read Qt's headers rather than
+  # the set above, and a header of its own per target would cost more than
+  # it saves.
+  get_target_property(qt ${target} AUTOMOC)
+  if(ZYR_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT qt)
     set(headers ${ZYR_PCH_HEADERS})
     if(P_TESTS)
       list(APPEND headers ${ZYR_PCH_TEST_HEADERS})

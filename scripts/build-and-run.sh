@@ -6,4 +6,4 @@ bash scripts/install-deps.sh
 source scripts/env.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS" --target zyr-terminal-proxy
-./build/_zyr/_pi/terminal/zyr-terminal-proxy "${@:---version}"
+"./build/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy" "${@:---version}"

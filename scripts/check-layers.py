@@ -2,10 +2,10 @@
 """Checks that every layer includes only itself and the layers below it.
 
 The layer table is read from the zyr_layer(<target> DIRS ... DEPS ...) calls
-of the given CMakeLists.txt files (by default the foundation's and the
-engine's). An aggregate INTERFACE library (add_library(<name> INTERFACE) with
-its target_link_libraries(<name> INTERFACE ...)) stands for the layers it
-lists. A file belongs to the layer that lists its folder; files in tests/
+of the given CMakeLists.txt files (by default the foundation's, the IPC
+library's, the engine's, the engine program's and the desktop client's). An
+aggregate INTERFACE library (add_library(<name> INTERFACE) with its
+target_link_libraries(<name> INTERFACE ...)) stands for the layers it lists. A file belongs to the layer that lists its folder; files in tests/
 folders are not looked at (tests link the whole foundation).
 
 Reports every #include "..." of a file whose layer is neither the includer's
@@ -17,7 +17,8 @@ import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_LISTS = ["sefo/CMakeLists.txt", "zyrtpipc/CMakeLists.txt", "engine/CMakeLists.txt"]
+DEFAULT_LISTS = ["sefo/CMakeLists.txt", "zyrtpipc/CMakeLists.txt", "engine/CMakeLists.txt",
+                 "_zyr/_pi/terminal/CMakeLists.txt", "client/CMakeLists.txt"]
 SOURCE_SUFFIXES = (".c", ".cpp", ".h")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 KEYWORDS = {"DIRS", "DEPS", "TEST_DEPS"}

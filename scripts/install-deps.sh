@@ -11,7 +11,8 @@ PACKAGES=(
   libssl-dev libcrypto++-dev
   libboost-regex-dev libboost-filesystem-dev libboost-locale-dev libboost-thread-dev
   libicu-dev libwebsockets-dev zlib1g-dev libxxhash-dev
-  qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools
+  # the desktop client: Qt 6 and the system keyring through the Secret Service
+  qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   locales-all
   # outside tools the tests and benchmarks compare against
@@ -19,8 +20,12 @@ PACKAGES=(
   inotify-tools
   # real WebSocket peers and HTTP proxies; network namespaces for the link emulator
   python3-websockets tinyproxy squid apache2-utils iproute2
-  # headless GUI tests
-  xvfb
+  # headless GUI tests: a virtual X server, input driven from outside and
+  # screenshots of its screen (xwd)
+  xvfb xdotool x11-apps
+  # a real Secret Service for the keyring tests: gnome-keyring in a D-Bus
+  # session of the test's own, looked at with Python's secretstorage
+  gnome-keyring dbus dbus-x11 python3-secretstorage
 )
 
 missing=()

@@ -1,0 +1,105 @@
+#pragma once
+// The client's gateway to the file system for everything it keeps: its
+// storage locations, the location of the running application bundle (and
+// with it of the engine program and the translations), the tidying of the
+// local data folder and of the repository permissions at start-up, and the
+// byte-level read and write helpers the repositories build on.
+//
+// Every member is static. The class derives from QObject only so that its
+// name is the translation context of the repositories' message texts.
+#include <QByteArray>
+#include <QFile>
+#include <QFileDevice>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QTemporaryFile>
+#include <string>
+
+class VeskPersistentUtility : public QObject {
+    Q_OBJECT
+
+public:
+    // --- storage locations and the application location
+
+    // Finds the running program's path and from it the application location
+    // prefix; once, right after the application object is made.
+    static void init();
+    // Removes temporary key files left in the local data folder and makes
+    // the repository files owner-only again; true.
+    static bool setup();
+    static void teardown();
+
+    // The writable folder of each kind; empty when Qt knows none.
+    static QString appConfigurationLocation();
+    static QString appLocalDataLocation();
+    static QString appDataLocation();
+    static QString tempLocation();
+    static QString homeLocation();
+    // The desktop folder with a leading "~" replaced by the home folder.
+    static QString desktopLocation();
+
+    // The locale of the client's number, size and date texts: the default
+    // one until a preferences record is read from its file.
+    static QLocale locale();
+    static void setLocale(const QLocale& locale);
+
+    // The prefix followed by the bundle's program folder.
+    static QString appLocation();
+    static bool isDefaultAppLocation();
+    static bool hasAppLocationPrefix();
+    static QString appLocationPrefix();
+    static QString actualAppPath();
+    // An absolute path with the prefix in front of it; any other path, or
+    // any path without a prefix, unchanged.
+    static QString appLocationPrefixedPath(const QString& path);
+    static std::string appLocationPrefixedPathAsTstring(const std::string& path);
+    // init() on a given program path instead of the running one's.
+    static void initFromPath(const QByteArray& programPath);
+
+    // --- reading and writing whole files
+
+    // Replaces the file's content as a whole: the bytes go to a new file in
+    // the same folder (with the given permissions from its creation), which
+    // is synced and renamed over the old one. False, with the old file
+    // untouched, when anything fails.
+    static bool saveByteArray(const QByteArray& bytes, const QString& path);
+    static bool saveByteArray(const QByteArray& bytes, QFile& file);
+    static bool saveByteArray(const QByteArray& bytes, const QString& path, QFileDevice::Permissions permissions);
+    static bool saveByteArray(const QByteArray& bytes, QFile& file, QFileDevice::Permissions permissions);
+    // Writes at the opened file's position; false when the write fails.
+    static bool saveByteArrayViaOpened(const QByteArray& bytes, QFile& file);
+    // The whole content; empty when the file is missing or unreadable.
+    static QByteArray loadByteArray(const QString& path);
+
+    // The template "tmp" in the local data folder; empty without one.
+    static QString templateFileName();
+    // A new opened temporary file on the template (templateFileName() when
+    // it is empty), owned by the caller; null when none can be made.
+    static QTemporaryFile* createTemplateFile(const QString& templateName = QString());
+
+    // --- the JSON repositories (in a file of their own)
+
+private:
+    VeskPersistentUtility() = default;
+};
+
+// Holds the lock file beside a repository ("<file>.lock") for one
+// load-modify-save, so that two windows or two client processes that change
+// the same repository at once do not lose each other's change. Reentrant
+// within the process: a save under a held lock does not wait for itself.
+class VeskPersistentLock {
+public:
+    explicit VeskPersistentLock(const QString& path);
+    ~VeskPersistentLock();
+    VeskPersistentLock(const VeskPersistentLock&) = delete;
+    VeskPersistentLock& operator=(const VeskPersistentLock&) = delete;
+
+    // False when the lock file could not be made or locked; the caller then
+    // goes on unlocked, as a client without the lock would.
+    bool isLocked() const { return _locked; }
+
+private:
+    QString _path;
+    bool _locked = false;
+};
