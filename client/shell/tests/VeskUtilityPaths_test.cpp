@@ -18,7 +18,9 @@ namespace {
 using zyrtest::runCommand;
 using zyrtest::TempDir;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 std::string trimmed(const std::string& s) {
     const size_t end = s.find_last_not_of("\n");
@@ -32,7 +34,9 @@ std::string statOf(const std::string& format, const std::string& path) {
     return trimmed(r.out);
 }
 
-unsigned modeOf(const std::string& path) { return std::stoul(statOf("%a", path), nullptr, 8); }
+unsigned modeOf(const std::string& path) {
+    return std::stoul(statOf("%a", path), nullptr, 8);
+}
 
 std::string touchFile(const TempDir& dir, const std::string& name, mode_t mode) {
     const std::string path = dir.write(name, "x");
