@@ -17,9 +17,8 @@ std::atomic<SEFOLogHandler*> _HLOG{nullptr};
 void setupClientLog(const VeskClientLogSettings& settings) {
     if (!settings.applicationLog) return;
     SEFOLogRollingConf conf{};
-    const bool rolling =
-        settings.logRolling &&
-        SEFOLogLoadRollingConf(&conf, 1, settings.logRollingFileSize, settings.logRollingBackups, nullptr);
+    const bool rolling = settings.logRolling && SEFOLogLoadRollingConf(&conf, 1, settings.logRollingFileSize,
+                                                                       settings.logRollingBackups, nullptr);
     const QString folder = VeskPersistentUtility::appLocalDataLocation();
     if (folder.isEmpty() || !QDir().mkpath(folder)) return;
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("Morvex Selune dialog.log")));

@@ -47,8 +47,8 @@ class DebugLines {
 public:
     DebugLines() {
         lines_().clear();
-        previous_ = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& text) { lines_() << text; });
+        previous_ =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { lines_() << text; });
     }
     ~DebugLines() { qInstallMessageHandler(previous_); }
     const QStringList& lines() const { return lines_(); }
@@ -132,14 +132,13 @@ TEST(VeskPersistentUtilitySetup, RemovesLeftKeyFilesAndMakesRepositoriesOwnerOnl
         EXPECT_EQ(modeOf(conf + "/key.repo.json"), c.after) << std::oct << c.before;
         EXPECT_EQ(modeOf(conf + "/server_conf.repo.json"), c.after) << std::oct << c.before;
     }
-    EXPECT_EQ(entries(local),
-              (QStringList{".tmp.x.conn.key", "TMP.x.conn.key", "tmp.x.conn.KEY", "tmp.x.conn.key"}));
+    EXPECT_EQ(entries(local), (QStringList{".tmp.x.conn.key", "TMP.x.conn.key", "tmp.x.conn.KEY", "tmp.x.conn.key"}));
 }
 
 // A folder of the test's own in the private home.
 QString testFolder() {
-    const QString folder = VeskPersistentUtility::homeLocation() + "/" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const QString folder =
+        VeskPersistentUtility::homeLocation() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     QDir().mkpath(folder);
     return folder;
 }
@@ -173,7 +172,8 @@ TEST(VeskPersistentUtilityFiles, SaveGivesTheNewFileItsModeAndKeepsAnOldFilesOwn
     // A linked repository is written where the link points, and stays linked.
     const QString target = home + "/elsewhere.json";
     writeFile(target, "old", 0600);
-    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(home + "/linked.json").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(home + "/linked.json").constData()),
+              0);
     ASSERT_TRUE(VeskPersistentUtility::saveByteArray("new", home + "/linked.json"));
     EXPECT_TRUE(QFileInfo(home + "/linked.json").isSymLink());
     EXPECT_EQ(VeskPersistentUtility::loadByteArray(target), QByteArray("new"));
@@ -198,8 +198,7 @@ TEST(VeskPersistentUtilityFiles, AFullDiskFailsTheSaveAndKeepsTheOldFile) {
             QFile fill(folder + "/fill");
             if (!fill.open(QIODevice::WriteOnly)) return 2;
             const QByteArray block(4096, 'f');
-            while (fill.write(block) == block.size() && fill.flush()) {
-            }
+            while (fill.write(block) == block.size() && fill.flush()) {}
         }
         if (VeskPersistentUtility::saveByteArray(QByteArray(30000, 'n'), repo)) return 3;
         if (VeskPersistentUtility::loadByteArray(repo) != old) return 4;
