@@ -114,6 +114,7 @@ TEST(VeskPersistentUtilityLocation, TheBuildFoldersBundleHoldsTheEngineWhereTheC
 TEST(VeskPersistentUtilitySetup, RemovesLeftKeyFilesAndMakesRepositoriesOwnerOnly) {
     const QString local = VeskPersistentUtility::appLocalDataLocation();
     const QString conf = VeskPersistentUtility::appConfigurationLocation();
+    QDir(local).removeRecursively();
     writeFile(local + "/tmp.1.2.conn.key", "key", 0600);
     ASSERT_TRUE(QDir().mkpath(local + "/tmp.x.conn.key"));
     writeFile(local + "/TMP.x.conn.key", "key", 0600);
