@@ -267,3 +267,36 @@ TEST(VeskUtilityFileInfo, HiddenEntriesButNotTheDotEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answers a fixed icon for folders and nothing for anything else.
+class FolderOnlyProvider : public QAbstractFileIconProvider {
+public:
+    explicit FolderOnlyProvider(const std::string& svg) : folder(q(svg)) {}
+    QIcon folder;
+    QIcon icon(IconType type) const override { return type == Folder ? folder : QIcon(); }
+    QIcon icon(const QFileInfo& info) const override { return info.isDir() ? folder : QIcon(); }
+};
+
+TEST(VeskUtilityIcons, TheProviderFirstThenTheFallbackUnlessRefused) {
+    TempDir dir;
+    FolderOnlyProvider provider(
+        dir.write("provided.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)"));
+    ASSERT_FALSE(provider.folder.isNull());
+    const qint64 provided = provider.folder.cacheKey();
+    EXPECT_EQ(VeskUtility::icon(&provider, false, QAbstractFileIconProvider::Folder, false).cacheKey(), provided);
+    EXPECT_NE(VeskUtility::icon(&provider, true, QAbstractFileIconProvider::Folder, false).cacheKey(), provided);
+    EXPECT_TRUE(VeskUtility::icon(&provider, true, QAbstractFileIconProvider::Folder, true).isNull());
+    EXPECT_TRUE(VeskUtility::icon(&provider, false, QAbstractFileIconProvider::File, true).isNull());
+
+    const QFileInfo folder(q(dir.path()));
+    const QFileInfo file(q(dir.write("f", "x")));
+    EXPECT_EQ(VeskUtility::icon(&provider, false, folder, true).cacheKey(), provided);
+    EXPECT_TRUE(VeskUtility::icon(&provider, false, file, true).isNull());
+    EXPECT_TRUE(VeskUtility::iconEx(&provider, false, file, true, true).isNull());
+    EXPECT_NE(VeskUtility::iconEx(&provider, false, file, true, false).cacheKey(), provided);
+    EXPECT_TRUE(VeskUtility::iconLocalFile(file).isNull());
+}
+
+}  // namespace
