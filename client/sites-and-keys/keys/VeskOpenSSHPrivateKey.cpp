@@ -6,7 +6,9 @@
 #include <QIODevice>
 #include <QTextStream>
 #include <cstdlib>
+#include <memory>
 
+#include "client/sites-and-keys/keys/VeskPublicKey.h"
 #include "client/sites-and-keys/keys/VeskSshFields.h"
 
 namespace {
@@ -134,7 +136,7 @@ bool VeskOpenSSHPrivateKey::_prase(const char* passphrase, PassphraseCallback ca
         if (!_parsePrivateKeyPart(const_cast<unsigned char*>(privateSection.bytes()), privateSection.length_)) {
             return fail("privkey_load_failed");
         }
-        return true;
+        return _publicKeyMatches(publicKey) || fail("pubkey_mismatch");
     }
     if (!kdf_) return fail("kdf_none_with_cipher");
     VeskSecretBytes secret;
@@ -145,7 +147,16 @@ bool VeskOpenSSHPrivateKey::_prase(const char* passphrase, PassphraseCallback ca
                            ARGON2_UNSET, 0, 0, true, &plain.length);
     if (plain.bytes == nullptr) return fail("decrypt_failed");
     if (!_parsePrivateKeyPart(plain.bytes, plain.length)) return fail("privkey_load_failed");
-    return true;
+    return _publicKeyMatches(publicKey) || fail("pubkey_mismatch");
+}
+
+bool VeskOpenSSHPrivateKey::_publicKeyMatches(const VeskSshField& fileKey) const {
+    // The file's public key must be the private key's own.
+    const std::unique_ptr<VeskPublicKey> derived(publicKey());
+    if (!derived) return false;
+    const QByteArray blob = derived->rfc4253Blob();
+    return !blob.isEmpty() && blob.size() == fileKey.length() &&
+           CRYPTO_memcmp(blob.constData(), fileKey.bytes(), size_t(blob.size())) == 0;
 }
 
 bool VeskOpenSSHPrivateKey::_parseKDFOptions(unsigned char* bytes, uint64_t length) {
@@ -181,7 +192,17 @@ bool VeskOpenSSHPrivateKey::_parsePrivateKeyPart(unsigned char* bytes, uint64_t 
     } else {
         return fail("unknown_key_type");
     }
-    return built;
+    if (!built) return false;
+    // OpenSSH's own checks of the section's end: the comment, then the
+    // padding bytes 1, 2, 3, ...
+    VeskSshField comment;
+    if (!cursor.string(comment)) return fail("comment_not_found");
+    uint64_t left = cursor.left();
+    const unsigned char* padding = bytes + (length - left);
+    for (uint64_t i = 0; i < left; ++i) {
+        if (padding[i] != static_cast<unsigned char>(i + 1)) return fail("invalid_padding");
+    }
+    return true;
 }
 
 bool VeskOpenSSHPrivateKey::_parseRSAPrivateKeyPart(VeskSshCursor& cursor) {

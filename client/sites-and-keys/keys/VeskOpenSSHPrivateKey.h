@@ -7,6 +7,7 @@
 #include "client/sites-and-keys/keys/VeskPrivateKey.h"
 
 class VeskSshCursor;
+class VeskSshField;
 
 class VeskOpenSSHPrivateKey : public VeskPrivateKey {
 public:
@@ -28,6 +29,7 @@ private:
     bool _parseRSAPrivateKeyPart(VeskSshCursor& cursor);
     bool _parseECDSAPrivateKeyPart(VeskSshCursor& cursor);
     bool _parseEdDSAPrivateKeyPart(VeskSshCursor& cursor);
+    bool _publicKeyMatches(const VeskSshField& fileKey) const;
     void _m_destruct();
 
     QByteArray decodedBody_;
