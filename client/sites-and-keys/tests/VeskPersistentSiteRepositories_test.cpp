@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPKey.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/RunCommand.h"
 
 namespace {
@@ -249,4 +252,40 @@ TEST(VeskPersistentRepositoriesTest, DamagedFilesKeepTheDefaultsAsPythonSeesThem
     Sites noSites;
     EXPECT_TRUE(VeskPersistentUtility::loadServerConfigurations(noSites.list, nullptr));
     EXPECT_TRUE(noSites.list.empty());
+}
+
+// A full disk: saving the sites fails and the repository keeps the sites it
+// held. In a child with a small tmpfs of its own over the configuration
+// location (root only).
+TEST(VeskPersistentRepositoriesTest, AFullDiskKeepsTheSitesRepository) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the full-disk case needs root";
+    const QString folder = QFileInfo(VeskPersistentUtility::serverConfigurationsPath()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const int code = zyrtest::inChild([&]() {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0) {
+            return 77;
+        }
+        {
+            Sites one;
+            one.list.push_back(site(QStringLiteral("{kept}"), QStringLiteral("kept")));
+            if (!VeskPersistentUtility::saveServerConfigurations(one.list)) return 1;
+        }
+        {
+            QFile fill(folder + "/fill");
+            if (!fill.open(QIODevice::WriteOnly)) return 2;
+            const QByteArray block(4096, 'f');
+            while (fill.write(block) == block.size() && fill.flush()) {
+            }
+        }
+        Sites many;
+        for (int i = 0; i < 100; ++i) many.list.push_back(site(QStringLiteral("{%1}").arg(i), QStringLiteral("new")));
+        if (VeskPersistentUtility::saveServerConfigurations(many.list)) return 3;
+        Sites back;
+        if (!VeskPersistentUtility::loadServerConfigurations(back.list, nullptr)) return 4;
+        if (back.list.size() != 1 || back.list[0]->id() != QStringLiteral("{kept}")) return 5;
+        return 0;
+    });
+    if (code == 77) GTEST_SKIP() << "no tmpfs here";
+    EXPECT_EQ(code, 0);
 }
