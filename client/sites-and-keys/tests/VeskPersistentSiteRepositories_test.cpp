@@ -275,8 +275,7 @@ TEST(VeskPersistentRepositoriesTest, AFullDiskKeepsTheSitesRepository) {
             QFile fill(folder + "/fill");
             if (!fill.open(QIODevice::WriteOnly)) return 2;
             const QByteArray block(4096, 'f');
-            while (fill.write(block) == block.size() && fill.flush()) {
-            }
+            while (fill.write(block) == block.size() && fill.flush()) {}
         }
         Sites many;
         for (int i = 0; i < 100; ++i) many.list.push_back(site(QStringLiteral("{%1}").arg(i), QStringLiteral("new")));
