@@ -9,6 +9,7 @@ client wrote back.
 
 <record> is preferences, key or site. "check" prints "ok" or what differs."""
 import json
+import os
 import sys
 
 # key: (JSON type, the value a record keeps when the key cannot be taken)
@@ -106,6 +107,8 @@ def check(record, data):
 
 def main():
     mode, record, path = sys.argv[1:4]
+    if mode != "check":
+        os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     if mode == "mistyped":
         with open(path, "w") as f:
             json.dump(mistyped(record), f)
