@@ -1,0 +1,14 @@
+#pragma once
+// Which of the editing keys (Control-K, Control-H, Control-Y) a key press is,
+// and whether the Qt edit base would do the same edit a second time.
+#include <QKeyEvent>
+
+enum class VeskEditingKey { None, CtrlK, CtrlH, CtrlY };
+
+VeskEditingKey veskEditingKeyOf(const QKeyEvent& event);
+
+// Control-Y never reaches the base. Control-K and Control-H go on to it,
+// unless the platform's key bindings give it the same edit (delete to the
+// end of the line, delete backwards): the handler has done that already, and
+// the base's own Control-K would also copy to the clipboard.
+bool veskEditingKeyStopsHere(const QKeyEvent& event, VeskEditingKey key);
