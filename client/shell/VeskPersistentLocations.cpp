@@ -29,7 +29,9 @@ QLocale& localeValue() {
     return value;
 }
 
-QString writable(QStandardPaths::StandardLocation kind) { return QStandardPaths::writableLocation(kind); }
+QString writable(QStandardPaths::StandardLocation kind) {
+    return QStandardPaths::writableLocation(kind);
+}
 
 // The running program's absolute path, empty when the system tells none.
 QByteArray ownProgramPath() {
@@ -80,21 +82,30 @@ void VeskPersistentUtility::initFromPath(const QByteArray& programPath) {
         return;
     }
     PREFIX_ = ACTUAL_CMD_PATH_.chopped(DEFAULT_CMD_PATH_.size());
-    qDebug().nospace() << "kob::prsst::prsst_util::init_prefix done (" << PREFIX_ << ", " << DEFAULT_CMD_PATH_
-                       << ").";
+    qDebug().nospace() << "kob::prsst::prsst_util::init_prefix done (" << PREFIX_ << ", " << DEFAULT_CMD_PATH_ << ").";
 }
 
 void VeskPersistentUtility::teardown() {}
 
-QString VeskPersistentUtility::appConfigurationLocation() { return writable(QStandardPaths::AppConfigLocation); }
+QString VeskPersistentUtility::appConfigurationLocation() {
+    return writable(QStandardPaths::AppConfigLocation);
+}
 
-QString VeskPersistentUtility::appLocalDataLocation() { return writable(QStandardPaths::AppLocalDataLocation); }
+QString VeskPersistentUtility::appLocalDataLocation() {
+    return writable(QStandardPaths::AppLocalDataLocation);
+}
 
-QString VeskPersistentUtility::appDataLocation() { return writable(QStandardPaths::AppDataLocation); }
+QString VeskPersistentUtility::appDataLocation() {
+    return writable(QStandardPaths::AppDataLocation);
+}
 
-QString VeskPersistentUtility::tempLocation() { return writable(QStandardPaths::TempLocation); }
+QString VeskPersistentUtility::tempLocation() {
+    return writable(QStandardPaths::TempLocation);
+}
 
-QString VeskPersistentUtility::homeLocation() { return writable(QStandardPaths::HomeLocation); }
+QString VeskPersistentUtility::homeLocation() {
+    return writable(QStandardPaths::HomeLocation);
+}
 
 QString VeskPersistentUtility::desktopLocation() {
     const QString desktop = writable(QStandardPaths::DesktopLocation);
@@ -118,15 +129,25 @@ void VeskPersistentUtility::setLocale(const QLocale& locale) {
     localeValue() = locale;
 }
 
-QString VeskPersistentUtility::appLocation() { return PREFIX_ + kAppFolder; }
+QString VeskPersistentUtility::appLocation() {
+    return PREFIX_ + kAppFolder;
+}
 
-bool VeskPersistentUtility::isDefaultAppLocation() { return ACTUAL_CMD_PATH_ == kDefaultCmdPath; }
+bool VeskPersistentUtility::isDefaultAppLocation() {
+    return ACTUAL_CMD_PATH_ == kDefaultCmdPath;
+}
 
-bool VeskPersistentUtility::hasAppLocationPrefix() { return !PREFIX_.isEmpty(); }
+bool VeskPersistentUtility::hasAppLocationPrefix() {
+    return !PREFIX_.isEmpty();
+}
 
-QString VeskPersistentUtility::appLocationPrefix() { return PREFIX_; }
+QString VeskPersistentUtility::appLocationPrefix() {
+    return PREFIX_;
+}
 
-QString VeskPersistentUtility::actualAppPath() { return ACTUAL_CMD_PATH_; }
+QString VeskPersistentUtility::actualAppPath() {
+    return ACTUAL_CMD_PATH_;
+}
 
 QString VeskPersistentUtility::appLocationPrefixedPath(const QString& path) {
     if (!PREFIX_.isEmpty() && path.startsWith(QLatin1Char('/'))) {

@@ -12,7 +12,9 @@
 
 namespace {
 
-QString variable(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
+QString variable(const char* name) {
+    return QString::fromLocal8Bit(qgetenv(name));
+}
 
 TEST(TestHome, LocationsAreInsideAPrivateHomeUnderTheClientsName) {
     const QString home = variable("HOME");
@@ -26,7 +28,8 @@ TEST(TestHome, LocationsAreInsideAPrivateHomeUnderTheClientsName) {
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     EXPECT_EQ(st.st_uid, ::getuid());
 
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+    for (const char* name :
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
         EXPECT_TRUE(variable(name).startsWith(root + "/")) << name;
     }
     EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::HomeLocation), home);
