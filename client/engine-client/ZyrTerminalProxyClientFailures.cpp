@@ -1,0 +1,64 @@
+// The engine client's failure helpers.
+#include "client/engine-client/ZyrTerminalProxyClient.h"
+
+#include "client/engine-client/KobFileSystemException.h"
+#include "client/shell/VeskUtility.h"
+
+namespace zyrtpc {
+
+namespace {
+
+std::string composed(const std::string& message, const std::string& reasonText, const std::string& detail) {
+    std::string text = message;
+    if (!reasonText.empty()) text += "\n\n" + reasonText;
+    if (!detail.empty()) text += "\n\n" + detail;
+    return text;
+}
+
+}  // namespace
+
+bool ZyrTerminalProxyClient::isDisconnectingReason(uint16_t reason) {
+    switch (reason) {
+        case 0x9FFB:  // timed out while idle
+        case 0x9FFE:  // session aborted
+        case 0xB001:  // server busy
+        case 0xB002:  // connecting failed
+        case 0xBFFC:  // connection unavailable
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ZyrTerminalProxyClient::throwFatal(const std::string& message, bool disconnected) {
+    throw fs::KobFileSystemException(message, disconnected);
+}
+
+void ZyrTerminalProxyClient::throwFatal(const std::string& message, uint8_t exitCode, uint16_t reason) {
+    throw fs::KobFileSystemException(composed(message, makeErrorMessage(exitCode, reason), std::string()),
+                                     isDisconnectingReason(reason));
+}
+
+void ZyrTerminalProxyClient::throwError(const std::string& message) {
+    throw fs::KobFileSystemException(message, false);
+}
+
+void ZyrTerminalProxyClient::throwError(const std::string& message, uint8_t exitCode, uint16_t reason, bool shortForm) {
+    throwError(message, exitCode, reason, std::string(), shortForm);
+}
+
+void ZyrTerminalProxyClient::throwError(const std::string& message, uint8_t exitCode, uint16_t reason,
+                                        const std::string& detail, bool shortForm) {
+    throw fs::KobFileSystemException(composed(message, _makeErrorMessage(exitCode, reason, shortForm), detail),
+                                     isDisconnectingReason(reason));
+}
+
+std::string ZyrTerminalProxyClient::makeErrorMessage(uint8_t exitCode, uint16_t reason) {
+    return _makeErrorMessage(exitCode, reason, false);
+}
+
+std::string ZyrTerminalProxyClient::_makeErrorMessage(uint8_t, uint16_t reason, bool shortForm) {
+    return VeskUtility::formatTStringErrorReason(reason, shortForm);
+}
+
+}  // namespace zyrtpc

@@ -1,0 +1,76 @@
+// Chown values become rsync's user and group maps; rsync itself judges that
+// the maps change what its own --chown changes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "client/engine-client/KobZyrTransferOptions.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using fs::KobZyrTransferOptions;
+
+TEST(KobZyrTransferOptions, ChownValues) {
+    const struct {
+        const char* chown;
+        bool result;
+        const char* usermap;  // "-" when left as it was
+        const char* groupmap;
+    } cases[] = {
+        {"alice:staff", true, "*:alice", "*:staff"},
+        {"alice", true, "*:alice", "-"},
+        {"alice:", true, "*:alice", "-"},
+        // A group alone changes the group alone.
+        {":staff", true, "-", "*:staff"},
+        {"alice:staff:x", false, "*:alice", "-"},
+        {":staff:", false, "-", "-"},
+        {"", false, "-", "-"},
+        {":", false, "-", "-"},
+    };
+    for (const auto& c : cases) {
+        std::string usermap = "-";
+        std::string groupmap = "-";
+        EXPECT_EQ(KobZyrTransferOptions::parseChown(c.chown, usermap, groupmap), c.result) << c.chown;
+        EXPECT_EQ(usermap, c.usermap) << c.chown;
+        EXPECT_EQ(groupmap, c.groupmap) << c.chown;
+    }
+}
+
+std::string ownerOf(const std::string& path) {
+    const auto r = zyrtest::runCommand({"stat", "-c", "%U:%G", path});
+    return r.out;
+}
+
+// What a copy with our maps owns is what a copy with rsync's own --chown
+// owns; mapping owners needs root.
+TEST(KobZyrTransferOptions, MapsChangeWhatRsyncChownChanges) {
+    if (::geteuid() != 0) GTEST_SKIP() << "changing owners needs root";
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "no rsync";
+    const auto nobody = zyrtest::runCommand({"getent", "passwd", "nobody"});
+    const auto nogroup = zyrtest::runCommand({"getent", "group", "nogroup"});
+    if (nobody.status != 0 || nogroup.status != 0) GTEST_SKIP() << "no nobody or nogroup";
+    for (const char* chown : {":nogroup", "nobody:nogroup", "nobody", "nobody:"}) {
+        zyrtest::TempDir src;
+        zyrtest::TempDir ours;
+        zyrtest::TempDir theirs;
+        src.write("f", "x");
+        std::string usermap;
+        std::string groupmap;
+        ASSERT_TRUE(KobZyrTransferOptions::parseChown(chown, usermap, groupmap)) << chown;
+        std::vector<std::string> argv = {"rsync", "-a"};
+        if (!usermap.empty()) argv.push_back("--usermap=" + usermap);
+        if (!groupmap.empty()) argv.push_back("--groupmap=" + groupmap);
+        argv.push_back(src.path() + "/");
+        argv.push_back(ours.path() + "/");
+        auto r = zyrtest::runCommand(argv);
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = zyrtest::runCommand(
+            {"rsync", "-a", std::string("--chown=") + chown, src.path() + "/", theirs.path() + "/"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ownerOf(ours.file("f")), ownerOf(theirs.file("f"))) << chown;
+        EXPECT_NE(ownerOf(ours.file("f")), ownerOf(src.file("f"))) << chown;
+    }
+}
+
+}  // namespace
