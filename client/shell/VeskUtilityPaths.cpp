@@ -30,8 +30,6 @@ bool linkStat(const QFileInfo& info, struct stat& st) {
     return ::lstat(info.filePath().toUtf8().constData(), &st) == 0;
 }
 
-constexpr int FOLDER_ICON_TYPE = QAbstractFileIconProvider::Folder;
-
 QIcon fallbackIcon(bool folder, bool noFallback) {
     if (noFallback) return QIcon();
     return QIcon(folder ? QStringLiteral(":icons/Folder.svg") : QStringLiteral(":icons/File.svg"));
@@ -311,12 +309,13 @@ QString VeskUtility::lastModifiedString(const QFileInfo& info) {
     return time.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
 }
 
-QIcon VeskUtility::icon(const QAbstractFileIconProvider* provider, bool skipProvider, int iconType, bool noFallback) {
+QIcon VeskUtility::icon(const QAbstractFileIconProvider* provider, bool skipProvider,
+                        QAbstractFileIconProvider::IconType iconType, bool noFallback) {
     if (provider != nullptr && !skipProvider) {
-        const QIcon answer = provider->icon(static_cast<QAbstractFileIconProvider::IconType>(iconType));
+        const QIcon answer = provider->icon(iconType);
         if (!answer.isNull()) return answer;
     }
-    return fallbackIcon(iconType == FOLDER_ICON_TYPE, noFallback);
+    return fallbackIcon(iconType == QAbstractFileIconProvider::Folder, noFallback);
 }
 
 QIcon VeskUtility::icon(const QAbstractFileIconProvider* provider, bool skipProvider, const QFileInfo& info,

@@ -92,8 +92,7 @@ bool VeskPersistentUtility::saveKeys(const std::vector<VeskEPKey*>& keys) {
     return saved;
 }
 
-bool VeskPersistentUtility::loadServerConfigurations(std::vector<VeskEPServerConfiguration*>& sites,
-                                                     QObject* parent) {
+bool VeskPersistentUtility::loadServerConfigurations(std::vector<VeskEPServerConfiguration*>& sites, QObject* parent) {
     return loadServerConfigurations(sites, QString(), parent, false);
 }
 
@@ -131,8 +130,7 @@ bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPSer
 
 bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPServerConfiguration*>& sites,
                                                      const QString& givenPath) {
-    qDebug().nospace() << "kob::prsst::prsst_util::save_sites (sites=" << sites.size() << " " << givenPath
-                       << ") ...";
+    qDebug().nospace() << "kob::prsst::prsst_util::save_sites (sites=" << sites.size() << " " << givenPath << ") ...";
     QString path = givenPath;
     if (path.isEmpty()) {
         path = serverConfigurationsPath();

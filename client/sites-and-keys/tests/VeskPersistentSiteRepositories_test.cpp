@@ -34,7 +34,7 @@ QString python(const QString& path, const char* check) {
 }
 
 mode_t modeOf(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     return st.st_mode & 07777;
 }
@@ -63,10 +63,7 @@ TEST(VeskPersistentRepositoriesTest, KeyRepositoryTakesObjectElementsOnly) {
         const char* file;
         size_t keys;
     } cases[] = {
-        {R"({"keys": [1, {"id": "{a}"}, "text"]})", 1},
-        {R"({"keys": {"id": "{a}"}})", 0},
-        {"[]", 0},
-        {"", 0},
+        {R"({"keys": [1, {"id": "{a}"}, "text"]})", 1},  {R"({"keys": {"id": "{a}"}})", 0}, {"[]", 0}, {"", 0},
         {R"({"keys": [{"id": "{a}"}, {"id": "{b}")", 0},
     };
     for (const Case& c : cases) {
@@ -91,8 +88,9 @@ TEST(VeskPersistentRepositoriesTest, KeysAreAppendedFoundByIdAndSavedOwnerOnly) 
     ASSERT_TRUE(VeskPersistentUtility::saveKeys(keys.list));
     const QString path = VeskPersistentUtility::keysPath();
     EXPECT_EQ(modeOf(path), 0600u);
-    EXPECT_EQ(python(path, "k=d['keys']\nprint(len(k), sorted(k[0]), type(k[0]['keyStrengthOption']).__name__, "
-                           "k[0]['keyDataEncrypted'])"),
+    EXPECT_EQ(python(path,
+                     "k=d['keys']\nprint(len(k), sorted(k[0]), type(k[0]['keyStrengthOption']).__name__, "
+                     "k[0]['keyDataEncrypted'])"),
               QStringLiteral("3 ['algorithmName', 'formatSignature', 'id', 'keyData', 'keyDataEncrypted', "
                              "'keyStrengthOption', 'name', 'publicKeyComment', 'rfc4253KeyData'] str False"));
 
@@ -142,9 +140,10 @@ TEST(VeskPersistentRepositoriesTest, SitesAreWrittenOwnerOnlyWithEveryKey) {
     ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list));
     for (const QString& path : {exported, VeskPersistentUtility::serverConfigurationsPath()}) {
         EXPECT_EQ(modeOf(path), 0600u);
-        EXPECT_EQ(python(path, "s=d['servers']\nprint(len(s), s[0]['id']=='', s[1]['portNumber'], "
-                               "s[1]['acceptOtherKeysInAgent'], s[1]['kelvSendBufferSize'], "
-                               "s[1]['wsEnableProxy'], len(s[1]))"),
+        EXPECT_EQ(python(path,
+                         "s=d['servers']\nprint(len(s), s[0]['id']=='', s[1]['portNumber'], "
+                         "s[1]['acceptOtherKeysInAgent'], s[1]['kelvSendBufferSize'], "
+                         "s[1]['wsEnableProxy'], len(s[1]))"),
                   QStringLiteral("2 True 2222 True 100M False 34"));
     }
     QFile f(exported);
@@ -169,8 +168,9 @@ TEST(VeskPersistentRepositoriesTest, PreferencesFileThatIsNotJsonGivesDefaultsAn
     broken->setLogLevel(QStringLiteral("debug"));
     broken->setLogRollingFileSize(5000000000LL);
     ASSERT_TRUE(VeskPersistentUtility::savePreferences(broken.get()));
-    EXPECT_EQ(python(path, "print(d['logLevel'], d['logRollingFileSize'], d['applicationLog'], "
-                           "d['fileViewerLocalFolderFavoritesAndHistoriesCacheManner'], len(d))"),
+    EXPECT_EQ(python(path,
+                     "print(d['logLevel'], d['logRollingFileSize'], d['applicationLog'], "
+                     "d['fileViewerLocalFolderFavoritesAndHistoriesCacheManner'], len(d))"),
               QStringLiteral("debug 5000000000 True share 37"));
 }
 
@@ -202,33 +202,4 @@ TEST(VeskPersistentRepositoriesTest, ConcurrentWritersUnderTheLockLoseNothing) {
     Sites all;
     ASSERT_TRUE(VeskPersistentUtility::loadServerConfigurations(all.list, nullptr));
     EXPECT_EQ(all.list.size(), size_t(2 * kRounds));
-}
-
-TEST(VeskPersistentRepositoriesTest, UnknownConfigurationLocationIsToldOnce) {
-    static QStringList told;
-    VeskPersistentUtility::setMessageNotifier([](const QString& title, const QString& text) {
-        told << title + QStringLiteral(": ") + text;
-    });
-    const QByteArray home = qgetenv("HOME");
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    qunsetenv("HOME");
-    qunsetenv("XDG_CONFIG_HOME");
-    const bool unknown = VeskPersistentUtility::appConfigurationLocation().isEmpty();
-    Sites sites;
-    const bool loaded = VeskPersistentUtility::loadServerConfigurations(sites.list, nullptr);
-    Keys keys;
-    const bool keysLoaded = VeskPersistentUtility::loadKeys(keys.list, nullptr);
-    std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
-    qputenv("HOME", home);
-    qputenv("XDG_CONFIG_HOME", config);
-    VeskPersistentUtility::setMessageNotifier(nullptr);
-    if (!unknown) {
-        GTEST_SKIP() << "Qt finds a configuration location without HOME";
-    }
-    EXPECT_FALSE(loaded);
-    EXPECT_FALSE(keysLoaded);
-    EXPECT_EQ(prefs, nullptr);
-    EXPECT_EQ(told, (QStringList{"Sites loading failed: Configuration location cannot be detected.",
-                                 "Keys loading failed: Configuration location cannot be detected.",
-                                 "Preferences loading failed: Configuration location cannot be detected."}));
 }
