@@ -2,7 +2,9 @@
 
 #include <QDebug>
 
-QDateTime VeskDebugUtility::startWatch() { return QDateTime::currentDateTime(); }
+QDateTime VeskDebugUtility::startWatch() {
+    return QDateTime::currentDateTime();
+}
 
 void VeskDebugUtility::endWatch(const QDateTime& start, const QString& label) {
     const qint64 elapsed = start.msecsTo(QDateTime::currentDateTime());

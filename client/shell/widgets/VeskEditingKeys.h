@@ -12,3 +12,18 @@ VeskEditingKey veskEditingKeyOf(const QKeyEvent& event);
 // end of the line, delete backwards): the handler has done that already, and
 // the base's own Control-K would also copy to the clipboard.
 bool veskEditingKeyStopsHere(const QKeyEvent& event, VeskEditingKey key);
+
+// The key handling of an edit with the signals ctrlKPressed(), ctrlHPressed()
+// and ctrlYPressed(): emits the signal of an editing key (its handler runs at
+// once) and answers true when the event is done with and must not reach the
+// edit's Qt base.
+template <typename Edit>
+bool veskEmitEditingKey(Edit& edit, QKeyEvent& event) {
+    const VeskEditingKey key = veskEditingKeyOf(event);
+    if (key == VeskEditingKey::CtrlK) emit edit.ctrlKPressed();
+    if (key == VeskEditingKey::CtrlH) emit edit.ctrlHPressed();
+    if (key == VeskEditingKey::CtrlY) emit edit.ctrlYPressed();
+    if (!veskEditingKeyStopsHere(event, key)) return false;
+    event.accept();
+    return true;
+}

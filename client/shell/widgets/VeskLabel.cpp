@@ -16,11 +16,11 @@ void VeskLabel::setBuddy(QAbstractButton* button) {
     QLabel::setBuddy(button);
 }
 
-void VeskLabel::mousePressEvent(QMouseEvent* event) { QLabel::mousePressEvent(event); }
+void VeskLabel::mousePressEvent(QMouseEvent* event) {
+    QLabel::mousePressEvent(event);
+}
 
 void VeskLabel::mouseReleaseEvent(QMouseEvent* event) {
-    const bool isDouble = _releases.release();
-    emit clicked();
-    if (isDouble) emit doubleClicked();
+    veskEmitClicks(*this, _releases);
     QLabel::mouseReleaseEvent(event);
 }

@@ -5,7 +5,9 @@
 #include "client/shell/widgets/VeskEditingKeys.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 
-VeskLineEdit::VeskLineEdit(QWidget* parent) : QLineEdit(parent) { _connectEditingKeys(); }
+VeskLineEdit::VeskLineEdit(QWidget* parent) : QLineEdit(parent) {
+    _connectEditingKeys();
+}
 
 VeskLineEdit::VeskLineEdit(const QString& contents, QWidget* parent) : QLineEdit(contents, parent) {
     _connectEditingKeys();
@@ -18,15 +20,7 @@ void VeskLineEdit::_connectEditingKeys() {
 }
 
 void VeskLineEdit::keyPressEvent(QKeyEvent* event) {
-    if (event == nullptr) return;
-    const VeskEditingKey key = veskEditingKeyOf(*event);
-    if (key == VeskEditingKey::CtrlK) emit ctrlKPressed();
-    if (key == VeskEditingKey::CtrlH) emit ctrlHPressed();
-    if (key == VeskEditingKey::CtrlY) emit ctrlYPressed();
-    if (veskEditingKeyStopsHere(*event, key)) {
-        event->accept();
-        return;
-    }
+    if (event == nullptr || veskEmitEditingKey(*this, *event)) return;
     QLineEdit::keyPressEvent(event);
 }
 

@@ -21,8 +21,7 @@ public:
                                                QMessageBox::StandardButton defaultButton);
     // Without a default button given, the first button with the accept role
     // becomes the default.
-    static QMessageBox::StandardButton _showNewMessageBox(QWidget* parent, QMessageBox::Icon icon,
-                                                          const QString& title, const QString& text,
-                                                          QMessageBox::StandardButtons buttons,
+    static QMessageBox::StandardButton _showNewMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                                          const QString& text, QMessageBox::StandardButtons buttons,
                                                           QMessageBox::StandardButton defaultButton);
 };

@@ -18,3 +18,13 @@ public:
 private:
     QDateTime _last = QDateTime::currentDateTime();
 };
+
+// The release handling of a widget with the signals clicked() and
+// doubleClicked(): clicked() always, then doubleClicked() for a quick second
+// release.
+template <typename Clickable>
+void veskEmitClicks(Clickable& widget, VeskReleaseClock& releases) {
+    const bool isDouble = releases.release();
+    emit widget.clicked();
+    if (isDouble) emit widget.doubleClicked();
+}

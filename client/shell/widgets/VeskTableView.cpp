@@ -1,17 +1,8 @@
 #include "client/shell/widgets/VeskTableView.h"
 
-#include <QFont>
+#include "client/shell/widgets/VeskWidgetUtility.h"
 
 namespace {
-
-// The width of n characters of the widget's font, counting one more (half an
-// em each): the height of one line of text for n = 1.
-int pixelsForCharacters(int count, const QWidget* widget) {
-    const QFont font = widget->font();
-    if (font.pointSize() >= 1) return font.pointSize() * (count + 1) * widget->logicalDpiX() / 144;
-    if (font.pixelSize() >= 1) return font.pixelSize() * (count + 1);
-    return -1;
-}
 
 const char* const kRowHeightSignal = "rowHeightUpdateRequested(QModelIndex)";
 
@@ -34,5 +25,5 @@ void VeskTableView::setModel(QAbstractItemModel* model) {
 
 void VeskTableView::_onRowHeightUpdateRequested(const QModelIndex& index) {
     if (!index.isValid() || model() == nullptr) return;
-    setRowHeight(index.row(), pixelsForCharacters(1, this));
+    setRowHeight(index.row(), VeskWidgetUtility::pixelsForCharacters(1, this));
 }

@@ -7,9 +7,13 @@
 #include "client/shell/widgets/VeskEditingKeys.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 
-VeskTextEdit::VeskTextEdit(QWidget* parent) : QTextEdit(parent) { _connectEditingKeys(); }
+VeskTextEdit::VeskTextEdit(QWidget* parent) : QTextEdit(parent) {
+    _connectEditingKeys();
+}
 
-VeskTextEdit::VeskTextEdit(const QString& text, QWidget* parent) : QTextEdit(text, parent) { _connectEditingKeys(); }
+VeskTextEdit::VeskTextEdit(const QString& text, QWidget* parent) : QTextEdit(text, parent) {
+    _connectEditingKeys();
+}
 
 void VeskTextEdit::_connectEditingKeys() {
     connect(this, &VeskTextEdit::ctrlKPressed, this, &VeskTextEdit::_onCtrlKPressed);
@@ -18,15 +22,7 @@ void VeskTextEdit::_connectEditingKeys() {
 }
 
 void VeskTextEdit::keyPressEvent(QKeyEvent* event) {
-    if (event == nullptr) return;
-    const VeskEditingKey key = veskEditingKeyOf(*event);
-    if (key == VeskEditingKey::CtrlK) emit ctrlKPressed();
-    if (key == VeskEditingKey::CtrlH) emit ctrlHPressed();
-    if (key == VeskEditingKey::CtrlY) emit ctrlYPressed();
-    if (veskEditingKeyStopsHere(*event, key)) {
-        event->accept();
-        return;
-    }
+    if (event == nullptr || veskEmitEditingKey(*this, *event)) return;
     QTextEdit::keyPressEvent(event);
 }
 

@@ -38,14 +38,18 @@ constexpr const char* kSupportPage = "https://selune-dialog.morvex.example/suppo
 
 bool installationNoticeShown = false;
 
-unsigned bitsOf(Qt::KeyboardModifiers modifiers) { return unsigned(modifiers.toInt()) & kModifierMask; }
+unsigned bitsOf(Qt::KeyboardModifiers modifiers) {
+    return unsigned(modifiers.toInt()) & kModifierMask;
+}
 
 QUrl withVersionQuery(const char* page) {
     return QUrl(QString::fromLatin1(page) + QStringLiteral("?app=kob&version=") +
                 QString::fromLatin1(VeskWidgetUtility::VERSION_TEXT_));
 }
 
-QString translated(const char* text) { return QCoreApplication::translate("VeskUtility", text); }
+QString translated(const char* text) {
+    return QCoreApplication::translate("VeskUtility", text);
+}
 
 }  // namespace
 
@@ -102,9 +106,13 @@ bool VeskWidgetUtility::testKeyShortcutCtrlY(int key, Qt::KeyboardModifiers modi
     return key == Qt::Key_Y && testKeyboardModifier(modifiers, editingKeyModifier());
 }
 
-void VeskWidgetUtility::saveCtrlKYanked(const QString& text) { CTRL_K_YANKED_ = text; }
+void VeskWidgetUtility::saveCtrlKYanked(const QString& text) {
+    CTRL_K_YANKED_ = text;
+}
 
-QString VeskWidgetUtility::loadCtrlKYanked() { return CTRL_K_YANKED_; }
+QString VeskWidgetUtility::loadCtrlKYanked() {
+    return CTRL_K_YANKED_;
+}
 
 namespace {
 
@@ -199,6 +207,14 @@ void VeskWidgetUtility::toDarkStyle(QApplication* application) {
 
 void VeskWidgetUtility::toDefaultStyle(QWidget*) {}
 
+int VeskWidgetUtility::pixelsForCharacters(int count, const QWidget* widget) {
+    if (widget == nullptr) return -1;
+    const QFont font = widget->font();
+    if (font.pointSize() >= 1) return font.pointSize() * (count + 1) * widget->logicalDpiX() / 144;
+    if (font.pixelSize() >= 1) return font.pixelSize() * (count + 1);
+    return -1;
+}
+
 QSize VeskWidgetUtility::pixmapSize(int edge) {
     const int side = edge < 16 ? 16 : edge;
     return QSize(side, side);
@@ -264,10 +280,10 @@ void VeskWidgetUtility::checkInstallation(QWidget* parent) {
     // Set before the box waits: the caller's timer keeps firing inside its
     // event loop.
     installationNoticeShown = true;
-    const QString text =
-        translated("Application is not found in '/Applications'.") + QStringLiteral("\n\n") +
-        translated("Please make installation by dragging the application from the dmg image to the system "
-                   "application folder '/Applications' if you don't.");
+    const QString text = translated("Application is not found in '/Applications'.") + QStringLiteral("\n\n") +
+                         translated(
+                             "Please make installation by dragging the application from the dmg image to the system "
+                             "application folder '/Applications' if you don't.");
     QMessageBox::information(parent, translated("Application notice"), text, QMessageBox::Ok);
 }
 
@@ -275,16 +291,19 @@ QString VeskWidgetUtility::makeUrlAnchorDescription(const QString& url, const QS
     return QStringLiteral(" <a href=\"") + url + QStringLiteral("\">") + description + QStringLiteral("</a>");
 }
 
-QUrl VeskWidgetUtility::makeDocumentationUrl() { return withVersionQuery(kDocumentationPage); }
+QUrl VeskWidgetUtility::makeDocumentationUrl() {
+    return withVersionQuery(kDocumentationPage);
+}
 
-QUrl VeskWidgetUtility::makeSupportUrl() { return withVersionQuery(kSupportPage); }
+QUrl VeskWidgetUtility::makeSupportUrl() {
+    return withVersionQuery(kSupportPage);
+}
 
 QFileDevice::Permissions VeskWidgetUtility::_toPermissions(quint16 word) {
     static const QFileDevice::Permission kByBit[12] = {
-        QFileDevice::ExeOther, QFileDevice::WriteOther, QFileDevice::ReadOther,
-        QFileDevice::ExeGroup, QFileDevice::WriteGroup, QFileDevice::ReadGroup,
-        QFileDevice::ExeUser,  QFileDevice::WriteUser,  QFileDevice::ReadUser,
-        QFileDevice::ExeOwner, QFileDevice::WriteOwner, QFileDevice::ReadOwner,
+        QFileDevice::ExeOther,   QFileDevice::WriteOther, QFileDevice::ReadOther,  QFileDevice::ExeGroup,
+        QFileDevice::WriteGroup, QFileDevice::ReadGroup,  QFileDevice::ExeUser,    QFileDevice::WriteUser,
+        QFileDevice::ReadUser,   QFileDevice::ExeOwner,   QFileDevice::WriteOwner, QFileDevice::ReadOwner,
     };
     QFileDevice::Permissions permissions;
     for (int bit = 0; bit < 12; ++bit) {

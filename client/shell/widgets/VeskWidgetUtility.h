@@ -57,9 +57,8 @@ public:
 
     // A modal information box; the text is bold when an informative text is
     // given. Returns the standard button chosen.
-    static int informationEx(QWidget* parent, const QString& title, const QString& text,
-                             const QString& informativeText, QMessageBox::StandardButtons buttons,
-                             QMessageBox::StandardButton defaultButton);
+    static int informationEx(QWidget* parent, const QString& title, const QString& text, const QString& informativeText,
+                             QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
     // The same box, not shown; the caller owns it.
     static QMessageBox* informationEx2(QWidget* parent, const QString& title, const QString& text,
                                        const QString& informativeText, QMessageBox::StandardButtons buttons,
@@ -69,6 +68,11 @@ public:
     static void toDarkStyle(QWidget* widget);
     static void toDarkStyle(QApplication* application);
     static void toDefaultStyle(QWidget* widget);
+
+    // The width of n characters of the widget's font, counting one more and
+    // taking a character as half an em; -1 when the font has no size. For
+    // n = 1 it is the height of one line of text.
+    static int pixelsForCharacters(int count, const QWidget* widget);
 
     // A square of the given edge, at least 16.
     static QSize pixmapSize(int edge);

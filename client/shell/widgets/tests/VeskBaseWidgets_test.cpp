@@ -119,10 +119,10 @@ TEST(VeskTableViewRows, AModelWithTheSignalSetsOneRowsHeight) {
 int warningsDuring(const std::function<void()>& action) {
     static int warnings = 0;
     warnings = 0;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&,
-                                                                 const QString&) {
-        if (type == QtWarningMsg) ++warnings;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+            if (type == QtWarningMsg) ++warnings;
+        });
     action();
     qInstallMessageHandler(previous);
     return warnings;
@@ -147,15 +147,14 @@ TEST(VeskMessageBoxes, DefaultButtonIsTheRequestedOneOrTheFirstAcceptingOne) {
     };
 
     onModalBox(takeDefaultAndClickIt);
-    EXPECT_EQ(VeskMessageBox::information(nullptr, QStringLiteral("t"), QStringLiteral("x"), okCancel,
-                                          QMessageBox::NoButton),
-              QMessageBox::Ok);
+    EXPECT_EQ(
+        VeskMessageBox::information(nullptr, QStringLiteral("t"), QStringLiteral("x"), okCancel, QMessageBox::NoButton),
+        QMessageBox::Ok);
     EXPECT_EQ(shownDefault, QMessageBox::Ok);
 
     onModalBox(takeDefaultAndClickIt);
-    EXPECT_EQ(
-        VeskMessageBox::warning(nullptr, QStringLiteral("t"), QStringLiteral("x"), okCancel, QMessageBox::Cancel),
-        QMessageBox::Cancel);
+    EXPECT_EQ(VeskMessageBox::warning(nullptr, QStringLiteral("t"), QStringLiteral("x"), okCancel, QMessageBox::Cancel),
+              QMessageBox::Cancel);
     EXPECT_EQ(shownDefault, QMessageBox::Cancel);
 
     // Neither accepting nor requested: no default.
@@ -170,10 +169,10 @@ TEST(VeskMessageBoxes, DefaultButtonIsTheRequestedOneOrTheFirstAcceptingOne) {
 
 TEST(VeskMessageBoxes, ABoxEndedWithoutAButtonAnswersCancel) {
     onModalBox([](QMessageBox* box) { box->done(-1); });
-    EXPECT_EQ(VeskMessageBox::_showNewMessageBox(nullptr, QMessageBox::Warning, QStringLiteral("t"),
-                                                 QStringLiteral("x"), QMessageBox::Yes | QMessageBox::No,
-                                                 QMessageBox::NoButton),
-              QMessageBox::Cancel);
+    EXPECT_EQ(
+        VeskMessageBox::_showNewMessageBox(nullptr, QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("x"),
+                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton),
+        QMessageBox::Cancel);
 
     // A parent that goes away while the box runs takes the box with it.
     auto* parent = new QWidget;

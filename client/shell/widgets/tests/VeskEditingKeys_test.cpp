@@ -65,12 +65,13 @@ TEST(VeskKeyTests, ModifierTestsLookAtTheSixFlagsOnly) {
     EXPECT_TRUE(VeskWidgetUtility::testKeyboardModifier(Qt::AltModifier, Qt::AltModifier));
     EXPECT_FALSE(VeskWidgetUtility::testKeyboardModifier(Qt::ControlModifier, Qt::AltModifier));
     // A bit outside the six does not count.
-    EXPECT_TRUE(VeskWidgetUtility::testKeyboardModifier(word(unsigned(Qt::AltModifier) | 0x01000000u), Qt::AltModifier));
+    EXPECT_TRUE(
+        VeskWidgetUtility::testKeyboardModifier(word(unsigned(Qt::AltModifier) | 0x01000000u), Qt::AltModifier));
 
     const Qt::KeyboardModifiers shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
     EXPECT_TRUE(VeskWidgetUtility::testKeyboardModifiers(shiftCtrl, Qt::ShiftModifier, Qt::ControlModifier));
-    EXPECT_FALSE(VeskWidgetUtility::testKeyboardModifiers(shiftCtrl | Qt::AltModifier, Qt::ShiftModifier,
-                                                          Qt::ControlModifier));
+    EXPECT_FALSE(
+        VeskWidgetUtility::testKeyboardModifiers(shiftCtrl | Qt::AltModifier, Qt::ShiftModifier, Qt::ControlModifier));
     EXPECT_FALSE(VeskWidgetUtility::testKeyboardModifiers(Qt::ShiftModifier, Qt::ShiftModifier, Qt::ControlModifier));
     EXPECT_FALSE(VeskWidgetUtility::testKeyboardModifiers(Qt::ShiftModifier, Qt::ShiftModifier, Qt::NoModifier));
 }

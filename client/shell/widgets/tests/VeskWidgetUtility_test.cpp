@@ -29,7 +29,9 @@ struct BoxTexts {
     QString informative;
 };
 
-BoxTexts textsOf(const QMessageBox* box) { return {box->windowTitle(), box->text(), box->informativeText()}; }
+BoxTexts textsOf(const QMessageBox* box) {
+    return {box->windowTitle(), box->text(), box->informativeText()};
+}
 
 TEST(VeskInformationBox, TextIsBoldOnlyBesideAnInformativeText) {
     struct Case {
@@ -50,9 +52,9 @@ TEST(VeskInformationBox, TextIsBoldOnlyBesideAnInformativeText) {
             EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::No);
             box->button(QMessageBox::Yes)->click();
         });
-        const int result = VeskWidgetUtility::informationEx(nullptr, QStringLiteral("Confirmation"), c.text,
-                                                            c.informative, QMessageBox::Yes | QMessageBox::No,
-                                                            QMessageBox::No);
+        const int result =
+            VeskWidgetUtility::informationEx(nullptr, QStringLiteral("Confirmation"), c.text, c.informative,
+                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         EXPECT_EQ(result, QMessageBox::Yes);
         EXPECT_EQ(shown.title, QStringLiteral("Confirmation"));
         EXPECT_EQ(shown.text, c.shownText);
@@ -60,8 +62,8 @@ TEST(VeskInformationBox, TextIsBoldOnlyBesideAnInformativeText) {
     }
 
     QMessageBox* unshown =
-        VeskWidgetUtility::informationEx2(nullptr, QStringLiteral("T"), QStringLiteral("Text"),
-                                          QStringLiteral("More"), QMessageBox::Ok, QMessageBox::NoButton);
+        VeskWidgetUtility::informationEx2(nullptr, QStringLiteral("T"), QStringLiteral("Text"), QStringLiteral("More"),
+                                          QMessageBox::Ok, QMessageBox::NoButton);
     ASSERT_NE(unshown, nullptr);
     EXPECT_FALSE(unshown->isVisible());
     EXPECT_EQ(unshown->text(), QStringLiteral("<b>Text</b>"));
@@ -158,6 +160,18 @@ TEST(VeskOverlayIcon, OneImageForEverySizeOfTheBaseOrTheBaseItself) {
     EXPECT_TRUE(VeskWidgetUtility::overlayIcon(none, emblem, 0).isNull());
 }
 
+TEST(VeskWidgetHelpers, CharacterWidthsCountHalfAnEmAndOneMore) {
+    QLabel points;
+    points.setFont(QFont(points.font().family(), 12));
+    EXPECT_EQ(VeskWidgetUtility::pixelsForCharacters(10, &points), 12 * 11 * points.logicalDpiX() / 144);
+    QLabel pixels;
+    QFont pixelFont = pixels.font();
+    pixelFont.setPixelSize(14);
+    pixels.setFont(pixelFont);
+    EXPECT_EQ(VeskWidgetUtility::pixelsForCharacters(10, &pixels), 154);
+    EXPECT_EQ(VeskWidgetUtility::pixelsForCharacters(1, nullptr), -1);
+}
+
 TEST(VeskWidgetHelpers, PixmapSizeIsAtLeastSixteen) {
     EXPECT_EQ(VeskWidgetUtility::pixmapSize(8), QSize(16, 16));
     EXPECT_EQ(VeskWidgetUtility::pixmapSize(24), QSize(24, 24));
@@ -190,8 +204,8 @@ TEST(VeskWidgetHelpers, LinksAndPermissionFlags) {
     EXPECT_NE(VeskWidgetUtility::makeDocumentationUrl(), VeskWidgetUtility::makeSupportUrl());
 
     using P = QFileDevice;
-    EXPECT_EQ(VeskWidgetUtility::_toPermissions(0754), P::ReadUser | P::WriteUser | P::ExeUser | P::ReadGroup |
-                                                           P::ExeGroup | P::ReadOther);
+    EXPECT_EQ(VeskWidgetUtility::_toPermissions(0754),
+              P::ReadUser | P::WriteUser | P::ExeUser | P::ReadGroup | P::ExeGroup | P::ReadOther);
     EXPECT_EQ(VeskWidgetUtility::_toPermissions(07000), P::ReadOwner | P::WriteOwner | P::ExeOwner);
     EXPECT_EQ(VeskWidgetUtility::_toPermissions(0170000), QFileDevice::Permissions());
 }
@@ -199,8 +213,9 @@ TEST(VeskWidgetHelpers, LinksAndPermissionFlags) {
 TEST(VeskInstallationCheck, TellsOnceWhenTheApplicationFolderIsMissing) {
     QTemporaryDir prefix;
     ASSERT_TRUE(prefix.isValid());
-    const QString program = prefix.path() + QStringLiteral("/Applications/Morvex Selune dialog.app/Contents/MacOS/"
-                                                           "Morvex Selune dialog");
+    const QString program = prefix.path() + QStringLiteral(
+                                                "/Applications/Morvex Selune dialog.app/Contents/MacOS/"
+                                                "Morvex Selune dialog");
     VeskPersistentUtility::initFromPath(program.toUtf8());
     ASSERT_TRUE(QDir().mkpath(VeskPersistentUtility::appLocation()));
 
