@@ -116,8 +116,10 @@ QString VeskWidgetUtility::loadCtrlKYanked() {
 
 namespace {
 
-void setUpInformationBox(QMessageBox* box, const QString& title, const QString& text, const QString& informativeText,
-                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+VeskMessageBox* newInformationBox(QWidget* parent, const QString& title, const QString& text,
+                                  const QString& informativeText, QMessageBox::StandardButtons buttons,
+                                  QMessageBox::StandardButton defaultButton) {
+    auto* box = new VeskMessageBox(parent);
     box->setIcon(QMessageBox::Information);
     if (!title.isEmpty()) box->setWindowTitle(title);
     if (!text.isEmpty()) {
@@ -126,6 +128,7 @@ void setUpInformationBox(QMessageBox* box, const QString& title, const QString& 
     if (!informativeText.isEmpty()) box->setInformativeText(informativeText);
     box->setStandardButtons(buttons);
     box->setDefaultButton(defaultButton);
+    return box;
 }
 
 }  // namespace
@@ -134,12 +137,12 @@ int VeskWidgetUtility::informationEx(QWidget* parent, const QString& title, cons
                                      const QString& informativeText, QMessageBox::StandardButtons buttons,
                                      QMessageBox::StandardButton defaultButton) {
     qDebug("kob::util::information_ex ...");
-    auto* box = new VeskMessageBox(parent);
-    setUpInformationBox(box, title, text, informativeText, buttons, defaultButton);
+    // Watched: a parent that goes away while the box runs takes it along.
+    QPointer<VeskMessageBox> box = newInformationBox(parent, title, text, informativeText, buttons, defaultButton);
     qDebug("kob::util::information_ex params_set.");
     const int result = box->exec();
     qDebug("kob::util::information_ex result=%d.", result);
-    box->deleteLater();
+    if (!box.isNull()) box->deleteLater();
     qDebug("kob::util::information_ex done.");
     return result;
 }
@@ -148,8 +151,7 @@ QMessageBox* VeskWidgetUtility::informationEx2(QWidget* parent, const QString& t
                                                const QString& informativeText, QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton) {
     qDebug("kob::util::information_ex2 ...");
-    auto* box = new VeskMessageBox(parent);
-    setUpInformationBox(box, title, text, informativeText, buttons, defaultButton);
+    QMessageBox* box = newInformationBox(parent, title, text, informativeText, buttons, defaultButton);
     qDebug("kob::util::information_ex2 params set.");
     qDebug("kob::util::information_ex2 done.");
     return box;

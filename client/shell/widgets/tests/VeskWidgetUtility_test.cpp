@@ -61,6 +61,13 @@ TEST(VeskInformationBox, TextIsBoldOnlyBesideAnInformativeText) {
         EXPECT_EQ(shown.informative, c.informative);
     }
 
+    // A parent that goes away while the box runs takes the box with it.
+    auto* parent = new QWidget;
+    QTimer::singleShot(0, parent, [parent] { delete parent; });
+    VeskWidgetUtility::informationEx(parent, QStringLiteral("T"), QStringLiteral("Text"), QString(), QMessageBox::Ok,
+                                     QMessageBox::NoButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
     QMessageBox* unshown =
         VeskWidgetUtility::informationEx2(nullptr, QStringLiteral("T"), QStringLiteral("Text"), QStringLiteral("More"),
                                           QMessageBox::Ok, QMessageBox::NoButton);
