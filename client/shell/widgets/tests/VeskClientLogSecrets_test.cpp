@@ -38,8 +38,9 @@ namespace {
 const QString kPassword = QStringLiteral("Sentinel-Password-7f3a");
 const QString kPassphrase = QStringLiteral("Sentinel-Passphrase-c41d");
 const QString kUserName = QStringLiteral("sentinel-user-91c2");
-const QString kKeyText = QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----\nSentinelKeyText0b5e\n"
-                                        "-----END OPENSSH PRIVATE KEY-----\n");
+const QString kKeyText = QStringLiteral(
+    "-----BEGIN OPENSSH PRIVATE KEY-----\nSentinelKeyText0b5e\n"
+    "-----END OPENSSH PRIVATE KEY-----\n");
 const QString kEditedText = QStringLiteral("Sentinel-Edited-Text-2d88");
 
 void exerciseRecords() {
@@ -51,7 +52,8 @@ void exerciseRecords() {
     site->setPassword(kPassword);
     site->setNote(kEditedText);
     std::unique_ptr<QJsonObject> siteJson(site->toJsonObject());
-    std::unique_ptr<VeskEPServerConfiguration> siteBack(VeskEPServerConfiguration::fromJsonObject(siteJson.get(), nullptr));
+    std::unique_ptr<VeskEPServerConfiguration> siteBack(
+        VeskEPServerConfiguration::fromJsonObject(siteJson.get(), nullptr));
     std::unique_ptr<VeskEPServerConfiguration> siteClone(siteBack->createClone());
     std::vector<VeskEPServerConfiguration*> sites{siteClone.release()};
     EXPECT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites));
