@@ -14,9 +14,11 @@
 #include <memory>
 #include <vector>
 
+#include "client/shell/SimpleCrypt.h"
 #include "client/shell/VeskClientLog.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
+#include "client/shell/VeskSitePasswordKeyring.h"
 #include "client/shell/widgets/VeskDialog.h"
 #include "client/shell/widgets/VeskFrame.h"
 #include "client/shell/widgets/VeskLabel.h"
@@ -32,6 +34,7 @@
 #include "client/shell/widgets/tests/ModalBox.h"
 #include "client/sites-and-keys/VeskEPKey.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "testsupport/secretservice/SecretService.h"
 
 namespace {
 
@@ -42,6 +45,22 @@ const QString kKeyText = QStringLiteral(
     "-----BEGIN OPENSSH PRIVATE KEY-----\nSentinelKeyText0b5e\n"
     "-----END OPENSSH PRIVATE KEY-----\n");
 const QString kEditedText = QStringLiteral("Sentinel-Edited-Text-2d88");
+
+// The site password's own ways: the obscurer and the keyring (a real Secret
+// Service when the tools are there; else the keyring's in-process fallback).
+void exercisePasswordStores() {
+    SimpleCrypt crypt(Q_UINT64_C(0x0c2ad4a4acb9f023));
+    const QString obscured = crypt.encryptToString(kPassword);
+    EXPECT_EQ(crypt.decryptToString(obscured), kPassword);
+    const QString siteId = QStringLiteral("{7e2d9c1b-5a4f-4b3e-9d8c-1f0e2d3c4b5a}");
+    VeskSitePasswordKeyring::setUnavailableNotifier([](const QString&) {});
+    const bool inKeyring = VeskSitePasswordKeyring::setPassword(siteId, kPassword);
+    if (kobtest::SecretService::haveTools()) {
+        EXPECT_TRUE(inKeyring);
+    }
+    EXPECT_EQ(VeskSitePasswordKeyring::password(siteId), kPassword);
+    VeskSitePasswordKeyring::removePassword(siteId);
+}
 
 void exerciseRecords() {
     auto site = std::unique_ptr<VeskEPServerConfiguration>(VeskEPServerConfiguration::asEmpty(nullptr));
@@ -150,7 +169,11 @@ TEST(VeskClientLogSecrets, NoSecretOrEditedTextReachesTheClientLog) {
     // categories stay off: the accessibility cache, for one, writes every
     // label's text.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+    if (kobtest::SecretService::haveTools()) {
+        ASSERT_NE(kobtest::SecretService::shared(), nullptr) << kobtest::SecretService::failure();
+    }
     setupClientLog(VeskClientLogSettings{});
+    exercisePasswordStores();
     exerciseRecords();
     exerciseWidgets();
 
