@@ -61,13 +61,21 @@ TEST(VeskEPServerConfigurationTest, PortsOutOfRangeKeepTheDefault) {
         {"22", 22}, {"65535", 65535}, {"0", 0},      {"65558", 0}, {"65536", 0},
         {"-1", 0},  {"22.5", 0},      {"\"22\"", 0}, {"1e300", 0}, {"4294967318", 0},
     };
+    static QStringList logged;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
     for (const Case& c : cases) {
         for (const char* key : {"portNumber", "wsProxyServerPortNumber"}) {
             const std::string json = std::string("{\"") + key + "\": " + c.json + "}";
+            logged.clear();
             Site s = readSite(json.c_str());
             EXPECT_EQ(key[0] == 'p' ? s->portNumber() : s->wsProxyServerPortNumber(), c.port) << json;
+            // A number that is no port is reported; a string is simply not a number.
+            const bool reported = !logged.filter(QStringLiteral("%1 skipped [out_of_range]").arg(key)).isEmpty();
+            EXPECT_EQ(reported, c.port == 0 && c.json[0] != '0' && c.json[0] != '"') << json;
         }
     }
+    qInstallMessageHandler(previous);
 }
 
 TEST(VeskEPServerConfigurationTest, MistypedValuesTakeTheirMissingValues) {
