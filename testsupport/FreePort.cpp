@@ -9,9 +9,7 @@
 
 namespace zyrtest {
 
-namespace {
-
-sockaddr_in loopback(const char* address, uint16_t port) {
+sockaddr_in loopbackAddress(uint16_t port, const char* address) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
@@ -19,12 +17,10 @@ sockaddr_in loopback(const char* address, uint16_t port) {
     return a;
 }
 
-}  // namespace
-
 uint16_t freePort(int type, const char* address) {
     const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
     if (fd < 0) return 0;
-    sockaddr_in a = loopback(address, 0);
+    sockaddr_in a = loopbackAddress(0, address);
     socklen_t size = sizeof a;
     const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
                        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0;
@@ -33,7 +29,7 @@ uint16_t freePort(int type, const char* address) {
 }
 
 bool waitForPort(int port) {
-    const sockaddr_in a = loopback("127.0.0.1", static_cast<uint16_t>(port));
+    const sockaddr_in a = loopbackAddress(static_cast<uint16_t>(port));
     for (int attempt = 0; attempt < 200; ++attempt) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const bool up = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;

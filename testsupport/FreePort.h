@@ -1,11 +1,15 @@
 #pragma once
 // Loop-back ports for tests and the test programs: a free one to listen on,
 // and a wait until something listens.
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <cstdint>
 
 namespace zyrtest {
+
+// The IPv4 address (127.0.0.1 when it is not one) with port.
+sockaddr_in loopbackAddress(uint16_t port, const char* address = "127.0.0.1");
 
 // A port that nothing is bound to on address for sockets of type
 // (SOCK_STREAM or SOCK_DGRAM), found by binding port 0 once and letting go;

@@ -742,11 +742,16 @@ static void close_connected(kelv_socket_handle* h) {
             if (atomic_load(&s->state) != SESSION_STATE_CLOSED) {
                 kelv_data_buf_positions(&s->send_buf, &head, &readable, &write_head);
                 if (head == write_head) {
-                    if (atomic_load(&s->state) <= SESSION_STATE_ESTABLISHED) {
-                        session_state_update(instance, s, SESSION_STATE_FIN_SENT);
-                    }
+                    /* The session thread moves the state without this mutex:
+                     * the move to FIN_SENT holds only when the peer's FIN has
+                     * not been answered meanwhile, and once made, its FIN goes
+                     * out even when the peer's FIN has already taken the
+                     * session on to CLOSING, since the peer waits for it. */
+                    const int seen = atomic_load(&s->state);
+                    const int moved = seen <= SESSION_STATE_ESTABLISHED &&
+                                      session_state_advance(instance, s, seen, SESSION_STATE_FIN_SENT);
                     const uint64_t now = kelv_clock_usec();
-                    if (atomic_load(&s->state) == SESSION_STATE_FIN_SENT && now - last_fin >= 1000000u) {
+                    if (moved || (atomic_load(&s->state) == SESSION_STATE_FIN_SENT && now - last_fin >= 1000000u)) {
                         uint64_t rh, rr, rw;
                         kelv_data_buf_positions(&s->recv_buf, &rh, &rr, &rw);
                         kelv_send_signal_packet(instance, NULL, s, KELV_PKT_FIN, write_head, rr, 0);

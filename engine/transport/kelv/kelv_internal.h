@@ -324,6 +324,10 @@ uint64_t kelv_datagram_arrival(const struct msghdr* msg, uint64_t now, uint64_t 
 /* The periodic housekeeping passes and the senders that are due. */
 void kelv_session_thread_pass(kelv_instance* instance);
 void session_state_update(kelv_instance* instance, kelv_session* session, int state);
+/* The change from one state to another, made only while the session is
+ * still in the first: 1 when it was made. For the application's side, which
+ * the session thread may overtake. */
+int session_state_advance(kelv_instance* instance, kelv_session* session, int from, int to);
 void close_session(kelv_instance* instance, kelv_session* session, kelv_tx* tx);
 /* Frees a closed session's record once no handle holds it. */
 void kelv_release_record(kelv_instance* instance, kelv_session* session);

@@ -25,11 +25,21 @@ static void log_invalid(const kelv_session* session, uint32_t type) {
                     ipv4_for_log(session), session->port, session->id, type);
 }
 
-void session_state_update(kelv_instance* instance, kelv_session* session, int state) {
-    atomic_store(&session->state, state);
+static void log_state_update(kelv_instance* instance, const kelv_session* session, int state) {
     kelv_log_printf("%s[L%d] %llu: state update: addr = %x, port = %d, id = %d, udp_port = %d, state = %d\n", MOD,
                     __LINE__, (unsigned long long)atomic_load(&instance->clock), ipv4_for_log(session), session->port,
                     session->id, session->peer_udp_port, state);
+}
+
+void session_state_update(kelv_instance* instance, kelv_session* session, int state) {
+    atomic_store(&session->state, state);
+    log_state_update(instance, session, state);
+}
+
+int session_state_advance(kelv_instance* instance, kelv_session* session, int from, int to) {
+    if (!atomic_compare_exchange_strong(&session->state, &from, to)) return 0;
+    log_state_update(instance, session, to);
+    return 1;
 }
 
 /* A 63-bit initial sequence number from the CSPRNG. */

@@ -1,11 +1,14 @@
 // Kelv handles over real loopback sockets: options, limits, connect
-// time-outs, many sessions on one instance, closing and resetting from
-// either side, forged datagrams from another socket, MSS discovery and the
-// network test.
+// time-outs, many sessions on one instance, closing from either side or both
+// at once, resetting from either side, forged datagrams from another socket,
+// MSS discovery and the network test.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -13,12 +16,14 @@
 
 #include "engine/transport/kelv/kelv_internal.h"
 #include "engine/transport/kelv/tests/KelvPair.h"
+#include "testsupport/FreePort.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
 namespace {
 
 using kelvtest::KelvPair;
+using zyrtest::loopbackAddress;
 
 TEST(KelvSocket, OptionsAreSetReadBackAndRefusedOutOfRange) {
     KelvPair pair;
@@ -92,10 +97,7 @@ TEST(KelvSocket, ConnectToASilentPeerTimesOut) {
     const int h = kelv_new_socket(instance);
     const kelv_timeval tv{0, 300000};
     ASSERT_EQ(kelv_posix_setsockopt(h, 0, KELV_SO_SNDTIMEO, &tv, sizeof(tv)), 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in a = loopbackAddress(port);
     errno = 0;
     EXPECT_EQ(kelv_posix_connect(h, reinterpret_cast<sockaddr*>(&a), sizeof(a)), -1);
     EXPECT_EQ(errno, ETIMEDOUT);
@@ -110,10 +112,7 @@ TEST(KelvSocket, ConnectToASilentPeerTimesOut) {
 TEST(KelvSocket, ManySessionsShareOneInstance) {
     KelvPair pair;
     ASSERT_TRUE(pair.connected());
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(pair.port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in a = loopbackAddress(pair.port);
     constexpr int N = 8;
     std::vector<int> clients(N), servers(N);
     std::thread acceptor([&] {
@@ -165,6 +164,59 @@ TEST(KelvSocket, OrderlyCloseDeliversEverythingThenTheEndFromEitherSide) {
         } else {
             pair.server = -1;
         }
+    }
+}
+
+// Both ends of many sessions close at the same moment, on a machine kept
+// busy meanwhile: FINs cross, and each end must still see its peer's FIN or
+// FINACK, so that no close waits out its ten-second limit.
+TEST(KelvSocket, SimultaneousClosesFromBothEndsEndPromptly) {
+    KelvPair pair;
+    ASSERT_TRUE(pair.connected());
+    sockaddr_in a = loopbackAddress(pair.port);
+    constexpr int N = 50;
+    std::vector<int> handles(2 * N, -1);
+    {
+        std::thread acceptor([&] {
+            for (int i = 0; i < N; ++i) handles[N + i] = kelv_accept(pair.listener);
+        });
+        std::vector<std::thread> connectors;
+        for (int i = 0; i < N; ++i) {
+            connectors.emplace_back([&, i] {
+                const int h = kelv_new_socket(pair.clientInstance);
+                if (kelv_posix_connect(h, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0) handles[i] = h;
+            });
+        }
+        for (auto& c : connectors) c.join();
+        acceptor.join();
+    }
+    for (int h : handles) ASSERT_GT(h, 0);
+
+    std::atomic<bool> go{false}, done{false};
+    cpu_set_t cpus;
+    const int spinnerCount = sched_getaffinity(0, sizeof(cpus), &cpus) == 0 ? CPU_COUNT(&cpus) : 4;
+    std::vector<std::thread> spinners;
+    for (int i = 0; i < spinnerCount; ++i) {
+        spinners.emplace_back([&] {
+            while (!done.load()) {}
+        });
+    }
+    std::vector<double> seconds(2 * N, 0);
+    std::vector<std::thread> closers;
+    for (int i = 0; i < 2 * N; ++i) {
+        closers.emplace_back([&, i] {
+            while (!go.load()) std::this_thread::yield();
+            const auto start = std::chrono::steady_clock::now();
+            kelv_socket_close(handles[i]);
+            seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+    }
+    go = true;
+    for (auto& c : closers) c.join();
+    done = true;
+    for (auto& s : spinners) s.join();
+    for (int i = 0; i < 2 * N; ++i) {
+        EXPECT_LT(seconds[i], 1.0) << (i < N ? "client " : "server ") << i % N;
     }
 }
 
