@@ -1,0 +1,526 @@
+// The key manager and its dialogs, driven by Qt Test's events on the
+// offscreen platform: generate, import, copy, export, edit and delete, each
+// window saved as a screenshot. Keys to import come from ssh-keygen and
+// puttygen; the derivations they need run while the window keeps answering.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/widgets/VeskLineEdit.h"
+#include "client/shell/widgets/VeskTextEdit.h"
+#include "client/sites-and-keys/VeskEPKey.h"
+#include "client/sites-and-keys/keys/VeskPrivateKey.h"
+#include "client/sites-and-keys/keys/VeskPublicKey.h"
+#include "client/sites-and-keys/keys/tests/KeyTools.h"
+#include "client/sites-and-keys/widgets/keys/VeskEPKeyManagementDialog.h"
+#include "client/sites-and-keys/widgets/keys/VeskEPKeyStoreDialog.h"
+#include "client/sites-and-keys/widgets/keys/VeskEPRegisteredKeysListModel.h"
+#include "client/sites-and-keys/widgets/keys/VeskEPRegisteredKeysListView.h"
+#include "client/sites-and-keys/widgets/keys/VeskKeyPassphraseInputDialog.h"
+#include "client/sites-and-keys/widgets/keys/tests/KeyWindows.h"
+
+namespace {
+
+using keytools::run;
+using keywindows::screenshot;
+using keywindows::whenModal;
+
+const QString TODAY = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+
+std::vector<VeskEPKey*> storedKeys() {
+    std::vector<VeskEPKey*> keys;
+    VeskPersistentUtility::loadKeys(keys, nullptr);
+    return keys;
+}
+
+void freeKeys(std::vector<VeskEPKey*>& keys) {
+    for (VeskEPKey* k : keys) delete k;
+    keys.clear();
+}
+
+// Every character of a text that shared the wiped buffer reads zero.
+bool allZero(const QString& text) {
+    for (QChar c : text) {
+        if (c != QChar(0)) return false;
+    }
+    return true;
+}
+
+// Chooses path in a file dialog (QFileDialog's own accept is protected).
+void answer(QFileDialog* files, const QString& path) {
+    files->selectFile(path);
+    static_cast<QDialog*>(files)->accept();
+}
+
+void clickRow(VeskEPRegisteredKeysListView* view, int row) {
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+class VeskKeyWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(VeskPersistentUtility::saveKeys({}));
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override { QApplication::clipboard()->clear(); }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A stored record of an ssh-keygen Ed25519 key.
+    VeskEPKey storeOne() {
+        const QString file = path("stored");
+        EXPECT_EQ(run({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "stored", "-f", file}).status, 0);
+        const QByteArray text = keytools::readAll(file);
+        std::unique_ptr<VeskPrivateKey> key(VeskPrivateKey::load(text, nullptr, nullptr, nullptr));
+        EXPECT_NE(key, nullptr);
+        std::unique_ptr<VeskPublicKey> pub(key ? key->publicKey() : nullptr);
+        VeskEPKey record(QStringLiteral("{4d1c0a52-8f0e-4d55-9a43-1b5b1d7e9a10}"), QStringLiteral("stored key"),
+                         QStringLiteral("eddsa"), QStringLiteral("256"), QStringLiteral("stored"),
+                         QString::fromUtf8(text), pub ? pub->dumpAsRFC4253("stored") : QString(),
+                         VeskPrivateKey::OPENSSH_BEGIN_LINE_, false, nullptr);
+        EXPECT_TRUE(VeskPersistentUtility::saveKeys({&record}));
+        return VeskEPKey(record.id(), record.name(), record.algorithmName(), record.keyStrengthOption(),
+                         record.publicKeyComment(), record.keyData(), record.rfc4253KeyData(),
+                         record.formatSignature(), false, nullptr);
+    }
+
+    // Imports file through the key manager: the file dialog answered with
+    // it, the passphrase dialog (when it shows) with passphrase or
+    // cancelled (a null passphrase); answers the title of the message box
+    // that ends the import.
+    QString import(VeskEPKeyStoreDialog& manager, const QString& file, const QString& passphrase,
+                   const QString& shot = QString()) {
+        QString title;
+        whenModal<QFileDialog>([&, file, passphrase, shot](QFileDialog* files) {
+            if (!passphrase.isNull() || VeskPrivateKey::isEncryptedText(keytools::readAll(file))) {
+                whenModal<VeskKeyPassphraseInputDialog>([passphrase, shot](VeskKeyPassphraseInputDialog* ask) {
+                    if (passphrase.isNull()) {
+                        QTest::mouseClick(ask->findChildren<QPushButton*>().back(), Qt::LeftButton);
+                        return;
+                    }
+                    QTest::keyClicks(ask->passphraseEdit(), passphrase);
+                    if (!shot.isEmpty()) screenshot(ask, shot);
+                    QTest::mouseClick(ask->findChildren<QPushButton*>().front(), Qt::LeftButton);
+                });
+            }
+            whenModal<QMessageBox>([&title](QMessageBox* box) {
+                title = box->windowTitle();
+                box->accept();
+            });
+            answer(files, file);
+        });
+        QTest::mouseClick(manager.importButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 120000));
+        return title;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(VeskKeyWindows, AnEmptyManagerShowsTheHeadersAndNoKeyActions) {
+    VeskEPKeyStoreDialog manager;
+    manager.setWindowTitle("Private Key Manager");
+    EXPECT_EQ(manager.model()->rowCount(), 0);
+    QStringList headers;
+    for (int i = 0; i < 3; ++i) headers << manager.model()->headerData(i, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, QStringList({"Name", "Type", "Comment"}));
+    EXPECT_EQ(manager.keyInfoLabel()->text(), "- / -");
+    for (QPushButton* b : {manager.copyButton(), manager.savePublicKeyButton(), manager.savePrivateKeyButton(),
+                           manager.editButton(), manager.deleteButton()}) {
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    }
+    screenshot(&manager, "key-manager-empty");
+}
+
+// Generation: the fields wait for a key; RSA sizes are 2048 (preselected),
+// 3072 and 4096; a passphrase makes an encrypted PKCS#8 text that our
+// reader opens with it, none a plain PKCS#1 one; the passphrase typed is
+// wiped when the dialog closes.
+TEST_F(VeskKeyWindows, GeneratesAKeyWithAndWithoutAPassphrase) {
+    struct Case {
+        QString passphrase;
+        bool encrypted;
+        QString beginLine;
+    };
+    for (const Case& c : {Case{"", false, VeskPrivateKey::PKCS1_RSA_BEGIN_LINE_},
+                          Case{"new words", true, VeskPrivateKey::PKCS8_ENCRYPTED_BEGIN_LINE_}}) {
+        SCOPED_TRACE(c.passphrase.toStdString());
+        ASSERT_TRUE(VeskPersistentUtility::saveKeys({}));
+        VeskEPKeyStoreDialog manager;
+        manager.show();
+        QString held;
+        bool checked = false;
+        whenModal<VeskEPKeyManagementDialog>([&](VeskEPKeyManagementDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Generate Private Key");
+            EXPECT_FALSE(dialog->isEditMode());
+            QStringList sizes;
+            for (int i = 0; i < dialog->strengthCombo()->count(); ++i) {
+                sizes << dialog->strengthCombo()->itemText(i);
+            }
+            EXPECT_EQ(sizes, QStringList({"2048 bits", "3072 bits", "4096 bits"}));
+            EXPECT_EQ(dialog->strengthCombo()->currentData().toInt(), 2048);
+            EXPECT_FALSE(dialog->nameEdit()->isEnabled());
+            EXPECT_FALSE(dialog->passphraseEdit()->isEnabled());
+            EXPECT_FALSE(dialog->saveButton()->isEnabled());
+            if (c.encrypted) screenshot(dialog, "key-generation-start");
+
+            QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
+            EXPECT_TRUE(dialog->isBusy());
+            EXPECT_FALSE(dialog->generateButton()->isEnabled());
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 60000));
+            EXPECT_EQ(dialog->nameEdit()->text(), "rsa-key-" + TODAY);
+            EXPECT_EQ(dialog->commentEdit()->text(), "rsa-key-" + TODAY);
+            EXPECT_TRUE(dialog->publicKeyEdit()->toPlainText().startsWith("ssh-rsa "));
+            EXPECT_TRUE(dialog->saveButton()->isEnabled());
+            EXPECT_TRUE(dialog->saveButton()->isDefault());
+
+            // Emptying the name takes Save away until a name is back.
+            dialog->nameEdit()->clear();
+            QTest::keyClick(dialog->nameEdit(), Qt::Key_Return);
+            EXPECT_FALSE(dialog->saveButton()->isEnabled());
+            QTest::keyClicks(dialog->nameEdit(), "made here");
+            QTest::keyClick(dialog->nameEdit(), Qt::Key_Return);
+            EXPECT_TRUE(dialog->saveButton()->isEnabled());
+
+            if (c.encrypted) {
+                QTest::keyClicks(dialog->passphraseEdit(), c.passphrase);
+                dialog->passphraseEchoAction()->trigger();
+                EXPECT_EQ(dialog->passphraseEdit()->echoMode(), QLineEdit::Normal);
+                dialog->passphraseEchoAction()->trigger();
+                EXPECT_EQ(dialog->passphraseEdit()->echoMode(), QLineEdit::Password);
+                screenshot(dialog, "key-generation-generated");
+                held = dialog->passphraseEdit()->text();
+                EXPECT_EQ(held, c.passphrase);
+            }
+            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+            checked = true;
+        });
+        QTest::mouseClick(manager.generateButton(), Qt::LeftButton);
+        ASSERT_TRUE(checked);
+        ASSERT_EQ(manager.model()->rowCount(), 1);
+        if (c.encrypted) EXPECT_TRUE(allZero(held)) << "the typed passphrase outlived the dialog";
+
+        std::vector<VeskEPKey*> stored = storedKeys();
+        ASSERT_EQ(stored.size(), 1u);
+        const VeskEPKey* record = stored.front();
+        EXPECT_EQ(record->name(), "made here");
+        EXPECT_EQ(record->publicKeyComment(), "rsa-key-" + TODAY);
+        EXPECT_EQ(record->algorithmName(), "rsa");
+        EXPECT_EQ(record->keyStrengthOption(), "2048");
+        EXPECT_EQ(record->keyDataEncrypted(), c.encrypted);
+        EXPECT_EQ(record->formatSignature(), c.beginLine);
+        EXPECT_TRUE(record->keyData().startsWith(c.beginLine));
+        EXPECT_TRUE(QUuid::fromString(record->id()).isNull() == false);
+        const QByteArray pass = c.passphrase.toUtf8();
+        std::unique_ptr<VeskPrivateKey> back(
+            VeskPrivateKey::load(record->keyData(), c.encrypted ? pass.constData() : nullptr, nullptr, nullptr));
+        ASSERT_NE(back, nullptr);
+        std::unique_ptr<VeskPublicKey> pub(back->publicKey());
+        EXPECT_EQ(pub->dumpAsRFC4253("rsa-key-" + TODAY), record->rfc4253KeyData());
+        if (c.encrypted) {
+            EXPECT_EQ(VeskPrivateKey::load(record->keyData(), "wrong", nullptr, nullptr), nullptr);
+        }
+        freeKeys(stored);
+    }
+}
+
+TEST_F(VeskKeyWindows, CancelledGenerationStoresNothing) {
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    whenModal<VeskEPKeyManagementDialog>([](VeskEPKeyManagementDialog* dialog) {
+        QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(manager.generateButton(), Qt::LeftButton);
+    EXPECT_EQ(manager.model()->rowCount(), 0);
+    std::vector<VeskEPKey*> stored = storedKeys();
+    EXPECT_TRUE(stored.empty());
+    freeKeys(stored);
+}
+
+// Imports of the tools' files: the record keeps the file's text and
+// marker, is encrypted exactly when a passphrase opened it, and carries the
+// tool's public key; a wrong passphrase, a cancelled question and a file
+// that is no key end in their messages and add nothing.
+TEST_F(VeskKeyWindows, ImportsKeysAndReportsEachFailure) {
+    for (const char* tool : {"ssh-keygen", "puttygen"}) {
+        if (!keytools::have(tool)) GTEST_SKIP() << tool << " is missing";
+    }
+    ASSERT_EQ(run({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", path("plain")}).status, 0);
+    ASSERT_EQ(run({"ssh-keygen", "-q", "-t", "ecdsa", "-b", "384", "-N", "pass words", "-f", path("ecdsa")}).status,
+              0);
+    keytools::write(path("pass"), "pass words\n");
+    ASSERT_EQ(run({"puttygen", "-q", "-t", "rsa", "-b", "2048", "-o", path("putty.ppk"), "--new-passphrase",
+                   path("pass")})
+                  .status,
+              0);
+    keytools::write(path("junk"), "not a key at all\n");
+
+    struct Case {
+        QString file;
+        QString passphrase;  // null: cancel the question
+        QString title;
+        QString family;
+        QString strength;
+        bool encrypted;
+        QString marker;
+        QString publicLine;  // the tool's line for the key
+    };
+    const QString putty = QString::fromUtf8(run({"puttygen", path("putty.ppk"), "--old-passphrase", path("pass"),
+                                                  "-O", "public-openssh"})
+                                                 .out);
+    const QList<Case> cases = {
+        {"plain", QString(), "Imported", "eddsa", "256", false, VeskPrivateKey::OPENSSH_BEGIN_LINE_,
+         QString::fromUtf8(keytools::readAll(path("plain.pub")))},
+        {"ecdsa", "pass words", "Imported", "ecdsa", "384", true, VeskPrivateKey::OPENSSH_BEGIN_LINE_,
+         QString::fromUtf8(keytools::readAll(path("ecdsa.pub")))},
+        {"putty.ppk", "pass words", "Imported", "rsa", "2048", true, VeskPrivateKey::PUTTY3_MARKER_, putty},
+        {"ecdsa", "wrong words", "Key decryption failed"},
+        {"putty.ppk", QString(), "Key load canceled"},
+        {"junk", QString(), "Key load error"},
+    };
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    int rows = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.file + " " + c.title).toStdString());
+        const QString shot = c.file == "ecdsa" && c.title == "Imported" ? "key-passphrase" : QString();
+        EXPECT_EQ(import(manager, path(c.file), c.passphrase, shot), c.title);
+        if (c.title != "Imported") {
+            EXPECT_EQ(manager.model()->rowCount(), rows);
+            continue;
+        }
+        ASSERT_EQ(manager.model()->rowCount(), ++rows);
+        const VeskEPKey* record = manager.model()->keys().back();
+        const QString name = c.family + "-key-" + TODAY + "-imported";
+        EXPECT_EQ(record->name(), name);
+        EXPECT_EQ(record->publicKeyComment(), name);
+        EXPECT_EQ(record->algorithmName(), c.family);
+        EXPECT_EQ(record->keyStrengthOption(), c.strength);
+        EXPECT_EQ(record->keyDataEncrypted(), c.encrypted);
+        EXPECT_EQ(record->formatSignature(), c.marker);
+        EXPECT_EQ(record->keyData().toUtf8(), keytools::readAll(path(c.file)));
+        EXPECT_EQ(keytools::typeAndBlob(record->rfc4253KeyData().toUtf8()),
+                  keytools::typeAndBlob(c.publicLine.toUtf8()));
+        EXPECT_TRUE(record->rfc4253KeyData().endsWith(" " + name));
+    }
+    std::vector<VeskEPKey*> stored = storedKeys();
+    EXPECT_EQ(stored.size(), size_t(rows));
+    freeKeys(stored);
+    clickRow(manager.view(), 1);
+    EXPECT_TRUE(manager.keyInfoLabel()->text().endsWith(" Encrypted"));
+    screenshot(&manager, "key-manager-imported");
+}
+
+// The window's event loop answers within 50 ms while the import derives
+// the key of a 64-round bcrypt file and of a 256 MiB Argon2 file.
+TEST_F(VeskKeyWindows, TheManagerAnswersWhileAnImportDerivesItsKey) {
+    for (const char* tool : {"ssh-keygen", "puttygen"}) {
+        if (!keytools::have(tool)) GTEST_SKIP() << tool << " is missing";
+    }
+    ASSERT_EQ(run({"ssh-keygen", "-q", "-t", "ed25519", "-a", "64", "-N", "slow words", "-f", path("bcrypt")}).status,
+              0);
+    keytools::write(path("pass"), "slow words\n");
+    ASSERT_EQ(run({"puttygen", "-q", "-t", "ed25519", "-o", path("argon"), "--ppk-param", "memory=262144,passes=1",
+                   "--new-passphrase", path("pass")})
+                  .status,
+              0);
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    for (const QString file : {"bcrypt", "argon"}) {
+        SCOPED_TRACE(file.toStdString());
+        QElapsedTimer clock;
+        qint64 last = -1;
+        qint64 longest = 0;
+        qint64 loading = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            if (manager.isImporting()) {
+                if (last >= 0) longest = std::max(longest, now - last);
+                ++loading;
+            }
+            last = now;
+        });
+        clock.start();
+        tick.start();
+        EXPECT_EQ(import(manager, path(file), "slow words"), "Imported");
+        tick.stop();
+        EXPECT_GT(loading, 5) << "the derivation was too quick to show anything";
+        EXPECT_LT(longest, 50);
+        std::cout << "[ figure ] longest gap of the key manager's event loop during the " << file.toStdString()
+                  << " import: " << longest << " ms over " << loading << " ticks\n";
+    }
+}
+
+// Copy, export of both halves, edit and delete of a stored key.
+TEST_F(VeskKeyWindows, CopiesExportsEditsAndDeletesAStoredKey) {
+    if (!keytools::have("ssh-keygen")) GTEST_SKIP() << "ssh-keygen is missing";
+    const VeskEPKey stored = storeOne();
+    VeskEPKeyStoreDialog manager;
+    manager.setWindowTitle("Private Key Manager");
+    manager.show();
+    ASSERT_EQ(manager.model()->rowCount(), 1);
+    clickRow(manager.view(), 0);
+    EXPECT_EQ(manager.keyInfoLabel()->text(), "stored key / " + stored.algorithmNameAsDisplay() + " " +
+                                                  stored.keyStrengthOptionAsDisplay());
+    EXPECT_EQ(manager.publicKeyEdit()->toPlainText(), stored.rfc4253KeyData());
+    EXPECT_TRUE(manager.deleteButton()->isEnabled());
+    // Down on the last row keeps it and shows it again.
+    manager.keyInfoLabel()->setText("- / -");
+    QTest::keyClick(manager.view(), Qt::Key_Down);
+    EXPECT_TRUE(manager.keyInfoLabel()->text().startsWith("stored key / "));
+    screenshot(&manager, "key-manager-key");
+
+    // Copy.
+    QString confirmation;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        confirmation = box->text();
+        box->accept();
+    });
+    QTest::mouseClick(manager.copyButton(), Qt::LeftButton);
+    EXPECT_EQ(confirmation, "The public key was copied into the clipboard.");
+    EXPECT_EQ(QApplication::clipboard()->text(), stored.rfc4253KeyData());
+
+    // Export: the public line without a line end; the private text as
+    // stored, for the owner only.
+    struct Export {
+        QPushButton* button;
+        QString file;
+        QString caption;
+        QByteArray bytes;
+        bool ownerOnly;
+    };
+    for (const Export& e :
+         {Export{manager.savePublicKeyButton(), path("out/public"), "Choose file to save public key",
+                 stored.rfc4253KeyData().toUtf8(), false},
+          Export{manager.savePrivateKeyButton(), path("out/private"), "Choose file to save private key",
+                 stored.keyData().toUtf8(), true}}) {
+        SCOPED_TRACE(e.file.toStdString());
+        QDir().mkpath(path("out"));
+        QString caption;
+        QString title;
+        whenModal<QFileDialog>([&](QFileDialog* files) {
+            caption = files->windowTitle();
+            whenModal<QMessageBox>([&](QMessageBox* box) {
+                title = box->windowTitle();
+                box->accept();
+            });
+            answer(files, e.file);
+        });
+        QTest::mouseClick(e.button, Qt::LeftButton);
+        EXPECT_EQ(caption, e.caption);
+        EXPECT_EQ(title, "Exported");
+        EXPECT_EQ(keytools::readAll(e.file), e.bytes);
+        if (e.ownerOnly) {
+            EXPECT_EQ(QFileInfo(e.file).permissions() & 0x0777, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+    EXPECT_FALSE(keytools::readAll(path("out/public")).endsWith('\n'));
+
+    // Edit: Cancel after a change keeps the record; Save changes the name,
+    // the comment and the public line's last word, nothing else.
+    whenModal<VeskEPKeyManagementDialog>([](VeskEPKeyManagementDialog* dialog) {
+        EXPECT_TRUE(dialog->isEditMode());
+        EXPECT_EQ(dialog->passphraseEdit(), nullptr);
+        EXPECT_TRUE(dialog->saveButton()->isEnabled());
+        dialog->nameEdit()->setText("changed");
+        QTest::keyClick(dialog->nameEdit(), Qt::Key_Return);
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(manager.editButton(), Qt::LeftButton);
+    EXPECT_EQ(manager.model()->keys().front()->name(), "stored key");
+
+    whenModal<VeskEPKeyManagementDialog>([](VeskEPKeyManagementDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Edit Key Information");
+        screenshot(dialog, "key-information-edit");
+        dialog->nameEdit()->setText("renamed");
+        QTest::keyClick(dialog->nameEdit(), Qt::Key_Return);
+        dialog->commentEdit()->setText("new-comment");
+        QTest::keyClick(dialog->commentEdit(), Qt::Key_Return);
+        EXPECT_TRUE(dialog->publicKeyEdit()->toPlainText().endsWith(" new-comment"));
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(manager.editButton(), Qt::LeftButton);
+    {
+        std::vector<VeskEPKey*> keys = storedKeys();
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(keys[0]->name(), "renamed");
+        EXPECT_EQ(keys[0]->publicKeyComment(), "new-comment");
+        EXPECT_EQ(keytools::typeAndBlob(keys[0]->rfc4253KeyData().toUtf8()),
+                  keytools::typeAndBlob(stored.rfc4253KeyData().toUtf8()));
+        EXPECT_TRUE(keys[0]->rfc4253KeyData().endsWith(" new-comment"));
+        EXPECT_EQ(keys[0]->keyData(), stored.keyData());
+        EXPECT_EQ(keys[0]->formatSignature(), stored.formatSignature());
+        EXPECT_EQ(keys[0]->algorithmName(), stored.algorithmName());
+        EXPECT_EQ(keys[0]->keyStrengthOption(), stored.keyStrengthOption());
+        freeKeys(keys);
+    }
+    EXPECT_TRUE(manager.keyInfoLabel()->text().startsWith("renamed / "));
+
+    // Delete: Cancel keeps the key and what is shown; OK removes it.
+    for (QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
+        QString question;
+        whenModal<QMessageBox>([&, answer](QMessageBox* box) {
+            question = box->text();
+            QTest::mouseClick(box->button(answer), Qt::LeftButton);
+        });
+        QTest::mouseClick(manager.deleteButton(), Qt::LeftButton);
+        EXPECT_EQ(question, "Do you want to delete the private key ?\nrenamed");
+        std::vector<VeskEPKey*> keys = storedKeys();
+        EXPECT_EQ(keys.size(), answer == QMessageBox::Ok ? 0u : 1u);
+        EXPECT_EQ(manager.model()->rowCount(), answer == QMessageBox::Ok ? 0 : 1);
+        EXPECT_EQ(manager.keyInfoLabel()->text().startsWith("renamed / "), answer != QMessageBox::Ok);
+        freeKeys(keys);
+    }
+    EXPECT_FALSE(manager.deleteButton()->isEnabled());
+}
+
+// The passphrase question: OK only with text; the close button cancels;
+// the typed text is wiped once the dialog closes, and the answer is a
+// buffer of its own.
+TEST(VeskKeyPassphraseInputDialog, AnswersAndWipesWhatWasTyped) {
+    QString held;
+    whenModal<VeskKeyPassphraseInputDialog>([&held](VeskKeyPassphraseInputDialog* ask) {
+        QPushButton* ok = ask->findChildren<QPushButton*>().front();
+        EXPECT_FALSE(ok->isEnabled());
+        QTest::keyClicks(ask->passphraseEdit(), QString::fromUtf8("pässe"));
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_TRUE(ok->isDefault());
+        held = ask->passphraseEdit()->text();
+        QTest::keyClick(ask->passphraseEdit(), Qt::Key_Return);
+    });
+    bool canceled = true;
+    const QString answer = VeskKeyPassphraseInputDialog::s_exec(canceled, nullptr);
+    EXPECT_FALSE(canceled);
+    EXPECT_EQ(answer, QString::fromUtf8("pässe"));
+    EXPECT_TRUE(allZero(held));
+
+    whenModal<VeskKeyPassphraseInputDialog>([&held](VeskKeyPassphraseInputDialog* ask) {
+        QTest::keyClicks(ask->passphraseEdit(), "typed");
+        held = ask->passphraseEdit()->text();
+        ask->close();
+    });
+    EXPECT_TRUE(VeskKeyPassphraseInputDialog::s_exec(canceled, nullptr).isNull());
+    EXPECT_TRUE(canceled);
+    EXPECT_TRUE(allZero(held));
+}
+
+}  // namespace
