@@ -42,7 +42,10 @@ QFuture<VeskPrivateKeyPointer> run(std::function<VeskPrivateKey*()> work) {
 // A NUL-terminated copy of a passphrase, wiped when the last task using it
 // has gone.
 std::shared_ptr<VeskSecretBytes> secretCopy(const QByteArray& passphrase) {
-    auto secret = secretCopy(passphrase);
+    auto secret = std::make_shared<VeskSecretBytes>(size_t(passphrase.size()) + 1);
+    if (secret->size() == size_t(passphrase.size()) + 1 && !passphrase.isEmpty()) {
+        std::memcpy(secret->data(), passphrase.constData(), size_t(passphrase.size()));
+    }
     return secret;
 }
 
