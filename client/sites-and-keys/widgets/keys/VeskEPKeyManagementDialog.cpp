@@ -94,6 +94,7 @@ VeskEPKeyManagementDialog::VeskEPKeyManagementDialog(const QModelIndex& index, Q
     publicKeyEdit_->setReadOnly(true);
     publicKeyEdit_->setAcceptRichText(false);
     publicKeyEdit_->setMinimumHeight(100);
+    publicKeyEdit_->setWordWrapMode(QTextOption::WrapAnywhere);
     grid->addWidget(buddyLabel(tr("Public key"), publicKeyEdit_, information), row, 0, Qt::AlignTop);
     grid->addWidget(publicKeyEdit_, row, 1, 1, 2);
     grid->setColumnStretch(2, 1);

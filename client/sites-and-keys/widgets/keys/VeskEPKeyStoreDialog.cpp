@@ -11,9 +11,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "client/shell/VeskPersistentUtility.h"
@@ -33,11 +35,7 @@ namespace {
 
 const QString NO_KEY = QStringLiteral("- / -");
 
-QGroupBox* groupBox(const QString& title, QWidget* parent) {
-    auto* box = new QGroupBox(title, parent);
-    box->setMinimumWidth(300);
-    return box;
-}
+QGroupBox* groupBox(const QString& title, QWidget* parent) { return new QGroupBox(title, parent); }
 
 }  // namespace
 
@@ -75,6 +73,7 @@ VeskEPKeyStoreDialog::VeskEPKeyStoreDialog(QWidget* parent, Qt::WindowFlags) : V
     publicKeyEdit_->setReadOnly(true);
     publicKeyEdit_->setAcceptRichText(false);
     publicKeyEdit_->setMinimumHeight(100);
+    publicKeyEdit_->setWordWrapMode(QTextOption::WrapAnywhere);
     informationLayout->addWidget(publicKeyEdit_);
     auto* keyButtons = new QGridLayout();
     copyButton_ = new QPushButton(tr("Copy Public Key to Clip Board"), information);
@@ -96,8 +95,13 @@ VeskEPKeyStoreDialog::VeskEPKeyStoreDialog(QWidget* parent, Qt::WindowFlags) : V
         new QLabel(QStringLiteral("RSA 2048 - 4096 bits, ECDSA nistp256/384/521 (import), Ed25519 (import)"), specification);
     auto* formats = new QLabel(
         QStringLiteral("RSA PEM, PKCS8, OpenSSH (import), PuTTYv2 (import), PuTTYv3 (import)"), specification);
-    algorithms->setWordWrap(true);
-    formats->setWordWrap(true);
+    // Wrapped, each takes two lines at the window's narrowest; the window's
+    // minimum height counts them so (it would count a wrapped label as one
+    // line and squeeze the other groups).
+    for (QLabel* label : {algorithms, formats}) {
+        label->setWordWrap(true);
+        label->setMinimumHeight(2 * label->fontMetrics().lineSpacing());
+    }
     specificationLayout->addWidget(new QLabel(tr("Algorithm :"), specification), 0, 0);
     specificationLayout->addWidget(algorithms, 0, 1);
     specificationLayout->addWidget(new QLabel(tr("Format :"), specification), 1, 0);
@@ -109,9 +113,12 @@ VeskEPKeyStoreDialog::VeskEPKeyStoreDialog(QWidget* parent, Qt::WindowFlags) : V
     model_ = new VeskEPRegisteredKeysListModel(this);
     model_->load();
     view_->setModel(model_);
-    view_->setColumnWidth(0, VeskWidgetUtility::pixelsForCharacters(24, view_));
-    view_->setColumnWidth(1, VeskWidgetUtility::pixelsForCharacters(16, view_));
-    view_->setColumnWidth(2, VeskWidgetUtility::pixelsForCharacters(32, view_));
+    _fitColumns();
+    // Room for a few keys without scrolling.
+    view_->setMinimumHeight(view_->horizontalHeader()->sizeHint().height() +
+                            6 * view_->verticalHeader()->defaultSectionSize() + 2 * view_->frameWidth());
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &VeskEPKeyStoreDialog::_fitColumns);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &VeskEPKeyStoreDialog::_fitColumns);
     _clearKeyInfoView();
 
     connect(generateButton_, &QPushButton::clicked, this, &VeskEPKeyStoreDialog::_generatePrivateKeyButtonOnClicked);
@@ -125,6 +132,27 @@ VeskEPKeyStoreDialog::VeskEPKeyStoreDialog(QWidget* parent, Qt::WindowFlags) : V
     connect(view_, &VeskEPRegisteredKeysListView::pressedByKeyUpDown, this,
             &VeskEPKeyStoreDialog::_registeredKeyOnPressed);
     connect(&importing_, &QFutureWatcher<VeskPrivateKeyPointer>::finished, this, &VeskEPKeyStoreDialog::_imported);
+}
+
+void VeskEPKeyStoreDialog::_fitColumns() {
+    // Columns of 24, 16 and 32 characters, wider (up to twice) for longer
+    // texts, and a view wide enough to show them all.
+    const int characters[3] = {24, 16, 32};
+    int total = 0;
+    for (int column = 0; column < 3; ++column) {
+        const int least = VeskWidgetUtility::pixelsForCharacters(characters[column], view_);
+        const int wanted = std::max(static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(column), view_->horizontalHeader()->sectionSizeHint(column));
+        const int width = std::clamp(wanted, least, 2 * least);
+        view_->setColumnWidth(column, width);
+        total += width;
+    }
+    view_->setMinimumWidth(std::max(VeskWidgetUtility::pixelsForCharacters(72, view_),
+                                    total + view_->verticalScrollBar()->sizeHint().width() + 2 * view_->frameWidth()));
+    // The group boxes are at least 300 pixels wide. An explicit minimum
+    // would hide what their contents need, so it is never below that.
+    for (QGroupBox* box : findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly)) {
+        box->setMinimumWidth(std::max(300, box->layout()->totalMinimumSize().width()));
+    }
 }
 
 VeskEPKeyStoreDialog::~VeskEPKeyStoreDialog() { VeskSecretText::wipe(passphrase_); }

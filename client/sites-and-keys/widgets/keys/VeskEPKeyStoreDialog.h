@@ -57,6 +57,7 @@ private slots:
     void _editKeyButtonOnClicked();
     void _deleteKeyButtonOnClicked();
     void _imported();
+    void _fitColumns();
 
 private:
     void _clearKeyInfoView();

@@ -22,6 +22,7 @@ VeskKeyPassphraseInputDialog::VeskKeyPassphraseInputDialog(QWidget*, Qt::WindowF
     auto* row1 = new QHBoxLayout();
     auto* label = new QLabel(tr("You need a passphrase to load the given private key."), this);
     label->setWordWrap(true);
+    label->setMinimumWidth(VeskWidgetUtility::pixelsForCharacters(36, label));
     row1->addWidget(label);
     row1->addStretch();
     main->addLayout(row1);

@@ -57,12 +57,31 @@ inline double unlikeBackground(const QImage& image) {
 inline void screenshot(QWidget* window, const QString& name) {
     ASSERT_NE(window, nullptr);
     window->show();
-    QApplication::processEvents();
+    // Layout requests travel up one level per round.
+    for (int round = 0; round < 5; ++round) QApplication::processEvents();
     const QImage image = window->grab().toImage();
     const QString dir = QStringLiteral(ZYR_BUILD_DIR "/screenshots/keys");
     QDir().mkpath(dir);
     EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
     EXPECT_GT(unlikeBackground(image), 0.01) << name.toStdString() << " is blank";
+    // A field, label or group the layout squeezed below its own minimum is
+    // clipped.
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        const bool laidOut = child->inherits("QLabel") || child->inherits("QAbstractButton") ||
+                             child->inherits("QGroupBox") || child->inherits("QLineEdit") ||
+                             child->inherits("QComboBox") || child->inherits("QAbstractScrollArea");
+        // Parts of a field (a scroll area's bars, a line's icon button) are
+        // placed by the field, not by a layout.
+        const QWidget* parent = child->parentWidget();
+        if (!laidOut || !child->isVisible() || parent->inherits("QAbstractScrollArea") || parent->inherits("QLineEdit")) {
+            continue;
+        }
+        const QSize least = child->minimumSize().expandedTo(child->minimumSizeHint());
+        EXPECT_GE(child->height(), least.height())
+            << name.toStdString() << ": " << child->metaObject()->className() << " squeezed";
+        EXPECT_GE(child->width(), least.width())
+            << name.toStdString() << ": " << child->metaObject()->className() << " squeezed";
+    }
     const QSize size = window->frameGeometry().size().expandedTo(window->size());
     EXPECT_LE(size.width(), 1366) << name.toStdString();
     EXPECT_LE(size.height(), 768) << name.toStdString();

@@ -96,7 +96,7 @@ protected:
         EXPECT_NE(key, nullptr);
         std::unique_ptr<VeskPublicKey> pub(key ? key->publicKey() : nullptr);
         VeskEPKey record(QStringLiteral("{4d1c0a52-8f0e-4d55-9a43-1b5b1d7e9a10}"), QStringLiteral("stored key"),
-                         QStringLiteral("eddsa"), QStringLiteral("256"), QStringLiteral("stored"),
+                         QStringLiteral("eddsa"), QStringLiteral("255"), QStringLiteral("stored"),
                          QString::fromUtf8(text), pub ? pub->dumpAsRFC4253("stored") : QString(),
                          VeskPrivateKey::OPENSSH_BEGIN_LINE_, false, nullptr);
         EXPECT_TRUE(VeskPersistentUtility::saveKeys({&record}));
