@@ -84,9 +84,9 @@ VeskEPKeyManagementDialog::VeskEPKeyManagementDialog(const QModelIndex& index, Q
         echoAction_ = passphraseEdit_->addAction(QIcon(QStringLiteral(":icons/Eye.svg")), QLineEdit::TrailingPosition);
         grid->addWidget(buddyLabel(tr("Passphrase"), passphraseEdit_, information), 2, 0);
         grid->addWidget(passphraseEdit_, 2, 1, 1, 2, Qt::AlignLeft);
-        passphraseNote_ = new QLabel(
-            tr("Please take a note of this passpharse\nsince you cannot never see after the key is saved."),
-            information);
+        passphraseNote_ =
+            new QLabel(tr("Please take a note of this passpharse\nsince you cannot never see after the key is saved."),
+                       information);
         grid->addWidget(passphraseNote_, 3, 1, 1, 2);
         row = 4;
     }
@@ -137,9 +137,13 @@ VeskEPKeyManagementDialog::VeskEPKeyManagementDialog(const QModelIndex& index, Q
     _updateSaveButtonToBeEnabled();
 }
 
-VeskEPKeyManagementDialog::~VeskEPKeyManagementDialog() { VeskSecretText::wipe(passphraseEdit_); }
+VeskEPKeyManagementDialog::~VeskEPKeyManagementDialog() {
+    VeskSecretText::wipe(passphraseEdit_);
+}
 
-bool VeskEPKeyManagementDialog::isBusy() const { return generation_.isRunning() || writing_.isRunning(); }
+bool VeskEPKeyManagementDialog::isBusy() const {
+    return generation_.isRunning() || writing_.isRunning();
+}
 
 void VeskEPKeyManagementDialog::done(int result) {
     VeskSecretText::wipe(passphraseEdit_);
@@ -167,8 +171,7 @@ void VeskEPKeyManagementDialog::_setBusy(bool busy) {
 }
 
 bool VeskEPKeyManagementDialog::_canSave() const {
-    return !nameEdit_->text().isEmpty() && !commentEdit_->text().isEmpty() &&
-           !publicKeyEdit_->toPlainText().isEmpty();
+    return !nameEdit_->text().isEmpty() && !commentEdit_->text().isEmpty() && !publicKeyEdit_->toPlainText().isEmpty();
 }
 
 void VeskEPKeyManagementDialog::_updateSaveButtonToBeEnabled() {
@@ -212,9 +215,13 @@ void VeskEPKeyManagementDialog::_passphraseEditEchoModeToggleOnTriggered(bool) {
     }
 }
 
-void VeskEPKeyManagementDialog::_nameEditOnChanged() { _updateSaveButtonToBeEnabled(); }
+void VeskEPKeyManagementDialog::_nameEditOnChanged() {
+    _updateSaveButtonToBeEnabled();
+}
 
-void VeskEPKeyManagementDialog::_publicKeyEditOnChanged() { _updateSaveButtonToBeEnabled(); }
+void VeskEPKeyManagementDialog::_publicKeyEditOnChanged() {
+    _updateSaveButtonToBeEnabled();
+}
 
 void VeskEPKeyManagementDialog::_commentEditOnChanged() {
     _updateSaveButtonToBeEnabled();
@@ -261,4 +268,6 @@ void VeskEPKeyManagementDialog::_written() {
     accept();
 }
 
-void VeskEPKeyManagementDialog::_cancelButtonOnPressed() { reject(); }
+void VeskEPKeyManagementDialog::_cancelButtonOnPressed() {
+    reject();
+}

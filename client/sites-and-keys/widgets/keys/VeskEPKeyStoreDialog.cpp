@@ -35,11 +35,14 @@ namespace {
 
 const QString NO_KEY = QStringLiteral("- / -");
 
-QGroupBox* groupBox(const QString& title, QWidget* parent) { return new QGroupBox(title, parent); }
+QGroupBox* groupBox(const QString& title, QWidget* parent) {
+    return new QGroupBox(title, parent);
+}
 
 }  // namespace
 
-VeskEPKeyStoreDialog::VeskEPKeyStoreDialog(QWidget* parent, Qt::WindowFlags) : VeskDialog(parent, VESK_KEY_DIALOG_FLAGS) {
+VeskEPKeyStoreDialog::VeskEPKeyStoreDialog(QWidget* parent, Qt::WindowFlags)
+    : VeskDialog(parent, VESK_KEY_DIALOG_FLAGS) {
     setWindowIcon(QIcon(QStringLiteral(":icons/Keys.svg")));
     auto* main = new QVBoxLayout(this);
 
@@ -91,10 +94,10 @@ VeskEPKeyStoreDialog::VeskEPKeyStoreDialog(QWidget* parent, Qt::WindowFlags) : V
 
     auto* specification = groupBox(tr("Available key specification"), this);
     auto* specificationLayout = new QGridLayout(specification);
-    auto* algorithms =
-        new QLabel(QStringLiteral("RSA 2048 - 4096 bits, ECDSA nistp256/384/521 (import), Ed25519 (import)"), specification);
-    auto* formats = new QLabel(
-        QStringLiteral("RSA PEM, PKCS8, OpenSSH (import), PuTTYv2 (import), PuTTYv3 (import)"), specification);
+    auto* algorithms = new QLabel(
+        QStringLiteral("RSA 2048 - 4096 bits, ECDSA nistp256/384/521 (import), Ed25519 (import)"), specification);
+    auto* formats = new QLabel(QStringLiteral("RSA PEM, PKCS8, OpenSSH (import), PuTTYv2 (import), PuTTYv3 (import)"),
+                               specification);
     // Wrapped, each takes two lines at the window's narrowest; the window's
     // minimum height counts them so (it would count a wrapped label as one
     // line and squeeze the other groups).
@@ -141,7 +144,8 @@ void VeskEPKeyStoreDialog::_fitColumns() {
     int total = 0;
     for (int column = 0; column < 3; ++column) {
         const int least = VeskWidgetUtility::pixelsForCharacters(characters[column], view_);
-        const int wanted = std::max(static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(column), view_->horizontalHeader()->sectionSizeHint(column));
+        const int wanted = std::max(static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(column),
+                                    view_->horizontalHeader()->sectionSizeHint(column));
         const int width = std::clamp(wanted, least, 2 * least);
         view_->setColumnWidth(column, width);
         total += width;
@@ -155,7 +159,9 @@ void VeskEPKeyStoreDialog::_fitColumns() {
     }
 }
 
-VeskEPKeyStoreDialog::~VeskEPKeyStoreDialog() { VeskSecretText::wipe(passphrase_); }
+VeskEPKeyStoreDialog::~VeskEPKeyStoreDialog() {
+    VeskSecretText::wipe(passphrase_);
+}
 
 void VeskEPKeyStoreDialog::s_exec(QWidget* parent) {
     auto* dialog = new VeskEPKeyStoreDialog(parent);
@@ -206,8 +212,7 @@ void VeskEPKeyStoreDialog::_clearKeyInfoView() {
 }
 
 void VeskEPKeyStoreDialog::_setKeyButtonsEnabled(bool enabled) {
-    for (QPushButton* button :
-         {copyButton_, savePublicKeyButton_, savePrivateKeyButton_, editButton_, deleteButton_}) {
+    for (QPushButton* button : {copyButton_, savePublicKeyButton_, savePrivateKeyButton_, editButton_, deleteButton_}) {
         button->setEnabled(enabled);
     }
 }
@@ -302,9 +307,8 @@ void VeskEPKeyStoreDialog::_imported() {
         _showImportMessage(tr("Key strength bits load error"),
                            tr("Loading a strenght bits of the private key was failed."));
     } else {
-        const QString name =
-            family + QStringLiteral("-key-") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
-            QStringLiteral("-imported");
+        const QString name = family + QStringLiteral("-key-") +
+                             QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("-imported");
         VeskEPKey* record = VeskEPKey::asEmpty();
         record->setId(QUuid::createUuid().toString(QUuid::WithBraces));
         record->setName(name);
@@ -340,9 +344,9 @@ void VeskEPKeyStoreDialog::_saveKeyText(const char* step, const QByteArray& byte
         qDebug("kob::login::key_store_dlg::%s skipped [empty_filename].", step);
         return;
     }
-    const bool saved = privateKey ? VeskPersistentUtility::saveByteArray(
-                                        bytes, path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-                                  : VeskPersistentUtility::saveByteArray(bytes, path);
+    const bool saved =
+        privateKey ? VeskPersistentUtility::saveByteArray(bytes, path, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                   : VeskPersistentUtility::saveByteArray(bytes, path);
     QString title;
     QString text;
     if (saved) {
@@ -352,8 +356,7 @@ void VeskEPKeyStoreDialog::_saveKeyText(const char* step, const QByteArray& byte
         title = tr("Export failed");
         text = privateKey ? tr("Saving the private key was faield.") : tr("Saving the public key was faield.");
     }
-    qInfo("kob::login::key_store_dlg::%s msg_box title=%s text=%s", step, qUtf8Printable(title),
-          qUtf8Printable(text));
+    qInfo("kob::login::key_store_dlg::%s msg_box title=%s text=%s", step, qUtf8Printable(title), qUtf8Printable(text));
     VeskMessageBox::information(nullptr, title, text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
@@ -395,8 +398,8 @@ void VeskEPKeyStoreDialog::_deleteKeyButtonOnClicked() {
     const QString title = tr("Confirmation");
     const QString text = tr("Do you want to delete the private key ?\n") + key->name();
     qInfo("kob::login::key_store_dlg::del_key msg_box title=%s text=%s", qUtf8Printable(title), qUtf8Printable(text));
-    const QMessageBox::StandardButton answer = VeskMessageBox::information(
-        nullptr, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton);
+    const QMessageBox::StandardButton answer =
+        VeskMessageBox::information(nullptr, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton);
     qInfo("kob::login::key_store_dlg::del_key msg_box resp=%d", int(answer));
     if (answer != QMessageBox::Ok) return;
     model_->deleteItem(QModelIndex(), index);

@@ -14,13 +14,17 @@ QModelIndex VeskEPRegisteredKeysListModel::index(int row, int column, const QMod
     return key == nullptr ? QModelIndex() : createIndex(row, column, key);
 }
 
-QModelIndex VeskEPRegisteredKeysListModel::parent(const QModelIndex&) const { return QModelIndex(); }
+QModelIndex VeskEPRegisteredKeysListModel::parent(const QModelIndex&) const {
+    return QModelIndex();
+}
 
 int VeskEPRegisteredKeysListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(keys_.size());
 }
 
-int VeskEPRegisteredKeysListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+int VeskEPRegisteredKeysListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 3;
+}
 
 QVariant VeskEPRegisteredKeysListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= keys_.size() || index.column() >= 3) return QVariant();
@@ -87,7 +91,9 @@ void VeskEPRegisteredKeysListModel::addItem(const QModelIndex& parent, VeskEPKey
     endInsertRows();
 }
 
-void VeskEPRegisteredKeysListModel::updateItem(const QModelIndex& index) { emit dataChanged(index, index, {}); }
+void VeskEPRegisteredKeysListModel::updateItem(const QModelIndex& index) {
+    emit dataChanged(index, index, {});
+}
 
 void VeskEPRegisteredKeysListModel::deleteItem(const QModelIndex& parent, const QModelIndex& index) {
     if (!index.isValid()) return;

@@ -59,7 +59,9 @@ VeskKeyPassphraseInputDialog::~VeskKeyPassphraseInputDialog() {
     VeskSecretText::wipe(accepted_);
 }
 
-QString VeskKeyPassphraseInputDialog::passphrase() const { return passphraseEdit_->text(); }
+QString VeskKeyPassphraseInputDialog::passphrase() const {
+    return passphraseEdit_->text();
+}
 
 void VeskKeyPassphraseInputDialog::done(int result) {
     // The answer moves out of the line into a buffer of its own; the
@@ -104,6 +106,10 @@ void VeskKeyPassphraseInputDialog::_passphraseLineEditEchoModeToggleOnTriggered(
     }
 }
 
-void VeskKeyPassphraseInputDialog::_okButtonOnPressed() { accept(); }
+void VeskKeyPassphraseInputDialog::_okButtonOnPressed() {
+    accept();
+}
 
-void VeskKeyPassphraseInputDialog::_cancelButtonOnPressed() { reject(); }
+void VeskKeyPassphraseInputDialog::_cancelButtonOnPressed() {
+    reject();
+}

@@ -73,7 +73,8 @@ inline void screenshot(QWidget* window, const QString& name) {
         // Parts of a field (a scroll area's bars, a line's icon button) are
         // placed by the field, not by a layout.
         const QWidget* parent = child->parentWidget();
-        if (!laidOut || !child->isVisible() || parent->inherits("QAbstractScrollArea") || parent->inherits("QLineEdit")) {
+        if (!laidOut || !child->isVisible() || parent->inherits("QAbstractScrollArea") ||
+            parent->inherits("QLineEdit")) {
             continue;
         }
         const QSize least = child->minimumSize().expandedTo(child->minimumSizeHint());

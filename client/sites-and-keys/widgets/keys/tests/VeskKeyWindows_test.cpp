@@ -64,7 +64,9 @@ bool allZero(const QString& text) {
 
 // The end of an edit, as leaving the field ends it (Return would press the
 // dialog's default button).
-void leave(QLineEdit* edit) { emit edit->editingFinished(); }
+void leave(QLineEdit* edit) {
+    emit edit->editingFinished();
+}
 
 // Chooses path in a file dialog (QFileDialog's own accept is protected).
 void answer(QFileDialog* files, const QString& path) {
@@ -101,8 +103,8 @@ protected:
                          VeskPrivateKey::OPENSSH_BEGIN_LINE_, false, nullptr);
         EXPECT_TRUE(VeskPersistentUtility::saveKeys({&record}));
         return VeskEPKey(record.id(), record.name(), record.algorithmName(), record.keyStrengthOption(),
-                         record.publicKeyComment(), record.keyData(), record.rfc4253KeyData(),
-                         record.formatSignature(), false, nullptr);
+                         record.publicKeyComment(), record.keyData(), record.rfc4253KeyData(), record.formatSignature(),
+                         false, nullptr);
     }
 
     // Imports file through the key manager: the file dialog answered with
@@ -268,13 +270,12 @@ TEST_F(VeskKeyWindows, ImportsKeysAndReportsEachFailure) {
         if (!keytools::have(tool)) GTEST_SKIP() << tool << " is missing";
     }
     ASSERT_EQ(run({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", path("plain")}).status, 0);
-    ASSERT_EQ(run({"ssh-keygen", "-q", "-t", "ecdsa", "-b", "384", "-N", "pass words", "-f", path("ecdsa")}).status,
-              0);
+    ASSERT_EQ(run({"ssh-keygen", "-q", "-t", "ecdsa", "-b", "384", "-N", "pass words", "-f", path("ecdsa")}).status, 0);
     keytools::write(path("pass"), "pass words\n");
-    ASSERT_EQ(run({"puttygen", "-q", "-t", "rsa", "-b", "2048", "-o", path("putty.ppk"), "--new-passphrase",
-                   path("pass")})
-                  .status,
-              0);
+    ASSERT_EQ(
+        run({"puttygen", "-q", "-t", "rsa", "-b", "2048", "-o", path("putty.ppk"), "--new-passphrase", path("pass")})
+            .status,
+        0);
     keytools::write(path("junk"), "not a key at all\n");
 
     struct Case {
@@ -287,9 +288,8 @@ TEST_F(VeskKeyWindows, ImportsKeysAndReportsEachFailure) {
         QString marker;
         QString publicLine;  // the tool's line for the key
     };
-    const QString putty = QString::fromUtf8(run({"puttygen", path("putty.ppk"), "--old-passphrase", path("pass"),
-                                                  "-O", "public-openssh"})
-                                                 .out);
+    const QString putty = QString::fromUtf8(
+        run({"puttygen", path("putty.ppk"), "--old-passphrase", path("pass"), "-O", "public-openssh"}).out);
     const QList<Case> cases = {
         {"plain", QString(), "Imported", "eddsa", "", false, VeskPrivateKey::OPENSSH_BEGIN_LINE_,
          QString::fromUtf8(keytools::readAll(path("plain.pub")))},
@@ -388,8 +388,8 @@ TEST_F(VeskKeyWindows, CopiesExportsEditsAndDeletesAStoredKey) {
     manager.show();
     ASSERT_EQ(manager.model()->rowCount(), 1);
     clickRow(manager.view(), 0);
-    EXPECT_EQ(manager.keyInfoLabel()->text(), "stored key / " + stored.algorithmNameAsDisplay() + " " +
-                                                  stored.keyStrengthOptionAsDisplay());
+    EXPECT_EQ(manager.keyInfoLabel()->text(),
+              "stored key / " + stored.algorithmNameAsDisplay() + " " + stored.keyStrengthOptionAsDisplay());
     EXPECT_EQ(manager.publicKeyEdit()->toPlainText(), stored.rfc4253KeyData());
     EXPECT_TRUE(manager.deleteButton()->isEnabled());
     // Down on the last row keeps it and shows it again.
@@ -417,11 +417,10 @@ TEST_F(VeskKeyWindows, CopiesExportsEditsAndDeletesAStoredKey) {
         QByteArray bytes;
         bool ownerOnly;
     };
-    for (const Export& e :
-         {Export{manager.savePublicKeyButton(), path("out/public"), "Choose file to save public key",
-                 stored.rfc4253KeyData().toUtf8(), false},
-          Export{manager.savePrivateKeyButton(), path("out/private"), "Choose file to save private key",
-                 stored.keyData().toUtf8(), true}}) {
+    for (const Export& e : {Export{manager.savePublicKeyButton(), path("out/public"), "Choose file to save public key",
+                                   stored.rfc4253KeyData().toUtf8(), false},
+                            Export{manager.savePrivateKeyButton(), path("out/private"),
+                                   "Choose file to save private key", stored.keyData().toUtf8(), true}}) {
         SCOPED_TRACE(e.file.toStdString());
         QDir().mkpath(path("out"));
         QString caption;
