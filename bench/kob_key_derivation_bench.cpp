@@ -31,7 +31,8 @@ const std::string& bcryptKey(int rounds) {
     auto& file = files[rounds];
     if (file.empty()) {
         file = dir.file("bcrypt" + std::to_string(rounds));
-        zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-a", std::to_string(rounds), "-N", PASS, "-f", file});
+        zyrtest::runCommand(
+            {"ssh-keygen", "-q", "-t", "ed25519", "-a", std::to_string(rounds), "-N", PASS, "-f", file});
     }
     return file;
 }
@@ -70,10 +71,9 @@ void BM_KobArgon2(benchmark::State& state) {
     qInstallMessageHandler(quiet);
     for (auto _ : state) {
         VeskSecretBytes material;
-        if (!VeskPrivateKey::_deriveMaterial(PASS, VeskPrivateKey::KDF_PUTTY3,
-                                             reinterpret_cast<const unsigned char*>(SALT.data()), SALT.size(),
-                                             uint32_t(state.range(1)), VeskPrivateKey::ARGON2_ID,
-                                             uint32_t(state.range(0)), 1, material)) {
+        if (!VeskPrivateKey::_deriveMaterial(
+                PASS, VeskPrivateKey::KDF_PUTTY3, reinterpret_cast<const unsigned char*>(SALT.data()), SALT.size(),
+                uint32_t(state.range(1)), VeskPrivateKey::ARGON2_ID, uint32_t(state.range(0)), 1, material)) {
             state.SkipWithError("the derivation failed");
         }
     }

@@ -68,7 +68,9 @@ void replace(QByteArray& field, const void* bytes, int length) {
 
 // A callback that has no passphrase to give: OpenSSL would otherwise ask
 // on the terminal.
-int noPassphrase(char*, int, int, void*) { return 0; }
+int noPassphrase(char*, int, int, void*) {
+    return 0;
+}
 
 QString curveNameOf(const EVP_PKEY* key) {
     char name[64] = {0};
@@ -133,31 +135,53 @@ bool veskCheckPrivateKey(EVP_PKEY* key) {
     return ok;
 }
 
-QList<int> VeskPrivateKey::offeredRSABits() { return {2048, 3072, 4096}; }
+QList<int> VeskPrivateKey::offeredRSABits() {
+    return {2048, 3072, 4096};
+}
 
 VeskPrivateKey::VeskPrivateKey() = default;
 
 VeskPrivateKey::VeskPrivateKey(EVP_PKEY* key) : key_(key) {}
 
 VeskPrivateKey::~VeskPrivateKey() {
-    for (QByteArray* field : {&modulus_, &publicExponent_, &primeP_, &primeQ_, &privateExponent_, &inverseQModP_,
-                              &ecdsaPublicPoint_, &ecdsaPrivateExponent_, &eddsaPublicKey_, &eddsaPrivateKey_,
-                              &loadedText_}) {
+    for (QByteArray* field :
+         {&modulus_, &publicExponent_, &primeP_, &primeQ_, &privateExponent_, &inverseQModP_, &ecdsaPublicPoint_,
+          &ecdsaPrivateExponent_, &eddsaPublicKey_, &eddsaPrivateKey_, &loadedText_}) {
         wipe(*field);
     }
     EVP_PKEY_free(key_);
 }
 
-void VeskPrivateKey::_setModulus(const void* b, int l) { replace(modulus_, b, l); }
-void VeskPrivateKey::_setPublicExponent(const void* b, int l) { replace(publicExponent_, b, l); }
-void VeskPrivateKey::_setPrimeNumberP(const void* b, int l) { replace(primeP_, b, l); }
-void VeskPrivateKey::_setPrimeNumberQ(const void* b, int l) { replace(primeQ_, b, l); }
-void VeskPrivateKey::_setPrivateExponent(const void* b, int l) { replace(privateExponent_, b, l); }
-void VeskPrivateKey::_setInverseQModP(const void* b, int l) { replace(inverseQModP_, b, l); }
-void VeskPrivateKey::_setECDSAPublicCurvePoint(const void* b, int l) { replace(ecdsaPublicPoint_, b, l); }
-void VeskPrivateKey::_setECDSAPrivateExponent(const void* b, int l) { replace(ecdsaPrivateExponent_, b, l); }
-void VeskPrivateKey::_setEdDSAPublicExponent(const void* b, int l) { replace(eddsaPublicKey_, b, l); }
-void VeskPrivateKey::_setEdDSAPrivateExponent(const void* b, int l) { replace(eddsaPrivateKey_, b, l); }
+void VeskPrivateKey::_setModulus(const void* b, int l) {
+    replace(modulus_, b, l);
+}
+void VeskPrivateKey::_setPublicExponent(const void* b, int l) {
+    replace(publicExponent_, b, l);
+}
+void VeskPrivateKey::_setPrimeNumberP(const void* b, int l) {
+    replace(primeP_, b, l);
+}
+void VeskPrivateKey::_setPrimeNumberQ(const void* b, int l) {
+    replace(primeQ_, b, l);
+}
+void VeskPrivateKey::_setPrivateExponent(const void* b, int l) {
+    replace(privateExponent_, b, l);
+}
+void VeskPrivateKey::_setInverseQModP(const void* b, int l) {
+    replace(inverseQModP_, b, l);
+}
+void VeskPrivateKey::_setECDSAPublicCurvePoint(const void* b, int l) {
+    replace(ecdsaPublicPoint_, b, l);
+}
+void VeskPrivateKey::_setECDSAPrivateExponent(const void* b, int l) {
+    replace(ecdsaPrivateExponent_, b, l);
+}
+void VeskPrivateKey::_setEdDSAPublicExponent(const void* b, int l) {
+    replace(eddsaPublicKey_, b, l);
+}
+void VeskPrivateKey::_setEdDSAPrivateExponent(const void* b, int l) {
+    replace(eddsaPrivateKey_, b, l);
+}
 
 void VeskPrivateKey::_setKey(EVP_PKEY* key) {
     EVP_PKEY_free(key_);
@@ -180,8 +204,8 @@ QString VeskPrivateKey::_detectsLoadingKeyFormat(const QByteArray& text, bool* o
         if (!line.isEmpty()) break;
     }
     if (line.isEmpty()) return {};
-    for (const QString* pem : {&PKCS8_BEGIN_LINE_, &PKCS1_RSA_BEGIN_LINE_, &SEC1_EC_BEGIN_LINE_,
-                               &PKCS8_ENCRYPTED_BEGIN_LINE_}) {
+    for (const QString* pem :
+         {&PKCS8_BEGIN_LINE_, &PKCS1_RSA_BEGIN_LINE_, &SEC1_EC_BEGIN_LINE_, &PKCS8_ENCRYPTED_BEGIN_LINE_}) {
         if (line.compare(*pem, Qt::CaseInsensitive) == 0) {
             *flags[0] = true;
             return *pem;
@@ -248,8 +272,8 @@ VeskPrivateKey* VeskPrivateKey::load(const QByteArray& text, const char* passphr
     }
     bool openssl = false, openssh = false, putty2 = false, putty3 = false;
     const QString marker = _detectsLoadingKeyFormat(text, &openssl, &openssh, &putty2, &putty3);
-    qDebug("kob::pki::privkey::load detected (openssl=%d, openssh=%d, putty2=%d, putty3=%d)", openssl, openssh,
-           putty2, putty3);
+    qDebug("kob::pki::privkey::load detected (openssl=%d, openssh=%d, putty2=%d, putty3=%d)", openssl, openssh, putty2,
+           putty3);
     VeskPrivateKey* key = nullptr;
     if (openssl) {
         key = _loadByOpenssl(text, passphrase, callback, userData);
@@ -270,8 +294,10 @@ bool VeskPrivateKey::isEncryptedText(const QByteArray& text) {
     if (text.size() > MAX_KEY_TEXT) return false;
     bool openssl = false, openssh = false, putty2 = false, putty3 = false;
     _detectsLoadingKeyFormat(text, &openssl, &openssh, &putty2, &putty3);
-    if (openssl) return text.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----") || text.contains("Proc-Type: 4,ENCRYPTED");
-    if (openssh) return VeskOpenSSHPrivateKey::cipherName(text).compare(QLatin1String("none"), Qt::CaseInsensitive) != 0;
+    if (openssl)
+        return text.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----") || text.contains("Proc-Type: 4,ENCRYPTED");
+    if (openssh)
+        return VeskOpenSSHPrivateKey::cipherName(text).compare(QLatin1String("none"), Qt::CaseInsensitive) != 0;
     QByteArray copy = text;
     QTextStream stream(&copy, QIODevice::ReadOnly);
     while (putty2 || putty3) {
@@ -300,9 +326,13 @@ VeskPrivateKey* VeskPrivateKey::generate(int bits) {
 
 // ---- Queries
 
-bool VeskPrivateKey::isRSA() const { return key_ != nullptr && EVP_PKEY_get_base_id(key_) == EVP_PKEY_RSA; }
+bool VeskPrivateKey::isRSA() const {
+    return key_ != nullptr && EVP_PKEY_get_base_id(key_) == EVP_PKEY_RSA;
+}
 
-bool VeskPrivateKey::isEcurve() const { return key_ != nullptr && !isRSA(); }
+bool VeskPrivateKey::isEcurve() const {
+    return key_ != nullptr && !isRSA();
+}
 
 int VeskPrivateKey::bitsRSA() const {
     if (!isRSA()) return 0;
@@ -340,7 +370,9 @@ int VeskPrivateKey::strengthBits() const {
     return -1;
 }
 
-VeskPublicKey* VeskPrivateKey::publicKey() const { return key_ == nullptr ? nullptr : VeskPublicKey::load(key_); }
+VeskPublicKey* VeskPrivateKey::publicKey() const {
+    return key_ == nullptr ? nullptr : VeskPublicKey::load(key_);
+}
 
 QString VeskPrivateKey::dump(const char* passphrase) {
     if (key_ == nullptr) return {};
@@ -350,9 +382,9 @@ QString VeskPrivateKey::dump(const char* passphrase) {
     bool written = false;
     if (!encrypt) {
         formatSignature_ = isRSA() ? PKCS1_RSA_BEGIN_LINE_ : PKCS8_BEGIN_LINE_;
-        written = isRSA() ? PEM_write_bio_PrivateKey_traditional(bio.get(), key_, nullptr, nullptr, 0, nullptr,
-                                                                 nullptr) == 1
-                          : PEM_write_bio_PKCS8PrivateKey(bio.get(), key_, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+        written =
+            isRSA() ? PEM_write_bio_PrivateKey_traditional(bio.get(), key_, nullptr, nullptr, 0, nullptr, nullptr) == 1
+                    : PEM_write_bio_PKCS8PrivateKey(bio.get(), key_, nullptr, nullptr, 0, nullptr, nullptr) == 1;
     } else {
         // PBES2: PBKDF2 with HMAC-SHA-256 and AES-256-CBC, which openssl,
         // ssh-keygen and the engine all read, in place of the traditional

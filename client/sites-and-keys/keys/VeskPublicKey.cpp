@@ -44,7 +44,9 @@ QString veskSshCurveName(const QString& groupName) {
 
 VeskPublicKey::VeskPublicKey(EVP_PKEY* key) : key_(key) {}
 
-VeskPublicKey::~VeskPublicKey() { EVP_PKEY_free(key_); }
+VeskPublicKey::~VeskPublicKey() {
+    EVP_PKEY_free(key_);
+}
 
 VeskPublicKey* VeskPublicKey::load(const EVP_PKEY* key) {
     if (key == nullptr) {
