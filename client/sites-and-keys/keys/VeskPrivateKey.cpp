@@ -72,13 +72,6 @@ int noPassphrase(char*, int, int, void*) {
     return 0;
 }
 
-QString curveNameOf(const EVP_PKEY* key) {
-    char name[64] = {0};
-    size_t len = 0;
-    if (EVP_PKEY_get_utf8_string_param(key, OSSL_PKEY_PARAM_GROUP_NAME, name, sizeof(name), &len) != 1) return {};
-    return veskSshCurveName(QString::fromLatin1(name, int(len)));
-}
-
 // Refuses an encrypted PKCS#8 text whose PBKDF2 asks for more iterations
 // than the bound, before OpenSSL derives anything.
 bool pkcs8IterationsBounded(const QByteArray& text) {
@@ -119,12 +112,40 @@ bool pkcs8IterationsBounded(const QByteArray& text) {
     return known && iterations >= 1 && iterations <= MAX_PBKDF2_ITERATIONS;
 }
 
+// A key pair of the given type from the numbers gathered in bld (which it
+// frees), checked; null with the step's reason logged.
+EVP_PKEY* checkedKeyFromParams(const char* type, OSSL_PARAM_BLD* bld, bool pushed, const char* step,
+                               const char* failed) {
+    OSSL_PARAM* params = pushed && bld != nullptr ? OSSL_PARAM_BLD_to_param(bld) : nullptr;
+    OSSL_PARAM_BLD_free(bld);
+    EVP_PKEY* key = nullptr;
+    EVP_PKEY_CTX* pctx = EVP_PKEY_CTX_new_from_name(nullptr, type, nullptr);
+    if (params == nullptr || pctx == nullptr || EVP_PKEY_fromdata_init(pctx) != 1 ||
+        EVP_PKEY_fromdata(pctx, &key, EVP_PKEY_KEYPAIR, params) != 1) {
+        key = nullptr;
+    }
+    EVP_PKEY_CTX_free(pctx);
+    OSSL_PARAM_free(params);
+    ERR_clear_error();
+    if (key == nullptr) {
+        logPrivkey(step, failed);
+        return nullptr;
+    }
+    // The public and the private numbers must belong together.
+    if (!veskCheckPrivateKey(key)) {
+        EVP_PKEY_free(key);
+        logPrivkey(step, "key_check_failed");
+        return nullptr;
+    }
+    return key;
+}
+
 }  // namespace
 
 bool veskCheckPrivateKey(EVP_PKEY* key) {
     if (key == nullptr) return false;
     const int id = EVP_PKEY_get_base_id(key);
-    if (id == EVP_PKEY_EC && curveNameOf(key).isEmpty()) return false;
+    if (id == EVP_PKEY_EC && veskSshCurveNameOf(key).isEmpty()) return false;
     if (id == EVP_PKEY_RSA && EVP_PKEY_get_bits(key) > 16384) return false;
     if (id != EVP_PKEY_RSA && id != EVP_PKEY_EC && id != EVP_PKEY_ED25519) return false;
     if (id == EVP_PKEY_ED25519) return true;  // the public half is derived from the seed
@@ -349,7 +370,7 @@ QString VeskPrivateKey::algorithmName(bool shortForm) const {
         case EVP_PKEY_RSA:
             return QStringLiteral("rsa");
         case EVP_PKEY_EC: {
-            const QString curve = curveNameOf(key_);
+            const QString curve = veskSshCurveNameOf(key_);
             if (curve.isEmpty()) return {};
             return shortForm ? QStringLiteral("ecdsa") : QStringLiteral("ecdsa-") + curve;
         }
@@ -482,27 +503,7 @@ EVP_PKEY* VeskPrivateKey::_createRSAFromMpIntParams() const {
     for (int i = 0; pushed && i < 6; ++i) pushed = OSSL_PARAM_BLD_push_BN(bld, fields[i].param, numbers[i].get()) == 1;
     pushed = pushed && OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_EXPONENT1, dmp1.get()) == 1 &&
              OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_EXPONENT2, dmq1.get()) == 1;
-    OSSL_PARAM* params = pushed ? OSSL_PARAM_BLD_to_param(bld) : nullptr;
-    OSSL_PARAM_BLD_free(bld);
-    EVP_PKEY* key = nullptr;
-    EVP_PKEY_CTX* pctx = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
-    if (params == nullptr || pctx == nullptr || EVP_PKEY_fromdata_init(pctx) != 1 ||
-        EVP_PKEY_fromdata(pctx, &key, EVP_PKEY_KEYPAIR, params) != 1) {
-        key = nullptr;
-    }
-    EVP_PKEY_CTX_free(pctx);
-    OSSL_PARAM_free(params);
-    ERR_clear_error();
-    if (key == nullptr) {
-        logPrivkey("create_rsa_from_params", "set_n_e_d_failed");
-        return nullptr;
-    }
-    if (!veskCheckPrivateKey(key)) {
-        EVP_PKEY_free(key);
-        logPrivkey("create_rsa_from_params", "key_check_failed");
-        return nullptr;
-    }
-    return key;
+    return checkedKeyFromParams("RSA", bld, pushed, "create_rsa_from_params", "set_n_e_d_failed");
 }
 
 EVP_PKEY* VeskPrivateKey::_createECDSAFromParams() const {
@@ -525,34 +526,12 @@ EVP_PKEY* VeskPrivateKey::_createECDSAFromParams() const {
         return nullptr;
     }
     OSSL_PARAM_BLD* bld = OSSL_PARAM_BLD_new();
-    OSSL_PARAM* params = nullptr;
-    if (bld != nullptr && OSSL_PARAM_BLD_push_utf8_string(bld, OSSL_PKEY_PARAM_GROUP_NAME, group, 0) == 1 &&
-        OSSL_PARAM_BLD_push_octet_string(bld, OSSL_PKEY_PARAM_PUB_KEY, ecdsaPublicPoint_.constData(),
-                                         size_t(ecdsaPublicPoint_.size())) == 1 &&
-        OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_PRIV_KEY, priv.get()) == 1) {
-        params = OSSL_PARAM_BLD_to_param(bld);
-    }
-    OSSL_PARAM_BLD_free(bld);
-    EVP_PKEY* key = nullptr;
-    EVP_PKEY_CTX* pctx = EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr);
-    if (params == nullptr || pctx == nullptr || EVP_PKEY_fromdata_init(pctx) != 1 ||
-        EVP_PKEY_fromdata(pctx, &key, EVP_PKEY_KEYPAIR, params) != 1) {
-        key = nullptr;
-    }
-    EVP_PKEY_CTX_free(pctx);
-    OSSL_PARAM_free(params);
-    ERR_clear_error();
-    if (key == nullptr) {
-        logPrivkey("create_ecdsa_from_params", "set_privkey_failed");
-        return nullptr;
-    }
-    // The point and the scalar must belong together.
-    if (!veskCheckPrivateKey(key)) {
-        EVP_PKEY_free(key);
-        logPrivkey("create_ecdsa_from_params", "key_check_failed");
-        return nullptr;
-    }
-    return key;
+    const bool pushed = bld != nullptr &&
+                        OSSL_PARAM_BLD_push_utf8_string(bld, OSSL_PKEY_PARAM_GROUP_NAME, group, 0) == 1 &&
+                        OSSL_PARAM_BLD_push_octet_string(bld, OSSL_PKEY_PARAM_PUB_KEY, ecdsaPublicPoint_.constData(),
+                                                         size_t(ecdsaPublicPoint_.size())) == 1 &&
+                        OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_PRIV_KEY, priv.get()) == 1;
+    return checkedKeyFromParams("EC", bld, pushed, "create_ecdsa_from_params", "set_privkey_failed");
 }
 
 EVP_PKEY* VeskPrivateKey::_createEdDSAFromParams() const {
