@@ -34,7 +34,9 @@ VeskOpenSSHPrivateKey::VeskOpenSSHPrivateKey(const QByteArray& decodedBody) : de
     decodedBody_.detach();
 }
 
-VeskOpenSSHPrivateKey::~VeskOpenSSHPrivateKey() { _m_destruct(); }
+VeskOpenSSHPrivateKey::~VeskOpenSSHPrivateKey() {
+    _m_destruct();
+}
 
 void VeskOpenSSHPrivateKey::_m_destruct() {
     if (!decodedBody_.isEmpty()) OPENSSL_cleanse(decodedBody_.data(), size_t(decodedBody_.size()));
@@ -81,8 +83,8 @@ QByteArray VeskOpenSSHPrivateKey::cipherName(const QByteArray& text) {
     return cipher.text();
 }
 
-VeskPrivateKey* VeskOpenSSHPrivateKey::load(const QByteArray& text, const char* passphrase,
-                                            PassphraseCallback callback, void* userData) {
+VeskPrivateKey* VeskOpenSSHPrivateKey::load(const QByteArray& text, const char* passphrase, PassphraseCallback callback,
+                                            void* userData) {
     QByteArray body;
     if (!_decodeArmour(text, body)) return nullptr;
     auto* key = new VeskOpenSSHPrivateKey(body);

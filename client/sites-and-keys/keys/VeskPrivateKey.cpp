@@ -68,13 +68,8 @@ void replace(QByteArray& field, const void* bytes, int length) {
 
 // A callback that has no passphrase to give: OpenSSL would otherwise ask
 // on the terminal.
-int noPassphrase(char*, int, int, void*) { return 0; }
-
-QString curveNameOf(const EVP_PKEY* key) {
-    char name[64] = {0};
-    size_t len = 0;
-    if (EVP_PKEY_get_utf8_string_param(key, OSSL_PKEY_PARAM_GROUP_NAME, name, sizeof(name), &len) != 1) return {};
-    return veskSshCurveName(QString::fromLatin1(name, int(len)));
+int noPassphrase(char*, int, int, void*) {
+    return 0;
 }
 
 // Refuses an encrypted PKCS#8 text whose PBKDF2 asks for more iterations
@@ -117,12 +112,40 @@ bool pkcs8IterationsBounded(const QByteArray& text) {
     return known && iterations >= 1 && iterations <= MAX_PBKDF2_ITERATIONS;
 }
 
+// A key pair of the given type from the numbers gathered in bld (which it
+// frees), checked; null with the step's reason logged.
+EVP_PKEY* checkedKeyFromParams(const char* type, OSSL_PARAM_BLD* bld, bool pushed, const char* step,
+                               const char* failed) {
+    OSSL_PARAM* params = pushed && bld != nullptr ? OSSL_PARAM_BLD_to_param(bld) : nullptr;
+    OSSL_PARAM_BLD_free(bld);
+    EVP_PKEY* key = nullptr;
+    EVP_PKEY_CTX* pctx = EVP_PKEY_CTX_new_from_name(nullptr, type, nullptr);
+    if (params == nullptr || pctx == nullptr || EVP_PKEY_fromdata_init(pctx) != 1 ||
+        EVP_PKEY_fromdata(pctx, &key, EVP_PKEY_KEYPAIR, params) != 1) {
+        key = nullptr;
+    }
+    EVP_PKEY_CTX_free(pctx);
+    OSSL_PARAM_free(params);
+    ERR_clear_error();
+    if (key == nullptr) {
+        logPrivkey(step, failed);
+        return nullptr;
+    }
+    // The public and the private numbers must belong together.
+    if (!veskCheckPrivateKey(key)) {
+        EVP_PKEY_free(key);
+        logPrivkey(step, "key_check_failed");
+        return nullptr;
+    }
+    return key;
+}
+
 }  // namespace
 
 bool veskCheckPrivateKey(EVP_PKEY* key) {
     if (key == nullptr) return false;
     const int id = EVP_PKEY_get_base_id(key);
-    if (id == EVP_PKEY_EC && curveNameOf(key).isEmpty()) return false;
+    if (id == EVP_PKEY_EC && veskSshCurveNameOf(key).isEmpty()) return false;
     if (id == EVP_PKEY_RSA && EVP_PKEY_get_bits(key) > 16384) return false;
     if (id != EVP_PKEY_RSA && id != EVP_PKEY_EC && id != EVP_PKEY_ED25519) return false;
     if (id == EVP_PKEY_ED25519) return true;  // the public half is derived from the seed
@@ -133,31 +156,53 @@ bool veskCheckPrivateKey(EVP_PKEY* key) {
     return ok;
 }
 
-QList<int> VeskPrivateKey::offeredRSABits() { return {2048, 3072, 4096}; }
+QList<int> VeskPrivateKey::offeredRSABits() {
+    return {2048, 3072, 4096};
+}
 
 VeskPrivateKey::VeskPrivateKey() = default;
 
 VeskPrivateKey::VeskPrivateKey(EVP_PKEY* key) : key_(key) {}
 
 VeskPrivateKey::~VeskPrivateKey() {
-    for (QByteArray* field : {&modulus_, &publicExponent_, &primeP_, &primeQ_, &privateExponent_, &inverseQModP_,
-                              &ecdsaPublicPoint_, &ecdsaPrivateExponent_, &eddsaPublicKey_, &eddsaPrivateKey_,
-                              &loadedText_}) {
+    for (QByteArray* field :
+         {&modulus_, &publicExponent_, &primeP_, &primeQ_, &privateExponent_, &inverseQModP_, &ecdsaPublicPoint_,
+          &ecdsaPrivateExponent_, &eddsaPublicKey_, &eddsaPrivateKey_, &loadedText_}) {
         wipe(*field);
     }
     EVP_PKEY_free(key_);
 }
 
-void VeskPrivateKey::_setModulus(const void* b, int l) { replace(modulus_, b, l); }
-void VeskPrivateKey::_setPublicExponent(const void* b, int l) { replace(publicExponent_, b, l); }
-void VeskPrivateKey::_setPrimeNumberP(const void* b, int l) { replace(primeP_, b, l); }
-void VeskPrivateKey::_setPrimeNumberQ(const void* b, int l) { replace(primeQ_, b, l); }
-void VeskPrivateKey::_setPrivateExponent(const void* b, int l) { replace(privateExponent_, b, l); }
-void VeskPrivateKey::_setInverseQModP(const void* b, int l) { replace(inverseQModP_, b, l); }
-void VeskPrivateKey::_setECDSAPublicCurvePoint(const void* b, int l) { replace(ecdsaPublicPoint_, b, l); }
-void VeskPrivateKey::_setECDSAPrivateExponent(const void* b, int l) { replace(ecdsaPrivateExponent_, b, l); }
-void VeskPrivateKey::_setEdDSAPublicExponent(const void* b, int l) { replace(eddsaPublicKey_, b, l); }
-void VeskPrivateKey::_setEdDSAPrivateExponent(const void* b, int l) { replace(eddsaPrivateKey_, b, l); }
+void VeskPrivateKey::_setModulus(const void* b, int l) {
+    replace(modulus_, b, l);
+}
+void VeskPrivateKey::_setPublicExponent(const void* b, int l) {
+    replace(publicExponent_, b, l);
+}
+void VeskPrivateKey::_setPrimeNumberP(const void* b, int l) {
+    replace(primeP_, b, l);
+}
+void VeskPrivateKey::_setPrimeNumberQ(const void* b, int l) {
+    replace(primeQ_, b, l);
+}
+void VeskPrivateKey::_setPrivateExponent(const void* b, int l) {
+    replace(privateExponent_, b, l);
+}
+void VeskPrivateKey::_setInverseQModP(const void* b, int l) {
+    replace(inverseQModP_, b, l);
+}
+void VeskPrivateKey::_setECDSAPublicCurvePoint(const void* b, int l) {
+    replace(ecdsaPublicPoint_, b, l);
+}
+void VeskPrivateKey::_setECDSAPrivateExponent(const void* b, int l) {
+    replace(ecdsaPrivateExponent_, b, l);
+}
+void VeskPrivateKey::_setEdDSAPublicExponent(const void* b, int l) {
+    replace(eddsaPublicKey_, b, l);
+}
+void VeskPrivateKey::_setEdDSAPrivateExponent(const void* b, int l) {
+    replace(eddsaPrivateKey_, b, l);
+}
 
 void VeskPrivateKey::_setKey(EVP_PKEY* key) {
     EVP_PKEY_free(key_);
@@ -180,8 +225,8 @@ QString VeskPrivateKey::_detectsLoadingKeyFormat(const QByteArray& text, bool* o
         if (!line.isEmpty()) break;
     }
     if (line.isEmpty()) return {};
-    for (const QString* pem : {&PKCS8_BEGIN_LINE_, &PKCS1_RSA_BEGIN_LINE_, &SEC1_EC_BEGIN_LINE_,
-                               &PKCS8_ENCRYPTED_BEGIN_LINE_}) {
+    for (const QString* pem :
+         {&PKCS8_BEGIN_LINE_, &PKCS1_RSA_BEGIN_LINE_, &SEC1_EC_BEGIN_LINE_, &PKCS8_ENCRYPTED_BEGIN_LINE_}) {
         if (line.compare(*pem, Qt::CaseInsensitive) == 0) {
             *flags[0] = true;
             return *pem;
@@ -248,8 +293,8 @@ VeskPrivateKey* VeskPrivateKey::load(const QByteArray& text, const char* passphr
     }
     bool openssl = false, openssh = false, putty2 = false, putty3 = false;
     const QString marker = _detectsLoadingKeyFormat(text, &openssl, &openssh, &putty2, &putty3);
-    qDebug("kob::pki::privkey::load detected (openssl=%d, openssh=%d, putty2=%d, putty3=%d)", openssl, openssh,
-           putty2, putty3);
+    qDebug("kob::pki::privkey::load detected (openssl=%d, openssh=%d, putty2=%d, putty3=%d)", openssl, openssh, putty2,
+           putty3);
     VeskPrivateKey* key = nullptr;
     if (openssl) {
         key = _loadByOpenssl(text, passphrase, callback, userData);
@@ -270,8 +315,10 @@ bool VeskPrivateKey::isEncryptedText(const QByteArray& text) {
     if (text.size() > MAX_KEY_TEXT) return false;
     bool openssl = false, openssh = false, putty2 = false, putty3 = false;
     _detectsLoadingKeyFormat(text, &openssl, &openssh, &putty2, &putty3);
-    if (openssl) return text.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----") || text.contains("Proc-Type: 4,ENCRYPTED");
-    if (openssh) return VeskOpenSSHPrivateKey::cipherName(text).compare(QLatin1String("none"), Qt::CaseInsensitive) != 0;
+    if (openssl)
+        return text.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----") || text.contains("Proc-Type: 4,ENCRYPTED");
+    if (openssh)
+        return VeskOpenSSHPrivateKey::cipherName(text).compare(QLatin1String("none"), Qt::CaseInsensitive) != 0;
     QByteArray copy = text;
     QTextStream stream(&copy, QIODevice::ReadOnly);
     while (putty2 || putty3) {
@@ -300,9 +347,13 @@ VeskPrivateKey* VeskPrivateKey::generate(int bits) {
 
 // ---- Queries
 
-bool VeskPrivateKey::isRSA() const { return key_ != nullptr && EVP_PKEY_get_base_id(key_) == EVP_PKEY_RSA; }
+bool VeskPrivateKey::isRSA() const {
+    return key_ != nullptr && EVP_PKEY_get_base_id(key_) == EVP_PKEY_RSA;
+}
 
-bool VeskPrivateKey::isEcurve() const { return key_ != nullptr && !isRSA(); }
+bool VeskPrivateKey::isEcurve() const {
+    return key_ != nullptr && !isRSA();
+}
 
 int VeskPrivateKey::bitsRSA() const {
     if (!isRSA()) return 0;
@@ -319,7 +370,7 @@ QString VeskPrivateKey::algorithmName(bool shortForm) const {
         case EVP_PKEY_RSA:
             return QStringLiteral("rsa");
         case EVP_PKEY_EC: {
-            const QString curve = curveNameOf(key_);
+            const QString curve = veskSshCurveNameOf(key_);
             if (curve.isEmpty()) return {};
             return shortForm ? QStringLiteral("ecdsa") : QStringLiteral("ecdsa-") + curve;
         }
@@ -340,7 +391,9 @@ int VeskPrivateKey::strengthBits() const {
     return -1;
 }
 
-VeskPublicKey* VeskPrivateKey::publicKey() const { return key_ == nullptr ? nullptr : VeskPublicKey::load(key_); }
+VeskPublicKey* VeskPrivateKey::publicKey() const {
+    return key_ == nullptr ? nullptr : VeskPublicKey::load(key_);
+}
 
 QString VeskPrivateKey::dump(const char* passphrase) {
     if (key_ == nullptr) return {};
@@ -350,9 +403,9 @@ QString VeskPrivateKey::dump(const char* passphrase) {
     bool written = false;
     if (!encrypt) {
         formatSignature_ = isRSA() ? PKCS1_RSA_BEGIN_LINE_ : PKCS8_BEGIN_LINE_;
-        written = isRSA() ? PEM_write_bio_PrivateKey_traditional(bio.get(), key_, nullptr, nullptr, 0, nullptr,
-                                                                 nullptr) == 1
-                          : PEM_write_bio_PKCS8PrivateKey(bio.get(), key_, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+        written =
+            isRSA() ? PEM_write_bio_PrivateKey_traditional(bio.get(), key_, nullptr, nullptr, 0, nullptr, nullptr) == 1
+                    : PEM_write_bio_PKCS8PrivateKey(bio.get(), key_, nullptr, nullptr, 0, nullptr, nullptr) == 1;
     } else {
         // PBES2: PBKDF2 with HMAC-SHA-256 and AES-256-CBC, which openssl,
         // ssh-keygen and the engine all read, in place of the traditional
@@ -450,27 +503,7 @@ EVP_PKEY* VeskPrivateKey::_createRSAFromMpIntParams() const {
     for (int i = 0; pushed && i < 6; ++i) pushed = OSSL_PARAM_BLD_push_BN(bld, fields[i].param, numbers[i].get()) == 1;
     pushed = pushed && OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_EXPONENT1, dmp1.get()) == 1 &&
              OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_EXPONENT2, dmq1.get()) == 1;
-    OSSL_PARAM* params = pushed ? OSSL_PARAM_BLD_to_param(bld) : nullptr;
-    OSSL_PARAM_BLD_free(bld);
-    EVP_PKEY* key = nullptr;
-    EVP_PKEY_CTX* pctx = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
-    if (params == nullptr || pctx == nullptr || EVP_PKEY_fromdata_init(pctx) != 1 ||
-        EVP_PKEY_fromdata(pctx, &key, EVP_PKEY_KEYPAIR, params) != 1) {
-        key = nullptr;
-    }
-    EVP_PKEY_CTX_free(pctx);
-    OSSL_PARAM_free(params);
-    ERR_clear_error();
-    if (key == nullptr) {
-        logPrivkey("create_rsa_from_params", "set_n_e_d_failed");
-        return nullptr;
-    }
-    if (!veskCheckPrivateKey(key)) {
-        EVP_PKEY_free(key);
-        logPrivkey("create_rsa_from_params", "key_check_failed");
-        return nullptr;
-    }
-    return key;
+    return checkedKeyFromParams("RSA", bld, pushed, "create_rsa_from_params", "set_n_e_d_failed");
 }
 
 EVP_PKEY* VeskPrivateKey::_createECDSAFromParams() const {
@@ -493,34 +526,12 @@ EVP_PKEY* VeskPrivateKey::_createECDSAFromParams() const {
         return nullptr;
     }
     OSSL_PARAM_BLD* bld = OSSL_PARAM_BLD_new();
-    OSSL_PARAM* params = nullptr;
-    if (bld != nullptr && OSSL_PARAM_BLD_push_utf8_string(bld, OSSL_PKEY_PARAM_GROUP_NAME, group, 0) == 1 &&
-        OSSL_PARAM_BLD_push_octet_string(bld, OSSL_PKEY_PARAM_PUB_KEY, ecdsaPublicPoint_.constData(),
-                                         size_t(ecdsaPublicPoint_.size())) == 1 &&
-        OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_PRIV_KEY, priv.get()) == 1) {
-        params = OSSL_PARAM_BLD_to_param(bld);
-    }
-    OSSL_PARAM_BLD_free(bld);
-    EVP_PKEY* key = nullptr;
-    EVP_PKEY_CTX* pctx = EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr);
-    if (params == nullptr || pctx == nullptr || EVP_PKEY_fromdata_init(pctx) != 1 ||
-        EVP_PKEY_fromdata(pctx, &key, EVP_PKEY_KEYPAIR, params) != 1) {
-        key = nullptr;
-    }
-    EVP_PKEY_CTX_free(pctx);
-    OSSL_PARAM_free(params);
-    ERR_clear_error();
-    if (key == nullptr) {
-        logPrivkey("create_ecdsa_from_params", "set_privkey_failed");
-        return nullptr;
-    }
-    // The point and the scalar must belong together.
-    if (!veskCheckPrivateKey(key)) {
-        EVP_PKEY_free(key);
-        logPrivkey("create_ecdsa_from_params", "key_check_failed");
-        return nullptr;
-    }
-    return key;
+    const bool pushed = bld != nullptr &&
+                        OSSL_PARAM_BLD_push_utf8_string(bld, OSSL_PKEY_PARAM_GROUP_NAME, group, 0) == 1 &&
+                        OSSL_PARAM_BLD_push_octet_string(bld, OSSL_PKEY_PARAM_PUB_KEY, ecdsaPublicPoint_.constData(),
+                                                         size_t(ecdsaPublicPoint_.size())) == 1 &&
+                        OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_PRIV_KEY, priv.get()) == 1;
+    return checkedKeyFromParams("EC", bld, pushed, "create_ecdsa_from_params", "set_privkey_failed");
 }
 
 EVP_PKEY* VeskPrivateKey::_createEdDSAFromParams() const {

@@ -43,8 +43,8 @@ bool puttyVersion2Key(const char* passphrase, unsigned char key[KEY_LENGTH]) {
         const unsigned char prefix[4] = {0, 0, 0, counter};
         EVP_MD_CTX* md = EVP_MD_CTX_new();
         unsigned int n = 0;
-        ok = md != nullptr && EVP_DigestInit_ex(md, EVP_sha1(), nullptr) == 1 &&
-             EVP_DigestUpdate(md, prefix, 4) == 1 && EVP_DigestUpdate(md, passphrase, len) == 1 &&
+        ok = md != nullptr && EVP_DigestInit_ex(md, EVP_sha1(), nullptr) == 1 && EVP_DigestUpdate(md, prefix, 4) == 1 &&
+             EVP_DigestUpdate(md, passphrase, len) == 1 &&
              EVP_DigestFinal_ex(md, digests + counter * SHA_DIGEST_LENGTH, &n) == 1;
         EVP_MD_CTX_free(md);
     }
@@ -58,13 +58,11 @@ bool puttyVersion2Key(const char* passphrase, unsigned char key[KEY_LENGTH]) {
 bool VeskPrivateKey::_queryBCryptKey(const char* passphrase, const unsigned char* salt, size_t saltLength,
                                      uint32_t rounds, unsigned char* out, size_t outLength) {
     if (passphrase == nullptr || rounds > uint32_t(INT_MAX) || outLength > size_t(INT_MAX)) return false;
-    return openssh_bcrypt(passphrase, std::strlen(passphrase), salt, saltLength, int(rounds), out, int(outLength)) ==
-           0;
+    return openssh_bcrypt(passphrase, std::strlen(passphrase), salt, saltLength, int(rounds), out, int(outLength)) == 0;
 }
 
-bool VeskPrivateKey::_queryArgon2(const char* passphrase, const unsigned char* salt, size_t saltLength,
-                                  uint32_t passes, int flavour, uint32_t memoryKiB, uint32_t parallelism,
-                                  ptty_strbuf* out) {
+bool VeskPrivateKey::_queryArgon2(const char* passphrase, const unsigned char* salt, size_t saltLength, uint32_t passes,
+                                  int flavour, uint32_t memoryKiB, uint32_t parallelism, ptty_strbuf* out) {
     if (passphrase == nullptr || out == nullptr || flavour < ARGON2_D || flavour > ARGON2_ID) return false;
     const ptrlen password{passphrase, std::strlen(passphrase)};
     const ptrlen saltBytes{salt, saltLength};
@@ -125,8 +123,7 @@ bool VeskPrivateKey::_queryIV(const char* passphrase, int kdf, const unsigned ch
                               unsigned char* iv, size_t* ivLength) {
     if (iv == nullptr || ivLength == nullptr || *ivLength < IV_LENGTH) return false;
     VeskSecretBytes material;
-    if (!_deriveMaterial(passphrase, kdf, salt, saltLength, rounds, argon2Flavour, memoryKiB, parallelism,
-                         material)) {
+    if (!_deriveMaterial(passphrase, kdf, salt, saltLength, rounds, argon2Flavour, memoryKiB, parallelism, material)) {
         logDerivation("decrypt", "iv_not_detected");
         return false;
     }
@@ -135,12 +132,11 @@ bool VeskPrivateKey::_queryIV(const char* passphrase, int kdf, const unsigned ch
     return true;
 }
 
-unsigned char* VeskPrivateKey::_createKey(const char* passphrase, int kdf, const unsigned char* salt,
-                                          size_t saltLength, uint32_t rounds, int argon2Flavour, uint32_t memoryKiB,
-                                          uint32_t parallelism, size_t* keyLength) {
+unsigned char* VeskPrivateKey::_createKey(const char* passphrase, int kdf, const unsigned char* salt, size_t saltLength,
+                                          uint32_t rounds, int argon2Flavour, uint32_t memoryKiB, uint32_t parallelism,
+                                          size_t* keyLength) {
     VeskSecretBytes material;
-    if (!_deriveMaterial(passphrase, kdf, salt, saltLength, rounds, argon2Flavour, memoryKiB, parallelism,
-                         material)) {
+    if (!_deriveMaterial(passphrase, kdf, salt, saltLength, rounds, argon2Flavour, memoryKiB, parallelism, material)) {
         return nullptr;
     }
     return copyOut(material.data(), KEY_LENGTH, keyLength);
@@ -193,7 +189,8 @@ unsigned char* VeskPrivateKey::_decryptWithMaterial(const unsigned char* data, s
         return nullptr;
     }
     int blockSize = 0;
-    EVP_CIPHER_CTX* ctx = _createCipher(cipher, withoutPadding, material.data(), material.data() + KEY_LENGTH, &blockSize);
+    EVP_CIPHER_CTX* ctx =
+        _createCipher(cipher, withoutPadding, material.data(), material.data() + KEY_LENGTH, &blockSize);
     if (ctx == nullptr) return nullptr;
     auto* out = static_cast<unsigned char*>(std::calloc(1, length + size_t(blockSize)));
     int updated = 0;
@@ -218,8 +215,7 @@ unsigned char* VeskPrivateKey::_decrypt(const unsigned char* data, size_t length
                                         int argon2Flavour, uint32_t memoryKiB, uint32_t parallelism,
                                         bool withoutPadding, size_t* plainLength) {
     VeskSecretBytes material;
-    if (!_deriveMaterial(passphrase, kdf, salt, saltLength, rounds, argon2Flavour, memoryKiB, parallelism,
-                         material)) {
+    if (!_deriveMaterial(passphrase, kdf, salt, saltLength, rounds, argon2Flavour, memoryKiB, parallelism, material)) {
         logDerivation("decrypt", "key_creation_failed");
         return nullptr;
     }

@@ -35,6 +35,10 @@ QString pubkeyGroupNameOf(const EVP_PKEY* key) {
 
 }  // namespace
 
+QString veskSshCurveNameOf(const EVP_PKEY* key) {
+    return veskSshCurveName(pubkeyGroupNameOf(key));
+}
+
 QString veskSshCurveName(const QString& groupName) {
     if (groupName == QLatin1String("prime256v1") || groupName == QLatin1String("P-256")) return "nistp256";
     if (groupName == QLatin1String("secp384r1") || groupName == QLatin1String("P-384")) return "nistp384";
@@ -44,7 +48,9 @@ QString veskSshCurveName(const QString& groupName) {
 
 VeskPublicKey::VeskPublicKey(EVP_PKEY* key) : key_(key) {}
 
-VeskPublicKey::~VeskPublicKey() { EVP_PKEY_free(key_); }
+VeskPublicKey::~VeskPublicKey() {
+    EVP_PKEY_free(key_);
+}
 
 VeskPublicKey* VeskPublicKey::load(const EVP_PKEY* key) {
     if (key == nullptr) {
@@ -95,7 +101,7 @@ QByteArray VeskPublicKey::_blobRSA() const {
 }
 
 QByteArray VeskPublicKey::_blobECDSA() const {
-    const QString curve = veskSshCurveName(pubkeyGroupNameOf(key_));
+    const QString curve = veskSshCurveNameOf(key_);
     if (curve.isEmpty()) {
         logPubkey("dump_ecdsa_key_in_rfc4253", "unknown_ecurve");
         return {};

@@ -50,3 +50,5 @@ private:
 
 // The SSH name of an OpenSSL curve group ("nistp256", ...), or empty.
 QString veskSshCurveName(const QString& groupName);
+// The SSH name of an EC key's curve, or empty.
+QString veskSshCurveNameOf(const EVP_PKEY* key);

@@ -11,6 +11,7 @@
 #include <QTextStream>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "client/sites-and-keys/keys/VeskKeyHelpers.h"
 #include "client/sites-and-keys/keys/VeskSshFields.h"
@@ -298,6 +299,15 @@ bool VeskPuttyPrivateKey::_createKeyFromParams() {
     return true;
 }
 
+VeskPrivateKey* VeskPuttyPrivateKey::_loadAs(std::unique_ptr<VeskPuttyPrivateKey> key, const char* family,
+                                             const char* passphrase, PassphraseCallback callback, void* userData) {
+    if (!key->_prase(passphrase, callback, userData)) {
+        logPutty(family, "load", "parse_failed");
+        return nullptr;
+    }
+    return key.release();
+}
+
 // ---- Version 2
 
 VeskPuttyVersion2PrivateKey::VeskPuttyVersion2PrivateKey(const QByteArray& text)
@@ -305,13 +315,8 @@ VeskPuttyVersion2PrivateKey::VeskPuttyVersion2PrivateKey(const QByteArray& text)
 
 VeskPrivateKey* VeskPuttyVersion2PrivateKey::load(const QByteArray& text, const char* passphrase,
                                                   PassphraseCallback callback, void* userData) {
-    auto* key = new VeskPuttyVersion2PrivateKey(text);
-    if (!key->_prase(passphrase, callback, userData)) {
-        delete key;
-        logPutty("putty2privkey", "load", "parse_failed");
-        return nullptr;
-    }
-    return key;
+    return _loadAs(std::make_unique<VeskPuttyVersion2PrivateKey>(text), "putty2privkey", passphrase, callback,
+                   userData);
 }
 
 bool VeskPuttyVersion2PrivateKey::_deriveKeys(const char* passphrase, VeskSecretBytes& material,
@@ -338,13 +343,8 @@ VeskPuttyVersion3PrivateKey::VeskPuttyVersion3PrivateKey(const QByteArray& text)
 
 VeskPrivateKey* VeskPuttyVersion3PrivateKey::load(const QByteArray& text, const char* passphrase,
                                                   PassphraseCallback callback, void* userData) {
-    auto* key = new VeskPuttyVersion3PrivateKey(text);
-    if (!key->_prase(passphrase, callback, userData)) {
-        delete key;
-        logPutty("putty3privkey", "load", "parse_failed");
-        return nullptr;
-    }
-    return key;
+    return _loadAs(std::make_unique<VeskPuttyVersion3PrivateKey>(text), "putty3privkey", passphrase, callback,
+                   userData);
 }
 
 bool VeskPuttyVersion3PrivateKey::_justLoadLine(const QString& line) {

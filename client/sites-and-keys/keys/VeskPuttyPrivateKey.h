@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "client/sites-and-keys/keys/VeskPrivateKey.h"
 
@@ -26,6 +27,9 @@ protected:
     virtual bool _deriveKeys(const char* passphrase, VeskSecretBytes& material, VeskSecretBytes& macKey) = 0;
     virtual bool _macIsSha256() const = 0;
 
+    // The key when it reads, verifies and builds; null otherwise.
+    static VeskPrivateKey* _loadAs(std::unique_ptr<VeskPuttyPrivateKey> key, const char* family, const char* passphrase,
+                                   PassphraseCallback callback, void* userData);
     static bool _takeValue(const QString& line, const QString& header, QString* value);
     static uint32_t _number(const QString& value);
 

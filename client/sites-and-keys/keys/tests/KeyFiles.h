@@ -19,7 +19,6 @@ inline QByteArray sshString(const QByteArray& bytes) {
     return out + bytes;
 }
 
-
 // An unencrypted PuTTY version 2 file.
 struct Ppk {
     QByteArray keyType;
@@ -51,8 +50,8 @@ struct Ppk {
         unsigned char macKey[SHA_DIGEST_LENGTH];
         const QByteArray label = "putty-private-key-file-mac-key";
         SHA1(reinterpret_cast<const unsigned char*>(label.constData()), size_t(label.size()), macKey);
-        const QByteArray input =
-            sshString(keyType) + sshString("none") + sshString(comment) + sshString(publicBlob) + sshString(privateBlob);
+        const QByteArray input = sshString(keyType) + sshString("none") + sshString(comment) + sshString(publicBlob) +
+                                 sshString(privateBlob);
         unsigned char mac[EVP_MAX_MD_SIZE];
         unsigned int macLength = 0;
         HMAC(EVP_sha1(), macKey, sizeof(macKey), reinterpret_cast<const unsigned char*>(input.constData()),

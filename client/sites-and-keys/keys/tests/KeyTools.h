@@ -2,6 +2,8 @@
 // The key tools the key tests are judged by (ssh-keygen, puttygen, openssl),
 // run with an argument vector, and the files they make in a folder of the
 // test's own.
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -35,7 +37,15 @@ inline Run run(const QStringList& argv, const QByteArray& input = {}) {
     return r;
 }
 
-inline bool have(const QString& program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
+// True when the program is on PATH. A test that needs it skips without it;
+// in CI (CI=true), where the dependency script installs it, a missing
+// program also fails the test.
+inline bool have(const QString& program) {
+    if (!QStandardPaths::findExecutable(program).isEmpty()) return true;
+    const QByteArray ci = qgetenv("CI");
+    if (ci == "true" || ci == "1") ADD_FAILURE() << program.toStdString() << " is missing in CI";
+    return false;
+}
 
 inline QByteArray readAll(const QString& path) {
     QFile f(path);

@@ -30,11 +30,11 @@ protected:
         for (const char* tool : {"openssl", "ssh-keygen", "puttygen"}) {
             if (!keytools::have(tool)) GTEST_SKIP() << tool << " is missing";
         }
-        ASSERT_EQ(run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", path("key.pem"), "-out",
-                       path("cert.pem"), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                       "subjectAltName=IP:127.0.0.1"})
-                      .status,
-                  0);
+        ASSERT_EQ(
+            run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", path("key.pem"), "-out",
+                 path("cert.pem"), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"})
+                .status,
+            0);
         keytools::write(path("users"), "alice:open sesame\n");
         keytools::write(path("pass"), KEY_PASS + "\n");
     }
@@ -82,8 +82,8 @@ protected:
         EXPECT_EQ(keyFile->permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
 
         server.setProgram(ZYR_TEST_SERVER);
-        server.setArguments({"127.0.0.1", "0", path("key.pem"), path("cert.pem"), path("users"),
-                             "authorized-keys=" + path("%u.keys")});
+        server.setArguments(
+            {"127.0.0.1", "0", path("key.pem"), path("cert.pem"), path("users"), "authorized-keys=" + path("%u.keys")});
         server.start();
         QString port;
         while (port.isEmpty() && server.waitForReadyRead(60000)) {
@@ -95,8 +95,8 @@ protected:
         if (port.isEmpty()) return "no server";
         QProcess client;
         client.setProgram(ZYR_TEST_CLIENT);
-        client.setArguments({"127.0.0.1", port, "alice", "31", "ca=" + path("cert.pem"), "key=" + keyFile->fileName(),
-                             "chunks=4"});
+        client.setArguments(
+            {"127.0.0.1", port, "alice", "31", "ca=" + path("cert.pem"), "key=" + keyFile->fileName(), "chunks=4"});
         client.start();
         client.write(KEY_PASS + "\n");
         client.closeWriteChannel();

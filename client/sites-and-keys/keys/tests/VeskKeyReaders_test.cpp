@@ -62,8 +62,8 @@ protected:
     }
     QByteArray putty(const QStringList& type, const QString& name) {
         const QString path = dir.filePath(name);
-        const auto r = run(QStringList{"puttygen", "-q", "-C", "a comment", "-o", path, "-O", "private",
-                                       "--ppk-param", "version=2", "--new-passphrase", dir.filePath("empty")} +
+        const auto r = run(QStringList{"puttygen", "-q", "-C", "a comment", "-o", path, "-O", "private", "--ppk-param",
+                                       "version=2", "--new-passphrase", dir.filePath("empty")} +
                            type);
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         return keytools::readAll(path);
@@ -146,8 +146,8 @@ TEST_F(VeskKeyReaderFiles, UnboundedDerivationParametersAreRefusedAtOnce) {
     const int rounds = 15 + 4 + 10 + 4 + 6 + 4 + 4 + 16;
     ASSERT_EQ(body.mid(rounds, 4), QByteArray("\x00\x00\x00\x10", 4));
     body.replace(rounds, 4, QByteArray("\xff\xff\xff\xff", 4));
-    const QByteArray hostile = "-----BEGIN OPENSSH PRIVATE KEY-----\n" + body.toBase64() +
-                               "\n-----END OPENSSH PRIVATE KEY-----\n";
+    const QByteArray hostile =
+        "-----BEGIN OPENSSH PRIVATE KEY-----\n" + body.toBase64() + "\n-----END OPENSSH PRIVATE KEY-----\n";
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(loadKey(hostile, "secret words"), nullptr);
@@ -160,9 +160,10 @@ TEST_F(VeskKeyReaderFiles, UnboundedDerivationParametersAreRefusedAtOnce) {
               0);
     const QByteArray v3 = keytools::readAll(ppk);
     ASSERT_NE(loadKey(v3, "secret words"), nullptr);
-    for (const auto& [from, to] : {std::pair<QByteArray, QByteArray>{"Argon2-Memory: 8192", "Argon2-Memory: 4294967295"},
-                                   {"Argon2-Passes: 2", "Argon2-Passes: 100000"},
-                                   {"Argon2-Parallelism: 1", "Argon2-Parallelism: 4000"}}) {
+    for (const auto& [from, to] :
+         {std::pair<QByteArray, QByteArray>{"Argon2-Memory: 8192", "Argon2-Memory: 4294967295"},
+          {"Argon2-Passes: 2", "Argon2-Passes: 100000"},
+          {"Argon2-Parallelism: 1", "Argon2-Parallelism: 4000"}}) {
         QByteArray changed = v3;
         changed.replace(from, to);
         ASSERT_NE(changed, v3) << from.toStdString();
@@ -210,9 +211,9 @@ TEST(VeskKeyReaders, CbcNeedsWholeBlocksAndCtrTakesAnyLength) {
     for (size_t length : {size_t(16), size_t(32), size_t(17), size_t(33)}) {
         for (int cipher : {int(VeskPrivateKey::CIPHER_AES256_CBC), int(VeskPrivateKey::CIPHER_AES256_CTR)}) {
             size_t plainLength = 0;
-            unsigned char* plain = VeskPrivateKey::_decrypt(data, length, "pass", cipher, VeskPrivateKey::KDF_PUTTY2,
-                                                            nullptr, 0, 0, VeskPrivateKey::ARGON2_UNSET, 0, 0, true,
-                                                            &plainLength);
+            unsigned char* plain =
+                VeskPrivateKey::_decrypt(data, length, "pass", cipher, VeskPrivateKey::KDF_PUTTY2, nullptr, 0, 0,
+                                         VeskPrivateKey::ARGON2_UNSET, 0, 0, true, &plainLength);
             const bool expected = cipher == VeskPrivateKey::CIPHER_AES256_CTR || length % 16 == 0;
             EXPECT_EQ(plain != nullptr, expected) << cipher << " " << length;
             if (plain != nullptr) {
@@ -235,6 +236,53 @@ TEST(VeskKeyReaders, AKeyWithoutAKeyObjectHasNoNameOrStrength) {
     EXPECT_TRUE(empty.dump("x").isEmpty());
     EXPECT_FALSE(empty.isRSA());
     EXPECT_FALSE(empty.isEcurve());
+}
+
+}  // namespace
+
+namespace {
+
+QStringList* logged = nullptr;
+
+void collect(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (logged != nullptr) logged->append(message);
+}
+
+// Loading, failing and writing keys logs its steps, never the passphrase
+// or any line of the key text.
+TEST_F(VeskKeyReaderFiles, NeitherPassphraseNorKeyTextReachesTheLog) {
+    const QByteArray openssh = ssh({"-t", "ecdsa", "-N", "secret words"}, "ssh");
+    keytools::write(dir.filePath("pass"), "secret words\n");
+    const QString ppk = dir.filePath("ppk");
+    ASSERT_EQ(run({"puttygen", "-q", "-t", "rsa", "-b", "2048", "-o", ppk, "--ppk-param", "memory=8192,passes=1",
+                   "--new-passphrase", dir.filePath("pass")})
+                  .status,
+              0);
+    QStringList messages;
+    logged = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    const QByteArray putty = keytools::readAll(ppk);
+    for (const QByteArray& text : {openssh, putty}) {
+        for (const char* passphrase : {"secret words", "secret wordz"}) {
+            std::unique_ptr<VeskPrivateKey> key(VeskPrivateKey::load(text, passphrase, nullptr, nullptr));
+            if (key) key->dump("secret words");
+        }
+        std::unique_ptr<VeskPrivateKey>(
+            VeskPrivateKey::load(text.left(text.size() / 2), "secret words", nullptr, nullptr));
+    }
+    qInstallMessageHandler(previous);
+    logged = nullptr;
+    ASSERT_FALSE(messages.isEmpty());
+    for (const QString& m : messages) {
+        EXPECT_FALSE(m.contains("secret")) << m.toStdString();
+        for (const QByteArray& text : {openssh, putty}) {
+            for (const QByteArray& line : text.split('\n')) {
+                if (line.size() > 16) {
+                    EXPECT_FALSE(m.contains(QString::fromLatin1(line))) << m.toStdString();
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

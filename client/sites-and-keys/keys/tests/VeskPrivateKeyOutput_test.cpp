@@ -35,7 +35,8 @@ TEST(VeskPrivateKeyGenerate, OnlyTheOfferedRSASizesAreMade) {
 class VeskPrivateKeyDump : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!keytools::have("openssl") || !keytools::have("ssh-keygen")) GTEST_SKIP() << "openssl or ssh-keygen missing";
+        if (!keytools::have("openssl") || !keytools::have("ssh-keygen"))
+            GTEST_SKIP() << "openssl or ssh-keygen missing";
     }
     QString write(const QString& name, const QString& text) {
         const QString path = dir.filePath(name);
@@ -59,8 +60,7 @@ protected:
         EXPECT_EQ(VeskPrivateKey::isEncryptedText(text.toUtf8()), passphrase != nullptr);
         if (passphrase != nullptr) {
             EXPECT_NE(run({"openssl", "pkey", "-noout", "-in", path, "-passin", "pass:wrong"}).status, 0);
-            EXPECT_EQ(std::unique_ptr<VeskPrivateKey>(VeskPrivateKey::load(text, "wrong", nullptr, nullptr)),
-                      nullptr);
+            EXPECT_EQ(std::unique_ptr<VeskPrivateKey>(VeskPrivateKey::load(text, "wrong", nullptr, nullptr)), nullptr);
         }
     }
     QTemporaryDir dir;
@@ -74,7 +74,8 @@ TEST_F(VeskPrivateKeyDump, AGeneratedKeyIsReadBackPlainAndEncrypted) {
         const QString text = key->dump(passphrase);
         const bool encrypted = passphrase != nullptr && passphrase[0] != '\0';
         const QString first = text.section('\n', 0, 0);
-        EXPECT_EQ(first, encrypted ? VeskPrivateKey::PKCS8_ENCRYPTED_BEGIN_LINE_ : VeskPrivateKey::PKCS1_RSA_BEGIN_LINE_);
+        EXPECT_EQ(first,
+                  encrypted ? VeskPrivateKey::PKCS8_ENCRYPTED_BEGIN_LINE_ : VeskPrivateKey::PKCS1_RSA_BEGIN_LINE_);
         EXPECT_EQ(key->formatSignature(), first);
         EXPECT_FALSE(text.contains("Proc-Type"));
         judge(*key, text, encrypted ? passphrase : nullptr);
@@ -108,8 +109,7 @@ TEST_F(VeskPrivateKeyDump, CurveKeysAreWrittenAsPkcs8) {
         const QString path = dir.filePath("tool");
         QFile::remove(path);
         ASSERT_EQ(run(QStringList{"ssh-keygen", "-q", "-N", "", "-f", path} + args).status, 0);
-        std::unique_ptr<VeskPrivateKey> key(
-            VeskPrivateKey::load(keytools::readAll(path), nullptr, nullptr, nullptr));
+        std::unique_ptr<VeskPrivateKey> key(VeskPrivateKey::load(keytools::readAll(path), nullptr, nullptr, nullptr));
         ASSERT_NE(key, nullptr);
         const QString plain = key->dump(nullptr);
         EXPECT_TRUE(plain.startsWith(VeskPrivateKey::PKCS8_BEGIN_LINE_));
@@ -118,8 +118,10 @@ TEST_F(VeskPrivateKeyDump, CurveKeysAreWrittenAsPkcs8) {
         EXPECT_TRUE(encrypted.startsWith(VeskPrivateKey::PKCS8_ENCRYPTED_BEGIN_LINE_));
         if (key->algorithmName() != "ed25519") judge(*key, encrypted, GENERATED_PASS);
         const QString encPath = write("enc", encrypted);
-        EXPECT_EQ(run({"openssl", "pkey", "-check", "-noout", "-in", encPath, "-passin", QString("pass:") + GENERATED_PASS}).status,
-                  0);
+        EXPECT_EQ(
+            run({"openssl", "pkey", "-check", "-noout", "-in", encPath, "-passin", QString("pass:") + GENERATED_PASS})
+                .status,
+            0);
         std::unique_ptr<VeskPrivateKey> again(VeskPrivateKey::load(encrypted, GENERATED_PASS, nullptr, nullptr));
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(again->algorithmName(), key->algorithmName());

@@ -1,6 +1,7 @@
 // A derivation runs off the calling thread: the caller's event loop keeps
 // answering its timer within 50 ms while a 64-round bcrypt or a 256 MiB
-// Argon2 runs.
+// Argon2 runs. (Its name makes it run alone, as the tests of idle costs
+// do: beside a full machine a 50 ms bound measures the machine.)
 #include "client/sites-and-keys/keys/VeskPrivateKeyTasks.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ qint64 longestGap(QFuture<VeskPrivateKeyPointer> future, VeskPrivateKeyPointer* 
     return longest;
 }
 
-TEST(VeskPrivateKeyTasks, TheCallersEventLoopStaysResponsiveDuringADerivation) {
+TEST(VeskPrivateKeyTasks, TheCallersEventLoopStaysResponsiveAndIdleDuringADerivation) {
     if (!keytools::have("ssh-keygen") || !keytools::have("puttygen")) GTEST_SKIP() << "a key tool is missing";
     QTemporaryDir dir;
     const QString bcrypt = dir.filePath("bcrypt");

@@ -70,9 +70,9 @@ TEST(VeskPublicKey, ReplacingTheCommentKeepsTypeAndKey) {
         const char* expected;
     };
     for (const Case& c : {Case{"ssh-ed25519 AAAAC3Nz old comment with blanks", "ssh-ed25519 AAAAC3Nz new"},
-                          Case{"SSH-RSA AAAAB3Nz", "SSH-RSA AAAAB3Nz new"},
-                          Case{"ssh-rsa  AAAAB3Nz x", ""}, Case{"ssh-rsa !!!!", ""}, Case{"ssh-rsa", ""},
-                          Case{"ssh-dss AAAAB3Nz x", ""}, Case{"ecdsa-sha2-nistp384 AAAA c", "ecdsa-sha2-nistp384 AAAA new"}}) {
+                          Case{"SSH-RSA AAAAB3Nz", "SSH-RSA AAAAB3Nz new"}, Case{"ssh-rsa  AAAAB3Nz x", ""},
+                          Case{"ssh-rsa !!!!", ""}, Case{"ssh-rsa", ""}, Case{"ssh-dss AAAAB3Nz x", ""},
+                          Case{"ecdsa-sha2-nistp384 AAAA c", "ecdsa-sha2-nistp384 AAAA new"}}) {
         EXPECT_EQ(VeskPublicKey::replaceRFC4253Comment(c.line, "new"), QString(c.expected)) << c.line;
     }
 }
