@@ -79,6 +79,38 @@ void clickRow(VeskEPRegisteredKeysListView* view, int row) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
+// The longest gap between the ticks of a 5 ms timer of the GUI thread while
+// busy() holds: how long an event for a window waits at most.
+class GapMeter {
+public:
+    explicit GapMeter(std::function<bool()> busy) {
+        QObject::connect(&tick_, &QTimer::timeout, [this, busy] {
+            const qint64 now = clock_.elapsed();
+            if (busy()) {
+                if (last_ >= 0) longest_ = std::max(longest_, now - last_);
+                ++ticks_;
+            }
+            last_ = now;
+        });
+        clock_.start();
+        tick_.start(5);
+    }
+    void check(const QString& what) {
+        tick_.stop();
+        EXPECT_GT(ticks_, 5) << what.toStdString() << " was too quick to show anything";
+        EXPECT_LT(longest_, 50) << what.toStdString();
+        std::cout << "[ figure ] longest gap of the window's event loop during the " << what.toStdString() << ": "
+                  << longest_ << " ms over " << ticks_ << " ticks\n";
+    }
+
+private:
+    QTimer tick_;
+    QElapsedTimer clock_;
+    qint64 last_ = -1;
+    qint64 longest_ = 0;
+    qint64 ticks_ = 0;
+};
+
 class VeskKeyWindows : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -354,29 +386,35 @@ TEST_F(VeskKeyWindows, TheManagerAnswersWhileAnImportDerivesItsKey) {
     manager.show();
     for (const QString file : {"bcrypt", "argon"}) {
         SCOPED_TRACE(file.toStdString());
-        QElapsedTimer clock;
-        qint64 last = -1;
-        qint64 longest = 0;
-        qint64 loading = 0;
-        QTimer tick;
-        tick.setInterval(5);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            if (manager.isImporting()) {
-                if (last >= 0) longest = std::max(longest, now - last);
-                ++loading;
-            }
-            last = now;
-        });
-        clock.start();
-        tick.start();
+        GapMeter meter([&manager] { return manager.isImporting(); });
         EXPECT_EQ(import(manager, path(file), "slow words"), "Imported");
-        tick.stop();
-        EXPECT_GT(loading, 5) << "the derivation was too quick to show anything";
-        EXPECT_LT(longest, 50);
-        std::cout << "[ figure ] longest gap of the key manager's event loop during the " << file.toStdString()
-                  << " import: " << longest << " ms over " << loading << " ticks\n";
+        meter.check(file + " import");
     }
+}
+
+// Generation of a 4096-bit key and its encrypted writing (PBKDF2) leave the
+// window's event loop answering too.
+TEST_F(VeskKeyWindows, TheGenerationDialogAnswersWhileItGeneratesAndEncrypts) {
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    whenModal<VeskEPKeyManagementDialog>([](VeskEPKeyManagementDialog* dialog) {
+        dialog->strengthCombo()->setCurrentIndex(dialog->strengthCombo()->findData(4096));
+        {
+            GapMeter meter([dialog] { return dialog->isBusy(); });
+            QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 120000));
+            meter.check("4096-bit generation");
+        }
+        QTest::keyClicks(dialog->passphraseEdit(), "long words");
+        GapMeter meter([dialog] { return dialog->isBusy(); });
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 120000));
+        meter.check("encrypted writing");
+    });
+    QTest::mouseClick(manager.generateButton(), Qt::LeftButton);
+    ASSERT_EQ(manager.model()->rowCount(), 1);
+    EXPECT_EQ(manager.model()->keys().front()->keyStrengthOption(), "4096");
+    EXPECT_TRUE(manager.model()->keys().front()->keyDataEncrypted());
 }
 
 // Copy, export of both halves, edit and delete of a stored key.
