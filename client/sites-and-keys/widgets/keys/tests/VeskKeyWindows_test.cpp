@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/shell/VeskClientLog.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/widgets/VeskLineEdit.h"
 #include "client/shell/widgets/VeskTextEdit.h"
@@ -541,6 +543,42 @@ TEST_F(VeskKeyWindows, CopiesExportsEditsAndDeletesAStoredKey) {
         freeKeys(keys);
     }
     EXPECT_FALSE(manager.deleteButton()->isEnabled());
+}
+
+// Neither a passphrase typed in the key windows nor a key text reaches the
+// client log, with debug lines on.
+TEST_F(VeskKeyWindows, NoPassphraseOrKeyTextReachesTheClientLog) {
+    if (!keytools::have("ssh-keygen")) GTEST_SKIP() << "ssh-keygen is missing";
+    const QString generated = "Sentinel-Generated-5e1b";
+    const QString imported = "Sentinel-Imported-a93c";
+    ASSERT_EQ(run({"ssh-keygen", "-q", "-t", "ed25519", "-N", imported, "-f", path("secret")}).status, 0);
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+    setupClientLog(VeskClientLogSettings{});
+
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    whenModal<VeskEPKeyManagementDialog>([&generated](VeskEPKeyManagementDialog* dialog) {
+        QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 60000));
+        QTest::keyClicks(dialog->passphraseEdit(), generated);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 60000));
+    });
+    QTest::mouseClick(manager.generateButton(), Qt::LeftButton);
+    EXPECT_EQ(import(manager, path("secret"), imported), "Imported");
+    ASSERT_EQ(manager.model()->rowCount(), 2);
+
+    QFile file(QDir(VeskPersistentUtility::appLocalDataLocation()).filePath("Morvex Selune dialog.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray log = file.readAll();
+    EXPECT_TRUE(log.contains("kob::login::key_store_dlg::import_privkey file_dlg"));
+    QList<QByteArray> secrets = {generated.toUtf8(), imported.toUtf8()};
+    for (const VeskEPKey* key : manager.model()->keys()) secrets << key->keyData().toUtf8().split('\n').value(1);
+    for (const QByteArray& secret : secrets) {
+        ASSERT_GT(secret.size(), 16);
+        EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+        EXPECT_FALSE(log.contains(secret.right(8))) << secret.toStdString();
+    }
 }
 
 // The passphrase question: OK only with text; the close button cancels;
