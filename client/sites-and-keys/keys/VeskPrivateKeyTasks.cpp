@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 
+#include <QCoreApplication>
 #include <QPromise>
 #include <QRunnable>
 #include <QThreadPool>
@@ -11,6 +12,15 @@
 
 namespace {
 
+QThreadPool* pool_ = nullptr;
+
+// A task still running when the program ends (a window closed during a
+// generation) would go on using OpenSSL while the process tears it down:
+// the application's end waits for it.
+void waitForKeyTasks() {
+    if (pool_ != nullptr) pool_->waitForDone();
+}
+
 // The derivations have a pool of their own, so that they never wait behind
 // (or hold up) other users of the global pool.
 QThreadPool& keyPool() {
@@ -18,6 +28,8 @@ QThreadPool& keyPool() {
         auto* p = new QThreadPool();
         p->setMaxThreadCount(2);
         p->setExpiryTimeout(10000);
+        pool_ = p;
+        qAddPostRoutine(waitForKeyTasks);
         return p;
     }();
     return *pool;
