@@ -4,6 +4,7 @@
 
 #include "client/shell/VeskBookmark.h"
 #include "client/shell/VeskSpeedLimit.h"
+#include "client/shell/VeskSpeedLimitRegistry.h"
 
 const QString VeskPreferences::FAV_HIS_CACHE_MANNER_SHARE_ = QStringLiteral("share");
 const QString VeskPreferences::FAV_HIS_CACHE_MANNER_INDIV_ = QStringLiteral("individual");
@@ -99,8 +100,7 @@ QJsonObject VeskPreferences::toJsonObject() const {
     o.insert(QStringLiteral("localBookmark"), *b);
   }
   if (speedLimitRegistry_) {
-    std::unique_ptr<QJsonObject> r(speedLimitRegistry_->toJson());
-    o.insert(QStringLiteral("speedLimitRegistry"), *r);
+    o.insert(QStringLiteral("speedLimitRegistry"), speedLimitRegistry_->toJson());
   }
   return o;
 }

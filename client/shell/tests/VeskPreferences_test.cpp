@@ -7,6 +7,7 @@
 
 #include "client/shell/VeskBookmark.h"
 #include "client/shell/VeskSpeedLimit.h"
+#include "client/shell/VeskSpeedLimitRegistry.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::unique_ptr<VeskPreferences> read(const char* json) {
 }
 
 QStringList presetTexts(VeskSpeedLimitRegistry* list) {
-    std::vector<VeskSpeedLimit*> copies;
+    QList<VeskSpeedLimit*> copies;
     list->query(copies, false, nullptr);
     QStringList texts;
     for (VeskSpeedLimit* s : copies) {
