@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <memory>
 
+#include "client/shell/SimpleCrypt.h"
 #include "client/shell/VeskBookmark.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
@@ -21,6 +22,12 @@ Site read(const char* json) { return read(QJsonDocument::fromJson(json).object()
 QJsonObject write(const VeskEPServerConfiguration& site) {
     std::unique_ptr<QJsonObject> o(site.toJsonObject());
     return *o;
+}
+
+// The obscured password differs with every write (its random byte).
+QJsonObject withoutPassword(QJsonObject o) {
+    o.remove(QStringLiteral("password"));
+    return o;
 }
 
 void setCacheManner(const QString& manner) {
@@ -89,7 +96,7 @@ TEST(VeskEPServerConfigurationTest, EveryFieldSurvivesAWriteAndARead) {
     Site freshBack = read(write(fresh));
     EXPECT_TRUE(freshBack->kelvMssAutoDetection());
     EXPECT_FALSE(freshBack->wsEnableProxy());
-    EXPECT_EQ(write(*freshBack), write(fresh));
+    EXPECT_EQ(withoutPassword(write(*freshBack)), withoutPassword(write(fresh)));
 
     VeskEPServerConfiguration s;
     s.setId(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
@@ -141,7 +148,7 @@ TEST(VeskEPServerConfigurationTest, EveryFieldSurvivesAWriteAndARead) {
     ASSERT_NE(back->localBookmark(), nullptr);
     EXPECT_EQ(back->localBookmark()->parent(), back.get());
     EXPECT_EQ(back->syncRunConfBookmark()->parent(), back.get());
-    EXPECT_EQ(write(*back), json);
+    EXPECT_EQ(withoutPassword(write(*back)), withoutPassword(json));
 
     Site clone(back->createClone());
     EXPECT_EQ(clone->id(), back->id());
@@ -151,18 +158,24 @@ TEST(VeskEPServerConfigurationTest, EveryFieldSurvivesAWriteAndARead) {
     EXPECT_EQ(clone->parent(), nullptr);
 }
 
-TEST(VeskEPServerConfigurationTest, PasswordIsNeverStoredInPlainText) {
+// The password lives in the system keyring: the JSON form, in the
+// repository and in an exported file alike, holds the obscured empty text
+// whatever the password.
+TEST(VeskEPServerConfigurationTest, JsonFormNeverCarriesThePassword) {
     VeskEPServerConfiguration s;
     s.setPassword(QStringLiteral("sentinel-Pa55"));
     const QJsonObject json = write(s);
     const QString stored = json.value(QStringLiteral("password")).toString();
-    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored.size(), 8);
     EXPECT_FALSE(QJsonDocument(json).toJson().contains("sentinel-Pa55"));
-    EXPECT_EQ(read(json)->password(), QStringLiteral("sentinel-Pa55"));
+    EXPECT_TRUE(read(json)->password().isEmpty());
 
-    VeskEPServerConfiguration empty;
-    EXPECT_FALSE(write(empty).value(QStringLiteral("password")).toString().isEmpty());
-    EXPECT_TRUE(read(write(empty))->password().isEmpty());
+    // A site written before the keyring, with its password obscured, still
+    // reads with it (the sites repository then moves it to the keyring).
+    SimpleCrypt crypt(0x4b9d2e71a3c5f608ULL);
+    QJsonObject legacy = json;
+    legacy.insert(QStringLiteral("password"), crypt.encryptToString(QStringLiteral("sentinel-Pa55")));
+    EXPECT_EQ(read(legacy)->password(), QStringLiteral("sentinel-Pa55"));
 }
 
 TEST(VeskEPServerConfigurationTest, SharedLocalBookmarkIgnoresTheSiteCopy) {
