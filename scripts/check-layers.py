@@ -10,7 +10,11 @@ folders are not looked at (tests link the whole foundation).
 
 Reports every #include "..." of a file whose layer is neither the includer's
 own nor reachable through the includer's DEPS, and every cycle among the
-layers' DEPS. Exits 1 when there is any finding.
+layers' DEPS. For Qt, which the client's layers link by module, it reports
+every #include <...> of a Qt header whose module (QtGui, QtWidgets, ...) the
+layer does not link through its DEPS or those of the layers it reaches, so
+that a logic layer cannot take in a widget. Exits 1 when there is any
+finding.
 """
 import os
 import re
@@ -21,6 +25,12 @@ DEFAULT_LISTS = ["sefo/CMakeLists.txt", "zyrtpipc/CMakeLists.txt", "engine/CMake
                  "_zyr/_pi/terminal/CMakeLists.txt", "client/CMakeLists.txt"]
 SOURCE_SUFFIXES = (".c", ".cpp", ".h")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.MULTILINE)
+QT_INCLUDE_DIRS = ["/usr/include/x86_64-linux-gnu/qt6", "/usr/include/aarch64-linux-gnu/qt6", "/usr/include/qt6"]
+# The Qt modules each module's target brings along.
+QT_IMPLIES = {"QtGui": ["QtCore"], "QtWidgets": ["QtGui", "QtCore"], "QtSvg": ["QtGui", "QtCore"],
+              "QtSvgWidgets": ["QtSvg", "QtWidgets", "QtGui", "QtCore"], "QtTest": ["QtCore"],
+              "QtNetwork": ["QtCore"], "QtDBus": ["QtCore"]}
 KEYWORDS = {"DIRS", "DEPS", "TEST_DEPS"}
 
 
@@ -88,6 +98,43 @@ def cycles(deps):
     return groups
 
 
+def qt_include_dir():
+    for d in QT_INCLUDE_DIRS:
+        if os.path.isdir(os.path.join(d, "QtCore")):
+            return d
+    return None
+
+
+def qt_module(qt_dir, header):
+    """The Qt module of a system header ("QtWidgets"), or None when it is no Qt header."""
+    if "/" in header:
+        module = header.split("/", 1)[0]
+        return module if module.startswith("Qt") and os.path.isdir(os.path.join(qt_dir, module)) else None
+    if not header.startswith("Q"):
+        return None
+    for module in sorted(os.listdir(qt_dir)):
+        if os.path.isfile(os.path.join(qt_dir, module, header)):
+            return module
+    return None
+
+
+def qt_modules(layers, aggregates, deps, target):
+    """The Qt modules a layer links, through its own DEPS and those of the layers it reaches."""
+    def outside(name, seen=()):
+        if name in aggregates and name not in seen:
+            return [o for m in aggregates[name] for o in outside(m, seen + (name,))]
+        return [] if name in layers else [name]
+    modules = set()
+    for t in reachable(deps, target) | {target}:
+        for dep in layers[t][1]:
+            for o in outside(dep):
+                if o.startswith("Qt6::"):
+                    module = "Qt" + o[len("Qt6::"):]
+                    modules.add(module)
+                    modules.update(QT_IMPLIES.get(module, []))
+    return modules
+
+
 def main(argv):
     lists = argv[1:] or DEFAULT_LISTS
     layers, aggregates = read_layers(lists)
@@ -96,8 +143,10 @@ def main(argv):
     findings = []
     for cycle in cycles(deps):
         findings.append("layers that depend on one another: " + ", ".join(cycle))
+    qt_dir = qt_include_dir()
     for target, (dirs, _) in sorted(layers.items()):
         allowed = reachable(deps, target) | {target}
+        linked_qt = qt_modules(layers, aggregates, deps, target)
         for d in dirs:
             folder = os.path.join(ROOT, d)
             for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
@@ -113,6 +162,14 @@ def main(argv):
                         line = text.count("\n", 0, m.start()) + 1
                         findings.append("%s:%d: %s includes %s of %s"
                                         % (os.path.join(d, name), line, target, included, other))
+                if qt_dir is None:
+                    continue
+                for m in SYSTEM_INCLUDE.finditer(text):
+                    module = qt_module(qt_dir, m.group(1))
+                    if module is not None and module not in linked_qt:
+                        line = text.count("\n", 0, m.start()) + 1
+                        findings.append("%s:%d: %s includes <%s> of %s, which it does not link"
+                                        % (os.path.join(d, name), line, target, m.group(1), module))
     for f in findings:
         print(f)
     return 1 if findings else 0

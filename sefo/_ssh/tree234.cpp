@@ -7,16 +7,25 @@
 #include "sefo/_ssh/memory.h"
 
 // A treap: nodes ordered by position, heap-ordered by a pseudo-random
-// priority, which keeps the expected depth logarithmic.
+// priority, which keeps the expected depth logarithmic. The node type is a
+// member of the tree, so that it shares the tree's linkage.
+struct tree234 {
+    struct Node {
+        Node* left;
+        Node* right;
+        void* elem;
+        uint32_t prio;
+        int count;
+    };
+
+    Node* root;
+    cmpfn234 cmp;
+    uint32_t seed;
+};
+
 namespace {
 
-struct Node {
-    Node* left;
-    Node* right;
-    void* elem;
-    uint32_t prio;
-    int count;
-};
+using Node = tree234::Node;
 
 int sizeOf(const Node* n) {
     return n == nullptr ? 0 : n->count;
@@ -69,12 +78,6 @@ void freeNodes(Node* n) {
 }
 
 }  // namespace
-
-struct tree234 {
-    Node* root;
-    cmpfn234 cmp;
-    uint32_t seed;
-};
 
 namespace {
 

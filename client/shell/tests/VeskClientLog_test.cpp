@@ -16,7 +16,9 @@
 
 namespace {
 
-QString logPath() { return VeskPersistentUtility::appLocalDataLocation() + "/Morvex Selune dialog.log"; }
+QString logPath() {
+    return VeskPersistentUtility::appLocalDataLocation() + "/Morvex Selune dialog.log";
+}
 
 QByteArray contentOf(const QString& path) {
     QFile file(path);
@@ -51,8 +53,7 @@ TEST_F(VeskClientLog, EveryMessageIsOneBareLineWrittenUnchanged) {
         qWarning("kob::test %%d %%s 100%%");
         qInfo() << "info" << 7;
         qCritical("%s", QByteArray(3000, 'x').constData());
-        const QByteArray expected =
-            "kob::test %d %s 100%\ninfo 7\n" + QByteArray(2046, 'x') + "\n";
+        const QByteArray expected = "kob::test %d %s 100%\ninfo 7\n" + QByteArray(2046, 'x') + "\n";
         return contentOf(logPath()) == expected ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
@@ -93,12 +94,13 @@ TEST_F(VeskClientLog, NoBackupsEmptiesTheLogAndASizeOfZeroKeepsTheLastLine) {
 TEST_F(VeskClientLog, WithoutALogQtsDefaultOutputKeepsTheMessages) {
     VeskClientLogSettings off;
     off.applicationLog = false;
-    EXPECT_EQ(withLog(off,
-                      []() {
-                          qWarning("not logged");
-                          return !QFile::exists(logPath()) && qInstallMessageHandler(nullptr) != clientMessageHandler ? 0 : 1;
-                      }),
-              0);
+    EXPECT_EQ(
+        withLog(off,
+                []() {
+                    qWarning("not logged");
+                    return !QFile::exists(logPath()) && qInstallMessageHandler(nullptr) != clientMessageHandler ? 0 : 1;
+                }),
+        0);
     // A local data folder that cannot be made: the same.
     const int code = zyrtest::inChild([]() {
         const QString blocker = VeskPersistentUtility::homeLocation() + "/blocker";

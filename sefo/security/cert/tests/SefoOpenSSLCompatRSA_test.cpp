@@ -1,13 +1,11 @@
-// The test fills RSA objects through the setters and then reads them back
-// with the RSA accessors that OpenSSL 3 marks deprecated.
-#define OPENSSL_SUPPRESS_DEPRECATED
-
+// The setters gather an RSA key's numbers; the OpenSSL key made of them is
+// judged by the openssl command and OpenSSL's own checks.
 #include "sefo/security/cert/SefoOpenSSLCompatRSA.h"
 
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
-#include <openssl/rsa.h>
+#include <openssl/core_names.h>
 #include <openssl/x509.h>
 
 #include <cctype>
@@ -22,7 +20,7 @@
 namespace {
 
 struct RsaFree {
-    void operator()(RSA* r) const noexcept { RSA_free(r); }
+    void operator()(SefoCompatRSA* r) const noexcept { Sefo_openssl_compat_RSA_free(r); }
 };
 struct PkeyFree {
     void operator()(EVP_PKEY* k) const noexcept { EVP_PKEY_free(k); }
@@ -30,7 +28,7 @@ struct PkeyFree {
 struct BnFree {
     void operator()(BIGNUM* b) const noexcept { BN_free(b); }
 };
-using Rsa = std::unique_ptr<RSA, RsaFree>;
+using Rsa = std::unique_ptr<SefoCompatRSA, RsaFree>;
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using Bn = std::unique_ptr<BIGNUM, BnFree>;
 
@@ -108,7 +106,7 @@ protected:
     }
 
     static Rsa fullKey() {
-        Rsa rsa(RSA_new());
+        Rsa rsa(Sefo_openssl_compat_RSA_new());
         EXPECT_EQ(Sefo_openssl_compat_RSA_set0_key(rsa.get(), number("modulus"), number("publicExponent"),
                                                    number("privateExponent")),
                   1);
@@ -119,10 +117,31 @@ protected:
         return rsa;
     }
 
-    static Pkey wrap(RSA* rsa) {
-        Pkey key(EVP_PKEY_new());
-        EXPECT_EQ(EVP_PKEY_set1_RSA(key.get(), rsa), 1);
-        return key;
+    static Pkey wrap(const SefoCompatRSA* rsa) { return Pkey(Sefo_openssl_compat_RSA_to_pkey(rsa)); }
+
+    // OpenSSL's check of a key pair (the numbers agree with one another).
+    static bool checks(EVP_PKEY* key) {
+        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr);
+        const bool ok = ctx != nullptr && EVP_PKEY_check(ctx) == 1;
+        EVP_PKEY_CTX_free(ctx);
+        return ok;
+    }
+
+    // The key's PKCS #1 form.
+    static std::string der(EVP_PKEY* key) {
+        unsigned char* bytes = nullptr;
+        const int length = i2d_PrivateKey(key, &bytes);
+        if (length <= 0) return std::string();
+        std::string out(reinterpret_cast<char*>(bytes), static_cast<size_t>(length));
+        OPENSSL_free(bytes);
+        return out;
+    }
+
+    static bool hasNumber(EVP_PKEY* key, const char* name) {
+        BIGNUM* b = nullptr;
+        const bool has = EVP_PKEY_get_bn_param(key, name, &b) == 1 && b != nullptr;
+        BN_clear_free(b);
+        return has;
     }
 
     static std::string sign(EVP_PKEY* key, const std::string& message) {
@@ -167,18 +186,16 @@ std::string CompatRSA::pkcs1_;
 
 TEST_F(CompatRSA, KeyBuiltFromItsNumbersIsTheOpenSSLKey) {
     Rsa rsa = fullKey();
-    EXPECT_EQ(RSA_check_key(rsa.get()), 1);
+    const Pkey key = wrap(rsa.get());
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(checks(key.get()));
 
     // The key encodes to the very bytes openssl wrote for the original.
-    unsigned char* der = nullptr;
-    const int length = i2d_RSAPrivateKey(rsa.get(), &der);
-    ASSERT_GT(length, 0);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(der), static_cast<size_t>(length)), pkcs1_);
-    OPENSSL_free(der);
+    EXPECT_EQ(der(key.get()), pkcs1_);
 
     // A signature made with it passes `openssl dgst -verify` with the original public key.
     const std::string message = "numbers set one by one";
-    const std::string sig = sign(wrap(rsa.get()).get(), message);
+    const std::string sig = sign(key.get(), message);
     ASSERT_FALSE(sig.empty());
     const std::string sigFile = dir_->write("sig", sig);
     const std::string dataFile = dir_->write("data", message);
@@ -188,23 +205,27 @@ TEST_F(CompatRSA, KeyBuiltFromItsNumbersIsTheOpenSSLKey) {
 }
 
 TEST_F(CompatRSA, PublicKeyNeedsNoPrivateExponent) {
-    Rsa rsa(RSA_new());
+    Rsa rsa(Sefo_openssl_compat_RSA_new());
     ASSERT_EQ(Sefo_openssl_compat_RSA_set0_key(rsa.get(), number("modulus"), number("publicExponent"), nullptr), 1);
-    EXPECT_EQ(RSA_get0_d(rsa.get()), nullptr);
+    const Pkey key = wrap(rsa.get());
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(hasNumber(key.get(), OSSL_PKEY_PARAM_RSA_N));
+    EXPECT_FALSE(hasNumber(key.get(), OSSL_PKEY_PARAM_RSA_D));
 
     const std::string message = "signed by openssl";
     const std::string dataFile = dir_->write("public-data", message);
     const zyrtest::CommandResult signature =
         zyrtest::runCommand({"openssl", "dgst", "-sha256", "-sign", keyFile_, dataFile});
     ASSERT_EQ(signature.status, 0);
-    const Pkey key = wrap(rsa.get());
     EXPECT_TRUE(verify(key.get(), message, signature.out));
     EXPECT_FALSE(verify(key.get(), message + "!", signature.out));
 }
 
 TEST_F(CompatRSA, MissingNumbersAreRefusedAndStayTheCallers) {
-    // On a fresh key every number but d is required; a refused call takes nothing.
-    Rsa rsa(RSA_new());
+    // On a fresh record every number but d is required; a refused call takes
+    // nothing (the numbers are freed here, which a leak check would see
+    // twice if the record had kept them).
+    Rsa rsa(Sefo_openssl_compat_RSA_new());
     Bn e(number("publicExponent"));
     EXPECT_EQ(Sefo_openssl_compat_RSA_set0_key(rsa.get(), nullptr, e.get(), nullptr), 0);
     Bn n(number("modulus"));
@@ -214,36 +235,23 @@ TEST_F(CompatRSA, MissingNumbersAreRefusedAndStayTheCallers) {
     Bn dmp1(number("exponent1"));
     Bn dmq1(number("exponent2"));
     EXPECT_EQ(Sefo_openssl_compat_RSA_set0_crt_params(rsa.get(), dmp1.get(), dmq1.get(), nullptr), 0);
-    EXPECT_EQ(RSA_get0_n(rsa.get()), nullptr);
-    EXPECT_EQ(RSA_get0_e(rsa.get()), nullptr);
-    EXPECT_EQ(RSA_get0_p(rsa.get()), nullptr);
-    EXPECT_EQ(RSA_get0_dmp1(rsa.get()), nullptr);
+    EXPECT_EQ(Sefo_openssl_compat_RSA_to_pkey(rsa.get()), nullptr);
+    EXPECT_EQ(Sefo_openssl_compat_RSA_set0_key(nullptr, n.get(), e.get(), nullptr), 0);
 }
 
 TEST_F(CompatRSA, SetNumbersAreTakenOverAndNullKeepsThem) {
     Rsa rsa = fullKey();
-    const BIGNUM* n = RSA_get0_n(rsa.get());
-    const BIGNUM* e = RSA_get0_e(rsa.get());
-    const BIGNUM* p = RSA_get0_p(rsa.get());
-    const BIGNUM* q = RSA_get0_q(rsa.get());
-    const BIGNUM* dmp1 = RSA_get0_dmp1(rsa.get());
-    const BIGNUM* iqmp = RSA_get0_iqmp(rsa.get());
 
     // Null leaves a number already held in place.
     EXPECT_EQ(Sefo_openssl_compat_RSA_set0_factors(rsa.get(), nullptr, nullptr), 1);
     EXPECT_EQ(Sefo_openssl_compat_RSA_set0_crt_params(rsa.get(), nullptr, nullptr, nullptr), 1);
-    EXPECT_EQ(RSA_get0_p(rsa.get()), p);
-    EXPECT_EQ(RSA_get0_q(rsa.get()), q);
-    EXPECT_EQ(RSA_get0_dmp1(rsa.get()), dmp1);
-    EXPECT_EQ(RSA_get0_iqmp(rsa.get()), iqmp);
+    // A new d replaces the old one; n and e stay.
+    EXPECT_EQ(Sefo_openssl_compat_RSA_set0_key(rsa.get(), nullptr, nullptr, number("privateExponent")), 1);
 
-    // A new d replaces the old one by the very object passed; n and e stay.
-    BIGNUM* d = number("privateExponent");
-    EXPECT_EQ(Sefo_openssl_compat_RSA_set0_key(rsa.get(), nullptr, nullptr, d), 1);
-    EXPECT_EQ(RSA_get0_d(rsa.get()), d);
-    EXPECT_EQ(RSA_get0_n(rsa.get()), n);
-    EXPECT_EQ(RSA_get0_e(rsa.get()), e);
-    EXPECT_EQ(RSA_check_key(rsa.get()), 1);
+    const Pkey key = wrap(rsa.get());
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(checks(key.get()));
+    EXPECT_EQ(der(key.get()), pkcs1_);
 }
 
 }  // namespace
