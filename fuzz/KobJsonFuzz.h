@@ -16,8 +16,10 @@ inline void setUpOnce() {
     static bool done = [] {
         char dir[] = "/tmp/kob_fuzz.XXXXXX";
         if (!mkdtemp(dir)) abort();
-        const std::string root(dir);
-        for (const char* sub : {"home", "config", "data", "cache"}) QDir().mkpath(QString::fromStdString(root + "/" + sub));
+        static const std::string root(dir);
+        std::atexit([] { QDir(QString::fromStdString(root)).removeRecursively(); });
+        for (const char* sub : {"home", "config", "data", "cache"})
+            QDir().mkpath(QString::fromStdString(root + "/" + sub));
         setenv("HOME", (root + "/home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
@@ -28,7 +30,8 @@ inline void setUpOnce() {
         static int argc = 1;
         static char name[] = "kob_fuzz";
         static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
+        static QCoreApplication* app = new QCoreApplication(argc, argv);
+        (void)app;
         return true;
     }();
     (void)done;

@@ -7,6 +7,8 @@ KobFileSystemException::KobFileSystemException(const std::string& message, bool 
 
 KobFileSystemException::~KobFileSystemException() = default;
 
-const char* KobFileSystemException::what() const noexcept { return _message.c_str(); }
+const char* KobFileSystemException::what() const noexcept {
+    return _message.c_str();
+}
 
 }  // namespace fs

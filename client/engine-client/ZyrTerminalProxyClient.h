@@ -13,8 +13,7 @@ public:
     [[noreturn]] static void throwFatal(const std::string& message, bool disconnected);
     [[noreturn]] static void throwFatal(const std::string& message, uint8_t exitCode, uint16_t reason);
     [[noreturn]] static void throwError(const std::string& message);
-    [[noreturn]] static void throwError(const std::string& message, uint8_t exitCode, uint16_t reason,
-                                        bool shortForm);
+    [[noreturn]] static void throwError(const std::string& message, uint8_t exitCode, uint16_t reason, bool shortForm);
     [[noreturn]] static void throwError(const std::string& message, uint8_t exitCode, uint16_t reason,
                                         const std::string& detail, bool shortForm);
     static std::string makeErrorMessage(uint8_t exitCode, uint16_t reason);

@@ -43,8 +43,7 @@ void ZyrTerminalProxyClient::throwError(const std::string& message) {
     throw fs::KobFileSystemException(message, false);
 }
 
-void ZyrTerminalProxyClient::throwError(const std::string& message, uint8_t exitCode, uint16_t reason,
-                                        bool shortForm) {
+void ZyrTerminalProxyClient::throwError(const std::string& message, uint8_t exitCode, uint16_t reason, bool shortForm) {
     throwError(message, exitCode, reason, std::string(), shortForm);
 }
 

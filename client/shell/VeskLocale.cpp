@@ -10,14 +10,13 @@ VeskLocale::VeskLocale(const VeskLocale& other)
     : VeskPersistentObject(other), locale_(other.locale_), label_(other.label_) {}
 
 VeskLocale& VeskLocale::operator=(const VeskLocale& other) {
-  VeskPersistentObject::operator=(other);
-  locale_ = other.locale_;
-  label_ = other.label_;
-  return *this;
+    VeskPersistentObject::operator=(other);
+    locale_ = other.locale_;
+    label_ = other.label_;
+    return *this;
 }
 
 QString VeskLocale::toDescription() const {
-  return label_ + QStringLiteral(" - ") + QLocale::languageToString(locale_.language()) +
-         QStringLiteral(" (") + QLocale::territoryToString(locale_.territory()) +
-         QStringLiteral(")");
+    return label_ + QStringLiteral(" - ") + QLocale::languageToString(locale_.language()) + QStringLiteral(" (") +
+           QLocale::territoryToString(locale_.territory()) + QStringLiteral(")");
 }

@@ -4,4 +4,6 @@ VeskPersistentObject::VeskPersistentObject(QObject*) : QObject(nullptr) {}
 
 VeskPersistentObject::VeskPersistentObject(const VeskPersistentObject&) : QObject(nullptr) {}
 
-VeskPersistentObject& VeskPersistentObject::operator=(const VeskPersistentObject&) { return *this; }
+VeskPersistentObject& VeskPersistentObject::operator=(const VeskPersistentObject&) {
+    return *this;
+}

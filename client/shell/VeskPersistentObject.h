@@ -6,9 +6,9 @@
 // value, so the QObject part never takes a parent and copying copies nothing
 // of it: each derived class copies its own fields.
 class VeskPersistentObject : public QObject {
- public:
-  explicit VeskPersistentObject(QObject* parent = nullptr);
-  VeskPersistentObject(const VeskPersistentObject& other);
-  VeskPersistentObject& operator=(const VeskPersistentObject& other);
-  ~VeskPersistentObject() override = default;
+public:
+    explicit VeskPersistentObject(QObject* parent = nullptr);
+    VeskPersistentObject(const VeskPersistentObject& other);
+    VeskPersistentObject& operator=(const VeskPersistentObject& other);
+    ~VeskPersistentObject() override = default;
 };

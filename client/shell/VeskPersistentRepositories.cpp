@@ -18,7 +18,9 @@ QString inConfigurationLocation(const char* name) {
 
 }  // namespace
 
-void VeskPersistentUtility::setMessageNotifier(MessageNotifier notifier) { g_notifier = notifier; }
+void VeskPersistentUtility::setMessageNotifier(MessageNotifier notifier) {
+    g_notifier = notifier;
+}
 
 void VeskPersistentUtility::reportLocationUnknown(const char* tag, const QString& title) {
     const QString text = tr("Configuration location cannot be detected.");
@@ -29,11 +31,17 @@ void VeskPersistentUtility::reportLocationUnknown(const char* tag, const QString
     qDebug().nospace() << "kob::prsst::prsst_util::" << tag << " skipped [location_not_found].";
 }
 
-QString VeskPersistentUtility::preferencesPath() { return inConfigurationLocation("preferences.json"); }
+QString VeskPersistentUtility::preferencesPath() {
+    return inConfigurationLocation("preferences.json");
+}
 
-QString VeskPersistentUtility::keysPath() { return inConfigurationLocation("key.repo.json"); }
+QString VeskPersistentUtility::keysPath() {
+    return inConfigurationLocation("key.repo.json");
+}
 
-QString VeskPersistentUtility::serverConfigurationsPath() { return inConfigurationLocation("server_conf.repo.json"); }
+QString VeskPersistentUtility::serverConfigurationsPath() {
+    return inConfigurationLocation("server_conf.repo.json");
+}
 
 VeskPreferences* VeskPersistentUtility::loadPreferences(QObject* parent) {
     qDebug() << "kob::prsst::prsst_util::load_prefs ...";

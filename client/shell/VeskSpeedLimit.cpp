@@ -26,8 +26,14 @@ VeskSpeedLimit* VeskSpeedLimit::fromJson(const QJsonObject& json, QObject* paren
     return createInstance(text, parent);
 }
 
-VeskSpeedLimit* VeskSpeedLimit::asEmpty(QObject* parent) { return new VeskSpeedLimit(parent); }
+VeskSpeedLimit* VeskSpeedLimit::asEmpty(QObject* parent) {
+    return new VeskSpeedLimit(parent);
+}
 
-QJsonObject VeskSpeedLimit::toJson() const { return QJsonObject{{QLatin1String("limitAsFormatted"), _text}}; }
+QJsonObject VeskSpeedLimit::toJson() const {
+    return QJsonObject{{QLatin1String("limitAsFormatted"), _text}};
+}
 
-VeskSpeedLimit* VeskSpeedLimit::createClone(QObject* parent) const { return new VeskSpeedLimit(_value, _text, parent); }
+VeskSpeedLimit* VeskSpeedLimit::createClone(QObject* parent) const {
+    return new VeskSpeedLimit(_value, _text, parent);
+}

@@ -28,7 +28,9 @@ VeskSpeedLimitRegistry* VeskSpeedLimitRegistry::fromJson(const QJsonObject& json
     return registry;
 }
 
-VeskSpeedLimitRegistry* VeskSpeedLimitRegistry::asEmpty(QObject* parent) { return new VeskSpeedLimitRegistry(parent); }
+VeskSpeedLimitRegistry* VeskSpeedLimitRegistry::asEmpty(QObject* parent) {
+    return new VeskSpeedLimitRegistry(parent);
+}
 
 QJsonObject VeskSpeedLimitRegistry::toJson() const {
     QJsonArray array;

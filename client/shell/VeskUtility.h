@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractFileIconProvider>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-
-class QAbstractFileIconProvider;
 
 // The client's static helpers: local paths, permissions and file
 // information, sizes, rates and wildcard patterns, the texts of engine
@@ -73,7 +72,8 @@ public:
     static QDateTime _dateTime(const struct stat* st);
     static QString lastModifiedString(const QFileInfo& info);
 
-    static QIcon icon(const QAbstractFileIconProvider* provider, bool skipProvider, int iconType, bool noFallback);
+    static QIcon icon(const QAbstractFileIconProvider* provider, bool skipProvider,
+                      QAbstractFileIconProvider::IconType iconType, bool noFallback);
     static QIcon icon(const QAbstractFileIconProvider* provider, bool skipProvider, const QFileInfo& info,
                       bool noFallback);
     static QIcon iconEx(const QAbstractFileIconProvider* provider, bool skipProvider, const QFileInfo& info,

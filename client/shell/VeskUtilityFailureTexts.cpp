@@ -102,7 +102,9 @@ QString decoded(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString folderWord() { return VeskUtility::tr("Folder"); }
+QString folderWord() {
+    return VeskUtility::tr("Folder");
+}
 
 }  // namespace
 
@@ -165,8 +167,8 @@ std::string VeskUtility::formatTStringMkdirAborted(const std::string& path) {
 }
 
 std::string VeskUtility::formatTStringMksymlinkAborted(const std::string& first, const std::string& second) {
-    return utf8(tr("Creating a symbolic link from '%1' to '%2' could not be performed.")
-                    .arg(decoded(first), decoded(second)));
+    return utf8(
+        tr("Creating a symbolic link from '%1' to '%2' could not be performed.").arg(decoded(first), decoded(second)));
 }
 
 std::string VeskUtility::formatTStringMkhardlinkAborted(const std::string& first, const std::string& second) {
@@ -188,15 +190,16 @@ std::string VeskUtility::formatTStringLsAborted(const std::string& path, bool li
     return utf8(tr("Getting a file information of '%1' could not be performed.").arg(decoded(path)));
 }
 
-std::string VeskUtility::formatTStringGoBackToHome() { return utf8(tr("Please go back home from the command menu.")); }
+std::string VeskUtility::formatTStringGoBackToHome() {
+    return utf8(tr("Please go back home from the command menu."));
+}
 
 std::string VeskUtility::formatTStringMvAborted(const std::string& oldName, const std::string& newName) {
     return utf8(tr("Renaming a file of '%1' to another one named of '%2' could not be performed.")
                     .arg(decoded(oldName), decoded(newName)));
 }
 
-std::string VeskUtility::formatTStringMvAborted(const std::vector<std::string>& names,
-                                                const std::string& destination) {
+std::string VeskUtility::formatTStringMvAborted(const std::vector<std::string>& names, const std::string& destination) {
     return utf8(tr("Moving %1 files to a destination of '%2' could not be performed.")
                     .arg(QString::number(names.size()), decoded(destination)));
 }

@@ -11,7 +11,9 @@
 
 namespace {
 
-QString octal(uint16_t mask) { return QString::number(mask, 8); }
+QString octal(uint16_t mask) {
+    return QString::number(mask, 8);
+}
 
 // Name of an id through one of the database lookups; the buffer holds a
 // name of at most 256 bytes.
@@ -27,8 +29,6 @@ bool lookUpName(int (*lookup)(Id, char*, size_t*), Id id, QString& name) {
 bool linkStat(const QFileInfo& info, struct stat& st) {
     return ::lstat(info.filePath().toUtf8().constData(), &st) == 0;
 }
-
-constexpr int FOLDER_ICON_TYPE = QAbstractFileIconProvider::Folder;
 
 QIcon fallbackIcon(bool folder, bool noFallback) {
     if (noFallback) return QIcon();
@@ -58,9 +58,9 @@ void VeskUtility::setPerms(const QFileInfo& info, QFile::Permissions permissions
         QFile::Permission flag;
         uint16_t bit;
     } table[] = {
-        {QFile::ReadUser, 0400},  {QFile::WriteUser, 0200},  {QFile::ExeUser, 0100},
-        {QFile::ReadGroup, 040},  {QFile::WriteGroup, 020},  {QFile::ExeGroup, 010},
-        {QFile::ReadOther, 04},   {QFile::WriteOther, 02},   {QFile::ExeOther, 01},
+        {QFile::ReadUser, 0400}, {QFile::WriteUser, 0200}, {QFile::ExeUser, 0100},
+        {QFile::ReadGroup, 040}, {QFile::WriteGroup, 020}, {QFile::ExeGroup, 010},
+        {QFile::ReadOther, 04},  {QFile::WriteOther, 02},  {QFile::ExeOther, 01},
     };
     uint16_t set = 0;
     for (const auto& e : table) {
@@ -120,7 +120,9 @@ bool VeskUtility::identicalPaths(const QString& a, const QString& b, bool compar
     return QFileInfo(a) == QFileInfo(b);
 }
 
-QString VeskUtility::normalize(const QFileInfo&) { return QString(QLatin1String("")); }
+QString VeskUtility::normalize(const QFileInfo&) {
+    return QString(QLatin1String(""));
+}
 
 QString VeskUtility::ensureEndingWinPathSeparator(const QString& path) {
     return path.endsWith(QLatin1Char('\\')) ? path : path + QLatin1Char('\\');
@@ -130,14 +132,18 @@ QString VeskUtility::ensureEndingUnixPathSeparator(const QString& path) {
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
-QString VeskUtility::ensureEndingCommonPathSeparator(const QString& path) { return ensureEndingUnixPathSeparator(path); }
+QString VeskUtility::ensureEndingCommonPathSeparator(const QString& path) {
+    return ensureEndingUnixPathSeparator(path);
+}
 
 QString VeskUtility::cutEndingUnixPathSeparator(const QString& path) {
     if (path == QLatin1String("/") || !path.endsWith(QLatin1Char('/'))) return path;
     return path.left(path.size() - 1);
 }
 
-QString VeskUtility::normalizeWinPathSeparator(const QString& path) { return path; }
+QString VeskUtility::normalizeWinPathSeparator(const QString& path) {
+    return path;
+}
 
 QString VeskUtility::sliced(const QString& text, int64_t start, int64_t length) {
     if (start < 0 || length < 0 || start > text.size() || length > text.size() - start) return QString();
@@ -303,12 +309,13 @@ QString VeskUtility::lastModifiedString(const QFileInfo& info) {
     return time.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
 }
 
-QIcon VeskUtility::icon(const QAbstractFileIconProvider* provider, bool skipProvider, int iconType, bool noFallback) {
+QIcon VeskUtility::icon(const QAbstractFileIconProvider* provider, bool skipProvider,
+                        QAbstractFileIconProvider::IconType iconType, bool noFallback) {
     if (provider != nullptr && !skipProvider) {
-        const QIcon answer = provider->icon(static_cast<QAbstractFileIconProvider::IconType>(iconType));
+        const QIcon answer = provider->icon(iconType);
         if (!answer.isNull()) return answer;
     }
-    return fallbackIcon(iconType == FOLDER_ICON_TYPE, noFallback);
+    return fallbackIcon(iconType == QAbstractFileIconProvider::Folder, noFallback);
 }
 
 QIcon VeskUtility::icon(const QAbstractFileIconProvider* provider, bool skipProvider, const QFileInfo& info,
@@ -325,4 +332,6 @@ QIcon VeskUtility::iconEx(const QAbstractFileIconProvider* provider, bool skipPr
     return fallbackIcon(isFolder, noFallback);
 }
 
-QIcon VeskUtility::iconLocalFile(const QFileInfo&) { return QIcon(); }
+QIcon VeskUtility::iconLocalFile(const QFileInfo&) {
+    return QIcon();
+}

@@ -13,9 +13,13 @@ namespace {
 
 constexpr int64_t INT64_MAX_ = std::numeric_limits<int64_t>::max();
 
-QLocale displayLocale() { return VeskPersistentUtility::locale(); }
+QLocale displayLocale() {
+    return VeskPersistentUtility::locale();
+}
 
-bool isDigit(QChar c) { return c.isDigit(); }
+bool isDigit(QChar c) {
+    return c.isDigit();
+}
 
 // value = value * 10 + digit, false when the result leaves 63 bits.
 bool appendDigit(int64_t& value, QChar c) {
@@ -46,20 +50,35 @@ int64_t scaledFraction(const QString& digits, int64_t multiplier) {
 
 int unitExponent(QChar c) {
     switch (c.unicode()) {
-        case 'K': case 'k': return 1;
-        case 'M': case 'm': return 2;
-        case 'G': case 'g': return 3;
-        case 'T': case 't': return 4;
-        case 'P': case 'p': return 5;
-        default: return 0;
+        case 'K':
+        case 'k':
+            return 1;
+        case 'M':
+        case 'm':
+            return 2;
+        case 'G':
+        case 'g':
+            return 3;
+        case 'T':
+        case 't':
+            return 4;
+        case 'P':
+        case 'p':
+            return 5;
+        default:
+            return 0;
     }
 }
 
-bool isByteLetter(QChar c) { return c == QLatin1Char('b') || c == QLatin1Char('B'); }
+bool isByteLetter(QChar c) {
+    return c == QLatin1Char('b') || c == QLatin1Char('B');
+}
 
 }  // namespace
 
-QString VeskUtility::formattedDataSize(int64_t size) { return _formattedDataSize(size, false); }
+QString VeskUtility::formattedDataSize(int64_t size) {
+    return _formattedDataSize(size, false);
+}
 
 QString VeskUtility::_formattedDataSize(int64_t size, bool si) {
     return displayLocale().formattedDataSize(size, 2, si ? QLocale::DataSizeSIFormat : QLocale::DataSizeIecFormat);
@@ -192,11 +211,11 @@ int64_t VeskUtility::fromFormattedDataSizeAsRsync(const QString& text) {
     if (__builtin_add_overflow(value, offset, &result)) return -1;
     if (result < -1) result = -1;
     const double shown = (integerDigits + QLatin1Char('.') + fractionDigits).toDouble();
-    qDebug("kob::util::from_formatted_data_size_as_rsync %lld, number[%lld, %f], base=%lld, multi_times=%d, "
-           "offset=%lld, found[u=%d, 1024b=%d, b=%d, moff=%d]",
-           static_cast<long long>(result), static_cast<long long>(number), fraction ? shown : 0.0,
-           static_cast<long long>(base), exponent, static_cast<long long>(offset), unitSeen, iSeen, byteLetter,
-           minus);
+    qDebug(
+        "kob::util::from_formatted_data_size_as_rsync %lld, number[%lld, %f], base=%lld, multi_times=%d, "
+        "offset=%lld, found[u=%d, 1024b=%d, b=%d, moff=%d]",
+        static_cast<long long>(result), static_cast<long long>(number), fraction ? shown : 0.0,
+        static_cast<long long>(base), exponent, static_cast<long long>(offset), unitSeen, iSeen, byteLetter, minus);
     return result;
 }
 
@@ -256,9 +275,13 @@ QString VeskUtility::_throughputIndicatorIconName(double rate) {
     return QStringLiteral(":icons/%1_%2.svg").arg(QLatin1String(band), QLatin1String(level));
 }
 
-QIcon VeskUtility::iconThroughputIndicator(double rate) { return QIcon(_throughputIndicatorIconName(rate)); }
+QIcon VeskUtility::iconThroughputIndicator(double rate) {
+    return QIcon(_throughputIndicatorIconName(rate));
+}
 
-int64_t VeskUtility::toLongLongFromJsonValue(const QJsonValue& value) { return value.toInteger(0); }
+int64_t VeskUtility::toLongLongFromJsonValue(const QJsonValue& value) {
+    return value.toInteger(0);
+}
 
 QRegularExpression VeskUtility::regexFromWildcard(const QString& wildcards) {
     qDebug() << "kob::util::regex_from_wcard" << wildcards << "...";

@@ -5,9 +5,15 @@
 
 namespace {
 
-QString folder() { return VeskUtility::tr("Folder"); }
-QString folderLower() { return folder().toLower(); }
-QString foldersLower() { return VeskUtility::tr("Folders").toLower(); }
+QString folder() {
+    return VeskUtility::tr("Folder");
+}
+QString folderLower() {
+    return folder().toLower();
+}
+QString foldersLower() {
+    return VeskUtility::tr("Folders").toLower();
+}
 QString withEllipsis(const QString& text, bool ellipsis) {
     return ellipsis ? text + QLatin1String("...") : text;
 }
@@ -18,9 +24,15 @@ QString VeskUtility::unknownString() {
     return QLocale().language() == QLocale::Japanese ? QString::fromUtf8("不明") : QStringLiteral("Unknown");
 }
 
-QString VeskUtility::fileFolderDisplayName() { return tr("File Folder"); }
-QString VeskUtility::folderDisplayName() { return tr("Folder"); }
-QString VeskUtility::foldersDisplayName() { return tr("Folders"); }
+QString VeskUtility::fileFolderDisplayName() {
+    return tr("File Folder");
+}
+QString VeskUtility::folderDisplayName() {
+    return tr("Folder");
+}
+QString VeskUtility::foldersDisplayName() {
+    return tr("Folders");
+}
 
 QString VeskUtility::formatTransferCompleted(const QString& name, const QString& destination) {
     return tr("All files have been successfully %1ed to %2.").arg(name.toLower(), destination);
@@ -68,9 +80,12 @@ QString VeskUtility::formatOverConcurrentLimitMessage(int working, int limit) {
 QString VeskUtility::formatOperationQueueOperationsWorking(int localDiskIoType, int count) {
     const QString n = QString::number(count);
     switch (localDiskIoType) {
-        case 0: return tr("%1 writing operations working").arg(n);
-        case 1: return tr("%1 reading operations working").arg(n);
-        default: return tr("%1 operations working").arg(n);
+        case 0:
+            return tr("%1 writing operations working").arg(n);
+        case 1:
+            return tr("%1 reading operations working").arg(n);
+        default:
+            return tr("%1 operations working").arg(n);
     }
 }
 
@@ -78,26 +93,48 @@ QString VeskUtility::formatOperationQueueDestFolderAlreadyHasFile(const QString&
     return tr("The destination %1 already has the file '%2'.").arg(folderLower(), fileName);
 }
 
-QString VeskUtility::formatGoToParent() { return tr("Go to parent %1").arg(folderLower()); }
-QString VeskUtility::formatGoToHome() { return tr("Go to home %1").arg(folderLower()); }
-QString VeskUtility::formatGoToDesktop() { return tr("Go to the desktop"); }
-QString VeskUtility::formatGoToFavoriteFolders() { return tr("Go to favorite %1 (or histories)").arg(foldersLower()); }
-QString VeskUtility::formatGoToAnyFolder() { return tr("Go to a %1 by entering its path").arg(folderLower()); }
+QString VeskUtility::formatGoToParent() {
+    return tr("Go to parent %1").arg(folderLower());
+}
+QString VeskUtility::formatGoToHome() {
+    return tr("Go to home %1").arg(folderLower());
+}
+QString VeskUtility::formatGoToDesktop() {
+    return tr("Go to the desktop");
+}
+QString VeskUtility::formatGoToFavoriteFolders() {
+    return tr("Go to favorite %1 (or histories)").arg(foldersLower());
+}
+QString VeskUtility::formatGoToAnyFolder() {
+    return tr("Go to a %1 by entering its path").arg(folderLower());
+}
 QString VeskUtility::formatPressEnterToGoFolder() {
     return tr("Please 'Enter' or 'Return' key to go the %1 which you enter").arg(folderLower());
 }
 QString VeskUtility::formatDoubleClickToShowFavoraites() {
     return tr("You can show favorites and histories by double-click here.");
 }
-QString VeskUtility::formatRefreshFolderView() { return tr("Refresh %1 view").arg(folderLower()); }
-QString VeskUtility::formatResolveSymlinks() { return tr("Resolve symbolic links"); }
+QString VeskUtility::formatRefreshFolderView() {
+    return tr("Refresh %1 view").arg(folderLower());
+}
+QString VeskUtility::formatResolveSymlinks() {
+    return tr("Resolve symbolic links");
+}
 QString VeskUtility::formatShowPropsFileOrFolder() {
     return tr("Show properites of the selected file or %1").arg(folderLower());
 }
-QString VeskUtility::formatCreateFolder() { return tr("Create a new %1").arg(folderLower()); }
-QString VeskUtility::formatSaveFolderAsFavorite() { return tr("Save the current %1 as favorite").arg(folderLower()); }
-QString VeskUtility::formatCloseFolderSelector() { return tr("Close the selector of %1.").arg(foldersLower()); }
-QString VeskUtility::formatLocalCwdFailed() { return tr("Changing %1 failed").arg(folderLower()); }
+QString VeskUtility::formatCreateFolder() {
+    return tr("Create a new %1").arg(folderLower());
+}
+QString VeskUtility::formatSaveFolderAsFavorite() {
+    return tr("Save the current %1 as favorite").arg(folderLower());
+}
+QString VeskUtility::formatCloseFolderSelector() {
+    return tr("Close the selector of %1.").arg(foldersLower());
+}
+QString VeskUtility::formatLocalCwdFailed() {
+    return tr("Changing %1 failed").arg(folderLower());
+}
 
 QString VeskUtility::formatLocalCwdDirNotFound(const QString& path) {
     return tr("Changing the current %1 to '%2' could not be performed because it is not found.")
@@ -113,11 +150,13 @@ QString VeskUtility::formatLocalCwdIsNotDir(const QString& path) {
 QString VeskUtility::formatFileFolderSelectionStatus(const QString& selectedSize, const QString& totalSize,
                                                      int64_t selectedFiles, int64_t selectedFolders, int64_t rows) {
     return tr("%1 in %2 files. %3 files and %4 %5 (total %6)")
-        .arg(selectedSize, totalSize, QString::number(selectedFiles), QString::number(selectedFolders),
-             foldersLower(), QString::number(rows));
+        .arg(selectedSize, totalSize, QString::number(selectedFiles), QString::number(selectedFolders), foldersLower(),
+             QString::number(rows));
 }
 
-QString VeskUtility::formatSyncFolder(bool ellipsis) { return withEllipsis(tr("Sync %1").arg(folder()), ellipsis); }
+QString VeskUtility::formatSyncFolder(bool ellipsis) {
+    return withEllipsis(tr("Sync %1").arg(folder()), ellipsis);
+}
 
 QString VeskUtility::formatSyncFolderTitle(const QString& siteName) {
     return tr("Synchronization %1 on the session of %2").arg(folderLower(), siteName);
@@ -126,14 +165,22 @@ QString VeskUtility::formatSyncFolderTitle(const QString& siteName) {
 QString VeskUtility::formatSyncFolderDesc() {
     return tr("Synchronize a %1 to a remote %1 or a local %1").arg(folderLower());
 }
-QString VeskUtility::formatSyncDialogLocalFolder() { return tr("Local %1:").arg(folderLower()); }
-QString VeskUtility::formatSyncDialogRemoteFolder() { return tr("Remote %1:").arg(folderLower()); }
+QString VeskUtility::formatSyncDialogLocalFolder() {
+    return tr("Local %1:").arg(folderLower());
+}
+QString VeskUtility::formatSyncDialogRemoteFolder() {
+    return tr("Remote %1:").arg(folderLower());
+}
 QString VeskUtility::formatSyncDialogChooseLocalFolder() {
     return tr("Choose local %1 to synchronize").arg(folderLower());
 }
 
-QString VeskUtility::formatPreferencesMaxFolderFavorites() { return tr("Maximum %1 favorites:").arg(folderLower()); }
-QString VeskUtility::formatPreferencesMaxFolderHistories() { return tr("Maximum %1 histories:").arg(folderLower()); }
+QString VeskUtility::formatPreferencesMaxFolderFavorites() {
+    return tr("Maximum %1 favorites:").arg(folderLower());
+}
+QString VeskUtility::formatPreferencesMaxFolderHistories() {
+    return tr("Maximum %1 histories:").arg(folderLower());
+}
 QString VeskUtility::formatPreferencesLocalFolderFavoritesAndHistoriesAre() {
     return tr("Local %1's favorites and histories are ").arg(folderLower());
 }
@@ -159,29 +206,56 @@ QString VeskUtility::formatSeqOperationRejected(const QString& name, const QStri
     const QString wait = tr("Please wait for the previous one being finished.");
     if (name == QLatin1String("close"))
         return tr("An operation to terminate the session is running.") + QLatin1Char('\n') + canceled;
-    const QString first =
-        displayName.isEmpty() ? tr("Another operation is running.") : tr("Another operation of '%1' is running.").arg(displayName);
+    const QString first = displayName.isEmpty() ? tr("Another operation is running.")
+                                                : tr("Another operation of '%1' is running.").arg(displayName);
     return first + QLatin1Char('\n') + canceled + QLatin1Char('\n') + wait;
 }
 
-QString VeskUtility::formatDuplicateOpDisplayName(bool ellipsis) { return withEllipsis(tr("Duplicate"), ellipsis); }
-QString VeskUtility::formatMoveToOpDisplayName(bool ellipsis) { return withEllipsis(tr("Move to"), ellipsis); }
-QString VeskUtility::formatDeleteOpDisplayName() { return tr("Delete"); }
-QString VeskUtility::formatRenameOpDisplayName() { return tr("Rename"); }
-QString VeskUtility::formatCreateLinkOpDisplayName(bool ellipsis) { return withEllipsis(tr("Create Link"), ellipsis); }
-QString VeskUtility::formatResolveSymlinkOpDisplayName() { return tr("Resolve Symbolic Link"); }
-QString VeskUtility::formatShowPropertyOpDisplayName() { return tr("Property"); }
-QString VeskUtility::formatSavePropertyOpDisplayName() { return tr("Save Property"); }
-QString VeskUtility::formatRefreshOpDisplayName() { return tr("Refresh"); }
-QString VeskUtility::formatToParentOpDisplayName() { return tr("To Parent"); }
-QString VeskUtility::formatHomeOpDisplayName() { return tr("Home"); }
+QString VeskUtility::formatDuplicateOpDisplayName(bool ellipsis) {
+    return withEllipsis(tr("Duplicate"), ellipsis);
+}
+QString VeskUtility::formatMoveToOpDisplayName(bool ellipsis) {
+    return withEllipsis(tr("Move to"), ellipsis);
+}
+QString VeskUtility::formatDeleteOpDisplayName() {
+    return tr("Delete");
+}
+QString VeskUtility::formatRenameOpDisplayName() {
+    return tr("Rename");
+}
+QString VeskUtility::formatCreateLinkOpDisplayName(bool ellipsis) {
+    return withEllipsis(tr("Create Link"), ellipsis);
+}
+QString VeskUtility::formatResolveSymlinkOpDisplayName() {
+    return tr("Resolve Symbolic Link");
+}
+QString VeskUtility::formatShowPropertyOpDisplayName() {
+    return tr("Property");
+}
+QString VeskUtility::formatSavePropertyOpDisplayName() {
+    return tr("Save Property");
+}
+QString VeskUtility::formatRefreshOpDisplayName() {
+    return tr("Refresh");
+}
+QString VeskUtility::formatToParentOpDisplayName() {
+    return tr("To Parent");
+}
+QString VeskUtility::formatHomeOpDisplayName() {
+    return tr("Home");
+}
 QString VeskUtility::formatCreateDirectoryOpDisplayName(bool ellipsis) {
     return withEllipsis(tr("New") + QLatin1Char(' ') + folder(), ellipsis);
 }
 
-QString VeskUtility::formatUseSshKeyAgent() { return tr("Use ssh-agent"); }
-QString VeskUtility::formatAcceptOtherKeysInAgent() { return tr("Accept other keys in the agent"); }
+QString VeskUtility::formatUseSshKeyAgent() {
+    return tr("Use ssh-agent");
+}
+QString VeskUtility::formatAcceptOtherKeysInAgent() {
+    return tr("Accept other keys in the agent");
+}
 QString VeskUtility::formatConditionAvailableSshKeyAgent() {
-    return tr("You can use 'ssh-agent' when keys are formatted in OpenSSH ver. 1 (also available in PuTTY ver. 2 or "
-              "ver. 3 keys).");
+    return tr(
+        "You can use 'ssh-agent' when keys are formatted in OpenSSH ver. 1 (also available in PuTTY ver. 2 or "
+        "ver. 3 keys).");
 }

@@ -8,18 +8,17 @@
 // and copies it, so the object keeps its JSON form unchanged: whatever a
 // newer client wrote survives every read and write of the site.
 class VeskSynchronizationRunConfigurationBookmark : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  explicit VeskSynchronizationRunConfigurationBookmark(const QJsonObject& json = QJsonObject(),
-                                                       QObject* parent = nullptr);
+public:
+    explicit VeskSynchronizationRunConfigurationBookmark(const QJsonObject& json = QJsonObject(),
+                                                         QObject* parent = nullptr);
 
-  static VeskSynchronizationRunConfigurationBookmark* fromJson(const QJsonObject& json,
-                                                               QObject* parent);
-  // A new object owned by the caller.
-  QJsonObject* toJson() const;
-  VeskSynchronizationRunConfigurationBookmark* createClone(QObject* parent) const;
+    static VeskSynchronizationRunConfigurationBookmark* fromJson(const QJsonObject& json, QObject* parent);
+    // A new object owned by the caller.
+    QJsonObject* toJson() const;
+    VeskSynchronizationRunConfigurationBookmark* createClone(QObject* parent) const;
 
- private:
-  QJsonObject json_;
+private:
+    QJsonObject json_;
 };

@@ -65,7 +65,8 @@ TEST(KobZyrTransferOptions, MapsChangeWhatRsyncChownChanges) {
         argv.push_back(ours.path() + "/");
         auto r = zyrtest::runCommand(argv);
         ASSERT_EQ(r.status, 0) << r.err;
-        r = zyrtest::runCommand({"rsync", "-a", std::string("--chown=") + chown, src.path() + "/", theirs.path() + "/"});
+        r = zyrtest::runCommand(
+            {"rsync", "-a", std::string("--chown=") + chown, src.path() + "/", theirs.path() + "/"});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(ownerOf(ours.file("f")), ownerOf(theirs.file("f"))) << chown;
         EXPECT_NE(ownerOf(ours.file("f")), ownerOf(src.file("f"))) << chown;

@@ -37,7 +37,8 @@ TEST(ZyrTerminalProxyClientFailures, MessagesAreComposedFromTheReasonAndTheDetai
     EXPECT_STREQ(e.what(), "m");
     e = caught([] { ZyrTerminalProxyClient::throwError("m", 1, 0xA001, false); });
     EXPECT_EQ(std::string(e.what()), "m\n\n" + ZyrTerminalProxyClient::makeErrorMessage(0, 0xA001));
-    EXPECT_NE(ZyrTerminalProxyClient::makeErrorMessage(0, 0xA001), ZyrTerminalProxyClient::_makeErrorMessage(0, 0xA001, true));
+    EXPECT_NE(ZyrTerminalProxyClient::makeErrorMessage(0, 0xA001),
+              ZyrTerminalProxyClient::_makeErrorMessage(0, 0xA001, true));
 
     e = caught([] { ZyrTerminalProxyClient::throwFatal("dead", true); });
     EXPECT_STREQ(e.what(), "dead");

@@ -16,9 +16,14 @@ TEST(VeskSpeedLimit, TextsAndValues) {
         const char* text;
         int64_t value;  // -1: not a speed limit
     } cases[] = {
-        {"Unlimited", 0}, {"unlimited", -1}, {"100M", 100000000}, {"100m", 100000000}, {"100Mi", 104857600},
-        {"1,000K", 1000000}, {"100 M", 100000000}, {"100MB", -1}, {"100Mb", -1}, {"", -1}, {"abc", -1},
-        {"-1", -1}, {" 1M", -1}, {"0", 0}, {"3G", 3000000000},
+        {"Unlimited", 0},     {"unlimited", -1},
+        {"100M", 100000000},  {"100m", 100000000},
+        {"100Mi", 104857600}, {"1,000K", 1000000},
+        {"100 M", 100000000}, {"100MB", -1},
+        {"100Mb", -1},        {"", -1},
+        {"abc", -1},          {"-1", -1},
+        {" 1M", -1},          {"0", 0},
+        {"3G", 3000000000},
     };
     for (const auto& c : cases) {
         VeskSpeedLimit* limit = VeskSpeedLimit::createInstance(QString::fromUtf8(c.text), &parent);
@@ -33,7 +38,9 @@ TEST(VeskSpeedLimit, TextsAndValues) {
     }
 }
 
-QJsonObject parsed(const char* json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject parsed(const char* json) {
+    return QJsonDocument::fromJson(json).object();
+}
 
 TEST(VeskSpeedLimit, ListReaderKeepsOnlyValidPresets) {
     std::unique_ptr<VeskSpeedLimitRegistry> list(VeskSpeedLimitRegistry::fromJson(

@@ -22,7 +22,8 @@ std::map<uint16_t, std::string> engineFailureReasons() {
     // folder, which holds this test's folder.
     std::filesystem::path file = __FILE__;
     if (file.is_relative()) file = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / file;
-    const std::string root = std::filesystem::weakly_canonical(file).parent_path().parent_path().parent_path().parent_path();
+    const std::string root =
+        std::filesystem::weakly_canonical(file).parent_path().parent_path().parent_path().parent_path();
     const std::regex constant(R"(\b(\w*REASON_\w*)\s*=\s*0x([0-9A-Fa-f]{4})\b)");
     std::map<uint16_t, std::string> reasons;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root + "/engine")) {

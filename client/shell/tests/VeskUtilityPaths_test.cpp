@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -18,7 +19,9 @@ namespace {
 using zyrtest::runCommand;
 using zyrtest::TempDir;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 std::string trimmed(const std::string& s) {
     const size_t end = s.find_last_not_of("\n");
@@ -32,7 +35,9 @@ std::string statOf(const std::string& format, const std::string& path) {
     return trimmed(r.out);
 }
 
-unsigned modeOf(const std::string& path) { return std::stoul(statOf("%a", path), nullptr, 8); }
+unsigned modeOf(const std::string& path) {
+    return std::stoul(statOf("%a", path), nullptr, 8);
+}
 
 std::string touchFile(const TempDir& dir, const std::string& name, mode_t mode) {
     const std::string path = dir.write(name, "x");
@@ -101,6 +106,54 @@ TEST(VeskUtilityPerms, PermissionTextsMatchStat) {
         EXPECT_EQ(VeskUtility::permissionsStringFromModes(static_cast<uint16_t>(mode)).toStdString(), expected);
     }
     EXPECT_TRUE(VeskUtility::permissionsString(QFileInfo(q(dir.file("missing")))).isNull());
+}
+
+// Runs f in a child that has dropped to nobody and nogroup; its exit status.
+template <typename F>
+int asNobody(F f) {
+    const passwd* nobody = ::getpwnam("nobody");
+    const group* nogroup = ::getgrnam("nogroup");
+    if (nobody == nullptr || nogroup == nullptr) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nogroup->gr_gid, nogroup->gr_gid, nogroup->gr_gid) != 0 ||
+            ::setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0)
+            ::_exit(99);
+        f();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// As an unprivileged owner: the folder's own bits change only after its
+// entries (clearing its owner's read and search bits first would leave them
+// out of reach), and an entry that cannot be changed is skipped while the
+// walk goes on.
+TEST(VeskUtilityPerms, AFolderChangesAfterItsEntriesAndAFailedEntryIsSkipped) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the tree to another user";
+    const passwd* nobody = ::getpwnam("nobody");
+    const group* nogroup = ::getgrnam("nogroup");
+    if (nobody == nullptr || nogroup == nullptr) GTEST_SKIP() << "no nobody or nogroup";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string tree = dir.file("tree");
+    ASSERT_EQ(::mkdir(tree.c_str(), 0755), 0);
+    const std::string mine = dir.write("tree/a", "x");
+    const std::string rootOwned = dir.write("tree/b", "x");
+    const std::string alsoMine = dir.write("tree/c", "x");
+    for (const std::string& path : {tree, mine, alsoMine}) {
+        ASSERT_EQ(::chown(path.c_str(), nobody->pw_uid, nogroup->gr_gid), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+    }
+    ASSERT_EQ(::chmod(rootOwned.c_str(), 0755), 0);
+
+    EXPECT_EQ(asNobody([&] { VeskUtility::setPerms(QFileInfo(q(tree)), 0, 0577, true, false, false); }), 0);
+    EXPECT_EQ(modeOf(mine), 0200u);
+    EXPECT_EQ(modeOf(rootOwned), 0755u);
+    EXPECT_EQ(modeOf(alsoMine), 0200u);
+    EXPECT_EQ(modeOf(tree), 0200u);
 }
 
 std::string getentName(const char* database, unsigned id) {
@@ -211,6 +264,39 @@ TEST(VeskUtilityFileInfo, HiddenEntriesButNotTheDotEntries) {
     EXPECT_FALSE(VeskUtility::testHiddenAsFile(QFileInfo(q(dir.file("..")))));
     EXPECT_FALSE(VeskUtility::testHiddenAsFile(QFileInfo(q(dir.file(".")))));
     EXPECT_TRUE(VeskUtility::identicalPaths(q(dir.path() + "/./.hidden"), q(dir.file(".hidden")), true));
+}
+
+}  // namespace
+
+namespace {
+
+// Answers a fixed icon for folders and nothing for anything else.
+class FolderOnlyProvider : public QAbstractFileIconProvider {
+public:
+    explicit FolderOnlyProvider(const std::string& svg) : folder(q(svg)) {}
+    QIcon folder;
+    QIcon icon(IconType type) const override { return type == Folder ? folder : QIcon(); }
+    QIcon icon(const QFileInfo& info) const override { return info.isDir() ? folder : QIcon(); }
+};
+
+TEST(VeskUtilityIcons, TheProviderFirstThenTheFallbackUnlessRefused) {
+    TempDir dir;
+    FolderOnlyProvider provider(
+        dir.write("provided.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)"));
+    ASSERT_FALSE(provider.folder.isNull());
+    const qint64 provided = provider.folder.cacheKey();
+    EXPECT_EQ(VeskUtility::icon(&provider, false, QAbstractFileIconProvider::Folder, false).cacheKey(), provided);
+    EXPECT_NE(VeskUtility::icon(&provider, true, QAbstractFileIconProvider::Folder, false).cacheKey(), provided);
+    EXPECT_TRUE(VeskUtility::icon(&provider, true, QAbstractFileIconProvider::Folder, true).isNull());
+    EXPECT_TRUE(VeskUtility::icon(&provider, false, QAbstractFileIconProvider::File, true).isNull());
+
+    const QFileInfo folder(q(dir.path()));
+    const QFileInfo file(q(dir.write("f", "x")));
+    EXPECT_EQ(VeskUtility::icon(&provider, false, folder, true).cacheKey(), provided);
+    EXPECT_TRUE(VeskUtility::icon(&provider, false, file, true).isNull());
+    EXPECT_TRUE(VeskUtility::iconEx(&provider, false, file, true, true).isNull());
+    EXPECT_NE(VeskUtility::iconEx(&provider, false, file, true, false).cacheKey(), provided);
+    EXPECT_TRUE(VeskUtility::iconLocalFile(file).isNull());
 }
 
 }  // namespace

@@ -67,15 +67,46 @@ TEST(VeskUtilitySizes, ClientGrammar) {
 }
 
 const SizeCase RSYNC_GRAMMAR[] = {
-    {"10K", 10240},       {"10KB", 10000},     {"10kb", 10000},    {"10KiB", 10240},     {"1.5M", 1572864},
-    {".5K", 512},         {"1K+1", 1025},      {"1M-1", 1048575},  {"100+1", 101},       {"5b", 5},
-    {"K", 0},             {"0.0K", 0},         {"1.5", 1},         {"1KB+1", 1001},      {"1KB", 1000},
-    {"1KiB", 1024},       {"2G+1", 2147483649}, {"1t-1", 1099511627775}, {"10k", 10240}, {"2g", 2147483648},
-    {"2147483648", 2147483648}, {"3.3G", 3543348019}, {"4.35KB", 4350}, {"1.000000001G", 1073741825},
-    {"8191P", 9222246136947933184}, {"0.999999999999999999999K", 1023},
-    {"10Ki", -1},         {"-1", -1},          {"1E", -1},         {"1.2.3", -1},        {"1K+2", -1},
-    {"10Bi", -1},         {"1K+1x", -1},       {"1K+", -1},        {".", -1},            {"1KK", -1},
-    {"1KIB", -1},         {"8192P", -1},       {"9223372036854775808", -1},              {"9223372036854775807+1", -1},
+    {"10K", 10240},
+    {"10KB", 10000},
+    {"10kb", 10000},
+    {"10KiB", 10240},
+    {"1.5M", 1572864},
+    {".5K", 512},
+    {"1K+1", 1025},
+    {"1M-1", 1048575},
+    {"100+1", 101},
+    {"5b", 5},
+    {"K", 0},
+    {"0.0K", 0},
+    {"1.5", 1},
+    {"1KB+1", 1001},
+    {"1KB", 1000},
+    {"1KiB", 1024},
+    {"2G+1", 2147483649},
+    {"1t-1", 1099511627775},
+    {"10k", 10240},
+    {"2g", 2147483648},
+    {"2147483648", 2147483648},
+    {"3.3G", 3543348019},
+    {"4.35KB", 4350},
+    {"1.000000001G", 1073741825},
+    {"8191P", 9222246136947933184},
+    {"0.999999999999999999999K", 1023},
+    {"10Ki", -1},
+    {"-1", -1},
+    {"1E", -1},
+    {"1.2.3", -1},
+    {"1K+2", -1},
+    {"10Bi", -1},
+    {"1K+1x", -1},
+    {"1K+", -1},
+    {".", -1},
+    {"1KK", -1},
+    {"1KIB", -1},
+    {"8192P", -1},
+    {"9223372036854775808", -1},
+    {"9223372036854775807+1", -1},
     {"", 0},
 };
 
@@ -89,9 +120,10 @@ TEST(VeskUtilitySizes, RsyncGrammarIsExactIn64Bits) {
 // rsync's value of the text to ours. A text we refuse, rsync refuses too.
 TEST(VeskUtilitySizes, RsyncMaxSizeAgreesAtTheBoundary) {
     if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "no rsync";
-    const char* texts[] = {"10K",  "10KB", "10kb", "10KiB", "1.5M", ".5K",  "1K+1", "1M-1", "100+1", "5b",
-                           "1.5",  "1KB+1", "1KB", "1KiB", "2G+1", "1t-1", "10k",  "2g",   "2147483648", "3.3G",
-                           "1.000000001G", "10Ki", "1E", "1.2.3", "1K+2", "10Bi", "1K+1x", "1K+", "-1"};
+    const char* texts[] = {"10K",        "10KB", "10kb",         "10KiB", "1.5M", ".5K",   "1K+1", "1M-1", "100+1",
+                           "5b",         "1.5",  "1KB+1",        "1KB",   "1KiB", "2G+1",  "1t-1", "10k",  "2g",
+                           "2147483648", "3.3G", "1.000000001G", "10Ki",  "1E",   "1.2.3", "1K+2", "10Bi", "1K+1x",
+                           "1K+",        "-1"};
     for (const char* text : texts) {
         const int64_t ours = VeskUtility::fromFormattedDataSizeAsRsync(QString::fromUtf8(text));
         TempDir src;
@@ -107,8 +139,8 @@ TEST(VeskUtilitySizes, RsyncMaxSizeAgreesAtTheBoundary) {
         } else {
             src.write("f", "x");
         }
-        const auto r = runCommand({"rsync", "-rn", "--out-format=%n", std::string("--max-size=") + text,
-                                   src.path() + "/", dst.path() + "/"});
+        const auto r = runCommand(
+            {"rsync", "-rn", "--out-format=%n", std::string("--max-size=") + text, src.path() + "/", dst.path() + "/"});
         if (ours < 0) {
             EXPECT_NE(r.status, 0) << text << " is refused by us, not by rsync";
             continue;
@@ -151,10 +183,9 @@ TEST(VeskUtilitySizes, IndicatorIcons) {
         double rate;
         const char* icon;
     } cases[] = {
-        {0.5, ":icons/0bps.svg"},          {0, ":icons/0bps.svg"},
-        {30e6, ":icons/100M_middle.svg"},  {50e3, ":icons/10M_high.svg"},
-        {20e6, ":icons/100M_low.svg"},     {1e12, ":icons/100G_high.svg"},
-        {5e8, ":icons/1G_high.svg"},       {2e9, ":icons/10G_low.svg"},
+        {0.5, ":icons/0bps.svg"},      {0, ":icons/0bps.svg"},        {30e6, ":icons/100M_middle.svg"},
+        {50e3, ":icons/10M_high.svg"}, {20e6, ":icons/100M_low.svg"}, {1e12, ":icons/100G_high.svg"},
+        {5e8, ":icons/1G_high.svg"},   {2e9, ":icons/10G_low.svg"},
     };
     for (const auto& c : cases) EXPECT_EQ(VeskUtility::_throughputIndicatorIconName(c.rate), c.icon) << c.rate;
 }

@@ -15,11 +15,15 @@ namespace {
 
 using Site = std::unique_ptr<VeskEPServerConfiguration>;
 
-Site read(const QJsonObject& o) { return Site(VeskEPServerConfiguration::fromJsonObject(&o, nullptr)); }
+Site readSite(const QJsonObject& o) {
+    return Site(VeskEPServerConfiguration::fromJsonObject(&o, nullptr));
+}
 
-Site read(const char* json) { return read(QJsonDocument::fromJson(json).object()); }
+Site readSite(const char* json) {
+    return readSite(QJsonDocument::fromJson(json).object());
+}
 
-QJsonObject write(const VeskEPServerConfiguration& site) {
+QJsonObject writeSite(const VeskEPServerConfiguration& site) {
     std::unique_ptr<QJsonObject> o(site.toJsonObject());
     return *o;
 }
@@ -39,7 +43,7 @@ void setCacheManner(const QString& manner) {
 }  // namespace
 
 TEST(VeskEPServerConfigurationTest, EmptyObjectReadsAsTheNewSiteRecord) {
-    Site s = read("{}");
+    Site s = readSite("{}");
     EXPECT_TRUE(s->isEmpty());
     EXPECT_FALSE(s->kelvMssAutoDetection());
     EXPECT_TRUE(s->wsEnableProxy());
@@ -61,20 +65,28 @@ TEST(VeskEPServerConfigurationTest, PortsOutOfRangeKeepTheDefault) {
         const char* json;
         int port;
     } cases[] = {
-        {"22", 22},       {"65535", 65535}, {"0", 0},      {"65558", 0}, {"65536", 0},
-        {"-1", 0},        {"22.5", 0},      {"\"22\"", 0}, {"1e300", 0}, {"4294967318", 0},
+        {"22", 22}, {"65535", 65535}, {"0", 0},      {"65558", 0}, {"65536", 0},
+        {"-1", 0},  {"22.5", 0},      {"\"22\"", 0}, {"1e300", 0}, {"4294967318", 0},
     };
+    static QStringList logged;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
     for (const Case& c : cases) {
         for (const char* key : {"portNumber", "wsProxyServerPortNumber"}) {
             const std::string json = std::string("{\"") + key + "\": " + c.json + "}";
-            Site s = read(json.c_str());
+            logged.clear();
+            Site s = readSite(json.c_str());
             EXPECT_EQ(key[0] == 'p' ? s->portNumber() : s->wsProxyServerPortNumber(), c.port) << json;
+            // A number that is no port is reported; a string is simply not a number.
+            const bool reported = !logged.filter(QStringLiteral("%1 skipped [out_of_range]").arg(key)).isEmpty();
+            EXPECT_EQ(reported, c.port == 0 && c.json[0] != '0' && c.json[0] != '"') << json;
         }
     }
+    qInstallMessageHandler(previous);
 }
 
 TEST(VeskEPServerConfigurationTest, MistypedValuesTakeTheirMissingValues) {
-    Site s = read(R"({"id": 7, "sshKeyAgent": 1, "kelvSendBufferSize": 100, "kelvMssAutoDetection": "true",
+    Site s = readSite(R"({"id": 7, "sshKeyAgent": 1, "kelvSendBufferSize": 100, "kelvMssAutoDetection": "true",
                       "wsEnableProxy": "no", "remoteCacheVisited": 0, "kelvMssBytes": "1400",
                       "multiConnMcd": 2.5, "note": null, "password": "not obscured"})");
     EXPECT_TRUE(s->id().isEmpty());
@@ -93,10 +105,10 @@ TEST(VeskEPServerConfigurationTest, MistypedValuesTakeTheirMissingValues) {
 TEST(VeskEPServerConfigurationTest, EveryFieldSurvivesAWriteAndARead) {
     setCacheManner(VeskPreferences::FAV_HIS_CACHE_MANNER_INDIV_);
     VeskEPServerConfiguration fresh;
-    Site freshBack = read(write(fresh));
+    Site freshBack = readSite(writeSite(fresh));
     EXPECT_TRUE(freshBack->kelvMssAutoDetection());
     EXPECT_FALSE(freshBack->wsEnableProxy());
-    EXPECT_EQ(withoutPassword(write(*freshBack)), withoutPassword(write(fresh)));
+    EXPECT_EQ(withoutPassword(writeSite(*freshBack)), withoutPassword(writeSite(fresh)));
 
     VeskEPServerConfiguration s;
     s.setId(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
@@ -140,15 +152,15 @@ TEST(VeskEPServerConfigurationTest, EveryFieldSurvivesAWriteAndARead) {
         QJsonDocument::fromJson(R"({"favorites": [{"name": "nightly"}], "histories": []})").object());
     s.setSyncRunConfBookmark(run);
 
-    const QJsonObject json = write(s);
-    Site back = read(json);
+    const QJsonObject json = writeSite(s);
+    Site back = readSite(json);
     EXPECT_TRUE(back->acceptOtherKeysInAgent());
     EXPECT_EQ(back->portNumber(), 65535);
     EXPECT_EQ(back->multiConnMcd(), -4);
     ASSERT_NE(back->localBookmark(), nullptr);
     EXPECT_EQ(back->localBookmark()->parent(), back.get());
     EXPECT_EQ(back->syncRunConfBookmark()->parent(), back.get());
-    EXPECT_EQ(withoutPassword(write(*back)), withoutPassword(json));
+    EXPECT_EQ(withoutPassword(writeSite(*back)), withoutPassword(json));
 
     Site clone(back->createClone());
     EXPECT_EQ(clone->id(), back->id());
@@ -164,18 +176,18 @@ TEST(VeskEPServerConfigurationTest, EveryFieldSurvivesAWriteAndARead) {
 TEST(VeskEPServerConfigurationTest, JsonFormNeverCarriesThePassword) {
     VeskEPServerConfiguration s;
     s.setPassword(QStringLiteral("sentinel-Pa55"));
-    const QJsonObject json = write(s);
+    const QJsonObject json = writeSite(s);
     const QString stored = json.value(QStringLiteral("password")).toString();
     EXPECT_EQ(stored.size(), 8);
     EXPECT_FALSE(QJsonDocument(json).toJson().contains("sentinel-Pa55"));
-    EXPECT_TRUE(read(json)->password().isEmpty());
+    EXPECT_TRUE(readSite(json)->password().isEmpty());
 
     // A site written before the keyring, with its password obscured, still
     // reads with it (the sites repository then moves it to the keyring).
     SimpleCrypt crypt(0x4b9d2e71a3c5f608ULL);
     QJsonObject legacy = json;
     legacy.insert(QStringLiteral("password"), crypt.encryptToString(QStringLiteral("sentinel-Pa55")));
-    EXPECT_EQ(read(legacy)->password(), QStringLiteral("sentinel-Pa55"));
+    EXPECT_EQ(readSite(legacy)->password(), QStringLiteral("sentinel-Pa55"));
 }
 
 TEST(VeskEPServerConfigurationTest, SharedLocalBookmarkIgnoresTheSiteCopy) {
@@ -184,16 +196,16 @@ TEST(VeskEPServerConfigurationTest, SharedLocalBookmarkIgnoresTheSiteCopy) {
         "remoteBookmark": {"favorites": [{"path": "/r"}], "histories": []}})")
                                  .object();
     setCacheManner(QStringLiteral("SHARE"));
-    Site shared = read(json);
+    Site shared = readSite(json);
     EXPECT_EQ(shared->localBookmark(), nullptr);
     ASSERT_NE(shared->remoteBookmark(), nullptr);
-    EXPECT_FALSE(write(*shared).contains(QStringLiteral("localBookmark")));
+    EXPECT_FALSE(writeSite(*shared).contains(QStringLiteral("localBookmark")));
 
     setCacheManner(QStringLiteral("individual"));
-    Site own = read(json);
+    Site own = readSite(json);
     ASSERT_NE(own->localBookmark(), nullptr);
     EXPECT_EQ(own->localBookmark()->getFavorite(0)->path(), QStringLiteral("/l"));
-    EXPECT_EQ(write(*own).value(QStringLiteral("localBookmark")), json.value(QStringLiteral("localBookmark")));
+    EXPECT_EQ(writeSite(*own).value(QStringLiteral("localBookmark")), json.value(QStringLiteral("localBookmark")));
 }
 
 TEST(VeskEPServerConfigurationTest, DescriptiveTexts) {
@@ -240,8 +252,7 @@ TEST(VeskEPServerConfigurationTest, DescriptiveTexts) {
     s.setWsProxyServerAddress(QStringLiteral("p"));
     s.setWsProxyServerPortNumber(8080);
     s.setWsProxyServerBypassList(QStringLiteral("x;y"));
-    EXPECT_EQ(s.toProtocolOptions(),
-              QStringLiteral("Ignore server certificates.\nProxy ON\np:8080\nbypass list x;y"));
+    EXPECT_EQ(s.toProtocolOptions(), QStringLiteral("Ignore server certificates.\nProxy ON\np:8080\nbypass list x;y"));
     s.setProtocol(QStringLiteral("tcp"));
     EXPECT_EQ(s.toProtocolOptions(), QString());
 }

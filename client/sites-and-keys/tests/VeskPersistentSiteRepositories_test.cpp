@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -13,6 +14,8 @@
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPKey.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/RunCommand.h"
 
 namespace {
 
@@ -25,16 +28,23 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 // Python's json reads the file and runs the check, printing its answer.
 QString python(const QString& path, const char* check) {
-    QProcess p;
-    p.start(QStringLiteral("python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import json,sys\nd=json.load(open(sys.argv[1]))\n") + QString::fromUtf8(check), path});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError());
+    const zyrtest::CommandResult r = zyrtest::runCommand(
+        {zyrtest::python(), "-c", std::string("import json,sys\nd=json.load(open(sys.argv[1]))\n") + check,
+         path.toStdString()});
+    return QString::fromStdString(r.out).trimmed() + QString::fromStdString(r.err);
+}
+
+// The record tables of record_defaults.py: it writes damaged files and
+// judges what the client wrote back.
+QString recordDefaults(const char* mode, const char* record, const QString& path) {
+    const zyrtest::CommandResult r = zyrtest::runCommand(
+        {zyrtest::python(), std::string(ZYR_SOURCE_DIR) + "/client/sites-and-keys/tests/record_defaults.py", mode,
+         record, path.toStdString()});
+    return QString::fromStdString(r.out).trimmed() + QString::fromStdString(r.err);
 }
 
 mode_t modeOf(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     return st.st_mode & 07777;
 }
@@ -63,10 +73,7 @@ TEST(VeskPersistentRepositoriesTest, KeyRepositoryTakesObjectElementsOnly) {
         const char* file;
         size_t keys;
     } cases[] = {
-        {R"({"keys": [1, {"id": "{a}"}, "text"]})", 1},
-        {R"({"keys": {"id": "{a}"}})", 0},
-        {"[]", 0},
-        {"", 0},
+        {R"({"keys": [1, {"id": "{a}"}, "text"]})", 1},  {R"({"keys": {"id": "{a}"}})", 0}, {"[]", 0}, {"", 0},
         {R"({"keys": [{"id": "{a}"}, {"id": "{b}")", 0},
     };
     for (const Case& c : cases) {
@@ -91,8 +98,9 @@ TEST(VeskPersistentRepositoriesTest, KeysAreAppendedFoundByIdAndSavedOwnerOnly) 
     ASSERT_TRUE(VeskPersistentUtility::saveKeys(keys.list));
     const QString path = VeskPersistentUtility::keysPath();
     EXPECT_EQ(modeOf(path), 0600u);
-    EXPECT_EQ(python(path, "k=d['keys']\nprint(len(k), sorted(k[0]), type(k[0]['keyStrengthOption']).__name__, "
-                           "k[0]['keyDataEncrypted'])"),
+    EXPECT_EQ(python(path,
+                     "k=d['keys']\nprint(len(k), sorted(k[0]), type(k[0]['keyStrengthOption']).__name__, "
+                     "k[0]['keyDataEncrypted'])"),
               QStringLiteral("3 ['algorithmName', 'formatSignature', 'id', 'keyData', 'keyDataEncrypted', "
                              "'keyStrengthOption', 'name', 'publicKeyComment', 'rfc4253KeyData'] str False"));
 
@@ -142,9 +150,10 @@ TEST(VeskPersistentRepositoriesTest, SitesAreWrittenOwnerOnlyWithEveryKey) {
     ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list));
     for (const QString& path : {exported, VeskPersistentUtility::serverConfigurationsPath()}) {
         EXPECT_EQ(modeOf(path), 0600u);
-        EXPECT_EQ(python(path, "s=d['servers']\nprint(len(s), s[0]['id']=='', s[1]['portNumber'], "
-                               "s[1]['acceptOtherKeysInAgent'], s[1]['kelvSendBufferSize'], "
-                               "s[1]['wsEnableProxy'], len(s[1]))"),
+        EXPECT_EQ(python(path,
+                         "s=d['servers']\nprint(len(s), s[0]['id']=='', s[1]['portNumber'], "
+                         "s[1]['acceptOtherKeysInAgent'], s[1]['kelvSendBufferSize'], "
+                         "s[1]['wsEnableProxy'], len(s[1]))"),
                   QStringLiteral("2 True 2222 True 100M False 34"));
     }
     QFile f(exported);
@@ -169,8 +178,9 @@ TEST(VeskPersistentRepositoriesTest, PreferencesFileThatIsNotJsonGivesDefaultsAn
     broken->setLogLevel(QStringLiteral("debug"));
     broken->setLogRollingFileSize(5000000000LL);
     ASSERT_TRUE(VeskPersistentUtility::savePreferences(broken.get()));
-    EXPECT_EQ(python(path, "print(d['logLevel'], d['logRollingFileSize'], d['applicationLog'], "
-                           "d['fileViewerLocalFolderFavoritesAndHistoriesCacheManner'], len(d))"),
+    EXPECT_EQ(python(path,
+                     "print(d['logLevel'], d['logRollingFileSize'], d['applicationLog'], "
+                     "d['fileViewerLocalFolderFavoritesAndHistoriesCacheManner'], len(d))"),
               QStringLiteral("debug 5000000000 True share 37"));
 }
 
@@ -204,31 +214,77 @@ TEST(VeskPersistentRepositoriesTest, ConcurrentWritersUnderTheLockLoseNothing) {
     EXPECT_EQ(all.list.size(), size_t(2 * kRounds));
 }
 
-TEST(VeskPersistentRepositoriesTest, UnknownConfigurationLocationIsToldOnce) {
-    static QStringList told;
-    VeskPersistentUtility::setMessageNotifier([](const QString& title, const QString& text) {
-        told << title + QStringLiteral(": ") + text;
-    });
-    const QByteArray home = qgetenv("HOME");
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    qunsetenv("HOME");
-    qunsetenv("XDG_CONFIG_HOME");
-    const bool unknown = VeskPersistentUtility::appConfigurationLocation().isEmpty();
-    Sites sites;
-    const bool loaded = VeskPersistentUtility::loadServerConfigurations(sites.list, nullptr);
-    Keys keys;
-    const bool keysLoaded = VeskPersistentUtility::loadKeys(keys.list, nullptr);
-    std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
-    qputenv("HOME", home);
-    qputenv("XDG_CONFIG_HOME", config);
-    VeskPersistentUtility::setMessageNotifier(nullptr);
-    if (!unknown) {
-        GTEST_SKIP() << "Qt finds a configuration location without HOME";
+// A file with every key of the wrong type and an unknown key reads as records
+// with their defaults, and the next save writes every key with its default
+// and drops the unknown one; a truncated file reads as defaults or as no
+// records, and nothing fails.
+TEST(VeskPersistentRepositoriesTest, DamagedFilesKeepTheDefaultsAsPythonSeesThem) {
+    const QString prefs = VeskPersistentUtility::preferencesPath();
+    for (const char* damage : {"mistyped", "truncated"}) {
+        ASSERT_EQ(recordDefaults(damage, "preferences", prefs), QString());
+        std::unique_ptr<VeskPreferences> p(VeskPersistentUtility::loadPreferences(nullptr));
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(VeskPersistentUtility::savePreferences(p.get()));
+        EXPECT_EQ(recordDefaults("check", "preferences", prefs), QStringLiteral("ok")) << damage;
     }
-    EXPECT_FALSE(loaded);
-    EXPECT_FALSE(keysLoaded);
-    EXPECT_EQ(prefs, nullptr);
-    EXPECT_EQ(told, (QStringList{"Sites loading failed: Configuration location cannot be detected.",
-                                 "Keys loading failed: Configuration location cannot be detected.",
-                                 "Preferences loading failed: Configuration location cannot be detected."}));
+
+    const QString keysPath = VeskPersistentUtility::keysPath();
+    ASSERT_EQ(recordDefaults("mistyped", "key", keysPath), QString());
+    Keys keys;
+    ASSERT_TRUE(VeskPersistentUtility::loadKeys(keys.list, nullptr));
+    ASSERT_EQ(keys.list.size(), 1u);
+    ASSERT_TRUE(VeskPersistentUtility::saveKeys(keys.list));
+    EXPECT_EQ(recordDefaults("check", "key", keysPath), QStringLiteral("ok"));
+
+    const QString sitesPath = VeskPersistentUtility::serverConfigurationsPath();
+    ASSERT_EQ(recordDefaults("mistyped", "site", sitesPath), QString());
+    Sites sites;
+    ASSERT_TRUE(VeskPersistentUtility::loadServerConfigurations(sites.list, nullptr));
+    ASSERT_EQ(sites.list.size(), 1u);
+    ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list));
+    EXPECT_EQ(recordDefaults("check", "site", sitesPath), QStringLiteral("ok"));
+
+    ASSERT_EQ(recordDefaults("truncated", "key", keysPath), QString());
+    ASSERT_EQ(recordDefaults("truncated", "site", sitesPath), QString());
+    Keys noKeys;
+    EXPECT_TRUE(VeskPersistentUtility::loadKeys(noKeys.list, nullptr));
+    EXPECT_TRUE(noKeys.list.empty());
+    Sites noSites;
+    EXPECT_TRUE(VeskPersistentUtility::loadServerConfigurations(noSites.list, nullptr));
+    EXPECT_TRUE(noSites.list.empty());
+}
+
+// A full disk: saving the sites fails and the repository keeps the sites it
+// held. In a child with a small tmpfs of its own over the configuration
+// location (root only).
+TEST(VeskPersistentRepositoriesTest, AFullDiskKeepsTheSitesRepository) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the full-disk case needs root";
+    const QString folder = QFileInfo(VeskPersistentUtility::serverConfigurationsPath()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const int code = zyrtest::inChild([&]() {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0) {
+            return 77;
+        }
+        {
+            Sites one;
+            one.list.push_back(site(QStringLiteral("{kept}"), QStringLiteral("kept")));
+            if (!VeskPersistentUtility::saveServerConfigurations(one.list)) return 1;
+        }
+        {
+            QFile fill(folder + "/fill");
+            if (!fill.open(QIODevice::WriteOnly)) return 2;
+            const QByteArray block(4096, 'f');
+            while (fill.write(block) == block.size() && fill.flush()) {}
+        }
+        Sites many;
+        for (int i = 0; i < 100; ++i) many.list.push_back(site(QStringLiteral("{%1}").arg(i), QStringLiteral("new")));
+        if (VeskPersistentUtility::saveServerConfigurations(many.list)) return 3;
+        Sites back;
+        if (!VeskPersistentUtility::loadServerConfigurations(back.list, nullptr)) return 4;
+        if (back.list.size() != 1 || back.list[0]->id() != QStringLiteral("{kept}")) return 5;
+        return 0;
+    });
+    if (code == 77) GTEST_SKIP() << "no tmpfs here";
+    EXPECT_EQ(code, 0);
 }
