@@ -92,19 +92,20 @@ std::string keyringSecretOf(SecretService* service, const QString& id) {
     return items.size() == 1 ? items[0].secret : std::string("<") + std::to_string(items.size()) + " items>";
 }
 
+
+}  // namespace
+
 class VeskSitePasswords : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!SecretService::haveTools()) GTEST_SKIP() << "no Secret Service tools";
-        service = SecretService::shared();
-        ASSERT_NE(service, nullptr) << SecretService::failure();
+        if (!kobtest::SecretService::haveTools()) GTEST_SKIP() << "no Secret Service tools";
+        service = kobtest::SecretService::shared();
+        ASSERT_NE(service, nullptr) << kobtest::SecretService::failure();
         QFile::remove(VeskPersistentUtility::serverConfigurationsPath());
         for (const QString& id : {kIdA, kIdB, kIdC}) VeskSitePasswordKeyring::removePassword(id);
     }
-    SecretService* service = nullptr;
+    kobtest::SecretService* service = nullptr;
 };
-
-}  // namespace
 
 TEST_F(VeskSitePasswords, RepositoryKeepsPasswordsInTheKeyringOnly) {
     {
