@@ -92,7 +92,6 @@ std::string keyringSecretOf(SecretService* service, const QString& id) {
     return items.size() == 1 ? items[0].secret : std::string("<") + std::to_string(items.size()) + " items>";
 }
 
-
 }  // namespace
 
 class VeskSitePasswords : public ::testing::Test {
