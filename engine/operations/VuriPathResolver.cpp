@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <limits.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <deque>
 #include <string_view>
 #include <vector>
@@ -92,6 +94,20 @@ std::string readLink(int at, const std::string& name, const std::string& path) {
     }
 }
 
+// This process's /proc/self/fd, opened once, so that each name the kernel
+// keeps is read without looking up /proc/self/fd again; -1 where it cannot
+// be opened and in a child forked since, whose own descriptors are
+// elsewhere.
+std::atomic<bool> forked{false};
+
+int ownDescriptors() {
+    static const int descriptors = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { forked = true; });
+        return ::open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }();
+    return forked ? -1 : descriptors;
+}
+
 // The kernel's own answer: the path opened as it stands, following every
 // link, and the name the kernel keeps for what it reached. That costs three
 // calls where the walk below costs two or three a component. Empty when
@@ -106,8 +122,10 @@ std::string kernelResolved(const std::string& path) {
         return {};
     }
     char buffer[PATH_MAX + 1];
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(self.c_str(), buffer, sizeof buffer);
+    const std::string name = std::to_string(fd);
+    const int descriptors = ownDescriptors();
+    const ssize_t n = descriptors >= 0 ? ::readlinkat(descriptors, name.c_str(), buffer, sizeof buffer)
+                                       : ::readlink(("/proc/self/fd/" + name).c_str(), buffer, sizeof buffer);
     ::close(fd);
     if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer || buffer[0] != '/') {
         return {};
