@@ -133,8 +133,8 @@ std::string kernelResolved(const std::string& path) {
     std::string resolved(buffer, static_cast<size_t>(n));
     constexpr std::string_view deleted = " (deleted)";
     constexpr std::string_view proc = "/proc";
-    const bool underProc = resolved.compare(0, proc.size(), proc) == 0 &&
-                           (resolved.size() == proc.size() || resolved[proc.size()] == '/');
+    const bool underProc =
+        resolved.compare(0, proc.size(), proc) == 0 && (resolved.size() == proc.size() || resolved[proc.size()] == '/');
     if (underProc || std::string_view(resolved).ends_with(deleted)) {
         return {};
     }

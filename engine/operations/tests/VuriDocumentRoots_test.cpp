@@ -151,9 +151,8 @@ TEST_F(DocumentRootTree, ResolverAgreesWithRealpathOnExistingPaths) {
 TEST_F(DocumentRootTree, ResolverAnswersAsTheWalkDoes) {
     for (const std::string& path :
          {at("root"), at("root/a"), at("root/a/"), at("root/sub/./.."), at("root/inlink/x"), at("root/up/secret"),
-          at("root/abs/secret"), at("root/dangling"), at("root/new/deeper/leaf"), at("rootlink/a"),
-          at("outside/back"), std::string("/"), std::string("/.."), std::string("/proc/self/cwd"),
-          std::string("/proc/self/fd/0")}) {
+          at("root/abs/secret"), at("root/dangling"), at("root/new/deeper/leaf"), at("rootlink/a"), at("outside/back"),
+          std::string("/"), std::string("/.."), std::string("/proc/self/cwd"), std::string("/proc/self/fd/0")}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(VuriPathResolver::resolve(path), VuriPathResolver::walk(path));
     }
