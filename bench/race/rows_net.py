@@ -27,11 +27,11 @@ SSHD = "/usr/sbin/sshd"
 AES128_GCM = "aes128-gcm@openssh.com"
 
 
-class NetServer:
+class NetServer(H.TestServer):
     """A test server on free loop-back ports serving beneath root, pinned
     to cores, with the further listeners the options ask for ("wss=0",
     "kelv=0"): port is the TCP port, ports[name] each further one
-    ("wss", "kelv")."""
+    ("wss", "kelv"). Stopped by stop(), as harness.TestServer is."""
 
     def __init__(self, ctx, root, options=()):
         credentials = ctx.credentials
@@ -55,15 +55,6 @@ class NetServer:
                 self.ports[name[len("listening-"):]] = int(port)
         # Nobody reads the session lines: drain them.
         self._drain = subprocess.Popen(["cat"], stdin=self.process.stdout, stdout=subprocess.DEVNULL)
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
 
 
 def free_port():
