@@ -200,7 +200,7 @@ TEST_F(TracedReceiver, AnOverwriteGoesThroughExclusiveTemporariesAndOneRenameEac
 // path component by component), with nothing written.
 TEST_F(TracedReceiver, AnUpToDateTreeCostsAFewFileCallsAFile) {
     constexpr int DIRECTORIES = 3;
-    constexpr int FILES = 20;
+    constexpr int FILES = 40;
     constexpr size_t CALLS_A_FILE = 20;
     const std::string tree = source + "/deep/er/tree";
     for (int d = 0; d < DIRECTORIES; ++d) {
@@ -231,7 +231,7 @@ TEST_F(TracedReceiver, AnUpToDateTreeCostsAFewFileCallsAFile) {
             ++calls;
         }
     }
-    EXPECT_LE(calls, CALLS_A_FILE * DIRECTORIES * FILES);
+    EXPECT_LE(calls, CALLS_A_FILE * DIRECTORIES * FILES) << calls << " calls";
 }
 
 struct LinkCase {
