@@ -23,6 +23,8 @@ import statistics
 import sys
 import tempfile
 
+# No bytecode beside the sources in the tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as H  # noqa: E402
 import rows_local  # noqa: E402
