@@ -25,16 +25,6 @@ struct SiteList {
     }
 };
 
-// A copy for a site file: every field and bookmark but the password.
-VeskEPServerConfiguration* exportCopy(const VeskEPServerConfiguration& site) {
-    VeskEPServerConfiguration* copy = site.createClone();
-    copy->setPassword(QString());
-    if (site.localBookmark()) copy->setLocalBookmark(*site.localBookmark());
-    if (site.remoteBookmark()) copy->setRemoteBookmark(*site.remoteBookmark());
-    if (site.syncRunConfBookmark()) copy->setSyncRunConfBookmark(*site.syncRunConfBookmark());
-    return copy;
-}
-
 }  // namespace
 
 VeskEPServerConfigurationTableModel::VeskEPServerConfigurationTableModel(QObject* parent)
@@ -42,6 +32,19 @@ VeskEPServerConfigurationTableModel::VeskEPServerConfigurationTableModel(QObject
 
 // The records are children: the QObject part frees them.
 VeskEPServerConfigurationTableModel::~VeskEPServerConfigurationTableModel() = default;
+
+VeskEPServerConfiguration* VeskEPServerConfigurationTableModel::copyWithBookmarks(
+    const VeskEPServerConfiguration& site) {
+    VeskEPServerConfiguration* copy = site.createClone();
+    if (site.localBookmark()) copy->setLocalBookmark(*site.localBookmark());
+    if (site.remoteBookmark()) copy->setRemoteBookmark(*site.remoteBookmark());
+    if (site.syncRunConfBookmark()) copy->setSyncRunConfBookmark(*site.syncRunConfBookmark());
+    return copy;
+}
+
+VeskEPServerConfiguration* VeskEPServerConfigurationTableModel::siteAt(const QModelIndex& index) {
+    return index.isValid() ? static_cast<VeskEPServerConfiguration*>(index.internalPointer()) : nullptr;
+}
 
 bool VeskEPServerConfigurationTableModel::isRealSite(const VeskEPServerConfiguration* site) {
     return site != nullptr && !site->isEmpty();
@@ -153,7 +156,7 @@ void VeskEPServerConfigurationTableModel::deleteItems(const QModelIndex&, const 
     }
     beginResetModel();
     for (const QModelIndex& index : indexes) {
-        auto* site = static_cast<VeskEPServerConfiguration*>(index.internalPointer());
+        auto* site = siteAt(index);
         if (isRealSite(site) && removeFirst(site)) {
             site->deleteLater();
         }
@@ -162,7 +165,7 @@ void VeskEPServerConfigurationTableModel::deleteItems(const QModelIndex&, const 
 }
 
 void VeskEPServerConfigurationTableModel::deleteItem(const QModelIndex& parent, const QModelIndex& index) {
-    auto* site = index.isValid() ? static_cast<VeskEPServerConfiguration*>(index.internalPointer()) : nullptr;
+    auto* site = siteAt(index);
     if (!isRealSite(site)) {
         return;
     }
@@ -172,7 +175,7 @@ void VeskEPServerConfigurationTableModel::deleteItem(const QModelIndex& parent, 
 }
 
 void VeskEPServerConfigurationTableModel::_deleteItem(const QModelIndex& index) {
-    auto* site = index.isValid() ? static_cast<VeskEPServerConfiguration*>(index.internalPointer()) : nullptr;
+    auto* site = siteAt(index);
     if (isRealSite(site) && removeFirst(site)) {
         site->deleteLater();
     }
@@ -272,7 +275,10 @@ bool VeskEPServerConfigurationTableModel::writeSites(const std::vector<VeskEPSer
                                                      const QString& path) const {
     SiteList copies;
     for (const VeskEPServerConfiguration* site : sites) {
-        copies.sites.push_back(exportCopy(*site));
+        // A site file never carries a password: the keyring keeps it.
+        VeskEPServerConfiguration* copy = copyWithBookmarks(*site);
+        copy->setPassword(QString());
+        copies.sites.push_back(copy);
     }
     return VeskPersistentUtility::saveServerConfigurations(copies.sites, path);
 }
@@ -280,7 +286,7 @@ bool VeskEPServerConfigurationTableModel::writeSites(const std::vector<VeskEPSer
 bool VeskEPServerConfigurationTableModel::_export(const QModelIndexList& indexes, const QString& path) const {
     std::vector<VeskEPServerConfiguration*> chosen;
     for (const QModelIndex& index : indexes) {
-        auto* site = static_cast<VeskEPServerConfiguration*>(index.internalPointer());
+        auto* site = siteAt(index);
         if (!isRealSite(site)) continue;
         if (VeskEPServerConfiguration* found = _find(site->id())) {
             chosen.push_back(found);

@@ -71,6 +71,13 @@ public:
     bool _export(const QString& path) const;
     QString _determinUniqueConfName(const QString& name) const;
 
+    // A copy of every field and bookmark, the id included, without parent.
+    static VeskEPServerConfiguration* copyWithBookmarks(const VeskEPServerConfiguration& site);
+    // The record an index of this model stands for, or null.
+    static VeskEPServerConfiguration* siteAt(const QModelIndex& index);
+    // A record other than the new-site record.
+    static bool isRealSite(const VeskEPServerConfiguration* site);
+
     // The settings of a site that weaken its connections, one line each.
     static QStringList weakSettings(const VeskEPServerConfiguration& site);
 
@@ -82,7 +89,6 @@ signals:
     void rowHeightUpdateRequested(const QModelIndex& index) const;
 
 private:
-    static bool isRealSite(const VeskEPServerConfiguration* site);
     bool removeFirst(const VeskEPServerConfiguration* site);
     bool writeSites(const std::vector<VeskEPServerConfiguration*>& sites, const QString& path) const;
 

@@ -8,6 +8,7 @@
 
 #include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "client/sites-and-keys/VeskEPServerConfigurationTableModel.h"
 #include "client/sites-and-keys/widgets/VeskEPServerConfigurationsWidget.h"
 
 namespace {
@@ -31,10 +32,6 @@ protected:
     }
 };
 
-VeskEPServerConfiguration* siteOf(const QModelIndex& index) {
-    return index.isValid() ? static_cast<VeskEPServerConfiguration*>(index.internalPointer()) : nullptr;
-}
-
 const char* const kKeyTag = "kob::login::site_view::key_press_evt";
 
 }  // namespace
@@ -56,7 +53,7 @@ QModelIndexList VeskEPServerConfigurationTableView::selectedIndexesEx(QModelInde
     emptyIndex = QModelIndex();
     const QModelIndexList indexes = selectedIndexes();
     for (const QModelIndex& index : indexes) {
-        const VeskEPServerConfiguration* site = siteOf(index);
+        const VeskEPServerConfiguration* site = VeskEPServerConfigurationTableModel::siteAt(index);
         if (site == nullptr || site->isEmpty()) {
             emptyIndex = index;
             break;
@@ -90,7 +87,7 @@ void VeskEPServerConfigurationTableView::_onSelectionChanged(const QItemSelectio
         return;
     }
     for (const QModelIndex& index : selected.indexes()) {
-        const VeskEPServerConfiguration* site = siteOf(index);
+        const VeskEPServerConfiguration* site = VeskEPServerConfigurationTableModel::siteAt(index);
         qDebug().nospace() << "kob::login::site_view::on_selection_changed " << (site ? site->name() : QString())
                            << ".";
         if (site == nullptr || site->isEmpty()) {

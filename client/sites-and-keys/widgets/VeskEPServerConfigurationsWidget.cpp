@@ -27,14 +27,6 @@ VeskEPServerConfigurationTableModel::WeakSettingsConfirmer& weakSettingsConfirme
     return confirmer;
 }
 
-VeskEPServerConfiguration* siteOf(const QModelIndex& index) {
-    return index.isValid() ? static_cast<VeskEPServerConfiguration*>(index.internalPointer()) : nullptr;
-}
-
-bool isRealSite(const VeskEPServerConfiguration* site) {
-    return site != nullptr && !site->isEmpty();
-}
-
 QPushButton* makeListButton(const QString& text, const QString& icon, bool enabled) {
     auto* button = new QPushButton(QIcon(icon), text);
     button->setStyleSheet(QStringLiteral("text-align:left;"));
@@ -166,18 +158,18 @@ void VeskEPServerConfigurationsWidget::_updateOnSitesSelected(bool& oneSelected)
     QModelIndex empty;
     const QModelIndexList indexes = view_->selectedIndexesEx(empty);
     const bool single = indexes.size() == 1;
-    const bool singleReal = single && isRealSite(siteOf(indexes.first()));
+    const bool singleReal = single && VeskEPServerConfigurationTableModel::isRealSite(VeskEPServerConfigurationTableModel::siteAt(indexes.first()));
     cloneButton_->setEnabled(singleReal);
     editButton_->setEnabled(singleReal);
     deleteButton_->setEnabled(singleReal || (indexes.size() > 1 && !empty.isValid()));
     exportButton_->setEnabled(deleteButton_->isEnabled());
     loginButton_->setEnabled(singleReal);
-    _updateOutline(singleReal ? siteOf(indexes.first()) : nullptr);
+    _updateOutline(singleReal ? VeskEPServerConfigurationTableModel::siteAt(indexes.first()) : nullptr);
     oneSelected = single;
 }
 
 void VeskEPServerConfigurationsWidget::_updateOutline(const VeskEPServerConfiguration* site) {
-    if (!isRealSite(site)) {
+    if (!VeskEPServerConfigurationTableModel::isRealSite(site)) {
         infoLabel_->setText(placeholderText());
         return;
     }
@@ -227,17 +219,17 @@ void VeskEPServerConfigurationsWidget::_editSite(const QModelIndex& index) {
     if (result == QDialog::Accepted) {
         model_->updateItem(index);
         model_->save();
-        _updateOutline(siteOf(index));
+        _updateOutline(VeskEPServerConfigurationTableModel::siteAt(index));
     }
 }
 
 void VeskEPServerConfigurationsWidget::_showNewSiteIfEmptyIndexPressed(const QModelIndex& index) {
-    const VeskEPServerConfiguration* site = siteOf(index);
+    const VeskEPServerConfiguration* site = VeskEPServerConfigurationTableModel::siteAt(index);
     if (site && site->isEmpty()) _doNewButtonOnPressed(this, QModelIndex());
 }
 
 void VeskEPServerConfigurationsWidget::_siteOnPressed(const QModelIndex& index) {
-    const VeskEPServerConfiguration* site = siteOf(index);
+    const VeskEPServerConfiguration* site = VeskEPServerConfigurationTableModel::siteAt(index);
     if (view_->selectedIndexesEx().isEmpty() && site && site->isEmpty()) {
         _doNewButtonOnPressed(this, QModelIndex());
     }
@@ -245,7 +237,7 @@ void VeskEPServerConfigurationsWidget::_siteOnPressed(const QModelIndex& index) 
 
 void VeskEPServerConfigurationsWidget::_siteOnKeyReturnPressed(const QModelIndex& index) {
     if (!index.isValid()) return;
-    if (isRealSite(siteOf(index))) {
+    if (VeskEPServerConfigurationTableModel::isRealSite(VeskEPServerConfigurationTableModel::siteAt(index))) {
         _editSite(index);
     } else {
         _doNewButtonOnPressed(this, QModelIndex());
@@ -254,7 +246,7 @@ void VeskEPServerConfigurationsWidget::_siteOnKeyReturnPressed(const QModelIndex
 
 void VeskEPServerConfigurationsWidget::_siteOnDoubleClicked(const QModelIndex& index) {
     // A double click on the new-site row has opened the editor already.
-    if (isRealSite(siteOf(index))) _editSite(index);
+    if (VeskEPServerConfigurationTableModel::isRealSite(VeskEPServerConfigurationTableModel::siteAt(index))) _editSite(index);
 }
 
 void VeskEPServerConfigurationsWidget::_newButtonOnPressed() {

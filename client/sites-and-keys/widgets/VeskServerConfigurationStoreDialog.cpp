@@ -4,9 +4,8 @@
 #include <QIcon>
 #include <QVBoxLayout>
 
-#include "client/shell/VeskBookmark.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
-#include "client/sites-and-keys/VeskSynchronizationRunConfigurationBookmark.h"
+#include "client/sites-and-keys/VeskEPServerConfigurationTableModel.h"
 #include "client/sites-and-keys/widgets/VeskEPServerConfigurationsWidget.h"
 
 int VeskServerConfigurationStoreDialog::s_exec(QWidget* mainWindow, int closeButtonMode, QWidget* parent) {
@@ -43,10 +42,7 @@ void VeskServerConfigurationStoreDialog::_serverConfWidgetOnLoginRequested(QMode
     }
     const auto* site = static_cast<const VeskEPServerConfiguration*>(index.internalPointer());
     accept();
-    VeskEPServerConfiguration* copy = site->createClone();
-    if (site->localBookmark()) copy->setLocalBookmark(*site->localBookmark());
-    if (site->remoteBookmark()) copy->setRemoteBookmark(*site->remoteBookmark());
-    if (site->syncRunConfBookmark()) copy->setSyncRunConfBookmark(*site->syncRunConfBookmark());
+    VeskEPServerConfiguration* copy = VeskEPServerConfigurationTableModel::copyWithBookmarks(*site);
     if (!QMetaObject::invokeMethod(mainWindow_, "doConnect", Q_ARG(VeskEPServerConfiguration*, copy),
                                    Q_ARG(QWidget*, nullptr))) {
         qWarning() << "kob::login::site_store_dlg::on_login_requested skipped [no_do_connect].";
