@@ -105,7 +105,14 @@ QVariant VeskEPServerConfigurationTableModel::headerData(int section, Qt::Orient
     return QVariant();
 }
 
+// A view set before the list was loaded learns of the rows too.
 void VeskEPServerConfigurationTableModel::load() {
+    beginResetModel();
+    loadSites();
+    endResetModel();
+}
+
+void VeskEPServerConfigurationTableModel::loadSites() {
     VeskPersistentUtility::loadServerConfigurations(sites_, this);
     if (sites_.empty()) {
         sites_.push_back(VeskEPServerConfiguration::asEmpty(this));
@@ -125,7 +132,7 @@ void VeskEPServerConfigurationTableModel::reload() {
         }
     }
     sites_.clear();
-    load();
+    loadSites();
     endResetModel();
 }
 

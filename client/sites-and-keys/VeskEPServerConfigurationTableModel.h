@@ -89,6 +89,7 @@ signals:
     void rowHeightUpdateRequested(const QModelIndex& index) const;
 
 private:
+    void loadSites();
     bool removeFirst(const VeskEPServerConfiguration* site);
     bool writeSites(const std::vector<VeskEPServerConfiguration*>& sites, const QString& path) const;
 

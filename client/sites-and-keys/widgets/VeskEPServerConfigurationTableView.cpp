@@ -1,6 +1,8 @@
 #include "client/sites-and-keys/widgets/VeskEPServerConfigurationTableView.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QHash>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,6 +15,15 @@
 
 namespace {
 
+// The icon of a resource path, made once; a path that names no file gives
+// the null icon.
+QIcon iconAt(const QString& path) {
+    static QHash<QString, QIcon> icons;
+    auto it = icons.find(path);
+    if (it == icons.end()) it = icons.insert(path, QFile::exists(path) ? QIcon(path) : QIcon());
+    return *it;
+}
+
 // Turns a decoration given as a resource path into its icon.
 class IconPathDelegate : public QStyledItemDelegate {
 public:
@@ -23,7 +34,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         const QVariant decoration = index.data(Qt::DecorationRole);
         if (decoration.typeId() != QMetaType::QString) return;
-        option->icon = QIcon(decoration.toString());
+        option->icon = iconAt(decoration.toString());
         if (!option->icon.isNull()) {
             option->features |= QStyleOptionViewItem::HasDecoration;
             const int edge = option->fontMetrics.height();

@@ -31,6 +31,9 @@ QPushButton* makeListButton(const QString& text, const QString& icon, bool enabl
     auto* button = new QPushButton(QIcon(icon), text);
     button->setStyleSheet(QStringLiteral("text-align:left;"));
     button->setEnabled(enabled);
+    // Return in the site list edits the selected site; it must not also
+    // press a button of the dialog that hosts the panel.
+    button->setAutoDefault(false);
     return button;
 }
 
@@ -119,6 +122,8 @@ void VeskEPServerConfigurationsWidget::setup() {
     } else {
         closeButton_ = new QPushButton(QIcon(QStringLiteral(":icons/Close.svg")), tr("Close"), this);
     }
+    loginButton_->setAutoDefault(false);
+    closeButton_->setAutoDefault(false);
     bottom->addStretch();
     bottom->addWidget(loginButton_);
     bottom->addStretch();

@@ -113,7 +113,7 @@ VeskServerConfigurationBaseWidget::VeskServerConfigurationBaseWidget(VeskEPServe
     keyManagerButton_->setObjectName(QStringLiteral("keyManager"));
     keyManagerButton_->hide();
     keyManagerButton_->setEnabled(false);
-    authGrid->addWidget(agentCheck_, 4, 1, 1, 3);
+    authGrid->addWidget(agentCheck_, 4, 1, 1, 2);
     authGrid->addWidget(keyManagerButton_, 4, 3, 1, 2, Qt::AlignRight);
     page->addWidget(authGroup);
 

@@ -26,17 +26,17 @@ inline void PrintTo(const QVariant& value, std::ostream* out) {
 
 namespace kobtest {
 
-// Runs the action on the next modal window of type T that shows (not the
-// one given as already open), within a few seconds; a window that never
-// shows fails the test.
+// Runs the action on the first modal window of type T that shows and that
+// the predicate (when given) accepts, within a few seconds; a window that
+// never shows fails the test and closes whatever modal window is open.
 template <typename T>
-void whenModal(std::function<void(T*)> action, QWidget* alreadyOpen = nullptr) {
+void whenModal(std::function<void(T*)> action, std::function<bool(T*)> matches = {}) {
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [=] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (auto* window = qobject_cast<T*>(modal); window && modal != alreadyOpen && window->isVisible()) {
+        if (auto* window = qobject_cast<T*>(modal); window && window->isVisible() && (!matches || matches(window))) {
             action(window);
             return;
         }
