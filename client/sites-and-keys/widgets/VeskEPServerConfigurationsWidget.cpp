@@ -82,11 +82,16 @@ void VeskEPServerConfigurationsWidget::setup() {
     // The one column takes the view's width, so that no outline is cut at a
     // column edge inside a narrower window.
     view_->horizontalHeader()->setStretchLastSection(true);
-    listBox->addWidget(view_);
+    listBox->addWidget(view_, 1);
     infoGroup_ = new QGroupBox(tr("Site information"), this);
     auto* infoLayout = new QVBoxLayout(infoGroup_);
     infoLabel_ = new VeskLabel(placeholderText(), infoGroup_);
     infoLabel_->setWordWrap(true);
+    infoLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room for the longest description (outline, authentication, network,
+    // a blank line and four lines of WebSocket options), so that the list
+    // above never squeezes it.
+    infoLabel_->setMinimumHeight(infoLabel_->fontMetrics().lineSpacing() * 8);
     infoLayout->addWidget(infoLabel_);
     listBox->addWidget(infoGroup_);
     grid->addLayout(listBox, 0, 0);
