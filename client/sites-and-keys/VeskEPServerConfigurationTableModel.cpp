@@ -20,9 +20,7 @@ constexpr unsigned kLeftVCenter = Qt::AlignLeft | Qt::AlignVCenter;
 // Owns the records of a temporary list that nobody else holds.
 struct SiteList {
     std::vector<VeskEPServerConfiguration*> sites;
-    ~SiteList() {
-        VeskPersistentUtility::deleteServerConfigurations(sites);
-    }
+    ~SiteList() { VeskPersistentUtility::deleteServerConfigurations(sites); }
 };
 
 }  // namespace
@@ -81,7 +79,7 @@ QVariant VeskEPServerConfigurationTableModel::data(const QModelIndex& index, int
         case Qt::DecorationRole:
             if (site->isEmpty()) return ICON_NEW_SITE_;
             return site->matchesEncryptionSpec(VeskEPServerConfiguration::ESPEC_ENCRYPTED_) ? ICON_SITE_SECURE_
-                                                                                             : ICON_SITE_;
+                                                                                            : ICON_SITE_;
         case Qt::DisplayRole:
             if (index.column() != 0) return QVariant();
             emit rowHeightUpdateRequested(index);

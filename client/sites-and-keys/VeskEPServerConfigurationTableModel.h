@@ -81,9 +81,7 @@ public:
     // The settings of a site that weaken its connections, one line each.
     static QStringList weakSettings(const VeskEPServerConfiguration& site);
 
-    const std::vector<VeskEPServerConfiguration*>& sites() const {
-        return sites_;
-    }
+    const std::vector<VeskEPServerConfiguration*>& sites() const { return sites_; }
 
 signals:
     void rowHeightUpdateRequested(const QModelIndex& index) const;

@@ -24,8 +24,8 @@ using Result = Model::ImportResult;
 const QString kSentinelPassword = QStringLiteral("sentinel-pw-7f3a");
 
 QJsonObject siteJson(const QString& id, const QString& name) {
-    return QJsonObject{{"id", id}, {"name", name}, {"host", "h.example"}, {"protocol", "tcp"},
-                       {"encryptionSpec", "encrypted"}};
+    return QJsonObject{
+        {"id", id}, {"name", name}, {"host", "h.example"}, {"protocol", "tcp"}, {"encryptionSpec", "encrypted"}};
 }
 
 void writeSiteFile(const QString& path, const QJsonValue& servers) {
@@ -52,9 +52,7 @@ protected:
         QFile::remove(VeskPersistentUtility::serverConfigurationsPath());
         ASSERT_TRUE(dir_.isValid());
     }
-    QString file(const char* name) const {
-        return dir_.filePath(QLatin1String(name));
-    }
+    QString file(const char* name) const { return dir_.filePath(QLatin1String(name)); }
     QTemporaryDir dir_;
 };
 
@@ -94,15 +92,15 @@ TEST_F(SiteModel, ImportGivesUniqueNamesAndNewIdsAndSkipsRecordsWithoutId) {
     site->setId(QStringLiteral("{s1}"));
     site->setName(QStringLiteral("Imported Site"));
     model.addItem(QModelIndex(), site);
-    writeSiteFile(file("sites.json"), QJsonArray{siteJson("{s1}", "Imported Site"), siteJson("", "no id"),
-                                                 siteJson("{s2}", "")});
+    writeSiteFile(file("sites.json"),
+                  QJsonArray{siteJson("{s1}", "Imported Site"), siteJson("", "no id"), siteJson("{s2}", "")});
 
     for (int round = 1; round <= 3; ++round) {
         ASSERT_EQ(model._import(file("sites.json")), Result::Imported);
     }
-    EXPECT_EQ(names(model), (QStringList{"", "Imported Site", "Imported Site (1)", "Imported site (2)",
-                                         "Imported Site (3)", "Imported site (4)", "Imported Site (5)",
-                                         "Imported site (6)"}));
+    EXPECT_EQ(names(model),
+              (QStringList{"", "Imported Site", "Imported Site (1)", "Imported site (2)", "Imported Site (3)",
+                           "Imported site (4)", "Imported Site (5)", "Imported site (6)"}));
     // Taken ids are replaced with fresh braced UUIDs; the repository holds all.
     QStringList ids;
     for (const VeskEPServerConfiguration* s : model.sites()) ids << s->id();
@@ -201,7 +199,8 @@ TEST_F(SiteModel, ExportWritesTheChosenSitesWithoutTheirPasswords) {
         model.addItem(QModelIndex(), site);
     }
     ASSERT_TRUE(model.save());
-    const QByteArray repository = VeskPersistentUtility::loadByteArray(VeskPersistentUtility::serverConfigurationsPath());
+    const QByteArray repository =
+        VeskPersistentUtility::loadByteArray(VeskPersistentUtility::serverConfigurationsPath());
     ASSERT_EQ(readServers(VeskPersistentUtility::serverConfigurationsPath()).size(), 4);
 
     // The new-site row is never exported; the order is the caller's.

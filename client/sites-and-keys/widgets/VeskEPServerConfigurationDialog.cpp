@@ -104,8 +104,8 @@ void VeskEPServerConfigurationDialog::_restoreDefaultsButtonOnPressed() {
     protocol_->restoreDefaultsButtonOnPressed();
     directories_->restoreDefaultsButtonOnPressed();
     misc_->restoreDefaultsButtonOnPressed();
-    VeskWidgetUtility::informationEx(this, tr("Confirmation"), tr("The default configuration was restored."),
-                                     QString(), QMessageBox::Ok, QMessageBox::NoButton);
+    VeskWidgetUtility::informationEx(this, tr("Confirmation"), tr("The default configuration was restored."), QString(),
+                                     QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 void VeskEPServerConfigurationDialog::_saveButtonOnPressed() {

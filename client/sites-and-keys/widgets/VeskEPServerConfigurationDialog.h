@@ -26,36 +26,18 @@ public:
                                     Qt::WindowFlags flags = Qt::WindowFlags());
     ~VeskEPServerConfigurationDialog() override;
 
-    VeskEPServerConfiguration* toConfiguration() const {
-        return site_;
-    }
+    VeskEPServerConfiguration* toConfiguration() const { return site_; }
     // The record, which from now on belongs to the caller.
     VeskEPServerConfiguration* takeConfiguration();
 
-    VeskServerConfigurationBaseWidget* baseWidget() const {
-        return base_;
-    }
-    VeskServerConfigurationProtocolOptionsWidget* protocolOptionsWidget() const {
-        return protocol_;
-    }
-    VeskServerConfigurationDirectoriesWidget* directoriesWidget() const {
-        return directories_;
-    }
-    VeskServerConfigurationMiscellaneousWidget* miscellaneousWidget() const {
-        return misc_;
-    }
-    QTabWidget* tabWidget() const {
-        return tabs_;
-    }
-    QPushButton* saveButton() const {
-        return saveButton_;
-    }
-    QPushButton* restoreDefaultsButton() const {
-        return restoreButton_;
-    }
-    QPushButton* cancelButton() const {
-        return cancelButton_;
-    }
+    VeskServerConfigurationBaseWidget* baseWidget() const { return base_; }
+    VeskServerConfigurationProtocolOptionsWidget* protocolOptionsWidget() const { return protocol_; }
+    VeskServerConfigurationDirectoriesWidget* directoriesWidget() const { return directories_; }
+    VeskServerConfigurationMiscellaneousWidget* miscellaneousWidget() const { return misc_; }
+    QTabWidget* tabWidget() const { return tabs_; }
+    QPushButton* saveButton() const { return saveButton_; }
+    QPushButton* restoreDefaultsButton() const { return restoreButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
 
 private slots:
     void _onHostChanged(const QString& text);

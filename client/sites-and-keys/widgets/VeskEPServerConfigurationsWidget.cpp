@@ -168,7 +168,8 @@ void VeskEPServerConfigurationsWidget::_updateOnSitesSelected(bool& oneSelected)
     QModelIndex empty;
     const QModelIndexList indexes = view_->selectedIndexesEx(empty);
     const bool single = indexes.size() == 1;
-    const bool singleReal = single && VeskEPServerConfigurationTableModel::isRealSite(VeskEPServerConfigurationTableModel::siteAt(indexes.first()));
+    const bool singleReal = single && VeskEPServerConfigurationTableModel::isRealSite(
+                                          VeskEPServerConfigurationTableModel::siteAt(indexes.first()));
     cloneButton_->setEnabled(singleReal);
     editButton_->setEnabled(singleReal);
     deleteButton_->setEnabled(singleReal || (indexes.size() > 1 && !empty.isValid()));
@@ -256,7 +257,8 @@ void VeskEPServerConfigurationsWidget::_siteOnKeyReturnPressed(const QModelIndex
 
 void VeskEPServerConfigurationsWidget::_siteOnDoubleClicked(const QModelIndex& index) {
     // A double click on the new-site row has opened the editor already.
-    if (VeskEPServerConfigurationTableModel::isRealSite(VeskEPServerConfigurationTableModel::siteAt(index))) _editSite(index);
+    if (VeskEPServerConfigurationTableModel::isRealSite(VeskEPServerConfigurationTableModel::siteAt(index)))
+        _editSite(index);
 }
 
 void VeskEPServerConfigurationsWidget::_newButtonOnPressed() {
@@ -280,8 +282,8 @@ void VeskEPServerConfigurationsWidget::_deleteButtonOnPressed() {
     }
     const QString title = tr("Confirmation");
     const QString text = tr("Do you want to delete the selected %1 sites ?").arg(indexes.size());
-    const auto answer = VeskMessageBox::information(nullptr, title, text, QMessageBox::Ok | QMessageBox::Cancel,
-                                                    QMessageBox::NoButton);
+    const auto answer =
+        VeskMessageBox::information(nullptr, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton);
     qInfo().nospace() << "kob::login::site_conf_wdgt::del_sites " << title << " " << text << " (answer=" << answer
                       << ").";
     if (answer != QMessageBox::Ok) {

@@ -39,12 +39,8 @@ public:
     static VeskEPServerConfigurationTableModel::WeakSettingsAnswer askAboutWeakSettings(QWidget* parent,
                                                                                         const QStringList& findings);
 
-    VeskEPServerConfigurationTableView* view() const {
-        return view_;
-    }
-    VeskEPServerConfigurationTableModel* model() const {
-        return model_;
-    }
+    VeskEPServerConfigurationTableView* view() const { return view_; }
+    VeskEPServerConfigurationTableModel* model() const { return model_; }
 
     static QString placeholderText();
 

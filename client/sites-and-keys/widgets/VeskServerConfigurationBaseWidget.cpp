@@ -162,7 +162,8 @@ VeskServerConfigurationBaseWidget::VeskServerConfigurationBaseWidget(VeskEPServe
     _updatePrivateKeyComboBox();
 
     using Self = VeskServerConfigurationBaseWidget;
-    connect(authCombo_, &QComboBox::currentIndexChanged, this, &Self::_authenticationMethodComboBoxOnCurrentIndexChanged);
+    connect(authCombo_, &QComboBox::currentIndexChanged, this,
+            &Self::_authenticationMethodComboBoxOnCurrentIndexChanged);
     connect(keyManagerButton_, &QPushButton::pressed, this, &Self::_runPrivateKeyManagerButtonOnPressed);
     connect(tcpRadio_, &QRadioButton::toggled, this, &Self::_tcpRadioButtonOnToggled);
     connect(kelvRadio_, &QRadioButton::toggled, this, &Self::_kelvRadioButtonOnToggled);

@@ -19,9 +19,7 @@ public:
                                                VeskServerConfigurationBaseWidget* base, QWidget* parent);
 
     void setup();
-    bool canSave() const {
-        return true;
-    }
+    bool canSave() const { return true; }
     bool saveButtonOnPressed();
     void restoreDefaultsButtonOnPressed();
 

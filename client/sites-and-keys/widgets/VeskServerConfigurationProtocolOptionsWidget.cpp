@@ -197,8 +197,8 @@ void VeskServerConfigurationProtocolOptionsWidget::setup() {
 }
 
 bool VeskServerConfigurationProtocolOptionsWidget::saveButtonOnPressed() {
-    site_->setKelvCongestionControlMode(congestionCombo_->currentIndex() < 0 ? QString()
-                                                                               : congestionCombo_->currentData().toString());
+    site_->setKelvCongestionControlMode(
+        congestionCombo_->currentIndex() < 0 ? QString() : congestionCombo_->currentData().toString());
     if (offersMss()) {
         site_->setKelvMssAutoDetection(mssAutoCheck_->isChecked());
         if (!mssAutoCheck_->isChecked()) site_->setKelvMssBytes(mssSpin_->value());

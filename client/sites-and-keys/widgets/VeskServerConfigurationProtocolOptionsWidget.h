@@ -29,9 +29,7 @@ public:
     ~VeskServerConfigurationProtocolOptionsWidget() override;
 
     void setup();
-    bool canSave() const {
-        return true;
-    }
+    bool canSave() const { return true; }
     bool saveButtonOnPressed();
     void restoreDefaultsButtonOnPressed();
 

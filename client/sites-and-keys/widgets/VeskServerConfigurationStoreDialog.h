@@ -21,9 +21,7 @@ public:
     VeskServerConfigurationStoreDialog(QWidget* mainWindow, int closeButtonMode, QWidget* parent,
                                        Qt::WindowFlags flags = Qt::WindowFlags());
 
-    VeskEPServerConfigurationsWidget* serverConfigurationsWidget() const {
-        return widget_;
-    }
+    VeskEPServerConfigurationsWidget* serverConfigurationsWidget() const { return widget_; }
 
 private slots:
     void _serverConfWidgetOnLoginRequested(QModelIndex index);

@@ -100,11 +100,10 @@ protected:
         prefs->setAdvancedKelvOptionsEnableBufferConf(true);
         ASSERT_TRUE(VeskPersistentUtility::savePreferences(prefs.get()));
         QObject holder;
-        std::vector<VeskEPKey*> keys{
-            new VeskEPKey("{k1}", "deploy key", "ed25519", "", "", "", "", VeskEPKey::OPENSSH_BEGIN_LINE_, false,
-                          &holder),
-            new VeskEPKey("{k2}", "pem key", "rsa", "2048", "", "", "", "-----BEGIN RSA PRIVATE KEY-----", false,
-                          &holder)};
+        std::vector<VeskEPKey*> keys{new VeskEPKey("{k1}", "deploy key", "ed25519", "", "", "", "",
+                                                   VeskEPKey::OPENSSH_BEGIN_LINE_, false, &holder),
+                                     new VeskEPKey("{k2}", "pem key", "rsa", "2048", "", "", "",
+                                                   "-----BEGIN RSA PRIVATE KEY-----", false, &holder)};
         ASSERT_TRUE(VeskPersistentUtility::saveKeys(keys));
         model_.load();
     }
@@ -125,9 +124,16 @@ TEST_F(SiteEditor, ANewKelvSiteWithAKeyFillsEveryFieldAndReadsItBack) {
     Site* site = dialog.toConfiguration();
     EXPECT_EQ(site->id().size(), 38);
     EXPECT_FALSE(dialog.saveButton()->isEnabled());
-    expectShown(&dialog, {{"tcp", true}, {"tcpPort", 874}, {"kelvPort", 65520}, {"wssPort", 443}, {"wsPort", 80},
-                          {"encryption", "encrypted"}, {"enableProxy", true}, {"mss", 8956},
-                          {"sendBuffer", "100M"}, {"remoteCache", true}});
+    expectShown(&dialog, {{"tcp", true},
+                          {"tcpPort", 874},
+                          {"kelvPort", 65520},
+                          {"wssPort", 443},
+                          {"wsPort", 80},
+                          {"encryption", "encrypted"},
+                          {"enableProxy", true},
+                          {"mss", 8956},
+                          {"sendBuffer", "100M"},
+                          {"remoteCache", true}});
     EXPECT_FALSE(child<QWidget>(&dialog, "kelvPort")->isEnabled());
 
     type(&dialog, "host", "alpha.example");
@@ -209,14 +215,33 @@ TEST_F(SiteEditor, ANewKelvSiteWithAKeyFillsEveryFieldAndReadsItBack) {
     VeskEPServerConfigurationDialog back(index, true, nullptr);
     back.show();
     EXPECT_TRUE(back.saveButton()->isEnabled());
-    expectShown(&back, {{"host", "alpha.example"}, {"username", "alice"}, {"authMethod", "pubkey_auth"},
-                        {"privateKey", "{k1}"}, {"sshKeyAgent", false}, {"kelv", true}, {"kelvPort", 60000},
-                        {"tcpPort", 874}, {"encryption", "plain"}, {"congestion", "modest"}, {"mssAuto", false},
-                        {"mss", 1400}, {"sendBuffer", "64M"}, {"recvBuffer", "32M"}, {"ignoreCertificate", false},
-                        {"enableProxy", true}, {"useProxyServer", false}, {"localRemember", true},
-                        {"localInitial", "/srv/local"}, {"remoteCache", false}, {"remoteRemember", true},
-                        {"remoteInitial", "C:\\data"}, {"label", "Round A"}, {"note", "<b>kept as typed</b>"},
-                        {"multiConnDisable", true}, {"multiConnCount", 7}, {"connectToOldServer", false}});
+    expectShown(&back, {{"host", "alpha.example"},
+                        {"username", "alice"},
+                        {"authMethod", "pubkey_auth"},
+                        {"privateKey", "{k1}"},
+                        {"sshKeyAgent", false},
+                        {"kelv", true},
+                        {"kelvPort", 60000},
+                        {"tcpPort", 874},
+                        {"encryption", "plain"},
+                        {"congestion", "modest"},
+                        {"mssAuto", false},
+                        {"mss", 1400},
+                        {"sendBuffer", "64M"},
+                        {"recvBuffer", "32M"},
+                        {"ignoreCertificate", false},
+                        {"enableProxy", true},
+                        {"useProxyServer", false},
+                        {"localRemember", true},
+                        {"localInitial", "/srv/local"},
+                        {"remoteCache", false},
+                        {"remoteRemember", true},
+                        {"remoteInitial", "C:\\data"},
+                        {"label", "Round A"},
+                        {"note", "<b>kept as typed</b>"},
+                        {"multiConnDisable", true},
+                        {"multiConnCount", 7},
+                        {"connectToOldServer", false}});
     // The stored byte count shows, but stays disabled until a click.
     EXPECT_FALSE(child<QWidget>(&back, "mss")->isEnabled());
     EXPECT_TRUE(child<QWidget>(&back, "congestion")->isEnabled());
@@ -282,10 +307,18 @@ TEST_F(SiteEditor, AWssSiteWithPasswordAndProxyFillsEveryFieldAndReadsItBack) {
 
     VeskEPServerConfigurationDialog back(index, true, nullptr);
     back.show();
-    expectShown(&back, {{"host", "beta.example"}, {"authMethod", "pw_auth"}, {"password", "s3cret"}, {"wss", true},
-                        {"wssPort", 8443}, {"ignoreCertificate", true}, {"enableProxy", true},
-                        {"useProxyServer", true}, {"proxyAddress", "proxy.example"}, {"proxyPort", 3128},
-                        {"bypassList", "a.example;b.example"}, {"multiConnCount", 5}});
+    expectShown(&back, {{"host", "beta.example"},
+                        {"authMethod", "pw_auth"},
+                        {"password", "s3cret"},
+                        {"wss", true},
+                        {"wssPort", 8443},
+                        {"ignoreCertificate", true},
+                        {"enableProxy", true},
+                        {"useProxyServer", true},
+                        {"proxyAddress", "proxy.example"},
+                        {"proxyPort", 3128},
+                        {"bypassList", "a.example;b.example"},
+                        {"multiConnCount", 5}});
     EXPECT_TRUE(child<QWidget>(&back, "proxyAddress")->isEnabled());
     EXPECT_TRUE(child<QWidget>(&back, "ignoreCertificate")->isEnabled());
     // Cancel leaves the record as it was.
@@ -335,9 +368,9 @@ TEST_F(SiteEditor, SaveFollowsTheHostAndTheDirectoryRules) {
         const char* remote;
         bool saves;
     } cases[] = {
-        {"", "", true},          {"documents", "", false}, {"/Users/me", "", true},  {"", "C:\\data", true},
-        {"", "c:/data", true},   {"", "data", false},      {"", "C:", false},        {"", "/srv", true},
-        {"/a", "D:\\x", true},
+        {"", "", true},         {"documents", "", false}, {"/Users/me", "", true},
+        {"", "C:\\data", true}, {"", "c:/data", true},    {"", "data", false},
+        {"", "C:", false},      {"", "/srv", true},       {"/a", "D:\\x", true},
     };
     for (const auto& c : cases) {
         type(&dialog, "localInitial", c.local);
@@ -369,8 +402,13 @@ TEST_F(SiteEditor, RestoreDefaultsChangesTheControlsOnlyAndSaysSo) {
     });
     press(dialog.restoreDefaultsButton());
     EXPECT_EQ(shownText, QStringLiteral("The default configuration was restored."));
-    expectShown(&dialog, {{"tcp", true}, {"tcpPort", 874}, {"kelvPort", 65520}, {"encryption", "encrypted"},
-                          {"host", "keep.example"}, {"connectToOldServer", false}, {"label", "keep name"}});
+    expectShown(&dialog, {{"tcp", true},
+                          {"tcpPort", 874},
+                          {"kelvPort", 65520},
+                          {"encryption", "encrypted"},
+                          {"host", "keep.example"},
+                          {"connectToOldServer", false},
+                          {"label", "keep name"}});
     EXPECT_EQ(stored->protocol(), Site::PROTOCOL_KELV_);
     EXPECT_TRUE(stored->connectToOldServer1_2());
 }

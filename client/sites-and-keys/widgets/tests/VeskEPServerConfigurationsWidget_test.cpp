@@ -106,15 +106,9 @@ protected:
         const QRect rect = view_->visualRect(view_->model()->index(row, 0));
         QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     }
-    QPushButton* button(const char* text) {
-        return buttonNamed<QPushButton>(panel_, QLatin1String(text));
-    }
-    QString info() {
-        return panel_->findChild<QGroupBox*>()->findChild<QLabel*>()->text();
-    }
-    VeskEPServerConfiguration* site(int row) {
-        return panel_->model()->sites()[size_t(row)];
-    }
+    QPushButton* button(const char* text) { return buttonNamed<QPushButton>(panel_, QLatin1String(text)); }
+    QString info() { return panel_->findChild<QGroupBox*>()->findChild<QLabel*>()->text(); }
+    VeskEPServerConfiguration* site(int row) { return panel_->model()->sites()[size_t(row)]; }
 
     QTemporaryDir dir_;
     std::unique_ptr<VeskServerConfigurationStoreDialog> dialog_;
@@ -204,7 +198,7 @@ TEST_F(SiteManager, ImportAsksAboutWeakSettingsAndExportLeavesPasswordsOut) {
     }
     const QString weak = dir_.filePath("weak.json");
     {
-        QJsonObject site{{"id", "{i}"},      {"name", "lax"},       {"host", "lax.example"},
+        QJsonObject site{{"id", "{i}"},       {"name", "lax"},     {"host", "lax.example"},
                          {"protocol", "wss"}, {"portNumber", 443}, {"wssIgnoreServerCertificate", true}};
         QFile f(weak);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
