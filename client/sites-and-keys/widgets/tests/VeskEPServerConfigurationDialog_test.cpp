@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -411,6 +412,29 @@ TEST_F(SiteEditor, RestoreDefaultsChangesTheControlsOnlyAndSaysSo) {
                           {"label", "keep name"}});
     EXPECT_EQ(stored->protocol(), Site::PROTOCOL_KELV_);
     EXPECT_TRUE(stored->connectToOldServer1_2());
+}
+
+}  // namespace
+
+namespace {
+
+// Return presses Save once it is enabled, and no other button before.
+TEST_F(SiteEditor, ReturnPressesSaveOnlyWhenTheSiteCanBeSaved) {
+    VeskEPServerConfigurationDialog dialog(QModelIndex(), false, nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* host = child<QLineEdit>(&dialog, "host");
+    host->setFocus();
+    QSignalSpy restored(dialog.restoreDefaultsButton(), &QPushButton::clicked);
+    QSignalSpy cancelled(dialog.cancelButton(), &QPushButton::clicked);
+    QTest::keyClick(host, Qt::Key_Return);
+    EXPECT_EQ(restored.count(), 0);
+    EXPECT_EQ(cancelled.count(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClicks(host, "r.example");
+    QTest::keyClick(host, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.toConfiguration()->host(), QStringLiteral("r.example"));
 }
 
 }  // namespace

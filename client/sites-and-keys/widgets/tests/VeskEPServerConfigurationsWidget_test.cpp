@@ -69,11 +69,14 @@ void setText(QWidget* root, const char* name, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
-// Answers the next message box whose title is given with the button.
-void answerBox(const QString& title, QMessageBox::StandardButton button, QString* text = nullptr) {
+// Answers the next message box whose title is given with the button, after
+// a screenshot when it is named.
+void answerBox(const QString& title, QMessageBox::StandardButton button, QString* text = nullptr,
+               const QString& screenshot = QString()) {
     whenModal<QMessageBox>(
-        [button, text](QMessageBox* box) {
+        [button, text, screenshot](QMessageBox* box) {
             if (text) *text = box->text() + QLatin1Char('\n') + box->informativeText();
+            if (!screenshot.isEmpty()) expectScreenshot(box, screenshot);
             box->button(button)->click();
         },
         [title](QMessageBox* box) { return box->windowTitle() == title; });
@@ -173,7 +176,7 @@ TEST_F(SiteManager, CreatesEditsCopiesAndDeletesSites) {
     QTest::keyClick(view_, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(view_->selectedIndexesEx().size(), 2);
     QString asked;
-    answerBox("Confirmation", QMessageBox::Cancel, &asked);
+    answerBox("Confirmation", QMessageBox::Cancel, &asked, "site-delete-confirmation");
     QTest::keyClick(view_, Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_TRUE(asked.contains("Do you want to delete the selected 2 sites ?")) << asked.toStdString();
     EXPECT_EQ(view_->model()->rowCount(), 3);
@@ -207,7 +210,7 @@ TEST_F(SiteManager, ImportAsksAboutWeakSettingsAndExportLeavesPasswordsOut) {
     open();
     QString question;
     pickFile(weak, [&] {
-        answerBox("Weak site settings", QMessageBox::No, &question);
+        answerBox("Weak site settings", QMessageBox::No, &question, "site-import-weak-settings");
         answerBox("Imported", QMessageBox::Ok);
     });
     press(button("Import..."));
