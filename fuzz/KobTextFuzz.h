@@ -9,8 +9,8 @@
 namespace kobfuzz {
 
 inline QString quietTextOf(const uint8_t* data, size_t size) {
-    static const bool installed = (qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}),
-                                   true);
+    static const bool installed =
+        (qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {}), true);
     (void)installed;
     return QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
