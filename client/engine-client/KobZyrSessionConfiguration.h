@@ -64,6 +64,10 @@ public:
     std::string wsProxyServer;
     std::string wsProxyBypassList;
     int64_t speedLimit = 0;
+    // Accept a server certificate of an unknown authority. Nothing in the
+    // client sets it: it is for test servers with a certificate of their
+    // own, and a session that uses it logs a warning.
+    bool ignoreUnknownCa = false;
     uint32_t mcd = 0;
 
     const std::string& password() const { return _password; }

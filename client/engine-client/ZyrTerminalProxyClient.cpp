@@ -388,7 +388,8 @@ void ZyrTerminalProxyClient::_connectStart() {
         }
         setValue(r->ignore_cert_cn_invalid, 0);
         setValue(r->ignore_cert_date_and_time_invalid, 0);
-        setValue(r->ignore_unknown_ca, 0);
+        if (c.ignoreUnknownCa) qWarning("kob::zyrtpc::term::connect_start accepts a certificate of an unknown authority.");
+        setValue(r->ignore_unknown_ca, c.ignoreUnknownCa ? 1 : 0);
         for (const char* name : {"LANG", "LANGUAGE", "LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
                                  "LC_MESSAGES", "LC_ALL", "HUMAN_BLOCKS"}) {
             ZYRTPIPC_DataArgSeqNTSAddValue(&r->env_var_mods, (std::string("unset neg ") + name).c_str());
@@ -435,13 +436,20 @@ bool ZyrTerminalProxyClient::_connectCheckResult() {
 
 bool ZyrTerminalProxyClient::_connect() {
     qDebug("kob::zyrtpc::term::connect ...");
+    _connectThread = std::this_thread::get_id();
+    _connecting = true;
+    struct Done {
+        std::atomic<bool>& flag;
+        ~Done() { flag = false; }
+    } done{_connecting};
     try {
         _connectStart();
-        while (!_aborted && !_cancelled && _connectIsWorking()) {
+        while (!_aborted && !_cancelled && !_abortRequested && _connectIsWorking()) {
             processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         processEvents();
+        if (_abortRequested && !_aborted) abort(_abortReason);
         if (_cancelled && !_aborted) abort(0);
         _connected = _aborted ? false : _connectCheckResult();
     } catch (const fs::KobFileSystemException& e) {
@@ -480,6 +488,11 @@ bool ZyrTerminalProxyClient::_touch() {
 
 void ZyrTerminalProxyClient::abort(uint16_t reason) {
     qDebug("kob::zyrtpc::term::abort reason %04X ...", reason);
+    if (_connecting && std::this_thread::get_id() != _connectThread) {
+        _abortReason = reason;
+        _abortRequested = true;
+        return;
+    }
     if (!_ipcClosePerformed && _handler != nullptr) {
         _ipcClosePerformed = true;
         auto* r = ZYRTPIPC_CreateCmdReqTermAbort();

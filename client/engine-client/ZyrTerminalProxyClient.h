@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "zyrtpipc/filter.h"
 #include "zyrtpipc/head.h"
@@ -164,6 +165,12 @@ private:
     bool _handlerStopped = false;
     bool _aborted = false;
     std::atomic<bool> _cancelled{false};
+    // An abort asked for from another thread while the connect polls: the
+    // connecting thread sends it between two of its exchanges.
+    std::atomic<bool> _connecting{false};
+    std::thread::id _connectThread;
+    std::atomic<bool> _abortRequested{false};
+    std::atomic<uint16_t> _abortReason{0};
     bool _shutdownPerformed = false;
 };
 
