@@ -15,6 +15,11 @@
 #include <QString>
 #include <QTemporaryFile>
 #include <string>
+#include <vector>
+
+class VeskEPKey;
+class VeskEPServerConfiguration;
+class VeskPreferences;
 
 class VeskPersistentUtility : public QObject {
     Q_OBJECT
@@ -79,6 +84,50 @@ public:
     static QTemporaryFile* createTemplateFile(const QString& templateName = QString());
 
     // --- the JSON repositories (in a file of their own)
+    //
+    // "preferences.json", "key.repo.json" and "server_conf.repo.json" in the
+    // configuration location. Every use loads fresh records and saves the
+    // whole list back; a caller that loads, changes and saves holds a
+    // VeskPersistentLock on the file's path (the ...Path() members) around
+    // the three steps. Each load and save holds it too.
+
+    // Told the title and text of a failure the user must see (the
+    // configuration location cannot be detected); the program sets it to a
+    // modal information box. Without one the failure is logged only.
+    using MessageNotifier = void (*)(const QString& title, const QString& text);
+    static void setMessageNotifier(MessageNotifier notifier);
+    // The failure of an operation (its log tag and message title) for want
+    // of a configuration location: logged, then told to the notifier.
+    static void reportLocationUnknown(const char* tag, const QString& title);
+
+    // The repository files; empty when the configuration location is unknown.
+    static QString preferencesPath();
+    static QString keysPath();
+    static QString serverConfigurationsPath();
+
+    // A new record (the defaults when the file gives nothing), or null when
+    // the configuration location is unknown.
+    static VeskPreferences* loadPreferences(QObject* parent);
+    static bool savePreferences(const VeskPreferences* preferences);
+    // The key and site repositories read and make the records of the
+    // sites-and-keys layer, which defines them (VeskPersistentSiteRepositories.cpp).
+
+    // Appends the stored keys; false only when the location is unknown.
+    static bool loadKeys(std::vector<VeskEPKey*>& keys, QObject* parent);
+    // The first stored key whose id matches (ignoring case), owned by the
+    // caller, or null.
+    static VeskEPKey* findKey(const QString& id, QObject* parent);
+    static bool saveKeys(const std::vector<VeskEPKey*>& keys);
+    // The sites of the repository, or of the file at path (the repository
+    // when it is empty). Strict reading (site import) fails on a file whose
+    // "servers" is not an array.
+    static bool loadServerConfigurations(std::vector<VeskEPServerConfiguration*>& sites, QObject* parent);
+    static bool loadServerConfigurations(std::vector<VeskEPServerConfiguration*>& sites, const QString& path,
+                                         QObject* parent, bool strict);
+    static bool saveServerConfigurations(const std::vector<VeskEPServerConfiguration*>& sites);
+    static bool saveServerConfigurations(const std::vector<VeskEPServerConfiguration*>& sites, const QString& path);
+    // Deletes every record and empties the list; the file is not touched.
+    static void deleteServerConfigurations(std::vector<VeskEPServerConfiguration*>& sites);
 
 private:
     VeskPersistentUtility() = default;

@@ -1,0 +1,84 @@
+#include <QDebug>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <atomic>
+
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
+
+namespace {
+
+std::atomic<VeskPersistentUtility::MessageNotifier> g_notifier{nullptr};
+
+QString inConfigurationLocation(const char* name) {
+    const QString location = VeskPersistentUtility::appConfigurationLocation();
+    return location.isEmpty() ? QString() : QDir(location).filePath(QLatin1String(name));
+}
+
+}  // namespace
+
+void VeskPersistentUtility::setMessageNotifier(MessageNotifier notifier) {
+    g_notifier = notifier;
+}
+
+void VeskPersistentUtility::reportLocationUnknown(const char* tag, const QString& title) {
+    const QString text = tr("Configuration location cannot be detected.");
+    qInfo().nospace() << "kob::prsst::prsst_util::" << tag << " msg_box title " << title << " text " << text;
+    if (MessageNotifier notify = g_notifier) {
+        notify(title, text);
+    }
+    qDebug().nospace() << "kob::prsst::prsst_util::" << tag << " skipped [location_not_found].";
+}
+
+QString VeskPersistentUtility::preferencesPath() {
+    return inConfigurationLocation("preferences.json");
+}
+
+QString VeskPersistentUtility::keysPath() {
+    return inConfigurationLocation("key.repo.json");
+}
+
+QString VeskPersistentUtility::serverConfigurationsPath() {
+    return inConfigurationLocation("server_conf.repo.json");
+}
+
+VeskPreferences* VeskPersistentUtility::loadPreferences(QObject* parent) {
+    qDebug() << "kob::prsst::prsst_util::load_prefs ...";
+    const QString path = preferencesPath();
+    if (path.isEmpty()) {
+        reportLocationUnknown("load_prefs", tr("Preferences loading failed"));
+        return nullptr;
+    }
+    QByteArray bytes;
+    {
+        VeskPersistentLock lock(path);
+        bytes = loadByteArray(path);
+    }
+    if (bytes.isEmpty()) {
+        qDebug().nospace() << "kob::prsst::prsst_util::load_prefs empty (" << path << ").";
+        return VeskPreferences::asEmpty(nullptr);
+    }
+    // A file that is not JSON reads as an empty object: every default.
+    VeskPreferences* prefs = VeskPreferences::fromJsonObject(QJsonDocument::fromJson(bytes).object(), parent);
+    setLocale(prefs->locale().locale());
+    qDebug().nospace() << "kob::prsst::prsst_util::load_prefs loaded (" << path << ").";
+    return prefs;
+}
+
+bool VeskPersistentUtility::savePreferences(const VeskPreferences* preferences) {
+    qDebug() << "kob::prsst::prsst_util::save_prefs ...";
+    const QString path = preferencesPath();
+    if (path.isEmpty()) {
+        reportLocationUnknown("save_prefs", tr("Preferences saving failed"));
+        return false;
+    }
+    const QByteArray bytes = QJsonDocument(preferences->toJsonObject()).toJson(QJsonDocument::Indented);
+    bool saved;
+    {
+        VeskPersistentLock lock(path);
+        saved = saveByteArray(bytes, path);
+    }
+    qDebug().nospace() << "kob::prsst::prsst_util::save_prefs done (saved=" << saved << " " << path << ").";
+    return saved;
+}

@@ -1,0 +1,3 @@
+#include "client/shell/widgets/VeskDialog.h"
+
+VeskDialog::VeskDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}

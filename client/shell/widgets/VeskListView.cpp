@@ -1,0 +1,3 @@
+#include "client/shell/widgets/VeskListView.h"
+
+VeskListView::VeskListView(QWidget* parent) : QListView(parent) {}

@@ -1,0 +1,21 @@
+#pragma once
+// A client table view: a model that declares the signal
+// rowHeightUpdateRequested(const QModelIndex&) can ask it to give one row the
+// height of one line of text.
+#include <QPointer>
+#include <QTableView>
+
+class VeskTableView : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit VeskTableView(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+
+private slots:
+    void _onRowHeightUpdateRequested(const QModelIndex& index);
+
+private:
+    QPointer<QAbstractItemModel> _rowHeightModel;
+};

@@ -1,0 +1,3 @@
+#include "client/shell/widgets/VeskTreeView.h"
+
+VeskTreeView::VeskTreeView(QWidget* parent) : QTreeView(parent) {}

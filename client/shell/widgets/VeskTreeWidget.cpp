@@ -1,0 +1,3 @@
+#include "client/shell/widgets/VeskTreeWidget.h"
+
+VeskTreeWidget::VeskTreeWidget(QWidget* parent) : QTreeWidget(parent) {}

@@ -1,0 +1,187 @@
+// Clicks of frames and labels, a label's buddy button, the row-height hook
+// of table views and the client's message boxes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "client/shell/widgets/tests/ModalBox.h"
+#include "client/shell/widgets/VeskFrame.h"
+#include "client/shell/widgets/VeskLabel.h"
+#include "client/shell/widgets/VeskMessageBox.h"
+#include "client/shell/widgets/VeskTableView.h"
+
+namespace {
+
+using kobtest::onModalBox;
+
+// Releases more than this far apart are never a double click; well beyond
+// the 200 ms of the rule, so that a busy machine does not blur it.
+constexpr int kApartMsec = 400;
+
+template <typename Clickable>
+void expectClickRule() {
+    Clickable widget;
+    widget.show();
+    QSignalSpy clicked(&widget, &Clickable::clicked);
+    QSignalSpy doubleClicked(&widget, &Clickable::doubleClicked);
+    // Right after construction a release is a double click already.
+    QTest::mouseRelease(&widget, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(doubleClicked.count(), 1);
+
+    QTest::qWait(kApartMsec);
+    QTest::mouseRelease(&widget, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 2);
+    EXPECT_EQ(doubleClicked.count(), 1);
+    QTest::mouseRelease(&widget, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 3);
+    EXPECT_EQ(doubleClicked.count(), 2);
+    // A press alone is no click.
+    QTest::mousePress(&widget, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 3);
+}
+
+TEST(VeskClicks, FramesAndLabelsTellClicksFromDoubleClicks) {
+    expectClickRule<VeskFrame>();
+    expectClickRule<VeskLabel>();
+}
+
+TEST(VeskClicks, LabelForwardsItsClicksToItsBuddyButtons) {
+    VeskLabel label(QStringLiteral("name"));
+    QPushButton first;
+    QPushButton second;
+    QSignalSpy firstClicks(&first, &QPushButton::clicked);
+    QSignalSpy secondClicks(&second, &QPushButton::clicked);
+    label.setBuddy(&first);
+    label.setBuddy(&second);
+    EXPECT_EQ(label.buddy(), &second);
+    emit label.clicked();
+    EXPECT_EQ(firstClicks.count(), 1);
+    EXPECT_EQ(secondClicks.count(), 1);
+    // Without a button only the last buddy is let go.
+    label.setBuddy(nullptr);
+    EXPECT_EQ(label.buddy(), nullptr);
+    emit label.clicked();
+    EXPECT_EQ(firstClicks.count(), 2);
+    EXPECT_EQ(secondClicks.count(), 1);
+}
+
+class RowHeightModel : public QStandardItemModel {
+    Q_OBJECT
+
+public:
+    using QStandardItemModel::QStandardItemModel;
+
+signals:
+    void rowHeightUpdateRequested(const QModelIndex& index);
+};
+
+// One line of text of the widget's font, as the client measures it.
+int lineHeightOf(const QWidget& widget) {
+    const QFont font = widget.font();
+    if (font.pointSize() >= 1) return font.pointSize() * 2 * widget.logicalDpiX() / 144;
+    return font.pixelSize() * 2;
+}
+
+TEST(VeskTableViewRows, AModelWithTheSignalSetsOneRowsHeight) {
+    VeskTableView view;
+    view.setFont(QFont(view.font().family(), 40));
+    // A row may be as low as the hook asks.
+    view.verticalHeader()->setMinimumSectionSize(1);
+    RowHeightModel model(3, 1);
+    view.setModel(&model);
+    const int before = view.rowHeight(1);
+    const int expected = lineHeightOf(view);
+    ASSERT_NE(before, expected);
+
+    emit model.rowHeightUpdateRequested(QModelIndex());
+    EXPECT_EQ(view.rowHeight(1), before);
+    emit model.rowHeightUpdateRequested(model.index(1, 0));
+    EXPECT_EQ(view.rowHeight(1), expected);
+    EXPECT_EQ(view.rowHeight(0), before);
+
+    // A model given up no longer reaches the view.
+    RowHeightModel next(3, 1);
+    view.setModel(&next);
+    emit model.rowHeightUpdateRequested(model.index(2, 0));
+    EXPECT_EQ(view.rowHeight(2), before);
+}
+
+int warningsDuring(const std::function<void()>& action) {
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+            if (type == QtWarningMsg) ++warnings;
+        });
+    action();
+    qInstallMessageHandler(previous);
+    return warnings;
+}
+
+TEST(VeskTableViewRows, AModelWithoutTheSignalGetsNoConnectionAndNoWarning) {
+    VeskTableView view;
+    QStandardItemModel plain(2, 1);
+    EXPECT_EQ(warningsDuring([&] { view.setModel(&plain); }), 0);
+    EXPECT_EQ(view.model(), &plain);
+    EXPECT_EQ(warningsDuring([&] { view.setModel(nullptr); }), 0);
+}
+
+TEST(VeskMessageBoxes, DefaultButtonIsTheRequestedOneOrTheFirstAcceptingOne) {
+    const QMessageBox::StandardButtons okCancel = QMessageBox::Ok | QMessageBox::Cancel;
+    QMessageBox::StandardButton shownDefault = QMessageBox::NoButton;
+    const auto takeDefaultAndClickIt = [&](QMessageBox* box) {
+        shownDefault = box->standardButton(box->defaultButton());
+        EXPECT_EQ(box->windowFlags() & (Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+                  Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+        box->defaultButton()->click();
+    };
+
+    onModalBox(takeDefaultAndClickIt);
+    EXPECT_EQ(
+        VeskMessageBox::information(nullptr, QStringLiteral("t"), QStringLiteral("x"), okCancel, QMessageBox::NoButton),
+        QMessageBox::Ok);
+    EXPECT_EQ(shownDefault, QMessageBox::Ok);
+
+    onModalBox(takeDefaultAndClickIt);
+    EXPECT_EQ(VeskMessageBox::warning(nullptr, QStringLiteral("t"), QStringLiteral("x"), okCancel, QMessageBox::Cancel),
+              QMessageBox::Cancel);
+    EXPECT_EQ(shownDefault, QMessageBox::Cancel);
+
+    // Neither accepting nor requested: no default.
+    onModalBox([&](QMessageBox* box) {
+        EXPECT_EQ(box->defaultButton(), nullptr);
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(VeskMessageBox::information(nullptr, QStringLiteral("t"), QStringLiteral("x"), QMessageBox::No,
+                                          QMessageBox::NoButton),
+              QMessageBox::No);
+}
+
+TEST(VeskMessageBoxes, ABoxEndedWithoutAButtonAnswersCancel) {
+    onModalBox([](QMessageBox* box) { box->done(-1); });
+    EXPECT_EQ(
+        VeskMessageBox::_showNewMessageBox(nullptr, QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("x"),
+                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton),
+        QMessageBox::Cancel);
+
+    // A parent that goes away while the box runs takes the box with it.
+    auto* parent = new QWidget;
+    QTimer::singleShot(0, parent, [parent] { delete parent; });
+    EXPECT_EQ(VeskMessageBox::information(parent, QStringLiteral("t"), QStringLiteral("x"), QMessageBox::Ok,
+                                          QMessageBox::NoButton),
+              QMessageBox::Cancel);
+}
+
+}  // namespace
+
+#include "VeskBaseWidgets_test.moc"

@@ -1,0 +1,160 @@
+// The key and site repositories of VeskPersistentUtility. They live in this
+// layer because they read and make its records.
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/sites-and-keys/VeskEPKey.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
+
+namespace {
+
+const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+// A missing, empty or malformed file reads as an empty object.
+QJsonValue readArrayValue(const QString& path, const char* key) {
+    QByteArray bytes;
+    {
+        VeskPersistentLock lock(path);
+        bytes = VeskPersistentUtility::loadByteArray(path);
+    }
+    return QJsonDocument::fromJson(bytes).object().value(QLatin1String(key));
+}
+
+bool writeArray(const QString& path, const char* key, const QJsonArray& array) {
+    const QByteArray bytes = QJsonDocument(QJsonObject{{QLatin1String(key), array}}).toJson(QJsonDocument::Indented);
+    VeskPersistentLock lock(path);
+    return VeskPersistentUtility::saveByteArray(bytes, path, kOwnerOnly);
+}
+
+}  // namespace
+
+bool VeskPersistentUtility::loadKeys(std::vector<VeskEPKey*>& keys, QObject* parent) {
+    qDebug() << "kob::prsst::prsst_util::load_keys ...";
+    const QString path = keysPath();
+    if (path.isEmpty()) {
+        reportLocationUnknown("load_keys", tr("Keys loading failed"));
+        return false;
+    }
+    const QJsonValue array = readArrayValue(path, "keys");
+    if (array.isArray()) {
+        for (const QJsonValue& e : array.toArray()) {
+            if (e.isObject()) {
+                const QJsonObject o = e.toObject();
+                keys.push_back(VeskEPKey::fromJson(&o, parent));
+            }
+        }
+    }
+    qDebug().nospace() << "kob::prsst::prsst_util::load_keys loaded (keys=" << keys.size() << " " << path << ").";
+    return true;
+}
+
+VeskEPKey* VeskPersistentUtility::findKey(const QString& id, QObject* parent) {
+    qDebug().nospace() << "kob::prsst::prsst_util::find_key " << id << " ...";
+    std::vector<VeskEPKey*> keys;
+    if (!loadKeys(keys, parent)) {
+        qDebug() << "kob::prsst::prsst_util::find_key skipped [load_keys_fail].";
+        return nullptr;
+    }
+    VeskEPKey* found = nullptr;
+    for (VeskEPKey* key : keys) {
+        if (!found && key->matchesId(id)) {
+            found = key;
+        } else {
+            delete key;
+        }
+    }
+    if (found) {
+        qDebug() << "kob::prsst::prsst_util::find_key found.";
+    } else {
+        qDebug() << "kob::prsst::prsst_util::find_key skipped [not_found].";
+    }
+    return found;
+}
+
+bool VeskPersistentUtility::saveKeys(const std::vector<VeskEPKey*>& keys) {
+    qDebug().nospace() << "kob::prsst::prsst_util::save_keys (keys=" << keys.size() << ") ...";
+    const QString path = keysPath();
+    if (path.isEmpty()) {
+        reportLocationUnknown("save_keys", tr("Keys saving failed"));
+        return false;
+    }
+    QJsonArray array;
+    for (const VeskEPKey* key : keys) {
+        std::unique_ptr<QJsonObject> o(key->toJson());
+        array.append(*o);
+    }
+    const bool saved = writeArray(path, "keys", array);
+    qDebug().nospace() << "kob::prsst::prsst_util::save_keys done (saved=" << saved << " " << path << ").";
+    return saved;
+}
+
+bool VeskPersistentUtility::loadServerConfigurations(std::vector<VeskEPServerConfiguration*>& sites, QObject* parent) {
+    return loadServerConfigurations(sites, QString(), parent, false);
+}
+
+bool VeskPersistentUtility::loadServerConfigurations(std::vector<VeskEPServerConfiguration*>& sites,
+                                                     const QString& givenPath, QObject* parent, bool strict) {
+    qDebug().nospace() << "kob::prsst::prsst_util::load_sites " << givenPath << " ...";
+    QString path = givenPath;
+    if (path.isEmpty()) {
+        path = serverConfigurationsPath();
+        if (path.isEmpty()) {
+            reportLocationUnknown("load_sites", tr("Sites loading failed"));
+            return false;
+        }
+        qDebug().nospace() << "kob::prsst::prsst_util::load_sites path_determined " << path << ".";
+    }
+    const QJsonValue array = readArrayValue(path, "servers");
+    if (array.isArray()) {
+        for (const QJsonValue& e : array.toArray()) {
+            if (e.isObject()) {
+                const QJsonObject o = e.toObject();
+                sites.push_back(VeskEPServerConfiguration::fromJsonObject(&o, parent));
+            }
+        }
+    } else if (strict) {
+        qDebug() << "kob::prsst::prsst_util::load_sites skipped [not_array_of_server_values].";
+        return false;
+    }
+    qDebug().nospace() << "kob::prsst::prsst_util::load_sites loaded (sites=" << sites.size() << " " << path << ").";
+    return true;
+}
+
+bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPServerConfiguration*>& sites) {
+    return saveServerConfigurations(sites, QString());
+}
+
+bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPServerConfiguration*>& sites,
+                                                     const QString& givenPath) {
+    qDebug().nospace() << "kob::prsst::prsst_util::save_sites (sites=" << sites.size() << " " << givenPath << ") ...";
+    QString path = givenPath;
+    if (path.isEmpty()) {
+        path = serverConfigurationsPath();
+        if (path.isEmpty()) {
+            reportLocationUnknown("save_sites", tr("Sites saving failed"));
+            return false;
+        }
+        qDebug().nospace() << "kob::prsst::prsst_util::save_sites path_determined " << path << ".";
+    }
+    QJsonArray array;
+    for (const VeskEPServerConfiguration* site : sites) {
+        std::unique_ptr<QJsonObject> o(site->toJsonObject());
+        array.append(*o);
+    }
+    const bool saved = writeArray(path, "servers", array);
+    qDebug().nospace() << "kob::prsst::prsst_util::save_sites done (saved=" << saved << " " << path << ").";
+    return saved;
+}
+
+void VeskPersistentUtility::deleteServerConfigurations(std::vector<VeskEPServerConfiguration*>& sites) {
+    qDebug().nospace() << "kob::prsst::prsst_util::delete_sites (sites=" << sites.size() << ") ...";
+    for (VeskEPServerConfiguration* site : sites) {
+        delete site;
+    }
+    sites.clear();
+    qDebug() << "kob::prsst::prsst_util::delete_sites done.";
+}

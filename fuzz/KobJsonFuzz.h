@@ -1,0 +1,45 @@
+#pragma once
+// Shared set-up of the client's JSON reader fuzz targets: a Qt application
+// object and private XDG folders, so that a reader that loads the
+// preferences never reads the developer's files.
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdlib>
+#include <string>
+
+namespace kobfuzz {
+
+inline void setUpOnce() {
+    static bool done = [] {
+        char dir[] = "/tmp/kob_fuzz.XXXXXX";
+        if (!mkdtemp(dir)) abort();
+        static const std::string root(dir);
+        std::atexit([] { QDir(QString::fromStdString(root)).removeRecursively(); });
+        for (const char* sub : {"home", "config", "data", "cache"})
+            QDir().mkpath(QString::fromStdString(root + "/" + sub));
+        setenv("HOME", (root + "/home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+        static int argc = 1;
+        static char name[] = "kob_fuzz";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication* app = new QCoreApplication(argc, argv);
+        (void)app;
+        return true;
+    }();
+    (void)done;
+}
+
+// The input as a JSON object; false when it is none.
+inline bool objectOf(const uint8_t* data, size_t size, QJsonObject& out) {
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(data), int(size)));
+    if (!doc.isObject()) return false;
+    out = doc.object();
+    return true;
+}
+
+}  // namespace kobfuzz
