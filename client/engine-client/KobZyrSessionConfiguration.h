@@ -1,87 +1,160 @@
 #pragma once
-// Every parameter of one session as the engine client sends it: the
-// process-begin logging switches, the terminal's statistics, and the
-// connect-start values (address, algorithms, authentication, transport),
-// plus what the connect reports back (cipher, server key). The password is
-// wiped when the configuration is destroyed or the password replaced.
+// Every parameter with which one session connects, filled once by load from
+// the preferences, the site and the login: the process-begin logging
+// switches, the terminal's statistics and the connect-start values; the
+// connect reports back the cipher and the server key. For a site that logs
+// in with a stored key, load writes the key to a temporary file for the
+// engine; it is removed at the end of the connect attempt, with the record
+// at the latest. The password is wiped when the record is destroyed.
+#include <QObject>
+#include <QString>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
+class QFile;
+class VeskPreferences;
+class VeskEPServerConfiguration;
+
 namespace fs {
 
-class KobZyrSessionConfiguration {
+class KobZyrSessionConfiguration : public QObject {
+    Q_OBJECT
+
 public:
-    KobZyrSessionConfiguration();
-    ~KobZyrSessionConfiguration();
-    KobZyrSessionConfiguration(const KobZyrSessionConfiguration&) = delete;
-    KobZyrSessionConfiguration& operator=(const KobZyrSessionConfiguration&) = delete;
+    explicit KobZyrSessionConfiguration(QObject* parent = nullptr);
+    ~KobZyrSessionConfiguration() override;
 
-    // Process-begin.
-    std::string appLogFile;
-    uint32_t appLogLevel = 3;
-    uint64_t appLogRollingFileSize = 1048576;
-    uint32_t appLogRollingBackups = 5;
-    bool investigationLog = false;
-    bool enableTermProxyLog = false;
-    bool enableIPCLog = false;
-    int32_t termpProxyLogKeepTime = 0;
+    // False when the site's stored key cannot be provided (the connect
+    // must not be attempted). With a key file the password is emptied here
+    // and in the caller's string; keyFile gets the file's name.
+    bool load(const VeskPreferences& preferences, const VeskEPServerConfiguration& site, const QString& hostname,
+              const QString& username, QString& password, QFile& keyFile);
 
-    // Terminal-create.
-    std::string statLogDir;
-    std::string statLogFileNamePrefix;
-    bool appStatLog = false;
-    bool transportStatLog = false;
+    const std::string& hostname() const { return _hostname; }
+    int portNumber() const { return _portNumber; }
+    const std::string& username() const { return _username; }
+    const std::string& password() const { return _password; }
+    const std::string& appLogFile() const { return _appLogFile; }
+    int appLogLevel() const { return _appLogLevel; }
+    int64_t appLogRollingFileSize() const { return _appLogRollingFileSize; }
+    int appLogRollingBackups() const { return _appLogRollingBackups; }
+    bool investigationLog() const { return _investigationLog; }
+    bool enableTermProxyLog() const { return _enableTermProxyLog; }
+    bool enableIPCLog() const { return _enableIPCLog; }
+    int termpProxyLogKeepTime() const { return _termpProxyLogKeepTime; }
+    const std::string& statLogDir() const { return _statLogDir; }
+    const std::string& statLogFileNamePrefix() const { return _statLogFileNamePrefix; }
+    bool appStatLog() const { return _appStatLog; }
+    bool transportStatLog() const { return _transportStatLog; }
+    bool kelv() const { return _kelv; }
+    uint16_t kelvUdpPort() const { return _kelvUdpPort; }
+    int kelvCongCtrl() const { return _kelvCongCtrl; }
+    int64_t kelvSndBufSize() const { return _kelvSndBufSize; }
+    int64_t kelvRcvBufSize() const { return _kelvRcvBufSize; }
+    bool kelvMssAutoDetection() const { return _kelvMssAutoDetection; }
+    int kelvMss() const { return _kelvMss; }
+    bool ws() const { return _ws; }
+    bool wsNoSecure() const { return _wsNoSecure; }
+    bool wssNoCheckCertificate() const { return _wssNoCheckCertificate; }
+    bool wsEnableProxy() const { return _wsEnableProxy; }
+    const std::string& wsProxyServer() const { return _wsProxyServer; }
+    const std::string& wsProxyBypassList() const { return _wsProxyBypassList; }
+    int mcd() const { return _mcd; }
+    int transportCharEncoding() const { return _transportCharEncoding; }
+    bool passwordAuthentication() const { return _passwordAuthentication; }
+    bool pubkeyAuthentication() const { return _pubkeyAuthentication; }
+    const std::string& privateKeyFile() const { return _privateKeyFile; }
+    const std::string& privateKeySearchDir() const { return _privateKeySearchDir; }
+    bool sshKeyAgent() const { return _sshKeyAgent; }
+    bool acceptOtherKeysInAgent() const { return _acceptOtherKeysInAgent; }
+    int transportTimeout() const { return _transportTimeout; }
+    int strictHostKeyChecking() const { return _strictHostKeyChecking; }
+    int compression() const { return _compression; }
+    int cipherCount() const { return static_cast<int>(_cipher.size()); }
+    int cipher(int index) const { return _cipher.at(static_cast<size_t>(index)); }
+    int digestCount() const { return static_cast<int>(_digest.size()); }
+    int digest(int index) const { return _digest.at(static_cast<size_t>(index)); }
+    bool confirmOverwrite() const { return _confirmOverwrite; }
+    const std::string& maxBufferSize() const { return _maxBufferSize; }
+    const std::string& maxRecvFileSize() const { return _maxRecvFileSize; }
+    const std::string& maxSendFileSize() const { return _maxSendFileSize; }
 
-    // Connect-start.
-    std::string hostname;
-    uint16_t portNumber = 0;
-    uint16_t transportCharEncoding = 1;
-    std::vector<uint16_t> digest{1};
-    std::vector<uint16_t> cipher{19};
-    uint32_t transportTimeout = 30;
-    // 2: an unknown and a changed host key are both asked about.
-    uint32_t strictHostKeyChecking = 2;
-    bool passwordAuthentication = true;
-    bool pubkeyAuthentication = false;
-    bool ws = false;
-    bool kelv = false;
-    int32_t compression = 0;
-    std::string privateKeySearchDir;
-    std::string privateKeyFile;
-    std::string username;
-    bool sshKeyAgent = false;
-    bool acceptOtherKeysInAgent = false;
-    uint16_t kelvUdpPort = 0;
-    int kelvCongCtrl = 0;
-    uint64_t kelvSndBufSize = 100 * 1024 * 1024;
-    uint64_t kelvRcvBufSize = 100 * 1024 * 1024;
-    bool kelvMssAutoDetection = true;
-    uint32_t kelvMss = 0;
-    bool wsNoSecure = false;
-    bool wssNoCheckCertificate = false;
-    bool wsEnableProxy = false;
-    std::string wsProxyServer;
-    std::string wsProxyBypassList;
-    int64_t speedLimit = 0;
+    int64_t speedLimit() const;
+    std::string speedLimitAsFormatted() const;
+    std::string encryptionCipher() const;
+    std::string serverKeyFingerPrint() const;
+    std::string serverKeyAlgorithm() const;
+    void loadEncryptionCipher(const std::string& cipher);
+    void loadServerKeyInfo(const std::string& fingerprint, const std::string& algorithm);
+    void updateSpeedLimit(int64_t limit, const std::string& formatted);
+
+    // Removes the temporary key file, if one was written; true when none is
+    // left.
+    bool removePrivateKeyFileTemporary();
+    const QString& privateKeyFileTemporary() const { return _privateKeyFileTemporary; }
+
     // Accept a server certificate of an unknown authority. Nothing in the
     // client sets it: it is for test servers with a certificate of their
     // own, and a session that uses it logs a warning.
-    bool ignoreUnknownCa = false;
-    uint32_t mcd = 0;
+    bool ignoreUnknownCa() const { return _ignoreUnknownCa; }
+    void setIgnoreUnknownCa(bool ignore) { _ignoreUnknownCa = ignore; }
 
-    const std::string& password() const { return _password; }
-    void setPassword(const std::string& password);
-
-    // What the connect reports; the first cipher reported is kept.
-    std::string encryptionCipher;
-    std::string serverKeyFingerPrint;
-    std::string serverKeyAlgorithm;
-    void loadEncryptionCipher(const std::string& cipher);
-    void loadServerKeyInfo(const std::string& fingerprint, const std::string& algorithm);
+    // The key file for the next connect of this process: created owner-only
+    // and exclusively (never through a link) under an unpredictable name in
+    // the local data folder, made 0700. Empty when that folder is unknown or
+    // the file cannot be written.
+    static QString writePrivateKeyFile(const QByteArray& keyText);
 
 private:
+    std::string _hostname;
+    int _portNumber = 0;
+    std::string _username;
     std::string _password;
+    std::string _maxBufferSize, _maxRecvFileSize, _maxSendFileSize;
+    std::string _appLogFile;
+    int _appLogLevel = 0;
+    int64_t _appLogRollingFileSize = 0;
+    int _appLogRollingBackups = 0;
+    bool _investigationLog = false;
+    bool _enableTermProxyLog = false;
+    bool _enableIPCLog = false;
+    int _termpProxyLogKeepTime = 0;
+    std::string _statLogDir, _statLogFileNamePrefix;
+    bool _appStatLog = false;
+    bool _transportStatLog = false;
+    bool _kelv = false;
+    uint16_t _kelvUdpPort = 0;
+    int _kelvCongCtrl = 0;
+    int64_t _kelvSndBufSize = 104857600;
+    int64_t _kelvRcvBufSize = 104857600;
+    bool _kelvMssAutoDetection = false;
+    int _kelvMss = 0;
+    bool _ws = false;
+    bool _wsNoSecure = false;
+    bool _wssNoCheckCertificate = false;
+    bool _wsEnableProxy = false;
+    std::string _wsProxyServer, _wsProxyBypassList;
+    int _mcd = 0;
+    int _transportCharEncoding = 0;
+    bool _passwordAuthentication = false;
+    bool _pubkeyAuthentication = false;
+    QString _privateKeyFileTemporary;
+    std::string _privateKeyFile, _privateKeySearchDir;
+    bool _sshKeyAgent = false;
+    bool _acceptOtherKeysInAgent = false;
+    int _transportTimeout = 0;
+    int _strictHostKeyChecking = 0;
+    int _compression = 0;
+    std::vector<int> _cipher, _digest;
+    bool _confirmOverwrite = false;
+    bool _ignoreUnknownCa = false;
+
+    mutable std::mutex _lock;  // the five fields the session updates
+    int64_t _speedLimit = 0;
+    std::string _speedLimitAsFormatted;
+    std::string _encryptionCipher, _serverKeyFingerPrint, _serverKeyAlgorithm;
 };
 
 }  // namespace fs

@@ -126,7 +126,7 @@ void ZyrTerminalProxyClient::_setup(const std::string& enginePath) {
     qDebug("kob::zyrtpc::term::setup ...");
     if (ZYRTPIPC_Startup() != 0) failStart("Starting up the library to access to ZYR terminal proxy was failed.");
     _ipcLibStarted = true;
-    if (_configuration->enableIPCLog) {
+    if (_configuration->enableIPCLog()) {
         ZYRTPIPC_EnableLogging();
         ZYRTPIPC_SetCallbackLogging(&kIpcLogging);
     } else {
@@ -226,17 +226,20 @@ bool ZyrTerminalProxyClient::_beginTerminalProxy() {
     auto* request = created(ZYRTPIPC_CreateCmdReqProcBegin);
     if (request == nullptr) return false;
     const fs::KobZyrSessionConfiguration& c = *_configuration;
-    if (!c.appLogFile.empty() && ZYRTPIPC_DataArgNTSSetValue(&request->app_log_path, c.appLogFile.c_str()) != 0) {
+    if (!c.appLogFile().empty() &&
+        ZYRTPIPC_DataArgNTSSetValue(&request->app_log_path, c.appLogFile().c_str()) != 0) {
         ZYRTPIPC_ReleaseCmdReqProcBegin(request);
         throwFatal("Setting an application logging file path was failed.", false);
     }
-    setValue(request->app_log_level, c.appLogLevel);
-    setValue(request->app_log_rolling_fsize, c.appLogRollingFileSize);
-    setValue(request->app_log_rolling_backups, c.appLogRollingBackups);
-    setValue(request->investigation, c.investigationLog ? 1 : 0);
-    setValue(request->term_proxy_log, c.enableTermProxyLog ? 1 : 0);
-    setValue(request->ipc_log, c.enableIPCLog ? 1 : 0);
-    if (c.termpProxyLogKeepTime > 0) setValue(request->term_proxy_log_keep_time, c.termpProxyLogKeepTime);
+    setValue(request->app_log_level, static_cast<uint32_t>(c.appLogLevel()));
+    setValue(request->app_log_rolling_fsize, static_cast<uint64_t>(c.appLogRollingFileSize()));
+    setValue(request->app_log_rolling_backups, static_cast<uint32_t>(c.appLogRollingBackups()));
+    setValue(request->investigation, c.investigationLog() ? 1 : 0);
+    setValue(request->term_proxy_log, c.enableTermProxyLog() ? 1 : 0);
+    setValue(request->ipc_log, c.enableIPCLog() ? 1 : 0);
+    if (c.termpProxyLogKeepTime() > 0) {
+        setValue(request->term_proxy_log_keep_time, static_cast<uint32_t>(c.termpProxyLogKeepTime()));
+    }
     const bool ok = _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(request), ZYRTPIPC_CMD_ID_PROC_BEGIN,
                                   kBareExchangeMs);
     qDebug(ok ? "kob::zyrtpc::term::begin_term done." : "kob::zyrtpc::term::begin_term skipped [failed].");
@@ -308,12 +311,12 @@ bool ZyrTerminalProxyClient::_createTerminalProxy() {
     if (request == nullptr) return false;
     const fs::KobZyrSessionConfiguration& c = *_configuration;
     ZYRTPIPC_DataArgNTSSetValue(&request->application_name, "Selune_Dialog");
-    if (!c.statLogDir.empty() && !c.statLogFileNamePrefix.empty()) {
+    if (!c.statLogDir().empty() && !c.statLogFileNamePrefix().empty()) {
         ZYRTPIPC_DataArgNTSSetValue(&request->statistics_log_path,
-                                    (c.statLogDir + "\\" + c.statLogFileNamePrefix).c_str());
+                                    (c.statLogDir() + "\\" + c.statLogFileNamePrefix()).c_str());
     }
-    setValue(request->statistics_log_application, c.appStatLog ? 1 : 0);
-    setValue(request->statistics_log_transport, c.transportStatLog ? 1 : 0);
+    setValue(request->statistics_log_application, c.appStatLog() ? 1 : 0);
+    setValue(request->statistics_log_transport, c.transportStatLog() ? 1 : 0);
     __ZYRTPIPC_CMD_RESP* response = nullptr;
     try {
         response = throwingExchange(_handler, request);
@@ -335,72 +338,82 @@ void ZyrTerminalProxyClient::_connectStart() {
     r->head.term_id = _terminalId;
     const fs::KobZyrSessionConfiguration& c = *_configuration;
     try {
-        setText(r->host, c.hostname, "Setting a hostname was failed.");
-        setValue(r->port, c.portNumber);
-        ZYRTPIPC_DataArgSeqUint16AddValue(&r->transport_char_encoding, c.transportCharEncoding);
+        setText(r->host, c.hostname(), "Setting a hostname was failed.");
+        setValue(r->port, static_cast<uint16_t>(c.portNumber()));
+        ZYRTPIPC_DataArgSeqUint16AddValue(&r->transport_char_encoding, static_cast<uint16_t>(c.transportCharEncoding()));
         r->transport_char_encoding.unset = 0;
-        for (uint16_t d : c.digest) ZYRTPIPC_DataArgSeqUint16AddValue(&r->digest_method, d);
+        for (int i = 0; i < c.digestCount(); ++i) {
+            ZYRTPIPC_DataArgSeqUint16AddValue(&r->digest_method, static_cast<uint16_t>(c.digest(i)));
+        }
         r->digest_method.unset = 0;
-        for (uint16_t x : c.cipher) ZYRTPIPC_DataArgSeqUint16AddValue(&r->crypt_method, x);
+        for (int i = 0; i < c.cipherCount(); ++i) {
+            ZYRTPIPC_DataArgSeqUint16AddValue(&r->crypt_method, static_cast<uint16_t>(c.cipher(i)));
+        }
         r->crypt_method.unset = 0;
-        setValue(r->transport_timeout, c.transportTimeout);
+        setValue(r->transport_timeout, static_cast<uint32_t>(c.transportTimeout()));
         setValue(r->require_server_cert_security, 1);
         setValue(r->reject_fallback_server_cert_security, 1);
-        setValue(r->strict_host_key_checking, c.strictHostKeyChecking);
-        setValue(r->pam_authentication, c.passwordAuthentication ? 1 : 0);
-        setValue(r->win_logon_user_authentication, c.passwordAuthentication ? 1 : 0);
-        setValue(r->pub_key_authentication, c.pubkeyAuthentication ? 1 : 0);
-        setValue(r->transport_protocol, c.ws ? 3u : c.kelv ? 2u : 1u);
-        if (c.compression > 0) {
+        setValue(r->strict_host_key_checking, static_cast<uint32_t>(c.strictHostKeyChecking()));
+        setValue(r->pam_authentication, c.passwordAuthentication() ? 1 : 0);
+        setValue(r->win_logon_user_authentication, c.passwordAuthentication() ? 1 : 0);
+        setValue(r->pub_key_authentication, c.pubkeyAuthentication() ? 1 : 0);
+        setValue(r->transport_protocol, c.ws() ? 3u : c.kelv() ? 2u : 1u);
+        if (c.compression() > 0) {
             setValue(r->compress, 1);
             setValue(r->compress_header, 1);
             setValue(r->compress_content, 1);
-            setValue(r->compress_level, static_cast<uint32_t>(c.compression));
+            setValue(r->compress_level, static_cast<uint32_t>(c.compression()));
         }
-        if (!c.privateKeySearchDir.empty()) {
-            setText(r->private_key_search_dir, c.privateKeySearchDir, "Setting private key search directory was failed.");
+        if (!c.privateKeySearchDir().empty()) {
+            setText(r->private_key_search_dir, c.privateKeySearchDir(),
+                    "Setting private key search directory was failed.");
         }
-        if (!c.privateKeyFile.empty()) setText(r->private_key_file, c.privateKeyFile, "Setting a private key file was failed.");
-        setText(r->username, c.username, "Setting a user name was failed.");
+        if (!c.privateKeyFile().empty()) {
+            setText(r->private_key_file, c.privateKeyFile(), "Setting a private key file was failed.");
+        }
+        setText(r->username, c.username(), "Setting a user name was failed.");
         setText(r->passphrase, c.password(), "Setting a passphrase was failed.");
-        setValue(r->ssh_key_agent, c.sshKeyAgent || c.acceptOtherKeysInAgent ? 1 : 0);
-        setValue(r->private_key_file_bound_agent, c.acceptOtherKeysInAgent ? 0 : 1);
-        if (c.kelv) {
-            setValue(r->kelv_port, c.kelvUdpPort);
+        setValue(r->ssh_key_agent, c.sshKeyAgent() || c.acceptOtherKeysInAgent() ? 1 : 0);
+        setValue(r->private_key_file_bound_agent, c.acceptOtherKeysInAgent() ? 0 : 1);
+        if (c.kelv()) {
+            setValue(r->kelv_port, c.kelvUdpPort());
             static const char* const modes[] = {nullptr, "FAIR", "FAIR_FAST_START", "AGGRESSIVE", "MODEST"};
-            if (c.kelvCongCtrl >= 1 && c.kelvCongCtrl <= 4) {
-                setText(r->kelv_cong_control, modes[c.kelvCongCtrl], "Setting Kelv mode was failed.");
+            if (c.kelvCongCtrl() >= 1 && c.kelvCongCtrl() <= 4) {
+                setText(r->kelv_cong_control, modes[c.kelvCongCtrl()], "Setting Kelv mode was failed.");
             }
-            setValue(r->kelv_sending_buffer_size, c.kelvSndBufSize);
-            setValue(r->kelv_receiving_buffer_size, c.kelvRcvBufSize);
-            setValue(r->kelv_mss, c.kelvMssAutoDetection ? 0xFFFFFFFFu : c.kelvMss);
+            setValue(r->kelv_sending_buffer_size, static_cast<uint64_t>(c.kelvSndBufSize()));
+            setValue(r->kelv_receiving_buffer_size, static_cast<uint64_t>(c.kelvRcvBufSize()));
+            setValue(r->kelv_mss, c.kelvMssAutoDetection() ? 0xFFFFFFFFu : static_cast<uint32_t>(c.kelvMss()));
         }
-        if (c.ws) {
-            setValue(r->ws_no_secure, c.wsNoSecure ? 1 : 0);
-            setValue(r->wss_no_check_cert, c.wssNoCheckCertificate ? 1 : 0);
-            setValue(r->ws_proxy_direct, c.wsEnableProxy ? 0 : 1);
-            if (!c.wsProxyServer.empty()) {
-                setText(r->ws_proxy, c.wsProxyServer, "Setting proxy server address and port was failed.");
+        if (c.ws()) {
+            setValue(r->ws_no_secure, c.wsNoSecure() ? 1 : 0);
+            setValue(r->wss_no_check_cert, c.wssNoCheckCertificate() ? 1 : 0);
+            setValue(r->ws_proxy_direct, c.wsEnableProxy() ? 0 : 1);
+            if (!c.wsProxyServer().empty()) {
+                setText(r->ws_proxy, c.wsProxyServer(), "Setting proxy server address and port was failed.");
             }
-            if (!c.wsProxyBypassList.empty()) {
-                setText(r->ws_proxy_bypass_list, c.wsProxyBypassList, "Setting proxy bypass list was failed.");
+            if (!c.wsProxyBypassList().empty()) {
+                setText(r->ws_proxy_bypass_list, c.wsProxyBypassList(), "Setting proxy bypass list was failed.");
             }
         }
         setValue(r->ignore_cert_cn_invalid, 0);
         setValue(r->ignore_cert_date_and_time_invalid, 0);
-        if (c.ignoreUnknownCa) qWarning("kob::zyrtpc::term::connect_start accepts a certificate of an unknown authority.");
-        setValue(r->ignore_unknown_ca, c.ignoreUnknownCa ? 1 : 0);
+        if (c.ignoreUnknownCa()) {
+            qWarning("kob::zyrtpc::term::connect_start accepts a certificate of an unknown authority.");
+        }
+        setValue(r->ignore_unknown_ca, c.ignoreUnknownCa() ? 1 : 0);
         for (const char* name : {"LANG", "LANGUAGE", "LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
                                  "LC_MESSAGES", "LC_ALL", "HUMAN_BLOCKS"}) {
             ZYRTPIPC_DataArgSeqNTSAddValue(&r->env_var_mods, (std::string("unset neg ") + name).c_str());
         }
         r->env_var_mods.unset = 0;
-        const uint64_t limit = c.speedLimit >= 1 && static_cast<uint64_t>(c.speedLimit) <= 0x0FFFFFFFFFFFFFFEull
-                                   ? static_cast<uint64_t>(c.speedLimit) * 8
+        const int64_t speed = c.speedLimit();
+        const uint64_t limit = speed >= 1 && static_cast<uint64_t>(speed) <= 0x0FFFFFFFFFFFFFFEull
+                                   ? static_cast<uint64_t>(speed) * 8
                                    : 0xFFFFFFFFFFFFFFFFull;
         setValue(r->bandwidth_limitation_send, limit);
         setValue(r->bandwidth_limitation_recv, limit);
-        if (c.mcd > 0) setValue(r->mcd, c.mcd);
+        if (c.mcd() > 0) setValue(r->mcd, static_cast<uint32_t>(c.mcd()));
     } catch (...) {
         messages::releaseRequest(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
         throw;
@@ -436,6 +449,11 @@ bool ZyrTerminalProxyClient::_connectCheckResult() {
 
 bool ZyrTerminalProxyClient::_connect() {
     qDebug("kob::zyrtpc::term::connect ...");
+    // The key file is read by the engine during the connect only.
+    struct KeyFile {
+        fs::KobZyrSessionConfiguration* c;
+        ~KeyFile() { c->removePrivateKeyFileTemporary(); }
+    } keyFile{_configuration};
     _connectThread = std::this_thread::get_id();
     _connecting = true;
     struct Done {

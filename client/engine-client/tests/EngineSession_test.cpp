@@ -26,6 +26,8 @@
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/shell/VeskPreferences.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
@@ -120,16 +122,23 @@ protected:
         return line ? static_cast<uint16_t>(std::stoi(line->substr(line->find(' ') + 1))) : 0;
     }
 
-    void configure(const Transport& t, uint16_t port) {
-        config.hostname = "127.0.0.1";
-        config.portNumber = port;
-        config.ws = t.ws;
-        config.wsNoSecure = t.ws;
-        config.kelv = t.kelv;
-        config.kelvUdpPort = port;
-        config.cipher = {19, 20, 21};
-        config.setPassword(kPassword);
-        config.ignoreUnknownCa = true;
+    // A site of the transport with the password method, loaded with the
+    // default preferences; the test server's certificate is its own.
+    void configure(const Transport& t, uint16_t port, const QString& username = QString(),
+                   const QString& password = kPassword) {
+        site.setPortNumber(port);
+        site.setProtocol(t.ws ? VeskEPServerConfiguration::PROTOCOL_WS_
+                              : t.kelv ? VeskEPServerConfiguration::PROTOCOL_KELV_
+                                       : VeskEPServerConfiguration::PROTOCOL_TCP_);
+        if (site.authenticationMethod().isEmpty()) {
+            site.setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PW_);
+        }
+        site.setEncryptionSpec(VeskEPServerConfiguration::ESPEC_ENCRYPTED_);
+        config = std::make_unique<fs::KobZyrSessionConfiguration>();
+        QString typed = password;
+        QFile keyFile;
+        ASSERT_TRUE(config->load(*preferences, site, QStringLiteral("127.0.0.1"), username, typed, keyFile));
+        config->setIgnoreUnknownCa(true);
     }
 
     // Nothing of the session is left.
@@ -146,7 +155,9 @@ protected:
     std::set<std::string> fdsBefore;
     size_t tasksBefore = 0;
     std::unique_ptr<zyrtest::SpawnedProgram> server;
-    fs::KobZyrSessionConfiguration config;
+    std::unique_ptr<VeskPreferences> preferences{VeskPreferences::asEmpty(nullptr)};
+    VeskEPServerConfiguration site;
+    std::unique_ptr<fs::KobZyrSessionConfiguration> config;
     RecordingListener listener;
 };
 
@@ -160,12 +171,11 @@ TEST_F(EngineSession, APasswordSessionOverEachTransportConnectsIsCheckedAndClose
     for (const Transport& t : kTransports) {
         SCOPED_TRACE(t.name);
         configure(t, startServer(t));
-        config.username.clear();
         listener = RecordingListener();
         pid_t pid = -1;
         std::string socketPath;
         {
-            std::unique_ptr<ZyrTerminalProxyClient> client(ZyrTerminalProxyClient::createInstance(&config, &listener, engine));
+            std::unique_ptr<ZyrTerminalProxyClient> client(ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
             pid = client->enginePid();
             socketPath = client->socketPath();
             EXPECT_EQ(client->getTerminalId(), 1);
@@ -187,15 +197,13 @@ TEST_F(EngineSession, AWrongPasswordOrACancelledUserNameEndsTheConnectAndTheEngi
     const Transport& tcp = kTransports[0];
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        configure(tcp, startServer(tcp));
-        config.username.clear();
         listener = RecordingListener();
-        if (round == 0) config.setPassword("sentinel-wrong-pw");
+        configure(tcp, startServer(tcp), QString(), round == 0 ? QStringLiteral("sentinel-wrong-pw") : kPassword);
         if (round == 1) listener.cancelUsername = true;
         pid_t pid = -1;
         std::string socketPath;
         {
-            std::unique_ptr<ZyrTerminalProxyClient> client(ZyrTerminalProxyClient::createInstance(&config, &listener, engine));
+            std::unique_ptr<ZyrTerminalProxyClient> client(ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
             pid = client->enginePid();
             socketPath = client->socketPath();
             const auto start = std::chrono::steady_clock::now();
@@ -222,7 +230,7 @@ TEST_F(EngineSession, AConnectTheServerNeverAnswersIsAbortedAndTheEngineEnds) {
     pid_t pid = -1;
     std::string socketPath;
     {
-        std::unique_ptr<ZyrTerminalProxyClient> client(ZyrTerminalProxyClient::createInstance(&config, &listener, engine));
+        std::unique_ptr<ZyrTerminalProxyClient> client(ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
         pid = client->enginePid();
         socketPath = client->socketPath();
         std::thread user([&] {
