@@ -26,7 +26,9 @@
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
+#include "client/sites-and-keys/VeskEPKey.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/SpawnedProgram.h"
@@ -38,8 +40,9 @@ using namespace std::chrono_literals;
 using zyrtpc::ZyrConnectListener;
 using zyrtpc::ZyrTerminalProxyClient;
 
-const char kUser[] = "alice";
+const char kUser[] = "sentinel-user-a1";
 const char kPassword[] = "sentinel-pw-6f1c0d";
+const char kKeyPassphrase[] = "sentinel-pp-93be27";
 
 std::set<std::string> entries(const std::string& folder) {
     std::set<std::string> names;
@@ -67,9 +70,12 @@ public:
         answer = username;
         return !cancelUsername;
     }
-    bool onPassphraseRequested(const std::string&, const std::string&, const std::string&, std::string&) override {
+    std::string passphrase;
+    bool onPassphraseRequested(const std::string&, const std::string&, const std::string&,
+                               std::string& answer) override {
         asked.push_back("passphrase");
-        return false;
+        answer = passphrase;
+        return !passphrase.empty();
     }
     HostKeyDecision onKnownHostRequested(const std::string&, const std::string& a, const std::string& f,
                                          bool changed) override {
@@ -96,6 +102,28 @@ struct Transport {
 
 class EngineSession : public ::testing::Test {
 protected:
+    // A new OpenSSH key pair at path, its public half authorized for the
+    // user; the private key's text.
+    std::string makeUserKey(const std::string& path, const std::string& passphrase) {
+        const auto made = zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", passphrase, "-f", path});
+        EXPECT_EQ(made.status, 0) << made.err;
+        std::ifstream pub(path + ".pub"), key(path);
+        std::stringstream p, k;
+        p << pub.rdbuf();
+        k << key.rdbuf();
+        std::ofstream(dir.file(std::string(kUser) + ".keys"), std::ios::app) << p.str();
+        ::chmod(dir.file(std::string(kUser) + ".keys").c_str(), 0600);
+        return k.str();
+    }
+
+    std::set<std::string> keyFilesLeft() {
+        std::set<std::string> left;
+        for (const std::string& name : entries(VeskPersistentUtility::appLocalDataLocation().toStdString())) {
+            if (name.size() > 9 && name.compare(name.size() - 9, 9, ".conn.key") == 0) left.insert(name);
+        }
+        return left;
+    }
+
     void SetUp() override {
         engine = std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
         ASSERT_TRUE(QFile::exists(QString::fromStdString(engine))) << engine;
@@ -111,10 +139,19 @@ protected:
     }
 
     // The server for the transport; the port the client connects to.
-    uint16_t startServer(const Transport& t, int sessions = 1) {
-        std::vector<std::string> argv = {ZYR_TEST_SERVER, "127.0.0.1", "0", dir.file("key.pem"), dir.file("cert.pem"),
-                                         users, "root=" + dir.file("root"), "terminal",
-                                         "sessions=" + std::to_string(sessions)};
+    uint16_t startServer(const Transport& t, int sessions = 1, const std::string& key = std::string(),
+                         const std::string& cert = std::string(), const std::vector<std::string>& more = {}) {
+        std::vector<std::string> argv = {ZYR_TEST_SERVER,
+                                         "127.0.0.1",
+                                         "0",
+                                         key.empty() ? dir.file("key.pem") : key,
+                                         key.empty() ? dir.file("cert.pem") : cert,
+                                         users,
+                                         "root=" + dir.file("root"),
+                                         "terminal",
+                                         "sessions=" + std::to_string(sessions),
+                                         "authorized-keys=" + dir.file("%u.keys")};
+        argv.insert(argv.end(), more.begin(), more.end());
         argv.insert(argv.end(), t.serverOptions.begin(), t.serverOptions.end());
         server = std::make_unique<zyrtest::SpawnedProgram>(argv, dir.file("server.err"));
         const auto line = server->waitForLine(t.listening, 30s);
@@ -244,6 +281,107 @@ TEST_F(EngineSession, AConnectTheServerNeverAnswersIsAbortedAndTheEngineEnds) {
     }
     ::close(silent);
     expectAllGone(pid, socketPath);
+}
+
+TEST_F(EngineSession, AStoredKeyGoesThroughAnOwnerOnlyFileThatIsGoneAfterTheConnectAndItsPassphraseIsAsked) {
+    const std::string keyText = makeUserKey(dir.file("id"), kKeyPassphrase);
+    std::vector<VeskEPKey*> keys = {new VeskEPKey(QStringLiteral("{key-1}"), QStringLiteral("k"), QStringLiteral("ED25519"),
+                                                  QString(), QString(), QString::fromStdString(keyText), QString(),
+                                                  QString(), true, nullptr)};
+    ASSERT_TRUE(VeskPersistentUtility::saveKeys(keys));
+    delete keys[0];
+    site.setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_);
+    site.setKeyId(QStringLiteral("{key-1}"));
+    configure(kTransports[0], startServer(kTransports[0]), QString::fromLatin1(kUser));
+    // The engine reads the key from the file: owner-only, in the owner-only
+    // local data folder, under a name nobody can guess.
+    const QString keyFile = config->privateKeyFileTemporary();
+    ASSERT_FALSE(keyFile.isEmpty());
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(keyFile).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(VeskPersistentUtility::appLocalDataLocation()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    EXPECT_TRUE(config->password().empty());
+    listener.passphrase = kKeyPassphrase;
+    pid_t pid = -1;
+    std::string socketPath;
+    {
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        pid = client->enginePid();
+        socketPath = client->socketPath();
+        EXPECT_TRUE(client->_connect()) << std::hex << client->reason();
+        EXPECT_EQ(listener.asked, (std::vector<std::string>{"passphrase"}));
+        EXPECT_TRUE(keyFilesLeft().empty());
+        client->_close();
+    }
+    server.reset();
+    expectAllGone(pid, socketPath);
+}
+
+TEST_F(EngineSession, AKeyFileIsRefusedWithoutALocalDataFolderAndNeverLandsInTheCurrentOne) {
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    // A data home that cannot be made: the local data location is unknown.
+    const std::string blocked = dir.write("blocked", "a file, not a folder");
+    ASSERT_TRUE(qputenv("XDG_DATA_HOME", QByteArray::fromStdString(blocked + "/data")));
+    const QString written = fs::KobZyrSessionConfiguration::writePrivateKeyFile("secret key text");
+    qputenv("XDG_DATA_HOME", saved);
+    EXPECT_TRUE(written.isEmpty()) << written.toStdString();
+    EXPECT_TRUE(QDir::current().entryList({QStringLiteral("*.conn.key")}, QDir::Files | QDir::Hidden).isEmpty());
+    // A name already taken, even by a link, is never written through.
+    const QString path = fs::KobZyrSessionConfiguration::writePrivateKeyFile("k");
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_NE(path, fs::KobZyrSessionConfiguration::writePrivateKeyFile("k"));
+    QFile::remove(path);
+}
+
+// The server offers a bare key, so the host key is checked against the
+// user's known hosts: an unknown key is trusted with the user's yes; a
+// changed one only when the user chooses to replace the known entry.
+TEST_F(EngineSession, AChangedHostKeyNeedsTheUsersExplicitReplacementNotTheTrustOfAnUnknownOne) {
+    const std::string key1 = dir.file("host1.pem"), key2 = dir.file("host2.pem");
+    for (const std::string& key : {key1, key2}) {
+        ASSERT_EQ(zyrtest::runCommand({"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048",
+                                       "-out", key}).status, 0);
+        ASSERT_EQ(zyrtest::runCommand({"openssl", "pkey", "-in", key, "-pubout", "-out", key + ".pub"}).status, 0);
+    }
+    struct Round {
+        const std::string& key;
+        ZyrConnectListener::HostKeyDecision decision;
+        bool connects;
+        bool changed;
+    };
+    const Round rounds[] = {
+        {key1, ZyrConnectListener::HostKeyDecision::kRefuse, false, false},
+        {key1, ZyrConnectListener::HostKeyDecision::kTrustNewKey, true, false},
+        {key1, ZyrConnectListener::HostKeyDecision::kTrustNewKey, true, false},
+        {key2, ZyrConnectListener::HostKeyDecision::kTrustNewKey, false, true},
+        {key2, ZyrConnectListener::HostKeyDecision::kReplaceKnownKey, true, true},
+    };
+    int index = 0;
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(index++);
+        listener = RecordingListener();
+        listener.hostKey = round.decision;
+        configure(kTransports[0], startServer(kTransports[0], 1, round.key, ""), QString::fromLatin1(kUser));
+        {
+            std::unique_ptr<ZyrTerminalProxyClient> client(
+                ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+            EXPECT_EQ(client->_connect(), round.connects) << std::hex << client->reason();
+            if (index == 3) {
+                // The key was recorded: it is not asked about again.
+                EXPECT_TRUE(listener.asked.empty());
+            } else {
+                ASSERT_EQ(listener.asked, (std::vector<std::string>{"host"}));
+                EXPECT_EQ(listener.changedKey, round.changed);
+                EXPECT_EQ(listener.algorithm, "SHA256");
+                EXPECT_EQ(listener.fingerprint.size(), 44u) << listener.fingerprint;
+            }
+            if (round.connects) client->_close();
+        }
+        server.reset();
+    }
 }
 
 TEST_F(EngineSession, TheBannerIsTheEnginesVersionAndItsRunIsReaped) {
