@@ -56,7 +56,10 @@ const char kCreateFailed[] = "Creating a terminal proxy for ZYR protocol was fai
 constexpr int kConnectRetryMs = 16;
 constexpr int kConnectGiveUpMs = 3000;
 constexpr int kBareExchangeMs = 2000;
+// How long an engine may take to end: after it answered process-end, and
+// after its channel was shut without that answer.
 constexpr int kEngineExitMs = 5000;
+constexpr int kBrokenEngineExitMs = 2000;
 
 [[noreturn]] void failStart(const char* second) {
     ZyrTerminalProxyClient::throwFatal(std::string(kCreateFailed) + second, false);
@@ -555,7 +558,10 @@ void ZyrTerminalProxyClient::_stopHandler() {
            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < 100) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (!_handler->receiver()->isFinished() && _socket >= 0) ::shutdown(_socket, SHUT_RDWR);
+    if (!_handler->receiver()->isFinished() && _socket >= 0) {
+        ::shutdown(_socket, SHUT_RDWR);
+        _socketShut = true;
+    }
     _handler->join();
 }
 
@@ -565,6 +571,7 @@ bool ZyrTerminalProxyClient::_endTerminalProxy() {
     if (_endPerformed || _filter == nullptr) return false;
     _endPerformed = true;
     if (_handler != nullptr && _handler->receiver()->getErrno() != 0) return false;
+    if (_socketShut) return false;
     if (_aborted && !_closeAnswered && _terminalId != 0) {
         auto* r = ZYRTPIPC_CreateCmdReqTermClose();
         if (r == nullptr) return false;
@@ -576,7 +583,9 @@ bool ZyrTerminalProxyClient::_endTerminalProxy() {
     }
     auto* end = ZYRTPIPC_CreateCmdReqProcEnd();
     if (end == nullptr) return false;
-    return _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(end), ZYRTPIPC_CMD_ID_PROC_END, kBareExchangeMs);
+    _endAnswered =
+        _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(end), ZYRTPIPC_CMD_ID_PROC_END, kBareExchangeMs);
+    return _endAnswered;
 }
 
 void ZyrTerminalProxyClient::_shutdownTerminalProxy(bool normallyClose, bool breakDown) {
@@ -599,11 +608,14 @@ void ZyrTerminalProxyClient::_reapEngine() {
     if (_socket >= 0) ::close(_socket);
     _socket = -1;
     if (_enginePid > 0) {
+        // An engine never spoken to is not waited for; one whose channel
+        // broke ends on its own at once, as a sound one does.
+        const int waitMs = !_beginPerformed ? 0 : _endAnswered ? kEngineExitMs : kBrokenEngineExitMs;
         const auto start = Clock::now();
         int status = 0;
         pid_t done = 0;
         while ((done = ::waitpid(_enginePid, &status, WNOHANG)) == 0 &&
-               std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < kEngineExitMs) {
+               std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < waitMs) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         if (done == 0) {

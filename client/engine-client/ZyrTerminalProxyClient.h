@@ -159,6 +159,8 @@ private:
     bool _ipcClosePerformed = false;
     bool _closeAnswered = false;
     bool _endPerformed = false;
+    bool _endAnswered = false;
+    bool _socketShut = false;
     bool _connected = false;
     bool _authFailed = false;
     uint16_t _reason = 0;
