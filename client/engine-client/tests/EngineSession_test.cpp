@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -61,8 +63,23 @@ public:
     bool finished = false, connected = false;
     uint16_t reason = 0xFFFF;
 
+    // The user walks away from the question until the client gives up.
+    bool walkAway = false;
+    std::mutex lock;
+    std::condition_variable timedOut;
+    bool gaveUp = false;
+    void onQuestionTimedOut() override {
+        std::lock_guard<std::mutex> l(lock);
+        gaveUp = true;
+        timedOut.notify_all();
+    }
     bool onUsernameRequested(const std::string&, std::string& answer) override {
         asked.push_back("user");
+        if (walkAway) {
+            std::unique_lock<std::mutex> l(lock);
+            timedOut.wait_for(l, 30s, [&] { return gaveUp; });
+            return false;
+        }
         answer = username;
         return !cancelUsername;
     }
@@ -80,6 +97,20 @@ public:
         fingerprint = f;
         changedKey = changed;
         return hostKey;
+    }
+    RecordingListener() = default;
+    RecordingListener& operator=(const RecordingListener& other) {
+        username = other.username;
+        cancelUsername = other.cancelUsername;
+        hostKey = other.hostKey;
+        asked = other.asked;
+        passphrase = other.passphrase;
+        walkAway = other.walkAway;
+        gaveUp = other.gaveUp;
+        finished = other.finished;
+        connected = other.connected;
+        reason = other.reason;
+        return *this;
     }
     void onFinished(bool c, bool, bool, uint16_t r) override {
         finished = true;
@@ -247,6 +278,30 @@ TEST_F(EngineSession, AWrongPasswordOrACancelledUserNameEndsTheConnectAndTheEngi
         server.reset();
         expectAllGone(pid, socketPath);
     }
+}
+
+TEST_F(EngineSession, AQuestionNobodyAnswersEndsTheConnectWithTheIdleReason) {
+    ZyrTerminalProxyClient::questionTimeoutMs = 300;
+    configure(kTransports[0], startServer(kTransports[0]));
+    listener.walkAway = true;
+    pid_t pid = -1;
+    std::string socketPath;
+    {
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        pid = client->enginePid();
+        socketPath = client->socketPath();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(client->_connect());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    }
+    ZyrTerminalProxyClient::questionTimeoutMs = -1;
+    EXPECT_TRUE(listener.gaveUp);
+    EXPECT_TRUE(listener.finished);
+    EXPECT_FALSE(listener.connected);
+    EXPECT_EQ(listener.reason, 0x9FFB);
+    server.reset();
+    expectAllGone(pid, socketPath);
 }
 
 TEST_F(EngineSession, AConnectTheServerNeverAnswersIsAbortedAndTheEngineEnds) {
