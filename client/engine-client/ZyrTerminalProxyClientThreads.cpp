@@ -48,11 +48,19 @@ void ZyrTerminalProxyClientSender::_disable(uint16_t error) {
     _errno = error;
 }
 
+void ZyrTerminalProxyClientSender::stop() {
+    std::lock_guard<std::mutex> lock(_queueLock);
+    _stopRequested = true;
+    _queueCondition.notify_all();
+}
+
+// Every push and the stop wake the thread, so an idle sender sleeps: its
+// timed wait is only a safety net, long enough to cost nothing.
 bool ZyrTerminalProxyClientSender::_nextMessage(Message& message) {
     std::unique_lock<std::mutex> lock(_queueLock);
     if (!_stopRequested) {
         while (!_disabled && _queue.empty()) {
-            _queueCondition.wait_for(lock, std::chrono::milliseconds(1));
+            _queueCondition.wait_for(lock, std::chrono::milliseconds(100));
             if (_stopRequested || _disabled) break;
         }
     }

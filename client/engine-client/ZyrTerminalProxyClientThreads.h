@@ -23,7 +23,8 @@ public:
     // 0 queued, 127 refused (disabled or finished).
     uint16_t pushComReq(__ZYRTPIPC_CMD_REQ* request);
     uint16_t pushComResp(__ZYRTPIPC_CMD_RESP* response);
-    void stop() { _stopRequested = true; }
+    // Also wakes the thread, which then ends without waiting out its wait.
+    void stop();
     void run() override;
     bool isFinished() const { return _finished; }
     uint16_t getErrno() const { return _errno; }
