@@ -65,7 +65,8 @@ struct World {
     zyrtest::TempDir dir;
     std::unique_ptr<zyrtest::SpawnedProgram> server;
     uint16_t port = 0;
-    std::string engine = std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
+    std::string engine =
+        std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
     std::unique_ptr<QCoreApplication> app;
 
     World() {
@@ -93,7 +94,8 @@ struct World {
             std::vector<std::string>{ZYR_TEST_SERVER, "127.0.0.1", "0", dir.file("key.pem"), dir.file("cert.pem"),
                                      dir.file("users"), "root=" + dir.file("root"), "terminal"},
             dir.file("server.err"));
-        if (auto line = server->waitForLine("listening ", 30s)) port = static_cast<uint16_t>(std::stoi(line->substr(10)));
+        if (auto line = server->waitForLine("listening ", 30s))
+            port = static_cast<uint16_t>(std::stoi(line->substr(10)));
     }
 
     std::unique_ptr<fs::KobZyrSessionConfiguration> configuration() {
