@@ -190,7 +190,7 @@ uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& respon
                 messages::releaseResponse(_responseSlot);
                 result = kFailed;
             }
-            messages::releaseRequest(_requestSlot);
+            _sender->releaseRequest(_requestSlot);
             _requestSlot = nullptr;
             _responseSlot = nullptr;
             _exchangeCondition.notify_all();
