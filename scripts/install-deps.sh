@@ -25,7 +25,7 @@ PACKAGES=(
   xvfb xdotool x11-apps
   # a real Secret Service for the keyring tests: gnome-keyring in a D-Bus
   # session of the test's own, looked at with Python's secretstorage
-  gnome-keyring dbus dbus-x11 python3-secretstorage
+  gnome-keyring libsecret-1-0 dbus dbus-x11 python3-secretstorage
 )
 
 missing=()

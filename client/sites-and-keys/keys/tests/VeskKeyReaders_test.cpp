@@ -286,3 +286,43 @@ TEST_F(VeskKeyReaderFiles, NeitherPassphraseNorKeyTextReachesTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+QByteArray der(unsigned char tag, const QByteArray& body) {
+    QByteArray out(1, char(tag));
+    if (body.size() < 128) {
+        out.append(char(body.size()));
+    } else {
+        out.append(char(0x82)).append(char(body.size() >> 8)).append(char(body.size()));
+    }
+    return out + body;
+}
+
+// An encrypted PKCS#8 block whose PBKDF2 asks for the given iterations; its
+// ciphertext is never reached.
+QByteArray pkcs8WithIterations(quint32 iterations) {
+    const QByteArray pbes2 = QByteArray::fromHex("06092a864886f70d01050d");
+    const QByteArray pbkdf2 = QByteArray::fromHex("06092a864886f70d01050c");
+    const QByteArray aes = QByteArray::fromHex("060960864801650304012a");
+    QByteArray count;
+    for (quint32 n = iterations; n != 0; n >>= 8) count.prepend(char(n & 0xff));
+    if (count.isEmpty() || (quint8(count[0]) & 0x80) != 0) count.prepend('\0');
+    const QByteArray kdf = der(0x30, pbkdf2 + der(0x30, der(0x04, QByteArray(16, 's')) + der(0x02, count)));
+    const QByteArray cipher = der(0x30, aes + der(0x04, QByteArray(16, 'i')));
+    const QByteArray algorithm = der(0x30, pbes2 + der(0x30, kdf + cipher));
+    const QByteArray info = der(0x30, algorithm + der(0x04, QByteArray(64, 'c')));
+    return "-----BEGIN ENCRYPTED PRIVATE KEY-----\n" + info.toBase64() + "\n-----END ENCRYPTED PRIVATE KEY-----\n";
+}
+
+// An encrypted PKCS#8 file's iteration count is bounded before OpenSSL
+// derives anything: a count of 2^31 - 1 is refused at once.
+TEST(VeskKeyReaders, Pkcs8IterationsAreBounded) {
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(loadKey(pkcs8WithIterations(0x7fffffff), "pass"), nullptr);
+    EXPECT_EQ(loadKey(pkcs8WithIterations(2048), "pass"), nullptr);  // the ciphertext is no key
+    EXPECT_LT(timer.elapsed(), 2000);
+}
+
+}  // namespace
