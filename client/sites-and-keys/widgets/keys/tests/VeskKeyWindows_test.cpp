@@ -27,9 +27,12 @@
 #include "client/shell/widgets/VeskLineEdit.h"
 #include "client/shell/widgets/VeskTextEdit.h"
 #include "client/sites-and-keys/VeskEPKey.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/keys/VeskPrivateKey.h"
 #include "client/sites-and-keys/keys/VeskPublicKey.h"
 #include "client/sites-and-keys/keys/tests/KeyTools.h"
+#include "client/sites-and-keys/widgets/VeskEPServerConfigurationDialog.h"
+#include "client/sites-and-keys/widgets/VeskServerConfigurationBaseWidget.h"
 #include "client/sites-and-keys/widgets/keys/VeskEPKeyManagementDialog.h"
 #include "client/sites-and-keys/widgets/keys/VeskEPKeyStoreDialog.h"
 #include "client/sites-and-keys/widgets/keys/VeskEPRegisteredKeysListModel.h"
@@ -186,7 +189,7 @@ TEST_F(VeskKeyWindows, AnEmptyManagerShowsTheHeadersAndNoKeyActions) {
                            manager.editButton(), manager.deleteButton()}) {
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     }
-    screenshot(&manager, "key-manager-empty");
+    screenshot(&manager, "manager-empty");
 }
 
 // Generation: the fields wait for a key; RSA sizes are 2048 (preselected),
@@ -219,7 +222,7 @@ TEST_F(VeskKeyWindows, GeneratesAKeyWithAndWithoutAPassphrase) {
             EXPECT_FALSE(dialog->nameEdit()->isEnabled());
             EXPECT_FALSE(dialog->passphraseEdit()->isEnabled());
             EXPECT_FALSE(dialog->saveButton()->isEnabled());
-            if (c.encrypted) screenshot(dialog, "key-generation-start");
+            if (c.encrypted) screenshot(dialog, "generation-start");
 
             QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
             EXPECT_TRUE(dialog->isBusy());
@@ -245,7 +248,7 @@ TEST_F(VeskKeyWindows, GeneratesAKeyWithAndWithoutAPassphrase) {
                 EXPECT_EQ(dialog->passphraseEdit()->echoMode(), QLineEdit::Normal);
                 dialog->passphraseEchoAction()->trigger();
                 EXPECT_EQ(dialog->passphraseEdit()->echoMode(), QLineEdit::Password);
-                screenshot(dialog, "key-generation-generated");
+                screenshot(dialog, "generation-generated");
                 held = dialog->passphraseEdit()->text();
                 EXPECT_EQ(held, c.passphrase);
             }
@@ -339,7 +342,7 @@ TEST_F(VeskKeyWindows, ImportsKeysAndReportsEachFailure) {
     int rows = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE((c.file + " " + c.title).toStdString());
-        const QString shot = c.file == "ecdsa" && c.title == "Imported" ? "key-passphrase" : QString();
+        const QString shot = c.file == "ecdsa" && c.title == "Imported" ? "passphrase" : QString();
         EXPECT_EQ(import(manager, path(c.file), c.passphrase, shot), c.title);
         if (c.title != "Imported") {
             EXPECT_EQ(manager.model()->rowCount(), rows);
@@ -368,7 +371,7 @@ TEST_F(VeskKeyWindows, ImportsKeysAndReportsEachFailure) {
     freeKeys(stored);
     clickRow(manager.view(), 1);
     EXPECT_TRUE(manager.keyInfoLabel()->text().endsWith(" Encrypted"));
-    screenshot(&manager, "key-manager-imported");
+    screenshot(&manager, "manager-imported");
 }
 
 // The window's event loop answers within 50 ms while the import derives
@@ -436,7 +439,7 @@ TEST_F(VeskKeyWindows, CopiesExportsEditsAndDeletesAStoredKey) {
     manager.keyInfoLabel()->setText("- / -");
     QTest::keyClick(manager.view(), Qt::Key_Down);
     EXPECT_TRUE(manager.keyInfoLabel()->text().startsWith("stored key / "));
-    screenshot(&manager, "key-manager-key");
+    screenshot(&manager, "manager-key");
 
     // Copy.
     QString confirmation;
@@ -502,7 +505,7 @@ TEST_F(VeskKeyWindows, CopiesExportsEditsAndDeletesAStoredKey) {
 
     whenModal<VeskEPKeyManagementDialog>([](VeskEPKeyManagementDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Edit Key Information");
-        screenshot(dialog, "key-information-edit");
+        screenshot(dialog, "information-edit");
         dialog->nameEdit()->setText("renamed");
         leave(dialog->nameEdit());
         dialog->commentEdit()->setText("new-comment");
@@ -579,6 +582,43 @@ TEST_F(VeskKeyWindows, NoPassphraseOrKeyTextReachesTheClientLog) {
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
         EXPECT_FALSE(log.contains(secret.right(8))) << secret.toStdString();
     }
+}
+
+// The site editor's "Private Key Manager" runs the key manager; a key
+// generated there is offered by the editor at once.
+TEST_F(VeskKeyWindows, TheSiteEditorRunsTheKeyManagerAndOffersItsNewKey) {
+    VeskServerConfigurationBaseWidget::setPrivateKeyManagerRunner(
+        [](QWidget* parent) { VeskEPKeyStoreDialog::s_exec(parent); });
+    VeskEPServerConfigurationDialog editor(QModelIndex(), false, nullptr);
+    editor.show();
+    auto* method = editor.findChild<QComboBox*>("authMethod");
+    ASSERT_NE(method, nullptr);
+    method->setCurrentIndex(method->findData(VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_));
+    auto* keys = editor.findChild<QComboBox*>("privateKey");
+    ASSERT_NE(keys, nullptr);
+    const int before = keys->count();
+
+    QString title;
+    whenModal<VeskEPKeyStoreDialog>([&title](VeskEPKeyStoreDialog* manager) {
+        title = manager->windowTitle();
+        whenModal<VeskEPKeyManagementDialog>([](VeskEPKeyManagementDialog* dialog) {
+            QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 60000));
+            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 60000));
+        });
+        QTest::mouseClick(manager->generateButton(), Qt::LeftButton);
+        EXPECT_EQ(manager->model()->rowCount(), 1);
+        manager->close();
+    });
+    QTest::mouseClick(editor.findChild<QPushButton*>("keyManager"), Qt::LeftButton);
+    VeskServerConfigurationBaseWidget::setPrivateKeyManagerRunner({});
+    EXPECT_EQ(title, "Private Key Manager");
+    ASSERT_EQ(keys->count(), before + 1);
+    std::vector<VeskEPKey*> stored = storedKeys();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_GE(keys->findData(stored.front()->id()), 0);
+    freeKeys(stored);
 }
 
 // The passphrase question: OK only with text; the close button cancels;
