@@ -366,8 +366,13 @@ TEST_F(VeskKeyWindows, ImportsKeysAndReportsEachFailure) {
                   keytools::typeAndBlob(c.publicLine.toUtf8()));
         EXPECT_TRUE(record->rfc4253KeyData().endsWith(" " + name));
     }
+    // The repository reads each record back as it was made, encrypted or not.
     std::vector<VeskEPKey*> stored = storedKeys();
-    EXPECT_EQ(stored.size(), size_t(rows));
+    ASSERT_EQ(stored.size(), size_t(rows));
+    for (int i = 0; i < rows; ++i) {
+        EXPECT_EQ(stored[i]->keyData(), manager.model()->keys()[i]->keyData());
+        EXPECT_EQ(stored[i]->keyDataEncrypted(), manager.model()->keys()[i]->keyDataEncrypted());
+    }
     freeKeys(stored);
     clickRow(manager.view(), 1);
     EXPECT_TRUE(manager.keyInfoLabel()->text().endsWith(" Encrypted"));
