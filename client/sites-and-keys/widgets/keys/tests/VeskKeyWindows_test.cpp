@@ -402,6 +402,34 @@ TEST_F(VeskKeyWindows, TheManagerAnswersWhileAnImportDerivesItsKey) {
     }
 }
 
+// A manager closed while its import still derives the key goes away at
+// once; the load's end finds no window and adds nothing.
+TEST_F(VeskKeyWindows, AManagerClosedDuringAnImportAddsNothing) {
+    if (!keytools::have("puttygen")) GTEST_SKIP() << "puttygen is missing";
+    keytools::write(path("pass"), "slow words\n");
+    ASSERT_EQ(run({"puttygen", "-q", "-t", "ed25519", "-o", path("argon"), "--ppk-param", "memory=262144,passes=2",
+                   "--new-passphrase", path("pass")})
+                  .status,
+              0);
+    auto manager = std::make_unique<VeskEPKeyStoreDialog>();
+    manager->show();
+    whenModal<QFileDialog>([this](QFileDialog* files) {
+        whenModal<VeskKeyPassphraseInputDialog>([](VeskKeyPassphraseInputDialog* ask) {
+            QTest::keyClicks(ask->passphraseEdit(), "slow words");
+            QTest::mouseClick(ask->findChildren<QPushButton*>().front(), Qt::LeftButton);
+        });
+        answer(files, path("argon"));
+    });
+    QTest::mouseClick(manager->importButton(), Qt::LeftButton);
+    ASSERT_TRUE(manager->isImporting());
+    EXPECT_FALSE(manager->importButton()->isEnabled());
+    manager.reset();
+    QTest::qWait(1500);
+    std::vector<VeskEPKey*> stored = storedKeys();
+    EXPECT_TRUE(stored.empty());
+    freeKeys(stored);
+}
+
 // Generation of a 4096-bit key and its encrypted writing (PBKDF2) leave the
 // window's event loop answering too.
 TEST_F(VeskKeyWindows, TheGenerationDialogAnswersWhileItGeneratesAndEncrypts) {
