@@ -252,6 +252,8 @@ TEST_F(VeskKeyWindows, GeneratesAKeyWithAndWithoutAPassphrase) {
                 held = dialog->passphraseEdit()->text();
                 EXPECT_EQ(held, c.passphrase);
             }
+            // The size stored is the key's, not a choice made after it.
+            dialog->strengthCombo()->setCurrentIndex(dialog->strengthCombo()->findData(4096));
             QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
             checked = true;
         });
