@@ -1,0 +1,57 @@
+#pragma once
+// The part of an operation proxy that the handler's registry relies on: the
+// operation's identity (terminal id, operation id given by the engine, and
+// the indicator, the code byte of the operation-create command that made
+// it), its reference count and the hand-over of data notifications.
+#include <cstdint>
+#include <mutex>
+
+#include "zyrtpipc/head.h"
+
+namespace zyrtpc {
+
+class ZyrTerminalProxyClientHandler;
+
+class ZyrTerminalProxyClientOperation {
+public:
+    // Indicators the handler routes data notifications by.
+    static constexpr uint8_t kTransfer = 1;
+    static constexpr uint8_t kListRaw = 3;
+    static constexpr uint8_t kPrintWorkingDirectory = 5;
+
+    ZyrTerminalProxyClientOperation(ZyrTerminalProxyClientHandler* handler, uint16_t terminalId);
+    virtual ~ZyrTerminalProxyClientOperation();
+    ZyrTerminalProxyClientOperation(const ZyrTerminalProxyClientOperation&) = delete;
+    ZyrTerminalProxyClientOperation& operator=(const ZyrTerminalProxyClientOperation&) = delete;
+
+    virtual uint16_t getId() const { return _operationId; }
+    virtual uint8_t getIndicator() const { return _indicator; }
+    uint16_t getTerminalId() const { return _terminalId; }
+
+    // One reference more; a negative count is left alone.
+    void refRetain();
+    // One reference less; true when it was the last (the caller deletes the
+    // proxy). A count below 1 is left alone and gives false.
+    bool refRelease();
+    int32_t refCount() const;
+
+    // A data notification for this operation, called under the handler's
+    // registry lock. 0: taken and released by the proxy; otherwise refused
+    // and left to the caller. The kinds that take data override it.
+    virtual uint16_t notifyData(__ZYRTPIPC_DATA* data);
+
+protected:
+    // The identity the engine's operation-create answer gave.
+    void _setIdentity(uint16_t operationId, uint8_t indicator);
+
+    ZyrTerminalProxyClientHandler* _handler;
+
+private:
+    mutable std::mutex _refLock;
+    int32_t _refCount = 1;
+    uint16_t _terminalId;
+    uint16_t _operationId = 0;
+    uint8_t _indicator = 0;
+};
+
+}  // namespace zyrtpc
