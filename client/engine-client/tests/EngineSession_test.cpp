@@ -26,6 +26,7 @@
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/shell/VeskClientLog.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPKey.h"
@@ -382,6 +383,99 @@ TEST_F(EngineSession, AChangedHostKeyNeedsTheUsersExplicitReplacementNotTheTrust
         }
         server.reset();
     }
+}
+
+// Every file under the folder (recursively) with its content.
+void readTree(const std::string& folder, std::vector<std::pair<std::string, std::string>>& files) {
+    for (const std::string& name : entries(folder)) {
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            readTree(path, files);
+        } else if (S_ISREG(st.st_mode)) {
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream content;
+            content << in.rdbuf();
+            files.emplace_back(path, content.str());
+        }
+    }
+}
+
+// With every log switch on, a password session, a stored key with its
+// passphrase and an ssh-agent session leave no password, passphrase, key
+// text or user name in any file the client or the engine wrote. It runs in
+// a child process of its own, which gets the agent's socket and sets up the
+// client log as the program does.
+TEST_F(EngineSession, NoSecretReachesAnyLogOfTheClientOrTheEngine) {
+    if (!zyrtest::haveProgram("ssh-agent") || !zyrtest::haveProgram("ssh-add")) GTEST_SKIP() << "no ssh-agent";
+    if (qEnvironmentVariableIsEmpty("KOB_SECRETS_CHILD")) {
+        const std::string sock = dir.file("agent.sock");
+        zyrtest::SpawnedProgram agent({"/usr/bin/env", "ssh-agent", "-D", "-s", "-a", sock});
+        ASSERT_TRUE(agent.waitForLine("SSH_AUTH_SOCK=", 30s));
+        const std::string agentKey = dir.file("agent-id");
+        ASSERT_EQ(zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", agentKey}).status, 0);
+        ASSERT_EQ(zyrtest::runCommand({"env", "SSH_AUTH_SOCK=" + sock, "ssh-add", "-q", agentKey}).status, 0);
+        const auto child = zyrtest::runCommand(
+            {"env", "SSH_AUTH_SOCK=" + sock, "KOB_SECRETS_CHILD=" + agentKey, "/proc/" + std::to_string(::getpid()) + "/exe",
+             "--gtest_filter=EngineSession.NoSecretReachesAnyLogOfTheClientOrTheEngine"});
+        EXPECT_EQ(child.status, 0) << child.out.substr(child.out.size() > 6000 ? child.out.size() - 6000 : 0);
+        return;
+    }
+    // In the child: the client log as the program sets it up, every switch on.
+    setupClientLog(VeskClientLogSettings());
+    preferences->setLogLevel(QStringLiteral("debug"));
+    preferences->setExternalCooperationLog(true);
+    preferences->setSessionLog(true);
+    const std::string agentKey = qgetenv("KOB_SECRETS_CHILD").toStdString();
+    {
+        std::ifstream pub(agentKey + ".pub");
+        std::stringstream p;
+        p << pub.rdbuf();
+        std::ofstream(dir.file(std::string(kUser) + ".keys")) << p.str();
+    }
+    const std::string keyText = makeUserKey(dir.file("id"), kKeyPassphrase);
+    std::vector<VeskEPKey*> keys = {new VeskEPKey(QStringLiteral("{key-1}"), QStringLiteral("k"), QStringLiteral("ED25519"),
+                                                  QString(), QString(), QString::fromStdString(keyText), QString(),
+                                                  QString(), true, nullptr)};
+    ASSERT_TRUE(VeskPersistentUtility::saveKeys(keys));
+    delete keys[0];
+    const uint16_t port = startServer(kTransports[0], 3);
+    struct Round {
+        const char* name;
+        QString method, keyId;
+    };
+    const Round rounds[] = {{"password", VeskEPServerConfiguration::AUTH_METHOD_PW_, QString()},
+                            {"stored key", VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_, QStringLiteral("{key-1}")},
+                            {"agent", VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_, QString()}};
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.name);
+        site.setAuthenticationMethod(round.method);
+        site.setKeyId(round.keyId);
+        listener = RecordingListener();
+        listener.passphrase = kKeyPassphrase;
+        configure(kTransports[0], port);
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        EXPECT_TRUE(client->_connect()) << std::hex << client->reason();
+        EXPECT_EQ(listener.asked.front(), "user");
+        client->_close();
+    }
+    const std::string keyLine = keyText.substr(keyText.find('\n') + 1, 40);
+    std::vector<std::pair<std::string, std::string>> files;
+    readTree(qgetenv("XDG_DATA_HOME").toStdString(), files);
+    readTree(qgetenv("XDG_RUNTIME_DIR").toStdString(), files);
+    readTree(qgetenv("HOME").toStdString(), files);
+    bool sawEngineLog = false, sawClientLog = false;
+    for (const auto& [path, content] : files) {
+        sawEngineLog = sawEngineLog || path.find("zyr_terminal_proxy.") != std::string::npos;
+        sawClientLog = sawClientLog || path.find("Morvex Selune dialog.log") != std::string::npos;
+        for (const std::string& secret : {std::string(kPassword), std::string(kKeyPassphrase), std::string(kUser), keyLine}) {
+            EXPECT_EQ(content.find(secret), std::string::npos) << secret << " in " << path;
+        }
+    }
+    EXPECT_TRUE(sawEngineLog && sawClientLog);
 }
 
 TEST_F(EngineSession, TheBannerIsTheEnginesVersionAndItsRunIsReaped) {
