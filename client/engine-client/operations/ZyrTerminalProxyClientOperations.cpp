@@ -170,6 +170,10 @@ ZyrTerminalProxyClientListRawMessage* ZyrTerminalProxyClientListRawMessage::crea
 
 ZyrTerminalProxyClientListRawMessage::~ZyrTerminalProxyClientListRawMessage() = default;
 
+// A file-determined message takes its index, host, port and path in this
+// order, each once (an index or port of 0 and an empty text are values
+// like any other), so that the signal word after it is never taken for one
+// of its values.
 uint16_t ZyrTerminalProxyClientListRawMessage::notifyUint32(uint32_t value, bool& complete) {
     complete = false;
     if (_flags == 0) {
@@ -179,8 +183,9 @@ uint16_t ZyrTerminalProxyClientListRawMessage::notifyUint32(uint32_t value, bool
         complete = (_flags & (0x08 | 0x10 | 0x20 | 0x80)) != 0;
         return 0;
     }
-    if (_flags == 0x40 && _fileIndex == 0) {
+    if (_flags == 0x40 && _received == 0) {
         _fileIndex = value;
+        _received = 1;
         return 0;
     }
     return 127;
@@ -188,8 +193,9 @@ uint16_t ZyrTerminalProxyClientListRawMessage::notifyUint32(uint32_t value, bool
 
 uint16_t ZyrTerminalProxyClientListRawMessage::notifyUint16(uint16_t value, bool& complete) {
     complete = false;
-    if (_flags == 0x40 && _port == 0) {
+    if (_flags == 0x40 && _received == 2) {
         _port = value;
+        _received = 3;
         return 0;
     }
     return 127;
@@ -197,22 +203,24 @@ uint16_t ZyrTerminalProxyClientListRawMessage::notifyUint16(uint16_t value, bool
 
 uint16_t ZyrTerminalProxyClientListRawMessage::notifyNTS(const char* text, bool& complete) {
     complete = false;
-    if (text == nullptr || *text == 0) return 127;
+    if (text == nullptr) text = "";
     if (_flags == 0x40) {
-        if (_host.empty()) {
+        if (_received == 1) {
             _host = text;
+            _received = 2;
             return 0;
         }
-        if (_path.empty()) {
+        if (_received == 3) {
             _path = text;
+            _received = 4;
             complete = true;
             return 0;
         }
         return 127;
     }
-    if (_flags == 0x01 && !_lineSet) {
+    if (_flags == 0x01 && _received == 0) {
         _text = text;
-        _lineSet = true;
+        _received = 1;
         complete = true;
         return 0;
     }

@@ -124,7 +124,8 @@ private:
     std::string _path;
     uint16_t _exitCode = 0;
     std::string _text;
-    bool _lineSet = false;
+    // How many of the message's values have come.
+    int _received = 0;
 };
 
 class ZyrTerminalProxyClientListRaw : public ZyrTerminalProxyClientOperation {
