@@ -94,6 +94,13 @@ protected:
         return run.out;
     }
 
+    // Every entry's relative path, type, mode and size below a folder, and
+    // every file's digest: what find and sha256sum say of it.
+    std::string treeOf(const std::string& folder) {
+        return sh(folder, "find . -mindepth 1 -printf '%P %y %m %s\\n' | LC_ALL=C sort && "
+                          "find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum");
+    }
+
     zyrtest::TempDir dir;
     std::string root, local;
     std::unique_ptr<zyrtest::SpawnedProgram> server;
