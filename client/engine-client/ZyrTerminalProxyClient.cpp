@@ -34,6 +34,7 @@ namespace zyrtpc {
 using Clock = std::chrono::steady_clock;
 
 int ZyrTerminalProxyClient::responseTimeoutMs = 10000;
+int ZyrTerminalProxyClient::questionTimeoutMs = -1;
 
 ZyrConnectListener::~ZyrConnectListener() = default;
 void ZyrConnectListener::onHostnameResolving(const std::string&) {}
@@ -46,6 +47,7 @@ void ZyrConnectListener::onAuthenticationNegotiated(bool, const std::string&, ui
 void ZyrConnectListener::onStatNotified(const std::string&, const std::string&, uint64_t, uint64_t) {}
 void ZyrConnectListener::onStatRecordingPathNotified(const std::string&) {}
 bool ZyrConnectListener::sessionNegotiatedNotified() { return true; }
+void ZyrConnectListener::onQuestionTimedOut() {}
 void ZyrConnectListener::onFinished(bool, bool, bool, uint16_t) {}
 
 namespace {
@@ -56,7 +58,10 @@ const char kCreateFailed[] = "Creating a terminal proxy for ZYR protocol was fai
 constexpr int kConnectRetryMs = 16;
 constexpr int kConnectGiveUpMs = 3000;
 constexpr int kBareExchangeMs = 2000;
+// How long an engine may take to end: after it answered process-end, and
+// after its channel was shut without that answer.
 constexpr int kEngineExitMs = 5000;
+constexpr int kBrokenEngineExitMs = 2000;
 
 [[noreturn]] void failStart(const char* second) {
     ZyrTerminalProxyClient::throwFatal(std::string(kCreateFailed) + second, false);
@@ -462,11 +467,23 @@ bool ZyrTerminalProxyClient::_connect() {
     } done{_connecting};
     try {
         _connectStart();
+        bool idle = false;
         while (!_aborted && !_cancelled && !_abortRequested && _connectIsWorking()) {
             processEvents();
+            if (_questionTimedOut()) {
+                idle = true;
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         processEvents();
+        if (idle) {
+            // Nobody answered: the connect ends with the idle reason.
+            qInfo("kob::zyrtpc::term::connect skipped [question_timed_out].");
+            _listener->onQuestionTimedOut();
+            abort(0x9FFB);
+            _reason = 0x9FFB;
+        }
         if (_abortRequested && !_aborted) abort(_abortReason);
         if (_cancelled && !_aborted) abort(0);
         _connected = _aborted ? false : _connectCheckResult();
@@ -555,7 +572,10 @@ void ZyrTerminalProxyClient::_stopHandler() {
            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < 100) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (!_handler->receiver()->isFinished() && _socket >= 0) ::shutdown(_socket, SHUT_RDWR);
+    if (!_handler->receiver()->isFinished() && _socket >= 0) {
+        ::shutdown(_socket, SHUT_RDWR);
+        _socketShut = true;
+    }
     _handler->join();
 }
 
@@ -565,6 +585,7 @@ bool ZyrTerminalProxyClient::_endTerminalProxy() {
     if (_endPerformed || _filter == nullptr) return false;
     _endPerformed = true;
     if (_handler != nullptr && _handler->receiver()->getErrno() != 0) return false;
+    if (_socketShut) return false;
     if (_aborted && !_closeAnswered && _terminalId != 0) {
         auto* r = ZYRTPIPC_CreateCmdReqTermClose();
         if (r == nullptr) return false;
@@ -576,7 +597,9 @@ bool ZyrTerminalProxyClient::_endTerminalProxy() {
     }
     auto* end = ZYRTPIPC_CreateCmdReqProcEnd();
     if (end == nullptr) return false;
-    return _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(end), ZYRTPIPC_CMD_ID_PROC_END, kBareExchangeMs);
+    _endAnswered =
+        _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(end), ZYRTPIPC_CMD_ID_PROC_END, kBareExchangeMs);
+    return _endAnswered;
 }
 
 void ZyrTerminalProxyClient::_shutdownTerminalProxy(bool normallyClose, bool breakDown) {
@@ -599,11 +622,14 @@ void ZyrTerminalProxyClient::_reapEngine() {
     if (_socket >= 0) ::close(_socket);
     _socket = -1;
     if (_enginePid > 0) {
+        // An engine never spoken to is not waited for; one whose channel
+        // broke ends on its own at once, as a sound one does.
+        const int waitMs = !_beginPerformed ? 0 : _endAnswered ? kEngineExitMs : kBrokenEngineExitMs;
         const auto start = Clock::now();
         int status = 0;
         pid_t done = 0;
         while ((done = ::waitpid(_enginePid, &status, WNOHANG)) == 0 &&
-               std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < kEngineExitMs) {
+               std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < waitMs) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         if (done == 0) {
@@ -664,6 +690,26 @@ std::string ZyrTerminalProxyClient::getBanner(const std::string& enginePath) {
 
 // Callbacks.
 
+namespace {
+
+int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count() + 1;
+}
+
+}  // namespace
+
+void ZyrTerminalProxyClient::_questionOpened() { _questionSince = nowMs(); }
+
+void ZyrTerminalProxyClient::_questionClosed() { _questionSince = 0; }
+
+bool ZyrTerminalProxyClient::_questionTimedOut() {
+    const int64_t since = _questionSince;
+    if (since == 0) return false;
+    const int64_t limit =
+        questionTimeoutMs >= 0 ? questionTimeoutMs : static_cast<int64_t>(_configuration->transportTimeout()) * 1000;
+    return nowMs() - since > limit;
+}
+
 void ZyrTerminalProxyClient::onHostnameResolving(const std::string& hostname) {
     _listener->onHostnameResolving(hostname);
 }
@@ -713,16 +759,20 @@ void ZyrTerminalProxyClient::onStatRecordingPathNotified(const std::string& path
 // take (too long) counts as cancelled.
 void ZyrTerminalProxyClient::onUsernameInputRequested(const std::string& hostname,
                                                       ZyrTerminalProxyClientAnswer& answer) {
+    _questionOpened();
     answer.answered = _listener->onUsernameRequested(hostname, answer.text) &&
                       answer.text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText;
+    _questionClosed();
     if (!answer.answered) _cancelled = true;
 }
 
 void ZyrTerminalProxyClient::onPassphraseInputRequested(const std::string& hostname, const std::string& username,
                                                         const std::string& prompt, const std::string&,
                                                         ZyrTerminalProxyClientAnswer& answer) {
+    _questionOpened();
     answer.answered = _listener->onPassphraseRequested(hostname, username, prompt, answer.text) &&
                       answer.text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText;
+    _questionClosed();
     if (!answer.answered) _cancelled = true;
     qDebug("kob::zyrtpc::term::on_ppharse_input_requested done (empty=%d).", answer.text.empty() ? 1 : 0);
 }
@@ -734,8 +784,10 @@ void ZyrTerminalProxyClient::onKnownHostRequested(const std::string& hostname, c
                                                   bool hitAlternativeKnownHostKey,
                                                   ZyrTerminalProxyClientAnswer& answer) {
     using Decision = ZyrConnectListener::HostKeyDecision;
+    _questionOpened();
     const Decision decision =
         _listener->onKnownHostRequested(hostname, algorithm, fingerprint, hitAlternativeKnownHostKey);
+    _questionClosed();
     answer.answered = true;
     answer.yes = hitAlternativeKnownHostKey ? decision == Decision::kReplaceKnownKey : decision != Decision::kRefuse;
     qDebug("kob::zyrtpc::term::on_known_host_reqested done (%d).", answer.yes ? 1 : 0);

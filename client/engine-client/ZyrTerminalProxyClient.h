@@ -47,6 +47,10 @@ public:
                                        const std::string& prompt, std::string& passphrase) = 0;
     virtual HostKeyDecision onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
                                                  const std::string& fingerprint, bool changedKey) = 0;
+    // The open question went unanswered for the connect's time-out and the
+    // connect was ended: the prompt is to be closed (its answer is no
+    // longer used).
+    virtual void onQuestionTimedOut();
     virtual bool sessionNegotiatedNotified();
     virtual void onFinished(bool connected, bool aborted, bool authFailed, uint16_t reason);
 };
@@ -127,6 +131,9 @@ public:
     // How long a request the engine leaves unanswered may wait before the
     // session counts as broken (the engine answers every request at once).
     static int responseTimeoutMs;
+    // How long a question may stay unanswered before the connect ends with
+    // the idle reason; below 0: the configuration's transport time-out.
+    static int questionTimeoutMs;
 
 private:
     void _setup(const std::string& enginePath);
@@ -160,6 +167,8 @@ private:
     bool _ipcClosePerformed = false;
     bool _closeAnswered = false;
     bool _endPerformed = false;
+    bool _endAnswered = false;
+    bool _socketShut = false;
     bool _connected = false;
     bool _authFailed = false;
     uint16_t _reason = 0;
@@ -172,6 +181,12 @@ private:
     std::thread::id _connectThread;
     std::atomic<bool> _abortRequested{false};
     std::atomic<uint16_t> _abortReason{0};
+    // When the open question was asked (monotonic milliseconds), 0 when
+    // none is open.
+    std::atomic<int64_t> _questionSince{0};
+    void _questionOpened();
+    void _questionClosed();
+    bool _questionTimedOut();
     bool _shutdownPerformed = false;
 };
 

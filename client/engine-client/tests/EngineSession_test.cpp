@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -26,6 +29,7 @@
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/engine-client/tests/ProcessLeftovers.h"
 #include "client/shell/VeskClientLog.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
@@ -35,7 +39,7 @@
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
 
-namespace {
+namespace engine_session_test {
 
 using namespace std::chrono_literals;
 using zyrtpc::ZyrConnectListener;
@@ -45,14 +49,7 @@ const char kUser[] = "sentinel-user-a1";
 const char kPassword[] = "sentinel-pw-6f1c0d";
 const char kKeyPassphrase[] = "sentinel-pp-93be27";
 
-std::set<std::string> entries(const std::string& folder) {
-    std::set<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (dirent* entry = ::readdir(dir)) names.insert(entry->d_name);
-        ::closedir(dir);
-    }
-    return names;
-}
+using kobtest::entries;
 
 // The answers of a user at the connect dialog, and what the client told it.
 class RecordingListener : public ZyrConnectListener {
@@ -66,8 +63,23 @@ public:
     bool finished = false, connected = false;
     uint16_t reason = 0xFFFF;
 
+    // The user walks away from the question until the client gives up.
+    bool walkAway = false;
+    std::mutex lock;
+    std::condition_variable timedOut;
+    bool gaveUp = false;
+    void onQuestionTimedOut() override {
+        std::lock_guard<std::mutex> l(lock);
+        gaveUp = true;
+        timedOut.notify_all();
+    }
     bool onUsernameRequested(const std::string&, std::string& answer) override {
         asked.push_back("user");
+        if (walkAway) {
+            std::unique_lock<std::mutex> l(lock);
+            timedOut.wait_for(l, 30s, [&] { return gaveUp; });
+            return false;
+        }
         answer = username;
         return !cancelUsername;
     }
@@ -85,6 +97,20 @@ public:
         fingerprint = f;
         changedKey = changed;
         return hostKey;
+    }
+    RecordingListener() = default;
+    RecordingListener& operator=(const RecordingListener& other) {
+        username = other.username;
+        cancelUsername = other.cancelUsername;
+        hostKey = other.hostKey;
+        asked = other.asked;
+        passphrase = other.passphrase;
+        walkAway = other.walkAway;
+        gaveUp = other.gaveUp;
+        finished = other.finished;
+        connected = other.connected;
+        reason = other.reason;
+        return *this;
     }
     void onFinished(bool c, bool, bool, uint16_t r) override {
         finished = true;
@@ -254,6 +280,30 @@ TEST_F(EngineSession, AWrongPasswordOrACancelledUserNameEndsTheConnectAndTheEngi
     }
 }
 
+TEST_F(EngineSession, AQuestionNobodyAnswersEndsTheConnectWithTheIdleReason) {
+    ZyrTerminalProxyClient::questionTimeoutMs = 300;
+    configure(kTransports[0], startServer(kTransports[0]));
+    listener.walkAway = true;
+    pid_t pid = -1;
+    std::string socketPath;
+    {
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        pid = client->enginePid();
+        socketPath = client->socketPath();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(client->_connect());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    }
+    ZyrTerminalProxyClient::questionTimeoutMs = -1;
+    EXPECT_TRUE(listener.gaveUp);
+    EXPECT_TRUE(listener.finished);
+    EXPECT_FALSE(listener.connected);
+    EXPECT_EQ(listener.reason, 0x9FFB);
+    server.reset();
+    expectAllGone(pid, socketPath);
+}
+
 TEST_F(EngineSession, AConnectTheServerNeverAnswersIsAbortedAndTheEngineEnds) {
     // A listening socket that never speaks.
     const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -341,6 +391,24 @@ TEST_F(EngineSession, AKeyFileIsRefusedWithoutALocalDataFolderAndNeverLandsInThe
 // user's known hosts: an unknown key is trusted with the user's yes; a
 // changed one only when the user chooses to replace the known entry.
 TEST_F(EngineSession, AChangedHostKeyNeedsTheUsersExplicitReplacementNotTheTrustOfAnUnknownOne) {
+    // The engine keeps known hosts in the account's home directory, not
+    // $HOME: the test runs in a child of its own mount namespace, with a
+    // private folder mounted over that home.
+    if (qEnvironmentVariableIsEmpty("KOB_HOSTKEY_CHILD")) {
+        if (::geteuid() != 0 || !zyrtest::haveProgram("unshare")) GTEST_SKIP() << "needs root and unshare";
+        const passwd* account = ::getpwuid(::geteuid());
+        ASSERT_NE(account, nullptr);
+        QDir().mkpath(dir.file("account-home").c_str());
+        const auto child = zyrtest::runCommand(
+            {"unshare", "-m", "--propagation", "private", "--", "sh", "-c",
+             "mount --bind \"$1\" \"$2\" && exec env KOB_HOSTKEY_CHILD=1 \"$3\" --gtest_filter=\"$4\"", "sh",
+             dir.file("account-home"), account->pw_dir, "/proc/" + std::to_string(::getpid()) + "/exe",
+             "EngineSession.AChangedHostKeyNeedsTheUsersExplicitReplacementNotTheTrustOfAnUnknownOne"});
+        EXPECT_EQ(child.status, 0) << child.out.substr(child.out.size() > 6000 ? child.out.size() - 6000 : 0)
+                                   << child.err;
+        EXPECT_NE(child.out.find("[       OK ] EngineSession.AChanged"), std::string::npos);
+        return;
+    }
     const std::string key1 = dir.file("host1.pem"), key2 = dir.file("host2.pem");
     for (const std::string& key : {key1, key2}) {
         ASSERT_EQ(zyrtest::runCommand({"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048",
@@ -421,6 +489,7 @@ TEST_F(EngineSession, NoSecretReachesAnyLogOfTheClientOrTheEngine) {
             {"env", "SSH_AUTH_SOCK=" + sock, "KOB_SECRETS_CHILD=" + agentKey, "/proc/" + std::to_string(::getpid()) + "/exe",
              "--gtest_filter=EngineSession.NoSecretReachesAnyLogOfTheClientOrTheEngine"});
         EXPECT_EQ(child.status, 0) << child.out.substr(child.out.size() > 6000 ? child.out.size() - 6000 : 0);
+        EXPECT_NE(child.out.find("[       OK ] EngineSession.NoSecret"), std::string::npos);
         return;
     }
     // In the child: the client log as the program sets it up, every switch on.
@@ -485,4 +554,4 @@ TEST_F(EngineSession, TheBannerIsTheEnginesVersionAndItsRunIsReaped) {
     EXPECT_EQ(entries("/proc/self/fd"), fdsBefore);
 }
 
-}  // namespace
+}  // namespace engine_session_test

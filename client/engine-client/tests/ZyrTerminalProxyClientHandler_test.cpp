@@ -27,7 +27,7 @@
 #include "zyrtpipc/element.h"
 #include "zyrtpipc/log.h"
 
-namespace {
+namespace handler_test {
 
 using namespace std::chrono_literals;
 using zyrtpc::ZyrConnectListener;
@@ -75,9 +75,9 @@ public:
 };
 
 // The engine's end of the channel.
-class FakeEngine {
+class PlayedEngine {
 public:
-    FakeEngine() {
+    PlayedEngine() {
         int fds[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) throw std::runtime_error("socketpair");
         client = fds[0];
@@ -85,7 +85,7 @@ public:
         clientFilter = ZYRTPIPC_CreateFilter(1, client, client);
         engineFilter = ZYRTPIPC_CreateFilter(2, engine, engine);
     }
-    ~FakeEngine() {
+    ~PlayedEngine() {
         ZYRTPIPC_ReleaseFilter(clientFilter);
         ZYRTPIPC_ReleaseFilter(engineFilter);
         ::close(client);
@@ -212,7 +212,7 @@ protected:
         return true;
     }
 
-    FakeEngine engine;
+    PlayedEngine engine;
     fs::KobZyrSessionConfiguration config;
     Listener listener;
     std::unique_ptr<ZyrTerminalProxyClient> client;
@@ -425,4 +425,4 @@ TEST(Messages, EveryRequestIsMadeByTheLibrarysCreateFunctionWithItsOwnId) {
     messages::releaseRequest(&cwd->head.operation.req);
 }
 
-}  // namespace
+}  // namespace handler_test
