@@ -588,4 +588,15 @@ uint16_t ZyrTerminalProxyClientTransfer::waitForConfirmFileReponse(Event* event,
     return 0;
 }
 
+bool ZyrTerminalProxyClientTransfer::withdrawQuestion(Event* event) {
+    std::lock_guard<std::mutex> lock(_queueLock);
+    for (auto it = _queue.begin(); it != _queue.end(); ++it) {
+        if (*it == event) {
+            _queue.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace zyrtpc

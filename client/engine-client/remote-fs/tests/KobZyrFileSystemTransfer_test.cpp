@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "client/engine-client/remote-fs/tests/KobZyrFileSystemFixture.h"
 
@@ -100,6 +101,41 @@ TEST_F(RemoteFileSystem, ACancelFromTheRelayEndsTheTransferAsAborted) {
     // The session goes on.
     fsys->readWorkingDirectory();
     sh(local, "rm big");
+}
+
+TEST_F(RemoteFileSystem, OverwriteQuestionsReachTheRelayAndItsAnswerHolds) {
+    sh(local, "echo new > f");
+    sh(root, "echo old > f");
+    fs::KobZyrTransferOptions ask;
+    ask.addFlags(0x1);
+    std::list<std::string> one = {local + "/f"};
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
+        RecordingProgress p;
+        p.overwriteAnswer = answer;
+        fsys->copyTo(root, &one, &ask, &p);
+        EXPECT_EQ(p.overwriteAsked, 1);
+        ASSERT_EQ(p.overwritePaths.size(), 1u);
+        EXPECT_NE(p.overwritePaths[0].find("f"), std::string::npos);
+        EXPECT_EQ(sh(root, "cat f"), answer ? "new\n" : "old\n");
+    }
+}
+
+TEST_F(RemoteFileSystem, TwoTransfersThatBothAskAreBothAnswered) {
+    sh(local, "mkdir a b && echo new-a > a/f && echo new-b > b/g");
+    sh(root, "echo old-a > f && echo old-b > g");
+    fs::KobZyrTransferOptions ask;
+    ask.addFlags(0x1);
+    RecordingProgress pa, pb;
+    pa.overwriteAnswer = pb.overwriteAnswer = true;
+    std::list<std::string> fa = {local + "/a/f"}, fb = {local + "/b/g"};
+    std::thread other([&] { fsys->copyTo(root, &fb, &ask, &pb); });
+    fsys->copyTo(root, &fa, &ask, &pa);
+    other.join();
+    EXPECT_EQ(pa.overwriteAsked, 1);
+    EXPECT_EQ(pb.overwriteAsked, 1);
+    EXPECT_EQ(pa.completed + pb.completed, 2);
+    EXPECT_EQ(sh(root, "cat f g"), "new-a\nnew-b\n");
 }
 
 TEST_F(RemoteFileSystem, FileOperationsDoWhatTheCommandsDoOnATwinTree) {
