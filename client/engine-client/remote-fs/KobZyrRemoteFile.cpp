@@ -92,6 +92,24 @@ bool unescape(const std::string& s, size_t& pos, std::string& out) {
     return true;
 }
 
+// A decimal number at at (a sign only where allowed), at moved past it.
+bool numberAt(const std::string& s, size_t& at, int& value, bool sign) {
+    bool negative = false;
+    if (sign && at < s.size() && s[at] == '-') negative = true, ++at;
+    const size_t begin = at;
+    int64_t v = 0;
+    for (; at < s.size() && s[at] >= '0' && s[at] <= '9' && at - begin < 9; ++at) v = v * 10 + (s[at] - '0');
+    if (at == begin) return false;
+    value = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
+bool expect(const std::string& s, size_t& at, char c) {
+    if (at >= s.size() || s[at] != c) return false;
+    ++at;
+    return true;
+}
+
 bool startsAsDot(const std::string& name) { return !name.empty() && name[0] == '.' && name != "." && name != ".."; }
 
 }  // namespace
@@ -129,19 +147,29 @@ void KobZyrRemoteFile::_parseLsText(bool escaped) {
         _size = 0;
         return;
     }
-    const QStringList date = QString::fromStdString(column(s, pos)).split(u'-');
-    if (date.size() != 3) return;
-    bool ok[3];
-    const int year = date[0].toInt(&ok[0]), month = date[1].toInt(&ok[1]), day = date[2].toInt(&ok[2]);
-    if (!ok[0] || !ok[1] || !ok[2]) return;
-    const QStringList time = QString::fromStdString(column(s, pos)).split(u'.');
-    if (time.size() != 2) return;
-    const QStringList hms = time[0].split(u':');
-    if (hms.size() != 3) return;
-    const int h = hms[0].toInt(&ok[0]), m = hms[1].toInt(&ok[1]), sec = hms[2].toInt(&ok[2]);
-    if (!ok[0] || !ok[1] || !ok[2]) return;
-    _nanoseconds = time[1].left(9).leftJustified(9, u'0').toInt();
-    _lastModified = QDateTime(QDate(year, month, day), QTime(h, m, sec), Qt::LocalTime);
+    // yyyy-mm-dd, then hh:mm:ss.fraction.
+    int year = 0, month = 0, day = 0, h = 0, m = 0, sec = 0;
+    const std::string date = column(s, pos);
+    size_t at = 0;
+    if (!numberAt(date, at, year, true) || !expect(date, at, '-') || !numberAt(date, at, month, false) ||
+        !expect(date, at, '-') || !numberAt(date, at, day, false) || at != date.size()) {
+        return;
+    }
+    const std::string time = column(s, pos);
+    at = 0;
+    if (!numberAt(time, at, h, false) || !expect(time, at, ':') || !numberAt(time, at, m, false) ||
+        !expect(time, at, ':') || !numberAt(time, at, sec, false) || !expect(time, at, '.')) {
+        return;
+    }
+    int fraction = 0, digits = 0;
+    for (; at < time.size() && time[at] >= '0' && time[at] <= '9'; ++at) {
+        if (digits < 9) fraction = fraction * 10 + (time[at] - '0'), ++digits;
+    }
+    if (at != time.size()) return;
+    for (; digits < 9; ++digits) fraction *= 10;
+    _nanoseconds = fraction;
+    _date = QDate(year, month, day);
+    _time = QTime(h, m, sec);
     const std::string zone = column(s, pos);
     if (zone.empty()) return;
     // One blank separates the zone from the name, which may itself begin
@@ -203,7 +231,8 @@ void KobZyrRemoteFile::_parseDirText(bool hidden, bool junctionAsLink, const QSt
         _errorMessage = line;
         return;
     }
-    _lastModified = QDateTime(QDate(y, mo, d), QTime(h, mi, 0), Qt::LocalTime);
+    _date = QDate(y, mo, d);
+    _time = QTime(h, mi, 0);
     const QString kind = take();
     bool junction = false;
     if (kind.startsWith(QLatin1String("<DIR>"), Qt::CaseInsensitive)) {

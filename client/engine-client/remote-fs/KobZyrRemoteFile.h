@@ -35,7 +35,11 @@ public:
     QString modes() const { return _modes; }
     QString owner() const { return _owner; }
     QString group() const { return _group; }
-    QDateTime lastModified() const { return _lastModified; }
+    // In local time, made when asked for (the time zone's rules are not
+    // cheap enough for every line of a big folder).
+    QDateTime lastModified() const {
+        return _date.isValid() ? QDateTime(_date, _time, Qt::LocalTime) : QDateTime();
+    }
     int64_t size() const { return _size; }
     // Decoded from UTF-8 for showing; bytes that are no UTF-8 do not survive
     // this form, they do the bytes form.
@@ -60,7 +64,8 @@ private:
     QString _modes;
     QString _owner;
     QString _group;
-    QDateTime _lastModified;
+    QDate _date;
+    QTime _time;
     int64_t _size = 0;
     std::string _fileName;
     std::string _symLinkTo;
