@@ -3,6 +3,8 @@
 // transferred trees, mv, rm -r, mkdir -p and ln on twin trees.
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -97,6 +99,20 @@ TEST_F(RemoteFileSystem, StatOfAFileAndOfALink) {
     EXPECT_EQ(link->fileNameBytes(), root + "/l -> x");
     EXPECT_EQ(link->symLinkToBytes(), "f ");
     EXPECT_THROW(fsys->statFile(root + "/missing", entry), fs::KobFileSystemException);
+}
+
+TEST_F(RemoteFileSystem, AFolderOfAHundredThousandEntriesIsListedInUnderTwoSeconds) {
+    sh(root, "mkdir big && cd big && seq -f 'entry %06g' 1 100000 | xargs -d '\\n' touch");
+    std::vector<fs::KobZyrRemoteFile*> files;
+    int64_t links = 0;
+    const auto start = std::chrono::steady_clock::now();
+    fsys->listFiles(root + "/big", files, links, false, true, false);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<std::unique_ptr<fs::KobZyrRemoteFile>> owned(files.begin(), files.end());
+    EXPECT_EQ(files.size(), 100002u);
+    EXPECT_LT(seconds, 2.0);
+    std::printf("listed 100000 remote entries in %.3f s\n", seconds);
+    sh(root, "rm -rf big");
 }
 
 }  // namespace
