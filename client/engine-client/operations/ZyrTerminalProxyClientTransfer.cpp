@@ -588,6 +588,13 @@ uint16_t ZyrTerminalProxyClientTransfer::waitForConfirmFileReponse(Event* event,
     return 0;
 }
 
+std::deque<ZyrTerminalProxyClientTransfer::Event*> ZyrTerminalProxyClientTransfer::takeQueuedEvents() {
+    std::lock_guard<std::mutex> lock(_queueLock);
+    std::deque<Event*> taken;
+    taken.swap(_queue);
+    return taken;
+}
+
 bool ZyrTerminalProxyClientTransfer::withdrawQuestion(Event* event) {
     std::lock_guard<std::mutex> lock(_queueLock);
     for (auto it = _queue.begin(); it != _queue.end(); ++it) {

@@ -102,12 +102,17 @@ public:
 
     bool isUpload() const { return _upload; }
 
-private:
+    // The object alone, not yet created in the engine.
     ZyrTerminalProxyClientTransfer(ZyrTerminalProxyClientHandler* handler, const fs::KobZyrTransferOptions& options,
                                    fs::KobZyrTransferProgress* progress, uint16_t terminalId, bool synchronise,
                                    bool upload, const std::string& remoteHost, uint16_t remotePort,
                                    const std::list<std::string>& sources, const std::string& destination,
                                    bool keepDotEntries);
+    // The events queued so far, oldest first, taken off the queue (the
+    // caller owns them).
+    std::deque<Event*> takeQueuedEvents();
+
+private:
     void _createOperation();
     void _createOperationSetupRsyncCompatible(void* request);
     uint16_t _notifyDataArgUint32(uint32_t value);
