@@ -162,6 +162,36 @@ void ZyrTerminalProxyClientChangeWorkingDirectory::_createOperation() {
     _createOperationRoundTrip(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
 }
 
+// ---- copy at the server
+
+ZyrTerminalProxyClientRemoteOperation* ZyrTerminalProxyClientRemoteOperation::createInstanceToTransferAtRemote(
+    ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration*, uint16_t terminalId,
+    const std::string& source, const std::string& destination) {
+    return created<ZyrTerminalProxyClientRemoteOperation>(handler, terminalId,
+                                                          [&](ZyrTerminalProxyClientRemoteOperation& p) {
+                                                              p._source = source;
+                                                              p._destination = destination;
+                                                              p._createTransferOperationAtRemote();
+                                                          });
+}
+
+// The nested transfer asks before it overwrites, and nobody answers a
+// question of the server's own transfer yes: an existing destination stays.
+void ZyrTerminalProxyClientRemoteOperation::_createTransferOperationAtRemote() {
+    auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateRop,
+                             "Creating command request of operation to create rop was failed.");
+    _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
+    setBool(r->use_transfer, true);
+    set(r->transfer.overwrite_mode, static_cast<uint32_t>(11));
+    setBool(r->transfer.copy_in_recursive, true);
+    setBool(r->transfer.preserve_permission, true);
+    if (!setText(r->transfer.destination_path, _destination)) failed(r, "Setting a destination path was failed.");
+    if (!addText(r->transfer.source_paths, _source)) {
+        failed(r, "Adding file name to a sequence in the request was failed.");
+    }
+    _createOperationRoundTrip(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
+}
+
 // ---- raw listing messages
 
 ZyrTerminalProxyClientListRawMessage* ZyrTerminalProxyClientListRawMessage::createInstance() {

@@ -97,6 +97,20 @@ private:
     std::string _path;
 };
 
+// A copy made at the server itself (a transfer the server runs). It never
+// replaces an existing destination.
+class ZyrTerminalProxyClientRemoteOperation : public ZyrTerminalProxyClientOperation {
+public:
+    static ZyrTerminalProxyClientRemoteOperation* createInstanceToTransferAtRemote(
+        ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration* configuration, uint16_t terminalId,
+        const std::string& source, const std::string& destination);
+
+private:
+    using ZyrTerminalProxyClientOperation::ZyrTerminalProxyClientOperation;
+    void _createTransferOperationAtRemote();
+    std::string _source, _destination;
+};
+
 // One message of a raw listing, assembled from its notifications.
 class ZyrTerminalProxyClientListRawMessage {
 public:

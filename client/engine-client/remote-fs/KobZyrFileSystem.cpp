@@ -486,6 +486,15 @@ void KobZyrFileSystem::syncTo(const std::string& remoteFolder, const std::string
 
 // ---- single-file operations
 
+void KobZyrFileSystem::copyFile(const std::string& source, const std::string& destination) {
+    qDebug("kob::fs::zyr_fs::cp_file ...");
+    _checkZyrTerminalProxyClient();
+    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientRemoteOperation::createInstanceToTransferAtRemote(
+                       handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(source, false),
+                       _normalizePathInto(destination, false))),
+                   "cp_file", VeskUtility::formatTStringDupAborted(source, destination));
+}
+
 void KobZyrFileSystem::createDirectory(const std::string& path, bool parents) {
     qDebug("kob::fs::zyr_fs::mkdir ...");
     _checkZyrTerminalProxyClient();

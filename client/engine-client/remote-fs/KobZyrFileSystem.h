@@ -57,6 +57,9 @@ public:
     void syncTo(const std::string& remoteFolder, const std::string& localFolder, const KobZyrTransferOptions* options,
                 KobZyrTransferProgress* progress);
 
+    // Copies a file or folder at the server; an existing destination is
+    // never replaced.
+    void copyFile(const std::string& source, const std::string& destination);
     void createDirectory(const std::string& path, bool parents = false);
     void createLink(const std::string& source, const std::string& destination, bool symbolic);
     void renameFile(const std::string& oldPath, const std::string& newPath);

@@ -169,6 +169,19 @@ TEST_F(RemoteFileSystem, FileOperationsDoWhatTheCommandsDoOnATwinTree) {
     EXPECT_EQ(sh(root, judge), sh(twin, judge));
 }
 
+TEST_F(RemoteFileSystem, ADuplicateIsWhatCpMakesAndNeverReplacesATarget) {
+    sh(root, "mkdir -p t/d && echo a > t/a && echo b > t/d/b && echo keep > t/existing");
+    fsys->copyFile(root + "/t/a", root + "/t/a copy");
+    fsys->copyFile(root + "/t/d", root + "/t/d copy");
+    EXPECT_EQ(sh(root, "sha256sum < 't/a copy'"), sh(root, "sha256sum < t/a"));
+    EXPECT_EQ(treeOf(root + "/t/d copy"), treeOf(root + "/t/d"));
+    try {
+        fsys->copyFile(root + "/t/a", root + "/t/existing");
+    } catch (const fs::KobFileSystemException&) {
+    }
+    EXPECT_EQ(sh(root, "cat t/existing"), "keep\n");
+}
+
 TEST_F(RemoteFileSystem, ARenameOntoAnExistingFileFailsAndKeepsBoth) {
     sh(root, "echo a > a && echo b > b");
     EXPECT_THROW(fsys->renameFile(root + "/a", root + "/b"), fs::KobFileSystemException);
