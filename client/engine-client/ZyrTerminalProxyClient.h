@@ -1,15 +1,121 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
+
+#include "zyrtpipc/filter.h"
+#include "zyrtpipc/head.h"
+
+namespace fs {
+class KobZyrSessionConfiguration;
+}
 
 namespace zyrtpc {
 
-// The engine client of one session. Its failure helpers are the one place
-// where an engine reason code becomes the user's text and the flag that the
-// connection is gone; each throws fs::KobFileSystemException.
+class ZyrTerminalProxyClientHandler;
+struct ZyrTerminalProxyClientAnswer;
+
+// What the user sees of a connect and how the engine's questions reach
+// the user: the connect dialog implements it; the callbacks come on the
+// handler's threads. Each question answers with a value, or with nothing
+// when the user cancels, which cancels the connect.
+class ZyrConnectListener {
+public:
+    // The user's decision on a server host key. A changed key (one that
+    // differs from the known entry) is accepted only with kReplaceKnownKey,
+    // an unknown one with either of the two.
+    enum class HostKeyDecision { kRefuse, kTrustNewKey, kReplaceKnownKey };
+
+    virtual ~ZyrConnectListener();
+    virtual void onHostnameResolving(const std::string& hostname);
+    virtual void onConnecting(const std::string& hostname);
+    virtual void onConnectionNegotiated(const std::string& hostname, int error, const std::string& cipher,
+                                        const std::string& description);
+    virtual void onSessionNegotiated(uint16_t reason, const std::string& cipher, const std::string& fingerprint,
+                                     const std::string& algorithm);
+    virtual void onAuthenticating();
+    virtual void onAuthenticationNegotiated(bool success, const std::string& username, uint16_t reason);
+    virtual void onStatNotified(const std::string& kind, const std::string& text, uint64_t sent, uint64_t received);
+    virtual void onStatRecordingPathNotified(const std::string& path);
+    // false: cancelled. The answer is wiped by the caller after use.
+    virtual bool onUsernameRequested(const std::string& hostname, std::string& username) = 0;
+    virtual bool onPassphraseRequested(const std::string& hostname, const std::string& username,
+                                       const std::string& prompt, std::string& passphrase) = 0;
+    virtual HostKeyDecision onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
+                                                 const std::string& fingerprint, bool changedKey) = 0;
+    // The open question went unanswered for the connect's time-out and the
+    // connect was ended: the prompt is to be closed (its answer is no
+    // longer used).
+    virtual void onQuestionTimedOut();
+    virtual bool sessionNegotiatedNotified();
+    virtual void onFinished(bool connected, bool aborted, bool authFailed, uint16_t reason);
+};
+
+// The engine client of one session: starts its own engine process,
+// connects to its socket, runs process-begin, the handler and
+// terminal-create, connects the terminal and ends it all again. Its
+// failure helpers are the one place where an engine reason code becomes
+// the user's text and the flag that the connection is gone; each throws
+// fs::KobFileSystemException.
 class ZyrTerminalProxyClient {
 public:
+    // Starts the engine (the bundle's, or enginePath when given) and
+    // creates the terminal; throws fs::KobFileSystemException.
+    static ZyrTerminalProxyClient* createInstance(fs::KobZyrSessionConfiguration* configuration,
+                                                  ZyrConnectListener* listener,
+                                                  const std::string& enginePath = std::string());
+    ZyrTerminalProxyClient(fs::KobZyrSessionConfiguration* configuration, ZyrConnectListener* listener);
+    virtual ~ZyrTerminalProxyClient();
+    ZyrTerminalProxyClient(const ZyrTerminalProxyClient&) = delete;
+    ZyrTerminalProxyClient& operator=(const ZyrTerminalProxyClient&) = delete;
+
+    // The whole connect; true when connected and authenticated.
+    bool _connect();
+    // Terminal is-working; never throws. True when the engine answered 0.
+    bool _touch();
+    // The normal end: terminal-close, the threads stopped, process-end.
+    void _close();
+    // Ends a connect or the terminal's work; never throws.
+    void abort(uint16_t reason = 0);
+
+    uint16_t getTerminalId() const { return _terminalId; }
+    bool isConnected() const { return _connected; }
+    uint16_t reason() const { return _reason; }
+    pid_t enginePid() const { return _enginePid; }
+    const std::string& socketPath() const { return _socketPath; }
+    ZyrTerminalProxyClientHandler* handler() const { return _handler; }
+    fs::KobZyrSessionConfiguration* configuration() const { return _configuration; }
+    // The engine's output for --version; empty when it cannot be run.
+    static std::string getBanner(const std::string& enginePath = std::string());
+    // The bundle's engine program.
+    static std::string defaultEnginePath();
+
+    // Callbacks of the handler.
+    void onHostnameResolving(const std::string& hostname);
+    void onConnecting(const std::string& hostname);
+    void onConnectionNegotiated(const std::string& hostname, uint16_t port, int error, const std::string& cipher,
+                                const std::string& description);
+    void onSessionNegotiated(uint16_t reason, const std::string& cipher, const std::string& fingerprint,
+                             const std::string& algorithm);
+    void onAuthenticating();
+    void onAuthenticationNegotiated(bool success, const std::string& username, uint16_t reason);
+    void onTcpStatNotified(const std::string& text, uint64_t sent, uint64_t received);
+    void onKelvStatNotified(const std::string& text, uint64_t sent, uint64_t received);
+    void onWsStatNotified(const std::string& text, uint64_t sent, uint64_t received);
+    void onMixedStatNotified(const std::string& text, uint64_t sent, uint64_t received);
+    void onStatRecordingPathNotified(const std::string& path);
+    void onUsernameInputRequested(const std::string& hostname, ZyrTerminalProxyClientAnswer& answer);
+    void onPassphraseInputRequested(const std::string& hostname, const std::string& username,
+                                    const std::string& prompt, const std::string& prePrompt,
+                                    ZyrTerminalProxyClientAnswer& answer);
+    void onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
+                              const std::string& fingerprint, bool newUnknownHostKey, bool hitAlternativeKnownHostKey,
+                              ZyrTerminalProxyClientAnswer& answer);
+
     [[noreturn]] static void throwFatal(const std::string& message, bool disconnected);
     [[noreturn]] static void throwFatal(const std::string& message, uint8_t exitCode, uint16_t reason);
     [[noreturn]] static void throwError(const std::string& message);
@@ -21,6 +127,67 @@ public:
 
     // True for the reasons after which the session's connection is gone.
     static bool isDisconnectingReason(uint16_t reason);
+
+    // How long a request the engine leaves unanswered may wait before the
+    // session counts as broken (the engine answers every request at once).
+    static int responseTimeoutMs;
+    // How long a question may stay unanswered before the connect ends with
+    // the idle reason; below 0: the configuration's transport time-out.
+    static int questionTimeoutMs;
+
+private:
+    void _setup(const std::string& enginePath);
+    void _setupCreateFilter(const std::string& enginePath);
+    bool _beginTerminalProxy();
+    bool _createTerminalProxy();
+    void _connectStart();
+    bool _connectIsWorking();
+    bool _connectCheckResult();
+    // A terminal request through the handler; the response or null. Never
+    // throws.
+    __ZYRTPIPC_CMD_RESP* _exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs);
+    void _shutdownTerminalProxy(bool normallyClose, bool breakDown);
+    void _closeTerminalProxy(bool bounded);
+    bool _endTerminalProxy();
+    bool _bareExchange(__ZYRTPIPC_CMD_REQ* request, uint32_t expectedCmdId, int timeoutMs);
+    void _stopHandler();
+    void _reapEngine();
+    void _teardown(bool breakDown);
+
+    fs::KobZyrSessionConfiguration* _configuration;
+    ZyrConnectListener* _listener;
+    ZYRTPIPC_FILTER* _filter = nullptr;
+    int _socket = -1;
+    std::string _socketPath;
+    pid_t _enginePid = -1;
+    ZyrTerminalProxyClientHandler* _handler = nullptr;
+    uint16_t _terminalId = 0;
+    bool _ipcLibStarted = false;
+    bool _beginPerformed = false;
+    bool _ipcClosePerformed = false;
+    bool _closeAnswered = false;
+    bool _endPerformed = false;
+    bool _endAnswered = false;
+    bool _socketShut = false;
+    bool _connected = false;
+    bool _authFailed = false;
+    uint16_t _reason = 0;
+    bool _handlerStopped = false;
+    bool _aborted = false;
+    std::atomic<bool> _cancelled{false};
+    // An abort asked for from another thread while the connect polls: the
+    // connecting thread sends it between two of its exchanges.
+    std::atomic<bool> _connecting{false};
+    std::thread::id _connectThread;
+    std::atomic<bool> _abortRequested{false};
+    std::atomic<uint16_t> _abortReason{0};
+    // When the open question was asked (monotonic milliseconds), 0 when
+    // none is open.
+    std::atomic<int64_t> _questionSince{0};
+    void _questionOpened();
+    void _questionClosed();
+    bool _questionTimedOut();
+    bool _shutdownPerformed = false;
 };
 
 }  // namespace zyrtpc

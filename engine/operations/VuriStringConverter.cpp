@@ -192,10 +192,10 @@ ZyrpString* VuriStringConverter::convert(const std::string& text) const {
     if (out.size() > std::numeric_limits<uint16_t>::max()) {
         refuse(__LINE__);
     }
-    _SEFOLogDebug(kClazz, 0, __LINE__,
-                  identity ? "convert idetity %s(%u) -> %s(%u), %s" : "convert %s(%u) -> %s(%u), %s",
+    // The text itself is not logged: it may be a user name or a path.
+    _SEFOLogDebug(kClazz, 0, __LINE__, identity ? "convert idetity %s(%u) -> %s(%u)" : "convert %s(%u) -> %s(%u)",
                   _hostEncoding.c_str(), static_cast<unsigned>(input.size()), _transferEncoding.c_str(),
-                  static_cast<unsigned>(out.size()), std::string(input).c_str());
+                  static_cast<unsigned>(out.size()));
     return new ZyrpString(static_cast<uint16_t>(out.size()), reinterpret_cast<const uint8_t*>(out.data()));
 }
 

@@ -164,10 +164,11 @@ std::string ZyrTerminalProxySecurityInteractionHandler::onPassphraseRequested(co
         _abandon();
     }
     request->head.term_id = _termId;
+    // The pre-prompt names the user: only its length is traced.
     ZYRTP_TRACE(SECURITY_HANDLER_TAG_,
-                "CONFIRM PASSPHRASE : term_id=%u, hostname=%s(%d), prompt=%s(%d), pre_prompt=%s(%d)", _termId,
+                "CONFIRM PASSPHRASE : term_id=%u, hostname=%s(%d), prompt=%s(%d), pre_prompt=(%zu)(%d)", _termId,
                 request->hostname.value, request->hostname.unset, request->prompt_message.value,
-                request->prompt_message.unset, request->pre_prompt_message.value, request->pre_prompt_message.unset);
+                request->prompt_message.unset, prePrompt.size(), request->pre_prompt_message.unset);
     _ask(request, ZYRTPIPC_ReleaseCmdReqTermConfirmPassphrase, PASSPHRASE);
     std::string answer = _takeResultAsString(PASSPHRASE);
     ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "PASSPHRASE taken.");

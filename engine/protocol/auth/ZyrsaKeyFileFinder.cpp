@@ -55,10 +55,9 @@ ZyrsaKeyFileFinder* ZyrsaKeyFileFinder::createForPrivateKey(const std::string& s
                                                             const std::string& selector, const std::string& user,
                                                             const std::string& passphrase,
                                                             const std::string& remoteUser) {
-    _SEFOLogDebug(CLAZZ, 0, __LINE__,
-                  "create_for_privkey search_at=%s (ext %s), num_key_paths=%zu (selector %s), user=%s (remote %s)",
-                  searchDirectory.c_str(), extension.c_str(), keyPaths.size(), selector.c_str(), user.c_str(),
-                  remoteUser.c_str());
+    // The user names are not logged.
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "create_for_privkey search_at=%s (ext %s), num_key_paths=%zu (selector %s)",
+                  searchDirectory.c_str(), extension.c_str(), keyPaths.size(), selector.c_str());
     return new ZyrsaKeyFileFinder(searchDirectory, extension, KIND_PRIVATE_KEY_, keyPaths, selector, "", "", "", user,
                                   passphrase, UID_UNUSED_, "", remoteUser);
 }

@@ -376,6 +376,17 @@ std::unique_ptr<sefo::security::cert::SefoCertificate> ZyrpSessionClientAuthHand
     return nullptr;
 }
 
+namespace {
+
+// The notice as the log keeps it: without the account ("at user@host") it
+// ends with, since no user name goes into a log.
+std::string withoutAccount(const std::string& notice) {
+    const std::string::size_type at = notice.rfind(" for public key at ");
+    return at == std::string::npos ? notice : notice.substr(0, at) + " for public key";
+}
+
+}  // namespace
+
 std::string ZyrpSessionClientAuthHandler::_authenticatingNotice(const std::string& path, bool agent,
                                                                 const std::string& comment,
                                                                 const std::string& algorithm) const {
@@ -471,7 +482,7 @@ bool ZyrpSessionClientAuthHandler::_loadKeyAskingPassphrase(const std::string& p
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_pka_token_resp_on_key key_loaded [without_passphrase].");
         if (!notice.empty()) {
             _ZYR_CLITerminalLog(false, "%s", notice.c_str());
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", notice.c_str());
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", withoutAccount(notice).c_str());
         }
         return true;
     } catch (const ZyrsaAuthException& e) {
@@ -486,7 +497,7 @@ bool ZyrpSessionClientAuthHandler::_loadKeyAskingPassphrase(const std::string& p
     }
     for (int i = 0; i < props.getNumberOfPasswordPrompts(); ++i) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_pka_token_resp_on_key request_pphrase_for_rsa_key ...");
-        if (!notice.empty()) _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", notice.c_str());
+        if (!notice.empty()) _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", withoutAccount(notice).c_str());
         const bool asked = props.getPassphrase().empty();
         _requestPassphrase("Passphrase for the key", notice, true);
         if (asked && !props.getPassphrase().empty()) _passphraseForKey = true;

@@ -1,0 +1,796 @@
+#include "client/engine-client/ZyrTerminalProxyClient.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QtGlobal>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "client/engine-client/KobFileSystemException.h"
+#include "client/engine-client/KobZyrSessionConfiguration.h"
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/engine-client/ZyrTerminalProxyClientHandler.h"
+#include "client/engine-client/ZyrTerminalProxyClientMessages.h"
+#include "client/engine-client/ZyrTerminalProxyClientThreads.h"
+#include "zyrtpipc/commands.h"
+#include "zyrtpipc/element.h"
+#include "zyrtpipc/local_socket.h"
+#include "zyrtpipc/log.h"
+
+extern char** environ;
+
+namespace zyrtpc {
+
+using Clock = std::chrono::steady_clock;
+
+int ZyrTerminalProxyClient::responseTimeoutMs = 10000;
+int ZyrTerminalProxyClient::questionTimeoutMs = -1;
+
+ZyrConnectListener::~ZyrConnectListener() = default;
+void ZyrConnectListener::onHostnameResolving(const std::string&) {}
+void ZyrConnectListener::onConnecting(const std::string&) {}
+void ZyrConnectListener::onConnectionNegotiated(const std::string&, int, const std::string&, const std::string&) {}
+void ZyrConnectListener::onSessionNegotiated(uint16_t, const std::string&, const std::string&, const std::string&) {
+}
+void ZyrConnectListener::onAuthenticating() {}
+void ZyrConnectListener::onAuthenticationNegotiated(bool, const std::string&, uint16_t) {}
+void ZyrConnectListener::onStatNotified(const std::string&, const std::string&, uint64_t, uint64_t) {}
+void ZyrConnectListener::onStatRecordingPathNotified(const std::string&) {}
+bool ZyrConnectListener::sessionNegotiatedNotified() { return true; }
+void ZyrConnectListener::onQuestionTimedOut() {}
+void ZyrConnectListener::onFinished(bool, bool, bool, uint16_t) {}
+
+namespace {
+
+const char kAppNameArgument[] = "--app-name=Morvex Selune dialog";
+const char kEngineInBundle[] = "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
+const char kCreateFailed[] = "Creating a terminal proxy for ZYR protocol was failed.\n";
+constexpr int kConnectRetryMs = 16;
+constexpr int kConnectGiveUpMs = 3000;
+constexpr int kBareExchangeMs = 2000;
+// How long an engine may take to end: after it answered process-end, and
+// after its channel was shut without that answer.
+constexpr int kEngineExitMs = 5000;
+constexpr int kBrokenEngineExitMs = 2000;
+
+[[noreturn]] void failStart(const char* second) {
+    ZyrTerminalProxyClient::throwFatal(std::string(kCreateFailed) + second, false);
+}
+
+void ipcLogLine(const char* tag, int line, const char* text) { qDebug("%s:L%d:%s", tag, line, text); }
+void ipcLogNothing(const char*, int, const char*) {}
+const ZYRTPIPC_LOGGING kIpcLogging = {ipcLogLine, ipcLogNothing, ipcLogLine, ipcLogLine,
+                                      ipcLogLine, ipcLogLine,    ipcLogLine, ipcLogLine};
+
+void processEvents() {
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+}
+
+template <class T>
+T* created(T* (*create)()) {
+    T* message = create();
+    if (message == nullptr) qInfo("kob::zyrtpc::term skipped [create_failed].");
+    return message;
+}
+
+void setText(ZYRTPIPC_DataArgNTS& arg, const std::string& text, const char* failure) {
+    if (ZYRTPIPC_DataArgNTSSetValue(&arg, text.c_str()) != 0) ZyrTerminalProxyClient::throwFatal(failure, false);
+    arg.unset = 0;
+}
+
+template <class A, class V>
+void setValue(A& arg, V value) {
+    arg.value = value;
+    arg.unset = 0;
+}
+
+}  // namespace
+
+std::string ZyrTerminalProxyClient::defaultEnginePath() {
+    return VeskPersistentUtility::appLocationPrefixedPathAsTstring(kEngineInBundle);
+}
+
+ZyrTerminalProxyClient::ZyrTerminalProxyClient(fs::KobZyrSessionConfiguration* configuration,
+                                               ZyrConnectListener* listener)
+    : _configuration(configuration), _listener(listener) {}
+
+ZyrTerminalProxyClient::~ZyrTerminalProxyClient() {
+    _teardown(true);
+    delete _handler;
+    _handler = nullptr;
+}
+
+ZyrTerminalProxyClient* ZyrTerminalProxyClient::createInstance(fs::KobZyrSessionConfiguration* configuration,
+                                                               ZyrConnectListener* listener,
+                                                               const std::string& enginePath) {
+    qDebug("kob::zyrtpc::term::create ...");
+    auto* client = new (std::nothrow) ZyrTerminalProxyClient(configuration, listener);
+    if (client == nullptr) return nullptr;
+    try {
+        client->_setup(enginePath);
+    } catch (...) {
+        qDebug("kob::zyrtpc::term::create skipped [exception].");
+        delete client;
+        throw;
+    }
+    qDebug("kob::zyrtpc::term::create done.");
+    return client;
+}
+
+void ZyrTerminalProxyClient::_setup(const std::string& enginePath) {
+    qDebug("kob::zyrtpc::term::setup ...");
+    if (ZYRTPIPC_Startup() != 0) failStart("Starting up the library to access to ZYR terminal proxy was failed.");
+    _ipcLibStarted = true;
+    if (_configuration->enableIPCLog()) {
+        ZYRTPIPC_EnableLogging();
+        ZYRTPIPC_SetCallbackLogging(&kIpcLogging);
+    } else {
+        ZYRTPIPC_DisableLogging();
+    }
+    _setupCreateFilter(enginePath);
+    if (!_beginTerminalProxy()) failStart("Starting sequence with the ZYR terminal proxy was failed.");
+    _handler = ZyrTerminalProxyClientHandler::createInstance(_filter, this);
+    if (_handler == nullptr) failStart("Creating the ZYR terminal proxy handler was failed.");
+    if (!_createTerminalProxy()) failStart("Creating sequence with the ZYR terminal proxy was failed.");
+    qDebug("kob::zyrtpc::term::setup done.");
+}
+
+// The engine is started without a shell, with only the standard
+// descriptors, and its socket is trusted only when the engine's user and
+// process listen on it: the password goes over it.
+void ZyrTerminalProxyClient::_setupCreateFilter(const std::string& enginePath) {
+    const std::string program = enginePath.empty() ? defaultEnginePath() : enginePath;
+    std::vector<char> programArg(program.begin(), program.end());
+    programArg.push_back('\0');
+    std::vector<char> nameArg(kAppNameArgument, kAppNameArgument + sizeof kAppNameArgument);
+    char* argv[] = {programArg.data(), nameArg.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) failStart("Forking was failed.");
+    _enginePid = pid;
+
+    char path[256];
+    if (ZYRTPIPC_GetLocalSocketPath(pid, path, sizeof path) != 0) {
+        failStart("Creating a socket connecting to the child process where the external program will run was failed.");
+    }
+    _socketPath = path;
+    const auto start = Clock::now();
+    for (;;) {
+        int fd = -1;
+        if (ZYRTPIPC_ConnectLocalSocket(path, pid, &fd) == 0) {
+            _socket = fd;
+            break;
+        }
+        const int error = errno;
+        if (error == EACCES) {
+            ZyrTerminalProxyClient::throwFatal(
+                std::string(kCreateFailed) + "The engine's socket " + path +
+                    " is held by another user or process; it was not used.",
+                false);
+        }
+        if (error != ENOENT && error != ECONNREFUSED) {
+            failStart("Connecting to the child process where the external program will run was failed.");
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            _enginePid = -1;
+            failStart("The external program ended before it could be connected to.");
+        }
+        if (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() > kConnectGiveUpMs) {
+            failStart("Connecting to the child process where the external program will run was timed out.");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kConnectRetryMs));
+    }
+    _filter = ZYRTPIPC_CreateFilter(pid, _socket, _socket);
+    if (_filter == nullptr) {
+        failStart("Creating a socket connecting to the child process where the external program will run was failed.");
+    }
+}
+
+// One request and its answer on the bare channel (no handler thread
+// reads it), waiting at most timeoutMs for each part of the answer.
+bool ZyrTerminalProxyClient::_bareExchange(__ZYRTPIPC_CMD_REQ* request, uint32_t expectedCmdId, int timeoutMs) {
+    const int sent = messages::sendRequest(_filter, request);
+    messages::releaseRequest(request);
+    if (sent != 0) return false;
+    timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    ::setsockopt(_socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    bool ok = false;
+    uint8_t type = 0;
+    __ZYRTPIPC_CMD_RESP head{};
+    if (ZYRTPIPC_recv_header_constructed(_filter, &type) == 0 && type == ZYRTPIPC_CONSTRUCTED_CMD_RESP &&
+        ZYRTPIPC_recv_CmdResp(_filter, &head) == 0 && head.cmd_id == expectedCmdId) {
+        int error = 0;
+        __ZYRTPIPC_CMD_RESP* response = messages::receiveResponse(_filter, head, &error);
+        ok = response != nullptr && response->result == 0;
+        messages::releaseResponse(response);
+    }
+    timeval none{0, 0};
+    ::setsockopt(_socket, SOL_SOCKET, SO_RCVTIMEO, &none, sizeof none);
+    return ok;
+}
+
+bool ZyrTerminalProxyClient::_beginTerminalProxy() {
+    qDebug("kob::zyrtpc::term::begin_term ...");
+    if (_beginPerformed) return false;
+    _beginPerformed = true;
+    auto* request = created(ZYRTPIPC_CreateCmdReqProcBegin);
+    if (request == nullptr) return false;
+    const fs::KobZyrSessionConfiguration& c = *_configuration;
+    if (!c.appLogFile().empty() &&
+        ZYRTPIPC_DataArgNTSSetValue(&request->app_log_path, c.appLogFile().c_str()) != 0) {
+        ZYRTPIPC_ReleaseCmdReqProcBegin(request);
+        throwFatal("Setting an application logging file path was failed.", false);
+    }
+    setValue(request->app_log_level, static_cast<uint32_t>(c.appLogLevel()));
+    setValue(request->app_log_rolling_fsize, static_cast<uint64_t>(c.appLogRollingFileSize()));
+    setValue(request->app_log_rolling_backups, static_cast<uint32_t>(c.appLogRollingBackups()));
+    setValue(request->investigation, c.investigationLog() ? 1 : 0);
+    setValue(request->term_proxy_log, c.enableTermProxyLog() ? 1 : 0);
+    setValue(request->ipc_log, c.enableIPCLog() ? 1 : 0);
+    if (c.termpProxyLogKeepTime() > 0) {
+        setValue(request->term_proxy_log_keep_time, static_cast<uint32_t>(c.termpProxyLogKeepTime()));
+    }
+    const bool ok = _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(request), ZYRTPIPC_CMD_ID_PROC_BEGIN,
+                                  kBareExchangeMs);
+    qDebug(ok ? "kob::zyrtpc::term::begin_term done." : "kob::zyrtpc::term::begin_term skipped [failed].");
+    return ok;
+}
+
+__ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClient::_exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs) {
+    if (_handler == nullptr) {
+        messages::releaseRequest(request);
+        return nullptr;
+    }
+    uint16_t seq = 0;
+    if (_handler->generateCmdSeq(seq) != 0) {
+        messages::releaseRequest(request);
+        return nullptr;
+    }
+    request->seq = seq;
+    if (_handler->pushCmdReq(request, true, timeoutMs) != 0) {
+        messages::releaseRequest(request);
+        return nullptr;
+    }
+    __ZYRTPIPC_CMD_RESP* response = nullptr;
+    _handler->nextCmdResp(response, true, timeoutMs);
+    return response;
+}
+
+namespace {
+
+// The steps of a throwing exchange: a response with result 0, or the
+// step's failure.
+template <class Request>
+__ZYRTPIPC_CMD_RESP* throwingExchange(ZyrTerminalProxyClientHandler* handler, Request* request) {
+    auto* plain = reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(request);
+    uint16_t seq = 0;
+    if (handler->generateCmdSeq(seq) != 0) {
+        messages::releaseRequest(plain);
+        ZyrTerminalProxyClient::throwFatal("Generating command sequence was failed.", false);
+    }
+    plain->seq = seq;
+    uint16_t pushed = 0;
+    try {
+        pushed = handler->pushCmdReq(plain, false, -1);
+    } catch (...) {
+        messages::releaseRequest(plain);
+        throw;
+    }
+    if (pushed != 0) {
+        messages::releaseRequest(plain);
+        ZyrTerminalProxyClient::throwFatal("Pushing a command request was failed.", false);
+    }
+    __ZYRTPIPC_CMD_RESP* response = nullptr;
+    const uint16_t fetched = handler->nextCmdResp(response, false, ZyrTerminalProxyClient::responseTimeoutMs);
+    if (fetched == ZyrTerminalProxyClientHandler::kTimedOut) {
+        ZyrTerminalProxyClient::throwFatal("The ZYR terminal proxy does not answer.", true);
+    }
+    if (fetched != 0) ZyrTerminalProxyClient::throwFatal("Fetching the next command response was failed.", true);
+    if (response->result != 0) {
+        messages::releaseResponse(response);
+        ZyrTerminalProxyClient::throwFatal("The result of a command sequence is not successfull.", false);
+    }
+    return response;
+}
+
+}  // namespace
+
+bool ZyrTerminalProxyClient::_createTerminalProxy() {
+    qDebug("kob::zyrtpc::term::create_term ...");
+    auto* request = created(ZYRTPIPC_CreateCmdReqTermCreate);
+    if (request == nullptr) return false;
+    const fs::KobZyrSessionConfiguration& c = *_configuration;
+    ZYRTPIPC_DataArgNTSSetValue(&request->application_name, "Selune_Dialog");
+    if (!c.statLogDir().empty() && !c.statLogFileNamePrefix().empty()) {
+        ZYRTPIPC_DataArgNTSSetValue(&request->statistics_log_path,
+                                    (c.statLogDir() + "\\" + c.statLogFileNamePrefix()).c_str());
+    }
+    setValue(request->statistics_log_application, c.appStatLog() ? 1 : 0);
+    setValue(request->statistics_log_transport, c.transportStatLog() ? 1 : 0);
+    __ZYRTPIPC_CMD_RESP* response = nullptr;
+    try {
+        response = throwingExchange(_handler, request);
+    } catch (const fs::KobFileSystemException& e) {
+        if (e.disconnected()) throw;
+        return false;
+    }
+    // The terminal id is in the answer's head.
+    _terminalId = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM*>(response)->term_id;
+    messages::releaseResponse(response);
+    qDebug("kob::zyrtpc::term::create_term done (term_id %u).", _terminalId);
+    return true;
+}
+
+void ZyrTerminalProxyClient::_connectStart() {
+    qDebug("kob::zyrtpc::term::connect_start term_id %u ...", _terminalId);
+    auto* r = ZYRTPIPC_CreateCmdReqTermConnectStart();
+    if (r == nullptr) throwFatal("Creating command request to connect was failed.", false);
+    r->head.term_id = _terminalId;
+    const fs::KobZyrSessionConfiguration& c = *_configuration;
+    try {
+        setText(r->host, c.hostname(), "Setting a hostname was failed.");
+        setValue(r->port, static_cast<uint16_t>(c.portNumber()));
+        ZYRTPIPC_DataArgSeqUint16AddValue(&r->transport_char_encoding, static_cast<uint16_t>(c.transportCharEncoding()));
+        r->transport_char_encoding.unset = 0;
+        for (int i = 0; i < c.digestCount(); ++i) {
+            ZYRTPIPC_DataArgSeqUint16AddValue(&r->digest_method, static_cast<uint16_t>(c.digest(i)));
+        }
+        r->digest_method.unset = 0;
+        for (int i = 0; i < c.cipherCount(); ++i) {
+            ZYRTPIPC_DataArgSeqUint16AddValue(&r->crypt_method, static_cast<uint16_t>(c.cipher(i)));
+        }
+        r->crypt_method.unset = 0;
+        setValue(r->transport_timeout, static_cast<uint32_t>(c.transportTimeout()));
+        setValue(r->require_server_cert_security, 1);
+        setValue(r->reject_fallback_server_cert_security, 1);
+        setValue(r->strict_host_key_checking, static_cast<uint32_t>(c.strictHostKeyChecking()));
+        setValue(r->pam_authentication, c.passwordAuthentication() ? 1 : 0);
+        setValue(r->win_logon_user_authentication, c.passwordAuthentication() ? 1 : 0);
+        setValue(r->pub_key_authentication, c.pubkeyAuthentication() ? 1 : 0);
+        setValue(r->transport_protocol, c.ws() ? 3u : c.kelv() ? 2u : 1u);
+        if (c.compression() > 0) {
+            setValue(r->compress, 1);
+            setValue(r->compress_header, 1);
+            setValue(r->compress_content, 1);
+            setValue(r->compress_level, static_cast<uint32_t>(c.compression()));
+        }
+        if (!c.privateKeySearchDir().empty()) {
+            setText(r->private_key_search_dir, c.privateKeySearchDir(),
+                    "Setting private key search directory was failed.");
+        }
+        if (!c.privateKeyFile().empty()) {
+            setText(r->private_key_file, c.privateKeyFile(), "Setting a private key file was failed.");
+        }
+        setText(r->username, c.username(), "Setting a user name was failed.");
+        setText(r->passphrase, c.password(), "Setting a passphrase was failed.");
+        setValue(r->ssh_key_agent, c.sshKeyAgent() || c.acceptOtherKeysInAgent() ? 1 : 0);
+        setValue(r->private_key_file_bound_agent, c.acceptOtherKeysInAgent() ? 0 : 1);
+        if (c.kelv()) {
+            setValue(r->kelv_port, c.kelvUdpPort());
+            static const char* const modes[] = {nullptr, "FAIR", "FAIR_FAST_START", "AGGRESSIVE", "MODEST"};
+            if (c.kelvCongCtrl() >= 1 && c.kelvCongCtrl() <= 4) {
+                setText(r->kelv_cong_control, modes[c.kelvCongCtrl()], "Setting Kelv mode was failed.");
+            }
+            setValue(r->kelv_sending_buffer_size, static_cast<uint64_t>(c.kelvSndBufSize()));
+            setValue(r->kelv_receiving_buffer_size, static_cast<uint64_t>(c.kelvRcvBufSize()));
+            setValue(r->kelv_mss, c.kelvMssAutoDetection() ? 0xFFFFFFFFu : static_cast<uint32_t>(c.kelvMss()));
+        }
+        if (c.ws()) {
+            setValue(r->ws_no_secure, c.wsNoSecure() ? 1 : 0);
+            setValue(r->wss_no_check_cert, c.wssNoCheckCertificate() ? 1 : 0);
+            setValue(r->ws_proxy_direct, c.wsEnableProxy() ? 0 : 1);
+            if (!c.wsProxyServer().empty()) {
+                setText(r->ws_proxy, c.wsProxyServer(), "Setting proxy server address and port was failed.");
+            }
+            if (!c.wsProxyBypassList().empty()) {
+                setText(r->ws_proxy_bypass_list, c.wsProxyBypassList(), "Setting proxy bypass list was failed.");
+            }
+        }
+        setValue(r->ignore_cert_cn_invalid, 0);
+        setValue(r->ignore_cert_date_and_time_invalid, 0);
+        if (c.ignoreUnknownCa()) {
+            qWarning("kob::zyrtpc::term::connect_start accepts a certificate of an unknown authority.");
+        }
+        setValue(r->ignore_unknown_ca, c.ignoreUnknownCa() ? 1 : 0);
+        for (const char* name : {"LANG", "LANGUAGE", "LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
+                                 "LC_MESSAGES", "LC_ALL", "HUMAN_BLOCKS"}) {
+            ZYRTPIPC_DataArgSeqNTSAddValue(&r->env_var_mods, (std::string("unset neg ") + name).c_str());
+        }
+        r->env_var_mods.unset = 0;
+        const int64_t speed = c.speedLimit();
+        const uint64_t limit = speed >= 1 && static_cast<uint64_t>(speed) <= 0x0FFFFFFFFFFFFFFEull
+                                   ? static_cast<uint64_t>(speed) * 8
+                                   : 0xFFFFFFFFFFFFFFFFull;
+        setValue(r->bandwidth_limitation_send, limit);
+        setValue(r->bandwidth_limitation_recv, limit);
+        if (c.mcd() > 0) setValue(r->mcd, static_cast<uint32_t>(c.mcd()));
+    } catch (...) {
+        messages::releaseRequest(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
+        throw;
+    }
+    messages::releaseResponse(throwingExchange(_handler, r));
+    qDebug("kob::zyrtpc::term::connect_start done.");
+}
+
+bool ZyrTerminalProxyClient::_connectIsWorking() {
+    auto* r = ZYRTPIPC_CreateCmdReqTermConnectIsWorking();
+    if (r == nullptr) throwFatal("Creating command request to check if connecting is performing was failed.", false);
+    r->head.term_id = _terminalId;
+    auto* response =
+        reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_IS_WORKING*>(throwingExchange(_handler, r));
+    const bool working = !response->working.unset && response->working.value != 0;
+    messages::releaseResponse(reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(response));
+    return working;
+}
+
+bool ZyrTerminalProxyClient::_connectCheckResult() {
+    auto* r = ZYRTPIPC_CreateCmdReqTermConnectGetResult();
+    if (r == nullptr) throwFatal("Creating command request to get result of connecting was failed.", false);
+    r->head.term_id = _terminalId;
+    auto* response =
+        reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_GET_RESULT*>(throwingExchange(_handler, r));
+    const bool set = !response->reason.unset;
+    _reason = set ? response->reason.value : 0;
+    messages::releaseResponse(reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(response));
+    if (_reason == 0x9008) _authFailed = true;
+    qDebug("kob::zyrtpc::term::connect_check_result done (%d, %04X).", set && _reason == 0 ? 1 : 0, _reason);
+    return set && _reason == 0;
+}
+
+bool ZyrTerminalProxyClient::_connect() {
+    qDebug("kob::zyrtpc::term::connect ...");
+    // The key file is read by the engine during the connect only.
+    struct KeyFile {
+        fs::KobZyrSessionConfiguration* c;
+        ~KeyFile() { c->removePrivateKeyFileTemporary(); }
+    } keyFile{_configuration};
+    _connectThread = std::this_thread::get_id();
+    _connecting = true;
+    struct Done {
+        std::atomic<bool>& flag;
+        ~Done() { flag = false; }
+    } done{_connecting};
+    try {
+        _connectStart();
+        bool idle = false;
+        while (!_aborted && !_cancelled && !_abortRequested && _connectIsWorking()) {
+            processEvents();
+            if (_questionTimedOut()) {
+                idle = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        processEvents();
+        if (idle) {
+            // Nobody answered: the connect ends with the idle reason.
+            qInfo("kob::zyrtpc::term::connect skipped [question_timed_out].");
+            _listener->onQuestionTimedOut();
+            abort(0x9FFB);
+            _reason = 0x9FFB;
+        }
+        if (_abortRequested && !_aborted) abort(_abortReason);
+        if (_cancelled && !_aborted) abort(0);
+        _connected = _aborted ? false : _connectCheckResult();
+    } catch (const fs::KobFileSystemException& e) {
+        qDebug("kob::zyrtpc::term::connect ex_thrown [fs_exception disconnected=%d %s].", e.disconnected() ? 1 : 0,
+               e.what());
+        _teardown(false);
+        throw;
+    } catch (...) {
+        _teardown(false);
+        throw;
+    }
+    const auto start = Clock::now();
+    while (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < 500 &&
+           !_listener->sessionNegotiatedNotified()) {
+        processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    processEvents();
+    _listener->onFinished(_connected, _aborted, _authFailed, _reason);
+    if (!_connected) _teardown(false);
+    qDebug("kob::zyrtpc::term::connect done (%d, aborted %d auth_failed %d reason %04X).", _connected ? 1 : 0,
+           _aborted ? 1 : 0, _authFailed ? 1 : 0, _reason);
+    return _connected && !_authFailed;
+}
+
+bool ZyrTerminalProxyClient::_touch() {
+    if (_ipcClosePerformed || _handler == nullptr) return false;
+    auto* r = ZYRTPIPC_CreateCmdReqTermIsWorking();
+    if (r == nullptr) return false;
+    r->head.term_id = _terminalId;
+    __ZYRTPIPC_CMD_RESP* response = _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), responseTimeoutMs);
+    const bool ok = response != nullptr && response->result == 0;
+    messages::releaseResponse(response);
+    return ok;
+}
+
+void ZyrTerminalProxyClient::abort(uint16_t reason) {
+    qDebug("kob::zyrtpc::term::abort reason %04X ...", reason);
+    if (_connecting && std::this_thread::get_id() != _connectThread) {
+        _abortReason = reason;
+        _abortRequested = true;
+        return;
+    }
+    if (!_ipcClosePerformed && _handler != nullptr) {
+        _ipcClosePerformed = true;
+        auto* r = ZYRTPIPC_CreateCmdReqTermAbort();
+        if (r != nullptr) {
+            r->head.term_id = _terminalId;
+            setValue(r->reason, reason == 0 ? uint16_t{0x9FFD} : reason);
+            __ZYRTPIPC_CMD_RESP* response = _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), 1000);
+            messages::releaseResponse(response);
+        }
+    }
+    _aborted = true;
+    qDebug("kob::zyrtpc::term::abort done.");
+}
+
+void ZyrTerminalProxyClient::_close() {
+    qDebug("kob::zyrtpc::term::close ...");
+    _shutdownTerminalProxy(true, false);
+    qDebug("kob::zyrtpc::term::close done.");
+}
+
+void ZyrTerminalProxyClient::_closeTerminalProxy(bool bounded) {
+    if (_ipcClosePerformed || _handler == nullptr) return;
+    _ipcClosePerformed = true;
+    auto* r = ZYRTPIPC_CreateCmdReqTermClose();
+    if (r == nullptr) return;
+    r->head.term_id = _terminalId;
+    __ZYRTPIPC_CMD_RESP* response =
+        _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), bounded ? 1000 : responseTimeoutMs);
+    _closeAnswered = response != nullptr;
+    messages::releaseResponse(response);
+}
+
+// Stops and joins the three threads. A receiver still blocked in a read
+// (the engine never answered the close) is freed by shutting the socket,
+// which also ends the engine.
+void ZyrTerminalProxyClient::_stopHandler() {
+    if (_handlerStopped || _handler == nullptr) return;
+    _handlerStopped = true;
+    _handler->shutdown();
+    const auto start = Clock::now();
+    while (!_handler->receiver()->isFinished() &&
+           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < 100) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!_handler->receiver()->isFinished() && _socket >= 0) {
+        ::shutdown(_socket, SHUT_RDWR);
+        _socketShut = true;
+    }
+    _handler->join();
+}
+
+// Process-end on the bare channel. The engine answers it only after a
+// terminal-close, so an aborted terminal is closed here first.
+bool ZyrTerminalProxyClient::_endTerminalProxy() {
+    if (_endPerformed || _filter == nullptr) return false;
+    _endPerformed = true;
+    if (_handler != nullptr && _handler->receiver()->getErrno() != 0) return false;
+    if (_socketShut) return false;
+    if (_aborted && !_closeAnswered && _terminalId != 0) {
+        auto* r = ZYRTPIPC_CreateCmdReqTermClose();
+        if (r == nullptr) return false;
+        r->head.term_id = _terminalId;
+        r->head.req.seq = 0xFFFE;
+        if (!_bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), ZYRTPIPC_CMD_ID_TERM_CLOSE, kBareExchangeMs)) {
+            return false;
+        }
+    }
+    auto* end = ZYRTPIPC_CreateCmdReqProcEnd();
+    if (end == nullptr) return false;
+    _endAnswered =
+        _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(end), ZYRTPIPC_CMD_ID_PROC_END, kBareExchangeMs);
+    return _endAnswered;
+}
+
+void ZyrTerminalProxyClient::_shutdownTerminalProxy(bool normallyClose, bool breakDown) {
+    if (!breakDown && (!_beginPerformed || _shutdownPerformed)) return;
+    if (_shutdownPerformed && _handlerStopped && _endPerformed) return;
+    _shutdownPerformed = true;
+    _closeTerminalProxy(!normallyClose);
+    if (normallyClose) _connected = false;
+    if (!normallyClose && !breakDown) return;
+    _stopHandler();
+    _endTerminalProxy();
+    _reapEngine();
+}
+
+// The socket is closed and the engine waited for; one that does not end
+// in time is killed, so no child is ever left behind.
+void ZyrTerminalProxyClient::_reapEngine() {
+    ZYRTPIPC_ReleaseFilter(_filter);
+    _filter = nullptr;
+    if (_socket >= 0) ::close(_socket);
+    _socket = -1;
+    if (_enginePid > 0) {
+        // An engine never spoken to is not waited for; one whose channel
+        // broke ends on its own at once, as a sound one does.
+        const int waitMs = !_beginPerformed ? 0 : _endAnswered ? kEngineExitMs : kBrokenEngineExitMs;
+        const auto start = Clock::now();
+        int status = 0;
+        pid_t done = 0;
+        while ((done = ::waitpid(_enginePid, &status, WNOHANG)) == 0 &&
+               std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < waitMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (done == 0) {
+            qInfo("kob::zyrtpc::term::reap killed the engine (pid %d).", _enginePid);
+            ::kill(_enginePid, SIGKILL);
+            ::waitpid(_enginePid, &status, 0);
+        }
+        _enginePid = -1;
+        if (!_socketPath.empty()) ZYRTPIPC_UnlinkLocalSocket(_socketPath.c_str());
+    }
+}
+
+void ZyrTerminalProxyClient::_teardown(bool breakDown) {
+    if (!breakDown && !_ipcLibStarted) return;
+    _shutdownTerminalProxy(false, breakDown);
+    _connected = false;
+    if (breakDown) {
+        _stopHandler();
+        _reapEngine();
+    }
+    if (_ipcLibStarted && breakDown) {
+        ZYRTPIPC_Cleanup();
+        _ipcLibStarted = false;
+    }
+}
+
+std::string ZyrTerminalProxyClient::getBanner(const std::string& enginePath) {
+    const std::string program = enginePath.empty() ? defaultEnginePath() : enginePath;
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return std::string();
+    std::vector<char> programArg(program.begin(), program.end());
+    programArg.push_back('\0');
+    char version[] = "--version";
+    char* argv[] = {programArg.data(), version, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    std::string banner;
+    if (spawned == 0) {
+        char buffer[256];
+        ssize_t n = 0;
+        while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+            if (n > 0) banner.append(buffer, static_cast<size_t>(n));
+        }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(pipeFds[0]);
+    return banner;
+}
+
+// Callbacks.
+
+namespace {
+
+int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count() + 1;
+}
+
+}  // namespace
+
+void ZyrTerminalProxyClient::_questionOpened() { _questionSince = nowMs(); }
+
+void ZyrTerminalProxyClient::_questionClosed() { _questionSince = 0; }
+
+bool ZyrTerminalProxyClient::_questionTimedOut() {
+    const int64_t since = _questionSince;
+    if (since == 0) return false;
+    const int64_t limit =
+        questionTimeoutMs >= 0 ? questionTimeoutMs : static_cast<int64_t>(_configuration->transportTimeout()) * 1000;
+    return nowMs() - since > limit;
+}
+
+void ZyrTerminalProxyClient::onHostnameResolving(const std::string& hostname) {
+    _listener->onHostnameResolving(hostname);
+}
+
+void ZyrTerminalProxyClient::onConnecting(const std::string& hostname) { _listener->onConnecting(hostname); }
+
+void ZyrTerminalProxyClient::onConnectionNegotiated(const std::string& hostname, uint16_t, int error,
+                                                    const std::string& cipher, const std::string& description) {
+    if (!cipher.empty()) _configuration->loadEncryptionCipher(cipher);
+    _listener->onConnectionNegotiated(hostname, error, cipher, description);
+}
+
+void ZyrTerminalProxyClient::onSessionNegotiated(uint16_t reason, const std::string& cipher,
+                                                 const std::string& fingerprint, const std::string& algorithm) {
+    if (!cipher.empty()) _configuration->loadEncryptionCipher(cipher);
+    _configuration->loadServerKeyInfo(fingerprint, algorithm);
+    _listener->onSessionNegotiated(reason, cipher, fingerprint, algorithm);
+}
+
+void ZyrTerminalProxyClient::onAuthenticating() { _listener->onAuthenticating(); }
+
+void ZyrTerminalProxyClient::onAuthenticationNegotiated(bool success, const std::string& username, uint16_t reason) {
+    _listener->onAuthenticationNegotiated(success, username, reason);
+}
+
+void ZyrTerminalProxyClient::onTcpStatNotified(const std::string& text, uint64_t sent, uint64_t received) {
+    _listener->onStatNotified("tcp", text, sent, received);
+}
+
+void ZyrTerminalProxyClient::onKelvStatNotified(const std::string& text, uint64_t sent, uint64_t received) {
+    _listener->onStatNotified("kelv", text, sent, received);
+}
+
+void ZyrTerminalProxyClient::onWsStatNotified(const std::string& text, uint64_t sent, uint64_t received) {
+    _listener->onStatNotified("ws", text, sent, received);
+}
+
+void ZyrTerminalProxyClient::onMixedStatNotified(const std::string& text, uint64_t sent, uint64_t received) {
+    _listener->onStatNotified("mixed", text, sent, received);
+}
+
+void ZyrTerminalProxyClient::onStatRecordingPathNotified(const std::string& path) {
+    _listener->onStatRecordingPathNotified(path);
+}
+
+// A cancelled question cancels the connect; an answer the engine cannot
+// take (too long) counts as cancelled.
+void ZyrTerminalProxyClient::onUsernameInputRequested(const std::string& hostname,
+                                                      ZyrTerminalProxyClientAnswer& answer) {
+    _questionOpened();
+    answer.answered = _listener->onUsernameRequested(hostname, answer.text) &&
+                      answer.text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText;
+    _questionClosed();
+    if (!answer.answered) _cancelled = true;
+}
+
+void ZyrTerminalProxyClient::onPassphraseInputRequested(const std::string& hostname, const std::string& username,
+                                                        const std::string& prompt, const std::string&,
+                                                        ZyrTerminalProxyClientAnswer& answer) {
+    _questionOpened();
+    answer.answered = _listener->onPassphraseRequested(hostname, username, prompt, answer.text) &&
+                      answer.text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText;
+    _questionClosed();
+    if (!answer.answered) _cancelled = true;
+    qDebug("kob::zyrtpc::term::on_ppharse_input_requested done (empty=%d).", answer.text.empty() ? 1 : 0);
+}
+
+// A changed key is accepted only when the user chose to replace the known
+// entry, never by the plain trust that an unknown key takes.
+void ZyrTerminalProxyClient::onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
+                                                  const std::string& fingerprint, bool,
+                                                  bool hitAlternativeKnownHostKey,
+                                                  ZyrTerminalProxyClientAnswer& answer) {
+    using Decision = ZyrConnectListener::HostKeyDecision;
+    _questionOpened();
+    const Decision decision =
+        _listener->onKnownHostRequested(hostname, algorithm, fingerprint, hitAlternativeKnownHostKey);
+    _questionClosed();
+    answer.answered = true;
+    answer.yes = hitAlternativeKnownHostKey ? decision == Decision::kReplaceKnownKey : decision != Decision::kRefuse;
+    qDebug("kob::zyrtpc::term::on_known_host_reqested done (%d).", answer.yes ? 1 : 0);
+}
+
+}  // namespace zyrtpc

@@ -1,0 +1,480 @@
+#include "client/engine-client/ZyrTerminalProxyClientHandler.h"
+
+#include <string.h>
+
+#include <QtGlobal>
+#include <chrono>
+
+#include "client/engine-client/KobFileSystemException.h"
+#include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/engine-client/ZyrTerminalProxyClientMessages.h"
+#include "client/engine-client/ZyrTerminalProxyClientOperation.h"
+#include "client/engine-client/ZyrTerminalProxyClientThreads.h"
+#include "zyrtpipc/data/arg/arg.h"
+
+namespace zyrtpc {
+
+using Clock = std::chrono::steady_clock;
+
+ZyrTerminalProxyClientThread::~ZyrTerminalProxyClientThread() { _destruct(); }
+
+int ZyrTerminalProxyClientThread::start() {
+    try {
+        _thread = std::thread([this] { run(); });
+    } catch (const std::system_error& e) {
+        return e.code().value() != 0 ? e.code().value() : EAGAIN;
+    }
+    return 0;
+}
+
+int ZyrTerminalProxyClientThread::join() {
+    if (!_thread.joinable()) return 0;
+    if (_thread.get_id() == std::this_thread::get_id()) return EDEADLK;
+    _thread.join();
+    return 0;
+}
+
+void ZyrTerminalProxyClientThread::_destruct() {
+    if (_thread.joinable()) _thread.join();
+}
+
+ZyrTerminalProxyClientMutex* ZyrTerminalProxyClientMutex::createInstance() {
+    return new (std::nothrow) ZyrTerminalProxyClientMutex();
+}
+
+ZyrTerminalProxyClientMutex::~ZyrTerminalProxyClientMutex() = default;
+
+int ZyrTerminalProxyClientMutex::lock() {
+    _mutex.lock();
+    return 0;
+}
+
+int ZyrTerminalProxyClientMutex::unlock() {
+    _mutex.unlock();
+    return 0;
+}
+
+ZyrTerminalProxyClientAnswer::~ZyrTerminalProxyClientAnswer() { explicit_bzero(text.data(), text.size()); }
+
+ZyrTerminalProxyClientHandler::ZyrTerminalProxyClientHandler(ZYRTPIPC_FILTER* channel,
+                                                             ZyrTerminalProxyClient* client)
+    : _channel(channel), _client(client) {}
+
+ZyrTerminalProxyClientHandler* ZyrTerminalProxyClientHandler::createInstance(ZYRTPIPC_FILTER* channel,
+                                                                             ZyrTerminalProxyClient* client) {
+    auto* handler = new (std::nothrow) ZyrTerminalProxyClientHandler(channel, client);
+    if (handler == nullptr) return nullptr;
+    handler->_dispatcher = ZyrTerminalProxyClientEventDispatcher::createInstance(handler);
+    handler->_sender = ZyrTerminalProxyClientSender::createInstance(channel);
+    handler->_receiver = ZyrTerminalProxyClientReceiver::createInstance(channel, handler);
+    if (handler->_dispatcher == nullptr || handler->_sender == nullptr || handler->_receiver == nullptr) {
+        delete handler;
+        return nullptr;
+    }
+    // A thread that cannot be started would leave every caller waiting:
+    // the handler is then not made at all.
+    if (handler->_dispatcher->start() != 0) {
+        delete handler;
+        return nullptr;
+    }
+    if (handler->_receiver->start() != 0 || handler->_sender->start() != 0) {
+        handler->shutdown();
+        // A receiver blocked in a read ends when the channel is shut.
+        qInfo("kob::zyrtpc::handler::create skipped [thread_start_failed].");
+        delete handler;
+        return nullptr;
+    }
+    return handler;
+}
+
+ZyrTerminalProxyClientHandler::~ZyrTerminalProxyClientHandler() {
+    delete _dispatcher;
+    delete _sender;
+    delete _receiver;
+    messages::releaseRequest(_requestSlot);
+    messages::releaseResponse(_responseSlot);
+    for (auto& entry : _registry) {
+        if (entry.second->refRelease()) delete entry.second;
+    }
+}
+
+void ZyrTerminalProxyClientHandler::shutdown() {
+    if (_sender) _sender->stop();
+    if (_receiver) _receiver->stop();
+    if (_dispatcher) _dispatcher->stop();
+}
+
+void ZyrTerminalProxyClientHandler::join() {
+    if (_sender) _sender->join();
+    if (_receiver) _receiver->join();
+    if (_dispatcher) _dispatcher->join();
+}
+
+uint16_t ZyrTerminalProxyClientHandler::generateCmdSeq(uint16_t& seq) {
+    if (ZYRTPIPC_GenCmdSeq(_channel, &seq) != 0) return static_cast<uint16_t>(errno != 0 ? errno : EINVAL);
+    return kOk;
+}
+
+bool ZyrTerminalProxyClientHandler::_checkErrors(bool quiet) {
+    const char* text = nullptr;
+    if (_sender->isFinished() && _sender->getErrno() != 0) {
+        qInfo("kob::zyrtpc::handler::check_errors skipped [sender_error, errno=%d].", _sender->getErrno());
+        text = "IPC sender is finished unexpectedly.";
+    } else if (_receiver->isFinished() && _receiver->getErrno() != 0) {
+        qInfo("kob::zyrtpc::handler::check_errors skipped [receiver_error, errno=%d].", _receiver->getErrno());
+        text = "IPC receiver is finished unexpectedly.";
+    } else if (_dispatcher->isFinished()) {
+        qInfo("kob::zyrtpc::handler::check_errors skipped [evt_disptch_error].");
+        text = "Event dispatcher is finished unexpectedly.";
+    }
+    if (text == nullptr) return true;
+    if (quiet) return false;
+    ZyrTerminalProxyClient::throwFatal(text, true);
+}
+
+namespace {
+
+double elapsedMs(Clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+}  // namespace
+
+uint16_t ZyrTerminalProxyClientHandler::pushCmdReq(__ZYRTPIPC_CMD_REQ* request, bool quiet, int timeoutMs) {
+    std::unique_lock<std::mutex> lock(_exchangeLock);
+    if (!_checkErrors(quiet)) return kFailed;
+    const auto start = Clock::now();
+    for (;;) {
+        if (_requestSlot == nullptr) {
+            if (_sender == nullptr) return kNone;
+            const uint16_t pushed = _sender->pushComReq(request);
+            if (pushed != 0) return pushed;
+            _requestSlot = request;
+            _expectedCmdId = request->cmd_id;
+            _expectedSeq = request->seq;
+            _exchangeCondition.notify_all();
+            return kOk;
+        }
+        if (timeoutMs == 0) return kTimedOut;
+        if (timeoutMs > 0) {
+            const double elapsed = elapsedMs(start);
+            if (elapsed > timeoutMs) {
+                qDebug("kob::zyrtpc::handler::push_cmd_req skipped [retry_with_timeout] (elapsed=%f sec, "
+                       "timeout=%d msec)",
+                       elapsed / 1000.0, timeoutMs);
+                return kTimedOut;
+            }
+        }
+        _exchangeCondition.wait_for(lock, std::chrono::milliseconds(1));
+        if (!_checkErrors(quiet)) return kFailed;
+    }
+}
+
+uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& response, bool quiet, int timeoutMs) {
+    response = nullptr;
+    std::unique_lock<std::mutex> lock(_exchangeLock);
+    if (!_checkErrors(quiet)) return kFailed;
+    if (_requestSlot == nullptr) return kNone;
+    const auto start = Clock::now();
+    for (;;) {
+        if (_responseSlot != nullptr) {
+            uint16_t result = kOk;
+            if (_responseSlot->seq == _expectedSeq && _responseSlot->cmd_id == _expectedCmdId) {
+                response = _responseSlot;
+            } else {
+                qInfo("kob::zyrtpc::handler::next_cmd_resp skipped [mismatch].");
+                messages::releaseResponse(_responseSlot);
+                result = kFailed;
+            }
+            messages::releaseRequest(_requestSlot);
+            _requestSlot = nullptr;
+            _responseSlot = nullptr;
+            _exchangeCondition.notify_all();
+            return result;
+        }
+        if (timeoutMs == 0) return kTimedOut;
+        if (timeoutMs > 0) {
+            const double elapsed = elapsedMs(start);
+            if (elapsed > timeoutMs) {
+                qDebug("kob::zyrtpc::handler::push_cmd_resp skipped [retry_with_timeout] (elapsed=%f sec, "
+                       "timeout=%d msec)",
+                       elapsed / 1000.0, timeoutMs);
+                return kTimedOut;
+            }
+        }
+        _exchangeCondition.wait_for(lock, std::chrono::milliseconds(1));
+        if (!_checkErrors(quiet)) return kFailed;
+    }
+}
+
+uint16_t ZyrTerminalProxyClientHandler::pushCmdResp(__ZYRTPIPC_CMD_RESP* response) {
+    if (_sender == nullptr) return kNone;
+    return _sender->pushComResp(response);
+}
+
+uint16_t ZyrTerminalProxyClientHandler::notifyCmdResp(__ZYRTPIPC_CMD_RESP* response) {
+    std::lock_guard<std::mutex> lock(_exchangeLock);
+    if (_responseSlot != nullptr) return kNone;
+    _responseSlot = response;
+    _exchangeCondition.notify_all();
+    return kOk;
+}
+
+uint16_t ZyrTerminalProxyClientHandler::notifyCmdReq(__ZYRTPIPC_CMD_REQ* request) {
+    const uint8_t family = ZYRTPIPC_CMD_FAMILY(request->cmd_id);
+    const uint8_t group = ZYRTPIPC_CMD_GROUP(request->cmd_id);
+    if (family == ZYRTPIPC_FAMILY_TERM && group == 2) return _dispatcher->notifyCmdReqTermConfirm(request);
+    if (family == ZYRTPIPC_FAMILY_OPERATION && group == 2) return _dispatcher->notifyCmdReqOperationConfirm(request);
+    return kFailed;
+}
+
+ZyrTerminalProxyClientOperation* ZyrTerminalProxyClientHandler::_findOperation(uint16_t terminalId,
+                                                                               uint16_t operationId) {
+    const auto found = _registry.find(static_cast<uint32_t>(terminalId) << 16 | operationId);
+    return found == _registry.end() ? nullptr : found->second;
+}
+
+uint16_t ZyrTerminalProxyClientHandler::notifyData(__ZYRTPIPC_DATA* data) {
+    std::lock_guard<std::mutex> lock(_registryLock);
+    ZyrTerminalProxyClientOperation* operation = _findOperation(data->term_id, data->operation_id);
+    if (operation != nullptr) {
+        switch (operation->getIndicator()) {
+            case ZyrTerminalProxyClientOperation::kTransfer:
+            case ZyrTerminalProxyClientOperation::kListRaw:
+            case ZyrTerminalProxyClientOperation::kPrintWorkingDirectory:
+                return operation->notifyData(data);
+            default:
+                return kFailed;
+        }
+    }
+    if (data->operation_id == 0) {
+        _assembleTerminalNotification(data);
+    } else {
+        messages::releaseData(data);
+    }
+    return kOk;
+}
+
+namespace {
+
+bool startsNotification(uint16_t code) {
+    switch (code) {
+        case 0x0304:
+        case 0x0308:
+        case 0x0340:
+        case 0x0380:
+        case 0x1340:
+        case 0x0601:
+        case 0x0608:
+        case 0x0620:
+        case 0x0640:
+        case 0x0680:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// How many texts complete a notification.
+int textsToComplete(uint16_t code) { return code == 0x0304 || code == 0x0308 ? 3 : 1; }
+
+std::string textOf(const __ZYRTPIPC_DATA* data) {
+    const auto* text = reinterpret_cast<const ZYRTPIPC_DataArgNTS*>(data);
+    return text->unset || text->value == nullptr ? std::string() : std::string(text->value);
+}
+
+}  // namespace
+
+// A notification is the signal code and the values after it. Every known
+// signal code starts a new one, so that a notification the engine broke
+// off never swallows the ones after it; a value that belongs to nothing is
+// dropped.
+void ZyrTerminalProxyClientHandler::_assembleTerminalNotification(__ZYRTPIPC_DATA* data) {
+    switch (data->data_type) {
+        case ZYRTPIPC_DATA_TYPE_UINT32: {
+            const uint32_t value = reinterpret_cast<ZYRTPIPC_DataArgUint32*>(data)->value;
+            const auto code = static_cast<uint16_t>(value >> 16);
+            if ((value & 0xFFFF) == 0 && (code == 0x1380 || startsNotification(code))) {
+                if (_pending) qInfo("kob::zyrtpc::handler::recv_data dropped [incomplete, %04X].",
+                                    _pending->command << 8 | _pending->flags);
+                _pending.reset();
+                if (code == 0x1380) {
+                    _client->onAuthenticating();
+                } else {
+                    _pending.emplace();
+                    _pending->command = static_cast<uint8_t>(code >> 8);
+                    _pending->flags = static_cast<uint8_t>(code);
+                    qDebug("kob::zyrtpc::handler::recv_data uint32 cmd=%02X flags=%02X.", _pending->command,
+                           _pending->flags);
+                }
+            } else if (_pending) {
+                _pending->value32 = static_cast<int32_t>(value);
+            }
+            break;
+        }
+        case ZYRTPIPC_DATA_TYPE_UINT16:
+            if (_pending) {
+                const uint16_t code = _pending->command << 8 | _pending->flags;
+                if (code == 0x0304 || code == 0x0308 || code == 0x1340) {
+                    _pending->value16 = reinterpret_cast<ZYRTPIPC_DataArgUint16*>(data)->value;
+                }
+            }
+            break;
+        case ZYRTPIPC_DATA_TYPE_UINT64:
+            if (_pending) {
+                const uint16_t code = _pending->command << 8 | _pending->flags;
+                if ((code == 0x0608 || code == 0x0620 || code == 0x0640 || code == 0x0680) &&
+                    _pending->values64 < 2) {
+                    _pending->value64[_pending->values64++] = reinterpret_cast<ZYRTPIPC_DataArgUint64*>(data)->value;
+                }
+            }
+            break;
+        case ZYRTPIPC_DATA_TYPE_NTS:
+            if (_pending) {
+                if (_pending->texts < 3) _pending->text[_pending->texts] = textOf(data);
+                ++_pending->texts;
+                if (_pending->texts >= textsToComplete(_pending->command << 8 | _pending->flags)) {
+                    messages::releaseData(data);
+                    _completePending();
+                    return;
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    messages::releaseData(data);
+}
+
+void ZyrTerminalProxyClientHandler::_completePending() {
+    const PendingNotification n = *_pending;
+    _pending.reset();
+    const uint16_t code = n.command << 8 | n.flags;
+    try {
+        switch (code) {
+            case 0x0380:
+                _client->onHostnameResolving(n.text[0]);
+                break;
+            case 0x0340:
+                _client->onConnecting(n.text[0]);
+                break;
+            case 0x0304:
+                _client->onConnectionNegotiated(n.text[0], n.value16, n.value32, n.text[1], n.text[2]);
+                break;
+            case 0x0308:
+                _client->onSessionNegotiated(n.value16, n.text[0], n.text[1], n.text[2]);
+                break;
+            case 0x1340:
+                _client->onAuthenticationNegotiated(n.value16 == 0, n.text[0], n.value16);
+                break;
+            case 0x0601:
+                _client->onStatRecordingPathNotified(n.text[0]);
+                break;
+            case 0x0608:
+                _client->onMixedStatNotified(n.text[0], n.value64[0], n.value64[1]);
+                break;
+            case 0x0620:
+                _client->onWsStatNotified(n.text[0], n.value64[0], n.value64[1]);
+                break;
+            case 0x0640:
+                _client->onKelvStatNotified(n.text[0], n.value64[0], n.value64[1]);
+                break;
+            case 0x0680:
+                _client->onTcpStatNotified(n.text[0], n.value64[0], n.value64[1]);
+                break;
+            default:
+                break;
+        }
+    } catch (...) {
+        // A listener's failure is not the session's.
+        qInfo("kob::zyrtpc::handler::recv_data callback exception.");
+    }
+}
+
+uint16_t ZyrTerminalProxyClientHandler::onOperationCreated(uint16_t terminalId, uint16_t operationId,
+                                                           ZyrTerminalProxyClientOperation* operation) {
+    std::lock_guard<std::mutex> lock(_registryLock);
+    const uint32_t key = static_cast<uint32_t>(terminalId) << 16 | operationId;
+    if (_registry.emplace(key, operation).second) operation->refRetain();
+    return kOk;
+}
+
+uint16_t ZyrTerminalProxyClientHandler::onOperationReleased(uint16_t terminalId, uint16_t operationId) {
+    std::lock_guard<std::mutex> lock(_registryLock);
+    const auto found = _registry.find(static_cast<uint32_t>(terminalId) << 16 | operationId);
+    if (found == _registry.end()) return kOk;
+    ZyrTerminalProxyClientOperation* operation = found->second;
+    _registry.erase(found);
+    if (operation->refRelease()) delete operation;
+    return kOk;
+}
+
+size_t ZyrTerminalProxyClientHandler::operationCount() {
+    std::lock_guard<std::mutex> lock(_registryLock);
+    return _registry.size();
+}
+
+void ZyrTerminalProxyClientHandler::throwFatal(const std::string& message) {
+    ZyrTerminalProxyClient::throwFatal(message, false);
+}
+
+void ZyrTerminalProxyClientHandler::throwError(const std::string& message) {
+    ZyrTerminalProxyClient::throwError(message);
+}
+
+void ZyrTerminalProxyClientHandler::throwError(const std::string& message, uint8_t category, uint16_t reason) {
+    ZyrTerminalProxyClient::throwError(message, category, reason, false);
+}
+
+std::string ZyrTerminalProxyClientHandler::makeErrorMessage(uint8_t category, uint16_t reason) {
+    return ZyrTerminalProxyClient::makeErrorMessage(category, reason);
+}
+
+std::string ZyrTerminalProxyClientHandler::getCurrentDirectory() {
+    std::lock_guard<std::mutex> lock(_directoryLock);
+    return _currentDirectory;
+}
+
+void ZyrTerminalProxyClientHandler::setCurrentDirectory(const std::string& directory) {
+    std::lock_guard<std::mutex> lock(_directoryLock);
+    _currentDirectory = directory;
+}
+
+uint16_t ZyrTerminalProxyClientHandler::onUsernameInputRequested(const std::string& hostname,
+                                                                  ZyrTerminalProxyClientAnswer& answer) {
+    try {
+        _client->onUsernameInputRequested(hostname, answer);
+    } catch (...) {
+        return kFailed;
+    }
+    return kOk;
+}
+
+uint16_t ZyrTerminalProxyClientHandler::onPassphraseInputRequested(const std::string& hostname,
+                                                                    const std::string& username,
+                                                                    const std::string& prompt,
+                                                                    const std::string& prePrompt,
+                                                                    ZyrTerminalProxyClientAnswer& answer) {
+    try {
+        _client->onPassphraseInputRequested(hostname, username, prompt, prePrompt, answer);
+    } catch (...) {
+        return kFailed;
+    }
+    return kOk;
+}
+
+uint16_t ZyrTerminalProxyClientHandler::onKnownHostRequested(const std::string& hostname,
+                                                              const std::string& algorithm,
+                                                              const std::string& fingerprint, bool newUnknownHostKey,
+                                                              bool hitAlternativeKnownHostKey,
+                                                              ZyrTerminalProxyClientAnswer& answer) {
+    try {
+        _client->onKnownHostRequested(hostname, algorithm, fingerprint, newUnknownHostKey,
+                                      hitAlternativeKnownHostKey, answer);
+    } catch (...) {
+        return kFailed;
+    }
+    return kOk;
+}
+
+}  // namespace zyrtpc

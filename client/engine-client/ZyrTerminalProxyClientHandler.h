@@ -1,0 +1,163 @@
+#pragma once
+// The hub between the client's code and one engine process: the event
+// dispatcher, sender and receiver threads of the session, one command
+// exchange at a time (a request in its slot until its response is taken),
+// the registry of live operation proxies, the assembly of the engine's
+// terminal-level notifications and the forwarding of its questions.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "zyrtpipc/filter.h"
+#include "zyrtpipc/head.h"
+
+namespace zyrtpc {
+
+class ZyrTerminalProxyClient;
+class ZyrTerminalProxyClientOperation;
+class ZyrTerminalProxyClientEventDispatcher;
+class ZyrTerminalProxyClientSender;
+class ZyrTerminalProxyClientReceiver;
+struct ZyrTerminalProxyClientDispatchedEvent;
+
+// The base of the session's three threads.
+class ZyrTerminalProxyClientThread {
+public:
+    virtual ~ZyrTerminalProxyClientThread();
+    virtual void run() {}
+    // 0 or an error number.
+    virtual int start();
+    virtual int join();
+
+protected:
+    void _destruct();
+
+private:
+    std::thread _thread;
+};
+
+class ZyrTerminalProxyClientMutex {
+public:
+    static ZyrTerminalProxyClientMutex* createInstance();
+    virtual ~ZyrTerminalProxyClientMutex();
+    int lock();
+    int unlock();
+    int _lock() { return lock(); }
+    int _unlock() { return unlock(); }
+
+private:
+    std::mutex _mutex;
+};
+
+// Answers to the engine's questions, as the client gives them.
+struct ZyrTerminalProxyClientAnswer {
+    bool answered = false;  // false: the user cancelled or nobody answered
+    std::string text;       // wiped when the answer is destroyed
+    bool yes = false;
+    ~ZyrTerminalProxyClientAnswer();
+};
+
+class ZyrTerminalProxyClientHandler {
+public:
+    // Results of the exchange.
+    static constexpr uint16_t kOk = 0;
+    static constexpr uint16_t kNone = 2;
+    static constexpr uint16_t kTimedOut = 35;
+    static constexpr uint16_t kFailed = 127;
+
+    // A new handler whose threads run, or null.
+    static ZyrTerminalProxyClientHandler* createInstance(ZYRTPIPC_FILTER* channel, ZyrTerminalProxyClient* client);
+    virtual ~ZyrTerminalProxyClientHandler();
+
+    void shutdown();
+    void join();
+
+    uint16_t generateCmdSeq(uint16_t& seq);
+    uint16_t pushCmdReq(__ZYRTPIPC_CMD_REQ* request, bool quiet, int timeoutMs);
+    uint16_t nextCmdResp(__ZYRTPIPC_CMD_RESP*& response, bool quiet, int timeoutMs);
+    uint16_t pushCmdResp(__ZYRTPIPC_CMD_RESP* response);
+
+    // From the receiver thread.
+    uint16_t notifyCmdResp(__ZYRTPIPC_CMD_RESP* response);
+    uint16_t notifyCmdReq(__ZYRTPIPC_CMD_REQ* request);
+    uint16_t notifyData(__ZYRTPIPC_DATA* data);
+
+    // The operation registry.
+    uint16_t onOperationCreated(uint16_t terminalId, uint16_t operationId, ZyrTerminalProxyClientOperation* operation);
+    uint16_t onOperationReleased(uint16_t terminalId, uint16_t operationId);
+    size_t operationCount();
+
+    bool checkErrors() { return _checkErrors(false); }
+    [[noreturn]] void throwFatal(const std::string& message);
+    [[noreturn]] void throwError(const std::string& message);
+    [[noreturn]] void throwError(const std::string& message, uint8_t category, uint16_t reason);
+    std::string makeErrorMessage(uint8_t category, uint16_t reason);
+
+    std::string getCurrentDirectory();
+    void setCurrentDirectory(const std::string& directory);
+
+    // Questions, called on the event dispatcher's thread; 0 with the
+    // client's answer, 127 when asking failed.
+    uint16_t onUsernameInputRequested(const std::string& hostname, ZyrTerminalProxyClientAnswer& answer);
+    uint16_t onPassphraseInputRequested(const std::string& hostname, const std::string& username,
+                                        const std::string& prompt, const std::string& prePrompt,
+                                        ZyrTerminalProxyClientAnswer& answer);
+    uint16_t onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
+                                  const std::string& fingerprint, bool newUnknownHostKey,
+                                  bool hitAlternativeKnownHostKey, ZyrTerminalProxyClientAnswer& answer);
+
+    // A transfer's overwrite (kinds 1 and 2) or file-filter question (3
+    // and 4), on the event dispatcher's thread: put to the transfer, whose
+    // worker asks its progress relay, and waited for (at most waitMs). No
+    // transfer, a torn-down session or no answer in time: refused.
+    void onTransferQuestion(const ZyrTerminalProxyClientDispatchedEvent& event, bool& yes, bool& toAll,
+                            int waitMs);
+
+    ZyrTerminalProxyClientSender* sender() const { return _sender; }
+    ZyrTerminalProxyClientReceiver* receiver() const { return _receiver; }
+    ZyrTerminalProxyClientEventDispatcher* dispatcher() const { return _dispatcher; }
+
+private:
+    ZyrTerminalProxyClientHandler(ZYRTPIPC_FILTER* channel, ZyrTerminalProxyClient* client);
+    bool _checkErrors(bool quiet);
+    ZyrTerminalProxyClientOperation* _findOperation(uint16_t terminalId, uint16_t operationId);
+    void _assembleTerminalNotification(__ZYRTPIPC_DATA* data);
+    void _completePending();
+
+    struct PendingNotification {
+        uint8_t command = 0;
+        uint8_t flags = 0;
+        int texts = 0;
+        std::string text[3];
+        uint16_t value16 = 0;
+        int32_t value32 = 0;
+        int values64 = 0;
+        uint64_t value64[2] = {0, 0};
+    };
+
+    ZYRTPIPC_FILTER* _channel;
+    ZyrTerminalProxyClient* _client;
+    std::mutex _directoryLock;
+    std::string _currentDirectory;
+    ZyrTerminalProxyClientEventDispatcher* _dispatcher = nullptr;
+    ZyrTerminalProxyClientSender* _sender = nullptr;
+    ZyrTerminalProxyClientReceiver* _receiver = nullptr;
+
+    std::mutex _exchangeLock;
+    std::condition_variable _exchangeCondition;
+    __ZYRTPIPC_CMD_REQ* _requestSlot = nullptr;
+    uint32_t _expectedCmdId = 0;
+    uint16_t _expectedSeq = 0;
+    __ZYRTPIPC_CMD_RESP* _responseSlot = nullptr;
+
+    std::mutex _registryLock;
+    std::map<uint32_t, ZyrTerminalProxyClientOperation*> _registry;
+    std::optional<PendingNotification> _pending;
+};
+
+}  // namespace zyrtpc

@@ -1,0 +1,269 @@
+#include "client/engine-client/ZyrTerminalProxyClientMessages.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string.h>
+
+#include "zyrtpipc/commands.h"
+#include "zyrtpipc/element.h"
+
+namespace zyrtpc::messages {
+
+namespace {
+
+int channelError() { return errno != 0 ? errno : EIO; }
+
+// Wipes the secrets a message may hold; a no-op for the others.
+void wipeRequestSecrets(__ZYRTPIPC_CMD_REQ* request) {
+    if (request->cmd_id == ZYRTPIPC_CMD_ID_TERM_CONNECT_START) {
+        auto* start = reinterpret_cast<__ZYRTPIPC_CMD_REQ_TERM_CONNECT_START*>(request);
+        wipeText(start->passphrase.value);
+        wipeText(start->username.value);
+    }
+}
+
+void wipeResponseSecrets(__ZYRTPIPC_CMD_RESP* response) {
+    if (response->cmd_id == ZYRTPIPC_CMD_ID_TERM_CONFIRM_PASSPHRASE) {
+        wipeText(reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONFIRM_PASSPHRASE*>(response)->passphrase.value);
+    } else if (response->cmd_id == ZYRTPIPC_CMD_ID_TERM_CONFIRM_USER) {
+        wipeText(reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONFIRM_USER*>(response)->username.value);
+    }
+}
+
+}  // namespace
+
+void wipeText(char*& text) {
+    if (text == nullptr) return;
+    explicit_bzero(text, std::strlen(text));
+    std::free(text);
+    text = nullptr;
+}
+
+bool isKnownCommand(uint32_t cmdId) {
+    switch (cmdId) {
+#define ZYR_CASE(Stem, STRUCT, id) case id:
+        ZYRTPIPC_COMMANDS(ZYR_CASE)
+#undef ZYR_CASE
+        return true;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
+template <class Head>
+void restoreHead(Head& head, const Head& saved) {
+    head = saved;
+}
+
+// An operation-create head holds the common settings, whose texts the
+// destruction has just freed: only the addressing part comes back.
+void restoreHead(__ZYRTPIPC_CMD_REQ_OPERATION_CREATE& head, const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE& saved) {
+    head.operation = saved.operation;
+}
+
+}  // namespace
+
+int sendRequest(ZYRTPIPC_FILTER* filter, __ZYRTPIPC_CMD_REQ* request) {
+    errno = 0;
+    if (!isKnownCommand(request->cmd_id)) return 22;
+    if (ZYRTPIPC_send_header_constructed(filter, ZYRTPIPC_CONSTRUCTED_CMD_REQ) != 0) return channelError();
+    int sent = -1;
+    switch (request->cmd_id) {
+#define ZYR_CASE(Stem, STRUCT, id)                                                                         \
+    case id: {                                                                                             \
+        auto* typed = reinterpret_cast<__ZYRTPIPC_CMD_REQ_##STRUCT*>(request);                             \
+        sent = ZYRTPIPC_send_CmdReq##Stem(filter, typed);                                                  \
+        const int error = errno;                                                                           \
+        const auto head = typed->head;                                                                     \
+        wipeRequestSecrets(request);                                                                       \
+        ZYRTPIPC_CmdReq##Stem##Destruct(typed);                                                            \
+        restoreHead(typed->head, head); /* the head stays readable */                                      \
+        errno = error;                                                                                     \
+        break;                                                                                             \
+    }
+        ZYRTPIPC_COMMANDS(ZYR_CASE)
+#undef ZYR_CASE
+    }
+    if (sent != 0) return channelError();
+    if (ZYRTPIPC_send_footer_constructed(filter) != 0) return channelError();
+    return 0;
+}
+
+int sendResponse(ZYRTPIPC_FILTER* filter, __ZYRTPIPC_CMD_RESP* response) {
+    errno = 0;
+    if (!isKnownCommand(response->cmd_id)) {
+        releaseResponse(response);
+        return 22;
+    }
+    int result = 0;
+    if (ZYRTPIPC_send_header_constructed(filter, ZYRTPIPC_CONSTRUCTED_CMD_RESP) != 0) {
+        result = channelError();
+    } else {
+        int sent = -1;
+        switch (response->cmd_id) {
+#define ZYR_CASE(Stem, STRUCT, id)                                                                          \
+    case id:                                                                                                \
+        sent = ZYRTPIPC_send_CmdResp##Stem(filter, reinterpret_cast<__ZYRTPIPC_CMD_RESP_##STRUCT*>(response)); \
+        break;
+            ZYRTPIPC_COMMANDS(ZYR_CASE)
+#undef ZYR_CASE
+        }
+        if (sent != 0 || ZYRTPIPC_send_footer_constructed(filter) != 0) result = channelError();
+    }
+    releaseResponse(response);
+    return result;
+}
+
+__ZYRTPIPC_CMD_REQ* receiveRequest(ZYRTPIPC_FILTER* filter, const __ZYRTPIPC_CMD_REQ& head, int* error) {
+    errno = 0;
+    __ZYRTPIPC_CMD_REQ* request = nullptr;
+    int received = -1;
+    switch (head.cmd_id) {
+#define ZYR_CASE(Stem, STRUCT, id)                                              \
+    case id: {                                                                  \
+        auto* typed = ZYRTPIPC_CreateCmdReq##Stem();                            \
+        if (typed == nullptr) {                                                 \
+            *error = ENOMEM;                                                    \
+            return nullptr;                                                     \
+        }                                                                       \
+        request = reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(typed);                 \
+        received = ZYRTPIPC_recv_CmdReq##Stem(filter, typed, &head);            \
+        break;                                                                  \
+    }
+        ZYRTPIPC_COMMANDS(ZYR_CASE)
+#undef ZYR_CASE
+        default:
+            *error = 22;
+            return nullptr;
+    }
+    if (received != 0 || ZYRTPIPC_recv_footer_constructed(filter) != 0) {
+        *error = channelError();
+        releaseRequest(request);
+        return nullptr;
+    }
+    return request;
+}
+
+__ZYRTPIPC_CMD_RESP* receiveResponse(ZYRTPIPC_FILTER* filter, const __ZYRTPIPC_CMD_RESP& head, int* error) {
+    errno = 0;
+    __ZYRTPIPC_CMD_RESP* response = nullptr;
+    int received = -1;
+    switch (head.cmd_id) {
+#define ZYR_CASE(Stem, STRUCT, id)                                              \
+    case id: {                                                                  \
+        auto* typed = ZYRTPIPC_CreateCmdResp##Stem();                           \
+        if (typed == nullptr) {                                                 \
+            *error = ENOMEM;                                                    \
+            return nullptr;                                                     \
+        }                                                                       \
+        response = reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(typed);               \
+        received = ZYRTPIPC_recv_CmdResp##Stem(filter, typed, &head);           \
+        break;                                                                  \
+    }
+        ZYRTPIPC_COMMANDS(ZYR_CASE)
+#undef ZYR_CASE
+        default:
+            *error = 22;
+            return nullptr;
+    }
+    if (received != 0 || ZYRTPIPC_recv_footer_constructed(filter) != 0) {
+        *error = channelError();
+        releaseResponse(response);
+        return nullptr;
+    }
+    return response;
+}
+
+#define ZYR_DATA_TYPES(X)                     \
+    X(Bool, ZYRTPIPC_DATA_TYPE_BOOL)          \
+    X(Uint8, ZYRTPIPC_DATA_TYPE_UINT8)        \
+    X(Uint16, ZYRTPIPC_DATA_TYPE_UINT16)      \
+    X(Uint32, ZYRTPIPC_DATA_TYPE_UINT32)      \
+    X(Uint64, ZYRTPIPC_DATA_TYPE_UINT64)      \
+    X(Float, ZYRTPIPC_DATA_TYPE_FLOAT)        \
+    X(Double, ZYRTPIPC_DATA_TYPE_DOUBLE)      \
+    X(Bytes, ZYRTPIPC_DATA_TYPE_BYTES)        \
+    X(NTS, ZYRTPIPC_DATA_TYPE_NTS)            \
+    X(Tm, ZYRTPIPC_DATA_TYPE_TM)              \
+    X(SeqUint16, ZYRTPIPC_DATA_TYPE_SEQ_UINT16) \
+    X(SeqNTS, ZYRTPIPC_DATA_TYPE_SEQ_NTS)     \
+    X(NormalSeqNTS, ZYRTPIPC_DATA_TYPE_NORMAL_SEQ_NTS)
+
+__ZYRTPIPC_DATA* receiveData(ZYRTPIPC_FILTER* filter, const __ZYRTPIPC_DATA& head, int* error) {
+    errno = 0;
+    __ZYRTPIPC_DATA* data = nullptr;
+    int received = -1;
+    switch (head.data_type) {
+#define ZYR_CASE(T, type)                                                  \
+    case type: {                                                           \
+        auto* typed = ZYRTPIPC_CreateDataArg##T();                         \
+        if (typed == nullptr) {                                            \
+            *error = ENOMEM;                                               \
+            return nullptr;                                                \
+        }                                                                  \
+        data = &typed->head;                                               \
+        received = ZYRTPIPC_recv_DataArg##T(filter, typed, &head);         \
+        break;                                                             \
+    }
+        ZYR_DATA_TYPES(ZYR_CASE)
+#undef ZYR_CASE
+        default:
+            *error = 22;
+            return nullptr;
+    }
+    if (received != 0 || ZYRTPIPC_recv_footer_constructed(filter) != 0) {
+        *error = channelError();
+        releaseData(data);
+        return nullptr;
+    }
+    return data;
+}
+
+void releaseRequest(__ZYRTPIPC_CMD_REQ* request) {
+    if (request == nullptr) return;
+    wipeRequestSecrets(request);
+    switch (request->cmd_id) {
+#define ZYR_CASE(Stem, STRUCT, id)                                                               \
+    case id:                                                                                     \
+        ZYRTPIPC_ReleaseCmdReq##Stem(reinterpret_cast<__ZYRTPIPC_CMD_REQ_##STRUCT*>(request)); \
+        return;
+        ZYRTPIPC_COMMANDS(ZYR_CASE)
+#undef ZYR_CASE
+        default:
+            std::free(request);
+    }
+}
+
+void releaseResponse(__ZYRTPIPC_CMD_RESP* response) {
+    if (response == nullptr) return;
+    wipeResponseSecrets(response);
+    switch (response->cmd_id) {
+#define ZYR_CASE(Stem, STRUCT, id)                                                                  \
+    case id:                                                                                        \
+        ZYRTPIPC_ReleaseCmdResp##Stem(reinterpret_cast<__ZYRTPIPC_CMD_RESP_##STRUCT*>(response)); \
+        return;
+        ZYRTPIPC_COMMANDS(ZYR_CASE)
+#undef ZYR_CASE
+        default:
+            std::free(response);
+    }
+}
+
+void releaseData(__ZYRTPIPC_DATA* data) {
+    if (data == nullptr) return;
+    switch (data->data_type) {
+#define ZYR_CASE(T, type)                                                             \
+    case type:                                                                        \
+        ZYRTPIPC_ReleaseDataArg##T(reinterpret_cast<ZYRTPIPC_DataArg##T*>(data));    \
+        return;
+        ZYR_DATA_TYPES(ZYR_CASE)
+#undef ZYR_CASE
+        default:
+            std::free(data);
+    }
+}
+
+}  // namespace zyrtpc::messages

@@ -1,0 +1,220 @@
+#include "client/engine-client/ZyrTerminalProxyClientThreads.h"
+
+#include <cerrno>
+#include <chrono>
+
+#include <QtGlobal>
+
+#include "client/engine-client/ZyrTerminalProxyClientMessages.h"
+#include "zyrtpipc/commands.h"
+#include "zyrtpipc/element.h"
+#include "zyrtpipc/errors.h"
+
+namespace zyrtpc {
+
+// The sender.
+
+ZyrTerminalProxyClientSender* ZyrTerminalProxyClientSender::createInstance(ZYRTPIPC_FILTER* channel) {
+    return new (std::nothrow) ZyrTerminalProxyClientSender(channel);
+}
+
+ZyrTerminalProxyClientSender::~ZyrTerminalProxyClientSender() {
+    _destruct();
+    // Requests belong to the handler's slot; answers are the sender's.
+    for (const Message& message : _queue) {
+        if (message.kind == 2) messages::releaseResponse(static_cast<__ZYRTPIPC_CMD_RESP*>(message.message));
+    }
+}
+
+uint16_t ZyrTerminalProxyClientSender::_push(uint8_t kind, void* message) {
+    std::lock_guard<std::mutex> lock(_queueLock);
+    if (_disabled || _finished) return 127;
+    try {
+        _queue.push_back(Message{kind, message});
+    } catch (const std::bad_alloc&) {
+        return 12;
+    }
+    _queueCondition.notify_all();
+    return 0;
+}
+
+uint16_t ZyrTerminalProxyClientSender::pushComReq(__ZYRTPIPC_CMD_REQ* request) { return _push(1, request); }
+
+uint16_t ZyrTerminalProxyClientSender::pushComResp(__ZYRTPIPC_CMD_RESP* response) { return _push(2, response); }
+
+void ZyrTerminalProxyClientSender::_disable(uint16_t error) {
+    std::lock_guard<std::mutex> lock(_queueLock);
+    _disabled = true;
+    _errno = error;
+}
+
+bool ZyrTerminalProxyClientSender::_nextMessage(Message& message) {
+    std::unique_lock<std::mutex> lock(_queueLock);
+    if (!_stopRequested) {
+        while (!_disabled && _queue.empty()) {
+            _queueCondition.wait_for(lock, std::chrono::milliseconds(1));
+            if (_stopRequested || _disabled) break;
+        }
+    }
+    if (_queue.empty()) return false;
+    message = _queue.front();
+    _queue.pop_front();
+    return true;
+}
+
+void ZyrTerminalProxyClientSender::run() {
+    while (!_stopRequested) {
+        {
+            std::lock_guard<std::mutex> lock(_queueLock);
+            if (_disabled) break;
+        }
+        Message message{};
+        if (!_nextMessage(message)) continue;
+        int written = 0;
+        if (message.kind == 1) {
+            written = messages::sendRequest(_channel, static_cast<__ZYRTPIPC_CMD_REQ*>(message.message));
+        } else {
+            written = messages::sendResponse(_channel, static_cast<__ZYRTPIPC_CMD_RESP*>(message.message));
+        }
+        if (written != 0) {
+            qInfo("kob::zyrtpc::sender::run write failed (errno=%d).", written);
+            _disable(static_cast<uint16_t>(written));
+        }
+    }
+    {
+        // Nothing is queued after the end: the answers left are released.
+        std::lock_guard<std::mutex> lock(_queueLock);
+        _finished = true;
+    }
+}
+
+// The receiver.
+
+ZyrTerminalProxyClientReceiver* ZyrTerminalProxyClientReceiver::createInstance(
+    ZYRTPIPC_FILTER* channel, ZyrTerminalProxyClientHandler* handler) {
+    return new (std::nothrow) ZyrTerminalProxyClientReceiver(channel, handler);
+}
+
+namespace {
+
+// What a failed read leaves: the channel's error number, or a code of its
+// own for the end of the stream.
+uint16_t readError() {
+    if (errno == 0) return ZyrTerminalProxyClientReceiver::kEndOfStream;
+    return static_cast<uint16_t>(errno);
+}
+
+}  // namespace
+
+void ZyrTerminalProxyClientReceiver::run() {
+    qDebug("kob::zyrtpc::receiver::run ...");
+    const uint16_t result = _run();
+    _errno = result;
+    _finished = true;
+    qDebug("kob::zyrtpc::receiver::run done (stop %d errno %u).", _stopRequested.load() ? 1 : 0, result);
+}
+
+uint16_t ZyrTerminalProxyClientReceiver::_run() {
+    while (!_stopRequested) {
+        uint8_t type = 0;
+        errno = 0;
+        if (ZYRTPIPC_recv_header_constructed(_channel, &type) != 0) return readError();
+        uint16_t result = 0;
+        switch (type) {
+            case ZYRTPIPC_CONSTRUCTED_DATA:
+                result = _recvData();
+                break;
+            case ZYRTPIPC_CONSTRUCTED_CMD_RESP:
+                result = _recvCmdResp();
+                break;
+            case ZYRTPIPC_CONSTRUCTED_CMD_REQ:
+                result = _recvCmdReq();
+                break;
+            default:
+                qInfo("kob::zyrtpc::receiver::run skipped [unknown_type, %u].", type);
+                return 127;
+        }
+        if (result != 0) return result;
+    }
+    return 0;
+}
+
+// A question is read whole; one the dispatcher cannot take is dropped.
+uint16_t ZyrTerminalProxyClientReceiver::_recvCmdReq() {
+    __ZYRTPIPC_CMD_REQ head{};
+    errno = 0;
+    if (ZYRTPIPC_recv_CmdReq(_channel, &head) != 0) return readError();
+    const uint8_t family = ZYRTPIPC_CMD_FAMILY(head.cmd_id);
+    if (family != ZYRTPIPC_FAMILY_TERM && family != ZYRTPIPC_FAMILY_OPERATION) {
+        qInfo("kob::zyrtpc::receiver::recv_cmdreq skipped [unknown_family, %08X].", head.cmd_id);
+        return 127;
+    }
+    int error = 0;
+    __ZYRTPIPC_CMD_REQ* request = messages::receiveRequest(_channel, head, &error);
+    if (request == nullptr) {
+        qInfo("kob::zyrtpc::receiver::recv_cmdreq skipped [unreadable, %08X, %d].", head.cmd_id, error);
+        return error == 0 ? kEndOfStream : static_cast<uint16_t>(error);
+    }
+    const uint16_t taken = _handler->notifyCmdReq(request);
+    if (taken != 0) {
+        qInfo("kob::zyrtpc::receiver::recv_cmdreq dropped [%08X, %u].", head.cmd_id, taken);
+        ++_dropped;
+    }
+    messages::releaseRequest(request);
+    return 0;
+}
+
+uint16_t ZyrTerminalProxyClientReceiver::_recvCmdResp() {
+    __ZYRTPIPC_CMD_RESP head{};
+    errno = 0;
+    if (ZYRTPIPC_recv_CmdResp(_channel, &head) != 0) return readError();
+    const uint8_t family = ZYRTPIPC_CMD_FAMILY(head.cmd_id);
+    if (family != ZYRTPIPC_FAMILY_TERM && family != ZYRTPIPC_FAMILY_OPERATION) {
+        qInfo("kob::zyrtpc::receiver::recv_cmdresp skipped [unknown_family, %08X].", head.cmd_id);
+        return 127;
+    }
+    int error = 0;
+    __ZYRTPIPC_CMD_RESP* response = messages::receiveResponse(_channel, head, &error);
+    if (response == nullptr) {
+        qInfo("kob::zyrtpc::receiver::recv_cmdresp skipped [unreadable, %08X, %d].", head.cmd_id, error);
+        return error == 0 ? kEndOfStream : static_cast<uint16_t>(error);
+    }
+    const uint32_t cmdId = head.cmd_id;
+    if (_handler->notifyCmdResp(response) != 0) {
+        qInfo("kob::zyrtpc::receiver::recv_cmdresp dropped [slot_busy, %08X].", cmdId);
+        ++_dropped;
+        messages::releaseResponse(response);
+        return 0;
+    }
+    if (cmdId == ZYRTPIPC_CMD_ID_TERM_CLOSE || cmdId == ZYRTPIPC_CMD_ID_TERM_ABORT ||
+        cmdId == ZYRTPIPC_CMD_ID_TERM_ON_ABORT) {
+        _stopRequested = true;
+    }
+    return 0;
+}
+
+uint16_t ZyrTerminalProxyClientReceiver::_recvData() {
+    __ZYRTPIPC_DATA head{};
+    errno = 0;
+    if (ZYRTPIPC_recv_Data(_channel, &head) != 0) return readError();
+    if ((head.data_type >> 24) != 1) {
+        qInfo("kob::zyrtpc::receiver::recv_data skipped [unknown_kind, %08X].", head.data_type);
+        return 127;
+    }
+    int error = 0;
+    __ZYRTPIPC_DATA* data = messages::receiveData(_channel, head, &error);
+    if (data == nullptr) {
+        qInfo("kob::zyrtpc::receiver::recv_data skipped [unreadable, %08X, %d].", head.data_type, error);
+        return error == 0 ? kEndOfStream : static_cast<uint16_t>(error);
+    }
+    const uint16_t taken = _handler->notifyData(data);
+    if (taken != 0) {
+        // One notification nobody takes never ends the session.
+        qInfo("kob::zyrtpc::receiver::recv_data dropped [op_id %u, %u].", head.operation_id, taken);
+        ++_dropped;
+        messages::releaseData(data);
+    }
+    return 0;
+}
+
+}  // namespace zyrtpc

@@ -1,0 +1,557 @@
+// The engine client against the real engine program and the test server:
+// started, connected over each transport with the questions answered,
+// checked, closed or aborted; afterwards nothing of the session is left (no
+// engine process, socket file, descriptor or thread).
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "client/engine-client/KobFileSystemException.h"
+#include "client/engine-client/KobZyrSessionConfiguration.h"
+#include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/engine-client/tests/ProcessLeftovers.h"
+#include "client/shell/VeskClientLog.h"
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
+#include "client/sites-and-keys/VeskEPKey.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/SpawnedProgram.h"
+#include "testsupport/TempDir.h"
+
+namespace engine_session_test {
+
+using namespace std::chrono_literals;
+using zyrtpc::ZyrConnectListener;
+using zyrtpc::ZyrTerminalProxyClient;
+
+const char kUser[] = "sentinel-user-a1";
+const char kPassword[] = "sentinel-pw-6f1c0d";
+const char kKeyPassphrase[] = "sentinel-pp-93be27";
+
+using kobtest::entries;
+
+// The answers of a user at the connect dialog, and what the client told it.
+class RecordingListener : public ZyrConnectListener {
+public:
+    std::string username = kUser;
+    bool cancelUsername = false;
+    HostKeyDecision hostKey = HostKeyDecision::kTrustNewKey;
+    std::vector<std::string> asked;
+    std::string fingerprint, algorithm;
+    bool changedKey = false;
+    bool finished = false, connected = false;
+    uint16_t reason = 0xFFFF;
+
+    // The user walks away from the question until the client gives up.
+    bool walkAway = false;
+    std::mutex lock;
+    std::condition_variable timedOut;
+    bool gaveUp = false;
+    void onQuestionTimedOut() override {
+        std::lock_guard<std::mutex> l(lock);
+        gaveUp = true;
+        timedOut.notify_all();
+    }
+    bool onUsernameRequested(const std::string&, std::string& answer) override {
+        asked.push_back("user");
+        if (walkAway) {
+            std::unique_lock<std::mutex> l(lock);
+            timedOut.wait_for(l, 30s, [&] { return gaveUp; });
+            return false;
+        }
+        answer = username;
+        return !cancelUsername;
+    }
+    std::string passphrase;
+    bool onPassphraseRequested(const std::string&, const std::string&, const std::string&,
+                               std::string& answer) override {
+        asked.push_back("passphrase");
+        answer = passphrase;
+        return !passphrase.empty();
+    }
+    HostKeyDecision onKnownHostRequested(const std::string&, const std::string& a, const std::string& f,
+                                         bool changed) override {
+        asked.push_back("host");
+        algorithm = a;
+        fingerprint = f;
+        changedKey = changed;
+        return hostKey;
+    }
+    RecordingListener() = default;
+    RecordingListener& operator=(const RecordingListener& other) {
+        username = other.username;
+        cancelUsername = other.cancelUsername;
+        hostKey = other.hostKey;
+        asked = other.asked;
+        passphrase = other.passphrase;
+        walkAway = other.walkAway;
+        gaveUp = other.gaveUp;
+        finished = other.finished;
+        connected = other.connected;
+        reason = other.reason;
+        return *this;
+    }
+    void onFinished(bool c, bool, bool, uint16_t r) override {
+        finished = true;
+        connected = c;
+        reason = r;
+    }
+};
+
+struct Transport {
+    const char* name;
+    std::vector<std::string> serverOptions;
+    const char* listening;  // the server's line that names the port
+    bool ws;
+    bool kelv;
+};
+
+class EngineSession : public ::testing::Test {
+protected:
+    // A new OpenSSH key pair at path, its public half authorized for the
+    // user; the private key's text.
+    std::string makeUserKey(const std::string& path, const std::string& passphrase) {
+        const auto made = zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", passphrase, "-f", path});
+        EXPECT_EQ(made.status, 0) << made.err;
+        std::ifstream pub(path + ".pub"), key(path);
+        std::stringstream p, k;
+        p << pub.rdbuf();
+        k << key.rdbuf();
+        std::ofstream(dir.file(std::string(kUser) + ".keys"), std::ios::app) << p.str();
+        ::chmod(dir.file(std::string(kUser) + ".keys").c_str(), 0600);
+        return k.str();
+    }
+
+    std::set<std::string> keyFilesLeft() {
+        std::set<std::string> left;
+        for (const std::string& name : entries(VeskPersistentUtility::appLocalDataLocation().toStdString())) {
+            if (name.size() > 9 && name.compare(name.size() - 9, 9, ".conn.key") == 0) left.insert(name);
+        }
+        return left;
+    }
+
+    void SetUp() override {
+        engine = std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
+        ASSERT_TRUE(QFile::exists(QString::fromStdString(engine))) << engine;
+        const std::string key = dir.file("key.pem"), cert = dir.file("cert.pem");
+        const auto made = zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                                               key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                                               "subjectAltName=IP:127.0.0.1"});
+        ASSERT_EQ(made.status, 0) << made.err;
+        users = dir.write("users", std::string(kUser) + ":" + kPassword + "\n");
+        QDir().mkpath(dir.file("root").c_str());
+        fdsBefore = entries("/proc/self/fd");
+        tasksBefore = entries("/proc/self/task").size();
+    }
+
+    // The server for the transport; the port the client connects to.
+    uint16_t startServer(const Transport& t, int sessions = 1, const std::string& key = std::string(),
+                         const std::string& cert = std::string(), const std::vector<std::string>& more = {}) {
+        std::vector<std::string> argv = {ZYR_TEST_SERVER,
+                                         "127.0.0.1",
+                                         "0",
+                                         key.empty() ? dir.file("key.pem") : key,
+                                         key.empty() ? dir.file("cert.pem") : cert,
+                                         users,
+                                         "root=" + dir.file("root"),
+                                         "terminal",
+                                         "sessions=" + std::to_string(sessions),
+                                         "authorized-keys=" + dir.file("%u.keys")};
+        argv.insert(argv.end(), more.begin(), more.end());
+        argv.insert(argv.end(), t.serverOptions.begin(), t.serverOptions.end());
+        server = std::make_unique<zyrtest::SpawnedProgram>(argv, dir.file("server.err"));
+        const auto line = server->waitForLine(t.listening, 30s);
+        EXPECT_TRUE(line) << server->errorOutput();
+        return line ? static_cast<uint16_t>(std::stoi(line->substr(line->find(' ') + 1))) : 0;
+    }
+
+    // A site of the transport with the password method, loaded with the
+    // default preferences; the test server's certificate is its own.
+    void configure(const Transport& t, uint16_t port, const QString& username = QString(),
+                   const QString& password = kPassword) {
+        site.setPortNumber(port);
+        site.setProtocol(t.ws ? VeskEPServerConfiguration::PROTOCOL_WS_
+                              : t.kelv ? VeskEPServerConfiguration::PROTOCOL_KELV_
+                                       : VeskEPServerConfiguration::PROTOCOL_TCP_);
+        if (site.authenticationMethod().isEmpty()) {
+            site.setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PW_);
+        }
+        site.setEncryptionSpec(VeskEPServerConfiguration::ESPEC_ENCRYPTED_);
+        config = std::make_unique<fs::KobZyrSessionConfiguration>();
+        QString typed = password;
+        QFile keyFile;
+        ASSERT_TRUE(config->load(*preferences, site, QStringLiteral("127.0.0.1"), username, typed, keyFile));
+        config->setIgnoreUnknownCa(true);
+    }
+
+    // Nothing of the session is left.
+    void expectAllGone(pid_t pid, const std::string& socketPath) {
+        EXPECT_EQ(::kill(pid, 0), -1) << "the engine was not reaped";
+        struct stat st {};
+        EXPECT_NE(::lstat(socketPath.c_str(), &st), 0) << socketPath;
+        EXPECT_EQ(entries("/proc/self/fd"), fdsBefore);
+        EXPECT_EQ(entries("/proc/self/task").size(), tasksBefore);
+    }
+
+    zyrtest::TempDir dir;
+    std::string engine, users;
+    std::set<std::string> fdsBefore;
+    size_t tasksBefore = 0;
+    std::unique_ptr<zyrtest::SpawnedProgram> server;
+    std::unique_ptr<VeskPreferences> preferences{VeskPreferences::asEmpty(nullptr)};
+    VeskEPServerConfiguration site;
+    std::unique_ptr<fs::KobZyrSessionConfiguration> config;
+    RecordingListener listener;
+};
+
+const Transport kTransports[] = {
+    {"tcp", {}, "listening ", false, false},
+    {"ws", {"ws=0"}, "listening-ws ", true, false},
+    {"kelv", {"kelv=0"}, "listening-kelv ", false, true},
+};
+
+TEST_F(EngineSession, APasswordSessionOverEachTransportConnectsIsCheckedAndClosesLeavingNothing) {
+    for (const Transport& t : kTransports) {
+        SCOPED_TRACE(t.name);
+        configure(t, startServer(t));
+        listener = RecordingListener();
+        pid_t pid = -1;
+        std::string socketPath;
+        {
+            std::unique_ptr<ZyrTerminalProxyClient> client(ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+            pid = client->enginePid();
+            socketPath = client->socketPath();
+            EXPECT_EQ(client->getTerminalId(), 1);
+            EXPECT_TRUE(client->_connect()) << std::hex << client->reason();
+            EXPECT_TRUE(listener.finished && listener.connected);
+            // No user name configured: the engine asks for it.
+            EXPECT_EQ(listener.asked, (std::vector<std::string>{"user"}));
+            EXPECT_TRUE(client->_touch());
+            client->_close();
+            EXPECT_FALSE(client->isConnected());
+            EXPECT_FALSE(client->_touch());
+        }
+        server.reset();
+        expectAllGone(pid, socketPath);
+    }
+}
+
+TEST_F(EngineSession, AWrongPasswordOrACancelledUserNameEndsTheConnectAndTheEngine) {
+    const Transport& tcp = kTransports[0];
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        listener = RecordingListener();
+        configure(tcp, startServer(tcp), QString(), round == 0 ? QStringLiteral("sentinel-wrong-pw") : kPassword);
+        if (round == 1) listener.cancelUsername = true;
+        pid_t pid = -1;
+        std::string socketPath;
+        {
+            std::unique_ptr<ZyrTerminalProxyClient> client(ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+            pid = client->enginePid();
+            socketPath = client->socketPath();
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_FALSE(client->_connect());
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+            EXPECT_FALSE(listener.connected);
+        }
+        server.reset();
+        expectAllGone(pid, socketPath);
+    }
+}
+
+TEST_F(EngineSession, AQuestionNobodyAnswersEndsTheConnectWithTheIdleReason) {
+    ZyrTerminalProxyClient::questionTimeoutMs = 300;
+    configure(kTransports[0], startServer(kTransports[0]));
+    listener.walkAway = true;
+    pid_t pid = -1;
+    std::string socketPath;
+    {
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        pid = client->enginePid();
+        socketPath = client->socketPath();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(client->_connect());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    }
+    ZyrTerminalProxyClient::questionTimeoutMs = -1;
+    EXPECT_TRUE(listener.gaveUp);
+    EXPECT_TRUE(listener.finished);
+    EXPECT_FALSE(listener.connected);
+    EXPECT_EQ(listener.reason, 0x9FFB);
+    server.reset();
+    expectAllGone(pid, socketPath);
+}
+
+TEST_F(EngineSession, AConnectTheServerNeverAnswersIsAbortedAndTheEngineEnds) {
+    // A listening socket that never speaks.
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+    configure(kTransports[0], ntohs(address.sin_port));
+    pid_t pid = -1;
+    std::string socketPath;
+    {
+        std::unique_ptr<ZyrTerminalProxyClient> client(ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        pid = client->enginePid();
+        socketPath = client->socketPath();
+        std::thread user([&] {
+            std::this_thread::sleep_for(300ms);
+            client->abort();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(client->_connect());
+        user.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    }
+    ::close(silent);
+    expectAllGone(pid, socketPath);
+}
+
+TEST_F(EngineSession, AStoredKeyGoesThroughAnOwnerOnlyFileThatIsGoneAfterTheConnectAndItsPassphraseIsAsked) {
+    const std::string keyText = makeUserKey(dir.file("id"), kKeyPassphrase);
+    std::vector<VeskEPKey*> keys = {new VeskEPKey(QStringLiteral("{key-1}"), QStringLiteral("k"), QStringLiteral("ED25519"),
+                                                  QString(), QString(), QString::fromStdString(keyText), QString(),
+                                                  QString(), true, nullptr)};
+    ASSERT_TRUE(VeskPersistentUtility::saveKeys(keys));
+    delete keys[0];
+    site.setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_);
+    site.setKeyId(QStringLiteral("{key-1}"));
+    configure(kTransports[0], startServer(kTransports[0]), QString::fromLatin1(kUser));
+    // The engine reads the key from the file: owner-only, in the owner-only
+    // local data folder, under a name nobody can guess.
+    const QString keyFile = config->privateKeyFileTemporary();
+    ASSERT_FALSE(keyFile.isEmpty());
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(keyFile).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(VeskPersistentUtility::appLocalDataLocation()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    EXPECT_TRUE(config->password().empty());
+    listener.passphrase = kKeyPassphrase;
+    pid_t pid = -1;
+    std::string socketPath;
+    {
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        pid = client->enginePid();
+        socketPath = client->socketPath();
+        EXPECT_TRUE(client->_connect()) << std::hex << client->reason();
+        EXPECT_EQ(listener.asked, (std::vector<std::string>{"passphrase"}));
+        EXPECT_TRUE(keyFilesLeft().empty());
+        client->_close();
+    }
+    server.reset();
+    expectAllGone(pid, socketPath);
+}
+
+TEST_F(EngineSession, AKeyFileIsRefusedWithoutALocalDataFolderAndNeverLandsInTheCurrentOne) {
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    // A data home that cannot be made: the local data location is unknown.
+    const std::string blocked = dir.write("blocked", "a file, not a folder");
+    ASSERT_TRUE(qputenv("XDG_DATA_HOME", QByteArray::fromStdString(blocked + "/data")));
+    const QString written = fs::KobZyrSessionConfiguration::writePrivateKeyFile("secret key text");
+    qputenv("XDG_DATA_HOME", saved);
+    EXPECT_TRUE(written.isEmpty()) << written.toStdString();
+    EXPECT_TRUE(QDir::current().entryList({QStringLiteral("*.conn.key")}, QDir::Files | QDir::Hidden).isEmpty());
+    // A name already taken, even by a link, is never written through.
+    const QString path = fs::KobZyrSessionConfiguration::writePrivateKeyFile("k");
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_NE(path, fs::KobZyrSessionConfiguration::writePrivateKeyFile("k"));
+    QFile::remove(path);
+}
+
+// The server offers a bare key, so the host key is checked against the
+// user's known hosts: an unknown key is trusted with the user's yes; a
+// changed one only when the user chooses to replace the known entry.
+TEST_F(EngineSession, AChangedHostKeyNeedsTheUsersExplicitReplacementNotTheTrustOfAnUnknownOne) {
+    // The engine keeps known hosts in the account's home directory, not
+    // $HOME: the test runs in a child of its own mount namespace, with a
+    // private folder mounted over that home.
+    if (qEnvironmentVariableIsEmpty("KOB_HOSTKEY_CHILD")) {
+        if (::geteuid() != 0 || !zyrtest::haveProgram("unshare")) GTEST_SKIP() << "needs root and unshare";
+        const passwd* account = ::getpwuid(::geteuid());
+        ASSERT_NE(account, nullptr);
+        QDir().mkpath(dir.file("account-home").c_str());
+        const auto child = zyrtest::runCommand(
+            {"unshare", "-m", "--propagation", "private", "--", "sh", "-c",
+             "mount --bind \"$1\" \"$2\" && exec env KOB_HOSTKEY_CHILD=1 \"$3\" --gtest_filter=\"$4\"", "sh",
+             dir.file("account-home"), account->pw_dir, "/proc/" + std::to_string(::getpid()) + "/exe",
+             "EngineSession.AChangedHostKeyNeedsTheUsersExplicitReplacementNotTheTrustOfAnUnknownOne"});
+        EXPECT_EQ(child.status, 0) << child.out.substr(child.out.size() > 6000 ? child.out.size() - 6000 : 0)
+                                   << child.err;
+        EXPECT_NE(child.out.find("[       OK ] EngineSession.AChanged"), std::string::npos);
+        return;
+    }
+    const std::string key1 = dir.file("host1.pem"), key2 = dir.file("host2.pem");
+    for (const std::string& key : {key1, key2}) {
+        ASSERT_EQ(zyrtest::runCommand({"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048",
+                                       "-out", key}).status, 0);
+        ASSERT_EQ(zyrtest::runCommand({"openssl", "pkey", "-in", key, "-pubout", "-out", key + ".pub"}).status, 0);
+    }
+    struct Round {
+        const std::string& key;
+        ZyrConnectListener::HostKeyDecision decision;
+        bool connects;
+        bool changed;
+    };
+    const Round rounds[] = {
+        {key1, ZyrConnectListener::HostKeyDecision::kRefuse, false, false},
+        {key1, ZyrConnectListener::HostKeyDecision::kTrustNewKey, true, false},
+        {key1, ZyrConnectListener::HostKeyDecision::kTrustNewKey, true, false},
+        {key2, ZyrConnectListener::HostKeyDecision::kTrustNewKey, false, true},
+        {key2, ZyrConnectListener::HostKeyDecision::kReplaceKnownKey, true, true},
+    };
+    int index = 0;
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(index++);
+        listener = RecordingListener();
+        listener.hostKey = round.decision;
+        configure(kTransports[0], startServer(kTransports[0], 1, round.key, ""), QString::fromLatin1(kUser));
+        {
+            std::unique_ptr<ZyrTerminalProxyClient> client(
+                ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+            EXPECT_EQ(client->_connect(), round.connects) << std::hex << client->reason();
+            if (index == 3) {
+                // The key was recorded: it is not asked about again.
+                EXPECT_TRUE(listener.asked.empty());
+            } else {
+                ASSERT_EQ(listener.asked, (std::vector<std::string>{"host"}));
+                EXPECT_EQ(listener.changedKey, round.changed);
+                EXPECT_EQ(listener.algorithm, "SHA256");
+                EXPECT_EQ(listener.fingerprint.size(), 44u) << listener.fingerprint;
+            }
+            if (round.connects) client->_close();
+        }
+        server.reset();
+    }
+}
+
+// Every file under the folder (recursively) with its content.
+void readTree(const std::string& folder, std::vector<std::pair<std::string, std::string>>& files) {
+    for (const std::string& name : entries(folder)) {
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            readTree(path, files);
+        } else if (S_ISREG(st.st_mode)) {
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream content;
+            content << in.rdbuf();
+            files.emplace_back(path, content.str());
+        }
+    }
+}
+
+// With every log switch on, a password session, a stored key with its
+// passphrase and an ssh-agent session leave no password, passphrase, key
+// text or user name in any file the client or the engine wrote. It runs in
+// a child process of its own, which gets the agent's socket and sets up the
+// client log as the program does.
+TEST_F(EngineSession, NoSecretReachesAnyLogOfTheClientOrTheEngine) {
+    if (!zyrtest::haveProgram("ssh-agent") || !zyrtest::haveProgram("ssh-add")) GTEST_SKIP() << "no ssh-agent";
+    if (qEnvironmentVariableIsEmpty("KOB_SECRETS_CHILD")) {
+        const std::string sock = dir.file("agent.sock");
+        zyrtest::SpawnedProgram agent({"/usr/bin/env", "ssh-agent", "-D", "-s", "-a", sock});
+        ASSERT_TRUE(agent.waitForLine("SSH_AUTH_SOCK=", 30s));
+        const std::string agentKey = dir.file("agent-id");
+        ASSERT_EQ(zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", agentKey}).status, 0);
+        ASSERT_EQ(zyrtest::runCommand({"env", "SSH_AUTH_SOCK=" + sock, "ssh-add", "-q", agentKey}).status, 0);
+        const auto child = zyrtest::runCommand(
+            {"env", "SSH_AUTH_SOCK=" + sock, "KOB_SECRETS_CHILD=" + agentKey, "/proc/" + std::to_string(::getpid()) + "/exe",
+             "--gtest_filter=EngineSession.NoSecretReachesAnyLogOfTheClientOrTheEngine"});
+        EXPECT_EQ(child.status, 0) << child.out.substr(child.out.size() > 6000 ? child.out.size() - 6000 : 0);
+        EXPECT_NE(child.out.find("[       OK ] EngineSession.NoSecret"), std::string::npos);
+        return;
+    }
+    // In the child: the client log as the program sets it up, every switch on.
+    setupClientLog(VeskClientLogSettings());
+    preferences->setLogLevel(QStringLiteral("debug"));
+    preferences->setExternalCooperationLog(true);
+    preferences->setSessionLog(true);
+    const std::string agentKey = qgetenv("KOB_SECRETS_CHILD").toStdString();
+    {
+        std::ifstream pub(agentKey + ".pub");
+        std::stringstream p;
+        p << pub.rdbuf();
+        std::ofstream(dir.file(std::string(kUser) + ".keys")) << p.str();
+    }
+    const std::string keyText = makeUserKey(dir.file("id"), kKeyPassphrase);
+    std::vector<VeskEPKey*> keys = {new VeskEPKey(QStringLiteral("{key-1}"), QStringLiteral("k"), QStringLiteral("ED25519"),
+                                                  QString(), QString(), QString::fromStdString(keyText), QString(),
+                                                  QString(), true, nullptr)};
+    ASSERT_TRUE(VeskPersistentUtility::saveKeys(keys));
+    delete keys[0];
+    const uint16_t port = startServer(kTransports[0], 3);
+    struct Round {
+        const char* name;
+        QString method, keyId;
+    };
+    const Round rounds[] = {{"password", VeskEPServerConfiguration::AUTH_METHOD_PW_, QString()},
+                            {"stored key", VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_, QStringLiteral("{key-1}")},
+                            {"agent", VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_, QString()}};
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.name);
+        site.setAuthenticationMethod(round.method);
+        site.setKeyId(round.keyId);
+        listener = RecordingListener();
+        listener.passphrase = kKeyPassphrase;
+        configure(kTransports[0], port);
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        EXPECT_TRUE(client->_connect()) << std::hex << client->reason();
+        EXPECT_EQ(listener.asked.front(), "user");
+        client->_close();
+    }
+    const std::string keyLine = keyText.substr(keyText.find('\n') + 1, 40);
+    std::vector<std::pair<std::string, std::string>> files;
+    readTree(qgetenv("XDG_DATA_HOME").toStdString(), files);
+    readTree(qgetenv("XDG_RUNTIME_DIR").toStdString(), files);
+    readTree(qgetenv("HOME").toStdString(), files);
+    bool sawEngineLog = false, sawClientLog = false;
+    for (const auto& [path, content] : files) {
+        sawEngineLog = sawEngineLog || path.find("zyr_terminal_proxy.") != std::string::npos;
+        sawClientLog = sawClientLog || path.find("Morvex Selune dialog.log") != std::string::npos;
+        for (const std::string& secret : {std::string(kPassword), std::string(kKeyPassphrase), std::string(kUser), keyLine}) {
+            EXPECT_EQ(content.find(secret), std::string::npos) << secret << " in " << path;
+        }
+    }
+    EXPECT_TRUE(sawEngineLog && sawClientLog);
+}
+
+TEST_F(EngineSession, TheBannerIsTheEnginesVersionAndItsRunIsReaped) {
+    const std::string banner = ZyrTerminalProxyClient::getBanner(engine);
+    EXPECT_FALSE(banner.empty());
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(entries("/proc/self/fd"), fdsBefore);
+}
+
+}  // namespace engine_session_test

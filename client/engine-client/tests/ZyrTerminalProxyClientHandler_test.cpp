@@ -1,0 +1,428 @@
+// The handler and its three threads against an engine played by the test
+// over a socket pair with the IPC library itself: one exchange at a time,
+// time-outs and mismatches, a dying receiver, the terminal notifications,
+// the registry, and the engine's questions (two at once, answers the
+// engine would drop).
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/engine-client/KobFileSystemException.h"
+#include "client/engine-client/KobZyrSessionConfiguration.h"
+#include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/engine-client/ZyrTerminalProxyClientHandler.h"
+#include "client/engine-client/ZyrTerminalProxyClientMessages.h"
+#include "client/engine-client/ZyrTerminalProxyClientOperation.h"
+#include "client/engine-client/ZyrTerminalProxyClientThreads.h"
+#include "zyrtpipc/commands.h"
+#include "zyrtpipc/element.h"
+#include "zyrtpipc/log.h"
+
+namespace handler_test {
+
+using namespace std::chrono_literals;
+using zyrtpc::ZyrConnectListener;
+using zyrtpc::ZyrTerminalProxyClient;
+using zyrtpc::ZyrTerminalProxyClientHandler;
+using Clock = std::chrono::steady_clock;
+namespace messages = zyrtpc::messages;
+
+// What the client told the user, and the user's answers.
+class Listener : public ZyrConnectListener {
+public:
+    std::mutex lock;
+    std::vector<std::string> events;
+    std::function<bool(std::string&)> onUser = [](std::string& a) {
+        a = "user";
+        return true;
+    };
+    HostKeyDecision decision = HostKeyDecision::kTrustNewKey;
+
+    void record(const std::string& e) {
+        std::lock_guard<std::mutex> l(lock);
+        events.push_back(e);
+    }
+    std::vector<std::string> seen() {
+        std::lock_guard<std::mutex> l(lock);
+        return events;
+    }
+    void onHostnameResolving(const std::string& h) override { record("resolving " + h); }
+    void onConnecting(const std::string& h) override { record("connecting " + h); }
+    void onConnectionNegotiated(const std::string& h, int e, const std::string& c, const std::string& d) override {
+        record("negotiated " + h + " " + std::to_string(e) + " " + c + " " + d);
+    }
+    void onAuthenticating() override { record("authenticating"); }
+    void onStatNotified(const std::string& k, const std::string& t, uint64_t s, uint64_t r) override {
+        record("stat " + k + " " + t + " " + std::to_string(s) + " " + std::to_string(r));
+    }
+    bool onUsernameRequested(const std::string&, std::string& answer) override { return onUser(answer); }
+    bool onPassphraseRequested(const std::string&, const std::string&, const std::string&, std::string& a) override {
+        a = "pp";
+        return true;
+    }
+    HostKeyDecision onKnownHostRequested(const std::string&, const std::string&, const std::string&, bool) override {
+        return decision;
+    }
+};
+
+// The engine's end of the channel.
+class PlayedEngine {
+public:
+    PlayedEngine() {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) throw std::runtime_error("socketpair");
+        client = fds[0];
+        engine = fds[1];
+        clientFilter = ZYRTPIPC_CreateFilter(1, client, client);
+        engineFilter = ZYRTPIPC_CreateFilter(2, engine, engine);
+    }
+    ~PlayedEngine() {
+        ZYRTPIPC_ReleaseFilter(clientFilter);
+        ZYRTPIPC_ReleaseFilter(engineFilter);
+        ::close(client);
+        if (engine >= 0) ::close(engine);
+    }
+    void hangUp() {
+        ::shutdown(engine, SHUT_RDWR);
+    }
+
+    // The next request the client wrote; its id and sequence.
+    __ZYRTPIPC_CMD_REQ* nextRequest() {
+        uint8_t type = 0;
+        __ZYRTPIPC_CMD_REQ head{};
+        if (ZYRTPIPC_recv_header_constructed(engineFilter, &type) != 0 || type != ZYRTPIPC_CONSTRUCTED_CMD_REQ ||
+            ZYRTPIPC_recv_CmdReq(engineFilter, &head) != 0) {
+            return nullptr;
+        }
+        int error = 0;
+        return messages::receiveRequest(engineFilter, head, &error);
+    }
+    __ZYRTPIPC_CMD_RESP* nextAnswer() {
+        uint8_t type = 0;
+        __ZYRTPIPC_CMD_RESP head{};
+        if (ZYRTPIPC_recv_header_constructed(engineFilter, &type) != 0 || type != ZYRTPIPC_CONSTRUCTED_CMD_RESP ||
+            ZYRTPIPC_recv_CmdResp(engineFilter, &head) != 0) {
+            return nullptr;
+        }
+        int error = 0;
+        return messages::receiveResponse(engineFilter, head, &error);
+    }
+    // An answer to a terminal request.
+    void respond(uint32_t cmdId, uint16_t seq, uint16_t termId = 1) {
+        auto* r = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM*>(createResponse(cmdId));
+        r->resp.seq = seq;
+        r->term_id = termId;
+        ASSERT_EQ(messages::sendResponse(engineFilter, &r->resp), 0);
+    }
+    void question(__ZYRTPIPC_CMD_REQ* q, uint16_t seq) {
+        q->seq = seq;
+        reinterpret_cast<__ZYRTPIPC_CMD_REQ_TERM*>(q)->term_id = 1;
+        ASSERT_EQ(messages::sendRequest(engineFilter, q), 0);
+        messages::releaseRequest(q);
+    }
+    void u32(uint32_t v, uint16_t op = 0) { data<ZYRTPIPC_DataArgUint32>(ZYRTPIPC_CreateDataArgUint32, v, op); }
+    void u16(uint16_t v) { data<ZYRTPIPC_DataArgUint16>(ZYRTPIPC_CreateDataArgUint16, v, 0); }
+    void u64(uint64_t v) { data<ZYRTPIPC_DataArgUint64>(ZYRTPIPC_CreateDataArgUint64, v, 0); }
+    void text(const char* t, uint16_t op = 0) {
+        auto* a = ZYRTPIPC_CreateDataArgNTS();
+        a->head.term_id = 1;
+        a->head.operation_id = op;
+        ZYRTPIPC_DataArgNTSSetValue(a, t);
+        a->unset = 0;
+        sendData(&a->head, [&] { return ZYRTPIPC_send_DataArgNTS(engineFilter, a); });
+        ZYRTPIPC_ReleaseDataArgNTS(a);
+    }
+
+    int client = -1, engine = -1;
+    ZYRTPIPC_FILTER* clientFilter = nullptr;
+    ZYRTPIPC_FILTER* engineFilter = nullptr;
+
+private:
+    static __ZYRTPIPC_CMD_RESP* createResponse(uint32_t cmdId) {
+        switch (cmdId) {
+#define ZYR_CASE(Stem, STRUCT, id) \
+    case id:                       \
+        return reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(ZYRTPIPC_CreateCmdResp##Stem());
+            ZYRTPIPC_COMMANDS(ZYR_CASE)
+#undef ZYR_CASE
+        }
+        return nullptr;
+    }
+    template <class A, class V>
+    void data(A* (*create)(), V v, uint16_t op) {
+        A* a = create();
+        a->head.term_id = 1;
+        a->head.operation_id = op;
+        a->unset = 0;
+        a->value = v;
+        sendData(&a->head, [&] { return zyrSend(a); });
+        zyrRelease(a);
+    }
+    int zyrSend(ZYRTPIPC_DataArgUint32* a) { return ZYRTPIPC_send_DataArgUint32(engineFilter, a); }
+    int zyrSend(ZYRTPIPC_DataArgUint16* a) { return ZYRTPIPC_send_DataArgUint16(engineFilter, a); }
+    int zyrSend(ZYRTPIPC_DataArgUint64* a) { return ZYRTPIPC_send_DataArgUint64(engineFilter, a); }
+    static void zyrRelease(ZYRTPIPC_DataArgUint32* a) { ZYRTPIPC_ReleaseDataArgUint32(a); }
+    static void zyrRelease(ZYRTPIPC_DataArgUint16* a) { ZYRTPIPC_ReleaseDataArgUint16(a); }
+    static void zyrRelease(ZYRTPIPC_DataArgUint64* a) { ZYRTPIPC_ReleaseDataArgUint64(a); }
+    template <class F>
+    void sendData(__ZYRTPIPC_DATA*, F send) {
+        ASSERT_EQ(ZYRTPIPC_send_header_constructed(engineFilter, ZYRTPIPC_CONSTRUCTED_DATA), 0);
+        ASSERT_EQ(send(), 0);
+        ASSERT_EQ(ZYRTPIPC_send_footer_constructed(engineFilter), 0);
+    }
+};
+
+class Handler : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZYRTPIPC_DisableLogging();
+        client = std::make_unique<ZyrTerminalProxyClient>(&config, &listener);
+        handler = ZyrTerminalProxyClientHandler::createInstance(engine.clientFilter, client.get());
+        ASSERT_NE(handler, nullptr);
+    }
+    void TearDown() override {
+        handler->shutdown();
+        engine.hangUp();
+        handler->join();
+        delete handler;
+    }
+    // A terminal is-working request with a fresh sequence.
+    __ZYRTPIPC_CMD_REQ* isWorking() {
+        auto* r = ZYRTPIPC_CreateCmdReqTermIsWorking();
+        r->head.term_id = 1;
+        handler->generateCmdSeq(r->head.req.seq);
+        return &r->head.req;
+    }
+    template <class Pred>
+    bool eventually(Pred pred) {
+        const auto until = Clock::now() + 5s;
+        while (!pred()) {
+            if (Clock::now() > until) return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
+    PlayedEngine engine;
+    fs::KobZyrSessionConfiguration config;
+    Listener listener;
+    std::unique_ptr<ZyrTerminalProxyClient> client;
+    ZyrTerminalProxyClientHandler* handler = nullptr;
+};
+
+TEST_F(Handler, OneExchangeAtATimeWithTimeOutsAMismatchAndAResponseThatCameLate) {
+    __ZYRTPIPC_CMD_RESP* response = nullptr;
+    EXPECT_EQ(handler->nextCmdResp(response, true, 0), ZyrTerminalProxyClientHandler::kNone);
+
+    auto* first = isWorking();
+    const uint16_t firstSeq = first->seq;
+    ASSERT_EQ(handler->pushCmdReq(first, false, -1), 0);
+    // The slot is busy: at once, or after the time given.
+    auto* second = isWorking();
+    EXPECT_EQ(handler->pushCmdReq(second, true, 0), ZyrTerminalProxyClientHandler::kTimedOut);
+    const auto start = Clock::now();
+    EXPECT_EQ(handler->pushCmdReq(second, true, 50), ZyrTerminalProxyClientHandler::kTimedOut);
+    EXPECT_GE(Clock::now() - start, 50ms);
+    // A fetch that timed out leaves the exchange open.
+    EXPECT_EQ(handler->nextCmdResp(response, true, 20), ZyrTerminalProxyClientHandler::kTimedOut);
+    std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> sent(engine.nextRequest(),
+                                                                          messages::releaseRequest);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->cmd_id, ZYRTPIPC_CMD_ID_TERM_IS_WORKING);
+    engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, firstSeq);
+    ASSERT_EQ(handler->nextCmdResp(response, false, -1), 0);
+    EXPECT_EQ(response->seq, firstSeq);
+    messages::releaseResponse(response);
+
+    // A waiting push goes in once the exchange has ended; an answer of
+    // another sequence ends the exchange with both slots emptied.
+    ASSERT_EQ(handler->pushCmdReq(second, false, -1), 0);
+    engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, static_cast<uint16_t>(second->seq + 7));
+    EXPECT_EQ(handler->nextCmdResp(response, true, 2000), ZyrTerminalProxyClientHandler::kFailed);
+    EXPECT_EQ(handler->nextCmdResp(response, true, 0), ZyrTerminalProxyClientHandler::kNone);
+    messages::releaseRequest(engine.nextRequest());
+    EXPECT_EQ(handler->pushCmdReq(isWorking(), true, 0), 0);
+}
+
+TEST_F(Handler, AReceiverThatDiesReleasesAWaitingCallerWithTheDisconnectedFailure) {
+    ASSERT_EQ(handler->pushCmdReq(isWorking(), false, -1), 0);
+    std::thread hangUp([&] {
+        std::this_thread::sleep_for(50ms);
+        engine.hangUp();
+    });
+    __ZYRTPIPC_CMD_RESP* response = nullptr;
+    try {
+        handler->nextCmdResp(response, false, -1);
+        ADD_FAILURE() << "no failure";
+    } catch (const fs::KobFileSystemException& e) {
+        EXPECT_STREQ(e.what(), "IPC receiver is finished unexpectedly.");
+        EXPECT_TRUE(e.disconnected());
+    }
+    hangUp.join();
+    EXPECT_EQ(handler->pushCmdReq(isWorking(), true, -1), ZyrTerminalProxyClientHandler::kFailed);
+}
+
+// A notification is its signal code and the values after it. A broken one
+// never swallows the next, an empty text is a text, and values that belong
+// to nothing are dropped.
+TEST_F(Handler, TerminalNotificationsAreAssembledAndABrokenOneLeavesTheNextIntact) {
+    engine.u32(0x03040000);
+    engine.text("host");
+    engine.u16(22);
+    engine.u32(0);
+    engine.text("cipher");
+    engine.text("description");
+    engine.u32(0x13800000);
+    engine.text("nothing pending");
+    engine.u32(0x03400000);  // connecting, broken off after its code
+    engine.u32(0x03800000);
+    engine.text("");  // an empty host name is still the notification's text
+    engine.u32(0x7F7F0000);  // an unknown code is ignored
+    engine.text("dropped");
+    engine.u32(0x06800000);
+    engine.u64(10);
+    engine.u64(20);
+    engine.u64(30);
+    engine.text("tcp");
+    ASSERT_TRUE(eventually([&] { return listener.seen().size() >= 4; }));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(listener.seen(), (std::vector<std::string>{"negotiated host 0 cipher description", "authenticating",
+                                                         "resolving ", "stat tcp tcp 10 20"}));
+    EXPECT_EQ(handler->receiver()->droppedCount(), 0u);
+}
+
+class NoDataOperation : public zyrtpc::ZyrTerminalProxyClientOperation {
+public:
+    NoDataOperation(ZyrTerminalProxyClientHandler* h, uint16_t id, uint8_t indicator)
+        : ZyrTerminalProxyClientOperation(h, 1) {
+        _setIdentity(id, indicator);
+    }
+};
+
+TEST_F(Handler, TheRegistryHoldsOneReferenceAndDataNobodyTakesIsDroppedWithoutEndingTheSession) {
+    auto* remove = new NoDataOperation(handler, 5, 2);
+    auto* other = new NoDataOperation(handler, 5, 2);
+    handler->onOperationCreated(1, 5, remove);
+    handler->onOperationCreated(1, 5, other);
+    EXPECT_EQ(remove->refCount(), 2);
+    EXPECT_EQ(other->refCount(), 1);
+    EXPECT_TRUE(other->refRelease());
+    delete other;
+    // Data for a kind that takes none, and for an operation not registered.
+    engine.text("for a remove", 5);
+    engine.text("for nobody", 9);
+    engine.u32(0x03400000);
+    engine.text("still here");
+    ASSERT_TRUE(eventually([&] { return !listener.seen().empty(); }));
+    EXPECT_EQ(listener.seen().front(), "connecting still here");
+    EXPECT_EQ(handler->receiver()->droppedCount(), 1u);
+    EXPECT_FALSE(handler->receiver()->isFinished());
+    handler->onOperationReleased(1, 5);
+    EXPECT_EQ(remove->refCount(), 1);
+    EXPECT_TRUE(remove->refRelease());
+    delete remove;
+    EXPECT_EQ(handler->operationCount(), 0u);
+    EXPECT_FALSE(remove == nullptr);
+}
+
+// While the user looks at one question the receiver takes the next, and
+// every answer is set and carries its question's sequence.
+TEST_F(Handler, TwoQuestionsAtOnceAreBothAnsweredAndAnAnswerTheEngineWouldDropIsSentEmpty) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    int asked = 0;
+    listener.onUser = [&](std::string& answer) {
+        std::unique_lock<std::mutex> l(m);
+        if (++asked == 1) {
+            // The second question reaches the queue while this one is open.
+            EXPECT_TRUE(cv.wait_for(l, 5s, [&] { return release; }));
+            answer = "first";
+        } else {
+            answer = std::string(5000, 'x');
+        }
+        return true;
+    };
+    auto* q1 = ZYRTPIPC_CreateCmdReqTermConfirmUser();
+    ZYRTPIPC_DataArgNTSSetValue(&q1->hostname, "h");
+    engine.question(&q1->head.req, 11);
+    auto* q2 = ZYRTPIPC_CreateCmdReqTermConfirmUser();
+    ZYRTPIPC_DataArgNTSSetValue(&q2->hostname, "h");
+    engine.question(&q2->head.req, 12);
+    ASSERT_TRUE(eventually([&] { return handler->dispatcher()->queued() == 1; }));
+    {
+        std::lock_guard<std::mutex> l(m);
+        release = true;
+    }
+    cv.notify_all();
+    for (uint16_t seq : {11, 12}) {
+        std::unique_ptr<__ZYRTPIPC_CMD_RESP, void (*)(__ZYRTPIPC_CMD_RESP*)> a(engine.nextAnswer(),
+                                                                              messages::releaseResponse);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->cmd_id, ZYRTPIPC_CMD_ID_TERM_CONFIRM_USER);
+        EXPECT_EQ(a->seq, seq);
+        auto* user = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONFIRM_USER*>(a.get());
+        EXPECT_EQ(user->username.unset, 0);
+        EXPECT_STREQ(user->username.value, seq == 11 ? "first" : "");
+    }
+}
+
+// A question too long to show is refused without asking; the host-key
+// answer follows the user's decision and whether the key changed.
+TEST_F(Handler, HostKeyAnswersFollowTheDecisionAndAnUnreadableQuestionIsRefused) {
+    struct Case {
+        ZyrConnectListener::HostKeyDecision decision;
+        bool changed;
+        bool longHost;
+        uint8_t accepted;
+    };
+    using D = ZyrConnectListener::HostKeyDecision;
+    const Case cases[] = {{D::kTrustNewKey, false, false, 1},  {D::kRefuse, false, false, 0},
+                          {D::kTrustNewKey, true, false, 0},   {D::kReplaceKnownKey, true, false, 1},
+                          {D::kReplaceKnownKey, false, false, 1}, {D::kTrustNewKey, false, true, 0}};
+    uint16_t seq = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(seq);
+        listener.decision = c.decision;
+        auto* q = ZYRTPIPC_CreateCmdReqTermConfirmKnownHost();
+        ZYRTPIPC_DataArgNTSSetValue(&q->hostname, c.longHost ? std::string(3000, 'h').c_str() : "h");
+        ZYRTPIPC_DataArgNTSSetValue(&q->finger_print_alg, "SHA256");
+        ZYRTPIPC_DataArgNTSSetValue(&q->finger_print, "fp");
+        q->new_unknown_host_key.unset = q->hit_alternative_known_host_key.unset = 0;
+        q->new_unknown_host_key.value = !c.changed;
+        q->hit_alternative_known_host_key.value = c.changed;
+        engine.question(&q->head.req, ++seq);
+        std::unique_ptr<__ZYRTPIPC_CMD_RESP, void (*)(__ZYRTPIPC_CMD_RESP*)> a(engine.nextAnswer(),
+                                                                              messages::releaseResponse);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->seq, seq);
+        auto* known = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONFIRM_KNOWN_HOST*>(a.get());
+        EXPECT_EQ(known->accepted.unset, 0);
+        EXPECT_EQ(known->accepted.value, c.accepted);
+    }
+}
+
+TEST(Messages, EveryRequestIsMadeByTheLibrarysCreateFunctionWithItsOwnId) {
+    // The operation codes are the library's: change attributes is 9 and
+    // change working directory 6, not the remote-initiated transfer (10) or
+    // the link (8).
+    auto* chattr = ZYRTPIPC_CreateCmdReqOperationCreateChattr();
+    auto* cwd = ZYRTPIPC_CreateCmdReqOperationCreateCwd();
+    EXPECT_EQ(chattr->head.operation.req.cmd_id, 0x02010900u);
+    EXPECT_EQ(cwd->head.operation.req.cmd_id, 0x02010600u);
+    EXPECT_TRUE(messages::isKnownCommand(chattr->head.operation.req.cmd_id));
+    EXPECT_FALSE(messages::isKnownCommand(0x02010B00u));
+    messages::releaseRequest(&chattr->head.operation.req);
+    messages::releaseRequest(&cwd->head.operation.req);
+}
+
+}  // namespace handler_test

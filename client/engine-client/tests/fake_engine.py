@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""A hostile or broken engine for the engine client's tests: it listens
+where the engine would (the private runtime folder, ".zyrtp." and its pid,
+mode 0600), speaks the IPC protocol through the independent codec and
+misbehaves as the word in "$XDG_RUNTIME_DIR/fake-engine.mode" says."""
+import os
+import socket
+import struct
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "testsupport", "ipcwire"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "testsupport", "engine"))
+import ipcwire as W  # noqa: E402
+from engine import arg, message  # noqa: E402
+
+RUNTIME = os.environ["XDG_RUNTIME_DIR"]
+with open(os.path.join(RUNTIME, "fake-engine.mode")) as f:
+    MODE = f.read().strip()
+
+if MODE == "no-socket":
+    time.sleep(60)
+    sys.exit(1)
+
+path = os.path.join(RUNTIME, ".zyrtp.%d" % os.getpid())
+if MODE == "other-process" and os.fork() != 0:
+    # The socket is another process's: the client must not talk to it.
+    time.sleep(60)
+    sys.exit(1)
+listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+old = os.umask(0o177)
+listener.bind(path)
+os.umask(old)
+listener.listen(1)
+listener.settimeout(5 if MODE == "other-process" else 30)
+conn, _ = listener.accept()
+stream = conn.makefile("rb")
+reader = W.Reader(lambda n: stream.read(n))
+
+
+def send(data):
+    conn.sendall(data)
+
+
+def respond(request, result=0, **fields):
+    head = request["head"]
+    ids = {k: head[k] for k in ("term_id", "operation_id") if k in head}
+    if request["name"] == "term_create":
+        ids["term_id"] = 1
+    send(W.encode_message(message("response", request["name"], head["seq"], result=result, **ids, **fields)))
+
+
+def data(type_name, value, term_id=1, operation_id=0):
+    send(W.encode_data(type_name, arg(type_name, value, term_id, operation_id)))
+
+
+def question(name, seq, **fields):
+    send(W.encode_message(message("request", name, seq, term_id=1, **fields)))
+
+
+def finish():
+    """Plays the engine's end: close answered, then process-end, then gone."""
+    while True:
+        m = W.read_any(reader)
+        if m["kind"] == "response":
+            continue
+        respond(m, **({"working": 0} if m["name"] in ("term_connect_is_working", "term_is_working") else {}))
+        if m["name"] == "proc_end":
+            break
+
+
+try:
+    begin = W.read_any(reader)
+    respond(begin)
+    if MODE == "dies-in-terminal-create":
+        W.read_any(reader)
+        os._exit(3)
+    create = W.read_any(reader)
+    if MODE == "never-answers":
+        time.sleep(60)
+    elif MODE == "wrong-sequence":
+        create["head"]["seq"] = (create["head"]["seq"] + 5) % 0xFFFE
+        respond(create)
+        time.sleep(60)
+    elif MODE == "unknown-command":
+        w = W.Writer()
+        w.begin(W.REQUEST)
+        w.fixed(W.UINT32, 0x01990000)
+        w.fixed(W.UINT16, 1)
+        w.end()
+        send(bytes(w.out))
+        time.sleep(60)
+    elif MODE == "length-past-the-end":
+        # A text that claims far more than is ever sent, then silence.
+        send(bytes([W.DATA, W.CONSTRUCTED]))
+        w = W.Writer()
+        w.fixed(W.UINT16, 1)
+        w.fixed(W.UINT16, 0)
+        w.fixed(W.UINT32, W.DATA_TYPES["NTS"])
+        w.fixed(W.BOOL, 0)
+        send(bytes(w.out) + bytes([W.NTS, W.PRIMITIVE]) + struct.pack("<H", 0xFFF0) + b"short")
+        time.sleep(0.2)
+        os._exit(4)
+    elif MODE == "noisy":
+        respond(create)
+        start = W.read_any(reader)
+        # Unknown signal codes, data for operations nobody created, a
+        # listing of zero entries (an empty text), a notification broken
+        # off, then two questions at once.
+        data("Uint32", 0x7A7A0000)
+        data("Uint32", 0x03400000)
+        data("NTS", "", operation_id=7)
+        data("Uint64", 5, operation_id=7)
+        data("Uint32", 0x03800000)
+        data("NTS", "resolved")
+        question("term_confirm_user", 901, hostname="h")
+        question("term_confirm_passphrase", 902, hostname="h", username="u", prompt_message="p",
+                 pre_prompt_message="")
+        answers = [W.read_any(reader), W.read_any(reader)]
+        with open(os.path.join(RUNTIME, "fake-engine.answers"), "w") as out:
+            for a in answers:
+                out.write("%s %d\n" % (a["name"], a["head"]["seq"]))
+        respond(start)
+        is_working = W.read_any(reader)
+        respond(is_working, working=0)
+        result = W.read_any(reader)
+        respond(result, reason=0)
+        finish()
+except (W.WireError, OSError, EOFError):
+    pass
+finally:
+    try:
+        os.unlink(path)
+    except OSError:
+        pass
