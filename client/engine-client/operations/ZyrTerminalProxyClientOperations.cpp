@@ -162,6 +162,54 @@ void ZyrTerminalProxyClientChangeWorkingDirectory::_createOperation() {
     _createOperationRoundTrip(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
 }
 
+// ---- change attributes
+
+ZyrTerminalProxyClientChangeAttribute* ZyrTerminalProxyClientChangeAttribute::createInstance(
+    ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration*, uint16_t terminalId,
+    const std::string& path, bool recursive, bool useModePlus, uint16_t modePlus, bool useModeMinus,
+    uint16_t modeMinus, bool useOwnerUidNum, uint32_t uidNum, bool useOwnerGidNum, uint32_t gidNum,
+    bool useOwnerUidStr, const std::string& uidStr, bool useOwnerGidStr, const std::string& gidStr) {
+    return created<ZyrTerminalProxyClientChangeAttribute>(handler, terminalId,
+                                                          [&](ZyrTerminalProxyClientChangeAttribute& p) {
+                                                              p._path = path;
+                                                              p._recursive = recursive;
+                                                              p._useModePlus = useModePlus;
+                                                              p._modePlus = modePlus;
+                                                              p._useModeMinus = useModeMinus;
+                                                              p._modeMinus = modeMinus;
+                                                              p._useOwnerUidNum = useOwnerUidNum;
+                                                              p._uidNum = uidNum;
+                                                              p._useOwnerGidNum = useOwnerGidNum;
+                                                              p._gidNum = gidNum;
+                                                              p._useOwnerUidStr = useOwnerUidStr;
+                                                              p._uidStr = uidStr;
+                                                              p._useOwnerGidStr = useOwnerGidStr;
+                                                              p._gidStr = gidStr;
+                                                              p._createOperation();
+                                                          });
+}
+
+void ZyrTerminalProxyClientChangeAttribute::_createOperation() {
+    auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateChattr,
+                             "Creating command request of operation to create chattr was failed.");
+    _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
+    setBool(r->recursive, _recursive);
+    setBool(r->use_mode_plus, _useModePlus);
+    set(r->mode_plus, static_cast<uint32_t>(_modePlus));
+    setBool(r->use_mode_minus, _useModeMinus);
+    set(r->mode_minus, static_cast<uint32_t>(_modeMinus));
+    setBool(r->use_owner_uid_num, _useOwnerUidNum);
+    set(r->uid_num, _uidNum);
+    setBool(r->use_owner_gid_num, _useOwnerGidNum);
+    set(r->gid_num, _gidNum);
+    setBool(r->use_owner_uid_str, _useOwnerUidStr);
+    if (!setText(r->uid_str, _uidStr)) failed(r, "Setting UID sring was failed.");
+    setBool(r->use_owner_gid_str, _useOwnerGidStr);
+    if (!setText(r->gid_str, _gidStr)) failed(r, "Setting GID sring was failed.");
+    if (!setSequence(r->paths, {_path})) failed(r, "Adding file name to a sequence in the request was failed.");
+    _createOperationRoundTrip(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
+}
+
 // ---- copy at the server
 
 ZyrTerminalProxyClientRemoteOperation* ZyrTerminalProxyClientRemoteOperation::createInstanceToTransferAtRemote(

@@ -495,6 +495,28 @@ void KobZyrFileSystem::copyFile(const std::string& source, const std::string& de
                    "cp_file", VeskUtility::formatTStringDupAborted(source, destination));
 }
 
+void KobZyrFileSystem::changeFileProperties(const std::string& path, const KobZyrRemoteFile*,
+                                            const KobZyrModificationOptions& options) {
+    qDebug("kob::fs::zyr_fs::change_file_props ...");
+    _checkZyrTerminalProxyClient();
+    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientChangeAttribute::createInstance(
+                       handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(path, false),
+                       options.recursive(), options.modeSet(), options.modeSetNumber(), options.modeUnset(),
+                       options.modeUnsetNumber(), false, 0, false, 0, false, std::string(), false, std::string())),
+                   "change_file_props", VeskUtility::formatTStringChattrAborted(path));
+}
+
+void KobZyrFileSystem::changeOwner(const std::string& path, const std::string& owner, const std::string& group,
+                                   bool recursive) {
+    qDebug("kob::fs::zyr_fs::change_owner ...");
+    _checkZyrTerminalProxyClient();
+    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientChangeAttribute::createInstance(
+                       handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(path, false),
+                       recursive, false, 0, false, 0, false, 0, false, 0, !owner.empty(), owner, !group.empty(),
+                       group)),
+                   "change_owner", VeskUtility::formatTStringChattrAborted(path));
+}
+
 void KobZyrFileSystem::createDirectory(const std::string& path, bool parents) {
     qDebug("kob::fs::zyr_fs::mkdir ...");
     _checkZyrTerminalProxyClient();
