@@ -72,7 +72,10 @@ public:
     KobZyrModificationOptions() = default;
     KobZyrModificationOptions(bool recursive, bool modeSet, uint16_t modeSetNumber, bool modeUnset,
                               uint16_t modeUnsetNumber)
-        : _recursive(recursive), _modeSet(modeSet), _modeSetNumber(modeSetNumber), _modeUnset(modeUnset),
+        : _recursive(recursive),
+          _modeSet(modeSet),
+          _modeSetNumber(modeSetNumber),
+          _modeUnset(modeUnset),
           _modeUnsetNumber(modeUnsetNumber) {}
     virtual ~KobZyrModificationOptions() = default;
     void load(const KobZyrModificationOptions& other) { *this = other; }

@@ -49,7 +49,7 @@ ZyrTerminalProxyClientLink* ZyrTerminalProxyClientLink::createInstance(ZyrTermin
 
 void ZyrTerminalProxyClientLink::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateLink,
-                   "Creating command request of operation to create link was failed.");
+                             "Creating command request of operation to create link was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
     setBool(r->force, true);
     setBool(r->symbolic, _symbolic);
@@ -75,7 +75,7 @@ ZyrTerminalProxyClientMakeDirectory* ZyrTerminalProxyClientMakeDirectory::create
 
 void ZyrTerminalProxyClientMakeDirectory::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateMkd,
-                   "Creating command request of operation to create mkd was failed.");
+                             "Creating command request of operation to create mkd was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
     if (_parents) setBool(r->parents, true);
     if (!setSequence(r->paths, {_path})) failed(r, "Adding directory name to a sequence in the request was failed.");
@@ -96,7 +96,7 @@ ZyrTerminalProxyClientRemove* ZyrTerminalProxyClientRemove::createInstance(ZyrTe
 
 void ZyrTerminalProxyClientRemove::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateRemove,
-                   "Creating command request of operation to create remove was failed.");
+                             "Creating command request of operation to create remove was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
     setBool(r->force, true);
     setBool(r->recursive, true);
@@ -110,8 +110,7 @@ ZyrTerminalProxyClientRename* ZyrTerminalProxyClientRename::createInstance(ZyrTe
                                                                            fs::KobZyrSessionConfiguration* c,
                                                                            uint16_t terminalId,
                                                                            const std::string& source,
-                                                                           const std::string& destination,
-                                                                           bool force) {
+                                                                           const std::string& destination, bool force) {
     return createInstance(handler, c, terminalId, std::list<std::string>{source}, destination, force);
 }
 
@@ -119,8 +118,7 @@ ZyrTerminalProxyClientRename* ZyrTerminalProxyClientRename::createInstance(ZyrTe
                                                                            fs::KobZyrSessionConfiguration*,
                                                                            uint16_t terminalId,
                                                                            const std::list<std::string>& sources,
-                                                                           const std::string& destination,
-                                                                           bool force) {
+                                                                           const std::string& destination, bool force) {
     return created<ZyrTerminalProxyClientRename>(handler, terminalId, [&](ZyrTerminalProxyClientRename& p) {
         p._sources = sources;
         p._destination = destination;
@@ -133,7 +131,7 @@ ZyrTerminalProxyClientRename* ZyrTerminalProxyClientRename::createInstance(ZyrTe
 // one the caller asked for.
 void ZyrTerminalProxyClientRename::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateRename,
-                   "Creating command request of operation to create rename was failed.");
+                             "Creating command request of operation to create rename was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
     setBool(r->force, _force);
     setBool(r->no_overwrite, !_force);
@@ -147,16 +145,16 @@ void ZyrTerminalProxyClientRename::_createOperation() {
 ZyrTerminalProxyClientChangeWorkingDirectory* ZyrTerminalProxyClientChangeWorkingDirectory::createInstance(
     ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration*, uint16_t terminalId,
     const std::string& path) {
-    return created<ZyrTerminalProxyClientChangeWorkingDirectory>(
-        handler, terminalId, [&](ZyrTerminalProxyClientChangeWorkingDirectory& p) {
-            p._path = path;
-            p._createOperation();
-        });
+    return created<ZyrTerminalProxyClientChangeWorkingDirectory>(handler, terminalId,
+                                                                 [&](ZyrTerminalProxyClientChangeWorkingDirectory& p) {
+                                                                     p._path = path;
+                                                                     p._createOperation();
+                                                                 });
 }
 
 void ZyrTerminalProxyClientChangeWorkingDirectory::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateCwd,
-                   "Creating command request of operation to create cwd was failed.");
+                             "Creating command request of operation to create cwd was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
     if (!setText(r->new_work_dir, _path)) failed(r, "Setting a new working directory was failed.");
     _createOperationRoundTrip(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
@@ -166,9 +164,9 @@ void ZyrTerminalProxyClientChangeWorkingDirectory::_createOperation() {
 
 ZyrTerminalProxyClientChangeAttribute* ZyrTerminalProxyClientChangeAttribute::createInstance(
     ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration*, uint16_t terminalId,
-    const std::string& path, bool recursive, bool useModePlus, uint16_t modePlus, bool useModeMinus,
-    uint16_t modeMinus, bool useOwnerUidNum, uint32_t uidNum, bool useOwnerGidNum, uint32_t gidNum,
-    bool useOwnerUidStr, const std::string& uidStr, bool useOwnerGidStr, const std::string& gidStr) {
+    const std::string& path, bool recursive, bool useModePlus, uint16_t modePlus, bool useModeMinus, uint16_t modeMinus,
+    bool useOwnerUidNum, uint32_t uidNum, bool useOwnerGidNum, uint32_t gidNum, bool useOwnerUidStr,
+    const std::string& uidStr, bool useOwnerGidStr, const std::string& gidStr) {
     return created<ZyrTerminalProxyClientChangeAttribute>(handler, terminalId,
                                                           [&](ZyrTerminalProxyClientChangeAttribute& p) {
                                                               p._path = path;
@@ -307,12 +305,9 @@ uint16_t ZyrTerminalProxyClientListRawMessage::notifyNTS(const char* text, bool&
 
 // ---- raw listing
 
-ZyrTerminalProxyClientListRaw* ZyrTerminalProxyClientListRaw::createInstance(ZyrTerminalProxyClientHandler* handler,
-                                                                             fs::KobZyrSessionConfiguration*,
-                                                                             uint16_t terminalId,
-                                                                             const std::string& path,
-                                                                             const std::string& commandOptions,
-                                                                             bool queryCommandName) {
+ZyrTerminalProxyClientListRaw* ZyrTerminalProxyClientListRaw::createInstance(
+    ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration*, uint16_t terminalId,
+    const std::string& path, const std::string& commandOptions, bool queryCommandName) {
     return created<ZyrTerminalProxyClientListRaw>(handler, terminalId, [&](ZyrTerminalProxyClientListRaw& p) {
         p._path = path;
         p._commandOptions = commandOptions;
@@ -328,7 +323,7 @@ ZyrTerminalProxyClientListRaw::~ZyrTerminalProxyClientListRaw() {
 
 void ZyrTerminalProxyClientListRaw::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateListRaw,
-                   "Creating command request of operation to create ls was failed.");
+                             "Creating command request of operation to create ls was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
     setBool(r->query_command_name, _queryCommandName);
     if (!_commandOptions.empty() && !setText(r->command_options, _commandOptions)) {
@@ -431,7 +426,7 @@ ZyrTerminalProxyClientPrintWorkingDirectory* ZyrTerminalProxyClientPrintWorkingD
 
 void ZyrTerminalProxyClientPrintWorkingDirectory::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreatePwd,
-                   "Creating command request of operation to create pwd was failed.");
+                             "Creating command request of operation to create pwd was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
     setBool(r->logical, true);
     setBool(r->physical, false);
@@ -440,8 +435,8 @@ void ZyrTerminalProxyClientPrintWorkingDirectory::_createOperation() {
 
 bool ZyrTerminalProxyClientPrintWorkingDirectory::start() {
     if (!ZyrTerminalProxyClientOperation::start()) return false;
-    const auto limit = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(ZyrTerminalProxyClient::responseTimeoutMs);
+    const auto limit =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(ZyrTerminalProxyClient::responseTimeoutMs);
     auto nextCheck = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
     for (;;) {
         {

@@ -100,8 +100,8 @@ private:
     // it fails.
     void _runForeground(zyrtpc::ZyrTerminalProxyClientOperation* operation, const char* tag,
                         const std::string& failureText);
-    void _runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* transfer, const char* tag,
-                      const std::string& failureText, KobZyrTransferProgress* progress);
+    void _runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* transfer, const char* tag, const std::string& failureText,
+                      KobZyrTransferProgress* progress);
 
     zyrtpc::ZyrTerminalProxyClient* _client;
     bool _win32Dir = false;

@@ -47,9 +47,10 @@ public:
 };
 
 TEST_F(RemoteFileSystem, AFileAndATreeGoUpAndComeBackAsTheyWere) {
-    sh(local, "mkdir -p up/sub/deeper up/empty && head -c 300000 /dev/urandom > up/big && echo one > up/sub/a && "
-              "printf '' > up/zero && echo x > 'up/sub/deeper/name with  blanks ' && "
-              "head -c 5000 /dev/urandom > single");
+    sh(local,
+       "mkdir -p up/sub/deeper up/empty && head -c 300000 /dev/urandom > up/big && echo one > up/sub/a && "
+       "printf '' > up/zero && echo x > 'up/sub/deeper/name with  blanks ' && "
+       "head -c 5000 /dev/urandom > single");
     // One file up.
     RecordingProgress p1;
     std::list<std::string> one = {local + "/single"};
@@ -179,8 +180,7 @@ TEST_F(RemoteFileSystem, ADuplicateIsWhatCpMakesAndNeverReplacesATarget) {
     EXPECT_EQ(treeOf(root + "/t/d copy"), treeOf(root + "/t/d"));
     try {
         fsys->copyFile(root + "/t/a", root + "/t/existing");
-    } catch (const fs::KobFileSystemException&) {
-    }
+    } catch (const fs::KobFileSystemException&) {}
     EXPECT_EQ(sh(root, "cat t/existing"), "keep\n");
 }
 
