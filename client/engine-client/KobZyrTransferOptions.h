@@ -65,6 +65,34 @@ private:
     std::list<std::string> _filters;
 };
 
+// The options of one change of remote attributes: recursion and the mode
+// bits to set and to clear.
+class KobZyrModificationOptions {
+public:
+    KobZyrModificationOptions() = default;
+    KobZyrModificationOptions(bool recursive, bool modeSet, uint16_t modeSetNumber, bool modeUnset,
+                              uint16_t modeUnsetNumber)
+        : _recursive(recursive),
+          _modeSet(modeSet),
+          _modeSetNumber(modeSetNumber),
+          _modeUnset(modeUnset),
+          _modeUnsetNumber(modeUnsetNumber) {}
+    virtual ~KobZyrModificationOptions() = default;
+    void load(const KobZyrModificationOptions& other) { *this = other; }
+    bool recursive() const { return _recursive; }
+    bool modeSet() const { return _modeSet; }
+    uint16_t modeSetNumber() const { return _modeSetNumber; }
+    bool modeUnset() const { return _modeUnset; }
+    uint16_t modeUnsetNumber() const { return _modeUnsetNumber; }
+
+private:
+    bool _recursive = false;
+    bool _modeSet = false;
+    uint16_t _modeSetNumber = 0;
+    bool _modeUnset = false;
+    uint16_t _modeUnsetNumber = 0;
+};
+
 // The relay between a running transfer and whoever shows it: every report
 // of the engine's transfer comes here on the transfer's worker thread, and
 // the cancel request (from any thread) is kept here for the transfer to

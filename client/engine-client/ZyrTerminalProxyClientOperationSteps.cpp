@@ -13,7 +13,9 @@ namespace zyrtpc {
 
 namespace {
 
-[[noreturn]] void stepFailed(const char* message) { ZyrTerminalProxyClient::throwFatal(message, false); }
+[[noreturn]] void stepFailed(const char* message) {
+    ZyrTerminalProxyClient::throwFatal(message, false);
+}
 
 template <class Request>
 Request* stepRequest(Request* (*create)()) {

@@ -49,7 +49,7 @@ ZyrTerminalProxyClientLink* ZyrTerminalProxyClientLink::createInstance(ZyrTermin
 
 void ZyrTerminalProxyClientLink::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateLink,
-                   "Creating command request of operation to create link was failed.");
+                             "Creating command request of operation to create link was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
     setBool(r->force, true);
     setBool(r->symbolic, _symbolic);
@@ -75,7 +75,7 @@ ZyrTerminalProxyClientMakeDirectory* ZyrTerminalProxyClientMakeDirectory::create
 
 void ZyrTerminalProxyClientMakeDirectory::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateMkd,
-                   "Creating command request of operation to create mkd was failed.");
+                             "Creating command request of operation to create mkd was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
     if (_parents) setBool(r->parents, true);
     if (!setSequence(r->paths, {_path})) failed(r, "Adding directory name to a sequence in the request was failed.");
@@ -96,7 +96,7 @@ ZyrTerminalProxyClientRemove* ZyrTerminalProxyClientRemove::createInstance(ZyrTe
 
 void ZyrTerminalProxyClientRemove::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateRemove,
-                   "Creating command request of operation to create remove was failed.");
+                             "Creating command request of operation to create remove was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
     setBool(r->force, true);
     setBool(r->recursive, true);
@@ -110,8 +110,7 @@ ZyrTerminalProxyClientRename* ZyrTerminalProxyClientRename::createInstance(ZyrTe
                                                                            fs::KobZyrSessionConfiguration* c,
                                                                            uint16_t terminalId,
                                                                            const std::string& source,
-                                                                           const std::string& destination,
-                                                                           bool force) {
+                                                                           const std::string& destination, bool force) {
     return createInstance(handler, c, terminalId, std::list<std::string>{source}, destination, force);
 }
 
@@ -119,8 +118,7 @@ ZyrTerminalProxyClientRename* ZyrTerminalProxyClientRename::createInstance(ZyrTe
                                                                            fs::KobZyrSessionConfiguration*,
                                                                            uint16_t terminalId,
                                                                            const std::list<std::string>& sources,
-                                                                           const std::string& destination,
-                                                                           bool force) {
+                                                                           const std::string& destination, bool force) {
     return created<ZyrTerminalProxyClientRename>(handler, terminalId, [&](ZyrTerminalProxyClientRename& p) {
         p._sources = sources;
         p._destination = destination;
@@ -133,7 +131,7 @@ ZyrTerminalProxyClientRename* ZyrTerminalProxyClientRename::createInstance(ZyrTe
 // one the caller asked for.
 void ZyrTerminalProxyClientRename::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateRename,
-                   "Creating command request of operation to create rename was failed.");
+                             "Creating command request of operation to create rename was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
     setBool(r->force, _force);
     setBool(r->no_overwrite, !_force);
@@ -147,18 +145,66 @@ void ZyrTerminalProxyClientRename::_createOperation() {
 ZyrTerminalProxyClientChangeWorkingDirectory* ZyrTerminalProxyClientChangeWorkingDirectory::createInstance(
     ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration*, uint16_t terminalId,
     const std::string& path) {
-    return created<ZyrTerminalProxyClientChangeWorkingDirectory>(
-        handler, terminalId, [&](ZyrTerminalProxyClientChangeWorkingDirectory& p) {
-            p._path = path;
-            p._createOperation();
-        });
+    return created<ZyrTerminalProxyClientChangeWorkingDirectory>(handler, terminalId,
+                                                                 [&](ZyrTerminalProxyClientChangeWorkingDirectory& p) {
+                                                                     p._path = path;
+                                                                     p._createOperation();
+                                                                 });
 }
 
 void ZyrTerminalProxyClientChangeWorkingDirectory::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateCwd,
-                   "Creating command request of operation to create cwd was failed.");
+                             "Creating command request of operation to create cwd was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
     if (!setText(r->new_work_dir, _path)) failed(r, "Setting a new working directory was failed.");
+    _createOperationRoundTrip(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
+}
+
+// ---- change attributes
+
+ZyrTerminalProxyClientChangeAttribute* ZyrTerminalProxyClientChangeAttribute::createInstance(
+    ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration*, uint16_t terminalId,
+    const std::string& path, bool recursive, bool useModePlus, uint16_t modePlus, bool useModeMinus, uint16_t modeMinus,
+    bool useOwnerUidNum, uint32_t uidNum, bool useOwnerGidNum, uint32_t gidNum, bool useOwnerUidStr,
+    const std::string& uidStr, bool useOwnerGidStr, const std::string& gidStr) {
+    return created<ZyrTerminalProxyClientChangeAttribute>(handler, terminalId,
+                                                          [&](ZyrTerminalProxyClientChangeAttribute& p) {
+                                                              p._path = path;
+                                                              p._recursive = recursive;
+                                                              p._useModePlus = useModePlus;
+                                                              p._modePlus = modePlus;
+                                                              p._useModeMinus = useModeMinus;
+                                                              p._modeMinus = modeMinus;
+                                                              p._useOwnerUidNum = useOwnerUidNum;
+                                                              p._uidNum = uidNum;
+                                                              p._useOwnerGidNum = useOwnerGidNum;
+                                                              p._gidNum = gidNum;
+                                                              p._useOwnerUidStr = useOwnerUidStr;
+                                                              p._uidStr = uidStr;
+                                                              p._useOwnerGidStr = useOwnerGidStr;
+                                                              p._gidStr = gidStr;
+                                                              p._createOperation();
+                                                          });
+}
+
+void ZyrTerminalProxyClientChangeAttribute::_createOperation() {
+    auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateChattr,
+                             "Creating command request of operation to create chattr was failed.");
+    _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
+    setBool(r->recursive, _recursive);
+    setBool(r->use_mode_plus, _useModePlus);
+    set(r->mode_plus, static_cast<uint32_t>(_modePlus));
+    setBool(r->use_mode_minus, _useModeMinus);
+    set(r->mode_minus, static_cast<uint32_t>(_modeMinus));
+    setBool(r->use_owner_uid_num, _useOwnerUidNum);
+    set(r->uid_num, _uidNum);
+    setBool(r->use_owner_gid_num, _useOwnerGidNum);
+    set(r->gid_num, _gidNum);
+    setBool(r->use_owner_uid_str, _useOwnerUidStr);
+    if (!setText(r->uid_str, _uidStr)) failed(r, "Setting UID sring was failed.");
+    setBool(r->use_owner_gid_str, _useOwnerGidStr);
+    if (!setText(r->gid_str, _gidStr)) failed(r, "Setting GID sring was failed.");
+    if (!setSequence(r->paths, {_path})) failed(r, "Adding file name to a sequence in the request was failed.");
     _createOperationRoundTrip(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
 }
 
@@ -259,12 +305,9 @@ uint16_t ZyrTerminalProxyClientListRawMessage::notifyNTS(const char* text, bool&
 
 // ---- raw listing
 
-ZyrTerminalProxyClientListRaw* ZyrTerminalProxyClientListRaw::createInstance(ZyrTerminalProxyClientHandler* handler,
-                                                                             fs::KobZyrSessionConfiguration*,
-                                                                             uint16_t terminalId,
-                                                                             const std::string& path,
-                                                                             const std::string& commandOptions,
-                                                                             bool queryCommandName) {
+ZyrTerminalProxyClientListRaw* ZyrTerminalProxyClientListRaw::createInstance(
+    ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration*, uint16_t terminalId,
+    const std::string& path, const std::string& commandOptions, bool queryCommandName) {
     return created<ZyrTerminalProxyClientListRaw>(handler, terminalId, [&](ZyrTerminalProxyClientListRaw& p) {
         p._path = path;
         p._commandOptions = commandOptions;
@@ -280,7 +323,7 @@ ZyrTerminalProxyClientListRaw::~ZyrTerminalProxyClientListRaw() {
 
 void ZyrTerminalProxyClientListRaw::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateListRaw,
-                   "Creating command request of operation to create ls was failed.");
+                             "Creating command request of operation to create ls was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
     setBool(r->query_command_name, _queryCommandName);
     if (!_commandOptions.empty() && !setText(r->command_options, _commandOptions)) {
@@ -383,7 +426,7 @@ ZyrTerminalProxyClientPrintWorkingDirectory* ZyrTerminalProxyClientPrintWorkingD
 
 void ZyrTerminalProxyClientPrintWorkingDirectory::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreatePwd,
-                   "Creating command request of operation to create pwd was failed.");
+                             "Creating command request of operation to create pwd was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
     setBool(r->logical, true);
     setBool(r->physical, false);
@@ -392,8 +435,8 @@ void ZyrTerminalProxyClientPrintWorkingDirectory::_createOperation() {
 
 bool ZyrTerminalProxyClientPrintWorkingDirectory::start() {
     if (!ZyrTerminalProxyClientOperation::start()) return false;
-    const auto limit = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(ZyrTerminalProxyClient::responseTimeoutMs);
+    const auto limit =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(ZyrTerminalProxyClient::responseTimeoutMs);
     auto nextCheck = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
     for (;;) {
         {

@@ -97,6 +97,27 @@ private:
     std::string _path;
 };
 
+// Changes the mode bits, the owner or the group of one path, the tree below
+// it too when recursive.
+class ZyrTerminalProxyClientChangeAttribute : public ZyrTerminalProxyClientOperation {
+public:
+    static ZyrTerminalProxyClientChangeAttribute* createInstance(
+        ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration* configuration, uint16_t terminalId,
+        const std::string& path, bool recursive, bool useModePlus, uint16_t modePlus, bool useModeMinus,
+        uint16_t modeMinus, bool useOwnerUidNum, uint32_t uidNum, bool useOwnerGidNum, uint32_t gidNum,
+        bool useOwnerUidStr, const std::string& uidStr, bool useOwnerGidStr, const std::string& gidStr);
+
+private:
+    using ZyrTerminalProxyClientOperation::ZyrTerminalProxyClientOperation;
+    void _createOperation();
+    std::string _path;
+    bool _recursive = false, _useModePlus = false, _useModeMinus = false;
+    uint16_t _modePlus = 0, _modeMinus = 0;
+    bool _useOwnerUidNum = false, _useOwnerGidNum = false, _useOwnerUidStr = false, _useOwnerGidStr = false;
+    uint32_t _uidNum = 0, _gidNum = 0;
+    std::string _uidStr, _gidStr;
+};
+
 // A copy made at the server itself (a transfer the server runs). It never
 // replaces an existing destination.
 class ZyrTerminalProxyClientRemoteOperation : public ZyrTerminalProxyClientOperation {

@@ -27,11 +27,13 @@ const char* labelOf(bool synchronise, bool upload) {
 
 }  // namespace
 
-ZyrTerminalProxyClientTransfer::ZyrTerminalProxyClientTransfer(
-    ZyrTerminalProxyClientHandler* handler, const fs::KobZyrTransferOptions& options,
-    fs::KobZyrTransferProgress* progress, uint16_t terminalId, bool synchronise, bool upload,
-    const std::string& remoteHost, uint16_t remotePort, const std::list<std::string>& sources,
-    const std::string& destination, bool keepDotEntries)
+ZyrTerminalProxyClientTransfer::ZyrTerminalProxyClientTransfer(ZyrTerminalProxyClientHandler* handler,
+                                                               const fs::KobZyrTransferOptions& options,
+                                                               fs::KobZyrTransferProgress* progress,
+                                                               uint16_t terminalId, bool synchronise, bool upload,
+                                                               const std::string& remoteHost, uint16_t remotePort,
+                                                               const std::list<std::string>& sources,
+                                                               const std::string& destination, bool keepDotEntries)
     : ZyrTerminalProxyClientOperation(handler, terminalId),
       _progress(progress),
       _synchronise(synchronise),
@@ -58,9 +60,9 @@ ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClientTransfer::createInstance(
     fs::KobZyrTransferProgress* progress, uint16_t terminalId, bool upload, const std::string& remoteHost,
     uint16_t remotePort, const std::list<std::string>& sources, const std::string& destination, bool keepDotEntries) {
     qDebug("kob::zyrtpc::transfer::create_obj copy ...");
-    auto* transfer = new (std::nothrow) ZyrTerminalProxyClientTransfer(
-        handler, options, progress, terminalId, false, upload, remoteHost, remotePort, sources, destination,
-        keepDotEntries);
+    auto* transfer =
+        new (std::nothrow) ZyrTerminalProxyClientTransfer(handler, options, progress, terminalId, false, upload,
+                                                          remoteHost, remotePort, sources, destination, keepDotEntries);
     if (transfer == nullptr) return nullptr;
     try {
         transfer->_createOperation();
@@ -251,8 +253,12 @@ uint16_t ZyrTerminalProxyClientTransfer::notifyData(__ZYRTPIPC_DATA* data) {
 
 namespace {
 
-bool isFileCommand(uint8_t command) { return command == 4 || command == 5; }
-bool isOperationCommand(uint8_t command) { return command == 0x14 || command == 0x15; }
+bool isFileCommand(uint8_t command) {
+    return command == 4 || command == 5;
+}
+bool isOperationCommand(uint8_t command) {
+    return command == 0x14 || command == 0x15;
+}
 
 }  // namespace
 
@@ -416,7 +422,9 @@ bool ZyrTerminalProxyClientTransfer::handleEvents(fs::KobZyrTransferProgress* pr
 
 namespace {
 
-std::tm orZero(const std::tm* time) { return time == nullptr ? std::tm{} : *time; }
+std::tm orZero(const std::tm* time) {
+    return time == nullptr ? std::tm{} : *time;
+}
 
 }  // namespace
 
@@ -478,8 +486,8 @@ void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferPr
                 try {
                     if (progress != nullptr) {
                         passed = progress->handleFileConfirmation(
-                            e->sourceIndex, e->name, e->sourceIsFolder, e->size1, e->time1, e->destinationBit,
-                            e->text2, e->destinationIsFolder, e->size2, e->time2, e->text3, _upload);
+                            e->sourceIndex, e->name, e->sourceIsFolder, e->size1, e->time1, e->destinationBit, e->text2,
+                            e->destinationIsFolder, e->size2, e->time2, e->text3, _upload);
                     }
                 } catch (...) {
                     passed = false;

@@ -86,9 +86,8 @@ public:
     // worker; the wait returns 35 until the worker answered, then 0 and
     // the answers (the event is then deleted), 127 for no event.
     uint16_t pushConfirmOverwriteRequested(const std::string& sourcePath, int64_t sourceSize, const std::tm* sourceTime,
-                                           const std::string& targetPath, int64_t targetSize,
-                                           const std::tm* targetTime, const std::string& destinationPath,
-                                           Event*& event);
+                                           const std::string& targetPath, int64_t targetSize, const std::tm* targetTime,
+                                           const std::string& destinationPath, Event*& event);
     uint16_t waitForConfirmOverwriteReponse(Event* event, bool& yes, bool& toAll);
     uint16_t pushConfirmFileRequested(uint32_t sourceIndex, const std::string& sourcePath, bool sourceIsFolder,
                                       int64_t sourceSize, const std::tm* sourceTime, bool destinationBit,

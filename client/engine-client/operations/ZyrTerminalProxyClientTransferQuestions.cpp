@@ -30,14 +30,13 @@ void ZyrTerminalProxyClientHandler::onTransferQuestion(const ZyrTerminalProxyCli
     }
     ZyrTerminalProxyClientTransfer::Event* question = nullptr;
     const bool overwrite = event.kind == 1 || event.kind == 2;
-    const uint16_t pushed =
-        overwrite ? transfer->pushConfirmOverwriteRequested(event.sourcePath, event.sourceSize, &event.sourceTime,
-                                                            event.destPath, event.destSize, &event.destTime,
-                                                            event.destPath, question)
-                  : transfer->pushConfirmFileRequested(event.sourceIndex, event.sourcePath, event.sourceIsFolder,
-                                                       event.sourceSize, &event.sourceTime, event.destExists,
-                                                       event.destPath, event.destIsFolder, event.destSize,
-                                                       &event.destTime, event.destPath, question);
+    const uint16_t pushed = overwrite ? transfer->pushConfirmOverwriteRequested(
+                                            event.sourcePath, event.sourceSize, &event.sourceTime, event.destPath,
+                                            event.destSize, &event.destTime, event.destPath, question)
+                                      : transfer->pushConfirmFileRequested(
+                                            event.sourceIndex, event.sourcePath, event.sourceIsFolder, event.sourceSize,
+                                            &event.sourceTime, event.destExists, event.destPath, event.destIsFolder,
+                                            event.destSize, &event.destTime, event.destPath, question);
     if (pushed == 0) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
         for (;;) {

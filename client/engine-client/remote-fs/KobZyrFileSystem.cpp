@@ -50,9 +50,13 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 KobZyrFileSystem::KobZyrFileSystem(ZyrTerminalProxyClient* client) : _client(client) {}
 
-KobZyrFileSystem::~KobZyrFileSystem() { delete _client; }
+KobZyrFileSystem::~KobZyrFileSystem() {
+    delete _client;
+}
 
-std::string KobZyrFileSystem::getBanner() { return ZyrTerminalProxyClient::getBanner(); }
+std::string KobZyrFileSystem::getBanner() {
+    return ZyrTerminalProxyClient::getBanner();
+}
 
 void KobZyrFileSystem::_checkZyrTerminalProxyClient() const {
     if (_client == nullptr) throw KobFileSystemException("Illegal state (zyr terminal proxy object is null).", false);
@@ -191,9 +195,8 @@ void KobZyrFileSystem::changeDirectory() {
 void KobZyrFileSystem::_detectListCmdOptions() {
     qDebug("kob::fs::zyr_fs::detect_list_cmd_options ...");
     _checkZyrTerminalProxyClient();
-    auto* ls = createdOperation(zyrtpc::ZyrTerminalProxyClientListRaw::createInstance(handlerOf(_client), nullptr,
-                                                                          _client->getTerminalId(), std::string(),
-                                                                          std::string(), true));
+    auto* ls = createdOperation(zyrtpc::ZyrTerminalProxyClientListRaw::createInstance(
+        handlerOf(_client), nullptr, _client->getTerminalId(), std::string(), std::string(), true));
     Releaser releaser{ls};
     std::string first, second;
     const bool started = ls->start();
@@ -242,9 +245,8 @@ KobZyrRemoteFile* KobZyrFileSystem::_createRemoteFile(const std::string& line, b
     return entry;
 }
 
-void KobZyrFileSystem::listFiles(const std::string& path, std::vector<KobZyrRemoteFile*>& files,
-                                 int64_t& symbolicLinks, bool printGoBackHomeHelp, bool showHiddenSystem,
-                                 bool win32ShowOwner) {
+void KobZyrFileSystem::listFiles(const std::string& path, std::vector<KobZyrRemoteFile*>& files, int64_t& symbolicLinks,
+                                 bool printGoBackHomeHelp, bool showHiddenSystem, bool win32ShowOwner) {
     qDebug("kob::fs::zyr_fs::list_files_ex ...");
     _checkZyrTerminalProxyClient();
     const std::string remotePath = _normalizePathInto(path, false);
@@ -297,8 +299,8 @@ void KobZyrFileSystem::listFiles(const std::string& path, std::vector<KobZyrRemo
         }
         if (exitCode == 0 && reason == 0) ls->queryResult(exitCode, reason);
         qDebug("kob::fs::zyr_fs::list_files_ex op_done (exit=%u, reason=%04X).", exitCode, reason);
-        const bool failed = exitCode != 0 || !started || (ls->hasExitCode() && ls->getExitCode() != 0) ||
-                            !errorText.empty();
+        const bool failed =
+            exitCode != 0 || !started || (ls->hasExitCode() && ls->getExitCode() != 0) || !errorText.empty();
         if (failed && (passes == 1 || (pass == 2 && files.empty()))) {
             _handleOperationErrorsCommon(started, exitCode, reason);
             std::string message = VeskUtility::formatTStringLsAborted(path, true);
@@ -383,8 +385,7 @@ void KobZyrFileSystem::_runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* tran
             for (;;) {
                 if (transfer->handleEvents(progress, completed, failed, aborted)) continue;
                 if (!transfer->isWorking()) {
-                    while (transfer->handleEvents(progress, completed, failed, aborted)) {
-                    }
+                    while (transfer->handleEvents(progress, completed, failed, aborted)) {}
                     break;
                 }
             }
@@ -441,11 +442,11 @@ void KobZyrFileSystem::copyFrom(const std::list<std::string>* remotePaths, const
     std::list<std::string> sources;
     for (const std::string& p : *remotePaths) sources.push_back(_normalizePathInto(p, false));
     const auto* c = _client->configuration();
-    _runTransfer(createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
-                     handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), false,
-                     c->hostname(), static_cast<uint16_t>(c->portNumber()), sources, localFolder,
-                     options != nullptr && _win32Dir)),
-                 "copy_from", VeskUtility::formatTStringCopyToLocalAborted(localFolder), progress);
+    _runTransfer(
+        createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
+            handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), false, c->hostname(),
+            static_cast<uint16_t>(c->portNumber()), sources, localFolder, options != nullptr && _win32Dir)),
+        "copy_from", VeskUtility::formatTStringCopyToLocalAborted(localFolder), progress);
 }
 
 void KobZyrFileSystem::copyTo(const std::string& remoteFolder, const std::list<std::string>* localPaths,
@@ -453,11 +454,11 @@ void KobZyrFileSystem::copyTo(const std::string& remoteFolder, const std::list<s
     qDebug("kob::fs::zyr_fs::copy_to ...");
     _checkZyrTerminalProxyClient();
     const auto* c = _client->configuration();
-    _runTransfer(createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
-                     handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), true,
-                     c->hostname(), static_cast<uint16_t>(c->portNumber()), *localPaths,
-                     _normalizePathInto(remoteFolder, false), false)),
-                 "copy_to", VeskUtility::formatTStringCopyToRemoteAborted(remoteFolder), progress);
+    _runTransfer(
+        createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
+            handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), true, c->hostname(),
+            static_cast<uint16_t>(c->portNumber()), *localPaths, _normalizePathInto(remoteFolder, false), false)),
+        "copy_to", VeskUtility::formatTStringCopyToRemoteAborted(remoteFolder), progress);
 }
 
 void KobZyrFileSystem::syncFrom(const std::string& remoteFolder, const std::string& localFolder,
@@ -465,11 +466,11 @@ void KobZyrFileSystem::syncFrom(const std::string& remoteFolder, const std::stri
     qDebug("kob::fs::zyr_fs::sync_from ...");
     _checkZyrTerminalProxyClient();
     const auto* c = _client->configuration();
-    _runTransfer(createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
-                     handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), false,
-                     c->hostname(), static_cast<uint16_t>(c->portNumber()), _normalizePathInto(remoteFolder, false),
-                     localFolder, false)),
-                 "sync_from", VeskUtility::formatTStringSyncToLocalAborted(localFolder, remoteFolder), progress);
+    _runTransfer(
+        createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
+            handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), false, c->hostname(),
+            static_cast<uint16_t>(c->portNumber()), _normalizePathInto(remoteFolder, false), localFolder, false)),
+        "sync_from", VeskUtility::formatTStringSyncToLocalAborted(localFolder, remoteFolder), progress);
 }
 
 void KobZyrFileSystem::syncTo(const std::string& remoteFolder, const std::string& localFolder,
@@ -477,11 +478,11 @@ void KobZyrFileSystem::syncTo(const std::string& remoteFolder, const std::string
     qDebug("kob::fs::zyr_fs::sync_to ...");
     _checkZyrTerminalProxyClient();
     const auto* c = _client->configuration();
-    _runTransfer(createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
-                     handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), true,
-                     c->hostname(), static_cast<uint16_t>(c->portNumber()), localFolder,
-                     _normalizePathInto(remoteFolder, false), false)),
-                 "sync_to", VeskUtility::formatTStringSyncToRemoteAborted(localFolder, remoteFolder), progress);
+    _runTransfer(
+        createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
+            handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), true, c->hostname(),
+            static_cast<uint16_t>(c->portNumber()), localFolder, _normalizePathInto(remoteFolder, false), false)),
+        "sync_to", VeskUtility::formatTStringSyncToRemoteAborted(localFolder, remoteFolder), progress);
 }
 
 // ---- single-file operations
@@ -495,13 +496,35 @@ void KobZyrFileSystem::copyFile(const std::string& source, const std::string& de
                    "cp_file", VeskUtility::formatTStringDupAborted(source, destination));
 }
 
+void KobZyrFileSystem::changeFileProperties(const std::string& path, const KobZyrRemoteFile*,
+                                            const KobZyrModificationOptions& options) {
+    qDebug("kob::fs::zyr_fs::change_file_props ...");
+    _checkZyrTerminalProxyClient();
+    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientChangeAttribute::createInstance(
+                       handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(path, false),
+                       options.recursive(), options.modeSet(), options.modeSetNumber(), options.modeUnset(),
+                       options.modeUnsetNumber(), false, 0, false, 0, false, std::string(), false, std::string())),
+                   "change_file_props", VeskUtility::formatTStringChattrAborted(path));
+}
+
+void KobZyrFileSystem::changeOwner(const std::string& path, const std::string& owner, const std::string& group,
+                                   bool recursive) {
+    qDebug("kob::fs::zyr_fs::change_owner ...");
+    _checkZyrTerminalProxyClient();
+    _runForeground(
+        createdOperation(zyrtpc::ZyrTerminalProxyClientChangeAttribute::createInstance(
+            handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(path, false), recursive, false, 0,
+            false, 0, false, 0, false, 0, !owner.empty(), owner, !group.empty(), group)),
+        "change_owner", VeskUtility::formatTStringChattrAborted(path));
+}
+
 void KobZyrFileSystem::createDirectory(const std::string& path, bool parents) {
     qDebug("kob::fs::zyr_fs::mkdir ...");
     _checkZyrTerminalProxyClient();
-    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientMakeDirectory::createInstance(
-                       handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(path, false),
-                       parents)),
-                   "mkdir", VeskUtility::formatTStringMkdirAborted(path));
+    _runForeground(
+        createdOperation(zyrtpc::ZyrTerminalProxyClientMakeDirectory::createInstance(
+            handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(path, false), parents)),
+        "mkdir", VeskUtility::formatTStringMkdirAborted(path));
 }
 
 void KobZyrFileSystem::createLink(const std::string& source, const std::string& destination, bool symbolic) {
@@ -529,12 +552,10 @@ void KobZyrFileSystem::moveFiles(const std::list<std::string>* paths, const std:
     _checkZyrTerminalProxyClient();
     std::list<std::string> sources;
     for (const std::string& p : *paths) sources.push_back(_normalizePathInto(p, false));
-    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientRename::createInstance(
-                       handlerOf(_client), nullptr, _client->getTerminalId(), sources,
-                       _normalizePathInto(folder, false))),
-                   "mvfiles",
-                   VeskUtility::formatTStringMvAborted(std::vector<std::string>(paths->begin(), paths->end()),
-                                                       folder));
+    _runForeground(
+        createdOperation(zyrtpc::ZyrTerminalProxyClientRename::createInstance(
+            handlerOf(_client), nullptr, _client->getTerminalId(), sources, _normalizePathInto(folder, false))),
+        "mvfiles", VeskUtility::formatTStringMvAborted(std::vector<std::string>(paths->begin(), paths->end()), folder));
 }
 
 void KobZyrFileSystem::deleteFiles(const std::list<std::string>* paths) {
@@ -542,8 +563,8 @@ void KobZyrFileSystem::deleteFiles(const std::list<std::string>* paths) {
     _checkZyrTerminalProxyClient();
     std::list<std::string> targets;
     for (const std::string& p : *paths) targets.push_back(_normalizePathInto(p, false));
-    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientRemove::createInstance(handlerOf(_client), nullptr,
-                                                                             _client->getTerminalId(), targets)),
+    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientRemove::createInstance(
+                       handlerOf(_client), nullptr, _client->getTerminalId(), targets)),
                    "delfiles", VeskUtility::formatTStringRmAborted());
 }
 

@@ -60,6 +60,13 @@ public:
     // Copies a file or folder at the server; an existing destination is
     // never replaced.
     void copyFile(const std::string& source, const std::string& destination);
+    // Sets and clears the options' mode bits of the path (and the tree
+    // below it when recursive).
+    void changeFileProperties(const std::string& path, const KobZyrRemoteFile* entry,
+                              const KobZyrModificationOptions& options);
+    // Gives the path (and the tree below it when recursive) to the owner
+    // and the group named; an empty name leaves that one as it is.
+    void changeOwner(const std::string& path, const std::string& owner, const std::string& group, bool recursive);
     void createDirectory(const std::string& path, bool parents = false);
     void createLink(const std::string& source, const std::string& destination, bool symbolic);
     void renameFile(const std::string& oldPath, const std::string& newPath);
@@ -93,8 +100,8 @@ private:
     // it fails.
     void _runForeground(zyrtpc::ZyrTerminalProxyClientOperation* operation, const char* tag,
                         const std::string& failureText);
-    void _runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* transfer, const char* tag,
-                      const std::string& failureText, KobZyrTransferProgress* progress);
+    void _runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* transfer, const char* tag, const std::string& failureText,
+                      KobZyrTransferProgress* progress);
 
     zyrtpc::ZyrTerminalProxyClient* _client;
     bool _win32Dir = false;

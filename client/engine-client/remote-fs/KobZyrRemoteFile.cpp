@@ -66,16 +66,54 @@ bool unescape(const std::string& s, size_t& pos, std::string& out) {
         if (pos >= s.size()) return false;
         c = s[pos++];
         switch (c) {
-            case 'a': out += '\a'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'v': out += '\v'; break;
-            case ' ': case '\\': case '\'': case '"': case '?': case '-': case '#': case '~': case '=': case '{':
-            case '}': case '[': case ']': case '(': case ')': case '*': case '$': case '&': case ';': case '|':
-            case '<': case '>': case '`': case '^': case '!': case ',': case ':':
+            case 'a':
+                out += '\a';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'v':
+                out += '\v';
+                break;
+            case ' ':
+            case '\\':
+            case '\'':
+            case '"':
+            case '?':
+            case '-':
+            case '#':
+            case '~':
+            case '=':
+            case '{':
+            case '}':
+            case '[':
+            case ']':
+            case '(':
+            case ')':
+            case '*':
+            case '$':
+            case '&':
+            case ';':
+            case '|':
+            case '<':
+            case '>':
+            case '`':
+            case '^':
+            case '!':
+            case ',':
+            case ':':
                 out += c;
                 break;
             default: {
@@ -110,7 +148,9 @@ bool expect(const std::string& s, size_t& at, char c) {
     return true;
 }
 
-bool startsAsDot(const std::string& name) { return !name.empty() && name[0] == '.' && name != "." && name != ".."; }
+bool startsAsDot(const std::string& name) {
+    return !name.empty() && name[0] == '.' && name != "." && name != "..";
+}
 
 }  // namespace
 

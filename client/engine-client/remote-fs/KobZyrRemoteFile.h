@@ -37,9 +37,7 @@ public:
     QString group() const { return _group; }
     // In local time, made when asked for (the time zone's rules are not
     // cheap enough for every line of a big folder).
-    QDateTime lastModified() const {
-        return _date.isValid() ? QDateTime(_date, _time, Qt::LocalTime) : QDateTime();
-    }
+    QDateTime lastModified() const { return _date.isValid() ? QDateTime(_date, _time, Qt::LocalTime) : QDateTime(); }
     int64_t size() const { return _size; }
     // Decoded from UTF-8 for showing; bytes that are no UTF-8 do not survive
     // this form, they do the bytes form.

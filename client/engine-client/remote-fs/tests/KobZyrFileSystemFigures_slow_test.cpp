@@ -62,8 +62,9 @@ protected:
 };
 
 TEST_F(Figures, OneGibibyteAndTenThousandFilesUpAndDown) {
-    sh(local, "head -c 1073741824 /dev/urandom > big.bin && mkdir many && cd many && "
-              "for i in $(seq -w 1 10000); do head -c 1000 /dev/zero > f$i; done");
+    sh(local,
+       "head -c 1073741824 /dev/urandom > big.bin && mkdir many && cd many && "
+       "for i in $(seq -w 1 10000); do head -c 1000 /dev/zero > f$i; done");
     const struct {
         const char* name;
         const char* source;
@@ -80,9 +81,10 @@ TEST_F(Figures, OneGibibyteAndTenThousandFilesUpAndDown) {
             std::list<std::string> remote = {root + "/" + c.source};
             const Figure d = timed([&] { fsys->copyFrom(&remote, local + "/down", &options, &down); });
             EXPECT_EQ(up.completed + down.completed, 2);
-            std::printf("\nFIGURE facade %s round %d: upload %.2fs (client cpu %.2fs, engine cpu %.2fs), "
-                        "download %.2fs (client cpu %.2fs, engine cpu %.2fs)\n",
-                        c.name, round, u.seconds, u.clientCpu, u.engineCpu, d.seconds, d.clientCpu, d.engineCpu);
+            std::printf(
+                "\nFIGURE facade %s round %d: upload %.2fs (client cpu %.2fs, engine cpu %.2fs), "
+                "download %.2fs (client cpu %.2fs, engine cpu %.2fs)\n",
+                c.name, round, u.seconds, u.clientCpu, u.engineCpu, d.seconds, d.clientCpu, d.engineCpu);
             std::fflush(stdout);
             sh(local, "rm -rf down");
             sh(root, std::string("rm -rf ") + c.source);

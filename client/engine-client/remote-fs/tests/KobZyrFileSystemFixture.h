@@ -80,8 +80,7 @@ protected:
         if (fsys) {
             try {
                 fsys->close();
-            } catch (const fs::KobFileSystemException&) {
-            }
+            } catch (const fs::KobFileSystemException&) {}
             fsys.reset();
         }
         server.reset();
@@ -97,8 +96,9 @@ protected:
     // Every entry's relative path, type, mode and size below a folder, and
     // every file's digest: what find and sha256sum say of it.
     std::string treeOf(const std::string& folder) {
-        return sh(folder, "find . -mindepth 1 -printf '%P %y %m %s\\n' | LC_ALL=C sort && "
-                          "find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum");
+        return sh(folder,
+                  "find . -mindepth 1 -printf '%P %y %m %s\\n' | LC_ALL=C sort && "
+                  "find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum");
     }
 
     zyrtest::TempDir dir;

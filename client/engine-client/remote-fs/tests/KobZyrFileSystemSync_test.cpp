@@ -26,8 +26,9 @@ class RemoteSync : public RemoteFileSystem {
 protected:
     // Every entry with its type, size, mode, time and content digest.
     std::string judged(const std::string& folder) {
-        return treeOf(folder) + sh(folder, "find . -mindepth 1 -type f -printf '%P %TY%Tm%Td%TH%TM%TS\\n' | "
-                                           "cut -c1-200 | sed 's/\\.[0-9]*$//' | LC_ALL=C sort");
+        return treeOf(folder) + sh(folder,
+                                   "find . -mindepth 1 -type f -printf '%P %TY%Tm%Td%TH%TM%TS\\n' | "
+                                   "cut -c1-200 | sed 's/\\.[0-9]*$//' | LC_ALL=C sort");
     }
 };
 

@@ -2,6 +2,8 @@
 // the real engine, each destination judged against its source by sha256sum
 // and find -printf, each file operation against the same command run on a
 // twin tree.
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -45,9 +47,10 @@ public:
 };
 
 TEST_F(RemoteFileSystem, AFileAndATreeGoUpAndComeBackAsTheyWere) {
-    sh(local, "mkdir -p up/sub/deeper up/empty && head -c 300000 /dev/urandom > up/big && echo one > up/sub/a && "
-              "printf '' > up/zero && echo x > 'up/sub/deeper/name with  blanks ' && "
-              "head -c 5000 /dev/urandom > single");
+    sh(local,
+       "mkdir -p up/sub/deeper up/empty && head -c 300000 /dev/urandom > up/big && echo one > up/sub/a && "
+       "printf '' > up/zero && echo x > 'up/sub/deeper/name with  blanks ' && "
+       "head -c 5000 /dev/urandom > single");
     // One file up.
     RecordingProgress p1;
     std::list<std::string> one = {local + "/single"};
@@ -177,9 +180,27 @@ TEST_F(RemoteFileSystem, ADuplicateIsWhatCpMakesAndNeverReplacesATarget) {
     EXPECT_EQ(treeOf(root + "/t/d copy"), treeOf(root + "/t/d"));
     try {
         fsys->copyFile(root + "/t/a", root + "/t/existing");
-    } catch (const fs::KobFileSystemException&) {
-    }
+    } catch (const fs::KobFileSystemException&) {}
     EXPECT_EQ(sh(root, "cat t/existing"), "keep\n");
+}
+
+TEST_F(RemoteFileSystem, ModeOwnerAndGroupChangesAreWhatChmodAndChownMake) {
+    if (::geteuid() != 0) GTEST_SKIP() << "changing owners needs root";
+    const std::string twin = dir.file("twin");
+    const std::string make = "mkdir -p t/d/e && echo a > t/a && echo b > t/d/b && chmod 0640 t/a && chmod 0755 t/d";
+    sh(root, make);
+    QDir().mkpath(QString::fromStdString(twin));
+    sh(twin, make);
+    fsys->changeFileProperties(root + "/t", nullptr, fs::KobZyrModificationOptions(true, true, 0005, true, 0020));
+    sh(twin, "chmod -R o+rx,g-w t");
+    fsys->changeFileProperties(root + "/t/a", nullptr, fs::KobZyrModificationOptions(false, true, 04100, false, 0));
+    sh(twin, "chmod u+xs t/a");
+    fsys->changeOwner(root + "/t/d", "daemon", "bin", true);
+    sh(twin, "chown -R daemon:bin t/d");
+    fsys->changeOwner(root + "/t/a", std::string(), "nogroup", false);
+    sh(twin, "chgrp nogroup t/a");
+    const std::string judge = "find t -printf '%p %M %u %g\\n' | LC_ALL=C sort";
+    EXPECT_EQ(sh(root, judge), sh(twin, judge));
 }
 
 TEST_F(RemoteFileSystem, ARenameOntoAnExistingFileFailsAndKeepsBoth) {

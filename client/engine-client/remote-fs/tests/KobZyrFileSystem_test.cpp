@@ -39,13 +39,14 @@ std::vector<std::string> fields(const std::string& text) {
 // links, a huge sparse file, times before 1970 and after 2038.
 TEST_F(RemoteFileSystem, AListingOfAHostileTreeIsWhatLsAndFindSayOfIt) {
     if (::geteuid() != 0) GTEST_SKIP() << "the tree needs root";
-    sh(root, "mkdir t && cd t && mkdir d sticky && chmod 1777 sticky && echo a > 'a ' && echo b > ' b' && "
-             "touch 'x -> y' \"$(printf 'tab\\there')\" \"$(printf 'new\\nline')\" \"$(printf 'bad\\377x')\" ./-rf "
-             "'back\\slash' && cp /bin/true suid && chmod 4755 suid && mknod dev c 1 3 && mkfifo fifo && "
-             "python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' sock && "
-             "ln -s nowhere dangling && ln -s loop loop && ln -s 'x -> y' 'to arrow' && truncate -s 3T huge && "
-             "touch -d '1960-05-04 03:02:01' old && touch -d '2100-01-02 03:04:05' future && "
-             "touch -h -d '1969-12-31 23:59:59' dangling");
+    sh(root,
+       "mkdir t && cd t && mkdir d sticky && chmod 1777 sticky && echo a > 'a ' && echo b > ' b' && "
+       "touch 'x -> y' \"$(printf 'tab\\there')\" \"$(printf 'new\\nline')\" \"$(printf 'bad\\377x')\" ./-rf "
+       "'back\\slash' && cp /bin/true suid && chmod 4755 suid && mknod dev c 1 3 && mkfifo fifo && "
+       "python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' sock && "
+       "ln -s nowhere dangling && ln -s loop loop && ln -s 'x -> y' 'to arrow' && truncate -s 3T huge && "
+       "touch -d '1960-05-04 03:02:01' old && touch -d '2100-01-02 03:04:05' future && "
+       "touch -h -d '1969-12-31 23:59:59' dangling");
     std::vector<fs::KobZyrRemoteFile*> files;
     int64_t links = 0;
     fsys->listFiles(root + "/t", files, links, false, true, false);
@@ -57,8 +58,8 @@ TEST_F(RemoteFileSystem, AListingOfAHostileTreeIsWhatLsAndFindSayOfIt) {
     EXPECT_EQ(got, order);
     EXPECT_EQ(links, 3);
     // Each entry's fields as find prints them.
-    const std::vector<std::string> judged = fields(sh(
-        root + "/t", "find . -maxdepth 1 -printf '%P\\0%M\\0%n\\0%u\\0%g\\0%s\\0%TY-%Tm-%Td %TH:%TM:%TS\\0%l\\0'"));
+    const std::vector<std::string> judged = fields(
+        sh(root + "/t", "find . -maxdepth 1 -printf '%P\\0%M\\0%n\\0%u\\0%g\\0%s\\0%TY-%Tm-%Td %TH:%TM:%TS\\0%l\\0'"));
     ASSERT_EQ(judged.size() % 8, 0u);
     std::map<std::string, std::vector<std::string>> byName;
     for (size_t i = 0; i < judged.size(); i += 8) {
