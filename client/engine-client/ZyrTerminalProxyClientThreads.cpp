@@ -38,9 +38,13 @@ uint16_t ZyrTerminalProxyClientSender::_push(uint8_t kind, void* message) {
     return 0;
 }
 
-uint16_t ZyrTerminalProxyClientSender::pushComReq(__ZYRTPIPC_CMD_REQ* request) { return _push(1, request); }
+uint16_t ZyrTerminalProxyClientSender::pushComReq(__ZYRTPIPC_CMD_REQ* request) {
+    return _push(1, request);
+}
 
-uint16_t ZyrTerminalProxyClientSender::pushComResp(__ZYRTPIPC_CMD_RESP* response) { return _push(2, response); }
+uint16_t ZyrTerminalProxyClientSender::pushComResp(__ZYRTPIPC_CMD_RESP* response) {
+    return _push(2, response);
+}
 
 void ZyrTerminalProxyClientSender::_disable(uint16_t error) {
     std::lock_guard<std::mutex> lock(_queueLock);
@@ -90,8 +94,8 @@ void ZyrTerminalProxyClientSender::run() {
 
 // The receiver.
 
-ZyrTerminalProxyClientReceiver* ZyrTerminalProxyClientReceiver::createInstance(
-    ZYRTPIPC_FILTER* channel, ZyrTerminalProxyClientHandler* handler) {
+ZyrTerminalProxyClientReceiver* ZyrTerminalProxyClientReceiver::createInstance(ZYRTPIPC_FILTER* channel,
+                                                                               ZyrTerminalProxyClientHandler* handler) {
     return new (std::nothrow) ZyrTerminalProxyClientReceiver(channel, handler);
 }
 

@@ -152,7 +152,8 @@ protected:
     }
 
     void SetUp() override {
-        engine = std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
+        engine =
+            std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
         ASSERT_TRUE(QFile::exists(QString::fromStdString(engine))) << engine;
         const std::string key = dir.file("key.pem"), cert = dir.file("cert.pem");
         const auto made = zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
@@ -191,9 +192,9 @@ protected:
     void configure(const Transport& t, uint16_t port, const QString& username = QString(),
                    const QString& password = kPassword) {
         site.setPortNumber(port);
-        site.setProtocol(t.ws ? VeskEPServerConfiguration::PROTOCOL_WS_
-                              : t.kelv ? VeskEPServerConfiguration::PROTOCOL_KELV_
-                                       : VeskEPServerConfiguration::PROTOCOL_TCP_);
+        site.setProtocol(t.ws     ? VeskEPServerConfiguration::PROTOCOL_WS_
+                         : t.kelv ? VeskEPServerConfiguration::PROTOCOL_KELV_
+                                  : VeskEPServerConfiguration::PROTOCOL_TCP_);
         if (site.authenticationMethod().isEmpty()) {
             site.setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PW_);
         }
@@ -239,7 +240,8 @@ TEST_F(EngineSession, APasswordSessionOverEachTransportConnectsIsCheckedAndClose
         pid_t pid = -1;
         std::string socketPath;
         {
-            std::unique_ptr<ZyrTerminalProxyClient> client(ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+            std::unique_ptr<ZyrTerminalProxyClient> client(
+                ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
             pid = client->enginePid();
             socketPath = client->socketPath();
             EXPECT_EQ(client->getTerminalId(), 1);
@@ -267,7 +269,8 @@ TEST_F(EngineSession, AWrongPasswordOrACancelledUserNameEndsTheConnectAndTheEngi
         pid_t pid = -1;
         std::string socketPath;
         {
-            std::unique_ptr<ZyrTerminalProxyClient> client(ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+            std::unique_ptr<ZyrTerminalProxyClient> client(
+                ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
             pid = client->enginePid();
             socketPath = client->socketPath();
             const auto start = std::chrono::steady_clock::now();
@@ -318,7 +321,8 @@ TEST_F(EngineSession, AConnectTheServerNeverAnswersIsAbortedAndTheEngineEnds) {
     pid_t pid = -1;
     std::string socketPath;
     {
-        std::unique_ptr<ZyrTerminalProxyClient> client(ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
         pid = client->enginePid();
         socketPath = client->socketPath();
         std::thread user([&] {
@@ -336,9 +340,9 @@ TEST_F(EngineSession, AConnectTheServerNeverAnswersIsAbortedAndTheEngineEnds) {
 
 TEST_F(EngineSession, AStoredKeyGoesThroughAnOwnerOnlyFileThatIsGoneAfterTheConnectAndItsPassphraseIsAsked) {
     const std::string keyText = makeUserKey(dir.file("id"), kKeyPassphrase);
-    std::vector<VeskEPKey*> keys = {new VeskEPKey(QStringLiteral("{key-1}"), QStringLiteral("k"), QStringLiteral("ED25519"),
-                                                  QString(), QString(), QString::fromStdString(keyText), QString(),
-                                                  QString(), true, nullptr)};
+    std::vector<VeskEPKey*> keys = {
+        new VeskEPKey(QStringLiteral("{key-1}"), QStringLiteral("k"), QStringLiteral("ED25519"), QString(), QString(),
+                      QString::fromStdString(keyText), QString(), QString(), true, nullptr)};
     ASSERT_TRUE(VeskPersistentUtility::saveKeys(keys));
     delete keys[0];
     site.setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_);
@@ -411,8 +415,10 @@ TEST_F(EngineSession, AChangedHostKeyNeedsTheUsersExplicitReplacementNotTheTrust
     }
     const std::string key1 = dir.file("host1.pem"), key2 = dir.file("host2.pem");
     for (const std::string& key : {key1, key2}) {
-        ASSERT_EQ(zyrtest::runCommand({"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048",
-                                       "-out", key}).status, 0);
+        ASSERT_EQ(zyrtest::runCommand(
+                      {"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", key})
+                      .status,
+                  0);
         ASSERT_EQ(zyrtest::runCommand({"openssl", "pkey", "-in", key, "-pubout", "-out", key + ".pub"}).status, 0);
     }
     struct Round {
@@ -485,9 +491,10 @@ TEST_F(EngineSession, NoSecretReachesAnyLogOfTheClientOrTheEngine) {
         const std::string agentKey = dir.file("agent-id");
         ASSERT_EQ(zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", agentKey}).status, 0);
         ASSERT_EQ(zyrtest::runCommand({"env", "SSH_AUTH_SOCK=" + sock, "ssh-add", "-q", agentKey}).status, 0);
-        const auto child = zyrtest::runCommand(
-            {"env", "SSH_AUTH_SOCK=" + sock, "KOB_SECRETS_CHILD=" + agentKey, "/proc/" + std::to_string(::getpid()) + "/exe",
-             "--gtest_filter=EngineSession.NoSecretReachesAnyLogOfTheClientOrTheEngine"});
+        const auto child =
+            zyrtest::runCommand({"env", "SSH_AUTH_SOCK=" + sock, "KOB_SECRETS_CHILD=" + agentKey,
+                                 "/proc/" + std::to_string(::getpid()) + "/exe",
+                                 "--gtest_filter=EngineSession.NoSecretReachesAnyLogOfTheClientOrTheEngine"});
         EXPECT_EQ(child.status, 0) << child.out.substr(child.out.size() > 6000 ? child.out.size() - 6000 : 0);
         EXPECT_NE(child.out.find("[       OK ] EngineSession.NoSecret"), std::string::npos);
         return;
@@ -505,9 +512,9 @@ TEST_F(EngineSession, NoSecretReachesAnyLogOfTheClientOrTheEngine) {
         std::ofstream(dir.file(std::string(kUser) + ".keys")) << p.str();
     }
     const std::string keyText = makeUserKey(dir.file("id"), kKeyPassphrase);
-    std::vector<VeskEPKey*> keys = {new VeskEPKey(QStringLiteral("{key-1}"), QStringLiteral("k"), QStringLiteral("ED25519"),
-                                                  QString(), QString(), QString::fromStdString(keyText), QString(),
-                                                  QString(), true, nullptr)};
+    std::vector<VeskEPKey*> keys = {
+        new VeskEPKey(QStringLiteral("{key-1}"), QStringLiteral("k"), QStringLiteral("ED25519"), QString(), QString(),
+                      QString::fromStdString(keyText), QString(), QString(), true, nullptr)};
     ASSERT_TRUE(VeskPersistentUtility::saveKeys(keys));
     delete keys[0];
     const uint16_t port = startServer(kTransports[0], 3);
@@ -540,7 +547,8 @@ TEST_F(EngineSession, NoSecretReachesAnyLogOfTheClientOrTheEngine) {
     for (const auto& [path, content] : files) {
         sawEngineLog = sawEngineLog || path.find("zyr_terminal_proxy.") != std::string::npos;
         sawClientLog = sawClientLog || path.find("Morvex Selune dialog.log") != std::string::npos;
-        for (const std::string& secret : {std::string(kPassword), std::string(kKeyPassphrase), std::string(kUser), keyLine}) {
+        for (const std::string& secret :
+             {std::string(kPassword), std::string(kKeyPassphrase), std::string(kUser), keyLine}) {
             EXPECT_EQ(content.find(secret), std::string::npos) << secret << " in " << path;
         }
     }
