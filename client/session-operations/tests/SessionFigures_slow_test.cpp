@@ -23,9 +23,10 @@ double secondsOf(const std::function<void()>& run) {
 }
 
 TEST_F(Session, FiguresOfTheQueueBesideTheFileSystemAlone) {
-    sh(local, "head -c 1073741824 /dev/urandom > big && mkdir many && cd many && "
-              "for d in $(seq 1 100); do mkdir d$d; for f in $(seq 1 100); do head -c 1024 /dev/urandom > d$d/f$f; "
-              "done; done");
+    sh(local,
+       "head -c 1073741824 /dev/urandom > big && mkdir many && cd many && "
+       "for d in $(seq 1 100); do mkdir d$d; for f in $(seq 1 100); do head -c 1024 /dev/urandom > d$d/f$f; "
+       "done; done");
     const std::string digest = sh(local, "sha256sum < big");
     std::list<std::string> big = {local + "/big"};
     double alone = 1e9, queued = 1e9;
@@ -91,9 +92,10 @@ TEST_F(Session, FiguresOfTheQueueBesideTheFileSystemAlone) {
     EXPECT_EQ(up->result(), Op::SESS_OP_RESULT_COMPLETED);
     EXPECT_EQ(down->result(), Op::SESS_OP_RESULT_COMPLETED);
     EXPECT_EQ(treeOf(local + "/many"), treeOf(root + "/many"));
-    std::printf("FIGURE 1 GiB upload and 10,000-file download at once: %.2f s, worst GUI event delay %lld ms, "
-                "%d row refreshes (%.1f per operation and second)\n",
-                seconds, static_cast<long long>(worst), refreshes, refreshes / seconds / 2);
+    std::printf(
+        "FIGURE 1 GiB upload and 10,000-file download at once: %.2f s, worst GUI event delay %lld ms, "
+        "%d row refreshes (%.1f per operation and second)\n",
+        seconds, static_cast<long long>(worst), refreshes, refreshes / seconds / 2);
     EXPECT_LT(worst, 50);
     EXPECT_LE(refreshes / seconds / 2, 10.0);
     sh(local, "rm -f big");
