@@ -2,6 +2,7 @@
 // the real engine, each destination judged against its source by sha256sum
 // and find -printf, each file operation against the same command run on a
 // twin tree.
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -77,6 +78,54 @@ TEST_F(RemoteFileSystem, AFileAndATreeGoUpAndComeBackAsTheyWere) {
     fsys->copyFrom(&remote, local + "/down", &options, &p3);
     EXPECT_EQ(p3.completed, 1);
     EXPECT_EQ(treeOf(local + "/down/up"), treeOf(local + "/up"));
+}
+
+// Kills the session's engine once the given number of files has arrived.
+class KillingProgress : public RecordingProgress {
+public:
+    pid_t engine = -1;
+    size_t killAfter = 0;
+    std::string record;
+    void notifyRecordingPath(const std::string& path) override { record = path; }
+    void onTransferCompleted(const std::string& name) override {
+        RecordingProgress::onTransferCompleted(name);
+        if (ended.size() == killAfter && engine > 0) ::kill(engine, SIGKILL);
+    }
+};
+
+// The engine names the run's record; a run after a kill resumes from it and
+// ends with the destination the source.
+TEST_F(RemoteFileSystem, AnUploadKilledMidwayIsResumedFromItsRecordFile) {
+    sh(local, "mkdir up && for i in $(seq -w 1 12); do head -c 3000000 /dev/urandom > up/f$i; done");
+    fs::KobZyrTransferOptions options;
+    options.addFlags(0x8);
+    std::list<std::string> tree = {local + "/up"};
+    KillingProgress first;
+    first.engine = fsys->client()->enginePid();
+    first.killAfter = 4;
+    try {
+        fsys->copyTo(root, &tree, &options, &first);
+        ADD_FAILURE() << "the transfer of a killed engine succeeded";
+    } catch (const fs::KobFileSystemException& e) {
+        EXPECT_TRUE(e.disconnected()) << e.what();
+    }
+    EXPECT_EQ(first.disconnected, 1);
+    EXPECT_EQ(first.completed, 0);
+    fsys.reset();
+    ASSERT_GE(first.ended.size(), 4u);
+    // The engine named the record of the run, which the next run resumes.
+    ASSERT_FALSE(first.record.empty());
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(first.record))) << first.record;
+    options.setResumeInfoPath(first.record);
+
+    fsys = openSession();
+    ASSERT_TRUE(fsys && fsys->client()->isConnected());
+    RecordingProgress second;
+    fsys->copyTo(root, &tree, &options, &second);
+    EXPECT_EQ(second.completed, 1);
+    EXPECT_EQ(treeOf(root + "/up"), treeOf(local + "/up"));
+    sh(local, "rm -rf up");
+    sh(root, "rm -rf up");
 }
 
 TEST_F(RemoteFileSystem, ATransferOfAMissingSourceReportsItsFailure) {
