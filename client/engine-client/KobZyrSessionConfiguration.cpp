@@ -23,7 +23,9 @@ namespace {
 
 constexpr int64_t kDefaultKelvBuffer = 104857600;
 
-std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+std::string utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
 
 void wipe(std::string& text) {
     explicit_bzero(text.data(), text.size());
@@ -60,14 +62,14 @@ QString KobZyrSessionConfiguration::writePrivateKeyFile(const QByteArray& keyTex
     const QString folder = VeskPersistentUtility::appLocalDataLocation();
     if (!privateFolder(folder)) return QString();
     int32_t n = counter.load();
-    while (!counter.compare_exchange_weak(n, n == INT32_MAX ? 0 : n + 1)) {
-    }
+    while (!counter.compare_exchange_weak(n, n == INT32_MAX ? 0 : n + 1)) {}
     unsigned char random[16];
     if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return QString();
-    const QString name = QStringLiteral("tmp.%1.%2.%3.conn.key")
-                             .arg(::getpid())
-                             .arg(n)
-                             .arg(QString::fromLatin1(QByteArray(reinterpret_cast<char*>(random), sizeof random).toHex()));
+    const QString name =
+        QStringLiteral("tmp.%1.%2.%3.conn.key")
+            .arg(::getpid())
+            .arg(n)
+            .arg(QString::fromLatin1(QByteArray(reinterpret_cast<char*>(random), sizeof random).toHex()));
     const QString path = QDir(folder).filePath(name);
     const QByteArray encoded = QFile::encodeName(path);
     const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -129,8 +131,8 @@ bool KobZyrSessionConfiguration::load(const VeskPreferences& preferences, const 
     _wssNoCheckCertificate = site.wssIgnoreServerCertificate();
     _wsEnableProxy = site.wsEnableProxy();
     if (!site.wsProxyServerAddress().isEmpty() && site.wsProxyServerPortNumber() != 0) {
-        _wsProxyServer = utf8(site.wsProxyServerAddress() + QLatin1Char(':') +
-                              QString::number(site.wsProxyServerPortNumber()));
+        _wsProxyServer =
+            utf8(site.wsProxyServerAddress() + QLatin1Char(':') + QString::number(site.wsProxyServerPortNumber()));
     }
     if (!site.wsProxyServerBypassList().isEmpty()) _wsProxyBypassList = utf8(site.wsProxyServerBypassList());
 

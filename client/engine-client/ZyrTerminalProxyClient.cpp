@@ -40,13 +40,14 @@ ZyrConnectListener::~ZyrConnectListener() = default;
 void ZyrConnectListener::onHostnameResolving(const std::string&) {}
 void ZyrConnectListener::onConnecting(const std::string&) {}
 void ZyrConnectListener::onConnectionNegotiated(const std::string&, int, const std::string&, const std::string&) {}
-void ZyrConnectListener::onSessionNegotiated(uint16_t, const std::string&, const std::string&, const std::string&) {
-}
+void ZyrConnectListener::onSessionNegotiated(uint16_t, const std::string&, const std::string&, const std::string&) {}
 void ZyrConnectListener::onAuthenticating() {}
 void ZyrConnectListener::onAuthenticationNegotiated(bool, const std::string&, uint16_t) {}
 void ZyrConnectListener::onStatNotified(const std::string&, const std::string&, uint64_t, uint64_t) {}
 void ZyrConnectListener::onStatRecordingPathNotified(const std::string&) {}
-bool ZyrConnectListener::sessionNegotiatedNotified() { return true; }
+bool ZyrConnectListener::sessionNegotiatedNotified() {
+    return true;
+}
 void ZyrConnectListener::onQuestionTimedOut() {}
 void ZyrConnectListener::onFinished(bool, bool, bool, uint16_t) {}
 
@@ -67,7 +68,9 @@ constexpr int kBrokenEngineExitMs = 2000;
     ZyrTerminalProxyClient::throwFatal(std::string(kCreateFailed) + second, false);
 }
 
-void ipcLogLine(const char* tag, int line, const char* text) { qDebug("%s:L%d:%s", tag, line, text); }
+void ipcLogLine(const char* tag, int line, const char* text) {
+    qDebug("%s:L%d:%s", tag, line, text);
+}
 void ipcLogNothing(const char*, int, const char*) {}
 const ZYRTPIPC_LOGGING kIpcLogging = {ipcLogLine, ipcLogNothing, ipcLogLine, ipcLogLine,
                                       ipcLogLine, ipcLogLine,    ipcLogLine, ipcLogLine};
@@ -177,10 +180,9 @@ void ZyrTerminalProxyClient::_setupCreateFilter(const std::string& enginePath) {
         }
         const int error = errno;
         if (error == EACCES) {
-            ZyrTerminalProxyClient::throwFatal(
-                std::string(kCreateFailed) + "The engine's socket " + path +
-                    " is held by another user or process; it was not used.",
-                false);
+            ZyrTerminalProxyClient::throwFatal(std::string(kCreateFailed) + "The engine's socket " + path +
+                                                   " is held by another user or process; it was not used.",
+                                               false);
         }
         if (error != ENOENT && error != ECONNREFUSED) {
             failStart("Connecting to the child process where the external program will run was failed.");
@@ -231,8 +233,7 @@ bool ZyrTerminalProxyClient::_beginTerminalProxy() {
     auto* request = created(ZYRTPIPC_CreateCmdReqProcBegin);
     if (request == nullptr) return false;
     const fs::KobZyrSessionConfiguration& c = *_configuration;
-    if (!c.appLogFile().empty() &&
-        ZYRTPIPC_DataArgNTSSetValue(&request->app_log_path, c.appLogFile().c_str()) != 0) {
+    if (!c.appLogFile().empty() && ZYRTPIPC_DataArgNTSSetValue(&request->app_log_path, c.appLogFile().c_str()) != 0) {
         ZYRTPIPC_ReleaseCmdReqProcBegin(request);
         throwFatal("Setting an application logging file path was failed.", false);
     }
@@ -245,8 +246,8 @@ bool ZyrTerminalProxyClient::_beginTerminalProxy() {
     if (c.termpProxyLogKeepTime() > 0) {
         setValue(request->term_proxy_log_keep_time, static_cast<uint32_t>(c.termpProxyLogKeepTime()));
     }
-    const bool ok = _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(request), ZYRTPIPC_CMD_ID_PROC_BEGIN,
-                                  kBareExchangeMs);
+    const bool ok =
+        _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(request), ZYRTPIPC_CMD_ID_PROC_BEGIN, kBareExchangeMs);
     qDebug(ok ? "kob::zyrtpc::term::begin_term done." : "kob::zyrtpc::term::begin_term skipped [failed].");
     return ok;
 }
@@ -345,7 +346,8 @@ void ZyrTerminalProxyClient::_connectStart() {
     try {
         setText(r->host, c.hostname(), "Setting a hostname was failed.");
         setValue(r->port, static_cast<uint16_t>(c.portNumber()));
-        ZYRTPIPC_DataArgSeqUint16AddValue(&r->transport_char_encoding, static_cast<uint16_t>(c.transportCharEncoding()));
+        ZYRTPIPC_DataArgSeqUint16AddValue(&r->transport_char_encoding,
+                                          static_cast<uint16_t>(c.transportCharEncoding()));
         r->transport_char_encoding.unset = 0;
         for (int i = 0; i < c.digestCount(); ++i) {
             ZYRTPIPC_DataArgSeqUint16AddValue(&r->digest_method, static_cast<uint16_t>(c.digest(i)));
@@ -431,8 +433,7 @@ bool ZyrTerminalProxyClient::_connectIsWorking() {
     auto* r = ZYRTPIPC_CreateCmdReqTermConnectIsWorking();
     if (r == nullptr) throwFatal("Creating command request to check if connecting is performing was failed.", false);
     r->head.term_id = _terminalId;
-    auto* response =
-        reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_IS_WORKING*>(throwingExchange(_handler, r));
+    auto* response = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_IS_WORKING*>(throwingExchange(_handler, r));
     const bool working = !response->working.unset && response->working.value != 0;
     messages::releaseResponse(reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(response));
     return working;
@@ -442,8 +443,7 @@ bool ZyrTerminalProxyClient::_connectCheckResult() {
     auto* r = ZYRTPIPC_CreateCmdReqTermConnectGetResult();
     if (r == nullptr) throwFatal("Creating command request to get result of connecting was failed.", false);
     r->head.term_id = _terminalId;
-    auto* response =
-        reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_GET_RESULT*>(throwingExchange(_handler, r));
+    auto* response = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_GET_RESULT*>(throwingExchange(_handler, r));
     const bool set = !response->reason.unset;
     _reason = set ? response->reason.value : 0;
     messages::releaseResponse(reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(response));
@@ -597,8 +597,7 @@ bool ZyrTerminalProxyClient::_endTerminalProxy() {
     }
     auto* end = ZYRTPIPC_CreateCmdReqProcEnd();
     if (end == nullptr) return false;
-    _endAnswered =
-        _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(end), ZYRTPIPC_CMD_ID_PROC_END, kBareExchangeMs);
+    _endAnswered = _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(end), ZYRTPIPC_CMD_ID_PROC_END, kBareExchangeMs);
     return _endAnswered;
 }
 
@@ -681,8 +680,7 @@ std::string ZyrTerminalProxyClient::getBanner(const std::string& enginePath) {
             if (n > 0) banner.append(buffer, static_cast<size_t>(n));
         }
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }
     ::close(pipeFds[0]);
     return banner;
@@ -698,9 +696,13 @@ int64_t nowMs() {
 
 }  // namespace
 
-void ZyrTerminalProxyClient::_questionOpened() { _questionSince = nowMs(); }
+void ZyrTerminalProxyClient::_questionOpened() {
+    _questionSince = nowMs();
+}
 
-void ZyrTerminalProxyClient::_questionClosed() { _questionSince = 0; }
+void ZyrTerminalProxyClient::_questionClosed() {
+    _questionSince = 0;
+}
 
 bool ZyrTerminalProxyClient::_questionTimedOut() {
     const int64_t since = _questionSince;
@@ -714,7 +716,9 @@ void ZyrTerminalProxyClient::onHostnameResolving(const std::string& hostname) {
     _listener->onHostnameResolving(hostname);
 }
 
-void ZyrTerminalProxyClient::onConnecting(const std::string& hostname) { _listener->onConnecting(hostname); }
+void ZyrTerminalProxyClient::onConnecting(const std::string& hostname) {
+    _listener->onConnecting(hostname);
+}
 
 void ZyrTerminalProxyClient::onConnectionNegotiated(const std::string& hostname, uint16_t, int error,
                                                     const std::string& cipher, const std::string& description) {
@@ -729,7 +733,9 @@ void ZyrTerminalProxyClient::onSessionNegotiated(uint16_t reason, const std::str
     _listener->onSessionNegotiated(reason, cipher, fingerprint, algorithm);
 }
 
-void ZyrTerminalProxyClient::onAuthenticating() { _listener->onAuthenticating(); }
+void ZyrTerminalProxyClient::onAuthenticating() {
+    _listener->onAuthenticating();
+}
 
 void ZyrTerminalProxyClient::onAuthenticationNegotiated(bool success, const std::string& username, uint16_t reason) {
     _listener->onAuthenticationNegotiated(success, username, reason);
@@ -780,8 +786,7 @@ void ZyrTerminalProxyClient::onPassphraseInputRequested(const std::string& hostn
 // A changed key is accepted only when the user chose to replace the known
 // entry, never by the plain trust that an unknown key takes.
 void ZyrTerminalProxyClient::onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
-                                                  const std::string& fingerprint, bool,
-                                                  bool hitAlternativeKnownHostKey,
+                                                  const std::string& fingerprint, bool, bool hitAlternativeKnownHostKey,
                                                   ZyrTerminalProxyClientAnswer& answer) {
     using Decision = ZyrConnectListener::HostKeyDecision;
     _questionOpened();

@@ -109,11 +109,10 @@ public:
     void onMixedStatNotified(const std::string& text, uint64_t sent, uint64_t received);
     void onStatRecordingPathNotified(const std::string& path);
     void onUsernameInputRequested(const std::string& hostname, ZyrTerminalProxyClientAnswer& answer);
-    void onPassphraseInputRequested(const std::string& hostname, const std::string& username,
-                                    const std::string& prompt, const std::string& prePrompt,
-                                    ZyrTerminalProxyClientAnswer& answer);
-    void onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
-                              const std::string& fingerprint, bool newUnknownHostKey, bool hitAlternativeKnownHostKey,
+    void onPassphraseInputRequested(const std::string& hostname, const std::string& username, const std::string& prompt,
+                                    const std::string& prePrompt, ZyrTerminalProxyClientAnswer& answer);
+    void onKnownHostRequested(const std::string& hostname, const std::string& algorithm, const std::string& fingerprint,
+                              bool newUnknownHostKey, bool hitAlternativeKnownHostKey,
                               ZyrTerminalProxyClientAnswer& answer);
 
     [[noreturn]] static void throwFatal(const std::string& message, bool disconnected);

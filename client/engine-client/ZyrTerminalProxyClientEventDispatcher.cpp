@@ -16,7 +16,9 @@ ZyrTerminalProxyClientEventDispatcher* ZyrTerminalProxyClientEventDispatcher::cr
     return new (std::nothrow) ZyrTerminalProxyClientEventDispatcher(handler);
 }
 
-ZyrTerminalProxyClientEventDispatcher::~ZyrTerminalProxyClientEventDispatcher() { _destruct(); }
+ZyrTerminalProxyClientEventDispatcher::~ZyrTerminalProxyClientEventDispatcher() {
+    _destruct();
+}
 
 namespace {
 
@@ -33,7 +35,9 @@ bool copyText(const ZYRTPIPC_DataArgNTS& arg, std::string& out) {
     return true;
 }
 
-bool copyBool(const ZYRTPIPC_DataArgBool& arg) { return !arg.unset && arg.value != 0; }
+bool copyBool(const ZYRTPIPC_DataArgBool& arg) {
+    return !arg.unset && arg.value != 0;
+}
 
 }  // namespace
 
@@ -48,7 +52,8 @@ uint16_t ZyrTerminalProxyClientEventDispatcher::notifyCmdReqTermConfirm(__ZYRTPI
         case ZYRTPIPC_CMD_ID_TERM_CONFIRM_KNOWN_HOST: {
             auto* q = reinterpret_cast<__ZYRTPIPC_CMD_REQ_TERM_CONFIRM_KNOWN_HOST*>(request);
             event->kind = Event::kKnownHost;
-            whole = copyText(q->hostname, event->hostname) && copyText(q->finger_print_alg, event->fingerprintAlgorithm) &&
+            whole = copyText(q->hostname, event->hostname) &&
+                    copyText(q->finger_print_alg, event->fingerprintAlgorithm) &&
                     copyText(q->finger_print, event->fingerprint);
             event->newUnknownHostKey = copyBool(q->new_unknown_host_key);
             event->hitAlternativeKnownHostKey = copyBool(q->hit_alternative_known_host_key);
@@ -133,6 +138,7 @@ uint16_t ZyrTerminalProxyClientEventDispatcher::notifyCmdReqOperationConfirm(__Z
 }
 
 void ZyrTerminalProxyClientEventDispatcher::stop() {
+    std::lock_guard<std::mutex> lock(_lock);
     _stopRequested = true;
     _wakeUp.notify_all();
 }
@@ -241,7 +247,9 @@ void ZyrTerminalProxyClientEventDispatcher::run() {
         {
             std::unique_lock<std::mutex> lock(_lock);
             if (_queue.empty()) {
-                _wakeUp.wait_for(lock, std::chrono::milliseconds(16));
+                // A question and the stop wake it; the timed wait is a
+                // safety net only.
+                if (!_stopRequested) _wakeUp.wait_for(lock, std::chrono::milliseconds(100));
                 continue;
             }
             event = std::move(_queue.front());

@@ -16,7 +16,9 @@ namespace zyrtpc {
 
 using Clock = std::chrono::steady_clock;
 
-ZyrTerminalProxyClientThread::~ZyrTerminalProxyClientThread() { _destruct(); }
+ZyrTerminalProxyClientThread::~ZyrTerminalProxyClientThread() {
+    _destruct();
+}
 
 int ZyrTerminalProxyClientThread::start() {
     try {
@@ -54,10 +56,11 @@ int ZyrTerminalProxyClientMutex::unlock() {
     return 0;
 }
 
-ZyrTerminalProxyClientAnswer::~ZyrTerminalProxyClientAnswer() { explicit_bzero(text.data(), text.size()); }
+ZyrTerminalProxyClientAnswer::~ZyrTerminalProxyClientAnswer() {
+    explicit_bzero(text.data(), text.size());
+}
 
-ZyrTerminalProxyClientHandler::ZyrTerminalProxyClientHandler(ZYRTPIPC_FILTER* channel,
-                                                             ZyrTerminalProxyClient* client)
+ZyrTerminalProxyClientHandler::ZyrTerminalProxyClientHandler(ZYRTPIPC_FILTER* channel, ZyrTerminalProxyClient* client)
     : _channel(channel), _client(client) {}
 
 ZyrTerminalProxyClientHandler* ZyrTerminalProxyClientHandler::createInstance(ZYRTPIPC_FILTER* channel,
@@ -159,9 +162,10 @@ uint16_t ZyrTerminalProxyClientHandler::pushCmdReq(__ZYRTPIPC_CMD_REQ* request, 
         if (timeoutMs > 0) {
             const double elapsed = elapsedMs(start);
             if (elapsed > timeoutMs) {
-                qDebug("kob::zyrtpc::handler::push_cmd_req skipped [retry_with_timeout] (elapsed=%f sec, "
-                       "timeout=%d msec)",
-                       elapsed / 1000.0, timeoutMs);
+                qDebug(
+                    "kob::zyrtpc::handler::push_cmd_req skipped [retry_with_timeout] (elapsed=%f sec, "
+                    "timeout=%d msec)",
+                    elapsed / 1000.0, timeoutMs);
                 return kTimedOut;
             }
         }
@@ -186,7 +190,7 @@ uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& respon
                 messages::releaseResponse(_responseSlot);
                 result = kFailed;
             }
-            messages::releaseRequest(_requestSlot);
+            _sender->releaseRequest(_requestSlot);
             _requestSlot = nullptr;
             _responseSlot = nullptr;
             _exchangeCondition.notify_all();
@@ -196,9 +200,10 @@ uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& respon
         if (timeoutMs > 0) {
             const double elapsed = elapsedMs(start);
             if (elapsed > timeoutMs) {
-                qDebug("kob::zyrtpc::handler::push_cmd_resp skipped [retry_with_timeout] (elapsed=%f sec, "
-                       "timeout=%d msec)",
-                       elapsed / 1000.0, timeoutMs);
+                qDebug(
+                    "kob::zyrtpc::handler::push_cmd_resp skipped [retry_with_timeout] (elapsed=%f sec, "
+                    "timeout=%d msec)",
+                    elapsed / 1000.0, timeoutMs);
                 return kTimedOut;
             }
         }
@@ -276,7 +281,9 @@ bool startsNotification(uint16_t code) {
 }
 
 // How many texts complete a notification.
-int textsToComplete(uint16_t code) { return code == 0x0304 || code == 0x0308 ? 3 : 1; }
+int textsToComplete(uint16_t code) {
+    return code == 0x0304 || code == 0x0308 ? 3 : 1;
+}
 
 std::string textOf(const __ZYRTPIPC_DATA* data) {
     const auto* text = reinterpret_cast<const ZYRTPIPC_DataArgNTS*>(data);
@@ -295,8 +302,9 @@ void ZyrTerminalProxyClientHandler::_assembleTerminalNotification(__ZYRTPIPC_DAT
             const uint32_t value = reinterpret_cast<ZYRTPIPC_DataArgUint32*>(data)->value;
             const auto code = static_cast<uint16_t>(value >> 16);
             if ((value & 0xFFFF) == 0 && (code == 0x1380 || startsNotification(code))) {
-                if (_pending) qInfo("kob::zyrtpc::handler::recv_data dropped [incomplete, %04X].",
-                                    _pending->command << 8 | _pending->flags);
+                if (_pending)
+                    qInfo("kob::zyrtpc::handler::recv_data dropped [incomplete, %04X].",
+                          _pending->command << 8 | _pending->flags);
                 _pending.reset();
                 if (code == 0x1380) {
                     _client->onAuthenticating();
@@ -323,8 +331,7 @@ void ZyrTerminalProxyClientHandler::_assembleTerminalNotification(__ZYRTPIPC_DAT
         case ZYRTPIPC_DATA_TYPE_UINT64:
             if (_pending) {
                 const uint16_t code = _pending->command << 8 | _pending->flags;
-                if ((code == 0x0608 || code == 0x0620 || code == 0x0640 || code == 0x0680) &&
-                    _pending->values64 < 2) {
+                if ((code == 0x0608 || code == 0x0620 || code == 0x0640 || code == 0x0680) && _pending->values64 < 2) {
                     _pending->value64[_pending->values64++] = reinterpret_cast<ZYRTPIPC_DataArgUint64*>(data)->value;
                 }
             }
@@ -347,7 +354,7 @@ void ZyrTerminalProxyClientHandler::_assembleTerminalNotification(__ZYRTPIPC_DAT
 }
 
 void ZyrTerminalProxyClientHandler::_completePending() {
-    const PendingNotification n = *_pending;
+    const ZyrTerminalProxyClientPendingNotification n = *_pending;
     _pending.reset();
     const uint16_t code = n.command << 8 | n.flags;
     try {
@@ -441,7 +448,7 @@ void ZyrTerminalProxyClientHandler::setCurrentDirectory(const std::string& direc
 }
 
 uint16_t ZyrTerminalProxyClientHandler::onUsernameInputRequested(const std::string& hostname,
-                                                                  ZyrTerminalProxyClientAnswer& answer) {
+                                                                 ZyrTerminalProxyClientAnswer& answer) {
     try {
         _client->onUsernameInputRequested(hostname, answer);
     } catch (...) {
@@ -451,10 +458,10 @@ uint16_t ZyrTerminalProxyClientHandler::onUsernameInputRequested(const std::stri
 }
 
 uint16_t ZyrTerminalProxyClientHandler::onPassphraseInputRequested(const std::string& hostname,
-                                                                    const std::string& username,
-                                                                    const std::string& prompt,
-                                                                    const std::string& prePrompt,
-                                                                    ZyrTerminalProxyClientAnswer& answer) {
+                                                                   const std::string& username,
+                                                                   const std::string& prompt,
+                                                                   const std::string& prePrompt,
+                                                                   ZyrTerminalProxyClientAnswer& answer) {
     try {
         _client->onPassphraseInputRequested(hostname, username, prompt, prePrompt, answer);
     } catch (...) {
@@ -463,14 +470,13 @@ uint16_t ZyrTerminalProxyClientHandler::onPassphraseInputRequested(const std::st
     return kOk;
 }
 
-uint16_t ZyrTerminalProxyClientHandler::onKnownHostRequested(const std::string& hostname,
-                                                              const std::string& algorithm,
-                                                              const std::string& fingerprint, bool newUnknownHostKey,
-                                                              bool hitAlternativeKnownHostKey,
-                                                              ZyrTerminalProxyClientAnswer& answer) {
+uint16_t ZyrTerminalProxyClientHandler::onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
+                                                             const std::string& fingerprint, bool newUnknownHostKey,
+                                                             bool hitAlternativeKnownHostKey,
+                                                             ZyrTerminalProxyClientAnswer& answer) {
     try {
-        _client->onKnownHostRequested(hostname, algorithm, fingerprint, newUnknownHostKey,
-                                      hitAlternativeKnownHostKey, answer);
+        _client->onKnownHostRequested(hostname, algorithm, fingerprint, newUnknownHostKey, hitAlternativeKnownHostKey,
+                                      answer);
     } catch (...) {
         return kFailed;
     }

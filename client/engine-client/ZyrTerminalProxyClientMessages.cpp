@@ -12,7 +12,9 @@ namespace zyrtpc::messages {
 
 namespace {
 
-int channelError() { return errno != 0 ? errno : EIO; }
+int channelError() {
+    return errno != 0 ? errno : EIO;
+}
 
 // Wipes the secrets a message may hold; a no-op for the others.
 void wipeRequestSecrets(__ZYRTPIPC_CMD_REQ* request) {
@@ -72,17 +74,17 @@ int sendRequest(ZYRTPIPC_FILTER* filter, __ZYRTPIPC_CMD_REQ* request) {
     if (ZYRTPIPC_send_header_constructed(filter, ZYRTPIPC_CONSTRUCTED_CMD_REQ) != 0) return channelError();
     int sent = -1;
     switch (request->cmd_id) {
-#define ZYR_CASE(Stem, STRUCT, id)                                                                         \
-    case id: {                                                                                             \
-        auto* typed = reinterpret_cast<__ZYRTPIPC_CMD_REQ_##STRUCT*>(request);                             \
-        sent = ZYRTPIPC_send_CmdReq##Stem(filter, typed);                                                  \
-        const int error = errno;                                                                           \
-        const auto head = typed->head;                                                                     \
-        wipeRequestSecrets(request);                                                                       \
-        ZYRTPIPC_CmdReq##Stem##Destruct(typed);                                                            \
-        restoreHead(typed->head, head); /* the head stays readable */                                      \
-        errno = error;                                                                                     \
-        break;                                                                                             \
+#define ZYR_CASE(Stem, STRUCT, id)                                             \
+    case id: {                                                                 \
+        auto* typed = reinterpret_cast<__ZYRTPIPC_CMD_REQ_##STRUCT*>(request); \
+        sent = ZYRTPIPC_send_CmdReq##Stem(filter, typed);                      \
+        const int error = errno;                                               \
+        const auto head = typed->head;                                         \
+        wipeRequestSecrets(request);                                           \
+        ZYRTPIPC_CmdReq##Stem##Destruct(typed);                                \
+        restoreHead(typed->head, head); /* the head stays readable */          \
+        errno = error;                                                         \
+        break;                                                                 \
     }
         ZYRTPIPC_COMMANDS(ZYR_CASE)
 #undef ZYR_CASE
@@ -104,8 +106,8 @@ int sendResponse(ZYRTPIPC_FILTER* filter, __ZYRTPIPC_CMD_RESP* response) {
     } else {
         int sent = -1;
         switch (response->cmd_id) {
-#define ZYR_CASE(Stem, STRUCT, id)                                                                          \
-    case id:                                                                                                \
+#define ZYR_CASE(Stem, STRUCT, id)                                                                             \
+    case id:                                                                                                   \
         sent = ZYRTPIPC_send_CmdResp##Stem(filter, reinterpret_cast<__ZYRTPIPC_CMD_RESP_##STRUCT*>(response)); \
         break;
             ZYRTPIPC_COMMANDS(ZYR_CASE)
@@ -122,16 +124,16 @@ __ZYRTPIPC_CMD_REQ* receiveRequest(ZYRTPIPC_FILTER* filter, const __ZYRTPIPC_CMD
     __ZYRTPIPC_CMD_REQ* request = nullptr;
     int received = -1;
     switch (head.cmd_id) {
-#define ZYR_CASE(Stem, STRUCT, id)                                              \
-    case id: {                                                                  \
-        auto* typed = ZYRTPIPC_CreateCmdReq##Stem();                            \
-        if (typed == nullptr) {                                                 \
-            *error = ENOMEM;                                                    \
-            return nullptr;                                                     \
-        }                                                                       \
-        request = reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(typed);                 \
-        received = ZYRTPIPC_recv_CmdReq##Stem(filter, typed, &head);            \
-        break;                                                                  \
+#define ZYR_CASE(Stem, STRUCT, id)                                   \
+    case id: {                                                       \
+        auto* typed = ZYRTPIPC_CreateCmdReq##Stem();                 \
+        if (typed == nullptr) {                                      \
+            *error = ENOMEM;                                         \
+            return nullptr;                                          \
+        }                                                            \
+        request = reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(typed);      \
+        received = ZYRTPIPC_recv_CmdReq##Stem(filter, typed, &head); \
+        break;                                                       \
     }
         ZYRTPIPC_COMMANDS(ZYR_CASE)
 #undef ZYR_CASE
@@ -152,16 +154,16 @@ __ZYRTPIPC_CMD_RESP* receiveResponse(ZYRTPIPC_FILTER* filter, const __ZYRTPIPC_C
     __ZYRTPIPC_CMD_RESP* response = nullptr;
     int received = -1;
     switch (head.cmd_id) {
-#define ZYR_CASE(Stem, STRUCT, id)                                              \
-    case id: {                                                                  \
-        auto* typed = ZYRTPIPC_CreateCmdResp##Stem();                           \
-        if (typed == nullptr) {                                                 \
-            *error = ENOMEM;                                                    \
-            return nullptr;                                                     \
-        }                                                                       \
-        response = reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(typed);               \
-        received = ZYRTPIPC_recv_CmdResp##Stem(filter, typed, &head);           \
-        break;                                                                  \
+#define ZYR_CASE(Stem, STRUCT, id)                                    \
+    case id: {                                                        \
+        auto* typed = ZYRTPIPC_CreateCmdResp##Stem();                 \
+        if (typed == nullptr) {                                       \
+            *error = ENOMEM;                                          \
+            return nullptr;                                           \
+        }                                                             \
+        response = reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(typed);     \
+        received = ZYRTPIPC_recv_CmdResp##Stem(filter, typed, &head); \
+        break;                                                        \
     }
         ZYRTPIPC_COMMANDS(ZYR_CASE)
 #undef ZYR_CASE
@@ -177,19 +179,19 @@ __ZYRTPIPC_CMD_RESP* receiveResponse(ZYRTPIPC_FILTER* filter, const __ZYRTPIPC_C
     return response;
 }
 
-#define ZYR_DATA_TYPES(X)                     \
-    X(Bool, ZYRTPIPC_DATA_TYPE_BOOL)          \
-    X(Uint8, ZYRTPIPC_DATA_TYPE_UINT8)        \
-    X(Uint16, ZYRTPIPC_DATA_TYPE_UINT16)      \
-    X(Uint32, ZYRTPIPC_DATA_TYPE_UINT32)      \
-    X(Uint64, ZYRTPIPC_DATA_TYPE_UINT64)      \
-    X(Float, ZYRTPIPC_DATA_TYPE_FLOAT)        \
-    X(Double, ZYRTPIPC_DATA_TYPE_DOUBLE)      \
-    X(Bytes, ZYRTPIPC_DATA_TYPE_BYTES)        \
-    X(NTS, ZYRTPIPC_DATA_TYPE_NTS)            \
-    X(Tm, ZYRTPIPC_DATA_TYPE_TM)              \
+#define ZYR_DATA_TYPES(X)                       \
+    X(Bool, ZYRTPIPC_DATA_TYPE_BOOL)            \
+    X(Uint8, ZYRTPIPC_DATA_TYPE_UINT8)          \
+    X(Uint16, ZYRTPIPC_DATA_TYPE_UINT16)        \
+    X(Uint32, ZYRTPIPC_DATA_TYPE_UINT32)        \
+    X(Uint64, ZYRTPIPC_DATA_TYPE_UINT64)        \
+    X(Float, ZYRTPIPC_DATA_TYPE_FLOAT)          \
+    X(Double, ZYRTPIPC_DATA_TYPE_DOUBLE)        \
+    X(Bytes, ZYRTPIPC_DATA_TYPE_BYTES)          \
+    X(NTS, ZYRTPIPC_DATA_TYPE_NTS)              \
+    X(Tm, ZYRTPIPC_DATA_TYPE_TM)                \
     X(SeqUint16, ZYRTPIPC_DATA_TYPE_SEQ_UINT16) \
-    X(SeqNTS, ZYRTPIPC_DATA_TYPE_SEQ_NTS)     \
+    X(SeqNTS, ZYRTPIPC_DATA_TYPE_SEQ_NTS)       \
     X(NormalSeqNTS, ZYRTPIPC_DATA_TYPE_NORMAL_SEQ_NTS)
 
 __ZYRTPIPC_DATA* receiveData(ZYRTPIPC_FILTER* filter, const __ZYRTPIPC_DATA& head, int* error) {
@@ -197,16 +199,16 @@ __ZYRTPIPC_DATA* receiveData(ZYRTPIPC_FILTER* filter, const __ZYRTPIPC_DATA& hea
     __ZYRTPIPC_DATA* data = nullptr;
     int received = -1;
     switch (head.data_type) {
-#define ZYR_CASE(T, type)                                                  \
-    case type: {                                                           \
-        auto* typed = ZYRTPIPC_CreateDataArg##T();                         \
-        if (typed == nullptr) {                                            \
-            *error = ENOMEM;                                               \
-            return nullptr;                                                \
-        }                                                                  \
-        data = &typed->head;                                               \
-        received = ZYRTPIPC_recv_DataArg##T(filter, typed, &head);         \
-        break;                                                             \
+#define ZYR_CASE(T, type)                                          \
+    case type: {                                                   \
+        auto* typed = ZYRTPIPC_CreateDataArg##T();                 \
+        if (typed == nullptr) {                                    \
+            *error = ENOMEM;                                       \
+            return nullptr;                                        \
+        }                                                          \
+        data = &typed->head;                                       \
+        received = ZYRTPIPC_recv_DataArg##T(filter, typed, &head); \
+        break;                                                     \
     }
         ZYR_DATA_TYPES(ZYR_CASE)
 #undef ZYR_CASE
@@ -226,8 +228,8 @@ void releaseRequest(__ZYRTPIPC_CMD_REQ* request) {
     if (request == nullptr) return;
     wipeRequestSecrets(request);
     switch (request->cmd_id) {
-#define ZYR_CASE(Stem, STRUCT, id)                                                               \
-    case id:                                                                                     \
+#define ZYR_CASE(Stem, STRUCT, id)                                                             \
+    case id:                                                                                   \
         ZYRTPIPC_ReleaseCmdReq##Stem(reinterpret_cast<__ZYRTPIPC_CMD_REQ_##STRUCT*>(request)); \
         return;
         ZYRTPIPC_COMMANDS(ZYR_CASE)
@@ -241,8 +243,8 @@ void releaseResponse(__ZYRTPIPC_CMD_RESP* response) {
     if (response == nullptr) return;
     wipeResponseSecrets(response);
     switch (response->cmd_id) {
-#define ZYR_CASE(Stem, STRUCT, id)                                                                  \
-    case id:                                                                                        \
+#define ZYR_CASE(Stem, STRUCT, id)                                                                \
+    case id:                                                                                      \
         ZYRTPIPC_ReleaseCmdResp##Stem(reinterpret_cast<__ZYRTPIPC_CMD_RESP_##STRUCT*>(response)); \
         return;
         ZYRTPIPC_COMMANDS(ZYR_CASE)
@@ -255,9 +257,9 @@ void releaseResponse(__ZYRTPIPC_CMD_RESP* response) {
 void releaseData(__ZYRTPIPC_DATA* data) {
     if (data == nullptr) return;
     switch (data->data_type) {
-#define ZYR_CASE(T, type)                                                             \
-    case type:                                                                        \
-        ZYRTPIPC_ReleaseDataArg##T(reinterpret_cast<ZYRTPIPC_DataArg##T*>(data));    \
+#define ZYR_CASE(T, type)                                                         \
+    case type:                                                                    \
+        ZYRTPIPC_ReleaseDataArg##T(reinterpret_cast<ZYRTPIPC_DataArg##T*>(data)); \
         return;
         ZYR_DATA_TYPES(ZYR_CASE)
 #undef ZYR_CASE

@@ -33,7 +33,9 @@ int32_t ZyrTerminalProxyClientOperation::refCount() const {
     return _refCount;
 }
 
-uint16_t ZyrTerminalProxyClientOperation::notifyData(__ZYRTPIPC_DATA*) { return 127; }
+uint16_t ZyrTerminalProxyClientOperation::notifyData(__ZYRTPIPC_DATA*) {
+    return 127;
+}
 
 void ZyrTerminalProxyClientOperation::_setIdentity(uint16_t operationId, uint8_t indicator) {
     _operationId = operationId;

@@ -38,9 +38,13 @@ uint16_t ZyrTerminalProxyClientSender::_push(uint8_t kind, void* message) {
     return 0;
 }
 
-uint16_t ZyrTerminalProxyClientSender::pushComReq(__ZYRTPIPC_CMD_REQ* request) { return _push(1, request); }
+uint16_t ZyrTerminalProxyClientSender::pushComReq(__ZYRTPIPC_CMD_REQ* request) {
+    return _push(1, request);
+}
 
-uint16_t ZyrTerminalProxyClientSender::pushComResp(__ZYRTPIPC_CMD_RESP* response) { return _push(2, response); }
+uint16_t ZyrTerminalProxyClientSender::pushComResp(__ZYRTPIPC_CMD_RESP* response) {
+    return _push(2, response);
+}
 
 void ZyrTerminalProxyClientSender::_disable(uint16_t error) {
     std::lock_guard<std::mutex> lock(_queueLock);
@@ -48,18 +52,44 @@ void ZyrTerminalProxyClientSender::_disable(uint16_t error) {
     _errno = error;
 }
 
+void ZyrTerminalProxyClientSender::stop() {
+    std::lock_guard<std::mutex> lock(_queueLock);
+    _stopRequested = true;
+    _queueCondition.notify_all();
+}
+
+// Every push and the stop wake the thread, so an idle sender sleeps: its
+// timed wait is only a safety net, long enough to cost nothing.
 bool ZyrTerminalProxyClientSender::_nextMessage(Message& message) {
     std::unique_lock<std::mutex> lock(_queueLock);
     if (!_stopRequested) {
         while (!_disabled && _queue.empty()) {
-            _queueCondition.wait_for(lock, std::chrono::milliseconds(1));
+            _queueCondition.wait_for(lock, std::chrono::milliseconds(100));
             if (_stopRequested || _disabled) break;
         }
     }
     if (_queue.empty()) return false;
     message = _queue.front();
     _queue.pop_front();
+    _writing = message.message;
     return true;
+}
+
+void ZyrTerminalProxyClientSender::releaseRequest(__ZYRTPIPC_CMD_REQ* request) {
+    if (request == nullptr) return;
+    std::lock_guard<std::mutex> lock(_queueLock);
+    for (auto it = _queue.begin(); it != _queue.end(); ++it) {
+        if (it->message == request) {
+            _queue.erase(it);
+            messages::releaseRequest(request);
+            return;
+        }
+    }
+    if (_writing == request) {
+        _releaseAfterWrite = true;
+        return;
+    }
+    messages::releaseRequest(request);
 }
 
 void ZyrTerminalProxyClientSender::run() {
@@ -76,6 +106,12 @@ void ZyrTerminalProxyClientSender::run() {
         } else {
             written = messages::sendResponse(_channel, static_cast<__ZYRTPIPC_CMD_RESP*>(message.message));
         }
+        {
+            std::lock_guard<std::mutex> lock(_queueLock);
+            if (_releaseAfterWrite) messages::releaseRequest(static_cast<__ZYRTPIPC_CMD_REQ*>(message.message));
+            _releaseAfterWrite = false;
+            _writing = nullptr;
+        }
         if (written != 0) {
             qInfo("kob::zyrtpc::sender::run write failed (errno=%d).", written);
             _disable(static_cast<uint16_t>(written));
@@ -90,8 +126,8 @@ void ZyrTerminalProxyClientSender::run() {
 
 // The receiver.
 
-ZyrTerminalProxyClientReceiver* ZyrTerminalProxyClientReceiver::createInstance(
-    ZYRTPIPC_FILTER* channel, ZyrTerminalProxyClientHandler* handler) {
+ZyrTerminalProxyClientReceiver* ZyrTerminalProxyClientReceiver::createInstance(ZYRTPIPC_FILTER* channel,
+                                                                               ZyrTerminalProxyClientHandler* handler) {
     return new (std::nothrow) ZyrTerminalProxyClientReceiver(channel, handler);
 }
 

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -152,7 +153,8 @@ protected:
     }
 
     void SetUp() override {
-        engine = std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
+        engine =
+            std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
         ASSERT_TRUE(QFile::exists(QString::fromStdString(engine))) << engine;
         const std::string key = dir.file("key.pem"), cert = dir.file("cert.pem");
         const auto made = zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
@@ -191,9 +193,9 @@ protected:
     void configure(const Transport& t, uint16_t port, const QString& username = QString(),
                    const QString& password = kPassword) {
         site.setPortNumber(port);
-        site.setProtocol(t.ws ? VeskEPServerConfiguration::PROTOCOL_WS_
-                              : t.kelv ? VeskEPServerConfiguration::PROTOCOL_KELV_
-                                       : VeskEPServerConfiguration::PROTOCOL_TCP_);
+        site.setProtocol(t.ws     ? VeskEPServerConfiguration::PROTOCOL_WS_
+                         : t.kelv ? VeskEPServerConfiguration::PROTOCOL_KELV_
+                                  : VeskEPServerConfiguration::PROTOCOL_TCP_);
         if (site.authenticationMethod().isEmpty()) {
             site.setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PW_);
         }
@@ -239,7 +241,8 @@ TEST_F(EngineSession, APasswordSessionOverEachTransportConnectsIsCheckedAndClose
         pid_t pid = -1;
         std::string socketPath;
         {
-            std::unique_ptr<ZyrTerminalProxyClient> client(ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+            std::unique_ptr<ZyrTerminalProxyClient> client(
+                ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
             pid = client->enginePid();
             socketPath = client->socketPath();
             EXPECT_EQ(client->getTerminalId(), 1);
@@ -267,7 +270,8 @@ TEST_F(EngineSession, AWrongPasswordOrACancelledUserNameEndsTheConnectAndTheEngi
         pid_t pid = -1;
         std::string socketPath;
         {
-            std::unique_ptr<ZyrTerminalProxyClient> client(ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+            std::unique_ptr<ZyrTerminalProxyClient> client(
+                ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
             pid = client->enginePid();
             socketPath = client->socketPath();
             const auto start = std::chrono::steady_clock::now();
@@ -318,7 +322,8 @@ TEST_F(EngineSession, AConnectTheServerNeverAnswersIsAbortedAndTheEngineEnds) {
     pid_t pid = -1;
     std::string socketPath;
     {
-        std::unique_ptr<ZyrTerminalProxyClient> client(ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
         pid = client->enginePid();
         socketPath = client->socketPath();
         std::thread user([&] {
@@ -336,9 +341,9 @@ TEST_F(EngineSession, AConnectTheServerNeverAnswersIsAbortedAndTheEngineEnds) {
 
 TEST_F(EngineSession, AStoredKeyGoesThroughAnOwnerOnlyFileThatIsGoneAfterTheConnectAndItsPassphraseIsAsked) {
     const std::string keyText = makeUserKey(dir.file("id"), kKeyPassphrase);
-    std::vector<VeskEPKey*> keys = {new VeskEPKey(QStringLiteral("{key-1}"), QStringLiteral("k"), QStringLiteral("ED25519"),
-                                                  QString(), QString(), QString::fromStdString(keyText), QString(),
-                                                  QString(), true, nullptr)};
+    std::vector<VeskEPKey*> keys = {
+        new VeskEPKey(QStringLiteral("{key-1}"), QStringLiteral("k"), QStringLiteral("ED25519"), QString(), QString(),
+                      QString::fromStdString(keyText), QString(), QString(), true, nullptr)};
     ASSERT_TRUE(VeskPersistentUtility::saveKeys(keys));
     delete keys[0];
     site.setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_);
@@ -411,8 +416,10 @@ TEST_F(EngineSession, AChangedHostKeyNeedsTheUsersExplicitReplacementNotTheTrust
     }
     const std::string key1 = dir.file("host1.pem"), key2 = dir.file("host2.pem");
     for (const std::string& key : {key1, key2}) {
-        ASSERT_EQ(zyrtest::runCommand({"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048",
-                                       "-out", key}).status, 0);
+        ASSERT_EQ(zyrtest::runCommand(
+                      {"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", key})
+                      .status,
+                  0);
         ASSERT_EQ(zyrtest::runCommand({"openssl", "pkey", "-in", key, "-pubout", "-out", key + ".pub"}).status, 0);
     }
     struct Round {
@@ -485,9 +492,10 @@ TEST_F(EngineSession, NoSecretReachesAnyLogOfTheClientOrTheEngine) {
         const std::string agentKey = dir.file("agent-id");
         ASSERT_EQ(zyrtest::runCommand({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", agentKey}).status, 0);
         ASSERT_EQ(zyrtest::runCommand({"env", "SSH_AUTH_SOCK=" + sock, "ssh-add", "-q", agentKey}).status, 0);
-        const auto child = zyrtest::runCommand(
-            {"env", "SSH_AUTH_SOCK=" + sock, "KOB_SECRETS_CHILD=" + agentKey, "/proc/" + std::to_string(::getpid()) + "/exe",
-             "--gtest_filter=EngineSession.NoSecretReachesAnyLogOfTheClientOrTheEngine"});
+        const auto child =
+            zyrtest::runCommand({"env", "SSH_AUTH_SOCK=" + sock, "KOB_SECRETS_CHILD=" + agentKey,
+                                 "/proc/" + std::to_string(::getpid()) + "/exe",
+                                 "--gtest_filter=EngineSession.NoSecretReachesAnyLogOfTheClientOrTheEngine"});
         EXPECT_EQ(child.status, 0) << child.out.substr(child.out.size() > 6000 ? child.out.size() - 6000 : 0);
         EXPECT_NE(child.out.find("[       OK ] EngineSession.NoSecret"), std::string::npos);
         return;
@@ -505,9 +513,9 @@ TEST_F(EngineSession, NoSecretReachesAnyLogOfTheClientOrTheEngine) {
         std::ofstream(dir.file(std::string(kUser) + ".keys")) << p.str();
     }
     const std::string keyText = makeUserKey(dir.file("id"), kKeyPassphrase);
-    std::vector<VeskEPKey*> keys = {new VeskEPKey(QStringLiteral("{key-1}"), QStringLiteral("k"), QStringLiteral("ED25519"),
-                                                  QString(), QString(), QString::fromStdString(keyText), QString(),
-                                                  QString(), true, nullptr)};
+    std::vector<VeskEPKey*> keys = {
+        new VeskEPKey(QStringLiteral("{key-1}"), QStringLiteral("k"), QStringLiteral("ED25519"), QString(), QString(),
+                      QString::fromStdString(keyText), QString(), QString(), true, nullptr)};
     ASSERT_TRUE(VeskPersistentUtility::saveKeys(keys));
     delete keys[0];
     const uint16_t port = startServer(kTransports[0], 3);
@@ -540,11 +548,37 @@ TEST_F(EngineSession, NoSecretReachesAnyLogOfTheClientOrTheEngine) {
     for (const auto& [path, content] : files) {
         sawEngineLog = sawEngineLog || path.find("zyr_terminal_proxy.") != std::string::npos;
         sawClientLog = sawClientLog || path.find("Morvex Selune dialog.log") != std::string::npos;
-        for (const std::string& secret : {std::string(kPassword), std::string(kKeyPassphrase), std::string(kUser), keyLine}) {
+        for (const std::string& secret :
+             {std::string(kPassword), std::string(kKeyPassphrase), std::string(kUser), keyLine}) {
             EXPECT_EQ(content.find(secret), std::string::npos) << secret << " in " << path;
         }
     }
     EXPECT_TRUE(sawEngineLog && sawClientLog);
+}
+
+// The threads wait in timed waits of 1 ms (sender) and 16 ms (dispatcher)
+// and the receiver blocks in its read: an idle session is nearly free.
+TEST_F(EngineSession, AnIdleConnectedSessionCostsUnderOnePercentOfACore) {
+    configure(kTransports[0], startServer(kTransports[0]), QString::fromLatin1(kUser));
+    std::unique_ptr<ZyrTerminalProxyClient> client(
+        ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+    ASSERT_TRUE(client->_connect());
+    std::this_thread::sleep_for(200ms);
+    auto cpu = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    };
+    const auto cpuBefore = cpu();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(3s);
+    const double share = std::chrono::duration<double>(cpu() - cpuBefore).count() /
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    std::printf("idle session: %.3f %% of a core\n", share * 100);
+    EXPECT_LT(share, 0.01);
+    EXPECT_TRUE(client->_touch());
+    client->_close();
 }
 
 TEST_F(EngineSession, TheBannerIsTheEnginesVersionAndItsRunIsReaped) {

@@ -102,8 +102,9 @@ TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
          "program will run was timed out.",
          false, 5s},
         {"other-process",
-         "Creating a terminal proxy for ZYR protocol was failed.\nThe engine's socket " + runtime() + "/.zyrtp.PID"
-         " is held by another user or process; it was not used.",
+         "Creating a terminal proxy for ZYR protocol was failed.\nThe engine's socket " + runtime() +
+             "/.zyrtp.PID"
+             " is held by another user or process; it was not used.",
          false, 5s},
         {"dies-in-terminal-create", "IPC receiver is finished unexpectedly.", true, 5s},
         {"never-answers", "The ZYR terminal proxy does not answer.", true, 5s},

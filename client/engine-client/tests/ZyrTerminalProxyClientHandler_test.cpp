@@ -91,9 +91,7 @@ public:
         ::close(client);
         if (engine >= 0) ::close(engine);
     }
-    void hangUp() {
-        ::shutdown(engine, SHUT_RDWR);
-    }
+    void hangUp() { ::shutdown(engine, SHUT_RDWR); }
 
     // The next request the client wrote; its id and sequence.
     __ZYRTPIPC_CMD_REQ* nextRequest() {
@@ -167,12 +165,24 @@ private:
         sendData(&a->head, [&] { return zyrSend(a); });
         zyrRelease(a);
     }
-    int zyrSend(ZYRTPIPC_DataArgUint32* a) { return ZYRTPIPC_send_DataArgUint32(engineFilter, a); }
-    int zyrSend(ZYRTPIPC_DataArgUint16* a) { return ZYRTPIPC_send_DataArgUint16(engineFilter, a); }
-    int zyrSend(ZYRTPIPC_DataArgUint64* a) { return ZYRTPIPC_send_DataArgUint64(engineFilter, a); }
-    static void zyrRelease(ZYRTPIPC_DataArgUint32* a) { ZYRTPIPC_ReleaseDataArgUint32(a); }
-    static void zyrRelease(ZYRTPIPC_DataArgUint16* a) { ZYRTPIPC_ReleaseDataArgUint16(a); }
-    static void zyrRelease(ZYRTPIPC_DataArgUint64* a) { ZYRTPIPC_ReleaseDataArgUint64(a); }
+    int zyrSend(ZYRTPIPC_DataArgUint32* a) {
+        return ZYRTPIPC_send_DataArgUint32(engineFilter, a);
+    }
+    int zyrSend(ZYRTPIPC_DataArgUint16* a) {
+        return ZYRTPIPC_send_DataArgUint16(engineFilter, a);
+    }
+    int zyrSend(ZYRTPIPC_DataArgUint64* a) {
+        return ZYRTPIPC_send_DataArgUint64(engineFilter, a);
+    }
+    static void zyrRelease(ZYRTPIPC_DataArgUint32* a) {
+        ZYRTPIPC_ReleaseDataArgUint32(a);
+    }
+    static void zyrRelease(ZYRTPIPC_DataArgUint16* a) {
+        ZYRTPIPC_ReleaseDataArgUint16(a);
+    }
+    static void zyrRelease(ZYRTPIPC_DataArgUint64* a) {
+        ZYRTPIPC_ReleaseDataArgUint64(a);
+    }
     template <class F>
     void sendData(__ZYRTPIPC_DATA*, F send) {
         ASSERT_EQ(ZYRTPIPC_send_header_constructed(engineFilter, ZYRTPIPC_CONSTRUCTED_DATA), 0);
@@ -235,7 +245,7 @@ TEST_F(Handler, OneExchangeAtATimeWithTimeOutsAMismatchAndAResponseThatCameLate)
     // A fetch that timed out leaves the exchange open.
     EXPECT_EQ(handler->nextCmdResp(response, true, 20), ZyrTerminalProxyClientHandler::kTimedOut);
     std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> sent(engine.nextRequest(),
-                                                                          messages::releaseRequest);
+                                                                            messages::releaseRequest);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->cmd_id, ZYRTPIPC_CMD_ID_TERM_IS_WORKING);
     engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, firstSeq);
@@ -268,7 +278,10 @@ TEST_F(Handler, AReceiverThatDiesReleasesAWaitingCallerWithTheDisconnectedFailur
         EXPECT_TRUE(e.disconnected());
     }
     hangUp.join();
-    EXPECT_EQ(handler->pushCmdReq(isWorking(), true, -1), ZyrTerminalProxyClientHandler::kFailed);
+    // A refused request stays the caller's.
+    __ZYRTPIPC_CMD_REQ* refused = isWorking();
+    EXPECT_EQ(handler->pushCmdReq(refused, true, -1), ZyrTerminalProxyClientHandler::kFailed);
+    messages::releaseRequest(refused);
 }
 
 // A notification is its signal code and the values after it. A broken one
@@ -285,7 +298,7 @@ TEST_F(Handler, TerminalNotificationsAreAssembledAndABrokenOneLeavesTheNextIntac
     engine.text("nothing pending");
     engine.u32(0x03400000);  // connecting, broken off after its code
     engine.u32(0x03800000);
-    engine.text("");  // an empty host name is still the notification's text
+    engine.text("");         // an empty host name is still the notification's text
     engine.u32(0x7F7F0000);  // an unknown code is ignored
     engine.text("dropped");
     engine.u32(0x06800000);
@@ -366,7 +379,7 @@ TEST_F(Handler, TwoQuestionsAtOnceAreBothAnsweredAndAnAnswerTheEngineWouldDropIs
     cv.notify_all();
     for (uint16_t seq : {11, 12}) {
         std::unique_ptr<__ZYRTPIPC_CMD_RESP, void (*)(__ZYRTPIPC_CMD_RESP*)> a(engine.nextAnswer(),
-                                                                              messages::releaseResponse);
+                                                                               messages::releaseResponse);
         ASSERT_TRUE(a);
         EXPECT_EQ(a->cmd_id, ZYRTPIPC_CMD_ID_TERM_CONFIRM_USER);
         EXPECT_EQ(a->seq, seq);
@@ -386,8 +399,8 @@ TEST_F(Handler, HostKeyAnswersFollowTheDecisionAndAnUnreadableQuestionIsRefused)
         uint8_t accepted;
     };
     using D = ZyrConnectListener::HostKeyDecision;
-    const Case cases[] = {{D::kTrustNewKey, false, false, 1},  {D::kRefuse, false, false, 0},
-                          {D::kTrustNewKey, true, false, 0},   {D::kReplaceKnownKey, true, false, 1},
+    const Case cases[] = {{D::kTrustNewKey, false, false, 1},     {D::kRefuse, false, false, 0},
+                          {D::kTrustNewKey, true, false, 0},      {D::kReplaceKnownKey, true, false, 1},
                           {D::kReplaceKnownKey, false, false, 1}, {D::kTrustNewKey, false, true, 0}};
     uint16_t seq = 100;
     for (const Case& c : cases) {
@@ -402,7 +415,7 @@ TEST_F(Handler, HostKeyAnswersFollowTheDecisionAndAnUnreadableQuestionIsRefused)
         q->hit_alternative_known_host_key.value = c.changed;
         engine.question(&q->head.req, ++seq);
         std::unique_ptr<__ZYRTPIPC_CMD_RESP, void (*)(__ZYRTPIPC_CMD_RESP*)> a(engine.nextAnswer(),
-                                                                              messages::releaseResponse);
+                                                                               messages::releaseResponse);
         ASSERT_TRUE(a);
         EXPECT_EQ(a->seq, seq);
         auto* known = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONFIRM_KNOWN_HOST*>(a.get());
