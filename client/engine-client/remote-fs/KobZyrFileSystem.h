@@ -73,6 +73,10 @@ public:
     void moveFiles(const std::list<std::string>* paths, const std::string& folder);
     void deleteFiles(const std::list<std::string>* paths);
 
+    // The session's speed limit in bytes a second (0: none), both ways,
+    // kept in the session's configuration with its text.
+    void notifySpeedLimit(int64_t limit, const std::string& formatted);
+
     bool win32Dir() const { return _win32Dir; }
     const std::string& listOptions() const { return _listOptions; }
     bool hasModifiedTimeSecondField() const { return !_win32Dir; }

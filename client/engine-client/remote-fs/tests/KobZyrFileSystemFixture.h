@@ -112,6 +112,8 @@ protected:
                   "find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum");
     }
 
+    fs::KobZyrSessionConfiguration* config() { return configs.front().get(); }
+
     zyrtest::TempDir dir;
     std::string root, local;
     std::unique_ptr<zyrtest::SpawnedProgram> server;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -126,6 +127,27 @@ TEST_F(RemoteFileSystem, AnUploadKilledMidwayIsResumedFromItsRecordFile) {
     EXPECT_EQ(treeOf(root + "/up"), treeOf(local + "/up"));
     sh(local, "rm -rf up");
     sh(root, "rm -rf up");
+}
+
+TEST_F(RemoteFileSystem, ASpeedLimitHoldsTheRateAndLiftingItFreesIt) {
+    sh(local, "head -c 6000000 /dev/urandom > f");
+    std::list<std::string> one = {local + "/f"};
+    fsys->notifySpeedLimit(2000000, "2 MB/s");
+    EXPECT_EQ(config()->speedLimit(), 2000000);
+    RecordingProgress limited;
+    auto t0 = std::chrono::steady_clock::now();
+    fsys->copyTo(root, &one, nullptr, &limited);
+    const double slow = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(limited.completed, 1);
+    EXPECT_GT(slow, 2.0);
+    fsys->notifySpeedLimit(0, std::string());
+    RecordingProgress free;
+    t0 = std::chrono::steady_clock::now();
+    fsys->copyTo(root, &one, nullptr, &free);
+    const double fast = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(free.completed, 1);
+    EXPECT_LT(fast, 1.0);
+    EXPECT_EQ(sh(local, "sha256sum < f"), sh(root, "sha256sum < f"));
 }
 
 TEST_F(RemoteFileSystem, ATransferOfAMissingSourceReportsItsFailure) {
