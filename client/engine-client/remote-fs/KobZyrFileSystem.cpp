@@ -97,9 +97,8 @@ namespace {
 
 // The engine client must be connected before an operation is made.
 zyrtpc::ZyrTerminalProxyClientHandler* handlerOf(ZyrTerminalProxyClient* client) {
-    if (!client->isConnected() || client->handler() == nullptr) {
-        ZyrTerminalProxyClient::throwFatal("Not connected.", true);
-    }
+    if (!client->isConnected()) ZyrTerminalProxyClient::throwFatal("Not connected.", false);
+    if (client->handler() == nullptr) ZyrTerminalProxyClient::throwFatal("ZYR protocol module is not loaded.", false);
     return client->handler();
 }
 

@@ -299,6 +299,17 @@ TEST_F(RemoteFileSystem, FailingFileOperationsThrowWithTheEngineReason) {
     fsys->readWorkingDirectory();
     EXPECT_EQ(fsys->getWorkingDirectory(), root + "/sub");
     EXPECT_THROW(fsys->changeDirectory(root + "/missing"), fs::KobFileSystemException);
+    // After the close nothing more is made.
+    fsys->close();
+    try {
+        fsys->createDirectory(root + "/late");
+        ADD_FAILURE() << "an operation after the close was made";
+    } catch (const fs::KobFileSystemException& e) {
+        EXPECT_STREQ(e.what(), "Not connected.");
+        EXPECT_FALSE(e.disconnected());
+    }
+    fs::KobZyrFileSystem none(nullptr);
+    EXPECT_THROW(none.readWorkingDirectory(), fs::KobFileSystemException);
 }
 
 }  // namespace
