@@ -488,6 +488,40 @@ void KobZyrFileSystem::syncTo(const std::string& remoteFolder, const std::string
 
 // ---- session values
 
+namespace {
+
+const KobZyrSessionConfiguration& configurationOf(ZyrTerminalProxyClient* client) {
+    if (client->configuration() == nullptr) throw KobFileSystemException("Illegal state", false);
+    return *client->configuration();
+}
+
+}  // namespace
+
+std::string KobZyrFileSystem::getUsername() const {
+    _checkZyrTerminalProxyClient();
+    return configurationOf(_client).username();
+}
+
+std::string KobZyrFileSystem::getServerKeyAlgorithm() const {
+    _checkZyrTerminalProxyClient();
+    return configurationOf(_client).serverKeyAlgorithm();
+}
+
+std::string KobZyrFileSystem::getServerKeyFingerPrint() const {
+    _checkZyrTerminalProxyClient();
+    return configurationOf(_client).serverKeyFingerPrint();
+}
+
+std::string KobZyrFileSystem::getEncryptionCipher() const {
+    _checkZyrTerminalProxyClient();
+    return configurationOf(_client).encryptionCipher();
+}
+
+std::string KobZyrFileSystem::getSpeedLimitAsFormatted() const {
+    _checkZyrTerminalProxyClient();
+    return configurationOf(_client).speedLimitAsFormatted();
+}
+
 void KobZyrFileSystem::notifySpeedLimit(int64_t limit, const std::string& formatted) {
     _checkZyrTerminalProxyClient();
     zyrtpc::ZyrTerminalProxyClientHandler* handler = handlerOf(_client);

@@ -39,6 +39,13 @@ public:
     void onFailed() override { ++failed; }
     void onAborted() override { ++aborted; }
     void onDisconnected() override { ++disconnected; }
+    std::vector<std::string> filterAsked;
+    std::string pass;  // a file filter: names that contain it pass
+    bool handleFileConfirmation(uint32_t, const std::string& source, bool folder, int64_t, const std::tm&, bool,
+                                const std::string&, bool, int64_t, const std::tm&, const std::string&, bool) override {
+        filterAsked.push_back(source);
+        return folder || source.find(pass) != std::string::npos;
+    }
     bool handleOverwriteConfirmation(const std::string& source, int64_t, const std::tm&, const std::string& target,
                                      int64_t, const std::tm&, const std::string&, bool& toAll) override {
         ++overwriteAsked;
@@ -195,6 +202,19 @@ TEST_F(RemoteFileSystem, OverwriteQuestionsReachTheRelayAndItsAnswerHolds) {
     }
 }
 
+TEST_F(RemoteFileSystem, FileFilterQuestionsDecideWhatIsTransferred) {
+    sh(local, "mkdir up && echo 1 > up/keep-1 && echo 2 > up/drop-2 && echo 3 > up/keep-3");
+    fs::KobZyrTransferOptions filtered;
+    filtered.addFlags(0x4 | 0x8);
+    RecordingProgress p;
+    p.pass = "keep";
+    std::list<std::string> tree = {local + "/up"};
+    fsys->copyTo(root, &tree, &filtered, &p);
+    EXPECT_EQ(p.completed, 1);
+    EXPECT_GE(p.filterAsked.size(), 3u);
+    EXPECT_EQ(sh(root, "ls up"), "keep-1\nkeep-3\n");
+}
+
 TEST_F(RemoteFileSystem, TwoTransfersThatBothAskAreBothAnswered) {
     sh(local, "mkdir a b && echo new-a > a/f && echo new-b > b/g");
     sh(root, "echo old-a > f && echo old-b > g");
@@ -294,6 +314,7 @@ TEST_F(RemoteFileSystem, FailingFileOperationsThrowWithTheEngineReason) {
     fsys->changeDirectory(root + "/sub");
     fsys->readWorkingDirectory();
     EXPECT_EQ(fsys->getWorkingDirectory(), root + "/sub");
+    EXPECT_FALSE(fsys->getEncryptionCipher().empty());
     // Outside the document root: refused, and the directory stays.
     EXPECT_THROW(fsys->changeDirectory(root + "/.."), fs::KobFileSystemException);
     fsys->readWorkingDirectory();
