@@ -24,6 +24,9 @@ inline void setUpOnce() {
         setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
         setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+        // The sites repository asks the system keyring: on a bus that is not
+        // there it fails at once and keeps passwords in the process.
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + root + "/no-bus").c_str(), 1);
         static int argc = 1;
         static char name[] = "kob_fuzz";
         static char* argv[] = {name, nullptr};

@@ -1,6 +1,6 @@
 // The site reader takes any JSON object, alone or as the repository's
-// content, without failing; what it writes reads back to the same site (the
-// obscured password differs from write to write, the password does not).
+// content, without failing; what it writes reads back to the same site, but
+// for the password, which lives in the keyring and never in the JSON form.
 #include <QFile>
 #include <cstdlib>
 #include <memory>
@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<VeskEPServerConfiguration> second(
         VeskEPServerConfiguration::fromJsonObject(written.get(), nullptr));
     if (withoutPassword(*second) != withoutPassword(*first)) abort();
-    if (second->password() != first->password()) abort();
+    if (!second->password().isEmpty()) abort();
     return 0;
 }

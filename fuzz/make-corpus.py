@@ -1676,6 +1676,31 @@ def receiver_dispatch_corpus():
     return seeds
 
 
+def obscurer_corpus():
+    """The site-password obscurer's blocks, each after its 8-byte key (least significant byte first)."""
+    sys.path.insert(0, os.path.join(os.path.dirname(CORPUS), "..", "client", "shell", "tests"))
+    import simplecrypt_reference as ref
+    key = 0x4B9D2E71A3C5F608  # the site-password key
+    head = struct.pack("<Q", key)
+    seeds = {
+        "empty_password": head + ref.encode(key, 0x42, 0, 1, b""),
+        "short_password": head + ref.encode(key, 0x17, 0, 1, b"hunter2"),
+        "compressed": head + ref.encode(key, 0x00, 0, 1, b"a" * 300),
+        "always_compressed": head + ref.encode(key, 0xFF, 1, 1, "pässwörd".encode()),
+        "sha1": head + ref.encode(key, 0x5A, 2, 2, b"digest protected"),
+        "unprotected": head + ref.encode(key, 0x01, 2, 0, b"plain"),
+        "base64_text": head + base64.b64encode(ref.encode(key, 0x42, 0, 1, b"as stored")),
+        "other_version": head + b"\x02\x02" + ref.encode(key, 0x42, 0, 1, b"x")[2:],
+        "two_bytes": head + b"\x03\x02",
+    }
+    # A compressed payload that states four gigabytes for a few bytes of
+    # stream, with a checksum that holds.
+    payload = b"\xff\xff\xff\xff" + zlib.compress(b"x", 9)
+    body = bytes([0x42]) + struct.pack(">H", ref.crc16_x25(payload)) + payload
+    seeds["huge_stated_length"] = head + b"\x03\x03" + ref.scramble(body, key)
+    return seeds
+
+
 def main():
     corpora = text_corpora()
     corpora["receiver_dispatch"] = receiver_dispatch_corpus()
@@ -1719,6 +1744,7 @@ def main():
     corpora["delayed_delete_list"] = delayed_delete_list_corpus()
     corpora["received_chunks"] = received_chunks_corpus()
     corpora["operation_chunks"] = operation_chunks_corpus()
+    corpora["kob_obscurer_decode"] = obscurer_corpus()
     for corpus, seeds in key_corpora().items():
         corpora.setdefault(corpus, {}).update(seeds)
     # The key and X.509 file readers take the same texts as the credentials.

@@ -59,7 +59,9 @@ void unscramble(QByteArray& body, const QByteArray& keyParts) {
 
 }  // namespace
 
-SimpleCrypt::SimpleCrypt() { seedRandom(); }
+SimpleCrypt::SimpleCrypt() {
+    seedRandom();
+}
 
 SimpleCrypt::SimpleCrypt(quint64 key) : m_key(key) {
     seedRandom();
@@ -125,7 +127,9 @@ QByteArray SimpleCrypt::encryptToByteArray(QByteArray plaintext) {
     return block;
 }
 
-QString SimpleCrypt::encryptToString(const QString& plaintext) { return encryptToString(plaintext.toUtf8()); }
+QString SimpleCrypt::encryptToString(const QString& plaintext) {
+    return encryptToString(plaintext.toUtf8());
+}
 
 QString SimpleCrypt::encryptToString(QByteArray plaintext) {
     return QString::fromLatin1(encryptToByteArray(std::move(plaintext)).toBase64());

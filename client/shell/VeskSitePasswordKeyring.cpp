@@ -18,10 +18,13 @@ constexpr int kAnswerTimeoutMs = 10000;
 
 struct State {
     QMutex mutex;
-    bool unavailable = false;
+    // A keyring that did not answer in time is not asked again: every call
+    // would wait as long. One that refused at once is asked again next time.
+    bool gaveUp = false;
+    bool lastFailed = false;
     bool told = false;
     std::function<void(const QString&)> notifier;
-    // The passwords of this process while no keyring answers.
+    // The passwords of this process that no keyring took.
     QHash<QString, QString> session;
 };
 
@@ -30,7 +33,7 @@ State& state() {
     return s;
 }
 
-enum class Answer { Done, NotFound, Failed };
+enum class Answer { Done, NotFound, Failed, TimedOut };
 
 // Runs the job to its end in a local event loop. A job that has not
 // answered in time is left to finish (and delete itself) on its own.
@@ -55,6 +58,7 @@ Answer run(QKeychain::Job* job, QString* text = nullptr) {
     });
     QTimer::singleShot(kAnswerTimeoutMs, &loop, [&] {
         qDebug() << "kob::shell::site_pw_keyring::run skipped [time_out].";
+        answer = Answer::TimedOut;
         loop.quit();
     });
     job->start();
@@ -62,13 +66,14 @@ Answer run(QKeychain::Job* job, QString* text = nullptr) {
     return answer;
 }
 
-// Marks the keyring missing and tells the user, once.
-void becameUnavailable() {
+// Notes how the keyring answered; the first failure tells the user, once.
+void noteAnswer(Answer answer) {
     std::function<void(const QString&)> notifier;
     {
         QMutexLocker lock(&state().mutex);
-        state().unavailable = true;
-        if (state().told) return;
+        state().lastFailed = answer == Answer::Failed || answer == Answer::TimedOut;
+        if (answer == Answer::TimedOut) state().gaveUp = true;
+        if (!state().lastFailed || state().told) return;
         state().told = true;
         notifier = state().notifier;
     }
@@ -76,9 +81,10 @@ void becameUnavailable() {
     if (notifier) notifier(VeskSitePasswordKeyring::unavailableText());
 }
 
-bool useSession() {
+bool gaveUp() {
     QMutexLocker lock(&state().mutex);
-    return state().unavailable;
+    if (state().gaveUp) state().lastFailed = true;
+    return state().gaveUp;
 }
 
 void keepInSession(const QString& siteId, const QString& password) {
@@ -90,9 +96,16 @@ void keepInSession(const QString& siteId, const QString& password) {
     }
 }
 
+QString fromSession(const QString& siteId) {
+    QMutexLocker lock(&state().mutex);
+    return state().session.value(siteId);
+}
+
 }  // namespace
 
-QString VeskSitePasswordKeyring::serviceName() { return QStringLiteral("Morvex Selune dialog"); }
+QString VeskSitePasswordKeyring::serviceName() {
+    return QStringLiteral("Morvex Selune dialog");
+}
 
 QString VeskSitePasswordKeyring::unavailableText() {
     return QCoreApplication::translate("VeskSitePasswordKeyring",
@@ -100,7 +113,10 @@ QString VeskSitePasswordKeyring::unavailableText() {
                                        "Morvex Selune dialog ends, and are not saved.");
 }
 
-bool VeskSitePasswordKeyring::isAvailable() { return !useSession(); }
+bool VeskSitePasswordKeyring::isAvailable() {
+    QMutexLocker lock(&state().mutex);
+    return !state().lastFailed;
+}
 
 void VeskSitePasswordKeyring::setUnavailableNotifier(std::function<void(const QString&)> notifier) {
     QMutexLocker lock(&state().mutex);
@@ -109,36 +125,34 @@ void VeskSitePasswordKeyring::setUnavailableNotifier(std::function<void(const QS
 
 QString VeskSitePasswordKeyring::password(const QString& siteId) {
     if (siteId.isEmpty()) return QString();
-    if (!useSession()) {
+    if (!gaveUp()) {
         auto* job = new QKeychain::ReadPasswordJob(serviceName());
         job->setKey(siteId);
         QString text;
-        switch (run(job, &text)) {
-            case Answer::Done:
-                return text;
-            case Answer::NotFound:
-                return QString();
-            case Answer::Failed:
-                becameUnavailable();
-                break;
-        }
+        const Answer answer = run(job, &text);
+        noteAnswer(answer);
+        if (answer == Answer::Done) return text;
     }
-    QMutexLocker lock(&state().mutex);
-    return state().session.value(siteId);
+    // Not in the keyring: perhaps kept while it did not answer.
+    return fromSession(siteId);
 }
 
 bool VeskSitePasswordKeyring::setPassword(const QString& siteId, const QString& password) {
     if (siteId.isEmpty()) return false;
     if (password.isEmpty()) {
         removePassword(siteId);
-        return !useSession();
+        return isAvailable();
     }
-    if (!useSession()) {
+    if (!gaveUp()) {
         auto* job = new QKeychain::WritePasswordJob(serviceName());
         job->setKey(siteId);
         job->setTextData(password);
-        if (run(job) == Answer::Done) return true;
-        becameUnavailable();
+        const Answer answer = run(job);
+        noteAnswer(answer);
+        if (answer == Answer::Done) {
+            keepInSession(siteId, QString());
+            return true;
+        }
     }
     keepInSession(siteId, password);
     return false;
@@ -147,8 +161,8 @@ bool VeskSitePasswordKeyring::setPassword(const QString& siteId, const QString& 
 void VeskSitePasswordKeyring::removePassword(const QString& siteId) {
     if (siteId.isEmpty()) return;
     keepInSession(siteId, QString());
-    if (useSession()) return;
+    if (gaveUp()) return;
     auto* job = new QKeychain::DeletePasswordJob(serviceName());
     job->setKey(siteId);
-    if (run(job) == Answer::Failed) becameUnavailable();
+    noteAnswer(run(job));
 }

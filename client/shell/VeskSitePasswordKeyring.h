@@ -6,7 +6,8 @@
 // When no keyring answers (no Secret Service, or it refuses), passwords are
 // kept in this process only, for as long as the client runs, and the user is
 // told once: the notifier set with setUnavailableNotifier is called the first
-// time, with the text to show. From then on the keyring is not asked again.
+// time, with the text to show. A keyring that refused is asked again at the
+// next call; one that did not answer in time is not asked again.
 //
 // The calls block until the keyring has answered (at most a few seconds) and
 // belong to the GUI thread: the keyring's answers arrive through its event
@@ -28,7 +29,7 @@ public:
     // Forgets the site's password, in the keyring and in this process.
     static void removePassword(const QString& siteId);
 
-    // False once the keyring has failed to answer in this process.
+    // False when the keyring's last answer was a failure.
     static bool isAvailable();
     // Called once, the first time the keyring fails, with the user's text.
     static void setUnavailableNotifier(std::function<void(const QString& text)> notifier);

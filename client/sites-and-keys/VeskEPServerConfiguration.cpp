@@ -174,7 +174,9 @@ QJsonObject* VeskEPServerConfiguration::toJsonObject() const {
     o->insert(QStringLiteral(#getter), QJsonValue(getter##_));
     VESK_SITE_FIELDS(VESK_SITE_WRITE)
 #undef VESK_SITE_WRITE
-    o->insert(QStringLiteral("password"), _obscurePassword(password_));
+    // The password itself is in the keyring: neither the repository nor an
+    // exported file carries it.
+    o->insert(QStringLiteral("password"), _obscurePassword(QString()));
     if (localBookmark_) {
         std::unique_ptr<QJsonObject> b(localBookmark_->toJson());
         o->insert(QStringLiteral("localBookmark"), *b);

@@ -111,6 +111,20 @@ public:
         return id_.isEmpty();
     }
 
+    // The password's home is the system keyring (VeskSitePasswordKeyring),
+    // under the site's id; the JSON form holds the obscured empty text only.
+    // The sites repository calls these two around its file.
+    //
+    // Reads the password from the keyring. A password the record was read
+    // with (from a file written before the keyring) moves into the keyring
+    // instead; true when it is there now, so that the file can be written
+    // again without it.
+    bool takePasswordFromKeyring();
+    // Puts the password into the keyring when it or the id changed since it
+    // was taken or put last, so that saving a list read earlier never undoes
+    // the password another window or client has set since.
+    void putPasswordInKeyring();
+
     bool matchesId(const QString& v) const;
     bool matchesName(const QString& v) const;
     bool matchesProtocol(const QString& v) const;
@@ -141,4 +155,8 @@ private:
     VeskBookmark* localBookmark_ = nullptr;
     VeskBookmark* remoteBookmark_ = nullptr;
     VeskSynchronizationRunConfigurationBookmark* syncRunConfBookmark_ = nullptr;
+    // The id and password as the keyring held them at the last take or put.
+    bool keyringKnown_ = false;
+    QString keyringId_;
+    QString keyringPassword_;
 };

@@ -1,4 +1,7 @@
+#include <QDebug>
+
 #include "client/shell/SimpleCrypt.h"
+#include "client/shell/VeskSitePasswordKeyring.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 
 namespace {
@@ -17,4 +20,28 @@ QString VeskEPServerConfiguration::_obscurePassword(const QString& password) {
 QString VeskEPServerConfiguration::_restorePassword(const QString& stored) {
     SimpleCrypt crypt(kSitePasswordKey);
     return crypt.decryptToString(stored);
+}
+
+bool VeskEPServerConfiguration::takePasswordFromKeyring() {
+    if (id_.isEmpty()) return false;
+    bool moved = false;
+    if (password_.isEmpty()) {
+        password_ = VeskSitePasswordKeyring::password(id_);
+    } else {
+        qDebug() << "kob::login::site::take_pw_from_keyring moving_stored_pw ...";
+        moved = VeskSitePasswordKeyring::setPassword(id_, password_);
+    }
+    keyringKnown_ = true;
+    keyringId_ = id_;
+    keyringPassword_ = password_;
+    return moved;
+}
+
+void VeskEPServerConfiguration::putPasswordInKeyring() {
+    if (id_.isEmpty()) return;
+    if (keyringKnown_ && keyringId_ == id_ && keyringPassword_ == password_) return;
+    VeskSitePasswordKeyring::setPassword(id_, password_);
+    keyringKnown_ = true;
+    keyringId_ = id_;
+    keyringPassword_ = password_;
 }

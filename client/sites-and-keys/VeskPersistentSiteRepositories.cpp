@@ -1,12 +1,15 @@
 // The key and site repositories of VeskPersistentUtility. They live in this
 // layer because they read and make its records.
 #include <QDebug>
+#include <QFileInfo>
+#include <QStringList>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <memory>
 
 #include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskSitePasswordKeyring.h"
 #include "client/sites-and-keys/VeskEPKey.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 
@@ -22,6 +25,11 @@ QJsonValue readArrayValue(const QString& path, const char* key) {
         bytes = VeskPersistentUtility::loadByteArray(path);
     }
     return QJsonDocument::fromJson(bytes).object().value(QLatin1String(key));
+}
+
+bool isSitesRepository(const QString& path) {
+    const QString repository = VeskPersistentUtility::serverConfigurationsPath();
+    return !repository.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(repository).absoluteFilePath();
 }
 
 bool writeArray(const QString& path, const char* key, const QJsonArray& array) {
@@ -108,13 +116,37 @@ bool VeskPersistentUtility::loadServerConfigurations(std::vector<VeskEPServerCon
         }
         qDebug().nospace() << "kob::prsst::prsst_util::load_sites path_determined " << path << ".";
     }
+    // The repository's sites take their passwords from the keyring; a site
+    // file (an import) is read as it is.
+    const bool repository = isSitesRepository(path);
+    VeskPersistentLock lock(path);
     const QJsonValue array = readArrayValue(path, "servers");
     if (array.isArray()) {
-        for (const QJsonValue& e : array.toArray()) {
+        QJsonArray elements = array.toArray();
+        bool moved = false;
+        for (QJsonValueRef e : elements) {
             if (e.isObject()) {
                 const QJsonObject o = e.toObject();
-                sites.push_back(VeskEPServerConfiguration::fromJsonObject(&o, parent));
+                VeskEPServerConfiguration* site = VeskEPServerConfiguration::fromJsonObject(&o, parent);
+                sites.push_back(site);
+                if (repository && site->takePasswordFromKeyring()) {
+                    // The password is in the keyring now: the file keeps the
+                    // site as it was, without it.
+                    QJsonObject without = o;
+                    std::unique_ptr<QJsonObject> written(site->toJsonObject());
+                    without.insert(QStringLiteral("password"), written->value(QStringLiteral("password")));
+                    e = without;
+                    moved = true;
+                }
             }
+        }
+        if (moved) {
+            QJsonObject whole = QJsonDocument::fromJson(VeskPersistentUtility::loadByteArray(path)).object();
+            whole.insert(QStringLiteral("servers"), elements);
+            const bool saved = VeskPersistentUtility::saveByteArray(
+                QJsonDocument(whole).toJson(QJsonDocument::Indented), path, kOwnerOnly);
+            qDebug().nospace() << "kob::prsst::prsst_util::load_sites stored_pws_moved_to_keyring (saved=" << saved
+                               << ").";
         }
     } else if (strict) {
         qDebug() << "kob::prsst::prsst_util::load_sites skipped [not_array_of_server_values].";
@@ -141,11 +173,30 @@ bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPSer
         qDebug().nospace() << "kob::prsst::prsst_util::save_sites path_determined " << path << ".";
     }
     QJsonArray array;
+    QStringList ids;
     for (const VeskEPServerConfiguration* site : sites) {
         std::unique_ptr<QJsonObject> o(site->toJsonObject());
         array.append(*o);
+        ids.append(site->id());
+    }
+    // Saving the repository keeps its sites' passwords in the keyring and
+    // forgets those of the sites it no longer holds; an export touches
+    // neither.
+    const bool repository = isSitesRepository(path);
+    VeskPersistentLock lock(path);
+    QStringList dropped;
+    if (repository) {
+        const QJsonValue old = readArrayValue(path, "servers");
+        for (const QJsonValue& e : old.toArray()) {
+            const QString id = e.toObject().value(QLatin1String("id")).toString();
+            if (!id.isEmpty() && !ids.contains(id, Qt::CaseInsensitive) && !dropped.contains(id)) dropped.append(id);
+        }
     }
     const bool saved = writeArray(path, "servers", array);
+    if (saved && repository) {
+        for (VeskEPServerConfiguration* site : sites) site->putPasswordInKeyring();
+        for (const QString& id : dropped) VeskSitePasswordKeyring::removePassword(id);
+    }
     qDebug().nospace() << "kob::prsst::prsst_util::save_sites done (saved=" << saved << " " << path << ").";
     return saved;
 }

@@ -3,9 +3,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <limits.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <deque>
+#include <string_view>
 #include <vector>
 
 #include "sefo/io/SefoIOException.h"
@@ -90,9 +94,66 @@ std::string readLink(int at, const std::string& name, const std::string& path) {
     }
 }
 
+// This process's /proc/self/fd, opened once, so that each name the kernel
+// keeps is read without looking up /proc/self/fd again; -1 where it cannot
+// be opened and in a child forked since, whose own descriptors are
+// elsewhere.
+std::atomic<bool> forked{false};
+
+int ownDescriptors() {
+    static const int descriptors = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { forked = true; });
+        return ::open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }();
+    return forked ? -1 : descriptors;
+}
+
+// The kernel's own answer: the path opened as it stands, following every
+// link, and the name the kernel keeps for what it reached. That costs three
+// calls where the walk below costs two or three a component. Empty when
+// the kernel cannot answer as the walk would: the path does not open (a
+// missing part, a refusal, a loop, a name too long), the object reached has
+// no name under this process's root or was deleted, or it lies in /proc,
+// whose links the kernel follows where the walk reads them as text. The
+// walk then runs and gives the answer, or the error, that it gives.
+std::string kernelResolved(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    char buffer[PATH_MAX + 1];
+    const std::string name = std::to_string(fd);
+    const int descriptors = ownDescriptors();
+    const ssize_t n = descriptors >= 0 ? ::readlinkat(descriptors, name.c_str(), buffer, sizeof buffer)
+                                       : ::readlink(("/proc/self/fd/" + name).c_str(), buffer, sizeof buffer);
+    ::close(fd);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer || buffer[0] != '/') {
+        return {};
+    }
+    std::string resolved(buffer, static_cast<size_t>(n));
+    constexpr std::string_view deleted = " (deleted)";
+    constexpr std::string_view proc = "/proc";
+    const bool underProc =
+        resolved.compare(0, proc.size(), proc) == 0 && (resolved.size() == proc.size() || resolved[proc.size()] == '/');
+    if (underProc || std::string_view(resolved).ends_with(deleted)) {
+        return {};
+    }
+    return resolved;
+}
+
 }  // namespace
 
 std::string VuriPathResolver::resolve(const std::string& path) {
+    if (path.empty() || path[0] != '/') {
+        fail(path, EINVAL, __LINE__);
+    }
+    if (std::string resolved = kernelResolved(path); !resolved.empty()) {
+        return resolved;
+    }
+    return walk(path);
+}
+
+std::string VuriPathResolver::walk(const std::string& path) {
     if (path.empty() || path[0] != '/') {
         fail(path, EINVAL, __LINE__);
     }

@@ -22,6 +22,10 @@ public:
     // resolved throws SefoIOException carrying the error number (ELOOP,
     // ENOTDIR, ENOENT, EACCES, ...).
     static std::string resolve(const std::string& path);
+
+    // The same answer by the walk alone, component by component, as
+    // resolve gives it wherever the kernel's own resolution is not taken.
+    static std::string walk(const std::string& path);
 };
 
 }  // namespace _zyr::driver

@@ -21,6 +21,7 @@
 #include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoFileLock_.h"
 #include "sefo/io/SefoFileChannel_.h"
+#include "sefo/io/SefoFileDescriptor.h"
 #include "sefo/io/SefoIOException.h"
 #include "sefo/io/SefoRandomAccessFile.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
@@ -218,6 +219,12 @@ ssize_t ZyrdtFileReader::_readDevice(void* buffer, size_t length) {
             "Reading a special device of " + _devicePath + " was failed (" + std::strerror(errno) + ").",
             static_cast<uint16_t>(0));
     }
+}
+
+int ZyrdtFileReader::lendableDescriptor() const {
+    if (!_file || _digest || (_budget && _budget->isBandwidthManaged())) return -1;
+    const sefo::io::SefoFileDescriptor* descriptor = _file->getFD();
+    return descriptor != nullptr ? descriptor->getFD() : -1;
 }
 
 size_t ZyrdtFileReader::_read(void* buffer, size_t length) {

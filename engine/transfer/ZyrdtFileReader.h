@@ -95,6 +95,10 @@ public:
     const uint8_t* getHashPtr() const { return _hashLength == 0 ? nullptr : _hash; }
     size_t getHashSize() const { return _hashLength; }
     bool hasAsyncLinux() const { return false; }
+    // The open file's descriptor when its bytes may be copied from it
+    // without being read here: a file (no device, no block in memory) that
+    // keeps no whole-file digest and reads within no budget; -1 otherwise.
+    int lendableDescriptor() const;
     // Releases the lock and closes the file, or closes the device; granted
     // bytes left unused go back to the budget.
     void _close();

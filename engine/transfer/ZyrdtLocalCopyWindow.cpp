@@ -1,5 +1,7 @@
 #include "engine/transfer/ZyrdtLocalCopyWindow.h"
 
+#include <unistd.h>
+
 namespace _zyr::driver::transfer {
 
 ZyrdtLocalCopyWindow::ZyrdtLocalCopyWindow(uint64_t bound) : _bound(bound) {}
@@ -38,6 +40,29 @@ void ZyrdtLocalCopyWindow::release(uint64_t bytes) {
 uint64_t ZyrdtLocalCopyWindow::inFlight() const {
     std::lock_guard<std::mutex> guard(_lock);
     return _inFlight;
+}
+
+ZyrdtLocalCopyWindow::Source::~Source() {
+    if (_fd >= 0) ::close(_fd);
+}
+
+void ZyrdtLocalCopyWindow::lend(uint32_t file, uint64_t offset, uint64_t size, std::shared_ptr<const Source> source) {
+    std::lock_guard<std::mutex> guard(_lendingLock);
+    _lent[{file, offset, size}] = Lent{std::move(source), static_cast<int64_t>(offset)};
+}
+
+void ZyrdtLocalCopyWindow::forget(uint32_t file, uint64_t offset, uint64_t size) {
+    std::lock_guard<std::mutex> guard(_lendingLock);
+    if (!_lent.empty()) _lent.erase({file, offset, size});
+}
+
+ZyrdtLocalCopyWindow::Lent ZyrdtLocalCopyWindow::take(uint32_t file, uint64_t offset, uint64_t size) {
+    std::lock_guard<std::mutex> guard(_lendingLock);
+    const auto found = _lent.find({file, offset, size});
+    if (found == _lent.end()) return {};
+    Lent lent = std::move(found->second);
+    _lent.erase(found);
+    return lent;
 }
 
 }  // namespace _zyr::driver::transfer

@@ -2,8 +2,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <tuple>
 
 namespace _zyr::driver::transfer {
 
@@ -45,6 +49,41 @@ public:
 
     uint64_t inFlight() const;
 
+    // A source file's descriptor that lent chunks copy from, closed once
+    // the last of them is done with it.
+    class Source {
+    public:
+        // Takes over a descriptor of its own (a dup).
+        explicit Source(int fd) : _fd(fd) {}
+        ~Source();
+        Source(const Source&) = delete;
+        Source& operator=(const Source&) = delete;
+        int fd() const { return _fd; }
+
+    private:
+        int _fd;
+    };
+    // Where the bytes of a lent chunk are: the source's descriptor and the
+    // offset in it; no source when the chunk was not lent.
+    struct Lent {
+        std::shared_ptr<const Source> source;
+        int64_t offset = 0;
+    };
+
+    // Where no step between the halves needs a chunk's bytes (no digest, no
+    // compression, no cipher on the in-process pair of sessions), the
+    // sending half need not read them into memory at all: it lends the
+    // chunk (the file's sequence, the offset and the size) with the source
+    // to copy from, and the writer copies the bytes from file to file in
+    // the kernel. A chunk of that file, offset and size that is read as
+    // usual takes back a lending left over (forget), so that a writer never
+    // copies what it was not lent.
+    void lend(uint32_t file, uint64_t offset, uint64_t size, std::shared_ptr<const Source> source);
+    void forget(uint32_t file, uint64_t offset, uint64_t size);
+    // The lending of the chunk, taken out of the window; no source when it
+    // was not lent.
+    Lent take(uint32_t file, uint64_t offset, uint64_t size);
+
 private:
     bool _fits(uint64_t bytes) const { return _inFlight == 0 || _inFlight + bytes <= _bound; }
 
@@ -59,6 +98,9 @@ private:
     // Since when the reader waits without a release, and the releases then.
     std::chrono::steady_clock::time_point _stalledSince{};
     uint64_t _stalledReleases = 0;
+
+    mutable std::mutex _lendingLock;
+    std::map<std::tuple<uint32_t, uint64_t, uint64_t>, Lent> _lent;
 };
 
 }  // namespace _zyr::driver::transfer

@@ -2,7 +2,8 @@
 // A private home for one test process: a fresh folder under the system
 // temporary folder holding "home" and the XDG data, config, cache, state and
 // runtime folders, each owner-only. While the object lives, HOME and the
-// XDG_*_HOME variables and XDG_RUNTIME_DIR name them; the folder and all its
+// XDG_*_HOME variables and XDG_RUNTIME_DIR name them, and the session bus is
+// one that is not there; the folder and all its
 // contents are removed when it goes away.
 #include <string>
 

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -91,7 +94,9 @@ bool writeBusConfig(const std::string& path, const std::string& socket) {
 
 }  // namespace
 
-const std::string& SecretService::failure() { return failureText(); }
+const std::string& SecretService::failure() {
+    return failureText();
+}
 
 bool SecretService::haveTools() {
     if (!zyrtest::haveProgram("dbus-daemon") || !zyrtest::haveProgram("gnome-keyring-daemon")) return false;
@@ -123,8 +128,8 @@ SecretService* SecretService::shared(Kind kind) {
     }
     try {
         s->_bus = std::make_unique<zyrtest::SpawnedProgram>(
-            std::vector<std::string>{zyrtest::programPath("dbus-daemon"), "--config-file=" + config, "--nofork", "--nopidfile",
-                                     "--print-address"},
+            std::vector<std::string>{zyrtest::programPath("dbus-daemon"), "--config-file=" + config, "--nofork",
+                                     "--nopidfile", "--print-address"},
             s->_folder + "/bus.err");
     } catch (const std::exception& e) {
         failureText() = e.what();
@@ -147,8 +152,8 @@ SecretService* SecretService::shared(Kind kind) {
     if (kind == Kind::Keyring) {
         try {
             s->_keyring = std::make_unique<zyrtest::SpawnedProgram>(
-                std::vector<std::string>{zyrtest::programPath("gnome-keyring-daemon"),
-                                     "--foreground", "--components=secrets", "--unlock"},
+                std::vector<std::string>{zyrtest::programPath("gnome-keyring-daemon"), "--foreground",
+                                         "--components=secrets", "--unlock"},
                 s->_folder + "/keyring.err");
         } catch (const std::exception& e) {
             failureText() = e.what();
@@ -172,6 +177,30 @@ SecretService* SecretService::shared(Kind kind) {
     return service.get();
 }
 
+QStringList filesHolding(const QString& secret) {
+    const QByteArray utf8 = secret.toUtf8();
+    const QList<QByteArray> forms = {utf8, QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2),
+                                     utf8.toBase64(),
+                                     utf8.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)};
+    QStringList found;
+    QDir root(QString::fromLocal8Bit(qgetenv("HOME")));
+    root.cdUp();  // the folder of the private home and XDG folders
+    QDirIterator it(root.absolutePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray content = f.readAll();
+        for (const QByteArray& form : forms) {
+            if (content.contains(form)) {
+                found << path;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 SecretService::~SecretService() {
     // The keyring first, so that it does not see its bus vanish.
     if (_keyring) _keyring->kill(SIGTERM), _keyring->wait(5s);
@@ -180,15 +209,15 @@ SecretService::~SecretService() {
 
 std::vector<SecretService::Item> SecretService::items(const std::map<std::string, std::string>& attributes) const {
     int status = -1;
-    const std::string out =
-        runPython(kItemsScript, QJsonDocument(toJson(attributes)).toJson().toStdString(), &status);
+    const std::string out = runPython(kItemsScript, QJsonDocument(toJson(attributes)).toJson().toStdString(), &status);
     std::vector<Item> items;
     if (status != 0) return items;
     for (const QJsonValue& v : QJsonDocument::fromJson(QByteArray::fromStdString(out)).array()) {
         const QJsonObject o = v.toObject();
         Item item;
         const QJsonObject a = o["attributes"].toObject();
-        for (auto it = a.begin(); it != a.end(); ++it) item.attributes[it.key().toStdString()] = it->toString().toStdString();
+        for (auto it = a.begin(); it != a.end(); ++it)
+            item.attributes[it.key().toStdString()] = it->toString().toStdString();
         item.label = o["label"].toString().toStdString();
         item.secret = QByteArray::fromHex(o["secret"].toString().toLatin1()).toStdString();
         items.push_back(item);

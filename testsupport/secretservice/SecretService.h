@@ -8,6 +8,8 @@
 // a process has one such service for its whole life (shared()).
 //
 // Python's secretstorage looks at the keyring from outside (items()).
+#include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,5 +56,10 @@ private:
     std::unique_ptr<zyrtest::SpawnedProgram> _bus;
     std::unique_ptr<zyrtest::SpawnedProgram> _keyring;
 };
+
+// The files under the test's private home and XDG folders (the folder that
+// holds HOME) that hold the text in a form a reader could undo: as UTF-8,
+// UTF-16 or Base64.
+QStringList filesHolding(const QString& secret);
 
 }  // namespace kobtest

@@ -194,6 +194,46 @@ TEST_F(TracedReceiver, AnOverwriteGoesThroughExclusiveTemporariesAndOneRenameEac
     expectEveryWriteOpenIsOneNameWithoutFollowing();
 }
 
+// An update of a tree the destination already holds as it is: each file is
+// looked at and left, and the server's file calls stay a handful a file
+// (the checks that the file lies beneath the document root do not walk the
+// path component by component), with nothing written.
+TEST_F(TracedReceiver, AnUpToDateTreeCostsAFewFileCallsAFile) {
+    constexpr int DIRECTORIES = 3;
+    constexpr int FILES = 40;
+    constexpr size_t CALLS_A_FILE = 20;
+    const std::string tree = source + "/deep/er/tree";
+    for (int d = 0; d < DIRECTORIES; ++d) {
+        fs::create_directories(tree + "/d" + std::to_string(d));
+        for (int f = 0; f < FILES; ++f) {
+            work.write("src/deep/er/tree/d" + std::to_string(d) + "/f" + std::to_string(f), contents(100 + f, f));
+        }
+    }
+    fs::create_directories(root + "/up");
+    ASSERT_EQ(zyrtest::runCommand({"cp", "-a", tree, root + "/up/"}).status, 0);
+
+    const std::string port = startReceiver(false);
+    ASSERT_FALSE(port.empty());
+    const Said up = upload(port, {"recursive", "perms", "mode=UPDATE", "upload", tree, "up"});
+    EXPECT_EQ(up.printed.at("exit"), SUCCESS) << up.err;
+    EXPECT_EQ(serverReason(), SUCCESS);
+    ASSERT_TRUE(server->wait(WAIT).has_value());
+
+    size_t calls = 0;
+    for (const auto& thread : trace()) {
+        for (const auto& call : thread) {
+            zyrtest::OpenCall open;
+            if (zyrtest::asOpen(call, open)) {
+                EXPECT_FALSE(zyrtest::hasFlag(open.flags, "O_CREAT")) << open.path;
+                EXPECT_FALSE(zyrtest::hasFlag(open.flags, "O_WRONLY")) << open.path;
+            }
+            EXPECT_EQ(call.name.rfind("rename", 0), std::string::npos) << call.name;
+            ++calls;
+        }
+    }
+    EXPECT_LE(calls, CALLS_A_FILE * DIRECTORIES * FILES) << calls << " calls";
+}
+
 struct LinkCase {
     const char* name;
     bool atomic;

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <cstdlib>
 
 #include "testsupport/RunCommand.h"
@@ -25,32 +22,6 @@ const QString kPassword = QStringLiteral("sentinel-pw-\u00e4\u2713-31337");
 // Files may escape what is not ASCII; this one they hold as it is.
 const QString kAsciiPassword = QStringLiteral("sentinel-pw-ascii-31337");
 
-// The files under the test's home and XDG folders that hold the text in a
-// form a reader could undo: as UTF-8, UTF-16 or Base64.
-QStringList filesHolding(const QString& secret) {
-    const QByteArray utf8 = secret.toUtf8();
-    const QList<QByteArray> forms = {
-        utf8, QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2), utf8.toBase64(),
-        utf8.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)};
-    QStringList found;
-    QDir root(QString::fromLocal8Bit(qgetenv("HOME")));
-    root.cdUp();  // the folder of the private home and XDG folders
-    QDirIterator it(root.absolutePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        const QByteArray content = f.readAll();
-        for (const QByteArray& form : forms) {
-            if (content.contains(form)) {
-                found << path;
-                break;
-            }
-        }
-    }
-    return found;
-}
-
 SecretService* keyringOrSkip() {
     if (!SecretService::haveTools()) return nullptr;
     SecretService* service = SecretService::shared();
@@ -58,7 +29,7 @@ SecretService* keyringOrSkip() {
     return service;
 }
 
-std::map<std::string, std::string> itemOf(const QString& siteId) {
+std::map<std::string, std::string> keyringItemOf(const QString& siteId) {
     return {{"server", VeskSitePasswordKeyring::serviceName().toStdString()}, {"user", siteId.toStdString()}};
 }
 
@@ -71,7 +42,7 @@ TEST(VeskSitePasswordKeyring, PasswordsLiveInTheSecretServiceAndInNoFile) {
     VeskSitePasswordKeyring::setUnavailableNotifier([&](const QString&) { ++told; });
 
     ASSERT_TRUE(VeskSitePasswordKeyring::setPassword(kSiteId, kPassword));
-    auto items = service->items(itemOf(kSiteId));
+    auto items = service->items(keyringItemOf(kSiteId));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].secret, kPassword.toStdString());
     EXPECT_EQ(VeskSitePasswordKeyring::password(kSiteId), kPassword);
@@ -79,22 +50,22 @@ TEST(VeskSitePasswordKeyring, PasswordsLiveInTheSecretServiceAndInNoFile) {
     // A new password replaces the item; another site has its own.
     ASSERT_TRUE(VeskSitePasswordKeyring::setPassword(kSiteId, kPassword + QStringLiteral("2")));
     ASSERT_TRUE(VeskSitePasswordKeyring::setPassword(kOtherSiteId, kAsciiPassword));
-    items = service->items(itemOf(kSiteId));
+    items = service->items(keyringItemOf(kSiteId));
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].secret, (kPassword + QStringLiteral("2")).toStdString());
     EXPECT_EQ(VeskSitePasswordKeyring::password(kOtherSiteId), kAsciiPassword);
 
     // The keyring holds them (its own file is encrypted); no file does, in
     // any form.
-    EXPECT_EQ(filesHolding(kPassword), QStringList());
-    EXPECT_EQ(filesHolding(kAsciiPassword), QStringList());
+    EXPECT_EQ(kobtest::filesHolding(kPassword), QStringList());
+    EXPECT_EQ(kobtest::filesHolding(kAsciiPassword), QStringList());
 
     // Removing, and setting the empty password, leave no item behind.
     VeskSitePasswordKeyring::removePassword(kSiteId);
-    EXPECT_TRUE(service->items(itemOf(kSiteId)).empty());
+    EXPECT_TRUE(service->items(keyringItemOf(kSiteId)).empty());
     EXPECT_EQ(VeskSitePasswordKeyring::password(kSiteId), QString());
     EXPECT_TRUE(VeskSitePasswordKeyring::setPassword(kOtherSiteId, QString()));
-    EXPECT_TRUE(service->items(itemOf(kOtherSiteId)).empty());
+    EXPECT_TRUE(service->items(keyringItemOf(kOtherSiteId)).empty());
 
     // The new-site record has no id and keeps nothing.
     EXPECT_FALSE(VeskSitePasswordKeyring::setPassword(QString(), kPassword));
@@ -109,13 +80,13 @@ TEST(VeskSitePasswordKeyring, PasswordsLiveInTheSecretServiceAndInNoFile) {
 TEST(VeskSitePasswordKeyring, ReadsItemsOtherProgramsWrote) {
     SecretService* service = keyringOrSkip();
     if (!service) GTEST_SKIP() << "no Secret Service";
-    auto attributes = itemOf(kOtherSiteId);
+    auto attributes = keyringItemOf(kOtherSiteId);
     attributes["type"] = "plaintext";
     attributes["xdg:schema"] = "org.qt.keychain";
     ASSERT_TRUE(service->createItem("site", attributes, "written-elsewhere"));
     EXPECT_EQ(VeskSitePasswordKeyring::password(kOtherSiteId), QStringLiteral("written-elsewhere"));
     VeskSitePasswordKeyring::removePassword(kOtherSiteId);
-    EXPECT_TRUE(service->items(itemOf(kOtherSiteId)).empty());
+    EXPECT_TRUE(service->items(keyringItemOf(kOtherSiteId)).empty());
 }
 
 // Runs in a child process of the next test only, on a bus with no keyring.
@@ -131,8 +102,8 @@ TEST(VeskSitePasswordKeyringChild, WithoutKeyring) {
     EXPECT_FALSE(VeskSitePasswordKeyring::setPassword(kOtherSiteId, kAsciiPassword));
     EXPECT_EQ(VeskSitePasswordKeyring::password(kOtherSiteId), kAsciiPassword);
     // Never the keyring library's plain-text fallback, nor any other file.
-    EXPECT_EQ(filesHolding(kPassword), QStringList());
-    EXPECT_EQ(filesHolding(kAsciiPassword), QStringList());
+    EXPECT_EQ(kobtest::filesHolding(kPassword), QStringList());
+    EXPECT_EQ(kobtest::filesHolding(kAsciiPassword), QStringList());
     VeskSitePasswordKeyring::removePassword(kOtherSiteId);
     EXPECT_EQ(VeskSitePasswordKeyring::password(kOtherSiteId), QString());
 

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <memory>
 
+#include "client/shell/SimpleCrypt.h"
 #include "client/shell/VeskBookmark.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
@@ -25,6 +26,12 @@ Site readSite(const char* json) {
 QJsonObject writeSite(const VeskEPServerConfiguration& site) {
     std::unique_ptr<QJsonObject> o(site.toJsonObject());
     return *o;
+}
+
+// The obscured password differs with every write (its random byte).
+QJsonObject withoutPassword(QJsonObject o) {
+    o.remove(QStringLiteral("password"));
+    return o;
 }
 
 void setCacheManner(const QString& manner) {
@@ -101,7 +108,7 @@ TEST(VeskEPServerConfigurationTest, EveryFieldSurvivesAWriteAndARead) {
     Site freshBack = readSite(writeSite(fresh));
     EXPECT_TRUE(freshBack->kelvMssAutoDetection());
     EXPECT_FALSE(freshBack->wsEnableProxy());
-    EXPECT_EQ(writeSite(*freshBack), writeSite(fresh));
+    EXPECT_EQ(withoutPassword(writeSite(*freshBack)), withoutPassword(writeSite(fresh)));
 
     VeskEPServerConfiguration s;
     s.setId(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
@@ -153,7 +160,7 @@ TEST(VeskEPServerConfigurationTest, EveryFieldSurvivesAWriteAndARead) {
     ASSERT_NE(back->localBookmark(), nullptr);
     EXPECT_EQ(back->localBookmark()->parent(), back.get());
     EXPECT_EQ(back->syncRunConfBookmark()->parent(), back.get());
-    EXPECT_EQ(writeSite(*back), json);
+    EXPECT_EQ(withoutPassword(writeSite(*back)), withoutPassword(json));
 
     Site clone(back->createClone());
     EXPECT_EQ(clone->id(), back->id());
@@ -163,18 +170,24 @@ TEST(VeskEPServerConfigurationTest, EveryFieldSurvivesAWriteAndARead) {
     EXPECT_EQ(clone->parent(), nullptr);
 }
 
-TEST(VeskEPServerConfigurationTest, PasswordIsNeverStoredInPlainText) {
+// The password lives in the system keyring: the JSON form, in the
+// repository and in an exported file alike, holds the obscured empty text
+// whatever the password.
+TEST(VeskEPServerConfigurationTest, JsonFormNeverCarriesThePassword) {
     VeskEPServerConfiguration s;
     s.setPassword(QStringLiteral("sentinel-Pa55"));
     const QJsonObject json = writeSite(s);
     const QString stored = json.value(QStringLiteral("password")).toString();
-    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored.size(), 8);
     EXPECT_FALSE(QJsonDocument(json).toJson().contains("sentinel-Pa55"));
-    EXPECT_EQ(readSite(json)->password(), QStringLiteral("sentinel-Pa55"));
+    EXPECT_TRUE(readSite(json)->password().isEmpty());
 
-    VeskEPServerConfiguration empty;
-    EXPECT_FALSE(writeSite(empty).value(QStringLiteral("password")).toString().isEmpty());
-    EXPECT_TRUE(readSite(writeSite(empty))->password().isEmpty());
+    // A site written before the keyring, with its password obscured, still
+    // reads with it (the sites repository then moves it to the keyring).
+    SimpleCrypt crypt(0x4b9d2e71a3c5f608ULL);
+    QJsonObject legacy = json;
+    legacy.insert(QStringLiteral("password"), crypt.encryptToString(QStringLiteral("sentinel-Pa55")));
+    EXPECT_EQ(readSite(legacy)->password(), QStringLiteral("sentinel-Pa55"));
 }
 
 TEST(VeskEPServerConfigurationTest, SharedLocalBookmarkIgnoresTheSiteCopy) {

@@ -146,6 +146,18 @@ TEST_F(DocumentRootTree, ResolverAgreesWithRealpathOnExistingPaths) {
     EXPECT_EQ(VuriPathResolver::resolve(at("root/dangling")), at("outside/newfile"));
 }
 
+// The kernel's quick answer, where it is taken, is the walk's answer, and
+// every path it cannot answer as the walk would is left to the walk.
+TEST_F(DocumentRootTree, ResolverAnswersAsTheWalkDoes) {
+    for (const std::string& path :
+         {at("root"), at("root/a"), at("root/a/"), at("root/sub/./.."), at("root/inlink/x"), at("root/up/secret"),
+          at("root/abs/secret"), at("root/dangling"), at("root/new/deeper/leaf"), at("rootlink/a"), at("outside/back"),
+          std::string("/"), std::string("/.."), std::string("/proc/self/cwd"), std::string("/proc/self/fd/0")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(VuriPathResolver::resolve(path), VuriPathResolver::walk(path));
+    }
+}
+
 TEST_F(DocumentRootTree, ResolverRefusesWithTheErrorNumber) {
     auto errorOf = [](const std::string& path) {
         try {

@@ -7,6 +7,7 @@
 
 #include "engine/operations/VuriRunner.h"
 #include "engine/transfer/ZyrdtDataChunkQueue.h"
+#include "engine/transfer/ZyrdtLocalCopyWindow.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/initiator/ZyrdtiDataChunkGeneratorStatistics.h"
 #include "engine/transfer/initiator/ZyrdtiFile.h"
@@ -101,6 +102,12 @@ private:
     uint8_t _readCurrentFile();
     void _failCurrentFile(uint16_t reason);
     size_t _readDataChunk(ZyrdtFileReader& reader, uint64_t fileSize, bool& end);
+    // Whether a local copy lends this transfer's chunks to the writer
+    // instead of reading them: nothing on the way needs their bytes.
+    bool _lendsChunks() const;
+    // The source a chunk of the reader's file is lent from; null when the
+    // reader's file cannot be lent.
+    std::shared_ptr<const ZyrdtLocalCopyWindow::Source> _lendingSource(const ZyrdtFileReader& reader);
     Buffer _acquireBuffer(size_t request);
     void _waitForWindow(size_t request);
     // digestDue: the chunk carries the digest of its data.
@@ -119,6 +126,10 @@ private:
     ZyrdtFileQueue* _acceptedFiles = nullptr;
     ZyrdtModuleState* _requesterState = nullptr;
     std::shared_ptr<ZyrdtLocalCopyWindow> _window;
+    // The current reader's file as the source of lent chunks, made with its
+    // first lent chunk; none is made again for a reader that cannot lend.
+    std::shared_ptr<const ZyrdtLocalCopyWindow::Source> _lentSource;
+    bool _lendingTried = false;
     ZyrdtModuleState _state;
     ZyrdtDataChunkQueue _chunks;
     ZyrdtiDataChunkGeneratorStatistics _statistics;

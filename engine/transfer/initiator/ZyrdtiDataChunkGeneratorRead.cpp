@@ -1,5 +1,7 @@
 // The data-chunk generator's reading: one file into chunks, each in a
 // payload buffer that the chunk and then the session own.
+#include <fcntl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -69,6 +71,8 @@ uint8_t ZyrdtiDataChunkGenerator::_readCurrentFile() {
     // The reader keeps the file digest only where no supplier runs it.
     ZyrdtFileReader* reader = file.getReaderPtr(options, _skipSupplier ? _fileDigest.get() : nullptr, _resuming, &made);
     if (made) {
+        _lentSource.reset();
+        _lendingTried = false;
         _fileDigestStarts = true;
         manager.notifyFileReadStarted(&file);
         _position = static_cast<uint64_t>(reader->offset());
@@ -121,6 +125,24 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
     if (_position < fileSize && fileSize - _position < request) request = static_cast<size_t>(fileSize - _position);
     _waitForWindow(request);
     WindowShare counted(_window.get(), request);
+    const uint32_t sequence = _currentFile->getSequence();
+    if (_position < fileSize) {
+        if (std::shared_ptr<const ZyrdtLocalCopyWindow::Source> source = _lendingSource(reader)) {
+            // The bytes as far as the size the file was offered with; the
+            // writer copies them from the source and fails the file should
+            // it have become shorter.
+            const size_t lent = static_cast<size_t>(std::min<uint64_t>(request, fileSize - _position));
+            _statistics.startMalloc();
+            Buffer buffer = _acquireBuffer(lent);
+            _statistics.endMalloc(buffer.usable);
+            counted.carried(lent);
+            _window->lend(sequence, _position, lent, std::move(source));
+            const bool ended = _position + lent == fileSize;
+            _createAndOfferDataChunk(_position, lent, buffer, false, ended, false, &reader);
+            end = ended;
+            return lent;
+        }
+    }
     _statistics.startMalloc();
     Buffer buffer = _acquireBuffer(request);
     _statistics.endMalloc(buffer.usable);
@@ -146,9 +168,32 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
         return 0;
     }
     buffer.data = held.release();
+    // A lending left over from an earlier try of this chunk is no longer
+    // the chunk's.
+    if (_window != nullptr && got != 0) _window->forget(sequence, _position, got);
     _createAndOfferDataChunk(_position, got, buffer, _signer != nullptr, ended, false, &reader);
     end = ended;
     return got;
+}
+
+bool ZyrdtiDataChunkGenerator::_lendsChunks() const {
+    // The supplier, where it runs, touches a chunk's bytes only for the
+    // digests, which a transfer that lends has none of.
+    return _window != nullptr && _signer == nullptr && !_fileDigest && !_localAlignment && !_asynchronous &&
+           !_measuringData;
+}
+
+std::shared_ptr<const ZyrdtLocalCopyWindow::Source> ZyrdtiDataChunkGenerator::_lendingSource(
+    const ZyrdtFileReader& reader) {
+    if (_lentSource || _lendingTried) return _lentSource;
+    _lendingTried = true;
+    const int fd = _lendsChunks() ? reader.lendableDescriptor() : -1;
+    if (fd < 0) return nullptr;
+    // A descriptor of its own, which lives as long as a lent chunk needs it.
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return nullptr;
+    _lentSource = std::make_shared<const ZyrdtLocalCopyWindow::Source>(own);
+    return _lentSource;
 }
 
 // A payload buffer for the request: aligned to the manager's unit when the

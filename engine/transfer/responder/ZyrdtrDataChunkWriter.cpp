@@ -180,6 +180,11 @@ uint8_t ZyrdtrDataChunkWriter::_performChunk() {
     const WindowRelease release{_window.get(), polled->getDataSize()};
     auto* chunk = dynamic_cast<ZyrdtrDataChunk*>(polled.get());
     if (chunk == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    // Taken whether or not the chunk is written, so that none is left.
+    const ZyrdtLocalCopyWindow::Lent lent =
+        _window != nullptr && chunk->getDataSize() != 0
+            ? _window->take(chunk->getFileSequence(), chunk->getSourceInfoOffset(), chunk->getDataSize())
+            : ZyrdtLocalCopyWindow::Lent{};
     ZyrdtrFileRef file;
     {
         const QueryFileTiming timing(_statistics);
@@ -189,7 +194,7 @@ uint8_t ZyrdtrDataChunkWriter::_performChunk() {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform dchunk skipped [fentry_not_found] (file=%u).",
                       chunk->getFileSequence());
     } else {
-        _write(*file, *chunk);
+        _write(*file, *chunk, lent);
     }
     _wakeForWriteAnswers(true);
     return STEP_PROGRESS_;
@@ -217,7 +222,7 @@ void ZyrdtrDataChunkWriter::_moveToWorking(ZyrdtrFile& file) {
         throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
 }
 
-void ZyrdtrDataChunkWriter::_write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk) {
+void ZyrdtrDataChunkWriter::_write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, const ZyrdtLocalCopyWindow::Lent& lent) {
     _session();
     if (_isSkipping(chunk.getFileSequence())) return;
     if (!_validateChunk(file, chunk)) return;
@@ -229,7 +234,7 @@ void ZyrdtrDataChunkWriter::_write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk) {
             return;
         }
         if (!file.hasWriter()) _checkNotThroughCreatedLink(file);
-        _writeData(file, chunk);
+        _writeData(file, chunk, lent);
     } catch (const VuriException& e) {
         _statistics.endWriteChunk(0);
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during writing a data chunk for a file (file=%u, %s).",
@@ -262,7 +267,8 @@ void ZyrdtrDataChunkWriter::_checkWithinOffer(const ZyrdtrFile& file, const Zyrd
     }
 }
 
-void ZyrdtrDataChunkWriter::_writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk) {
+void ZyrdtrDataChunkWriter::_writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk,
+                                       const ZyrdtLocalCopyWindow::Lent& lent) {
     ZyrdtrManager& manager = _manager();
     _checkWithinOffer(file, chunk);
     bool created = false;
@@ -279,7 +285,11 @@ void ZyrdtrDataChunkWriter::_writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk)
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "write(%s):%p, %zu, %llu, %lld", file.getPath().c_str(),
                    static_cast<const void*>(chunk.getDataPtr()), size, static_cast<unsigned long long>(offset),
                    static_cast<long long>(offset));
-    if (size != 0) {
+    if (size != 0 && lent.source != nullptr) {
+        writer->_copyFrom(lent.source->fd(), lent.offset, size);
+        file.notifyWritten(size);
+        manager.notifyFileWritten(&file, size);
+    } else if (size != 0) {
         writer->_write(chunk.getDataPtr(), size, chunk.getAlignmentExpected() ? chunk.getDataSizeAligned() : 0);
         file.notifyWritten(size);
         manager.notifyFileWritten(&file, size);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/operations/VuriRunner.h"
+#include "engine/transfer/ZyrdtLocalCopyWindow.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/responder/ZyrdtrAcknowledgePacer.h"
 #include "engine/transfer/responder/ZyrdtrDataChunkWriterStatistics.h"
@@ -81,8 +82,10 @@ private:
     ZyrdtrManager& _manager() const;
     ZyrpSessionResponder_& _session() const;
     uint8_t _performChunk();
-    void _write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk);
-    void _writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk);
+    // lent: where the chunk's bytes are when the sending half of a local
+    // copy lent it instead of reading it (see ZyrdtLocalCopyWindow).
+    void _write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, const ZyrdtLocalCopyWindow::Lent& lent);
+    void _writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, const ZyrdtLocalCopyWindow::Lent& lent);
     // VuriException with the file's reason for a chunk or final size beyond
     // the offer, or a chunk that does not continue a resumed file.
     static void _checkWithinOffer(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk);

@@ -67,6 +67,11 @@ mode_t completedFileMode(mode_t bits) {
     return static_cast<mode_t>(bits & ~(umask | Sefo_umask_get_extra_fumask()));
 }
 
+bool sizeIsZero(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && status.st_size == 0;
+}
+
 // Copies the whole of from into to, both open; false with errno.
 bool copyContents(int from, int to) {
     std::vector<char> buffer(1 << 20);
@@ -163,7 +168,11 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
     }
     try {
         if (settings.useFileLock) _lockFile(settings.lockRetries, settings.lockRetryInterval);
-        const bool empty = _openedEmpty && !settings.useFileLock;
+        // A file found empty is not truncated: besides being no change, a
+        // truncation to nothing makes some file systems (ext4) start writing
+        // the file back when it is closed. Under a lock, whatever wrote to
+        // the file before the lock was taken shows in its size.
+        const bool empty = _openedEmpty && (!settings.useFileLock || sizeIsZero(_fd));
         if (!settings.atomicLikeSaving && !settings.resumed && !empty && ::ftruncate(_fd, 0) != 0)
             ioFailure(__LINE__, "Truncating the destination (" + _writingPath + ") was failed.", errno);
     } catch (...) {
@@ -482,6 +491,57 @@ void ZyrdtrFileWriter::_write(const void* data, size_t length, size_t /*alignedL
     if (_noApplicationIO || _device) {
         std::lock_guard<std::mutex> guard(_positionLock);
         _position += static_cast<int64_t>(length);
+    }
+}
+
+void ZyrdtrFileWriter::_copyFrom(int source, int64_t offset, size_t length) {
+    _checkRf();
+    if (_noApplicationIO || _device) {
+        std::vector<uint8_t> bytes(length);
+        for (size_t done = 0; done < length;) {
+            const ssize_t n = ::pread(source, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                ioFailure(__LINE__, "Reading the source of " + _writingPath + " was failed.", n < 0 ? errno : 0);
+            done += static_cast<size_t>(n);
+        }
+        _write(bytes.data(), length, 0);
+        return;
+    }
+    loff_t from = static_cast<loff_t>(offset);
+    for (size_t done = 0; done < length;) {
+        const size_t grant = _acquire(length - done);
+        size_t granted = 0;
+        // The kernel copies what it can; a file system or descriptor it
+        // cannot copy between (or any failure) goes on through memory,
+        // whose write tells of a full disk as any write does.
+        bool kernel = !_appending;
+        while (kernel && granted < grant) {
+            const ssize_t n = ::copy_file_range(source, &from, _fd, nullptr, grant - granted, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                kernel = false;
+                break;
+            }
+            granted += static_cast<size_t>(n);
+            _fileOffset = _fileOffset < 0 ? -1 : _fileOffset + n;
+        }
+        if (granted < grant) {
+            std::vector<uint8_t> bytes(grant - granted);
+            for (size_t got = 0; got < bytes.size();) {
+                const ssize_t n = ::pread(source, bytes.data() + got, bytes.size() - got, static_cast<off_t>(from));
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) ioFailure(__LINE__, "Reading the source of " + _writingPath + " was failed.", errno);
+                if (n == 0) {
+                    _writeFailed = true;
+                    ioFailure(__LINE__, "The source of " + _writingPath + " ended while it was copied.", 0);
+                }
+                got += static_cast<size_t>(n);
+                from += n;
+            }
+            _writeAll(bytes.data(), bytes.size());
+        }
+        done += grant;
     }
 }
 

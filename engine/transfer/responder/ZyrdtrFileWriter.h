@@ -101,6 +101,11 @@ public:
     void _seek(long long position);
     // alignedLength is for aligned writing, which this platform never uses.
     void _write(const void* data, size_t length, size_t alignedLength);
+    // As _write, with the length bytes at offset of the open file source
+    // in place of bytes in memory: copied in the kernel (copy_file_range)
+    // where it can, through memory where it cannot. A source that ends
+    // before them fails the write.
+    void _copyFrom(int source, int64_t offset, size_t length);
     // Writes out and closes; a temporary file is synced to disk first.
     void _close(int64_t fileSize);
     void onSavingCompleted();

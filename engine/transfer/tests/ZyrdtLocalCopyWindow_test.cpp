@@ -1,5 +1,6 @@
 #include "engine/transfer/ZyrdtLocalCopyWindow.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -48,6 +49,36 @@ TEST(ZyrdtLocalCopyWindow, AWriterThatGivesNothingBackDoesNotHoldTheReaderUp) {
     std::this_thread::sleep_for(ZyrdtLocalCopyWindow::STALL_ + std::chrono::milliseconds(20));
     EXPECT_TRUE(window.reserve(KIB, 0)) << "the window forgets what it counted after a stall";
     EXPECT_EQ(window.inFlight(), KIB);
+}
+
+// A lent chunk is taken once, by its file, offset and size only; a chunk
+// read as usual takes a lending left over back; the source's descriptor
+// stays open while a lending holds it and closes with the last one.
+TEST(ZyrdtLocalCopyWindow, ALentChunkIsTakenOnceByItsPlaceAndItsSourceClosesWithTheLastHolder) {
+    ZyrdtLocalCopyWindow window;
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    {
+        auto source = std::make_shared<const ZyrdtLocalCopyWindow::Source>(fd);
+        window.lend(7, 0, 100, source);
+        window.lend(7, 100, 50, source);
+        window.lend(8, 0, 100, source);
+    }
+    EXPECT_EQ(window.take(7, 0, 99).source, nullptr) << "another size";
+    EXPECT_EQ(window.take(9, 0, 100).source, nullptr) << "another file";
+    {
+        const ZyrdtLocalCopyWindow::Lent second = window.take(7, 100, 50);
+        ASSERT_NE(second.source, nullptr);
+        EXPECT_EQ(second.source->fd(), fd);
+        EXPECT_EQ(second.offset, 100);
+        EXPECT_EQ(window.take(7, 100, 50).source, nullptr) << "taken once";
+        window.forget(8, 0, 100);
+        EXPECT_EQ(window.take(8, 0, 100).source, nullptr) << "forgotten";
+        const ZyrdtLocalCopyWindow::Lent first = window.take(7, 0, 100);
+        EXPECT_EQ(first.offset, 0);
+        EXPECT_EQ(::fcntl(fd, F_GETFD), FD_CLOEXEC) << "held";
+    }
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "closed with the last holder";
 }
 
 }  // namespace zyrdt_local_copy_window_test

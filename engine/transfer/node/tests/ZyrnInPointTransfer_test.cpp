@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -86,6 +87,81 @@ TEST(ZyrnInPointTransfer, ASkippedSourceStillEndsTheCopyWithItsReason) {
     properties.setFailActionMode(_zyr::driver::transfer::ZyrdtFailActionMode::SKIP);
     EXPECT_NE(runCopy(properties), 0);
     EXPECT_EQ(zyrtest::readFile(dir.file("dest/there")), "bytes");
+}
+
+// Run by the next test under strace: a copy of the tree in
+// $ZYR_LOCAL_COPY_TRACE_DIR/tree with the digest $ZYR_LOCAL_COPY_DIGEST, which
+// must arrive whole.
+TEST(ZyrnInPointTransfer, DISABLED_CopyUnderTrace) {
+    const char* directory = std::getenv("ZYR_LOCAL_COPY_TRACE_DIR");
+    const char* digest = std::getenv("ZYR_LOCAL_COPY_DIGEST");
+    ASSERT_NE(directory, nullptr);
+    ASSERT_NE(digest, nullptr);
+    zyrsesstest::BothSidesSystemScope system;
+    const std::string source = std::string(directory) + "/tree";
+    ZyrnInitiatorTransferProperties properties = localCopy(source + "/", std::string(directory) + "/copy", digest);
+    properties.setCopyInRecursive(true);
+    properties.setVerifyPayload(std::string(digest) != "NONE");
+    ASSERT_EQ(runCopy(properties), 0);
+    ASSERT_EQ(zyrnodetest::contents(std::string(directory) + "/copy"), zyrnodetest::contents(source));
+}
+
+// Where nothing on the way needs a file's bytes (no digest; the in-process
+// pair of sessions neither compresses nor encrypts), the kernel copies them
+// from file to file, as cp does: every byte of the tree is copied by
+// copy_file_range, and no new file is truncated (which on ext4 starts its
+// writing back at the close). With a digest the bytes are read, digested
+// and written as before.
+TEST(ZyrnInPointTransfer, WithoutADigestTheKernelCopiesTheBytesFromFileToFile) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    struct Case {
+        const char* digest;
+        bool kernelCopies;
+    };
+    for (const Case& c : {Case{"NONE", true}, Case{"SHA256", false}}) {
+        SCOPED_TRACE(c.digest);
+        zyrtest::TempDir dir;
+        ::mkdir(dir.file("tree").c_str(), 0755);
+        ::mkdir(dir.file("tree/sub").c_str(), 0755);
+        // Several chunks and a short last one, exactly two chunks, one
+        // short chunk, nothing.
+        std::string big(1536 * 1024 + 17, '\0');
+        for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 + (i >> 11));
+        dir.write("tree/big", big);
+        dir.write("tree/sub/two", std::string(1 << 20, 't'));
+        dir.write("tree/sub/small", std::string(1000, 's'));
+        dir.write("tree/empty", "");
+        const uint64_t bytes = big.size() + (1 << 20) + 1000;
+        const std::string trace = dir.file("calls");
+        ::setenv("ZYR_LOCAL_COPY_TRACE_DIR", dir.path().c_str(), 1);
+        ::setenv("ZYR_LOCAL_COPY_DIGEST", c.digest, 1);
+        const auto r = zyrtest::runCommand({"strace", "-f", "-qq", "-e", "trace=copy_file_range,ftruncate", "-o", trace,
+                                            self, "--gtest_also_run_disabled_tests",
+                                            "--gtest_filter=ZyrnInPointTransfer.DISABLED_CopyUnderTrace"});
+        ::unsetenv("ZYR_LOCAL_COPY_TRACE_DIR");
+        ::unsetenv("ZYR_LOCAL_COPY_DIGEST");
+        const std::string lines = zyrtest::readFile(trace);
+        if (r.status != 0 && lines.find("PTRACE") != std::string::npos) GTEST_SKIP() << "ptrace is not allowed here";
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        uint64_t copied = 0;
+        int truncations = 0;
+        for (size_t at = 0; at < lines.size();) {
+            size_t end = lines.find('\n', at);
+            if (end == std::string::npos) end = lines.size();
+            const std::string line = lines.substr(at, end - at);
+            at = end + 1;
+            if (line.find("ftruncate(") != std::string::npos) ++truncations;
+            const size_t result = line.rfind(") = ");
+            if (line.find("copy_file_range(") != std::string::npos && result != std::string::npos)
+                copied += std::strtoull(line.c_str() + result + 4, nullptr, 10);
+        }
+        EXPECT_EQ(copied, c.kernelCopies ? bytes : 0) << lines;
+        EXPECT_EQ(truncations, 0) << lines;
+    }
 }
 
 }  // namespace zyrn_in_point_transfer_test

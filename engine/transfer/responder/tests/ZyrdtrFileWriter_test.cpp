@@ -441,6 +441,40 @@ TEST(ZyrdtrFileWriter, OffsetFollowsWritesSeeksAndAppends) {
     EXPECT_EQ(readFile(root.file("resumed")), "abcdef");
 }
 
+// A local copy's lent chunks are copied from the source file: the bytes at
+// the offset asked land at the writer's position, which follows them as it
+// follows a write; an appending writer (a resumed file) takes them through
+// memory; a source that ends before them fails the write instead of
+// leaving a short file that counts as done.
+TEST(ZyrdtrFileWriter, ACopyFromTheSourceLandsItsBytesAndAShortSourceFails) {
+    TempDir root;
+    std::string bytes(300000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 37 + (i >> 8));
+    const int source = ::open(root.write("source", bytes).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(source, 0);
+
+    auto fresh = writer(root, "fresh", ZyrdtrFileWriterSettings{});
+    writeAll(*fresh, "head");
+    fresh->_copyFrom(source, 1000, 200000);
+    EXPECT_EQ(fresh->_offset(), 200004);
+    fresh->_copyFrom(source, 0, 10);
+    fresh->_close(200014);
+    EXPECT_EQ(readFile(root.file("fresh")), "head" + bytes.substr(1000, 200000) + bytes.substr(0, 10));
+
+    root.write("resumed", "abc");
+    ZyrdtrFileWriterSettings s;
+    s.resumed = true;
+    auto appending = writer(root, "resumed", s);
+    appending->_copyFrom(source, 5, 70000);
+    EXPECT_EQ(appending->_offset(), 70003);
+    appending->_close(70003);
+    EXPECT_EQ(readFile(root.file("resumed")), "abc" + bytes.substr(5, 70000));
+
+    auto shortened = writer(root, "short", ZyrdtrFileWriterSettings{});
+    EXPECT_THROW(shortened->_copyFrom(source, bytes.size() - 100, 4096), VuriException);
+    ::close(source);
+}
+
 TEST(ZyrdtrFileWriter, TemporaryNames) {
     TempDir root;
     ZyrdtrFileWriterSettings s = atomic();

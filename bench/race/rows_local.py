@@ -1,0 +1,160 @@
+"""The local rows: copies the test client makes within this machine (both
+sides in the client, as a command of the tools API) beside cp and rsync.
+
+  local 1 GiB, no digest      digest=NONE        against cp
+  local 1 GiB, SHA-256        the default digest against cp
+  10,000 x 1 KiB, perms       recursive perms    against rsync -a (cp -a)
+  50,000-file mirror, UPDATE  an up-to-date mirror made by rsync -a first,
+                              mode=UPDATE perms  against rsync -a
+"""
+import os
+
+import harness as H
+
+GIB = 1 << 30
+
+
+def write_big_file(path):
+    """1 GiB of a pattern that no block repeats, read once more so that it
+    sits in the page cache."""
+    block = bytearray(os.urandom(1 << 20))
+    with open(path, "wb") as f:
+        for i in range(GIB >> 20):
+            block[:8] = i.to_bytes(8, "little")
+            f.write(block)
+    os.sync()
+    with open(path, "rb") as f:
+        while f.read(1 << 22):
+            pass
+
+
+def write_tree(top, count, size_of):
+    """count files in directories of 100 each, file i of size_of(i) bytes,
+    with a few modes besides the default."""
+    os.makedirs(top)
+    modes = (0o644, 0o600, 0o755, 0o640)
+    for i in range(count):
+        d = os.path.join(top, "d%03d" % (i // 100))
+        if i % 100 == 0:
+            os.mkdir(d)
+        path = os.path.join(d, "f%03d" % (i % 100))
+        with open(path, "wb") as f:
+            f.write(os.urandom(size_of(i)))
+        os.chmod(path, modes[i % len(modes)])
+
+
+def rows(ctx):
+    client = ctx.client
+    work = ctx.work
+    big = os.path.join(work, "big")
+    small = os.path.join(work, "small")
+    mirror_source = os.path.join(work, "mirror-source")
+    out = os.path.join(work, "out")
+    made = {}
+
+    def big_file():
+        if "big" not in made:
+            write_big_file(big)
+            made["big"] = H.sha256_of(big)
+        os.makedirs(out, exist_ok=True)
+
+    def destination(label, number):
+        return os.path.join(out, "%s-%d" % (label, number))
+
+    def fresh(label):
+        def prepare(number):
+            H.remove(destination(label, number))
+            H.remove(destination(label, number - 1))
+            H.drop_dirty_pages()
+        return prepare
+
+    def same_file(label):
+        def check(number):
+            got = H.sha256_of(destination(label, number))
+            return None if got == made["big"] else "the copy's sha256 differs from the source's"
+        return check
+
+    def file_row(name, words):
+        return H.Row(
+            name,
+            H.Contender("ours", lambda n: client.local(words + ["upload", big, destination("ours", n)]),
+                        fresh("ours"), same_file("ours"), stdin_text="\n"),
+            H.Contender("cp", lambda n: ["cp", big, destination("cp", n)], fresh("cp"), same_file("cp")),
+            setup=big_file)
+
+    def small_tree():
+        if "small" not in made:
+            write_tree(small, 10000, lambda i: 1024)
+            made["small"] = True
+        os.makedirs(out, exist_ok=True)
+
+    def same_tree(source, label):
+        def check(number):
+            return H.compare_trees(source, destination(label, number))
+        return check
+
+    def tree_contender(label, source, command):
+        return H.Contender(label, command, fresh(label), same_tree(source, label),
+                           stdin_text="\n" if label == "ours" else "")
+
+    small_row = H.Row(
+        "local 10,000 x 1 KiB, recursive with permissions",
+        tree_contender("ours", small,
+                       lambda n: client.local(["recursive", "perms", "digest=NONE", "upload", small + "/",
+                                               destination("ours", n)])),
+        tree_contender("rsync -a", small, lambda n: ["rsync", "-a", small + "/", destination("rsync -a", n)]),
+        [tree_contender("cp -a", small, lambda n: ["cp", "-a", small, destination("cp -a", n)])],
+        setup=small_tree)
+
+    # The mirror of 50,000 files of 1 B to 64 KiB, made once by rsync -a so
+    # that every name, size, mode and time matches; each run then finds
+    # nothing to do. The test client copies a source directory into an
+    # existing destination directory, under its own name.
+    mirror_parent = os.path.join(work, "mirror")
+    mirror = os.path.join(mirror_parent, os.path.basename(mirror_source))
+
+    def mirror_tree():
+        if "mirror" not in made:
+            write_tree(mirror_source, 50000, lambda i: 1 + (i * 7919) % 65536)
+            os.mkdir(mirror_parent)
+            H.run_pinned(ctx.cores, ["rsync", "-a", mirror_source + "/", mirror + "/"])
+            made["mirror"] = True
+            if H.compare_trees(mirror_source, mirror):
+                raise H.Failure("rsync -a did not make the mirror")
+            made["source-times"] = times_of(mirror_source)
+
+    def times_of(top):
+        times = {}
+        for d, dirs, files in os.walk(top):
+            for name in dirs + files:
+                path = os.path.join(d, name)
+                times[os.path.relpath(path, top)] = os.lstat(path).st_mtime_ns // 1000000000
+        return times
+
+    # The times are judged to the second: the transfer carries whole
+    # seconds, so that a directory's time set as the walk leaves it loses
+    # its nanoseconds (rsync keeps them).
+    def mirror_unchanged(number):
+        difference = H.compare_trees(mirror_source, mirror)
+        if difference:
+            return difference
+        want = made["source-times"]
+        now = times_of(mirror)
+        changed = sorted(k for k in want if now.get(k) != want[k])
+        return "%d entries' times differ from the source's: %s" % (len(changed), changed[:3]) if changed else None
+
+    mirror_row = H.Row(
+        "local 50,000-file mirror already up to date, UPDATE",
+        H.Contender("ours", lambda n: client.local(["recursive", "perms", "mode=UPDATE", "digest=NONE", "upload",
+                                                    mirror_source, mirror_parent]),
+                    check=mirror_unchanged, stdin_text="\n"),
+        H.Contender("rsync -a", lambda n: ["rsync", "-a", mirror_source + "/", mirror + "/"],
+                    check=mirror_unchanged),
+        setup=mirror_tree)
+
+    return [
+        file_row("local copy 1 GiB warm, no digest", ["digest=NONE"]),
+        file_row("local copy 1 GiB warm, SHA-256 digest", []),
+        small_row,
+        mirror_row,
+    ]

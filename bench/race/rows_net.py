@@ -1,0 +1,266 @@
+"""The network rows: transfers between the test client and the test server
+on this machine beside rsync over ssh and scp, to a throwaway sshd on a
+free loop-back port (made here: a host key, a client key, a configuration
+that takes that key alone, the user who runs the race).
+
+  TCP mirror, UPDATE            an up-to-date mirror made by rsync -a first,
+                                mode=UPDATE perms against
+                                rsync -a -e 'ssh -c aes128-gcm@openssh.com'
+  1 GiB download, SHA-256       the default digest against
+                                scp -c aes128-gcm@openssh.com
+  upload over WebSocket + TLS   against the same upload over TCP (Kelv shown
+                                for reference)
+  four bonded channels          against one channel
+
+Each server serves every round of its row and is stopped after the row,
+pinned to the same cores as the client and the rivals."""
+import os
+import shutil
+import socket
+import subprocess
+import time
+
+import harness as H
+import rows_local
+
+SSHD = "/usr/sbin/sshd"
+AES128_GCM = "aes128-gcm@openssh.com"
+
+
+class NetServer(H.TestServer):
+    """A test server on free loop-back ports serving beneath root, pinned
+    to cores, with the further listeners the options ask for ("wss=0",
+    "kelv=0"): port is the TCP port, ports[name] each further one
+    ("wss", "kelv"). Stopped by stop(), as harness.TestServer is."""
+
+    def __init__(self, ctx, root, options=()):
+        credentials = ctx.credentials
+        argv = ["taskset", "-c", ctx.cores, ctx.programs.server, "127.0.0.1", "0", credentials.key,
+                credentials.cert, credentials.users, "root=" + root,
+                "authorized-keys=" + credentials.authorized_keys] + list(options)
+        wanted = {o.split("=")[0] for o in options if o.split("=")[0] in ("ws", "wss", "kelv")}
+        self.process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+        self.port = None
+        self.ports = {}
+        while self.port is None or wanted - set(self.ports):
+            line = self.process.stdout.readline()
+            if not line.startswith("listening"):
+                self.stop()
+                raise H.Failure("the test server did not listen: %r" % line)
+            name, port = line.split()
+            if name == "listening":
+                self.port = int(port)
+            else:
+                self.ports[name[len("listening-"):]] = int(port)
+        # Nobody reads the session lines: drain them.
+        self._drain = subprocess.Popen(["cat"], stdin=self.process.stdout, stdout=subprocess.DEVNULL)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class SshDaemon:
+    """/usr/sbin/sshd in the foreground on a free loop-back port, pinned to
+    cores, taking the client key made here alone."""
+
+    def __init__(self, directory, cores):
+        if not os.access(SSHD, os.X_OK) or not shutil.which("ssh-keygen"):
+            raise H.Failure("openssh-server is not installed (no %s or ssh-keygen)" % SSHD)
+        os.makedirs(directory, 0o700)
+        quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        for key in ("host_key", "client_key"):
+            subprocess.run(["ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", os.path.join(directory, key)],
+                           **quiet)
+        shutil.copy(os.path.join(directory, "client_key.pub"), os.path.join(directory, "authorized_keys"))
+        os.makedirs("/run/sshd", 0o755, exist_ok=True)
+        self.port = free_port()
+        settings = ["ListenAddress 127.0.0.1", "Port %d" % self.port,
+                    "HostKey " + os.path.join(directory, "host_key"),
+                    "AuthorizedKeysFile " + os.path.join(directory, "authorized_keys"),
+                    "PidFile " + os.path.join(directory, "sshd.pid"), "StrictModes no",
+                    "PasswordAuthentication no", "KbdInteractiveAuthentication no",
+                    "PermitRootLogin prohibit-password", "Subsystem sftp internal-sftp"]
+        config = os.path.join(directory, "sshd_config")
+        with open(config, "w") as f:
+            f.write("\n".join(settings) + "\n")
+        self.process = subprocess.Popen(["taskset", "-c", cores, SSHD, "-D", "-e", "-f", config],
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.options = ["-i", os.path.join(directory, "client_key"), "-o", "StrictHostKeyChecking=no", "-o",
+                        "UserKnownHostsFile=/dev/null", "-o", "BatchMode=yes", "-o", "LogLevel=ERROR"]
+        for _ in range(100):
+            with socket.socket() as s:
+                if s.connect_ex(("127.0.0.1", self.port)) == 0:
+                    return
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.05)
+        self.stop()
+        raise H.Failure("sshd did not listen")
+
+    def ssh_command(self):
+        """rsync's -e: ssh to this daemon with AES-128-GCM."""
+        return " ".join(["ssh", "-p", str(self.port), "-c", AES128_GCM] + self.options)
+
+    def scp(self):
+        return ["scp", "-q", "-c", AES128_GCM, "-P", str(self.port)] + self.options
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+
+
+def rows(ctx):
+    client = ctx.client
+    work = os.path.join(ctx.work, "net")
+    made = {}
+    running = []
+
+    def stop_all():
+        while running:
+            running.pop().stop()
+
+    def server(root, options=()):
+        s = NetServer(ctx, root, options)
+        running.append(s)
+        return s
+
+    def sshd():
+        made["sshds"] = made.get("sshds", 0) + 1
+        daemon = SshDaemon(os.path.join(work, "sshd-%d" % made["sshds"]), ctx.cores)
+        running.append(daemon)
+        return daemon
+
+    def big_file():
+        os.makedirs(work, exist_ok=True)
+        big = os.path.join(work, "big")
+        if "big" not in made:
+            rows_local.write_big_file(big)
+            made["big"] = H.sha256_of(big)
+        return big
+
+    # ---- the up-to-date mirror over TCP --------------------------------
+    mirror_source = os.path.join(work, "mirror-source")
+    mirror_root = os.path.join(work, "mirror-root")
+    mirror = os.path.join(mirror_root, os.path.basename(mirror_source))
+    mirror_ends = {}
+
+    def mirror_setup():
+        if "mirror" not in made:
+            os.makedirs(work, exist_ok=True)
+            rows_local.write_tree(mirror_source, 50000, lambda i: 1 + (i * 7919) % 65536)
+            os.mkdir(mirror_root)
+            H.run_pinned(ctx.cores, ["rsync", "-a", mirror_source + "/", mirror + "/"])
+            if H.compare_trees(mirror_source, mirror):
+                raise H.Failure("rsync -a did not make the mirror")
+            made["mirror"] = True
+        mirror_ends["server"] = server(mirror_root)
+        mirror_ends["sshd"] = sshd()
+
+    def mirror_unchanged(number):
+        return H.compare_trees(mirror_source, mirror)
+
+    mirror_row = H.Row(
+        "TCP 50,000-file mirror already up to date, UPDATE",
+        H.Contender("ours", lambda n: client.remote(mirror_ends["server"].port,
+                                                    ["recursive", "perms", "mode=UPDATE", "upload", mirror_source,
+                                                     "."]),
+                    check=mirror_unchanged, stdin_text="\n"),
+        H.Contender("rsync -a over ssh", lambda n: ["rsync", "-a", "-e", mirror_ends["sshd"].ssh_command(),
+                                                    mirror_source + "/", "127.0.0.1:" + mirror + "/"],
+                    check=mirror_unchanged),
+        setup=mirror_setup, teardown=stop_all)
+
+    # ---- the 1 GiB download --------------------------------------------
+    download_root = os.path.join(work, "download-root")
+    landing = os.path.join(work, "landing")
+    download_ends = {}
+
+    def download_setup():
+        big = big_file()
+        os.makedirs(download_root, exist_ok=True)
+        if not os.path.exists(os.path.join(download_root, "big")):
+            os.link(big, os.path.join(download_root, "big"))
+        os.makedirs(landing, exist_ok=True)
+        download_ends["server"] = server(download_root)
+        download_ends["sshd"] = sshd()
+
+    def landed(label, number):
+        return os.path.join(landing, "%s-%d" % (label.split()[0], number))
+
+    def fresh(label):
+        def prepare(number):
+            H.remove(landed(label, number))
+            H.remove(landed(label, number - 1))
+            H.drop_dirty_pages()
+        return prepare
+
+    def same_big(label):
+        def check(number):
+            got = H.sha256_of(os.path.join(landed(label, number), "big"))
+            return None if got == made["big"] else "the file that landed differs from the source"
+        return check
+
+    def into(label, number):
+        os.makedirs(landed(label, number), exist_ok=True)
+        return landed(label, number)
+
+    download_row = H.Row(
+        "download 1 GiB, AES-128-GCM, SHA-256 digests, one channel",
+        H.Contender("ours", lambda n: client.remote(download_ends["server"].port,
+                                                    ["download", "big", into("ours", n)]),
+                    fresh("ours"), same_big("ours"), stdin_text="\n"),
+        H.Contender("scp", lambda n: download_ends["sshd"].scp() + [
+            "127.0.0.1:" + os.path.join(download_root, "big"), into("scp", n) + "/"], fresh("scp"), same_big("scp")),
+        setup=download_setup, teardown=stop_all)
+
+    # ---- uploads of 1 GiB: the transports, the bonded channels ---------
+    upload_root = os.path.join(work, "upload-root")
+    upload_ends = {}
+
+    def upload_setup(options):
+        def setup():
+            big_file()
+            os.makedirs(upload_root, exist_ok=True)
+            upload_ends["server"] = server(upload_root, options)
+            if "channels=4" in options:
+                upload_ends["one"] = server(upload_root)
+        return setup
+
+    def upload_contender(label, port_of, channels=1, transport="tcp"):
+        directory = lambda n: os.path.join(upload_root, "%s-%d" % (label.split()[0], n))
+
+        def command(number):
+            os.makedirs(directory(number), exist_ok=True)
+            return client.remote(port_of(), ["upload", big_file(), os.path.basename(directory(number))],
+                                 channels=channels, transport=transport)
+
+        def prepare(number):
+            H.remove(directory(number))
+            H.remove(directory(number - 1))
+            H.drop_dirty_pages()
+
+        def check(number):
+            got = H.sha256_of(os.path.join(directory(number), "big"))
+            return None if got == made["big"] else "the file that landed differs from the source"
+        return H.Contender(label, command, prepare, check, stdin_text="\n")
+
+    transports_row = H.Row(
+        "upload 1 GiB over WebSocket with TLS against TCP",
+        upload_contender("wss", lambda: upload_ends["server"].ports["wss"], transport="wss"),
+        upload_contender("tcp", lambda: upload_ends["server"].port),
+        [upload_contender("kelv", lambda: upload_ends["server"].ports["kelv"], transport="kelv")],
+        setup=upload_setup(["wss=0", "kelv=0"]), teardown=stop_all)
+
+    bonded_row = H.Row(
+        "four bonded channels against one, loopback, 1 GiB upload",
+        upload_contender("four", lambda: upload_ends["server"].port, channels=4),
+        upload_contender("one", lambda: upload_ends["one"].port),
+        setup=upload_setup(["channels=4"]), teardown=stop_all)
+
+    return [mirror_row, download_row, transports_row, bonded_row]

@@ -1,0 +1,266 @@
+// Site passwords between the sites repository and a real Secret Service
+// (gnome-keyring on a bus of the test's own): the repository and exported
+// files hold only the obscured empty text, judged by Python's json and the
+// independent reading of the obscured block; the keyring, looked at with
+// Python's secretstorage, holds the passwords.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+#include "client/shell/SimpleCrypt.h"
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskSitePasswordKeyring.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/SpawnedProgram.h"
+#include "testsupport/secretservice/SecretService.h"
+
+namespace {
+
+using kobtest::SecretService;
+
+// The key the site record obscures stored passwords with.
+constexpr quint64 kSitePasswordKey = 0x4b9d2e71a3c5f608ULL;
+
+const QString kIdA = QStringLiteral("{aaaaaaaa-1111-4111-8111-aaaaaaaaaaaa}");
+const QString kIdB = QStringLiteral("{bbbbbbbb-2222-4222-8222-bbbbbbbbbbbb}");
+const QString kIdC = QStringLiteral("{cccccccc-3333-4333-8333-cccccccccccc}");
+const QString kPasswordA = QStringLiteral("sentinel-site-a-pw-\u00e9");
+const QString kPasswordB = QStringLiteral("sentinel-site-b-pw");
+
+struct KeyringSites {
+    std::vector<VeskEPServerConfiguration*> list;
+    ~KeyringSites() { VeskPersistentUtility::deleteServerConfigurations(list); }
+    VeskEPServerConfiguration* find(const QString& id) const {
+        for (auto* s : list) {
+            if (s->matchesId(id)) return s;
+        }
+        return nullptr;
+    }
+};
+
+VeskEPServerConfiguration* passwordSite(const QString& id, const QString& password) {
+    auto* s = new VeskEPServerConfiguration();
+    s->setId(id);
+    s->setName(QStringLiteral("site ") + id.mid(1, 4));
+    s->setPassword(password);
+    return s;
+}
+
+KeyringSites loadRepository() {
+    KeyringSites sites;
+    EXPECT_TRUE(VeskPersistentUtility::loadServerConfigurations(sites.list, nullptr));
+    return sites;
+}
+
+// Python's json reads the file; every site's "password" is read back with
+// the independent reading of the obscured block. Answers id -> plain text.
+std::map<QString, QString> storedSitePasswords(const QString& path) {
+    const char* script = R"(
+import json, sys
+sys.path.insert(0, sys.argv[2])
+import simplecrypt_reference as ref
+import base64
+doc = json.load(open(sys.argv[1]))
+out = {}
+for s in doc["servers"]:
+    r = ref.decode(int(sys.argv[3]), base64.b64decode(s["password"]))
+    out[s["id"]] = bytes.fromhex(r["plain"]).decode() if r["error"] == 0 else "<error %s>" % r["error"]
+json.dump(out, sys.stdout)
+)";
+    const auto r =
+        zyrtest::runCommand({zyrtest::python(), "-c", script, path.toStdString(),
+                             std::string(ZYR_SOURCE_DIR) + "/client/shell/tests", std::to_string(kSitePasswordKey)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::map<QString, QString> out;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+    for (auto it = o.begin(); it != o.end(); ++it) out[it.key()] = it->toString();
+    return out;
+}
+
+std::map<std::string, std::string> keyringItemOf(const QString& id) {
+    return {{"server", VeskSitePasswordKeyring::serviceName().toStdString()}, {"user", id.toStdString()}};
+}
+
+std::string keyringSecretOf(SecretService* service, const QString& id) {
+    const auto items = service->items(keyringItemOf(id));
+    return items.size() == 1 ? items[0].secret : std::string("<") + std::to_string(items.size()) + " items>";
+}
+
+}  // namespace
+
+class VeskSitePasswords : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kobtest::SecretService::haveTools()) GTEST_SKIP() << "no Secret Service tools";
+        service = kobtest::SecretService::shared();
+        ASSERT_NE(service, nullptr) << kobtest::SecretService::failure();
+        QFile::remove(VeskPersistentUtility::serverConfigurationsPath());
+        for (const QString& id : {kIdA, kIdB, kIdC}) VeskSitePasswordKeyring::removePassword(id);
+    }
+    kobtest::SecretService* service = nullptr;
+};
+
+TEST_F(VeskSitePasswords, RepositoryKeepsPasswordsInTheKeyringOnly) {
+    {
+        KeyringSites sites;
+        sites.list = {VeskEPServerConfiguration::asEmpty(nullptr), passwordSite(kIdA, kPasswordA),
+                      passwordSite(kIdB, kPasswordB), passwordSite(kIdC, QString())};
+        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list));
+    }
+    const QString path = VeskPersistentUtility::serverConfigurationsPath();
+    const auto stored = storedSitePasswords(path);
+    ASSERT_EQ(stored.size(), 4u);
+    for (const auto& [id, plain] : stored) EXPECT_EQ(plain, QString()) << id.toStdString();
+
+    EXPECT_EQ(keyringSecretOf(service, kIdA), kPasswordA.toStdString());
+    EXPECT_EQ(keyringSecretOf(service, kIdB), kPasswordB.toStdString());
+    EXPECT_TRUE(service->items(keyringItemOf(kIdC)).empty());
+
+    KeyringSites back = loadRepository();
+    ASSERT_EQ(back.list.size(), 4u);
+    EXPECT_EQ(back.find(kIdA)->password(), kPasswordA);
+    EXPECT_EQ(back.find(kIdB)->password(), kPasswordB);
+    EXPECT_EQ(back.find(kIdC)->password(), QString());
+
+    for (const QString& pw : {kPasswordA, kPasswordB}) EXPECT_EQ(kobtest::filesHolding(pw), QStringList());
+}
+
+// A file written before the keyring holds the password obscured: reading it
+// moves the password into the keyring and writes the file without it,
+// keeping the rest of the file as it was.
+TEST_F(VeskSitePasswords, StoredPasswordOfAnOlderFileMovesToTheKeyring) {
+    SimpleCrypt crypt(kSitePasswordKey);
+    QJsonObject old{{"id", kIdA},
+                    {"name", "old site"},
+                    {"host", "old.example"},
+                    {"password", crypt.encryptToString(kPasswordA)},
+                    {"futureKey", 7}};
+    QJsonObject plain{{"id", kIdB}, {"name", "no password"}, {"password", crypt.encryptToString(QString())}};
+    const QString path = VeskPersistentUtility::serverConfigurationsPath();
+    ASSERT_TRUE(
+        VeskPersistentUtility::saveByteArray(QJsonDocument(QJsonObject{{"servers", QJsonArray{old, plain}}}).toJson(),
+                                             path, QFileDevice::ReadUser | QFileDevice::WriteUser));
+
+    {
+        KeyringSites sites = loadRepository();
+        ASSERT_EQ(sites.list.size(), 2u);
+        EXPECT_EQ(sites.find(kIdA)->password(), kPasswordA);
+        EXPECT_EQ(sites.find(kIdB)->password(), QString());
+    }
+    EXPECT_EQ(keyringSecretOf(service, kIdA), kPasswordA.toStdString());
+    EXPECT_TRUE(service->items(keyringItemOf(kIdB)).empty());
+    const auto stored = storedSitePasswords(path);
+    EXPECT_EQ(stored.at(kIdA), QString());
+    const QJsonObject first =
+        QJsonDocument::fromJson(VeskPersistentUtility::loadByteArray(path)).object()["servers"].toArray()[0].toObject();
+    EXPECT_EQ(first["futureKey"].toInt(), 7);
+    EXPECT_EQ(first["host"].toString(), QStringLiteral("old.example"));
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x7777,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+    // The next read takes it from the keyring.
+    KeyringSites again = loadRepository();
+    EXPECT_EQ(again.find(kIdA)->password(), kPasswordA);
+    EXPECT_EQ(kobtest::filesHolding(kPasswordA), QStringList());
+}
+
+TEST_F(VeskSitePasswords, ExportedFileNeverCarriesAPassword) {
+    const QString exportPath = QString::fromLocal8Bit(qgetenv("HOME")) + QStringLiteral("/exported.json");
+    {
+        KeyringSites sites;
+        sites.list = {passwordSite(kIdA, kPasswordA), passwordSite(kIdB, kPasswordB)};
+        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list, exportPath));
+    }
+    const auto stored = storedSitePasswords(exportPath);
+    ASSERT_EQ(stored.size(), 2u);
+    for (const auto& [id, plain] : stored) EXPECT_EQ(plain, QString()) << id.toStdString();
+    // An export leaves the keyring alone.
+    EXPECT_TRUE(service->items(keyringItemOf(kIdA)).empty());
+    for (const QString& pw : {kPasswordA, kPasswordB}) EXPECT_EQ(kobtest::filesHolding(pw), QStringList());
+
+    // Importing the file reads its sites without passwords.
+    KeyringSites imported;
+    ASSERT_TRUE(VeskPersistentUtility::loadServerConfigurations(imported.list, exportPath, nullptr, true));
+    ASSERT_EQ(imported.list.size(), 2u);
+    EXPECT_EQ(imported.list[0]->password(), QString());
+}
+
+// Saving forgets the passwords of the sites the repository no longer holds;
+// saving a list read before another window changed a password keeps that
+// window's password.
+TEST_F(VeskSitePasswords, SavesForgetDeletedSitesAndKeepOthersChanges) {
+    {
+        KeyringSites sites;
+        sites.list = {passwordSite(kIdA, kPasswordA), passwordSite(kIdB, kPasswordB)};
+        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list));
+    }
+    KeyringSites first = loadRepository();
+    {
+        KeyringSites second = loadRepository();
+        second.find(kIdA)->setPassword(QStringLiteral("changed-by-the-other-window"));
+        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(second.list));
+    }
+    first.find(kIdB)->setName(QStringLiteral("renamed"));
+    ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(first.list));
+    EXPECT_EQ(keyringSecretOf(service, kIdA), "changed-by-the-other-window");
+
+    // Deleting site B from the list and saving removes its item.
+    auto* b = first.find(kIdB);
+    first.list.erase(std::find(first.list.begin(), first.list.end(), b));
+    delete b;
+    ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(first.list));
+    EXPECT_TRUE(service->items(keyringItemOf(kIdB)).empty());
+    EXPECT_EQ(keyringSecretOf(service, kIdA), "changed-by-the-other-window");
+}
+
+// Runs in a child process of the next test only: its bus has no keyring.
+TEST(VeskSitePasswordsChild, WithoutKeyring) {
+    if (qgetenv("KOB_KEYRING_CHILD") != "no-keyring") GTEST_SKIP() << "run by VeskSitePasswordsWithoutKeyring";
+    ASSERT_NE(SecretService::shared(SecretService::Kind::BusOnly), nullptr) << SecretService::failure();
+    int told = 0;
+    VeskSitePasswordKeyring::setUnavailableNotifier([&](const QString&) { ++told; });
+    SimpleCrypt crypt(kSitePasswordKey);
+    const QString path = VeskPersistentUtility::serverConfigurationsPath();
+    const QByteArray file = QJsonDocument(QJsonObject{{"servers", QJsonArray{QJsonObject{
+                                                                      {"id", kIdA},
+                                                                      {"password", crypt.encryptToString(kPasswordA)},
+                                                                  }}}})
+                                .toJson();
+    ASSERT_TRUE(VeskPersistentUtility::saveByteArray(file, path, QFileDevice::ReadUser | QFileDevice::WriteUser));
+    {
+        KeyringSites sites = loadRepository();
+        ASSERT_EQ(sites.list.size(), 1u);
+        EXPECT_EQ(sites.list[0]->password(), kPasswordA);
+    }
+    // With nowhere to move it, the file keeps the password as it had it.
+    EXPECT_EQ(VeskPersistentUtility::loadByteArray(path), file);
+    // This run of the client still knows it after a save; the file does not.
+    {
+        KeyringSites sites = loadRepository();
+        sites.list[0]->setName(QStringLiteral("renamed"));
+        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list));
+    }
+    EXPECT_EQ(storedSitePasswords(path).at(kIdA), QString());
+    EXPECT_EQ(VeskSitePasswordKeyring::password(kIdA), kPasswordA);
+    EXPECT_EQ(told, 1);
+}
+
+TEST(VeskSitePasswordsWithoutKeyring, OlderFileStaysAsItWasUntilSaved) {
+    if (!SecretService::haveTools()) GTEST_SKIP() << "no D-Bus";
+    ::setenv("KOB_KEYRING_CHILD", "no-keyring", 1);
+    zyrtest::SpawnedProgram child(
+        {"/proc/self/exe", "--gtest_filter=VeskSitePasswordsChild.WithoutKeyring", "--gtest_brief=1"});
+    ::unsetenv("KOB_KEYRING_CHILD");
+    std::string output;
+    while (auto line = child.readLine(std::chrono::seconds(60))) output += *line + "\n";
+    const auto status = child.wait(std::chrono::seconds(60));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0) << output;
+    EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
+}

@@ -1,0 +1,440 @@
+// The site editor driven by Qt Test's events: every page fills every field
+// of the site record it edits and reads it back, Save follows the pages'
+// rules, and Restore Defaults and Cancel leave the record alone.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
+#include "client/sites-and-keys/VeskEPKey.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "client/sites-and-keys/VeskEPServerConfigurationTableModel.h"
+#include "client/sites-and-keys/widgets/VeskEPServerConfigurationDialog.h"
+#include "client/sites-and-keys/widgets/tests/SiteWindowTesting.h"
+
+namespace {
+
+using kobtest::child;
+using kobtest::click;
+using kobtest::expectScreenshot;
+using kobtest::press;
+using Site = VeskEPServerConfiguration;
+
+struct Shown {
+    const char* control;
+    QVariant value;
+};
+
+// What a control shows: a text, a checked state, a number or the current
+// entry's data.
+QVariant shownBy(QWidget* dialog, const char* name) {
+    QWidget* w = child<QWidget>(dialog, name);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* e = qobject_cast<QTextEdit*>(w)) return e->toPlainText();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked();
+    if (auto* s = qobject_cast<QSpinBox*>(w)) return s->value();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentData();
+    return QVariant();
+}
+
+void expectShown(QWidget* dialog, const std::vector<Shown>& table) {
+    for (const Shown& s : table) {
+        EXPECT_EQ(shownBy(dialog, s.control), s.value) << s.control;
+    }
+}
+
+void type(QWidget* dialog, const char* name, const QString& text) {
+    QWidget* w = child<QWidget>(dialog, name);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isEnabled()) << name;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
+    QTest::keyClicks(w, text);
+}
+
+void choose(QWidget* dialog, const char* name, const QString& data) {
+    auto* combo = child<QComboBox>(dialog, name);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->isEnabled()) << name;
+    const int at = combo->findData(data);
+    ASSERT_GE(at, 0) << name;
+    combo->setCurrentIndex(at);
+}
+
+void setNumber(QWidget* dialog, const char* name, int value) {
+    auto* spin = child<QSpinBox>(dialog, name);
+    ASSERT_NE(spin, nullptr);
+    ASSERT_TRUE(spin->isEnabled()) << name;
+    spin->selectAll();
+    QTest::keyClicks(spin, QString::number(value));
+    EXPECT_EQ(spin->value(), value) << name;
+}
+
+void tab(VeskEPServerConfigurationDialog& dialog, int page) {
+    dialog.tabWidget()->setCurrentIndex(page);
+    QApplication::processEvents();
+}
+
+class SiteEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Both optional Kelv rows are offered, and two keys are stored: one
+        // the agent can hold and one it cannot.
+        std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
+        ASSERT_NE(prefs, nullptr);
+        prefs->setAdvancedKelvOptionsEnableMssConf(true);
+        prefs->setAdvancedKelvOptionsEnableBufferConf(true);
+        ASSERT_TRUE(VeskPersistentUtility::savePreferences(prefs.get()));
+        QObject holder;
+        std::vector<VeskEPKey*> keys{new VeskEPKey("{k1}", "deploy key", "ed25519", "", "", "", "",
+                                                   VeskEPKey::OPENSSH_BEGIN_LINE_, false, &holder),
+                                     new VeskEPKey("{k2}", "pem key", "rsa", "2048", "", "", "",
+                                                   "-----BEGIN RSA PRIVATE KEY-----", false, &holder)};
+        ASSERT_TRUE(VeskPersistentUtility::saveKeys(keys));
+        model_.load();
+    }
+
+    // An index of the model for the record, which the model holds from now.
+    QModelIndex indexOf(Site* site) {
+        site->setParent(&model_);
+        model_.addItem(QModelIndex(), site);
+        return model_.index(model_.rowCount() - 1, 0);
+    }
+
+    VeskEPServerConfigurationTableModel model_;
+};
+
+TEST_F(SiteEditor, ANewKelvSiteWithAKeyFillsEveryFieldAndReadsItBack) {
+    VeskEPServerConfigurationDialog dialog(QModelIndex(), false, nullptr);
+    dialog.show();
+    Site* site = dialog.toConfiguration();
+    EXPECT_EQ(site->id().size(), 38);
+    EXPECT_FALSE(dialog.saveButton()->isEnabled());
+    expectShown(&dialog, {{"tcp", true},
+                          {"tcpPort", 874},
+                          {"kelvPort", 65520},
+                          {"wssPort", 443},
+                          {"wsPort", 80},
+                          {"encryption", "encrypted"},
+                          {"enableProxy", true},
+                          {"mss", 8956},
+                          {"sendBuffer", "100M"},
+                          {"remoteCache", true}});
+    EXPECT_FALSE(child<QWidget>(&dialog, "kelvPort")->isEnabled());
+
+    type(&dialog, "host", "alpha.example");
+    EXPECT_TRUE(dialog.saveButton()->isEnabled());
+    type(&dialog, "username", "alice");
+    choose(&dialog, "authMethod", Site::AUTH_METHOD_PUBKEY_);
+    EXPECT_FALSE(child<QWidget>(&dialog, "password")->isVisible());
+    choose(&dialog, "privateKey", "{k2}");
+    auto* agent = child<QCheckBox>(&dialog, "sshKeyAgent");
+    EXPECT_TRUE(agent->isVisible());
+    EXPECT_FALSE(agent->isEnabled());
+    EXPECT_FALSE(agent->toolTip().isEmpty());
+    choose(&dialog, "privateKey", "{k1}");
+    EXPECT_TRUE(agent->isEnabled());
+    EXPECT_TRUE(agent->isChecked());
+    click(agent);
+    click(child<QRadioButton>(&dialog, "kelv"));
+    setNumber(&dialog, "kelvPort", 60000);
+    choose(&dialog, "encryption", Site::ESPEC_PLAIN_);
+    expectScreenshot(&dialog, QStringLiteral("editor-fundamental-kelv-key"));
+
+    tab(dialog, 1);
+    choose(&dialog, "congestion", Site::KELV_CC_MODEST_);
+    EXPECT_FALSE(child<QWidget>(&dialog, "mss")->isEnabled());
+    click(child<QCheckBox>(&dialog, "mssAuto"));
+    setNumber(&dialog, "mss", 1400);
+    type(&dialog, "sendBuffer", "64M");
+    type(&dialog, "recvBuffer", "32M");
+    EXPECT_FALSE(child<QWidget>(&dialog, "ignoreCertificate")->isEnabled());
+    expectScreenshot(&dialog, QStringLiteral("editor-protocol-options-kelv"));
+
+    tab(dialog, 2);
+    click(child<QCheckBox>(&dialog, "localRemember"));
+    type(&dialog, "localInitial", "/srv/local");
+    click(child<QCheckBox>(&dialog, "remoteCache"));
+    click(child<QCheckBox>(&dialog, "remoteRemember"));
+    type(&dialog, "remoteInitial", "C:\\data");
+    expectScreenshot(&dialog, QStringLiteral("editor-directories"));
+
+    tab(dialog, 3);
+    type(&dialog, "label", "Round A");
+    type(&dialog, "note", "<b>kept as typed</b>");
+    setNumber(&dialog, "multiConnCount", 7);
+    click(child<QCheckBox>(&dialog, "multiConnDisable"));
+    EXPECT_FALSE(child<QWidget>(&dialog, "multiConnCount")->isEnabled());
+    expectScreenshot(&dialog, QStringLiteral("editor-misc"));
+
+    press(dialog.saveButton());
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(site->host(), QStringLiteral("alpha.example"));
+    EXPECT_EQ(site->username(), QStringLiteral("alice"));
+    EXPECT_EQ(site->authenticationMethod(), Site::AUTH_METHOD_PUBKEY_);
+    EXPECT_EQ(site->keyId(), QStringLiteral("{k1}"));
+    EXPECT_FALSE(site->sshKeyAgent());
+    EXPECT_TRUE(site->password().isEmpty());
+    EXPECT_EQ(site->protocol(), Site::PROTOCOL_KELV_);
+    EXPECT_EQ(site->portNumber(), 60000);
+    EXPECT_EQ(site->encryptionSpec(), Site::ESPEC_PLAIN_);
+    EXPECT_EQ(site->kelvCongestionControlMode(), Site::KELV_CC_MODEST_);
+    EXPECT_FALSE(site->kelvMssAutoDetection());
+    EXPECT_EQ(site->kelvMssBytes(), 1400);
+    EXPECT_EQ(site->kelvSendBufferSize(), QStringLiteral("64M"));
+    EXPECT_EQ(site->kelvRecvBufferSize(), QStringLiteral("32M"));
+    EXPECT_FALSE(site->wssIgnoreServerCertificate());
+    EXPECT_TRUE(site->wsEnableProxy());
+    EXPECT_FALSE(site->wsUseProxyServer());
+    EXPECT_TRUE(site->localRememberLastUsed());
+    EXPECT_EQ(site->localInitialDirectory(), QStringLiteral("/srv/local"));
+    EXPECT_FALSE(site->remoteCacheVisited());
+    EXPECT_TRUE(site->remoteRememberLastUsed());
+    EXPECT_EQ(site->remoteInitialDirectory(), QStringLiteral("C:\\data"));
+    EXPECT_EQ(site->name(), QStringLiteral("Round A"));
+    EXPECT_EQ(site->note(), QStringLiteral("<b>kept as typed</b>"));
+    EXPECT_EQ(site->multiConnConf(), Site::MULTI_CONN_CONF_OFF_);
+    EXPECT_EQ(site->multiConnMcd(), 7);
+    EXPECT_FALSE(site->connectToOldServer1_2());
+
+    const QModelIndex index = indexOf(dialog.takeConfiguration());
+    VeskEPServerConfigurationDialog back(index, true, nullptr);
+    back.show();
+    EXPECT_TRUE(back.saveButton()->isEnabled());
+    expectShown(&back, {{"host", "alpha.example"},
+                        {"username", "alice"},
+                        {"authMethod", "pubkey_auth"},
+                        {"privateKey", "{k1}"},
+                        {"sshKeyAgent", false},
+                        {"kelv", true},
+                        {"kelvPort", 60000},
+                        {"tcpPort", 874},
+                        {"encryption", "plain"},
+                        {"congestion", "modest"},
+                        {"mssAuto", false},
+                        {"mss", 1400},
+                        {"sendBuffer", "64M"},
+                        {"recvBuffer", "32M"},
+                        {"ignoreCertificate", false},
+                        {"enableProxy", true},
+                        {"useProxyServer", false},
+                        {"localRemember", true},
+                        {"localInitial", "/srv/local"},
+                        {"remoteCache", false},
+                        {"remoteRemember", true},
+                        {"remoteInitial", "C:\\data"},
+                        {"label", "Round A"},
+                        {"note", "<b>kept as typed</b>"},
+                        {"multiConnDisable", true},
+                        {"multiConnCount", 7},
+                        {"connectToOldServer", false}});
+    // The stored byte count shows, but stays disabled until a click.
+    EXPECT_FALSE(child<QWidget>(&back, "mss")->isEnabled());
+    EXPECT_TRUE(child<QWidget>(&back, "congestion")->isEnabled());
+}
+
+TEST_F(SiteEditor, AWssSiteWithPasswordAndProxyFillsEveryFieldAndReadsItBack) {
+    auto* stored = Site::asEmpty(nullptr);
+    stored->setId("{w}");
+    stored->setAuthenticationMethod(Site::AUTH_METHOD_PW_);
+    stored->setWsEnableProxy(true);
+    stored->setKeyId("{k1}");
+    stored->setSshKeyAgent(true);
+    stored->setLocalLastUsedDirectory("/was/here");
+    stored->setRemoteLastUsedDirectory("/was/there");
+    const QModelIndex index = indexOf(stored);
+    VeskEPServerConfigurationDialog dialog(index, true, nullptr);
+    dialog.show();
+    type(&dialog, "host", "beta.example");
+    type(&dialog, "password", "s3cret");
+    click(child<QRadioButton>(&dialog, "wss"));
+    EXPECT_FALSE(child<QWidget>(&dialog, "encryption")->isVisible());
+    EXPECT_TRUE(child<QWidget>(&dialog, "tlsLabel")->isVisible());
+    setNumber(&dialog, "wssPort", 8443);
+    tab(dialog, 1);
+    EXPECT_FALSE(child<QWidget>(&dialog, "congestion")->isEnabled());
+    click(child<QCheckBox>(&dialog, "ignoreCertificate"));
+    click(child<QCheckBox>(&dialog, "enableProxy"));
+    EXPECT_FALSE(child<QWidget>(&dialog, "useProxyServer")->isEnabled());
+    click(child<QCheckBox>(&dialog, "enableProxy"));
+    click(child<QCheckBox>(&dialog, "useProxyServer"));
+    type(&dialog, "proxyAddress", "proxy.example");
+    setNumber(&dialog, "proxyPort", 3128);
+    type(&dialog, "bypassList", "a.example;b.example");
+    expectScreenshot(&dialog, QStringLiteral("editor-protocol-options-wss-proxy"));
+    tab(dialog, 3);
+    EXPECT_FALSE(child<QWidget>(&dialog, "connectToOldServer")->isEnabled());
+    setNumber(&dialog, "multiConnCount", 5);
+    tab(dialog, 0);
+    expectScreenshot(&dialog, QStringLiteral("editor-fundamental-wss-password"));
+
+    press(dialog.saveButton());
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(stored->password(), QStringLiteral("s3cret"));
+    EXPECT_EQ(stored->authenticationMethod(), Site::AUTH_METHOD_PW_);
+    // Password authentication leaves the key settings as they were.
+    EXPECT_EQ(stored->keyId(), QStringLiteral("{k1}"));
+    EXPECT_TRUE(stored->sshKeyAgent());
+    EXPECT_EQ(stored->protocol(), Site::PROTOCOL_WSS_);
+    EXPECT_EQ(stored->portNumber(), 8443);
+    EXPECT_EQ(stored->encryptionSpec(), Site::ESPEC_ENCRYPTED_);
+    EXPECT_TRUE(stored->wssIgnoreServerCertificate());
+    EXPECT_TRUE(stored->wsEnableProxy());
+    EXPECT_TRUE(stored->wsUseProxyServer());
+    EXPECT_EQ(stored->wsProxyServerAddress(), QStringLiteral("proxy.example"));
+    EXPECT_EQ(stored->wsProxyServerPortNumber(), 3128);
+    EXPECT_EQ(stored->wsProxyServerBypassList(), QStringLiteral("a.example;b.example"));
+    EXPECT_TRUE(stored->kelvMssAutoDetection());
+    EXPECT_EQ(stored->multiConnMcd(), 5);
+    EXPECT_TRUE(stored->multiConnConf().isEmpty());
+    // Folders no longer remembered are forgotten.
+    EXPECT_TRUE(stored->localLastUsedDirectory().isEmpty());
+    EXPECT_TRUE(stored->remoteLastUsedDirectory().isEmpty());
+
+    VeskEPServerConfigurationDialog back(index, true, nullptr);
+    back.show();
+    expectShown(&back, {{"host", "beta.example"},
+                        {"authMethod", "pw_auth"},
+                        {"password", "s3cret"},
+                        {"wss", true},
+                        {"wssPort", 8443},
+                        {"ignoreCertificate", true},
+                        {"enableProxy", true},
+                        {"useProxyServer", true},
+                        {"proxyAddress", "proxy.example"},
+                        {"proxyPort", 3128},
+                        {"bypassList", "a.example;b.example"},
+                        {"multiConnCount", 5}});
+    EXPECT_TRUE(child<QWidget>(&back, "proxyAddress")->isEnabled());
+    EXPECT_TRUE(child<QWidget>(&back, "ignoreCertificate")->isEnabled());
+    // Cancel leaves the record as it was.
+    type(&back, "host", "changed.example");
+    press(back.cancelButton());
+    EXPECT_EQ(back.result(), QDialog::Rejected);
+    EXPECT_EQ(stored->host(), QStringLiteral("beta.example"));
+}
+
+TEST_F(SiteEditor, TheOldServerOptionFallsBackToTcpAndIsSaved) {
+    auto* stored = Site::asEmpty(nullptr);
+    stored->setId("{o}");
+    stored->setHost("old.example");
+    stored->setProtocol(Site::PROTOCOL_WS_);
+    stored->setPortNumber(8080);
+    stored->setConnectToOldServer1_2(true);
+    stored->setAuthenticationMethod(Site::AUTH_METHOD_PW_);
+    stored->setEncryptionSpec(Site::ESPEC_ENCRYPTED_);
+    const QModelIndex index = indexOf(stored);
+    VeskEPServerConfigurationDialog dialog(index, true, nullptr);
+    dialog.show();
+    expectShown(&dialog, {{"tcp", true}, {"tcpPort", 874}, {"connectToOldServer", true}});
+    EXPECT_FALSE(child<QWidget>(&dialog, "ws")->isEnabled());
+    EXPECT_FALSE(child<QWidget>(&dialog, "multiConnDisable")->isEnabled());
+    press(dialog.saveButton());
+    EXPECT_EQ(stored->protocol(), Site::PROTOCOL_TCP_);
+    EXPECT_EQ(stored->portNumber(), 874);
+    EXPECT_TRUE(stored->connectToOldServer1_2());
+
+    VeskEPServerConfigurationDialog again(index, true, nullptr);
+    again.show();
+    tab(again, 3);
+    click(child<QCheckBox>(&again, "connectToOldServer"));
+    EXPECT_TRUE(child<QWidget>(&again, "ws")->isEnabled());
+    EXPECT_TRUE(child<QWidget>(&again, "wsPort")->isEnabled());
+    press(again.saveButton());
+    EXPECT_FALSE(stored->connectToOldServer1_2());
+}
+
+TEST_F(SiteEditor, SaveFollowsTheHostAndTheDirectoryRules) {
+    VeskEPServerConfigurationDialog dialog(QModelIndex(), false, nullptr);
+    dialog.show();
+    type(&dialog, "host", "h");
+    tab(dialog, 2);
+    const struct {
+        const char* local;
+        const char* remote;
+        bool saves;
+    } cases[] = {
+        {"", "", true},         {"documents", "", false}, {"/Users/me", "", true},
+        {"", "C:\\data", true}, {"", "c:/data", true},    {"", "data", false},
+        {"", "C:", false},      {"", "/srv", true},       {"/a", "D:\\x", true},
+    };
+    for (const auto& c : cases) {
+        type(&dialog, "localInitial", c.local);
+        type(&dialog, "remoteInitial", c.remote);
+        EXPECT_EQ(dialog.saveButton()->isEnabled(), c.saves) << c.local << " | " << c.remote;
+    }
+    type(&dialog, "remoteInitial", "");
+    tab(dialog, 0);
+    child<QLineEdit>(&dialog, "host")->clear();
+    EXPECT_FALSE(dialog.saveButton()->isEnabled());
+}
+
+TEST_F(SiteEditor, RestoreDefaultsChangesTheControlsOnlyAndSaysSo) {
+    auto* stored = Site::asEmpty(nullptr);
+    stored->setId("{r}");
+    stored->setHost("keep.example");
+    stored->setProtocol(Site::PROTOCOL_KELV_);
+    stored->setPortNumber(61000);
+    stored->setEncryptionSpec(Site::ESPEC_PLAIN_);
+    stored->setConnectToOldServer1_2(true);
+    stored->setName("keep name");
+    const QModelIndex index = indexOf(stored);
+    VeskEPServerConfigurationDialog dialog(index, true, nullptr);
+    dialog.show();
+    QString shownText;
+    kobtest::whenModal<QMessageBox>([&](QMessageBox* box) {
+        shownText = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    press(dialog.restoreDefaultsButton());
+    EXPECT_EQ(shownText, QStringLiteral("The default configuration was restored."));
+    expectShown(&dialog, {{"tcp", true},
+                          {"tcpPort", 874},
+                          {"kelvPort", 65520},
+                          {"encryption", "encrypted"},
+                          {"host", "keep.example"},
+                          {"connectToOldServer", false},
+                          {"label", "keep name"}});
+    EXPECT_EQ(stored->protocol(), Site::PROTOCOL_KELV_);
+    EXPECT_TRUE(stored->connectToOldServer1_2());
+}
+
+}  // namespace
+
+namespace {
+
+// Return presses Save once it is enabled, and no other button before.
+TEST_F(SiteEditor, ReturnPressesSaveOnlyWhenTheSiteCanBeSaved) {
+    VeskEPServerConfigurationDialog dialog(QModelIndex(), false, nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* host = child<QLineEdit>(&dialog, "host");
+    host->setFocus();
+    QSignalSpy restored(dialog.restoreDefaultsButton(), &QPushButton::clicked);
+    QSignalSpy cancelled(dialog.cancelButton(), &QPushButton::clicked);
+    QTest::keyClick(host, Qt::Key_Return);
+    EXPECT_EQ(restored.count(), 0);
+    EXPECT_EQ(cancelled.count(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClicks(host, "r.example");
+    QTest::keyClick(host, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.toConfiguration()->host(), QStringLiteral("r.example"));
+}
+
+}  // namespace
