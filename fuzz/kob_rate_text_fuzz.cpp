@@ -3,23 +3,15 @@
 // "Unlimited") or the text as given with its positive value.
 #include <QObject>
 #include <QString>
-#include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
 
 #include "client/shell/VeskSpeedLimit.h"
 #include "client/shell/VeskUtility.h"
-
-namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-}  // namespace
+#include "fuzz/KobTextFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool installed = (qInstallMessageHandler(quiet), true);
-    (void)installed;
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString text = kobfuzz::quietTextOf(data, size);
     int64_t value = -7;
     const QString shown = VeskUtility::speedLimitNormalized(text, value);
     if (value < 0 || (value > 0 && shown != text) || (value == 0 && shown != QLatin1String("Unlimited"))) abort();

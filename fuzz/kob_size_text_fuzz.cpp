@@ -2,22 +2,14 @@
 // and the rsync grammar of the synchronisation's size bounds. Neither may
 // crash, and their answers keep their contracts.
 #include <QString>
-#include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
 
 #include "client/shell/VeskUtility.h"
-
-namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-}  // namespace
+#include "fuzz/KobTextFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool installed = (qInstallMessageHandler(quiet), true);
-    (void)installed;
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString text = kobfuzz::quietTextOf(data, size);
     const int64_t withByte = VeskUtility::fromFormattedDataSize(text, false);
     const int64_t withoutByte = VeskUtility::fromFormattedDataSize(text, true);
     if (withByte < -1 || withoutByte < -1 || withByte == INT64_MAX) abort();

@@ -16,7 +16,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales-all
   # outside tools the tests and benchmarks compare against
-  openssl openssh-client openssh-server putty-tools rsync xxhash rhash python3 python3-cryptography python3-bcrypt strace
+  openssl openssh-client openssh-server putty-tools argon2 rsync xxhash rhash python3 python3-cryptography python3-bcrypt strace
   inotify-tools
   # real WebSocket peers and HTTP proxies; network namespaces for the link emulator
   python3-websockets tinyproxy squid apache2-utils iproute2

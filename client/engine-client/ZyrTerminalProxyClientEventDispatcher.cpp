@@ -138,6 +138,7 @@ uint16_t ZyrTerminalProxyClientEventDispatcher::notifyCmdReqOperationConfirm(__Z
 }
 
 void ZyrTerminalProxyClientEventDispatcher::stop() {
+    std::lock_guard<std::mutex> lock(_lock);
     _stopRequested = true;
     _wakeUp.notify_all();
 }
@@ -246,7 +247,9 @@ void ZyrTerminalProxyClientEventDispatcher::run() {
         {
             std::unique_lock<std::mutex> lock(_lock);
             if (_queue.empty()) {
-                _wakeUp.wait_for(lock, std::chrono::milliseconds(16));
+                // A question and the stop wake it; the timed wait is a
+                // safety net only.
+                if (!_stopRequested) _wakeUp.wait_for(lock, std::chrono::milliseconds(100));
                 continue;
             }
             event = std::move(_queue.front());

@@ -190,7 +190,7 @@ uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& respon
                 messages::releaseResponse(_responseSlot);
                 result = kFailed;
             }
-            messages::releaseRequest(_requestSlot);
+            _sender->releaseRequest(_requestSlot);
             _requestSlot = nullptr;
             _responseSlot = nullptr;
             _exchangeCondition.notify_all();
@@ -354,7 +354,7 @@ void ZyrTerminalProxyClientHandler::_assembleTerminalNotification(__ZYRTPIPC_DAT
 }
 
 void ZyrTerminalProxyClientHandler::_completePending() {
-    const PendingNotification n = *_pending;
+    const ZyrTerminalProxyClientPendingNotification n = *_pending;
     _pending.reset();
     const uint16_t code = n.command << 8 | n.flags;
     try {

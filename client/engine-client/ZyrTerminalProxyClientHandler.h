@@ -62,6 +62,18 @@ struct ZyrTerminalProxyClientAnswer {
     ~ZyrTerminalProxyClientAnswer();
 };
 
+// A terminal-level notification while its values come in.
+struct ZyrTerminalProxyClientPendingNotification {
+    uint8_t command = 0;
+    uint8_t flags = 0;
+    int texts = 0;
+    std::string text[3];
+    uint16_t value16 = 0;
+    int32_t value32 = 0;
+    int values64 = 0;
+    uint64_t value64[2] = {0, 0};
+};
+
 class ZyrTerminalProxyClientHandler {
 public:
     // Results of the exchange.
@@ -128,17 +140,6 @@ private:
     void _assembleTerminalNotification(__ZYRTPIPC_DATA* data);
     void _completePending();
 
-    struct PendingNotification {
-        uint8_t command = 0;
-        uint8_t flags = 0;
-        int texts = 0;
-        std::string text[3];
-        uint16_t value16 = 0;
-        int32_t value32 = 0;
-        int values64 = 0;
-        uint64_t value64[2] = {0, 0};
-    };
-
     ZYRTPIPC_FILTER* _channel;
     ZyrTerminalProxyClient* _client;
     std::mutex _directoryLock;
@@ -156,7 +157,7 @@ private:
 
     std::mutex _registryLock;
     std::map<uint32_t, ZyrTerminalProxyClientOperation*> _registry;
-    std::optional<PendingNotification> _pending;
+    std::optional<ZyrTerminalProxyClientPendingNotification> _pending;
 };
 
 }  // namespace zyrtpc

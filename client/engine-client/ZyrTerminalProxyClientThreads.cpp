@@ -52,18 +52,44 @@ void ZyrTerminalProxyClientSender::_disable(uint16_t error) {
     _errno = error;
 }
 
+void ZyrTerminalProxyClientSender::stop() {
+    std::lock_guard<std::mutex> lock(_queueLock);
+    _stopRequested = true;
+    _queueCondition.notify_all();
+}
+
+// Every push and the stop wake the thread, so an idle sender sleeps: its
+// timed wait is only a safety net, long enough to cost nothing.
 bool ZyrTerminalProxyClientSender::_nextMessage(Message& message) {
     std::unique_lock<std::mutex> lock(_queueLock);
     if (!_stopRequested) {
         while (!_disabled && _queue.empty()) {
-            _queueCondition.wait_for(lock, std::chrono::milliseconds(1));
+            _queueCondition.wait_for(lock, std::chrono::milliseconds(100));
             if (_stopRequested || _disabled) break;
         }
     }
     if (_queue.empty()) return false;
     message = _queue.front();
     _queue.pop_front();
+    _writing = message.message;
     return true;
+}
+
+void ZyrTerminalProxyClientSender::releaseRequest(__ZYRTPIPC_CMD_REQ* request) {
+    if (request == nullptr) return;
+    std::lock_guard<std::mutex> lock(_queueLock);
+    for (auto it = _queue.begin(); it != _queue.end(); ++it) {
+        if (it->message == request) {
+            _queue.erase(it);
+            messages::releaseRequest(request);
+            return;
+        }
+    }
+    if (_writing == request) {
+        _releaseAfterWrite = true;
+        return;
+    }
+    messages::releaseRequest(request);
 }
 
 void ZyrTerminalProxyClientSender::run() {
@@ -79,6 +105,12 @@ void ZyrTerminalProxyClientSender::run() {
             written = messages::sendRequest(_channel, static_cast<__ZYRTPIPC_CMD_REQ*>(message.message));
         } else {
             written = messages::sendResponse(_channel, static_cast<__ZYRTPIPC_CMD_RESP*>(message.message));
+        }
+        {
+            std::lock_guard<std::mutex> lock(_queueLock);
+            if (_releaseAfterWrite) messages::releaseRequest(static_cast<__ZYRTPIPC_CMD_REQ*>(message.message));
+            _releaseAfterWrite = false;
+            _writing = nullptr;
         }
         if (written != 0) {
             qInfo("kob::zyrtpc::sender::run write failed (errno=%d).", written);

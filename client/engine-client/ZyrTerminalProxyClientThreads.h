@@ -24,7 +24,12 @@ public:
     // 0 queued, 127 refused (disabled or finished).
     uint16_t pushComReq(__ZYRTPIPC_CMD_REQ* request);
     uint16_t pushComResp(__ZYRTPIPC_CMD_RESP* response);
-    void stop() { _stopRequested = true; }
+    // Releases a request whose exchange has ended: at once when it was
+    // written, unwritten when it still waits in the queue, after its write
+    // when that is under way (an answer can come before its request left).
+    void releaseRequest(__ZYRTPIPC_CMD_REQ* request);
+    // Also wakes the thread, which then ends without waiting out its wait.
+    void stop();
     void run() override;
     bool isFinished() const { return _finished; }
     uint16_t getErrno() const { return _errno; }
@@ -47,6 +52,8 @@ private:
     std::condition_variable _queueCondition;
     bool _disabled = false;
     std::deque<Message> _queue;
+    void* _writing = nullptr;
+    bool _releaseAfterWrite = false;
 };
 
 class ZyrTerminalProxyClientReceiver : public ZyrTerminalProxyClientThread {

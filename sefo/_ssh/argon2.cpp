@@ -74,16 +74,21 @@ inline void GB(uint64_t& a, uint64_t& b, uint64_t& c, uint64_t& d) {
     b = rotr(b ^ c, 63);
 }
 
-// The permutation P over sixteen words picked by their indices.
-inline void P(uint64_t* v, const int* idx) {
-    GB(v[idx[0]], v[idx[4]], v[idx[8]], v[idx[12]]);
-    GB(v[idx[1]], v[idx[5]], v[idx[9]], v[idx[13]]);
-    GB(v[idx[2]], v[idx[6]], v[idx[10]], v[idx[14]]);
-    GB(v[idx[3]], v[idx[7]], v[idx[11]], v[idx[15]]);
-    GB(v[idx[0]], v[idx[5]], v[idx[10]], v[idx[15]]);
-    GB(v[idx[1]], v[idx[6]], v[idx[11]], v[idx[12]]);
-    GB(v[idx[2]], v[idx[7]], v[idx[8]], v[idx[13]]);
-    GB(v[idx[3]], v[idx[4]], v[idx[9]], v[idx[14]]);
+// The permutation P over sixteen words at fixed offsets from a base: the
+// offsets are constants, so that the words stay in registers.
+constexpr int kRowOffsets[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+constexpr int kColumnOffsets[16] = {0, 1, 16, 17, 32, 33, 48, 49, 64, 65, 80, 81, 96, 97, 112, 113};
+
+template <const int* O>
+inline void P(uint64_t* v) {
+    GB(v[O[0]], v[O[4]], v[O[8]], v[O[12]]);
+    GB(v[O[1]], v[O[5]], v[O[9]], v[O[13]]);
+    GB(v[O[2]], v[O[6]], v[O[10]], v[O[14]]);
+    GB(v[O[3]], v[O[7]], v[O[11]], v[O[15]]);
+    GB(v[O[0]], v[O[5]], v[O[10]], v[O[15]]);
+    GB(v[O[1]], v[O[6]], v[O[11]], v[O[12]]);
+    GB(v[O[2]], v[O[7]], v[O[8]], v[O[13]]);
+    GB(v[O[3]], v[O[4]], v[O[9]], v[O[14]]);
 }
 
 // out = G(x, y), or out ^= G(x, y) when combining into an old block. R and
@@ -93,19 +98,11 @@ void G_xor(Block* out, const Block* x, const Block* y, bool combine, Block* R, B
         R->v[i] = x->v[i] ^ y->v[i];
     }
     std::memcpy(Q, R, sizeof *Q);
-    int idx[16];
     for (int row = 0; row < 8; ++row) {
-        for (int k = 0; k < 16; ++k) {
-            idx[k] = 16 * row + k;
-        }
-        P(Q->v, idx);
+        P<kRowOffsets>(Q->v + 16 * row);
     }
     for (int col = 0; col < 8; ++col) {
-        for (int k = 0; k < 8; ++k) {
-            idx[2 * k] = 2 * col + 16 * k;
-            idx[2 * k + 1] = 2 * col + 16 * k + 1;
-        }
-        P(Q->v, idx);
+        P<kColumnOffsets>(Q->v + 2 * col);
     }
     if (combine) {
         for (size_t i = 0; i < kWords; ++i) {

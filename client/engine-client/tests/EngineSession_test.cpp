@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -553,6 +554,31 @@ TEST_F(EngineSession, NoSecretReachesAnyLogOfTheClientOrTheEngine) {
         }
     }
     EXPECT_TRUE(sawEngineLog && sawClientLog);
+}
+
+// The threads wait in timed waits of 1 ms (sender) and 16 ms (dispatcher)
+// and the receiver blocks in its read: an idle session is nearly free.
+TEST_F(EngineSession, AnIdleConnectedSessionCostsUnderOnePercentOfACore) {
+    configure(kTransports[0], startServer(kTransports[0]), QString::fromLatin1(kUser));
+    std::unique_ptr<ZyrTerminalProxyClient> client(
+        ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+    ASSERT_TRUE(client->_connect());
+    std::this_thread::sleep_for(200ms);
+    auto cpu = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    };
+    const auto cpuBefore = cpu();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(3s);
+    const double share = std::chrono::duration<double>(cpu() - cpuBefore).count() /
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    std::printf("idle session: %.3f %% of a core\n", share * 100);
+    EXPECT_LT(share, 0.01);
+    EXPECT_TRUE(client->_touch());
+    client->_close();
 }
 
 TEST_F(EngineSession, TheBannerIsTheEnginesVersionAndItsRunIsReaped) {

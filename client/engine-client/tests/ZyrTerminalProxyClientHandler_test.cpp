@@ -278,7 +278,10 @@ TEST_F(Handler, AReceiverThatDiesReleasesAWaitingCallerWithTheDisconnectedFailur
         EXPECT_TRUE(e.disconnected());
     }
     hangUp.join();
-    EXPECT_EQ(handler->pushCmdReq(isWorking(), true, -1), ZyrTerminalProxyClientHandler::kFailed);
+    // A refused request stays the caller's.
+    __ZYRTPIPC_CMD_REQ* refused = isWorking();
+    EXPECT_EQ(handler->pushCmdReq(refused, true, -1), ZyrTerminalProxyClientHandler::kFailed);
+    messages::releaseRequest(refused);
 }
 
 // A notification is its signal code and the values after it. A broken one

@@ -1,0 +1,26 @@
+#pragma once
+// Loading and generating keys off the calling thread: a key derivation
+// (bcrypt rounds, Argon2 memory and passes from the file) or an RSA
+// generation may take seconds, and a window waits for the future's result
+// through a QFutureWatcher while its event loop runs on.
+#include <QByteArray>
+#include <QFuture>
+#include <QString>
+#include <memory>
+
+#include "client/sites-and-keys/keys/VeskPrivateKey.h"
+
+using VeskPrivateKeyPointer = std::shared_ptr<VeskPrivateKey>;
+
+struct VeskPrivateKeyTasks {
+    // VeskPrivateKey::load of text with the passphrase (empty: none) on a
+    // worker thread; the passphrase copy is wiped there once used. The
+    // result is null when the key does not load.
+    static QFuture<VeskPrivateKeyPointer> load(const QByteArray& text, const QByteArray& passphrase);
+    // VeskPrivateKey::generate on a worker thread.
+    static QFuture<VeskPrivateKeyPointer> generate(int bits);
+    // key->dump with the passphrase (empty: none; encrypted PKCS#8 runs
+    // PBKDF2) on a worker thread; the caller leaves the key alone until
+    // the result is there. Empty when the key cannot be written.
+    static QFuture<QString> dump(const VeskPrivateKeyPointer& key, const QByteArray& passphrase);
+};

@@ -1,0 +1,328 @@
+// The readers' own rules: recognition by the first line, the PuTTY MAC, the
+// checks of loaded keys, the bounds of the derivations and the passphrase.
+#include <gtest/gtest.h>
+#include <openssl/bn.h>
+
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <memory>
+
+#include "client/sites-and-keys/keys/VeskPrivateKey.h"
+#include "client/sites-and-keys/keys/VeskPublicKey.h"
+#include "client/sites-and-keys/keys/tests/KeyFiles.h"
+#include "client/sites-and-keys/keys/tests/KeyTools.h"
+
+namespace {
+
+using keytools::run;
+
+std::unique_ptr<VeskPrivateKey> loadKey(const QByteArray& text, const char* passphrase = nullptr) {
+    return std::unique_ptr<VeskPrivateKey>(VeskPrivateKey::load(text, passphrase, nullptr, nullptr));
+}
+
+TEST(VeskKeyReaders, TheFirstNonEmptyLineTellsTheForm) {
+    struct Case {
+        QByteArray text;
+        QString marker;
+        int flag;  // 0 openssl, 1 openssh, 2 putty2, 3 putty3, -1 none
+    };
+    const std::vector<Case> cases = {
+        {"-----begin rsa private key-----\n", VeskPrivateKey::PKCS1_RSA_BEGIN_LINE_, 0},
+        {"\r\n\n-----BEGIN PRIVATE KEY-----\r\n", VeskPrivateKey::PKCS8_BEGIN_LINE_, 0},
+        {"-----BEGIN EC PRIVATE KEY-----\n", VeskPrivateKey::SEC1_EC_BEGIN_LINE_, 0},
+        {"-----BEGIN ENCRYPTED PRIVATE KEY-----\n", VeskPrivateKey::PKCS8_ENCRYPTED_BEGIN_LINE_, 0},
+        {"-----Begin OpenSSH Private Key-----\n", VeskPrivateKey::OPENSSH_BEGIN_LINE_, 1},
+        {"PuTTY-User-Key-File-2: ssh-rsa\n", VeskPrivateKey::PUTTY2_MARKER_, 2},
+        {"PuTTY-User-Key-File-3: ssh-ed25519\n", VeskPrivateKey::PUTTY3_MARKER_, 3},
+        {" -----BEGIN RSA PRIVATE KEY-----\n", "", -1},
+        {"-----BEGIN RSA PRIVATE KEY----- \n", "", -1},
+        {"-----BEGIN PUBLIC KEY-----\n", "", -1},
+        {"comment\nPuTTY-User-Key-File-2: ssh-rsa\n", "", -1},
+        {"puttY-User-Key-File-2: ssh-rsa\n", "", -1},
+        {"", "", -1},
+        {"\n\r\n  \n", "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        bool flags[4] = {true, true, true, true};
+        EXPECT_EQ(VeskPrivateKey::_detectsLoadingKeyFormat(c.text, &flags[0], &flags[1], &flags[2], &flags[3]),
+                  c.marker);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(flags[i], i == c.flag) << i;
+        if (c.flag < 0) {
+            EXPECT_EQ(loadKey(c.text), nullptr);
+        }
+    }
+}
+
+class VeskKeyReaderFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!keytools::have("puttygen") || !keytools::have("ssh-keygen")) GTEST_SKIP() << "a key tool is missing";
+        keytools::write(dir.filePath("empty"), "");
+    }
+    QByteArray putty(const QStringList& type, const QString& name) {
+        const QString path = dir.filePath(name);
+        const auto r = run(QStringList{"puttygen", "-q", "-C", "a comment", "-o", path, "-O", "private", "--ppk-param",
+                                       "version=2", "--new-passphrase", dir.filePath("empty")} +
+                           type);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        return keytools::readAll(path);
+    }
+    QByteArray ssh(const QStringList& args, const QString& name) {
+        const QString path = dir.filePath(name);
+        EXPECT_EQ(run(QStringList{"ssh-keygen", "-q", "-f", path} + args).status, 0);
+        return keytools::readAll(path);
+    }
+    QTemporaryDir dir;
+};
+
+// The MAC covers the comment and the public blob: changing either fails
+// the file, and so does a file without its MAC line.
+TEST_F(VeskKeyReaderFiles, APuttyFileWhoseCommentOrPublicBlobChangedFailsItsMac) {
+    const QByteArray text = putty({"-t", "ed25519"}, "a");
+    const QByteArray other = putty({"-t", "ed25519"}, "b");
+    ASSERT_NE(loadKey(text), nullptr);
+    QByteArray comment = text;
+    comment.replace("Comment: a comment", "Comment: b comment");
+    EXPECT_EQ(loadKey(comment), nullptr);
+    keyfiles::Ppk mixed = keyfiles::Ppk::parse(text);
+    const QByteArray ownPublic = mixed.publicBlob.toBase64();
+    QByteArray swapped = text;
+    swapped.replace(ownPublic.left(64), keyfiles::Ppk::parse(other).publicBlob.toBase64().left(64));
+    ASSERT_NE(swapped, text);
+    EXPECT_EQ(loadKey(swapped), nullptr);
+    QByteArray noMac = text.left(text.indexOf("Private-MAC"));
+    EXPECT_EQ(loadKey(noMac), nullptr);
+    // The helper's own file, with a fresh MAC, loads.
+    EXPECT_NE(loadKey(mixed.write()), nullptr);
+}
+
+// A file whose public half belongs to another key than its private half is
+// refused, even with a MAC that matches: RSA, ECDSA and Ed25519.
+TEST_F(VeskKeyReaderFiles, AKeyWhoseHalvesDisagreeIsRefused) {
+    for (const QStringList& type : {QStringList{"-t", "rsa", "-b", "2048"}, QStringList{"-t", "ecdsa", "-b", "256"},
+                                    QStringList{"-t", "ed25519"}}) {
+        SCOPED_TRACE(type.join(' ').toStdString());
+        keyfiles::Ppk a = keyfiles::Ppk::parse(putty(type, "a"));
+        const keyfiles::Ppk b = keyfiles::Ppk::parse(putty(type, "b"));
+        ASSERT_NE(loadKey(a.write()), nullptr);
+        a.privateBlob = b.privateBlob;
+        EXPECT_EQ(loadKey(a.write()), nullptr);
+    }
+}
+
+TEST(VeskKeyReaders, MpintsAreNonNegativeAndBounded) {
+    struct Case {
+        QByteArray bytes;
+        int expectedBits;  // -1: refused
+    };
+    for (const Case& c : {Case{"", 0}, Case{QByteArray("\x00\x80", 2), 8}, Case{QByteArray("\x7f", 1), 7},
+                          Case{QByteArray("\x80\x01", 2), -1}, Case{QByteArray("\xff", 1), -1},
+                          Case{QByteArray(2049, '\x01'), 16385}, Case{QByteArray(2050, '\x01'), -1}}) {
+        BIGNUM* n = VeskPrivateKey::_createBigNumberFromMpInt(
+            reinterpret_cast<const unsigned char*>(c.bytes.constData()), int(c.bytes.size()));
+        if (c.expectedBits < 0) {
+            EXPECT_EQ(n, nullptr) << c.bytes.toHex().left(8).toStdString();
+        } else {
+            ASSERT_NE(n, nullptr);
+            EXPECT_EQ(BN_num_bits(n), c.expectedBits);
+            EXPECT_FALSE(BN_is_negative(n));
+        }
+        BN_clear_free(n);
+    }
+}
+
+// Key-derivation parameters from a file that ask for more than the bounds
+// are refused at once instead of running: bcrypt rounds, Argon2 memory and
+// passes.
+TEST_F(VeskKeyReaderFiles, UnboundedDerivationParametersAreRefusedAtOnce) {
+    const QByteArray text = ssh({"-t", "ed25519", "-N", "secret words", "-a", "16"}, "ssh");
+    ASSERT_NE(loadKey(text, "secret words"), nullptr);
+    const int begin = text.indexOf('\n') + 1;
+    const int end = text.indexOf("-----END");
+    QByteArray body = QByteArray::fromBase64(text.mid(begin, end - begin));
+    // magic, cipher "aes256-ctr", kdf "bcrypt", then the options' length,
+    // the salt and the rounds.
+    const int rounds = 15 + 4 + 10 + 4 + 6 + 4 + 4 + 16;
+    ASSERT_EQ(body.mid(rounds, 4), QByteArray("\x00\x00\x00\x10", 4));
+    body.replace(rounds, 4, QByteArray("\xff\xff\xff\xff", 4));
+    const QByteArray hostile =
+        "-----BEGIN OPENSSH PRIVATE KEY-----\n" + body.toBase64() + "\n-----END OPENSSH PRIVATE KEY-----\n";
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(loadKey(hostile, "secret words"), nullptr);
+
+    const QString ppk = dir.filePath("v3");
+    keytools::write(dir.filePath("pass"), "secret words\n");
+    ASSERT_EQ(run({"puttygen", "-q", "-t", "ed25519", "-o", ppk, "--ppk-param", "memory=8192,passes=2",
+                   "--new-passphrase", dir.filePath("pass")})
+                  .status,
+              0);
+    const QByteArray v3 = keytools::readAll(ppk);
+    ASSERT_NE(loadKey(v3, "secret words"), nullptr);
+    for (const auto& [from, to] :
+         {std::pair<QByteArray, QByteArray>{"Argon2-Memory: 8192", "Argon2-Memory: 4294967295"},
+          {"Argon2-Passes: 2", "Argon2-Passes: 100000"},
+          {"Argon2-Parallelism: 1", "Argon2-Parallelism: 4000"}}) {
+        QByteArray changed = v3;
+        changed.replace(from, to);
+        ASSERT_NE(changed, v3) << from.toStdString();
+        EXPECT_EQ(loadKey(changed, "secret words"), nullptr) << to.toStdString();
+    }
+    EXPECT_LT(timer.elapsed(), 2000);
+}
+
+int givePassphrase(char* buf, int size, int, void* data) {
+    auto* state = static_cast<std::pair<QByteArray, int>*>(data);
+    ++state->second;
+    const int n = std::min(int(state->first.size()), size);
+    std::memcpy(buf, state->first.constData(), size_t(n));
+    return n;
+}
+
+// Without a passphrase argument the callback is asked once; a passphrase
+// of 255 bytes is taken, one of 256 refused, from either source.
+TEST_F(VeskKeyReaderFiles, ThePassphraseComesFromTheCallbackOnceAndIsShorterThan256Bytes) {
+    const QByteArray text = ssh({"-t", "ed25519", "-N", "secret words"}, "ssh");
+    std::pair<QByteArray, int> state{"secret words", 0};
+    std::unique_ptr<VeskPrivateKey> key(VeskPrivateKey::load(text, nullptr, givePassphrase, &state));
+    EXPECT_NE(key, nullptr);
+    EXPECT_EQ(state.second, 1);
+    // An empty passphrase argument with an encrypted PEM file asks too.
+    const QString pem = dir.filePath("pem");
+    ssh({"-t", "ecdsa", "-N", "secret words", "-m", "PKCS8"}, "pem");
+    state.second = 0;
+    key.reset(VeskPrivateKey::load(keytools::readAll(pem), "", givePassphrase, &state));
+    EXPECT_NE(key, nullptr);
+    EXPECT_GE(state.second, 1);
+
+    for (int length : {255, 256}) {
+        const QByteArray passphrase(length, 'p');
+        VeskSecretBytes out;
+        EXPECT_EQ(VeskPrivateKey::_obtainPassphrase(passphrase.constData(), nullptr, nullptr, out), length == 255);
+        std::pair<QByteArray, int> given{passphrase, 0};
+        EXPECT_EQ(VeskPrivateKey::_obtainPassphrase(nullptr, givePassphrase, &given, out), length == 255);
+        EXPECT_EQ(given.second, 1);
+    }
+}
+
+TEST(VeskKeyReaders, CbcNeedsWholeBlocksAndCtrTakesAnyLength) {
+    const unsigned char data[33] = {0};
+    for (size_t length : {size_t(16), size_t(32), size_t(17), size_t(33)}) {
+        for (int cipher : {int(VeskPrivateKey::CIPHER_AES256_CBC), int(VeskPrivateKey::CIPHER_AES256_CTR)}) {
+            size_t plainLength = 0;
+            unsigned char* plain =
+                VeskPrivateKey::_decrypt(data, length, "pass", cipher, VeskPrivateKey::KDF_PUTTY2, nullptr, 0, 0,
+                                         VeskPrivateKey::ARGON2_UNSET, 0, 0, true, &plainLength);
+            const bool expected = cipher == VeskPrivateKey::CIPHER_AES256_CTR || length % 16 == 0;
+            EXPECT_EQ(plain != nullptr, expected) << cipher << " " << length;
+            if (plain != nullptr) {
+                EXPECT_EQ(plainLength, length);
+            }
+            std::free(plain);
+        }
+    }
+    size_t keyLength = 0;
+    EXPECT_EQ(VeskPrivateKey::_createKey("pass", VeskPrivateKey::KDF_NONE, nullptr, 0, 0, -1, 0, 0, &keyLength),
+              nullptr);
+    EXPECT_EQ(VeskPrivateKey::_createPuTTYArgon2Key("pass", nullptr, 0, 1, 3, 8192, 1, &keyLength), nullptr);
+}
+
+TEST(VeskKeyReaders, AKeyWithoutAKeyObjectHasNoNameOrStrength) {
+    VeskPrivateKey empty;
+    EXPECT_EQ(empty.strengthBits(), -1);
+    EXPECT_TRUE(empty.algorithmName().isEmpty());
+    EXPECT_EQ(empty.publicKey(), nullptr);
+    EXPECT_TRUE(empty.dump("x").isEmpty());
+    EXPECT_FALSE(empty.isRSA());
+    EXPECT_FALSE(empty.isEcurve());
+}
+
+}  // namespace
+
+namespace {
+
+QStringList* logged = nullptr;
+
+void collect(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (logged != nullptr) logged->append(message);
+}
+
+// Loading, failing and writing keys logs its steps, never the passphrase
+// or any line of the key text.
+TEST_F(VeskKeyReaderFiles, NeitherPassphraseNorKeyTextReachesTheLog) {
+    const QByteArray openssh = ssh({"-t", "ecdsa", "-N", "secret words"}, "ssh");
+    keytools::write(dir.filePath("pass"), "secret words\n");
+    const QString ppk = dir.filePath("ppk");
+    ASSERT_EQ(run({"puttygen", "-q", "-t", "rsa", "-b", "2048", "-o", ppk, "--ppk-param", "memory=8192,passes=1",
+                   "--new-passphrase", dir.filePath("pass")})
+                  .status,
+              0);
+    QStringList messages;
+    logged = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
+    const QByteArray putty = keytools::readAll(ppk);
+    for (const QByteArray& text : {openssh, putty}) {
+        for (const char* passphrase : {"secret words", "secret wordz"}) {
+            std::unique_ptr<VeskPrivateKey> key(VeskPrivateKey::load(text, passphrase, nullptr, nullptr));
+            if (key) key->dump("secret words");
+        }
+        std::unique_ptr<VeskPrivateKey>(
+            VeskPrivateKey::load(text.left(text.size() / 2), "secret words", nullptr, nullptr));
+    }
+    qInstallMessageHandler(previous);
+    logged = nullptr;
+    ASSERT_FALSE(messages.isEmpty());
+    for (const QString& m : messages) {
+        EXPECT_FALSE(m.contains("secret")) << m.toStdString();
+        for (const QByteArray& text : {openssh, putty}) {
+            for (const QByteArray& line : text.split('\n')) {
+                if (line.size() > 16) {
+                    EXPECT_FALSE(m.contains(QString::fromLatin1(line))) << m.toStdString();
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+QByteArray der(unsigned char tag, const QByteArray& body) {
+    QByteArray out(1, char(tag));
+    if (body.size() < 128) {
+        out.append(char(body.size()));
+    } else {
+        out.append(char(0x82)).append(char(body.size() >> 8)).append(char(body.size()));
+    }
+    return out + body;
+}
+
+// An encrypted PKCS#8 block whose PBKDF2 asks for the given iterations; its
+// ciphertext is never reached.
+QByteArray pkcs8WithIterations(quint32 iterations) {
+    const QByteArray pbes2 = QByteArray::fromHex("06092a864886f70d01050d");
+    const QByteArray pbkdf2 = QByteArray::fromHex("06092a864886f70d01050c");
+    const QByteArray aes = QByteArray::fromHex("060960864801650304012a");
+    QByteArray count;
+    for (quint32 n = iterations; n != 0; n >>= 8) count.prepend(char(n & 0xff));
+    if (count.isEmpty() || (quint8(count[0]) & 0x80) != 0) count.prepend('\0');
+    const QByteArray kdf = der(0x30, pbkdf2 + der(0x30, der(0x04, QByteArray(16, 's')) + der(0x02, count)));
+    const QByteArray cipher = der(0x30, aes + der(0x04, QByteArray(16, 'i')));
+    const QByteArray algorithm = der(0x30, pbes2 + der(0x30, kdf + cipher));
+    const QByteArray info = der(0x30, algorithm + der(0x04, QByteArray(64, 'c')));
+    return "-----BEGIN ENCRYPTED PRIVATE KEY-----\n" + info.toBase64() + "\n-----END ENCRYPTED PRIVATE KEY-----\n";
+}
+
+// An encrypted PKCS#8 file's iteration count is bounded before OpenSSL
+// derives anything: a count of 2^31 - 1 is refused at once.
+TEST(VeskKeyReaders, Pkcs8IterationsAreBounded) {
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(loadKey(pkcs8WithIterations(0x7fffffff), "pass"), nullptr);
+    EXPECT_EQ(loadKey(pkcs8WithIterations(2048), "pass"), nullptr);  // the ciphertext is no key
+    EXPECT_LT(timer.elapsed(), 2000);
+}
+
+}  // namespace
