@@ -9,7 +9,9 @@ VeskFolderCache::VeskFolderCache(const QString& path, bool showHiddenSystem, boo
     _symbolicLinksUnresolved = symbolicLinksUnresolved;
 }
 
-VeskFolderCache::~VeskFolderCache() { _clear(); }
+VeskFolderCache::~VeskFolderCache() {
+    _clear();
+}
 
 bool VeskFolderCache::hit(const QString& path, bool showHiddenSystem, bool win32ShowOwner) const {
     return path == _path && showHiddenSystem == _showHiddenSystem && win32ShowOwner == _win32ShowOwner;
@@ -20,8 +22,8 @@ bool VeskFolderCache::hitAsChild(const QString& path) const {
 }
 
 void VeskFolderCache::query(QList<QFileItem*>& items, int64_t& symbolicLinksUnresolved, QObject* parent) const {
-    qDebug("kob::cache::fldr_cache::query (files_=%zu, symlinks_unresolved=%lld) ...", static_cast<size_t>(_items.size()),
-           static_cast<long long>(_symbolicLinksUnresolved));
+    qDebug("kob::cache::fldr_cache::query (files_=%zu, symlinks_unresolved=%lld) ...",
+           static_cast<size_t>(_items.size()), static_cast<long long>(_symbolicLinksUnresolved));
     for (const QFileItem* item : _items) items.append(item->createClone(parent));
     symbolicLinksUnresolved = _symbolicLinksUnresolved;
     qDebug("kob::cache::fldr_cache::query done (queried=%zu, symlinks_unresolved=%lld).",
@@ -97,8 +99,8 @@ bool VeskFolderCacheRegistry::queryCache(const QString& path, bool showHiddenSys
         return false;
     }
     if (!cache->hit(path, showHiddenSystem, win32ShowOwner)) {
-        qInfo() << "A cache of files found from a query path is unhit with itself " << "(query=" << path
-                << " path_in_cache=" << cache->path() << ").";
+        qInfo() << "A cache of files found from a query path is unhit with itself "
+                << "(query=" << path << " path_in_cache=" << cache->path() << ").";
         return false;
     }
     cache->query(items, symbolicLinksUnresolved, parent);
@@ -112,8 +114,8 @@ void VeskFolderCacheRegistry::updateCache(const QString& path, bool showHiddenSy
     if (VeskFolderCache* cache = _caches.value(path)) {
         cache->update(showHiddenSystem, win32ShowOwner, items, symbolicLinksUnresolved);
     } else {
-        _caches.insert(path,
-                       new VeskFolderCache(path, showHiddenSystem, win32ShowOwner, items, symbolicLinksUnresolved, this));
+        _caches.insert(
+            path, new VeskFolderCache(path, showHiddenSystem, win32ShowOwner, items, symbolicLinksUnresolved, this));
     }
 }
 
@@ -123,8 +125,7 @@ void VeskFolderCacheRegistry::updateCacheItemFilename(const QString& path, const
     if (VeskFolderCache* cache = _caches.value(path)) cache->updateItemFilename(filename, newFilename);
 }
 
-void VeskFolderCacheRegistry::updateCacheItemModes(const QString& path, const QString& filename,
-                                                   const QString& modes) {
+void VeskFolderCacheRegistry::updateCacheItemModes(const QString& path, const QString& filename, const QString& modes) {
     QMutexLocker lock(&_mutex);
     if (VeskFolderCache* cache = _caches.value(path)) cache->updateItemModes(filename, modes);
 }
@@ -134,8 +135,8 @@ bool VeskFolderCacheRegistry::updateCacheItemSymlinkInfo(const QString& path, co
                                                          const QString& typeSymLinkToDisplayName, bool symLinkDead) {
     QMutexLocker lock(&_mutex);
     VeskFolderCache* cache = _caches.value(path);
-    const bool updated =
-        cache != nullptr && cache->updateItemSymlinkInfo(filename, typeSymLinkTo, typeSymLinkToDisplayName, symLinkDead);
+    const bool updated = cache != nullptr &&
+                         cache->updateItemSymlinkInfo(filename, typeSymLinkTo, typeSymLinkToDisplayName, symLinkDead);
     qDebug("kob::cache::fldr_cache_reg::update_item_symlinkinfo done (updated=%d).", updated ? 1 : 0);
     return updated;
 }
