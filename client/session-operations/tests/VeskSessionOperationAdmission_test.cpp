@@ -25,8 +25,7 @@ TEST(OperationAdmission, TheLimitHoldsPerKindOverEverySession) {
         int limit;
         bool allowed;
     } cases[] = {
-        {&upload, 0, true},  {&upload, 3, true},  {&upload, 2, false},
-        {&download, 2, true}, {&download, 1, false},
+        {&upload, 0, true}, {&upload, 3, true}, {&upload, 2, false}, {&download, 2, true}, {&download, 1, false},
     };
     for (const auto& c : cases) {
         QString text, info;
