@@ -22,7 +22,7 @@ VeskFileListView::VeskFileListView(QWidget* parent) : VeskTableView(parent) {
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     horizontalHeader()->setTextElideMode(Qt::ElideNone);
-    connect(this, &QAbstractItemView::activated, this, &VeskFileListView::_onActivated);
+    connect(this, &QAbstractItemView::doubleClicked, this, &VeskFileListView::_onActivated);
 }
 
 void VeskFileListView::setFileListModel(VeskFileListModel* model) {
