@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/main-window/QFileItem.h"
+#include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskUtility.h"
 
 VeskFileListModel::VeskFileListModel(bool remote, bool noSeconds, bool noModes, bool noOwner, bool noGroup,
@@ -220,6 +221,7 @@ QList<QFileItem*> VeskFileListModel::listLocal(const QString& folder) {
     const QFileInfoList infos =
         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDot, QDir::NoSort);
     const bool root = dir.isRoot();
+    const QLocale locale = VeskPersistentUtility::locale();
     for (const QFileInfo& info : infos) {
         if (root && info.fileName() == QLatin1String("..")) {
             continue;
@@ -228,8 +230,20 @@ QList<QFileItem*> VeskFileListModel::listLocal(const QString& folder) {
                                  : info.isSymLink()                     ? tr("Link")
                                  : info.isDir()                         ? tr("Folder")
                                                                         : tr("File");
-        auto* item = new QFileItem(info, typeName);
-        item->setModes(VeskUtility::permissionsString(info));
+        const QString type = info.isSymLink() ? QStringLiteral("SymLink")
+                             : info.isDir()   ? QStringLiteral("Directory")
+                                              : QStringLiteral("File");
+        const int64_t size = VeskUtility::fileSize(info);
+        auto* item = new QFileItem(false, info.path(), info.fileName(), info.symLinkTarget(), size,
+                                   locale.toString(static_cast<qlonglong>(size)), type, typeName, QString(), QString(),
+                                   VeskUtility::lastModified(info), VeskUtility::lastModifiedString(info),
+                                   VeskUtility::permissionsString(info), VeskUtility::ownerString(info),
+                                   VeskUtility::groupString(info), false, VeskUtility::testHiddenAsFile(info), false);
+        if (info.isSymLink()) {
+            const QFileInfo target(info.symLinkTarget());
+            item->setTypeSymLinkTo(target.isDir() ? QStringLiteral("Directory") : QStringLiteral("File"),
+                                   target.isDir() ? tr("Link to folder") : tr("Link"), !target.exists());
+        }
         items.append(item);
     }
     return items;

@@ -39,7 +39,7 @@ VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) 
     connect(_tabs, &QTabWidget::tabBarClicked, this, &VeskCommanderWindow::_onTabBarClicked);
     connect(_tabs, &QTabWidget::currentChanged, this, &VeskCommanderWindow::_onCurrentChanged);
     // Room for both panes' columns, within a 1366x768 screen.
-    resize(1200, 700);
+    resize(1280, 720);
 }
 
 VeskCommanderWindow::~VeskCommanderWindow() {

@@ -19,7 +19,7 @@ VeskFileListView::VeskFileListView(QWidget* parent) : VeskTableView(parent) {
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     horizontalHeader()->setTextElideMode(Qt::ElideNone);
     connect(this, &QAbstractItemView::doubleClicked, this, &VeskFileListView::_onActivated);
@@ -38,17 +38,19 @@ void VeskFileListView::fitColumnsToHeaders() {
     QHeaderView* header = horizontalHeader();
     const QFontMetrics metrics(header->font());
     const int indicator = style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
-                          style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) * 4 + 8;
+                          style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) * 2 + 6;
     for (int column = 0; column < _model->columnCount(); ++column) {
         const QString text = _model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         int width = metrics.horizontalAdvance(text) + indicator;
-        if (column == VeskFileListModel::COL_NAME) {
-            width = std::max(width, metrics.averageCharWidth() * 24);
-        } else if (column == VeskFileListModel::COL_MODIFIED) {
+        if (column == VeskFileListModel::COL_MODIFIED) {
             width = std::max(width, metrics.horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + 12);
         }
         header->resizeSection(column, width);
     }
+    // The name takes what the other columns leave, and no less than its
+    // header needs.
+    header->setMinimumSectionSize(metrics.horizontalAdvance(QStringLiteral("Filename")) + indicator);
+    header->setSectionResizeMode(VeskFileListModel::COL_NAME, QHeaderView::Stretch);
 }
 
 void VeskFileListView::keyPressEvent(QKeyEvent* event) {

@@ -107,6 +107,10 @@ inline void expectHeadersFit(const VeskFileListView* view) {
     for (int i = 0; i < header->count(); ++i) {
         const QString text = view->model()->headerData(i, Qt::Horizontal).toString();
         EXPECT_LT(metrics.horizontalAdvance(text), header->sectionSize(i)) << text.toStdString();
+        // Wholly inside the pane, not behind its edge.
+        EXPECT_GE(header->sectionViewportPosition(i), 0) << text.toStdString();
+        EXPECT_LE(header->sectionViewportPosition(i) + header->sectionSize(i), header->viewport()->width())
+            << text.toStdString();
     }
 }
 
