@@ -18,7 +18,9 @@ VeskFileListModel::VeskFileListModel(bool remote, bool noSeconds, bool noModes, 
       _noOwner(remote && noOwner),
       _noGroup(remote && noGroup) {}
 
-VeskFileListModel::~VeskFileListModel() { qDeleteAll(_items); }
+VeskFileListModel::~VeskFileListModel() {
+    qDeleteAll(_items);
+}
 
 QModelIndex VeskFileListModel::index(int row, int column, const QModelIndex& parent) const {
     if (!hasIndex(row, column, parent)) {
@@ -27,7 +29,9 @@ QModelIndex VeskFileListModel::index(int row, int column, const QModelIndex& par
     return createIndex(row, column, _items[row]);
 }
 
-int VeskFileListModel::rowCount(const QModelIndex&) const { return static_cast<int>(_items.size()); }
+int VeskFileListModel::rowCount(const QModelIndex&) const {
+    return static_cast<int>(_items.size());
+}
 
 int VeskFileListModel::columnCount(const QModelIndex&) const {
     if (_noModes && _noOwner) {
@@ -104,8 +108,8 @@ QVariant VeskFileListModel::data(const QModelIndex& index, int role) const {
 
 QVariant VeskFileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role == Qt::TextAlignmentRole) {
-        return QVariant::fromValue(Qt::Alignment((section == COL_SIZE ? Qt::AlignRight : Qt::AlignLeft) |
-                                                 Qt::AlignVCenter));
+        return QVariant::fromValue(
+            Qt::Alignment((section == COL_SIZE ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     }
     if (role != Qt::DisplayRole) {
         return QVariant();
@@ -126,15 +130,20 @@ Qt::ItemFlags VeskFileListModel::flags(const QModelIndex& index) const {
 namespace {
 
 // One row's sort key, made once per sort so that the comparisons of a big
-// folder touch no QObject and no date conversion.
+// folder touch no QObject, fold no case and convert no date: the texts are
+// folded beforehand and compared as they are.
 struct SortKey {
     QFileItem* item;
     bool folder;
     int64_t number;
     QString text;
+    QString name;
+    QString rawName;
 };
 
-bool isFolderEntry(const QFileItem* item) { return item->isDirectory() || item->isSymLinkToDirectory(); }
+bool isFolderEntry(const QFileItem* item) {
+    return item->isDirectory() || item->isSymLinkToDirectory();
+}
 
 }  // namespace
 
@@ -153,50 +162,56 @@ void VeskFileListModel::sort(int column, Qt::SortOrder order) {
     QList<QFileItem*> parents;
     std::vector<SortKey> keys;
     keys.reserve(_items.size());
+    const bool byNumber = column == COL_SIZE || column == COL_MODIFIED;
     for (QFileItem* item : _items) {
         if (item->isToParent()) {
             parents.append(item);
             continue;
         }
-        SortKey key{item, isFolderEntry(item), 0, QString()};
-        switch (column) {
-            case COL_NAME:
-                break;
-            case COL_SIZE:
-                key.number = item->size();
-                break;
-            case COL_MODIFIED:
-                key.number = item->modDateTime().toMSecsSinceEpoch();
-                break;
-            default:
-                key.text = _text(item, column);
-                break;
+        SortKey key{item, isFolderEntry(item), 0, QString(), QString(), item->filename()};
+        key.name = key.rawName.toCaseFolded();
+        if (column == COL_SIZE) {
+            key.number = item->size();
+        } else if (column == COL_MODIFIED) {
+            // The wall-clock fields, read as they are stored: converting
+            // every time to UTC would ask the time zone rules 100,000 times.
+            const QDateTime modified = item->modDateTime();
+            key.number = modified.isValid()
+                             ? modified.date().toJulianDay() * 86400000LL + modified.time().msecsSinceStartOfDay()
+                             : INT64_MIN;
+        } else if (column != COL_NAME) {
+            key.text = _text(item, column).toCaseFolded();
         }
         keys.push_back(std::move(key));
     }
-    const bool byNumber = column == COL_SIZE || column == COL_MODIFIED;
     const bool descending = order == Qt::DescendingOrder;
-    std::stable_sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
-        if (a.folder != b.folder) {
-            return a.folder;
+    std::vector<const SortKey*> ranked;
+    ranked.reserve(keys.size());
+    for (const SortKey& key : keys) {
+        ranked.push_back(&key);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [&](const SortKey* a, const SortKey* b) {
+        if (a->folder != b->folder) {
+            return a->folder;
         }
         int c = 0;
         if (byNumber) {
-            c = a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+            c = a->number < b->number ? -1 : a->number > b->number ? 1 : 0;
         } else if (column != COL_NAME) {
-            c = a.text.compare(b.text, Qt::CaseInsensitive);
+            c = QString::compare(a->text, b->text);
         }
         if (c == 0) {
-            c = a.item->filename().compare(b.item->filename(), Qt::CaseInsensitive);
-            if (c == 0) {
-                c = a.item->filename().compare(b.item->filename(), Qt::CaseSensitive);
-            }
+            c = QString::compare(a->name, b->name);
+        }
+        if (c == 0) {
+            c = QString::compare(a->rawName, b->rawName);
         }
         return descending ? c > 0 : c < 0;
     });
     _items = parents;
-    for (const SortKey& key : keys) {
-        _items.append(key.item);
+    _items.reserve(static_cast<qsizetype>(keys.size()) + parents.size());
+    for (const SortKey* key : ranked) {
+        _items.append(key->item);
     }
 
     QModelIndexList after;

@@ -19,8 +19,7 @@ public:
 
     // noModes and noOwner together leave the modes and owner columns out;
     // noModes alone shows the owner in the modes column's place.
-    VeskFileListModel(bool remote, bool noSeconds, bool noModes, bool noOwner, bool noGroup,
-                      QObject* parent = nullptr);
+    VeskFileListModel(bool remote, bool noSeconds, bool noModes, bool noOwner, bool noGroup, QObject* parent = nullptr);
     ~VeskFileListModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;

@@ -41,8 +41,7 @@ public:
     void onAuthenticationNegotiated(bool success, const std::string& username, uint16_t reason) override {
         _next->onAuthenticationNegotiated(success, username, reason);
     }
-    void onStatNotified(const std::string& kind, const std::string& text, uint64_t sent,
-                        uint64_t received) override {
+    void onStatNotified(const std::string& kind, const std::string& text, uint64_t sent, uint64_t received) override {
         {
             QMutexLocker l(&_session->_lock);
             _session->_information.bytesSent = sent;
@@ -176,8 +175,9 @@ QList<QFileItem*> VeskSession::toFileItems(const std::vector<fs::KobZyrRemoteFil
         }
         const bool folderEntry = file->isDirectory();
         const bool link = file->isSymlink();
-        const QString type = folderEntry ? QStringLiteral("Directory") : link ? QStringLiteral("SymLink")
-                                                                              : QStringLiteral("File");
+        const QString type = folderEntry ? QStringLiteral("Directory")
+                             : link      ? QStringLiteral("SymLink")
+                                         : QStringLiteral("File");
         const QString typeName = folderEntry ? tr("Folder") : link ? tr("Link") : tr("File");
         const QDateTime modified = file->lastModified();
         items.append(new QFileItem(true, folder, file->fileName(), file->symLinkTo(), file->size(),
@@ -229,8 +229,7 @@ void VeskSession::_closeOnWorker() {
     }
     try {
         _fsys->close();
-    } catch (const fs::KobFileSystemException&) {
-    }
+    } catch (const fs::KobFileSystemException&) {}
     QMutexLocker l(&_lock);
     _fsys.reset();
     _configuration.reset();

@@ -119,4 +119,6 @@ void VeskCommanderWindow::_onCurrentChanged(int index) {
     }
 }
 
-void VeskCommanderWindow::_openSiteManager() { VeskServerConfigurationStoreDialog::s_exec(this, 0, this); }
+void VeskCommanderWindow::_openSiteManager() {
+    VeskServerConfigurationStoreDialog::s_exec(this, 0, this);
+}

@@ -28,10 +28,10 @@ QStringList names(const VeskFileListModel& model) {
 }
 
 QList<QFileItem*> sample() {
-    return {entry("b.txt", "File", 30, "2024-01-02T10:00:00"), entry("..", "Directory", 0, "2024-01-01T00:00:00"),
-            entry("Zdir", "Directory", 4096, "2024-03-01T00:00:00"),
-            entry("a.txt", "File", 100, "2024-01-01T09:00:00"), entry("adir", "Directory", 4096, "2023-01-01T00:00:00"),
-            entry("link", "SymLink", 7, "2024-05-01T00:00:00")};
+    return {
+        entry("b.txt", "File", 30, "2024-01-02T10:00:00"),       entry("..", "Directory", 0, "2024-01-01T00:00:00"),
+        entry("Zdir", "Directory", 4096, "2024-03-01T00:00:00"), entry("a.txt", "File", 100, "2024-01-01T09:00:00"),
+        entry("adir", "Directory", 4096, "2023-01-01T00:00:00"), entry("link", "SymLink", 7, "2024-05-01T00:00:00")};
 }
 
 TEST(FileListModel, EverySortKeepsTheParentFirstAndFoldersBeforeFiles) {

@@ -21,20 +21,20 @@ zyrtpc::ZyrConnectListener::HostKeyDecision VeskSessionConnectListener::onKnownH
     HostKeyDecision decision = HostKeyDecision::kRefuse;
     auto ask = [&] {
         const QString text =
-            (changedKey ? QCoreApplication::translate(
-                              "VeskSessionConnectListener",
-                              "The host key of %1 has CHANGED. Replace the known key only if you know why.")
-                        : QCoreApplication::translate("VeskSessionConnectListener",
-                                                      "The host key of %1 is not known yet."))
+            (changedKey
+                 ? QCoreApplication::translate(
+                       "VeskSessionConnectListener",
+                       "The host key of %1 has CHANGED. Replace the known key only if you know why.")
+                 : QCoreApplication::translate("VeskSessionConnectListener", "The host key of %1 is not known yet."))
                 .arg(QString::fromStdString(hostname)) +
             QStringLiteral("\n\n%1\n%2").arg(QString::fromStdString(algorithm), QString::fromStdString(fingerprint));
         QMessageBox box(QMessageBox::Question,
                         QCoreApplication::translate("VeskSessionConnectListener", "Server host key"), text,
                         QMessageBox::NoButton, _parent);
-        QPushButton* accept = box.addButton(
-            changedKey ? QCoreApplication::translate("VeskSessionConnectListener", "Replace known key")
-                       : QCoreApplication::translate("VeskSessionConnectListener", "Trust this key"),
-            QMessageBox::AcceptRole);
+        QPushButton* accept =
+            box.addButton(changedKey ? QCoreApplication::translate("VeskSessionConnectListener", "Replace known key")
+                                     : QCoreApplication::translate("VeskSessionConnectListener", "Trust this key"),
+                          QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Cancel);
         box.exec();

@@ -20,8 +20,7 @@
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 
 VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> site, QString& password,
-                                     std::unique_ptr<zyrtpc::ZyrConnectListener> listener, bool dark,
-                                     QWidget* parent)
+                                     std::unique_ptr<zyrtpc::ZyrConnectListener> listener, bool dark, QWidget* parent)
     : QWidget(parent), _listener(std::move(listener)) {
     if (!_listener) {
         _listener = std::make_unique<VeskSessionConnectListener>(this, site->username().toStdString());
@@ -103,7 +102,9 @@ void VeskSessionWidget::navigateLocal(const QString& path) {
     refreshLocal();
 }
 
-void VeskSessionWidget::refreshRemote() { navigateRemote(QString()); }
+void VeskSessionWidget::refreshRemote() {
+    navigateRemote(QString());
+}
 
 void VeskSessionWidget::navigateRemote(const QString& path) {
     if (!_session->isConnected()) {
@@ -188,8 +189,7 @@ QString VeskSessionWidget::informationText() const {
 }
 
 void VeskSessionWidget::showInformation() {
-    VeskMessageBox::information(this, tr("Session information"), informationText(), QMessageBox::Ok,
-                                QMessageBox::Ok);
+    VeskMessageBox::information(this, tr("Session information"), informationText(), QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void VeskSessionWidget::_updateInformationLine() {

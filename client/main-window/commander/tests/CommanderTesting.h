@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QStringList>
 #include <QTest>
@@ -138,8 +139,9 @@ protected:
         ASSERT_TRUE(line) << server->errorOutput();
         port = std::stoi(line->substr(line->find(' ') + 1));
         window = std::make_unique<VeskCommanderWindow>();
-        window->setListenerFactory(
-            [](QWidget*) -> std::unique_ptr<zyrtpc::ZyrConnectListener> { return std::make_unique<TrustingListener>(); });
+        window->setListenerFactory([](QWidget*) -> std::unique_ptr<zyrtpc::ZyrConnectListener> {
+            return std::make_unique<TrustingListener>();
+        });
         window->setSessionSetup([](VeskSessionWidget* widget) {
             widget->session()->setEnginePath(enginePath());
             widget->session()->setIgnoreUnknownCa(true);

@@ -26,11 +26,14 @@ void activate(VeskFilePane* pane, const QString& name) {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
-bool processAlive(int64_t pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+bool processAlive(int64_t pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
 
 TEST_F(Commander, PanesListWhatLsListsAndNavigationLandsWhereCdLands) {
-    sh(root, "mkdir -p sub/deeper '.hidden dir' && printf abc > a.txt && printf 12345 > sub/b.bin && "
-             "ln -s a.txt link && touch 'name with spaces' sub/deeper/c");
+    sh(root,
+       "mkdir -p sub/deeper '.hidden dir' && printf abc > a.txt && printf 12345 > sub/b.bin && "
+       "ln -s a.txt link && touch 'name with spaces' sub/deeper/c");
     sh(local, "mkdir -p here/inner && printf xy > local.txt && touch .dotfile");
     VeskSessionWidget* session = openSession();
     ASSERT_NE(session, nullptr);
