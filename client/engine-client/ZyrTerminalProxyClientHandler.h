@@ -127,8 +127,7 @@ public:
     // and 4), on the event dispatcher's thread: put to the transfer, whose
     // worker asks its progress relay, and waited for (at most waitMs). No
     // transfer, a torn-down session or no answer in time: refused.
-    void onTransferQuestion(const ZyrTerminalProxyClientDispatchedEvent& event, bool& yes, bool& toAll,
-                            int waitMs);
+    void onTransferQuestion(const ZyrTerminalProxyClientDispatchedEvent& event, bool& yes, bool& toAll, int waitMs);
 
     ZyrTerminalProxyClientSender* sender() const { return _sender; }
     ZyrTerminalProxyClientReceiver* receiver() const { return _receiver; }

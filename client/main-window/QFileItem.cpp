@@ -63,9 +63,15 @@ static bool isFolderType(const QString& t) {
            t.compare(QLatin1String("Folder"), Qt::CaseInsensitive) == 0;
 }
 
-bool QFileItem::isDirectory() const { return isFolderType(_type); }
-bool QFileItem::isSymLink() const { return _type.compare(QLatin1String("SymLink"), Qt::CaseInsensitive) == 0; }
-bool QFileItem::isSymLinkToDirectory() const { return isFolderType(_typeSymLinkTo); }
+bool QFileItem::isDirectory() const {
+    return isFolderType(_type);
+}
+bool QFileItem::isSymLink() const {
+    return _type.compare(QLatin1String("SymLink"), Qt::CaseInsensitive) == 0;
+}
+bool QFileItem::isSymLinkToDirectory() const {
+    return isFolderType(_typeSymLinkTo);
+}
 
 void QFileItem::setTypeSymLinkTo(const QString& type, const QString& displayName, bool dead) {
     _typeSymLinkTo = type;
@@ -124,6 +130,6 @@ QFileItem* QFileItem::readFrom(QDataStream& in) {
         typeSymLinkTo >> typeSymLinkToDisplayName >> modDateTime >> modDateTimeAsString >> modes >> owner >> group >>
         shortcut >> hidden >> system;
     return new QFileItem(remote, directory, filename, symLinkTo, size, sizeAsString, type, typeDisplayName,
-                         typeSymLinkTo, typeSymLinkToDisplayName, modDateTime, modDateTimeAsString, modes, owner,
-                         group, shortcut, hidden, system, nullptr);
+                         typeSymLinkTo, typeSymLinkToDisplayName, modDateTime, modDateTimeAsString, modes, owner, group,
+                         shortcut, hidden, system, nullptr);
 }

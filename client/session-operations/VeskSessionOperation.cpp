@@ -15,7 +15,9 @@ namespace {
 
 std::atomic<int64_t> nextUindex{0};
 
-int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+int64_t nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 QDateTime fromTm(const std::tm& t) {
     std::tm copy = t;
@@ -23,7 +25,9 @@ QDateTime fromTm(const std::tm& t) {
     return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(s), Qt::UTC).toLocalTime();
 }
 
-QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString fromUtf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 }  // namespace
 
@@ -40,7 +44,9 @@ VeskSessionOperation::VeskSessionOperation(SESS_OP_TYPE type, SESS_OP_LOCAL_DISK
     _lastDataChangedAtMs = nowMs();
 }
 
-VeskSessionOperation::~VeskSessionOperation() { _waitForRuns(); }
+VeskSessionOperation::~VeskSessionOperation() {
+    _waitForRuns();
+}
 
 void VeskSessionOperation::_waitForRuns() {
     // A run still going is stopped; its thread ends before its relay and
@@ -110,10 +116,10 @@ QString VeskSessionOperation::sourcePath() const {
     return QFileInfo(_sourceFileName).filePath();
 }
 
-#define OW_GETTER(T, name, field)             \
-    T VeskSessionOperation::name() const {    \
-        QMutexLocker lock(&_mutex);           \
-        return field;                         \
+#define OW_GETTER(T, name, field)          \
+    T VeskSessionOperation::name() const { \
+        QMutexLocker lock(&_mutex);        \
+        return field;                      \
     }
 OW_GETTER(QString, overwriteConfirmationSourcePath, _owSourcePath)
 OW_GETTER(int64_t, overwriteConfirmationSourceSize, _owSourceSize)
@@ -346,7 +352,9 @@ QString VeskSessionOperation::speedDesc() {
     return text;
 }
 
-QString VeskSessionOperation::transferedBytesDesc() const { return VeskUtility::formattedDataSize(_transfered); }
+QString VeskSessionOperation::transferedBytesDesc() const {
+    return VeskUtility::formattedDataSize(_transfered);
+}
 
 // ---- Engine entry points ----
 
@@ -376,6 +384,7 @@ bool VeskSessionOperation::_resendsInterruptedFile() const {
 
 void VeskSessionOperation::startTransfer(const QString& fileName, int64_t size) {
     QMutexLocker lock(&_mutex);
+    qDebug() << "kob::cmdr::sess_op::start_file_transfer (fileName=" << fileName << ", size=" << size << ") ...";
     if (_resuming && !_suspendedFileName.isEmpty() && _suspendedFileName == fileName) {
         if (_resendsInterruptedFile() && _suspendedFileTransferred < size) _transfered -= _suspendedFileTransferred;
         _suspendedFileName.clear();
@@ -406,11 +415,12 @@ void VeskSessionOperation::addTransferred(int64_t size) {
 
 void VeskSessionOperation::_saturatingIncrement(std::atomic<uint32_t>& counter) {
     uint32_t v = counter.load();
-    while (v != std::numeric_limits<uint32_t>::max() && !counter.compare_exchange_weak(v, v + 1)) {
-    }
+    while (v != std::numeric_limits<uint32_t>::max() && !counter.compare_exchange_weak(v, v + 1)) {}
 }
 
-void VeskSessionOperation::onTransferCompleted(const QString&) { ++_fileCompletedCount; }
+void VeskSessionOperation::onTransferCompleted(const QString&) {
+    ++_fileCompletedCount;
+}
 
 bool VeskSessionOperation::_ignoreTransferFailure(SESS_OP_TYPE type, uint16_t reason) {
     if (reason <= 0x7FFF || reason == 0xAFFF) return true;
@@ -433,15 +443,19 @@ void VeskSessionOperation::onTransferFailed(const QString& fileName, uint16_t re
 }
 
 void VeskSessionOperation::onListed(int64_t, int64_t transferSizeAccepted) {
-    if (_resuming || transferSizeAccepted < _totalSize) return;
-    _totalSize = transferSizeAccepted;
+    // A resumed run keeps the totals of the first, unless the first was
+    // suspended before its listing ended: then the total would stay
+    // unknown for good.
+    if ((_resuming && !_totalSizeUnknown) || transferSizeAccepted < _totalSize) return;
+    // A resumed run lists what is left: the earlier runs' bytes come on top.
+    _totalSize = transferSizeAccepted + (_resuming ? _transfered - _eachRun : 0);
     _totalNumFiles = static_cast<int64_t>(_numFilesAccepted.load());
     _totalSizeUnknown = false;
     emit totalSourcesAccepted(transferSizeAccepted, _totalNumFiles);
 }
 
 void VeskSessionOperation::onFilesAccepted(int64_t size, int64_t transferSize, uint64_t numFiles) {
-    if (_resuming) return;
+    if (_resuming && !_totalSizeUnknown) return;
     _sizeAccepted += size;
     _transferSizeAccepted += transferSize;
     _numFilesAccepted += numFiles;
@@ -528,8 +542,8 @@ bool VeskSessionOperation::handleFileConfirmation(uint32_t, const QString& sourc
                                                   int64_t sourceSize, const QDateTime&, bool, const QString& targetPath,
                                                   bool targetIsFolder, int64_t targetSize, const QDateTime&,
                                                   const QString&, bool) {
-    qDebug() << "kob::cmdr::sess_op::ff_confirm src[" << (sourceIsFolder ? "true" : "false") << sourceSize
-             << sourcePath << "] target[" << (targetIsFolder ? "true" : "false") << targetSize << targetPath << "] ...";
+    qDebug() << "kob::cmdr::sess_op::ff_confirm src[" << (sourceIsFolder ? "true" : "false") << sourceSize << sourcePath
+             << "] target[" << (targetIsFolder ? "true" : "false") << targetSize << targetPath << "] ...";
     const QString name = QFileInfo(sourcePath).fileName();
     const QRegularExpression& include = sourceIsFolder ? _includeDirsRegex : _includeFilesRegex;
     const QRegularExpression& exclude = sourceIsFolder ? _excludeDirsRegex : _excludeFilesRegex;
@@ -538,7 +552,9 @@ bool VeskSessionOperation::handleFileConfirmation(uint32_t, const QString& sourc
     return true;
 }
 
-void VeskSessionOperation::onCompleted() { _finish(SESS_OP_RESULT_COMPLETED); }
+void VeskSessionOperation::onCompleted() {
+    _finish(SESS_OP_RESULT_COMPLETED);
+}
 
 void VeskSessionOperation::onFailed() {
     if (state() == SESS_OP_STATE_SUSPENDED) {
@@ -574,7 +590,9 @@ void VeskSessionOperation::onDisconnected() {
     emit disconnected(this);
 }
 
-void VeskSessionOperation::onReconnected(fs::KobZyrFileSystem* fileSystem) { _setFileSystem(fileSystem); }
+void VeskSessionOperation::onReconnected(fs::KobZyrFileSystem* fileSystem) {
+    _setFileSystem(fileSystem);
+}
 
 // ---- The relay ----
 
@@ -584,18 +602,34 @@ void VeskSessionOperation::Progress::notifyRecordingPath(const std::string& path
 void VeskSessionOperation::Progress::startTransfer(const std::string& name, int64_t size) {
     _op->startTransfer(fromUtf8(name), size);
 }
-void VeskSessionOperation::Progress::onTransferred(int64_t bytes) { _op->addTransferred(bytes); }
+void VeskSessionOperation::Progress::onTransferred(int64_t bytes) {
+    _op->addTransferred(bytes);
+}
 void VeskSessionOperation::Progress::onTransferCompleted(const std::string& name) {
     _op->onTransferCompleted(fromUtf8(name));
 }
 void VeskSessionOperation::Progress::onTransferFailed(const std::string& name, uint16_t reason) {
     _op->onTransferFailed(fromUtf8(name), reason);
 }
-void VeskSessionOperation::Progress::onAborted() { _op->onAborted(); }
-void VeskSessionOperation::Progress::onDisconnected() { _op->onDisconnected(); }
-void VeskSessionOperation::Progress::onCompleted() { _op->onCompleted(); }
-void VeskSessionOperation::Progress::onFailed() { _op->onFailed(); }
-void VeskSessionOperation::Progress::onListed(int64_t first, int64_t second) { _op->onListed(first, second); }
+void VeskSessionOperation::Progress::onAborted() {
+    _ended = true;
+    _op->onAborted();
+}
+void VeskSessionOperation::Progress::onDisconnected() {
+    _ended = true;
+    _op->onDisconnected();
+}
+void VeskSessionOperation::Progress::onCompleted() {
+    _ended = true;
+    _op->onCompleted();
+}
+void VeskSessionOperation::Progress::onFailed() {
+    _ended = true;
+    _op->onFailed();
+}
+void VeskSessionOperation::Progress::onListed(int64_t first, int64_t second) {
+    _op->onListed(first, second);
+}
 void VeskSessionOperation::Progress::onFilesAccepted(int64_t totalSize, int64_t totalBytes, uint64_t files) {
     _op->onFilesAccepted(totalSize, totalBytes, files);
 }
@@ -615,13 +649,10 @@ bool VeskSessionOperation::Progress::handleOverwriteConfirmation(const std::stri
     return _op->handleOverwriteConfirmation(fromUtf8(sourcePath), sourceSize, fromTm(sourceTime), fromUtf8(targetPath),
                                             targetSize, fromTm(targetTime), fromUtf8(text), toAll);
 }
-bool VeskSessionOperation::Progress::handleFileConfirmation(uint32_t code, const std::string& sourcePath,
-                                                            bool sourceIsFolder, int64_t sourceSize,
-                                                            const std::tm& sourceTime, bool destinationExists,
-                                                            const std::string& destinationPath,
-                                                            bool destinationIsFolder, int64_t destinationSize,
-                                                            const std::tm& destinationTime, const std::string& text,
-                                                            bool upload) {
+bool VeskSessionOperation::Progress::handleFileConfirmation(
+    uint32_t code, const std::string& sourcePath, bool sourceIsFolder, int64_t sourceSize, const std::tm& sourceTime,
+    bool destinationExists, const std::string& destinationPath, bool destinationIsFolder, int64_t destinationSize,
+    const std::tm& destinationTime, const std::string& text, bool upload) {
     return _op->handleFileConfirmation(code, fromUtf8(sourcePath), sourceIsFolder, sourceSize, fromTm(sourceTime),
                                        destinationExists, fromUtf8(destinationPath), destinationIsFolder,
                                        destinationSize, fromTm(destinationTime), fromUtf8(text), upload);

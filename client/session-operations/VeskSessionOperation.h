@@ -65,6 +65,9 @@ public:
         ANSWER_CANCEL = 0x400000,
     };
 
+    // The relay of one run (below).
+    class Progress;
+
     VeskSessionOperation(SESS_OP_TYPE type, SESS_OP_LOCAL_DISK_IO_TYPE localDiskIoType, const QString& name,
                          QObject* sessionWidget, QObject* parent);
     ~VeskSessionOperation() override;
@@ -175,7 +178,6 @@ signals:
 protected:
     // What every run of a subclass needs: a new progress relay, kept with
     // its worker thread until both have ended.
-    class Progress;
     struct Run {
         std::unique_ptr<Progress> progress;
         std::unique_ptr<QThread> thread;
@@ -255,6 +257,8 @@ private:
 class VeskSessionOperation::Progress : public fs::KobZyrTransferProgress {
 public:
     explicit Progress(VeskSessionOperation* operation) : _op(operation) {}
+    // The run has reported its end.
+    bool ended() const { return _ended.load(); }
     void notifyRecordingPath(const std::string& path) override;
     void startTransfer(const std::string& name, int64_t size) override;
     void onTransferred(int64_t bytes) override;
@@ -278,6 +282,7 @@ public:
 
 private:
     VeskSessionOperation* const _op;
+    std::atomic<bool> _ended{false};
 };
 
 Q_DECLARE_METATYPE(VeskSessionOperation*)

@@ -17,7 +17,9 @@ int VeskSessionOperationQueueModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(_operations.size());
 }
 
-int VeskSessionOperationQueueModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 7; }
+int VeskSessionOperationQueueModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 7;
+}
 
 QVariant VeskSessionOperationQueueModel::data(const QModelIndex& index, int role) const {
     VeskSessionOperation* op = operationAt(index.row());
@@ -47,8 +49,8 @@ QVariant VeskSessionOperationQueueModel::data(const QModelIndex& index, int role
 
 QVariant VeskSessionOperationQueueModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
-    static const char* const names[] = {QT_TR_NOOP("Operation"), QT_TR_NOOP("Progress"),    QT_TR_NOOP("Speed"),
-                                        QT_TR_NOOP("Elapsed"),   QT_TR_NOOP("Transferred"), QT_TR_NOOP("Source"),
+    static const char* const names[] = {QT_TR_NOOP("Operation"),  QT_TR_NOOP("Progress"),    QT_TR_NOOP("Speed"),
+                                        QT_TR_NOOP("Elapsed"),    QT_TR_NOOP("Transferred"), QT_TR_NOOP("Source"),
                                         QT_TR_NOOP("Destination")};
     return section >= 0 && section < 7 ? tr(names[section]) : QVariant();
 }
@@ -65,7 +67,8 @@ void VeskSessionOperationQueueModel::registerOperation(VeskSessionOperation* ope
     if (wasIdle) emit operationEntered(operation);
 }
 
-int VeskSessionOperationQueueModel::countWorkingOperations(VeskSessionOperation::SESS_OP_LOCAL_DISK_IO_TYPE kind) const {
+int VeskSessionOperationQueueModel::countWorkingOperations(
+    VeskSessionOperation::SESS_OP_LOCAL_DISK_IO_TYPE kind) const {
     int n = 0;
     for (const VeskSessionOperation* op : _operations) {
         if (op->isWorking() && op->localDiskIoType() == kind) ++n;

@@ -11,22 +11,31 @@
 
 namespace {
 
-std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
+std::string utf8(const QString& s) {
+    return s.toUtf8().toStdString();
+}
 
 // The one blocking call of a run, with every failure it throws logged; the
-// operation's state comes from what the call reported before.
+// operation's state comes from what the call reported before. A call that
+// throws before the run could report its end (an operation the engine
+// refused to create) ends it here, failed or disconnected, so that the
+// operation never waits for an end that cannot come.
 template <typename Call>
-void runLogged(const char* tag, Call call) {
+void runLogged(const char* tag, VeskSessionOperation::Progress* progress, Call call) {
     qDebug("kob::cmdr::%s::thread::run ...", tag);
+    bool disconnected = false, thrown = true;
     try {
         call();
+        thrown = false;
     } catch (const fs::KobFileSystemException& e) {
+        disconnected = e.disconnected();
         qInfo("kob::cmdr::%s::thread::run aborted [fs_exception, %s].", tag, e.what());
     } catch (const std::exception& e) {
         qInfo("kob::cmdr::%s::thread::run aborted [std_exception, %s].", tag, e.what());
     } catch (...) {
         qInfo("kob::cmdr::%s::thread::run aborted [thrown].", tag);
     }
+    if (thrown && !progress->ended()) disconnected ? progress->onDisconnected() : progress->onFailed();
     qDebug("kob::cmdr::%s::thread::run done.", tag);
 }
 
@@ -34,7 +43,7 @@ class CopyWorkerThread : public QThread {
 public:
     CopyWorkerThread(bool upload, QList<QFileItem*> sources, QString destination, QString resumeInfoPath,
                      fs::KobZyrTransferOptions options, VeskSessionOperation* operation,
-                     fs::KobZyrTransferProgress* progress, fs::KobZyrFileSystem* fileSystem)
+                     VeskSessionOperation::Progress* progress, fs::KobZyrFileSystem* fileSystem)
         : _upload(upload),
           _sources(std::move(sources)),
           _destination(std::move(destination)),
@@ -46,9 +55,16 @@ public:
 
 protected:
     void run() override {
-        runLogged(_upload ? "upld_op" : "dwld_op", [this] {
+        runLogged(_upload ? "upld_op" : "dwld_op", _progress, [this] {
             fs::KobZyrTransferOptions options = _options;
-            options.setResumeInfoPath(utf8(_resumeInfoPath));
+            // A record the engine no longer has (an engine of an earlier
+            // connection removed it) cannot be resumed from: the run is
+            // then a whole one, which the engine refuses otherwise.
+            if (!_resumeInfoPath.isEmpty() && QFileInfo::exists(_resumeInfoPath)) {
+                options.setResumeInfoPath(utf8(_resumeInfoPath));
+            } else if (!_resumeInfoPath.isEmpty()) {
+                qInfo("kob::cmdr::%s::thread::run record_missing, whole run.", _upload ? "upld_op" : "dwld_op");
+            }
             std::list<std::string> paths;
             int64_t total = 0;
             bool determined = true;
@@ -74,14 +90,14 @@ private:
     const QString _destination, _resumeInfoPath;
     const fs::KobZyrTransferOptions _options;
     VeskSessionOperation* const _operation;
-    fs::KobZyrTransferProgress* const _progress;
+    VeskSessionOperation::Progress* const _progress;
     fs::KobZyrFileSystem* const _fileSystem;
 };
 
 class SyncWorkerThread : public QThread {
 public:
     SyncWorkerThread(bool toRemote, QString source, QString destination, fs::KobZyrTransferOptions options,
-                     bool totalUnknown, fs::KobZyrTransferProgress* progress, fs::KobZyrFileSystem* fileSystem)
+                     bool totalUnknown, VeskSessionOperation::Progress* progress, fs::KobZyrFileSystem* fileSystem)
         : _toRemote(toRemote),
           _source(std::move(source)),
           _destination(std::move(destination)),
@@ -92,7 +108,7 @@ public:
 
 protected:
     void run() override {
-        runLogged(_toRemote ? "sync2remote_op" : "sync2local_op", [this] {
+        runLogged(_toRemote ? "sync2remote_op" : "sync2local_op", _progress, [this] {
             fs::KobZyrTransferOptions options = _options;
             if (_totalUnknown) options.addFlags(0x1000);
             const std::string source = utf8(VeskUtility::ensureEndingCommonPathSeparator(_source));
@@ -112,15 +128,14 @@ private:
     const QString _source, _destination;
     const fs::KobZyrTransferOptions _options;
     const bool _totalUnknown;
-    fs::KobZyrTransferProgress* const _progress;
+    VeskSessionOperation::Progress* const _progress;
     fs::KobZyrFileSystem* const _fileSystem;
 };
 
 }  // namespace
 
 VeskSessionUploadOperation::VeskSessionUploadOperation(QObject* sessionWidget, QObject* parent)
-    : VeskSessionOperation(SESS_OP_TYPE_UPLOAD, SESS_OP_LOCAL_DISK_IO_TYPE_READ, tr("Upload"), sessionWidget, parent) {
-}
+    : VeskSessionOperation(SESS_OP_TYPE_UPLOAD, SESS_OP_LOCAL_DISK_IO_TYPE_READ, tr("Upload"), sessionWidget, parent) {}
 
 VeskSessionDownloadOperation::VeskSessionDownloadOperation(QObject* sessionWidget, QObject* parent)
     : VeskSessionOperation(SESS_OP_TYPE_DOWNLOAD, SESS_OP_LOCAL_DISK_IO_TYPE_WRITE, tr("Download"), sessionWidget,
@@ -131,42 +146,41 @@ VeskSessionSynchronizeToRemoteOperation::VeskSessionSynchronizeToRemoteOperation
     : VeskSessionOperation(SESS_OP_TYPE_SYNC_TO_REMOTE, SESS_OP_LOCAL_DISK_IO_TYPE_READ, tr("Sync to Remote"),
                            sessionWidget, parent) {}
 
-VeskSessionSynchronizeToLocalOperation::VeskSessionSynchronizeToLocalOperation(QObject* sessionWidget,
-                                                                               QObject* parent)
+VeskSessionSynchronizeToLocalOperation::VeskSessionSynchronizeToLocalOperation(QObject* sessionWidget, QObject* parent)
     : VeskSessionOperation(SESS_OP_TYPE_SYNC_TO_LOCAL, SESS_OP_LOCAL_DISK_IO_TYPE_WRITE, tr("Sync to Local"),
                            sessionWidget, parent) {}
 
-#define COPY_SET_PARAMETERS(Class)                                                                                \
-    void Class::setParameters(fs::KobZyrFileSystem* fileSystem, const QString& sourcePrefix,                      \
-                              const QList<QFileItem*>& sources, const QString& destinationPath,                   \
-                              const fs::KobZyrTransferOptions& options) {                                         \
-        _setFileSystem(fileSystem);                                                                               \
-        _sourcePrefix = sourcePrefix;                                                                             \
-        _sources = sources;                                                                                       \
-        _destinationPath = destinationPath;                                                                       \
-        _options = options;                                                                                       \
-        auto filter = [](const std::string& text) {                                                               \
+#define COPY_SET_PARAMETERS(Class)                                                                                     \
+    void Class::setParameters(fs::KobZyrFileSystem* fileSystem, const QString& sourcePrefix,                           \
+                              const QList<QFileItem*>& sources, const QString& destinationPath,                        \
+                              const fs::KobZyrTransferOptions& options) {                                              \
+        _setFileSystem(fileSystem);                                                                                    \
+        _sourcePrefix = sourcePrefix;                                                                                  \
+        _sources = sources;                                                                                            \
+        _destinationPath = destinationPath;                                                                            \
+        _options = options;                                                                                            \
+        auto filter = [](const std::string& text) {                                                                    \
             return text.empty() ? QRegularExpression() : VeskUtility::regexFromWildcard(QString::fromStdString(text)); \
-        };                                                                                                        \
-        _includeFilesRegex = filter(options.filterIncludeFiles());                                                \
-        _excludeFilesRegex = filter(options.filterExcludeFiles());                                                \
-        _includeDirsRegex = filter(options.filterIncludeDirs());                                                  \
-        _excludeDirsRegex = filter(options.filterExcludeDirs());                                                  \
+        };                                                                                                             \
+        _includeFilesRegex = filter(options.filterIncludeFiles());                                                     \
+        _excludeFilesRegex = filter(options.filterExcludeFiles());                                                     \
+        _includeDirsRegex = filter(options.filterIncludeDirs());                                                       \
+        _excludeDirsRegex = filter(options.filterExcludeDirs());                                                       \
     }
 COPY_SET_PARAMETERS(VeskSessionUploadOperation)
 COPY_SET_PARAMETERS(VeskSessionDownloadOperation)
 #undef COPY_SET_PARAMETERS
 
-#define SYNC_SET_PARAMETERS(Class)                                                                              \
-    void Class::setParameters(fs::KobZyrFileSystem* fileSystem, const QString& sourcePrefix,                    \
-                              const QString& sourceDirectory, const QString& destinationDirectory,              \
-                              const fs::KobZyrTransferOptions& options) {                                       \
-        _setFileSystem(fileSystem);                                                                             \
-        _sourceDirectory = sourceDirectory;                                                                     \
-        _destinationDirectory = destinationDirectory;                                                           \
-        _options = options;                                                                                     \
-        _sourcePrefix = sourcePrefix;                                                                           \
-        _destinationPath = destinationDirectory;                                                                \
+#define SYNC_SET_PARAMETERS(Class)                                                                 \
+    void Class::setParameters(fs::KobZyrFileSystem* fileSystem, const QString& sourcePrefix,       \
+                              const QString& sourceDirectory, const QString& destinationDirectory, \
+                              const fs::KobZyrTransferOptions& options) {                          \
+        _setFileSystem(fileSystem);                                                                \
+        _sourceDirectory = sourceDirectory;                                                        \
+        _destinationDirectory = destinationDirectory;                                              \
+        _options = options;                                                                        \
+        _sourcePrefix = sourcePrefix;                                                              \
+        _destinationPath = destinationDirectory;                                                   \
     }
 SYNC_SET_PARAMETERS(VeskSessionSynchronizeToRemoteOperation)
 SYNC_SET_PARAMETERS(VeskSessionSynchronizeToLocalOperation)

@@ -41,10 +41,8 @@ TEST(QFileItem, ModesAreSetAndUnsetWithUnsetWinning) {
         uint16_t unsetBits;
         const char* after;
     } cases[] = {
-        {"rwxr-xr-x", true, 020, false, 0, "rwxrwxr-x"},
-        {"rwsr-xr-x", true, 04000, true, 04000, "rwxr-xr-x"},
-        {"rwSr-xr-x", false, 0, false, 0, "rwSr-xr-x"},
-        {"rwxrwxrwt", false, 0, true, 01002, "rwxrwxr-x"},
+        {"rwxr-xr-x", true, 020, false, 0, "rwxrwxr-x"}, {"rwsr-xr-x", true, 04000, true, 04000, "rwxr-xr-x"},
+        {"rwSr-xr-x", false, 0, false, 0, "rwSr-xr-x"},  {"rwxrwxrwt", false, 0, true, 01002, "rwxrwxr-x"},
         {"r-", true, 01, false, 0, "r-------x"},  // a short text never reads past its end
     };
     for (const auto& c : cases) {
