@@ -73,8 +73,8 @@ TEST_F(Commander, AHundredThousandEntriesListAndSortInTimeWithTheGuiAnswering) {
     std::printf(
         "figures: 100000 entries listed in %lld ms (worst GUI latency %lld ms), slowest sort %lld ms (worst GUI "
         "latency %lld ms)\n",
-        static_cast<long long>(listedMs), static_cast<long long>(listingLatencyMs),
-        static_cast<long long>(worstSortMs), static_cast<long long>(probe.worstMs()));
+        static_cast<long long>(listedMs), static_cast<long long>(listingLatencyMs), static_cast<long long>(worstSortMs),
+        static_cast<long long>(probe.worstMs()));
     expectScreenshot(window.get(), QStringLiteral("commander-100000-entries"));
     EXPECT_LT(listedMs, 2000);
     EXPECT_LT(worstSortMs, 300);
