@@ -69,8 +69,8 @@ TEST(SessionConnectListener, TheBoxShowsTheKeyAndTheUsersChoiceIsTheAnswer) {
             }
         });
         clicker.start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                                    5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
         EXPECT_EQ(answer.get(), c.expected) << c.changed << c.accept;
         EXPECT_TRUE(text.contains("SHA256:fp-42")) << text.toStdString();
         EXPECT_TRUE(text.contains("ssh-ed25519"));
