@@ -46,9 +46,8 @@ void VeskSessionSequentialOperation::_waitForFinished() const {
     while (!isFinished() && start.msecsTo(QDateTime::currentDateTime()) <= 499) QThread::usleep(16000);
 }
 
-VeskSessionCallOperation::VeskSessionCallOperation(const QString& name, const QString& displayName,
-                                                   const char* logTag, const QString& key, std::function<bool()> call,
-                                                   QObject* parent)
+VeskSessionCallOperation::VeskSessionCallOperation(const QString& name, const QString& displayName, const char* logTag,
+                                                   const QString& key, std::function<bool()> call, QObject* parent)
     : VeskSessionSequentialOperation(name, displayName, parent), _logTag(logTag), _key(key), _call(std::move(call)) {}
 
 void VeskSessionCallOperation::exec() {
@@ -112,7 +111,9 @@ bool VeskSessionCloseOperation::canRegister(VeskSessionSequentialOperation* queu
 
 // ---- The queue ----
 
-VeskSessionSequentialOperationQueue::VeskSessionSequentialOperationQueue() { start(); }
+VeskSessionSequentialOperationQueue::VeskSessionSequentialOperationQueue() {
+    start();
+}
 
 VeskSessionSequentialOperationQueue::~VeskSessionSequentialOperationQueue() {
     stop();
@@ -191,7 +192,8 @@ void VeskSessionSequentialOperationQueue::_popOperation(VeskSessionSequentialOpe
     }
     // The deletion is the GUI thread's, where a result handler of the
     // operation may still be running.
-    QMetaObject::invokeMethod(this, [this, operation] { _reap(operation); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, operation] { _reap(operation); }, Qt::QueuedConnection);
 }
 
 void VeskSessionSequentialOperationQueue::_reap(VeskSessionSequentialOperation* operation) {

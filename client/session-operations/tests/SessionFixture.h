@@ -72,8 +72,7 @@ public:
         for (auto& f : fileSystems) {
             try {
                 f->close();
-            } catch (const fs::KobFileSystemException&) {
-            }
+            } catch (const fs::KobFileSystemException&) {}
         }
         fileSystems.clear();
         server.reset();
@@ -119,8 +118,9 @@ public:
     // Every entry's path, type, mode and size below a folder and every
     // file's digest, as find and sha256sum say.
     std::string treeOf(const std::string& folder) {
-        return sh(folder, "find . -mindepth 1 -printf '%P %y %m %s\\n' | LC_ALL=C sort && "
-                          "find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum");
+        return sh(folder,
+                  "find . -mindepth 1 -printf '%P %y %m %s\\n' | LC_ALL=C sort && "
+                  "find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum");
     }
 
     // A source item for a path as a pane would make it.

@@ -70,10 +70,14 @@ TEST(SequentialQueue, AcceptsARequestOnlyBesideTouchesWithItsExceptions) {
 }
 
 TEST(SequentialQueue, ARefusalIsToldUnlessItIsTheSameRequestRepeatedAtOnce) {
-    std::unique_ptr<Seq> cause(call("renamefile", [] { return true; }, "a -> b"));
-    std::unique_ptr<Seq> repeated(call("renamefile", [] { return true; }, "a -> b"));
-    std::unique_ptr<Seq> other(call("renamefile", [] { return true; }, "c -> d"));
-    std::unique_ptr<Seq> otherKind(call("deletefiles", [] { return true; }, "a -> b"));
+    std::unique_ptr<Seq> cause(call(
+        "renamefile", [] { return true; }, "a -> b"));
+    std::unique_ptr<Seq> repeated(call(
+        "renamefile", [] { return true; }, "a -> b"));
+    std::unique_ptr<Seq> other(call(
+        "renamefile", [] { return true; }, "c -> d"));
+    std::unique_ptr<Seq> otherKind(call(
+        "deletefiles", [] { return true; }, "a -> b"));
     std::unique_ptr<Seq> never(call("refresh", [] { return true; }));
     for (Seq* s : {repeated.get(), other.get(), otherKind.get()}) s->notifyCauseRegisteringRejection(cause.get());
     EXPECT_FALSE(repeated->shouldShowRegisterRejectionDialog());
@@ -82,7 +86,8 @@ TEST(SequentialQueue, ARefusalIsToldUnlessItIsTheSameRequestRepeatedAtOnce) {
     EXPECT_FALSE(never->shouldShowRegisterRejectionDialog());
     // An older request that refuses is always told.
     QThread::msleep(1100);
-    std::unique_ptr<Seq> later(call("renamefile", [] { return true; }, "a -> b"));
+    std::unique_ptr<Seq> later(call(
+        "renamefile", [] { return true; }, "a -> b"));
     later->notifyCauseRegisteringRejection(cause.get());
     EXPECT_TRUE(later->shouldShowRegisterRejectionDialog());
 }
@@ -97,7 +102,7 @@ public:
 TEST(SequentialQueue, EveryFailureReachesTheUserAndTheQueueGoesOn) {
     VeskSessionSequentialOperationQueue queue;
     QSignalSpy failed(&queue, &VeskSessionSequentialOperationQueue::operationFailed);
-    Seq* a = call("refresh", [] () -> bool { throw std::runtime_error("listing broke"); });
+    Seq* a = call("refresh", []() -> bool { throw std::runtime_error("listing broke"); });
     QSignalSpy told(a, &Seq::fileSystemExceptionThrown);
     ASSERT_TRUE(queue.registerOperation(a));
     ASSERT_TRUE(spin([&] { return told.count() == 1; }));
@@ -159,8 +164,9 @@ TEST_F(Session, ForegroundOperationsRunOneAtATimeOnTheQueueThreadAndChangeTheSer
         });
         QPointer<Seq> alive(op);
         QObject::connect(op, &Seq::performed, &queue, [](Seq* o) { o->finish(); });
-        QObject::connect(op, &Seq::fileSystemExceptionThrown, &queue,
-                         [name](const QString&, const QString& text, bool) { ADD_FAILURE() << name << text.toStdString(); });
+        QObject::connect(
+            op, &Seq::fileSystemExceptionThrown, &queue,
+            [name](const QString&, const QString& text, bool) { ADD_FAILURE() << name << text.toStdString(); });
         ASSERT_TRUE(spin([&] { return queue.registerOperation(op); })) << name;
         ASSERT_TRUE(spin([&] { return alive.isNull(); }, 30000)) << name;
     };
@@ -187,9 +193,15 @@ TEST_F(Session, ForegroundOperationsRunOneAtATimeOnTheQueueThreadAndChangeTheSer
     run("delfiles", [&] { fsys->deleteFiles(&deleted); });
     fs::KobZyrRemoteFile* entry = nullptr;
     run("read_file", [&] { fsys->statFile(root + "/w/lb", entry); });
+    run("chfileprop", [&] {
+        fsys->changeFileProperties(root + "/w/d", nullptr, fs::KobZyrModificationOptions(true, true, 070, true, 02));
+    });
+    run("modspeedlimit", [&] { fsys->notifySpeedLimit(0, ""); });
     run("touch", [&] { fsys->touch(); });
     run("refresh", [&] { listNames(root + "/w"); });
-    sh(twin, "cd w && mkdir -p d/e && mv a a2 && cp b b-copy && ln -s b lb && mv b-copy d/ && rm a2");
+    sh(twin,
+       "cd w && mkdir -p d/e && mv a a2 && cp b b-copy && ln -s b lb && mv b-copy d/ && rm a2 && "
+       "chmod -R g+rwx,o-w d");
     EXPECT_EQ(treeOf(root), treeOf(twin));
     EXPECT_EQ(most.load(), 1);
     ASSERT_NE(entry, nullptr);
