@@ -255,11 +255,14 @@ TEST_F(Handler, OneExchangeAtATimeWithTimeOutsAMismatchAndAResponseThatCameLate)
 
     // A waiting push goes in once the exchange has ended; an answer of
     // another sequence ends the exchange with both slots emptied.
+    // The engine answers what it has read: the request is on the wire
+    // before its wrong answer comes.
+    const uint16_t secondSeq = second->seq;
     ASSERT_EQ(handler->pushCmdReq(second, false, -1), 0);
-    engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, static_cast<uint16_t>(second->seq + 7));
+    messages::releaseRequest(engine.nextRequest());
+    engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, static_cast<uint16_t>(secondSeq + 7));
     EXPECT_EQ(handler->nextCmdResp(response, true, 2000), ZyrTerminalProxyClientHandler::kFailed);
     EXPECT_EQ(handler->nextCmdResp(response, true, 0), ZyrTerminalProxyClientHandler::kNone);
-    messages::releaseRequest(engine.nextRequest());
     EXPECT_EQ(handler->pushCmdReq(isWorking(), true, 0), 0);
 }
 
