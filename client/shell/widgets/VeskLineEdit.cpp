@@ -26,7 +26,7 @@ void VeskLineEdit::keyPressEvent(QKeyEvent* event) {
 
 void VeskLineEdit::_onCtrlKPressed() {
     qDebug("kob::wdgt::ln_edit::on_ctrl_k_pressed ...");
-    const bool mayYank = echoMode() == QLineEdit::Normal;
+    const bool mayYank = echoMode() == QLineEdit::Normal && !secret_;
     if (selectionStart() >= 0) {
         if (mayYank) {
             VeskWidgetUtility::saveCtrlKYanked(selectedText());
@@ -55,6 +55,15 @@ void VeskLineEdit::_onCtrlKPressed() {
         qDebug("kob::wdgt::ln_edit::on_ctrl_k_pressed not_yanked [echo_mode].");
     }
     qDebug("kob::wdgt::ln_edit::on_ctrl_k_pressed done.");
+}
+
+void VeskLineEdit::wipe() {
+    const int length = int(text().size());
+    if (length > 0) setText(QString(length, QLatin1Char('\0')));
+    clear();
+    // The undo history keeps earlier texts: a new text without history.
+    setText(QString());
+    setModified(false);
 }
 
 void VeskLineEdit::_onCtrlHPressed() {
