@@ -92,8 +92,9 @@ bool VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     }
     const QString user = dialog->usernameInput().isEmpty() ? site->username() : dialog->usernameInput();
     dialog->setTerminalProxy(nullptr);
+    dialog->refuseQuestions();
     dialog->accept();
-    dialog->deleteLater();
+    dialog_ = dialog;
     setWindowTitle(QStringLiteral("%1 - %2").arg(site->name().isEmpty() ? site->host() : site->name(),
                                                  QStringLiteral("Morvex Selune dialog")));
     status_->setText(tr("Connected to %1 as %2.").arg(site->host(), user));
@@ -112,6 +113,7 @@ void VeskCommanderWindow::_endSession() {
         client_->_close();
         client_.reset();
     }
+    delete dialog_.data();
 }
 
 void VeskCommanderWindow::showEvent(QShowEvent* event) {

@@ -3,9 +3,11 @@
 // one connected session and tells what it is connected to; the file lists
 // come with the commander window proper.
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class QLabel;
+class VeskConnectDialog;
 class VeskEPServerConfiguration;
 class VeskPreferences;
 namespace fs {
@@ -50,6 +52,8 @@ private:
     std::unique_ptr<fs::KobZyrSessionConfiguration> configuration_;
     std::unique_ptr<zyrtpc::ZyrTerminalProxyClient> client_;
     QWidget* loginWindow_ = nullptr;
+    // The engine client's listener for as long as the session lives.
+    QPointer<VeskConnectDialog> dialog_;
     QLabel* status_ = nullptr;
     bool exiting_ = false;
 };

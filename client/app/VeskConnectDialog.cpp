@@ -153,6 +153,7 @@ void VeskConnectDialog::_waitFor(const std::atomic<bool>& flag) {
 
 bool VeskConnectDialog::onUsernameRequested(const std::string& hostname, std::string& username) {
     qDebug("kob::login::conn_dlg::on_username_requested_to_emit ...");
+    if (refusing_.load(std::memory_order_acquire)) return false;
     answered_ = false;
     usernameWaiting_.store(true, std::memory_order_release);
     emit usernameRequested(fromUtf8(hostname));
@@ -165,6 +166,7 @@ bool VeskConnectDialog::onUsernameRequested(const std::string& hostname, std::st
 bool VeskConnectDialog::onPassphraseRequested(const std::string& hostname, const std::string& username,
                                               const std::string& prompt, std::string& passphrase) {
     qDebug("kob::login::conn_dlg::on_passphrase_requested_to_emit ...");
+    if (refusing_.load(std::memory_order_acquire)) return false;
     answered_ = false;
     passphraseWaiting_.store(true, std::memory_order_release);
     emit passphraseRequested(fromUtf8(hostname), fromUtf8(username), fromUtf8(prompt));
@@ -183,6 +185,7 @@ zyrtpc::ZyrConnectListener::HostKeyDecision VeskConnectDialog::onKnownHostReques
                                                                                     const std::string& fingerprint,
                                                                                     bool changedKey) {
     qDebug("kob::login::conn_dlg::on_known_host_requested_to_emit ...");
+    if (refusing_.load(std::memory_order_acquire)) return HostKeyDecision::kRefuse;
     hostKeyAnswer_ = HostKeyDecision::kRefuse;
     answered_ = false;
     knownHostWaiting_.store(true, std::memory_order_release);

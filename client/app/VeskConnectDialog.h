@@ -28,6 +28,9 @@ public:
     ~VeskConnectDialog() override;
 
     void setTerminalProxy(zyrtpc::ZyrTerminalProxyClient* client) { client_ = client; }
+    // After the connect nobody answers in this dialog: a question the
+    // engine still asks (while the session closes) is refused at once.
+    void refuseQuestions() { refusing_.store(true, std::memory_order_release); }
 
     // The engine client's calls.
     void onHostnameResolving(const std::string& hostname) override;
@@ -119,6 +122,7 @@ private:
     void _cancelQuestion();
 
     zyrtpc::ZyrTerminalProxyClient* client_ = nullptr;
+    std::atomic<bool> refusing_{false};
     std::atomic<bool> usernameWaiting_{false};
     std::atomic<bool> passphraseWaiting_{false};
     std::atomic<bool> knownHostWaiting_{false};
