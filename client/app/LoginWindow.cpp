@@ -17,7 +17,8 @@ int LoginWindow::S_NUM_COMMANDERS = 0;
 LoginWindow::LoginWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("LoginWindow"));
     setWindowTitle(QStringLiteral("%1 - Login Panel").arg(QStringLiteral("Morvex Selune dialog")));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("system-file-manager"), QIcon(QStringLiteral(":icons/Application.svg"))));
+    setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("system-file-manager"), QIcon(QStringLiteral(":icons/Application.svg"))));
     resize(400, 500);
     setMaximumHeight(500);
     setMaximumWidth(400);

@@ -28,7 +28,8 @@ void VeskCommanderWindow::setEnginePath(const QString& path) {
 
 VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("CommanderWindow"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("system-file-manager"), QIcon(QStringLiteral(":icons/Application.svg"))));
+    setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("system-file-manager"), QIcon(QStringLiteral(":icons/Application.svg"))));
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -64,14 +65,14 @@ bool VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     auto* dialog = new VeskConnectDialog(parent);
     dialog->setWindowTitle(site->host());
     try {
-        client_.reset(zyrtpc::ZyrTerminalProxyClient::createInstance(configuration_.get(), dialog,
-                                                                      enginePath.toStdString()));
+        client_.reset(
+            zyrtpc::ZyrTerminalProxyClient::createInstance(configuration_.get(), dialog, enginePath.toStdString()));
     } catch (const fs::KobFileSystemException& e) {
         qWarning() << "kob::cmd_wnd::do_connect engine_not_started" << e.what();
-        VeskMessageBox::warning(parent, tr("Connect failed"),
-                                tr("The transfer engine could not be started:") + QLatin1Char('\n') +
-                                    QString::fromUtf8(e.what()),
-                                QMessageBox::Ok, QMessageBox::Ok);
+        VeskMessageBox::warning(
+            parent, tr("Connect failed"),
+            tr("The transfer engine could not be started:") + QLatin1Char('\n') + QString::fromUtf8(e.what()),
+            QMessageBox::Ok, QMessageBox::Ok);
         delete dialog;
         return false;
     }

@@ -70,8 +70,7 @@ VeskConnectDialog::VeskConnectDialog(QWidget* parent, Qt::WindowFlags flags) : V
     connect(this, &VeskConnectDialog::authenticating, this, &VeskConnectDialog::_onAuthenticating);
     connect(this, &VeskConnectDialog::usernameRequested, this, &VeskConnectDialog::_onUsernameRequested);
     connect(this, &VeskConnectDialog::passphraseRequested, this, &VeskConnectDialog::_onPassphraseRequested);
-    connect(this, &VeskConnectDialog::authenticationNegotiated, this,
-            &VeskConnectDialog::_onAuthenticationNegotiated);
+    connect(this, &VeskConnectDialog::authenticationNegotiated, this, &VeskConnectDialog::_onAuthenticationNegotiated);
     connect(okButton_, &QPushButton::pressed, this, &VeskConnectDialog::_okButtonOnPressed);
     connect(inputLine_, &QLineEdit::textChanged, this, &VeskConnectDialog::_inputEditOnTextChanged);
     connect(this, qOverload<bool, bool, bool, quint16>(&VeskConnectDialog::finished), this,
@@ -117,8 +116,8 @@ void VeskConnectDialog::onConnectionNegotiated(const std::string& hostname, int 
                                                const std::string& description) {
     emit connectionNegotiated(fromUtf8(hostname), error, fromUtf8(cipher), fromUtf8(description));
 }
-void VeskConnectDialog::onSessionNegotiated(uint16_t reason, const std::string& cipher,
-                                            const std::string& fingerprint, const std::string& algorithm) {
+void VeskConnectDialog::onSessionNegotiated(uint16_t reason, const std::string& cipher, const std::string& fingerprint,
+                                            const std::string& algorithm) {
     emit sessionNegotiated(reason, fromUtf8(cipher), fromUtf8(fingerprint), fromUtf8(algorithm));
 }
 void VeskConnectDialog::onAuthenticating() {
@@ -246,8 +245,8 @@ void VeskConnectDialog::_onAuthenticationNegotiated(bool completed, QString, qui
 
 void VeskConnectDialog::_onSessionNegotiated(quint16, QString encryptionCipher, QString, QString) {
     if (!authenticationNegotiated_ || sessionLine_ != nullptr) return;
-    _progressLine(sessionLine_, encryptionCipher.isEmpty() ? tr("Session is negotiated.")
-                                                           : tr("Session is negotiated (secure)."));
+    _progressLine(sessionLine_,
+                  encryptionCipher.isEmpty() ? tr("Session is negotiated.") : tr("Session is negotiated (secure)."));
     sessionShown_.store(true, std::memory_order_release);
 }
 
@@ -292,17 +291,19 @@ void VeskConnectDialog::_inputEditEchoModeToggleOnTriggered(bool) {
     }
 }
 
-QString VeskConnectDialog::hostKeyText(const QString& hostname, const QString& algorithm,
-                                       const QString& fingerprint, bool changedKey) {
+QString VeskConnectDialog::hostKeyText(const QString& hostname, const QString& algorithm, const QString& fingerprint,
+                                       bool changedKey) {
     QString lead;
     if (changedKey) {
         lead = tr("The server's host key differs from the key known for this host. Someone may be "
                   "intercepting the connection, or the server's key was replaced.") +
-               QLatin1Char('\n') + tr("If you are not sure about that change, please contact your system administrator.") +
+               QLatin1Char('\n') +
+               tr("If you are not sure about that change, please contact your system administrator.") +
                QLatin1Char(' ') + tr("Replace the known key only if you are sure.");
     } else {
-        lead = tr("The server's host key was not found among the known hosts, so the server's identity cannot be "
-                  "confirmed.");
+        lead =
+            tr("The server's host key was not found among the known hosts, so the server's identity cannot be "
+               "confirmed.");
     }
     return lead + QStringLiteral("\n\n") + tr("host : ") + hostname + QLatin1Char('\n') +
            tr("The server's key fingerprint :") + QLatin1Char('\n') + algorithm + QLatin1Char(' ') + fingerprint +
@@ -311,14 +312,14 @@ QString VeskConnectDialog::hostKeyText(const QString& hostname, const QString& a
                        : tr("Are you sure you want to continue connecting ?"));
 }
 
-zyrtpc::ZyrConnectListener::HostKeyDecision VeskConnectDialog::askAboutHostKey(QWidget* parent,
-                                                                                const QString& hostname,
-                                                                                const QString& algorithm,
-                                                                                const QString& fingerprint,
-                                                                                bool changedKey) {
-    QMessageBox box(QMessageBox::Warning,
-                    changedKey ? tr("The server's host key has changed") : tr("Continue connecting to an unknown server ?"),
-                    hostKeyText(hostname, algorithm, fingerprint, changedKey), QMessageBox::NoButton, parent);
+zyrtpc::ZyrConnectListener::HostKeyDecision VeskConnectDialog::askAboutHostKey(QWidget* parent, const QString& hostname,
+                                                                               const QString& algorithm,
+                                                                               const QString& fingerprint,
+                                                                               bool changedKey) {
+    QMessageBox box(
+        QMessageBox::Warning,
+        changedKey ? tr("The server's host key has changed") : tr("Continue connecting to an unknown server ?"),
+        hostKeyText(hostname, algorithm, fingerprint, changedKey), QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("hostKeyQuestion"));
     QPushButton* yes = nullptr;
     if (changedKey) {
@@ -428,8 +429,8 @@ void VeskConnectDialog::_onFinished(bool connected, bool canceled, bool authFail
                                 tr("Connecting to the server was failed because of authentication failure."),
                                 QMessageBox::Ok, QMessageBox::Ok);
     } else {
-        VeskMessageBox::warning(this, tr("Connect failed"), tr("Connecting to the server was failed."),
-                                QMessageBox::Ok, QMessageBox::Ok);
+        VeskMessageBox::warning(this, tr("Connect failed"), tr("Connecting to the server was failed."), QMessageBox::Ok,
+                                QMessageBox::Ok);
     }
     reject();
 }

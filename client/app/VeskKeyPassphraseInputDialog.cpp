@@ -28,8 +28,7 @@ VeskKeyPassphraseInputDialog::VeskKeyPassphraseInputDialog(QWidget*, Qt::WindowF
     passphraseLine_->setSecret(true);
     passphraseLine_->setEchoMode(QLineEdit::Password);
     passphraseLine_->setMinimumWidth(VeskWidgetUtility::pixelsForCharacters(20, passphraseLine_));
-    echoToggle_ =
-        passphraseLine_->addAction(QIcon(QStringLiteral(":icons/Eye.svg")), QLineEdit::TrailingPosition);
+    echoToggle_ = passphraseLine_->addAction(QIcon(QStringLiteral(":icons/Eye.svg")), QLineEdit::TrailingPosition);
     row2->addWidget(passphraseLine_);
     row2->addStretch();
     main->addLayout(row2);

@@ -69,8 +69,8 @@ void prepareApplication() {
     qDebug() << "kob::main app_location_determined" << VeskPersistentUtility::appLocation();
 
     auto* translator = new QTranslator();
-    const QString folder =
-        VeskPersistentUtility::appLocation() + QStringLiteral("/") + QStringLiteral("../Resources/") + QStringLiteral("i18n/");
+    const QString folder = VeskPersistentUtility::appLocation() + QStringLiteral("/") +
+                           QStringLiteral("../Resources/") + QStringLiteral("i18n/");
     (void)translator->load(qlocale, QStringLiteral("kob"), QStringLiteral("_"), folder);
     QCoreApplication::installTranslator(translator);
 

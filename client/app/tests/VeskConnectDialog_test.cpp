@@ -63,10 +63,9 @@ TEST(VeskConnectDialog, ProgressLinesFollowTheEventsAndIgnoreThoseOutOfOrder) {
     dialog.onSessionNegotiated(0, "AES", "", "");
     dialog.onSessionNegotiated(0, "", "", "");  // a second session line: nothing
     QApplication::processEvents();
-    EXPECT_EQ(dialog.progressLines(),
-              (QStringList{"Resolving the host name of 'example.org' ...",
-                           "Connecting to example.org ... connected (secure) 2", "Authenticating ... ok",
-                           "Session is negotiated (secure)."}));
+    EXPECT_EQ(dialog.progressLines(), (QStringList{"Resolving the host name of 'example.org' ...",
+                                                   "Connecting to example.org ... connected (secure) 2",
+                                                   "Authenticating ... ok", "Session is negotiated (secure)."}));
     EXPECT_TRUE(dialog.sessionNegotiatedNotified());
 }
 
@@ -90,15 +89,14 @@ TEST(VeskConnectDialog, AnsweredQuestionsReturnTheTextAndACancelledOneCancels) {
     // cancels it: the caller is told, and the dialog counts the connect as
     // cancelled.
     std::string password = "untouched";
-    const bool given = askFromThread<bool>(
-        [&] { return dialog.onPassphraseRequested("h", "jörg", "", password); },
-        [&] {
-            untilAsked(dialog);
-            EXPECT_EQ(dialog.promptLabel()->text(), "Password:");
-            EXPECT_EQ(dialog.inputLine()->echoMode(), QLineEdit::Password);
-            QTest::keyClicks(dialog.inputLine(), "sentinel-secret");
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-        });
+    const bool given = askFromThread<bool>([&] { return dialog.onPassphraseRequested("h", "jörg", "", password); },
+                                           [&] {
+                                               untilAsked(dialog);
+                                               EXPECT_EQ(dialog.promptLabel()->text(), "Password:");
+                                               EXPECT_EQ(dialog.inputLine()->echoMode(), QLineEdit::Password);
+                                               QTest::keyClicks(dialog.inputLine(), "sentinel-secret");
+                                               QTest::keyClick(&dialog, Qt::Key_Escape);
+                                           });
     EXPECT_FALSE(given);
     EXPECT_TRUE(dialog.wasCanceled());
     EXPECT_TRUE(dialog.inputLine()->text().isEmpty());
@@ -173,12 +171,11 @@ TEST(VeskConnectDialog, AChangedHostKeyIsAcceptedOnlyByReplacingTheKnownEntry) {
 }
 
 TEST(VeskConnectDialog, ARefusedHostKeyCancelsTheConnect) {
-    VeskConnectDialog::setHostKeyAsker([](QWidget*, const QString&, const QString&, const QString&, bool) {
-        return Decision::kRefuse;
-    });
+    VeskConnectDialog::setHostKeyAsker(
+        [](QWidget*, const QString&, const QString&, const QString&, bool) { return Decision::kRefuse; });
     VeskConnectDialog dialog;
-    const Decision decision = askFromThread<Decision>(
-        [&] { return dialog.onKnownHostRequested("h", "SHA256", "x", false); }, [] {});
+    const Decision decision =
+        askFromThread<Decision>([&] { return dialog.onKnownHostRequested("h", "SHA256", "x", false); }, [] {});
     VeskConnectDialog::setHostKeyAsker(nullptr);
     EXPECT_EQ(decision, Decision::kRefuse);
     EXPECT_TRUE(dialog.wasCanceled());
