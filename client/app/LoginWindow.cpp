@@ -1,12 +1,17 @@
 #include "client/app/LoginWindow.h"
 
+#include <QCloseEvent>
 #include <QDebug>
+#include <QPointer>
+#include <memory>
 #include <QIcon>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-#include "client/app/VeskCommanderWindow.h"
+#include "client/app/VeskConnectDialog.h"
 #include "client/app/VeskSystemTrayIcon.h"
+#include "client/main-window/commander/VeskCommanderWindow.h"
+#include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/VeskEPServerConfigurationTableModel.h"
@@ -84,14 +89,69 @@ void LoginWindow::_menuActionOnTriggered(QAction* action) {
 }
 
 void LoginWindow::_login(QModelIndex index) {
+    const auto* site = static_cast<const VeskEPServerConfiguration*>(index.internalPointer());
     auto* commander = new VeskCommanderWindow(nullptr);
     ++S_NUM_COMMANDERS;
+    if (site == nullptr) {
+        delete commander;
+        return;
+    }
+    // Each connect of the window, also one started later from its site
+    // manager, is followed in a connect dialog, which answers the engine's
+    // questions and lives as long as its session.
+    auto pending = std::make_shared<QPointer<VeskConnectDialog>>();
+    commander->setListenerFactory([pending](QWidget*) {
+        auto dialog = std::make_unique<VeskConnectDialog>(nullptr);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        *pending = dialog.get();
+        return std::unique_ptr<zyrtpc::ZyrConnectListener>(std::move(dialog));
+    });
+    connect(commander, &VeskCommanderWindow::sessionOpened, this,
+            [this, commander, pending](VeskSessionWidget* widget) {
+                QPointer<VeskConnectDialog> dialog = *pending;
+                pending->clear();
+                if (dialog) {
+                    dialog->setWindowTitle(widget->title());
+                    dialog->open();
+                }
+                connect(widget, &VeskSessionWidget::connectFinished, this,
+                        [this, commander, dialog](VeskSessionWidget* session, bool connected, const QString& message) {
+                            if (dialog) {
+                                dialog->refuseQuestions();
+                                if (connected) {
+                                    dialog->accept();
+                                } else {
+                                    dialog->failWith(message);
+                                }
+                            }
+                            if (connected) {
+                                commander->show();
+                                hide();
+                                return;
+                            }
+                            commander->closeSession(session);
+                            if (!commander->isVisible() && commander->sessionWidgets().isEmpty())
+                                commander->deleteLater();
+                        });
+            });
+    // Closing the window ends its sessions and brings this window back.
+    commander->installEventFilter(this);
     // The commander window owns the site it is given, as the site manager
     // dialog hands it over: a copy of the list's record.
-    const auto* site = static_cast<const VeskEPServerConfiguration*>(index.internalPointer());
-    VeskEPServerConfiguration* copy =
-        site != nullptr ? VeskEPServerConfigurationTableModel::copyWithBookmarks(*site) : nullptr;
-    if (!commander->doConnect(copy, this)) delete commander;
+    commander->doConnect(VeskEPServerConfigurationTableModel::copyWithBookmarks(*site), this);
+}
+
+bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        if (auto* commander = qobject_cast<VeskCommanderWindow*>(watched)) {
+            // Shown before the commander window goes, so that the
+            // application does not end with its last window.
+            emit reloadServerConfigurationsRequested();
+            show();
+            commander->deleteLater();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void LoginWindow::showEvent(QShowEvent* event) {

@@ -79,6 +79,7 @@ VeskConnectDialog::VeskConnectDialog(QWidget* parent, Qt::WindowFlags flags) : V
     connect(this, qOverload<int>(&QDialog::finished), this, qOverload<int>(&VeskConnectDialog::_onFinished));
     connect(this, &VeskConnectDialog::cancelRequested, this, &VeskConnectDialog::_onCanceled);
     connect(this, &VeskConnectDialog::questionTimedOut, this, &VeskConnectDialog::_resetProgressWidgets);
+    _fit();
     qDebug("kob::login::conn_dlg::construct done.");
 }
 
@@ -208,7 +209,13 @@ QLabel* VeskConnectDialog::_progressLine(QLabel*& line, const QString& text) {
     line = new QLabel(text, this);
     line->setWordWrap(true);
     progressArea_->addWidget(line);
+    _fit();
     return line;
+}
+
+void VeskConnectDialog::_fit() {
+    layout()->activate();
+    resize(300, qMax(sizeHint().height(), minimumSizeHint().height()));
 }
 
 void VeskConnectDialog::_onHostnameResolving(QString hostname) {
@@ -258,6 +265,7 @@ void VeskConnectDialog::_onUsernameRequested(QString) {
     inputLine_->setEchoMode(QLineEdit::Normal);
     inputLine_->show();
     inputLine_->setFocus(Qt::OtherFocusReason);
+    _fit();
 }
 
 void VeskConnectDialog::_onPassphraseRequested(QString, QString, QString promptMessage) {
@@ -274,6 +282,7 @@ void VeskConnectDialog::_onPassphraseRequested(QString, QString, QString promptM
     }
     inputLine_->show();
     inputLine_->setFocus(Qt::OtherFocusReason);
+    _fit();
 }
 
 void VeskConnectDialog::_inputEditOnTextChanged(const QString& text) {
@@ -380,6 +389,7 @@ void VeskConnectDialog::_resetProgressWidgets() {
     promptLabel_->clear();
     inputLine_->wipe();
     inputLine_->hide();
+    _fit();
 }
 
 void VeskConnectDialog::_cancelQuestion() {
@@ -432,5 +442,15 @@ void VeskConnectDialog::_onFinished(bool connected, bool canceled, bool authFail
         VeskMessageBox::warning(this, tr("Connect failed"), tr("Connecting to the server was failed."), QMessageBox::Ok,
                                 QMessageBox::Ok);
     }
+    reject();
+}
+
+void VeskConnectDialog::failWith(const QString& message) {
+    if (finished_) return;
+    finished_ = true;
+    _resetProgressWidgets();
+    VeskMessageBox::warning(this, tr("Connect failed"),
+                            message.isEmpty() ? tr("Connecting to the server was failed.") : message, QMessageBox::Ok,
+                            QMessageBox::Ok);
     reject();
 }

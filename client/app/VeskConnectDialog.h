@@ -30,6 +30,9 @@ public:
     void setTerminalProxy(zyrtpc::ZyrTerminalProxyClient* client) { client_ = client; }
     // After the connect nobody answers in this dialog: a question the
     // engine still asks (while the session closes) is refused at once.
+    // The connect failed without an outcome from the engine (it did not
+    // start): the user is told in plain words, and the dialog closes.
+    void failWith(const QString& message);
     void refuseQuestions() { refusing_.store(true, std::memory_order_release); }
 
     // The engine client's calls.
@@ -117,6 +120,8 @@ private slots:
 
 private:
     QLabel* _progressLine(QLabel*& line, const QString& text);
+    // The dialog's height follows what it shows; its width stays 300.
+    void _fit();
     // Waits on the engine client's thread until the GUI clears the flag.
     static void _waitFor(const std::atomic<bool>& flag);
     void _cancelQuestion();

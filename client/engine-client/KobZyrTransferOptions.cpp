@@ -18,3 +18,72 @@ bool KobZyrTransferOptions::parseChown(const std::string& chown, std::string& us
 }
 
 }  // namespace fs
+
+namespace fs {
+
+void KobZyrTransferOptions::load(const KobZyrTransferOptions& other) {
+    if (&other == this) return;
+    _flags = other._flags;
+    _resumeInfoPath = other._resumeInfoPath;
+    _filterIncludeFiles = other._filterIncludeFiles;
+    _filterExcludeFiles = other._filterExcludeFiles;
+    _filterIncludeDirs = other._filterIncludeDirs;
+    _filterExcludeDirs = other._filterExcludeDirs;
+    _maxSize = other._maxSize;
+    _minSize = other._minSize;
+    _partialDir = other._partialDir;
+    _backupDir = other._backupDir;
+    _backupSuffix = other._backupSuffix;
+    _chmod = other._chmod;
+    _usermap = other._usermap;
+    _groupmap = other._groupmap;
+    _filters = other._filters;
+}
+
+void KobZyrTransferOptions::setIncludeExcludeFilters(const std::string& includeFiles, const std::string& excludeFiles,
+                                                     const std::string& includeDirs, const std::string& excludeDirs) {
+    _filterIncludeFiles = includeFiles;
+    _filterExcludeFiles = excludeFiles;
+    _filterIncludeDirs = includeDirs;
+    _filterExcludeDirs = excludeDirs;
+}
+
+KobZyrTransferProgress::~KobZyrTransferProgress() = default;
+void KobZyrTransferProgress::notifyRecordingPath(const std::string&) {}
+void KobZyrTransferProgress::setTransferSize(int64_t size) {
+    _transferSize = size;
+    startTransfer(_file, size);
+}
+void KobZyrTransferProgress::setTransferringFile(bool transferring) {
+    _transferringFile = transferring;
+    if (transferring) _transferred = 0;
+}
+void KobZyrTransferProgress::addTransferred(int64_t bytes) {
+    _transferred += bytes;
+    onTransferred(bytes);
+}
+void KobZyrTransferProgress::startTransfer(const std::string&, int64_t) {}
+void KobZyrTransferProgress::onTransferred(int64_t) {}
+void KobZyrTransferProgress::onTransferCompleted(const std::string&) {}
+void KobZyrTransferProgress::onTransferFailed(const std::string&, uint16_t) {}
+void KobZyrTransferProgress::onAborted() {}
+void KobZyrTransferProgress::onDisconnected() {}
+void KobZyrTransferProgress::onCompleted() {}
+void KobZyrTransferProgress::onFailed() {}
+void KobZyrTransferProgress::onListed(int64_t, int64_t) {}
+void KobZyrTransferProgress::onFilesAccepted(int64_t, int64_t, uint64_t) {}
+void KobZyrTransferProgress::onFilesAcceptedFileNames(const std::list<std::string>&) {}
+void KobZyrTransferProgress::onFilesAcceptedDir(int64_t, int64_t) {}
+bool KobZyrTransferProgress::handleOverwriteConfirmation(const std::string&, int64_t, const std::tm&,
+                                                         const std::string&, int64_t, const std::tm&,
+                                                         const std::string&, bool& toAll) {
+    toAll = false;
+    return false;
+}
+bool KobZyrTransferProgress::handleFileConfirmation(uint32_t, const std::string&, bool, int64_t, const std::tm&, bool,
+                                                    const std::string&, bool, int64_t, const std::tm&,
+                                                    const std::string&, bool) {
+    return false;
+}
+
+}  // namespace fs

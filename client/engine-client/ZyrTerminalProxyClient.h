@@ -88,6 +88,7 @@ public:
     pid_t enginePid() const { return _enginePid; }
     const std::string& socketPath() const { return _socketPath; }
     ZyrTerminalProxyClientHandler* handler() const { return _handler; }
+    fs::KobZyrSessionConfiguration* configuration() const { return _configuration; }
     // The engine's output for --version; empty when it cannot be run.
     static std::string getBanner(const std::string& enginePath = std::string());
     // The bundle's engine program.

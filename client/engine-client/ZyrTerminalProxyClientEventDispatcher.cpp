@@ -98,6 +98,39 @@ uint16_t ZyrTerminalProxyClientEventDispatcher::notifyCmdReqOperationConfirm(__Z
     event->operationId = head->operation_id;
     event->cmdId = request->cmd_id;
     event->seq = request->seq;
+    auto timeOf = [](const ZYRTPIPC_DataArgTm& arg) {
+        std::tm t{};
+        if (!arg.unset) {
+            t.tm_sec = arg.value.tm_sec;
+            t.tm_min = arg.value.tm_min;
+            t.tm_hour = arg.value.tm_hour;
+            t.tm_mday = arg.value.tm_mday;
+            t.tm_mon = arg.value.tm_mon;
+            t.tm_year = arg.value.tm_year;
+        }
+        return t;
+    };
+    bool whole = true;
+    if (code <= 2) {
+        const auto* q = reinterpret_cast<__ZYRTPIPC_CMD_REQ_OPERATION_CONFIRM_TRANSFER_INITIATOR*>(request);
+        whole = copyText(q->source_path, event->sourcePath) && copyText(q->dest_path, event->destPath);
+        event->sourceSize = q->source_size.unset ? 0 : static_cast<int64_t>(q->source_size.value);
+        event->destSize = q->dest_size.unset ? 0 : static_cast<int64_t>(q->dest_size.value);
+        event->sourceTime = timeOf(q->source_modified);
+        event->destTime = timeOf(q->dest_modified);
+    } else {
+        const auto* q = reinterpret_cast<__ZYRTPIPC_CMD_REQ_OPERATION_CONFIRM_TRANSFER_INITIATOR_FF*>(request);
+        whole = copyText(q->source_path, event->sourcePath) && copyText(q->dest_path, event->destPath);
+        event->sourceIndex = q->source_index.unset ? 0 : q->source_index.value;
+        event->destExists = copyBool(q->dest_exists);
+        event->sourceIsFolder = !q->source_kind.unset && q->source_kind.value == 2;
+        event->destIsFolder = !q->dest_kind.unset && q->dest_kind.value == 2;
+        event->sourceSize = q->source_size.unset ? 0 : static_cast<int64_t>(q->source_size.value);
+        event->destSize = q->dest_size.unset ? 0 : static_cast<int64_t>(q->dest_size.value);
+        event->sourceTime = timeOf(q->source_modified);
+        event->destTime = timeOf(q->dest_modified);
+    }
+    event->unreadable = !whole;
     std::lock_guard<std::mutex> lock(_lock);
     _queue.push_back(std::move(event));
     _wakeUp.notify_all();
@@ -182,15 +215,17 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClientEventDispatcher::_answer(Event& event
         }
         return r;
     };
+    bool yes = false, toAll = false;
+    if (!event.unreadable && !_stopRequested) _handler->onTransferQuestion(event, yes, toAll, kTransferQuestionWaitMs);
     if (event.kind == 1 || event.kind == 2) {
         auto* r = event.kind == 1 ? operationAnswer(ZYRTPIPC_CreateCmdRespOperationConfirmTransferInitiator())
                                   : reinterpret_cast<__ZYRTPIPC_CMD_RESP_OPERATION_CONFIRM_TRANSFER_INITIATOR*>(
                                         operationAnswer(ZYRTPIPC_CreateCmdRespOperationConfirmTransferResponder()));
         if (r != nullptr) {
             r->yes.unset = 0;
-            r->yes.value = 0;
+            r->yes.value = yes ? 1 : 0;
             r->to_all.unset = 0;
-            r->to_all.value = 0;
+            r->to_all.value = yes && toAll ? 1 : 0;
         }
         return reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(r);
     }
@@ -200,7 +235,7 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClientEventDispatcher::_answer(Event& event
                         operationAnswer(ZYRTPIPC_CreateCmdRespOperationConfirmTransferResponderFileFilter()));
     if (r != nullptr) {
         r->passed.unset = 0;
-        r->passed.value = 0;
+        r->passed.value = yes ? 1 : 0;
     }
     return reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(r);
 }

@@ -23,6 +23,7 @@ class ZyrTerminalProxyClientOperation;
 class ZyrTerminalProxyClientEventDispatcher;
 class ZyrTerminalProxyClientSender;
 class ZyrTerminalProxyClientReceiver;
+struct ZyrTerminalProxyClientDispatchedEvent;
 
 // The base of the session's three threads.
 class ZyrTerminalProxyClientThread {
@@ -121,6 +122,12 @@ public:
     uint16_t onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
                                   const std::string& fingerprint, bool newUnknownHostKey,
                                   bool hitAlternativeKnownHostKey, ZyrTerminalProxyClientAnswer& answer);
+
+    // A transfer's overwrite (kinds 1 and 2) or file-filter question (3
+    // and 4), on the event dispatcher's thread: put to the transfer, whose
+    // worker asks its progress relay, and waited for (at most waitMs). No
+    // transfer, a torn-down session or no answer in time: refused.
+    void onTransferQuestion(const ZyrTerminalProxyClientDispatchedEvent& event, bool& yes, bool& toAll, int waitMs);
 
     ZyrTerminalProxyClientSender* sender() const { return _sender; }
     ZyrTerminalProxyClientReceiver* receiver() const { return _receiver; }

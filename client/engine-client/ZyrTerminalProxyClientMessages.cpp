@@ -53,6 +53,21 @@ bool isKnownCommand(uint32_t cmdId) {
     }
 }
 
+namespace {
+
+template <class Head>
+void restoreHead(Head& head, const Head& saved) {
+    head = saved;
+}
+
+// An operation-create head holds the common settings, whose texts the
+// destruction has just freed: only the addressing part comes back.
+void restoreHead(__ZYRTPIPC_CMD_REQ_OPERATION_CREATE& head, const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE& saved) {
+    head.operation = saved.operation;
+}
+
+}  // namespace
+
 int sendRequest(ZYRTPIPC_FILTER* filter, __ZYRTPIPC_CMD_REQ* request) {
     errno = 0;
     if (!isKnownCommand(request->cmd_id)) return 22;
@@ -67,7 +82,7 @@ int sendRequest(ZYRTPIPC_FILTER* filter, __ZYRTPIPC_CMD_REQ* request) {
         const auto head = typed->head;                                         \
         wipeRequestSecrets(request);                                           \
         ZYRTPIPC_CmdReq##Stem##Destruct(typed);                                \
-        typed->head = head; /* the head stays readable */                      \
+        restoreHead(typed->head, head); /* the head stays readable */          \
         errno = error;                                                         \
         break;                                                                 \
     }

@@ -5,6 +5,7 @@
 // it), its reference count and the hand-over of data notifications.
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "zyrtpipc/head.h"
 
@@ -40,9 +41,43 @@ public:
     // and left to the caller. The kinds that take data override it.
     virtual uint16_t notifyData(__ZYRTPIPC_DATA* data);
 
+    // The steps of the operation's life, one round trip each
+    // (ZyrTerminalProxyClientOperationSteps.cpp). Failures throw
+    // fs::KobFileSystemException with the step's text.
+    virtual bool start();
+    virtual bool isWorking();
+    virtual void shutdown(bool quiet);
+    virtual void queryResult(uint8_t& exitCode, uint16_t& reason);
+    virtual void abort(uint16_t reason, bool immediately);
+    virtual void onAbort(uint16_t reason, bool immediately);
+    // Ends the proxy: shut down when started, released in the engine and
+    // the registry, and the creator's reference dropped. The caller must
+    // not touch the proxy afterwards. Quiet: nothing throws.
+    virtual void _release(bool quiet);
+    // True while the session's threads are healthy; throws the
+    // disconnected failure otherwise.
+    virtual bool handleErrors();
+    bool wasStarted() const { return _started; }
+
 protected:
     // The identity the engine's operation-create answer gave.
     void _setIdentity(uint16_t operationId, uint8_t indicator);
+
+    // The common part of every operation-create request.
+    virtual void _setupCreateOperation(__ZYRTPIPC_CMD_REQ* request, bool validate, bool atomicLikeSaving,
+                                       bool keepOnAbort, const std::string& partDir, bool noContentTx);
+    virtual void _releaseOperation();
+    virtual void _onCreated();
+    virtual void _onReleased();
+    // Sends a filled operation-create request (it becomes the handler's),
+    // takes the engine's operation id and registers the proxy.
+    void _createOperationRoundTrip(__ZYRTPIPC_CMD_REQ* request);
+    // One request of this operation and its response, checked; quiet
+    // returns null instead of throwing when the channel fails.
+    __ZYRTPIPC_CMD_RESP* _roundTrip(__ZYRTPIPC_CMD_REQ* request, bool quiet, bool resultMayFail);
+
+    bool _started = false;
+    bool _shutDown = false;
 
     ZyrTerminalProxyClientHandler* _handler;
 

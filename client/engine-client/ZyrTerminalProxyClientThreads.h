@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -108,6 +109,12 @@ struct ZyrTerminalProxyClientDispatchedEvent {
     std::string fingerprint;
     bool newUnknownHostKey = false;
     bool hitAlternativeKnownHostKey = false;
+    // A transfer's question: the files it asks about.
+    std::string sourcePath, destPath;
+    int64_t sourceSize = 0, destSize = 0;
+    std::tm sourceTime{}, destTime{};
+    uint32_t sourceIndex = 0;
+    bool destExists = false, sourceIsFolder = false, destIsFolder = false;
 };
 
 class ZyrTerminalProxyClientEventDispatcher : public ZyrTerminalProxyClientThread {
@@ -115,6 +122,9 @@ public:
     // The longest text of a question or an answer the engine takes, its
     // terminator not counted.
     static constexpr size_t kMaxText = 2047;
+    // How long a transfer's question waits for its answer before it is
+    // refused.
+    static constexpr int kTransferQuestionWaitMs = 15 * 60 * 1000;
 
     static ZyrTerminalProxyClientEventDispatcher* createInstance(ZyrTerminalProxyClientHandler* handler);
     ~ZyrTerminalProxyClientEventDispatcher() override;

@@ -149,7 +149,7 @@ def main():
         time.sleep(0.3)
         shoot(x, shots, "03-screen-host-key-question")
         shoot(x, shots, "04-host-key-question", question)
-        progress = x.windows("^127\\.0\\.0\\.1$")
+        progress = x.windows("^Test server$")
         check(progress, "no connect-progress window beside the host-key question")
         dialog = progress[-1]
         shoot(x, shots, "05-connect-progress", dialog)
@@ -169,7 +169,7 @@ def main():
         asked = time.monotonic()
         x.type(dialog, PASSWORD)
         x.key(dialog, "Return")
-        commander = x.wait_window("Morvex Selune dialog$")
+        commander = x.wait_window("^Test server - Morvex Selune dialog$")
         print(f"figure enter_to_session_window_ms {1000 * (time.monotonic() - asked):.0f}")
         time.sleep(0.5)
         check(not x.windows("Login Panel"), "the login window stays shown beside the session window")

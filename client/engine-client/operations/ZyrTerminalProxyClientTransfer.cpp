@@ -1,0 +1,617 @@
+#include "client/engine-client/operations/ZyrTerminalProxyClientTransfer.h"
+
+#include <QtGlobal>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "client/engine-client/KobFileSystemException.h"
+#include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/engine-client/ZyrTerminalProxyClientMessages.h"
+#include "client/engine-client/operations/ZyrTerminalProxyClientRequestFields.h"
+#include "zyrtpipc/commands.h"
+
+namespace zyrtpc {
+
+using namespace fields;
+
+namespace {
+
+using Request = __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_TRANSFER;
+
+const char* labelOf(bool synchronise, bool upload) {
+    if (synchronise) return upload ? "ZYR synchronize (client -> server)" : "ZYR synchronize (server -> client)";
+    return upload ? "ZYR transfer (client -> server)" : "ZYR transfer (server -> client)";
+}
+
+}  // namespace
+
+ZyrTerminalProxyClientTransfer::ZyrTerminalProxyClientTransfer(ZyrTerminalProxyClientHandler* handler,
+                                                               const fs::KobZyrTransferOptions& options,
+                                                               fs::KobZyrTransferProgress* progress,
+                                                               uint16_t terminalId, bool synchronise, bool upload,
+                                                               const std::string& remoteHost, uint16_t remotePort,
+                                                               const std::list<std::string>& sources,
+                                                               const std::string& destination, bool keepDotEntries)
+    : ZyrTerminalProxyClientOperation(handler, terminalId),
+      _progress(progress),
+      _synchronise(synchronise),
+      _upload(upload),
+      _label(labelOf(synchronise, upload)),
+      _remoteHost(remoteHost),
+      _remotePort(remotePort),
+      _sources(sources),
+      _destination(destination),
+      _keepDotEntries(keepDotEntries) {
+    _options.load(options);
+}
+
+ZyrTerminalProxyClientTransfer::~ZyrTerminalProxyClientTransfer() {
+    delete _current;
+    // Questions still queued belong to the threads that wait for them.
+    for (Event* event : _queue) {
+        if (event->flags != 0x01 && event->flags != 0x10) delete event;
+    }
+}
+
+ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClientTransfer::createInstance(
+    ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration*, const fs::KobZyrTransferOptions& options,
+    fs::KobZyrTransferProgress* progress, uint16_t terminalId, bool upload, const std::string& remoteHost,
+    uint16_t remotePort, const std::list<std::string>& sources, const std::string& destination, bool keepDotEntries) {
+    qDebug("kob::zyrtpc::transfer::create_obj copy ...");
+    auto* transfer =
+        new (std::nothrow) ZyrTerminalProxyClientTransfer(handler, options, progress, terminalId, false, upload,
+                                                          remoteHost, remotePort, sources, destination, keepDotEntries);
+    if (transfer == nullptr) return nullptr;
+    try {
+        transfer->_createOperation();
+    } catch (...) {
+        delete transfer;
+        throw;
+    }
+    qDebug("kob::zyrtpc::transfer::create_obj done (op=%p).", static_cast<void*>(transfer));
+    return transfer;
+}
+
+ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClientTransfer::createInstance(
+    ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration*, const fs::KobZyrTransferOptions& options,
+    fs::KobZyrTransferProgress* progress, uint16_t terminalId, bool upload, const std::string& remoteHost,
+    uint16_t remotePort, const std::string& source, const std::string& destination, bool keepDotEntries) {
+    qDebug("kob::zyrtpc::transfer::create_obj sync ...");
+    auto* transfer = new (std::nothrow)
+        ZyrTerminalProxyClientTransfer(handler, options, progress, terminalId, true, upload, remoteHost, remotePort,
+                                       std::list<std::string>{source}, destination, keepDotEntries);
+    if (transfer == nullptr) return nullptr;
+    try {
+        transfer->_createOperation();
+    } catch (...) {
+        delete transfer;
+        throw;
+    }
+    qDebug("kob::zyrtpc::transfer::create_obj done (op=%p).", static_cast<void*>(transfer));
+    return transfer;
+}
+
+void ZyrTerminalProxyClientTransfer::_createOperation() {
+    Request* r = ZYRTPIPC_CreateCmdReqOperationCreateTransfer();
+    if (r == nullptr) {
+        ZyrTerminalProxyClient::throwFatal("Creating command request of operation to create transfer was failed.",
+                                           false);
+    }
+    const fs::KobZyrTransferOptions& o = _options;
+    bool atomic, keepOnAbort, ahead, showHidden, noContent;
+    if (!_synchronise) {
+        atomic = o.hasFlags(0x2);
+        keepOnAbort = o.hasFlags(0x2) && !o.partialDir().empty();
+        ahead = o.hasFlags(0x8);
+        showHidden = o.hasFlags(0x10) || o.hasFlags(0x20);
+        noContent = false;
+    } else {
+        atomic = !o.hasFlags(0x400);
+        keepOnAbort = o.hasFlags(0x800);
+        ahead = o.hasFlags(0x1000);
+        showHidden = o.hasFlags(0x2000) || o.hasFlags(0x4000);
+        noContent = o.hasFlags(0x10);
+    }
+    _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), true, atomic, keepOnAbort, o.partialDir(),
+                          noContent);
+    if (_upload) {
+        if (!setText(r->destination_host, _remoteHost)) failed(r, "Setting a destination host was failed.");
+        set(r->destination_port, _remotePort);
+    } else {
+        if (!setText(r->source_host, _remoteHost)) failed(r, "Setting a source host was failed.");
+        set(r->source_port, _remotePort);
+    }
+    if (!setText(r->destination_path, _destination)) failed(r, "Setting a destination path was failed.");
+    for (const std::string& source : _sources) {
+        if (!addText(r->source_paths, source)) failed(r, "Adding source to a sequence in the request was failed.");
+    }
+    setBool(r->ahead_listing, ahead);
+    setBool(r->copy_in_recursive, true);
+    setBool(r->copy_hidden, showHidden);
+    setBool(r->no_copy_file_start_in_dot, !_keepDotEntries && !showHidden);
+    setBool(r->no_copy_directory_start_in_dot, !_keepDotEntries && !showHidden);
+    setBool(r->no_dead_symbolic_link, !showHidden);
+    setBool(r->no_copy_empty_directory, false);
+    if (_upload) setBool(r->notify_ack_seq, true);
+    set(r->fail_action, static_cast<uint32_t>(22));
+    if (_synchronise) {
+        _createOperationSetupRsyncCompatible(r);
+    } else {
+        setBool(r->copy_symbolic_link, o.hasFlags(0x40));
+        setBool(r->follow_symbolic_link, o.hasFlags(0x80));
+        set(r->overwrite_mode, static_cast<uint32_t>(o.hasFlags(0x1) ? 11 : 12));
+        setBool(r->verify_payload, false);
+        if (!o.resumeInfoPath().empty()) {
+            if (!setText(r->resuming_info_path, o.resumeInfoPath())) {
+                failed(r, "Adding resume_info_path in the request was failed.");
+            }
+            setBool(r->resuming, true);
+        }
+        setBool(r->use_file_filter, o.hasFlags(0x4));
+        setBool(r->skip_zyr_file, o.hasFlags(0x100));
+    }
+    _createOperationRoundTrip(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
+}
+
+void ZyrTerminalProxyClientTransfer::_createOperationSetupRsyncCompatible(void* request) {
+    auto* r = static_cast<Request*>(request);
+    const fs::KobZyrTransferOptions& o = _options;
+    setBool(r->sync_ex, true);
+    setBool(r->sync_ex_rsync_compat, true);
+    setBool(r->copy_in_recursive, true);
+    setBool(r->sync_ex_and_includes, false);
+    const bool ignoreTimes = o.hasFlags(0x40);
+    setBool(r->sync_ex_include_modified_newer, false);
+    setBool(r->sync_ex_include_modified_ident, false);
+    setBool(r->sync_ex_include_modified_older, false);
+    setBool(r->sync_ex_include_size_ident, true);
+    setBool(r->sync_ex_include_size_different, true);
+    setBool(r->sync_ex_exclude_modified_size_ident, !ignoreTimes);
+    if (o.hasFlags(0x20)) {
+        setBool(r->sync_ex_include_modified_newer, true);
+        setBool(r->sync_ex_include_modified_ident, true);
+        setBool(r->sync_ex_include_size_ident, false);
+        if (ignoreTimes) {
+            setBool(r->sync_ex_include_size_different, false);
+        } else {
+            setBool(r->sync_ex_exclude_modified_older, true);
+            setBool(r->sync_ex_use_checksum, o.hasFlags(0x80));
+        }
+    } else if (o.hasFlags(0x2)) {
+        setBool(r->sync_ex_exclude_modified_size_ident, false);
+        setBool(r->sync_ex_include_size_ident, false);
+    } else if (!ignoreTimes) {
+        setBool(r->sync_ex_use_checksum, o.hasFlags(0x80));
+    }
+    setBool(r->sync_ex_ignore_existing, o.hasFlags(0x100));
+    setBool(r->sync_ex_ignore_new, o.hasFlags(0x4));
+    set(r->sync_ex_maximum_file_size, static_cast<uint64_t>(o.maxSize()));
+    set(r->sync_ex_minimum_file_size, static_cast<uint64_t>(o.minSize()));
+    setBool(r->no_copy_empty_directory, o.hasFlags(0x200));
+    setBool(r->sync_ex_delete_extraneous_from_destination, o.hasFlags(0x8));
+    if (o.hasFlags(0x8)) setBool(r->sync_ex_delete_during, true);
+    const bool owner = o.hasFlags(0x4000000) || !o.usermap().empty();
+    const bool group = o.hasFlags(0x8000000) || !o.groupmap().empty();
+    setBool(r->preserve_permission,
+            o.hasFlags(0x100000) || o.hasFlags(0x1000000) || o.hasFlags(0x2000000) || owner || group);
+    setBool(r->preserve_permission_mode, o.hasFlags(0x1000000));
+    setBool(r->preserve_executability, o.hasFlags(0x2000000));
+    setBool(r->preserve_owner, owner);
+    setBool(r->preserve_group, group);
+    setBool(r->preserve_modified, o.hasFlags(0x100000));
+    setBool(r->preserve_permission_timestamps_on_dir_exit, o.hasFlags(0x100000));
+    setBool(r->preserve_by_names, !o.hasFlags(0x40000000));
+    setBool(r->preserve_modified_for_dir, o.hasFlags(0x200000));
+    setBool(r->preserve_modified_for_link, o.hasFlags(0x400000));
+    if (!o.chmod().empty() && !setText(r->mode_modifiers, o.chmod())) failed(r, "Setting chmod was failed.");
+    if (!o.usermap().empty() && !setText(r->usermap, o.usermap())) failed(r, "Setting usermap was failed.");
+    if (!o.groupmap().empty() && !setText(r->groupmap, o.groupmap())) failed(r, "Setting groupmap was failed.");
+    if (o.hasFlags(0x800000)) {
+        setBool(r->sync_ex_backup, true);
+        if (!setText(r->sync_ex_backup_dir, o.backupDir())) failed(r, "Setting a backup directory was failed.");
+        if (!setText(r->sync_ex_backup_suffix, o.backupSuffix())) failed(r, "Setting a backup suffix was failed.");
+    }
+    setBool(r->sync_ex_inplace, o.hasFlags(0x400));
+    setBool(r->sync_ex_partial, o.hasFlags(0x800));
+    setBool(r->sync_ex_devices, o.hasFlags(0x10000000));
+    setBool(r->sync_ex_specials, o.hasFlags(0x20000000));
+    setBool(r->sync_ex_make_filelinks, o.hasFlags(0x8000));
+    setBool(r->sync_ex_make_dirlinks, o.hasFlags(0x8000));
+    setBool(r->copy_symbolic_link, o.hasFlags(0x20000));
+    setBool(r->follow_symbolic_link, o.hasFlags(0x20000) || o.hasFlags(0x40000));
+    setBool(r->sync_ex_copy_unsafe_links, o.hasFlags(0x80000));
+    setBool(r->sync_ex_safe_links, o.hasFlags(0x10000));
+    for (const std::string& filter : o.filters()) {
+        if (!addText(r->filters, filter)) failed(r, "Adding filter to a sequence in the request was failed.");
+    }
+}
+
+// ---- assembling events (the receiver thread)
+
+uint16_t ZyrTerminalProxyClientTransfer::notifyData(__ZYRTPIPC_DATA* data) {
+    uint16_t result = 127;
+    switch (data->data_type) {
+        case ZYRTPIPC_DATA_TYPE_UINT32:
+            result = _notifyDataArgUint32(reinterpret_cast<ZYRTPIPC_DataArgUint32*>(data)->value);
+            break;
+        case ZYRTPIPC_DATA_TYPE_UINT64:
+            result = _notifyDataArgUint64(reinterpret_cast<ZYRTPIPC_DataArgUint64*>(data)->value);
+            break;
+        case ZYRTPIPC_DATA_TYPE_NTS: {
+            const auto* text = reinterpret_cast<ZYRTPIPC_DataArgNTS*>(data);
+            result = _notifyDataArgNTS(text->unset || text->value == nullptr ? "" : text->value);
+            break;
+        }
+        default:
+            return 127;
+    }
+    if (result == 0) messages::releaseData(data);
+    return result;
+}
+
+namespace {
+
+bool isFileCommand(uint8_t command) {
+    return command == 4 || command == 5;
+}
+bool isOperationCommand(uint8_t command) {
+    return command == 0x14 || command == 0x15;
+}
+
+}  // namespace
+
+uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint32(uint32_t value) {
+    if (_current != nullptr) {
+        if (_current->flags == 0x02 && isFileCommand(_current->command)) {
+            _current->sourceIndex = value;
+            return 0;
+        }
+        qDebug("kob::zyrtpc::transfer::notify_uint32 skipped [unexpected_flags3].");
+        return 127;
+    }
+    const auto command = static_cast<uint8_t>(value >> 24);
+    const auto flags = static_cast<uint8_t>(value >> 16);
+    if (isFileCommand(command)) {
+        if (flags != 0x02 && flags != 0x04 && flags != 0x08 && flags != 0x20 && flags != 0x40 && flags != 0x80) {
+            qDebug("kob::zyrtpc::transfer::notify_uint32 skipped [unexpected_flags1].");
+            return 127;
+        }
+    } else if (isOperationCommand(command)) {
+        if (flags != 0x04 && flags != 0x08 && flags != 0x40 && flags != 0x80) {
+            qDebug("kob::zyrtpc::transfer::notify_uint32 skipped [unexpected_flags2].");
+            return 127;
+        }
+    } else {
+        qDebug("kob::zyrtpc::transfer::notify_uint32 skipped [%s].",
+               command == 3 ? "unexpected_path" : "unexpected_cmd");
+        return 127;
+    }
+    auto* event = new (std::nothrow) Event();
+    if (event == nullptr) return 127;
+    event->command = command;
+    event->flags = flags;
+    _current = event;
+    if (isFileCommand(command)) {
+        if (flags == 0x02) event->reason = static_cast<uint16_t>(value);
+        if (flags == 0x04 || flags == 0x08) _pushEvent(nullptr);
+    }
+    return 0;
+}
+
+uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint64(uint64_t value) {
+    Event* e = _current;
+    if (e == nullptr || e->flags == 0) return 0;
+    if (isFileCommand(e->command)) {
+        if (e->flags == 0x80 || e->flags == 0x20) {
+            e->size1 = static_cast<int64_t>(value);
+            _pushEvent(nullptr);
+            return 0;
+        }
+        return 127;
+    }
+    if (isOperationCommand(e->command)) {
+        if (e->flags == 0x80) {
+            if (e->valuesReceived == 0) {
+                e->size1 = static_cast<int64_t>(value);
+            } else if (e->valuesReceived == 1) {
+                e->size2 = static_cast<int64_t>(value);
+            } else if (e->valuesReceived == 2) {
+                e->size3 = value;
+            } else {
+                return 127;
+            }
+            ++e->valuesReceived;
+            // No names announced: the notice is whole with its totals.
+            if (e->valuesReceived == 3 && e->size3 == 0) _pushEvent(nullptr);
+            return 0;
+        }
+        if (e->flags == 0x40 || e->flags == 0x08) {
+            if (e->valuesReceived == 0) {
+                e->size1 = static_cast<int64_t>(value);
+                ++e->valuesReceived;
+                return 0;
+            }
+            if (e->valuesReceived == 1) {
+                e->size2 = static_cast<int64_t>(value);
+                ++e->valuesReceived;
+                _pushEvent(nullptr);
+                return 0;
+            }
+            return 127;
+        }
+        return 127;
+    }
+    return 127;
+}
+
+uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgNTS(const char* text) {
+    Event* e = _current;
+    if (e == nullptr || e->flags == 0) return 0;
+    if (isFileCommand(e->command)) {
+        if (e->flags == 0x80) {
+            e->name = text;
+            return 0;
+        }
+        if (e->flags == 0x02 || e->flags == 0x40) {
+            e->name = text;
+            _pushEvent(nullptr);
+            return 0;
+        }
+        return 127;
+    }
+    if (isOperationCommand(e->command)) {
+        if (e->flags == 0x80) {
+            if (e->valuesReceived < 3 || e->names.size() >= e->size3) return 127;
+            e->names.emplace_back(text);
+            if (e->names.size() >= e->size3) _pushEvent(nullptr);
+            return 0;
+        }
+        if (e->flags == 0x04) {
+            e->name = text;
+            _pushEvent(nullptr);
+            return 0;
+        }
+        return 127;
+    }
+    return 127;
+}
+
+void ZyrTerminalProxyClientTransfer::_pushEvent(Event* event) {
+    std::lock_guard<std::mutex> lock(_queueLock);
+    if (event == nullptr) {
+        if (_current == nullptr) return;
+        event = _current;
+    }
+    _queue.push_back(event);
+    if (event == _current) _current = nullptr;
+    _queueSignal.notify_one();
+}
+
+ZyrTerminalProxyClientTransfer::Event* ZyrTerminalProxyClientTransfer::_pollEvent(bool wait) {
+    std::unique_lock<std::mutex> lock(_queueLock);
+    if (_queue.empty() && wait) _queueSignal.wait_for(lock, std::chrono::milliseconds(1));
+    if (_queue.empty()) return nullptr;
+    Event* event = _queue.front();
+    _queue.pop_front();
+    return event;
+}
+
+// ---- the worker thread
+
+bool ZyrTerminalProxyClientTransfer::handleEvents(fs::KobZyrTransferProgress* progress, bool& completed, bool& failed,
+                                                  bool& aborted) {
+    handleErrors();
+    // Every event already queued is handled in this call, so that a busy
+    // transfer costs its worker no round trip per event.
+    bool handled = false;
+    while (Event* event = _pollEvent(!handled)) {
+        handled = true;
+        const bool question = event->flags == 0x01 || event->flags == 0x10;
+        std::unique_ptr<Event> owned(question ? nullptr : event);
+        _handleEvent(event, progress, completed, failed);
+    }
+    if (handled) return true;
+    _handleAbort(progress, aborted);
+    if (aborted) return false;
+    if (_completedSeen) completed = true;
+    if (_failedSeen) failed = true;
+    return false;
+}
+
+namespace {
+
+std::tm orZero(const std::tm* time) {
+    return time == nullptr ? std::tm{} : *time;
+}
+
+}  // namespace
+
+void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferProgress* progress, bool& completed,
+                                                  bool& failed) {
+    if (isFileCommand(e->command)) {
+        switch (e->flags) {
+            case 0x80:
+                if (progress != nullptr) {
+                    progress->setFile(e->name);
+                    progress->setLocalSize(e->size1);
+                    progress->setTransferSize(e->size1);
+                    progress->setTransferringFile(true);
+                }
+                return;
+            case 0x40:
+                if (progress != nullptr) {
+                    progress->setTransferringFile(false);
+                    progress->onTransferCompleted(e->name);
+                }
+                return;
+            case 0x20:
+                if (progress != nullptr) progress->addTransferred(e->size1);
+                return;
+            case 0x08: {
+                _completedSeen = true;
+                std::lock_guard<std::mutex> lock(_queueLock);
+                if (_queue.empty()) completed = true;
+                return;
+            }
+            case 0x04: {
+                _failedSeen = true;
+                std::lock_guard<std::mutex> lock(_queueLock);
+                if (_queue.empty()) failed = true;
+                return;
+            }
+            case 0x02:
+                if ((e->reason & 0x8000) != 0 && progress != nullptr) progress->onTransferFailed(e->name, e->reason);
+                return;
+            case 0x01: {
+                bool yes = false, toAll = false;
+                try {
+                    if (progress != nullptr) {
+                        yes = progress->handleOverwriteConfirmation(e->name, e->size1, e->time1, e->text2, e->size2,
+                                                                    e->time2, e->text3, toAll);
+                    }
+                } catch (...) {
+                    yes = false;
+                    toAll = false;
+                }
+                e->answer = yes;
+                e->answerToAll = yes && toAll;
+                e->done.store(true, std::memory_order_release);
+                qDebug("kob::zyrtpc::transfer::handle_evt_confirm_ow done (yes=%d to_all=%d)", yes, toAll);
+                return;
+            }
+            case 0x10: {
+                bool passed = false;
+                try {
+                    if (progress != nullptr) {
+                        passed = progress->handleFileConfirmation(
+                            e->sourceIndex, e->name, e->sourceIsFolder, e->size1, e->time1, e->destinationBit, e->text2,
+                            e->destinationIsFolder, e->size2, e->time2, e->text3, _upload);
+                    }
+                } catch (...) {
+                    passed = false;
+                }
+                e->answer = passed;
+                e->done.store(true, std::memory_order_release);
+                return;
+            }
+            default:
+                break;
+        }
+    } else if (isOperationCommand(e->command)) {
+        switch (e->flags) {
+            case 0x80:
+                if (progress != nullptr) {
+                    progress->onFilesAccepted(e->size1, e->size2, e->size3);
+                    progress->onFilesAcceptedFileNames(e->names);
+                }
+                return;
+            case 0x40:
+                if (progress != nullptr) progress->onFilesAcceptedDir(e->size1, e->size2);
+                return;
+            case 0x08:
+                if (progress != nullptr) progress->onListed(e->size1, e->size2);
+                return;
+            case 0x04:
+                if (progress != nullptr) progress->notifyRecordingPath(e->name);
+                return;
+            default:
+                break;
+        }
+    }
+    ZyrTerminalProxyClient::throwFatal("Unknown event on transfer.", false);
+}
+
+void ZyrTerminalProxyClientTransfer::_handleAbort(fs::KobZyrTransferProgress* progress, bool& aborted) {
+    if (_abortPerformed || progress == nullptr || !progress->wasCanceled()) return;
+    _abortPerformed = true;
+    try {
+        onAbort(0x9FFD, true);
+    } catch (const fs::KobFileSystemException& e) {
+        if (e.disconnected()) throw;
+        ZyrTerminalProxyClient::throwFatal("Abort of file transfer was failed.", false);
+    }
+    progress->setTransferringFile(false);
+    aborted = true;
+}
+
+// ---- questions (the thread that received them)
+
+uint16_t ZyrTerminalProxyClientTransfer::pushConfirmOverwriteRequested(
+    const std::string& sourcePath, int64_t sourceSize, const std::tm* sourceTime, const std::string& targetPath,
+    int64_t targetSize, const std::tm* targetTime, const std::string& destinationPath, Event*& event) {
+    event = new (std::nothrow) Event();
+    if (event == nullptr) return 127;
+    event->command = _upload ? 4 : 5;
+    event->flags = 0x01;
+    event->name = sourcePath;
+    event->size1 = sourceSize;
+    event->time1 = orZero(sourceTime);
+    event->text2 = targetPath;
+    event->size2 = targetSize;
+    event->time2 = orZero(targetTime);
+    event->text3 = destinationPath;
+    _pushEvent(event);
+    return 0;
+}
+
+uint16_t ZyrTerminalProxyClientTransfer::waitForConfirmOverwriteReponse(Event* event, bool& yes, bool& toAll) {
+    if (event == nullptr) return 127;
+    if (!event->done.load(std::memory_order_acquire)) return 35;
+    yes = event->answer;
+    toAll = event->answerToAll;
+    delete event;
+    return 0;
+}
+
+uint16_t ZyrTerminalProxyClientTransfer::pushConfirmFileRequested(
+    uint32_t sourceIndex, const std::string& sourcePath, bool sourceIsFolder, int64_t sourceSize,
+    const std::tm* sourceTime, bool destinationBit, const std::string& destinationPath, bool destinationIsFolder,
+    int64_t destinationSize, const std::tm* destinationTime, const std::string& operationDestination, Event*& event) {
+    event = new (std::nothrow) Event();
+    if (event == nullptr) return 127;
+    event->command = _upload ? 4 : 5;
+    event->flags = 0x10;
+    event->sourceIndex = sourceIndex;
+    event->name = sourcePath;
+    event->sourceIsFolder = sourceIsFolder;
+    event->size1 = sourceSize;
+    event->time1 = orZero(sourceTime);
+    event->destinationBit = destinationBit;
+    event->text2 = destinationPath;
+    event->destinationIsFolder = destinationIsFolder;
+    event->size2 = destinationSize;
+    event->time2 = orZero(destinationTime);
+    event->text3 = operationDestination;
+    _pushEvent(event);
+    return 0;
+}
+
+uint16_t ZyrTerminalProxyClientTransfer::waitForConfirmFileReponse(Event* event, bool& passed) {
+    if (event == nullptr) return 127;
+    if (!event->done.load(std::memory_order_acquire)) return 35;
+    passed = event->answer;
+    delete event;
+    return 0;
+}
+
+std::deque<ZyrTerminalProxyClientTransfer::Event*> ZyrTerminalProxyClientTransfer::takeQueuedEvents() {
+    std::lock_guard<std::mutex> lock(_queueLock);
+    std::deque<Event*> taken;
+    taken.swap(_queue);
+    return taken;
+}
+
+bool ZyrTerminalProxyClientTransfer::withdrawQuestion(Event* event) {
+    std::lock_guard<std::mutex> lock(_queueLock);
+    for (auto it = _queue.begin(); it != _queue.end(); ++it) {
+        if (*it == event) {
+            _queue.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace zyrtpc

@@ -1,0 +1,144 @@
+#pragma once
+// The proxy of one transfer in the engine: the operation-create request
+// made from the options (a copy, or an rsync-like synchronisation), and
+// the engine's transfer notifications assembled into events, queued and
+// turned into progress reports and questions on the transfer's worker
+// thread.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <string>
+
+#include "client/engine-client/KobZyrTransferOptions.h"
+#include "client/engine-client/ZyrTerminalProxyClientOperation.h"
+
+namespace fs {
+class KobZyrSessionConfiguration;
+}
+
+namespace zyrtpc {
+
+struct ZyrTerminalProxyClientTransferEvent {
+    virtual ~ZyrTerminalProxyClientTransferEvent() = default;
+    uint8_t command = 0;
+    uint8_t flags = 0;
+    int64_t size1 = 0;
+    std::string name;
+    int64_t size2 = 0;
+    uint64_t size3 = 0;
+    std::string text2;
+    std::string text3;
+    std::tm time1{};
+    std::tm time2{};
+    uint16_t reason = 0;
+    uint32_t sourceIndex = 0;
+    bool destinationBit = false;
+    bool sourceIsFolder = false;
+    bool destinationIsFolder = false;
+    int32_t valuesReceived = 0;
+    std::list<std::string> names;
+    // Written by the worker after the answers, read by the asking thread.
+    std::atomic<bool> done{false};
+    bool answer = false;
+    bool answerToAll = false;
+};
+
+class ZyrTerminalProxyClientTransfer : public ZyrTerminalProxyClientOperation {
+public:
+    using Event = ZyrTerminalProxyClientTransferEvent;
+
+    // Copy to or from the server; the options are copied, the progress is
+    // the caller's and may be null.
+    static ZyrTerminalProxyClientTransfer* createInstance(ZyrTerminalProxyClientHandler* handler,
+                                                          fs::KobZyrSessionConfiguration* configuration,
+                                                          const fs::KobZyrTransferOptions& options,
+                                                          fs::KobZyrTransferProgress* progress, uint16_t terminalId,
+                                                          bool upload, const std::string& remoteHost,
+                                                          uint16_t remotePort, const std::list<std::string>& sources,
+                                                          const std::string& destination, bool keepDotEntries);
+    // Synchronise one source folder into the destination.
+    static ZyrTerminalProxyClientTransfer* createInstance(ZyrTerminalProxyClientHandler* handler,
+                                                          fs::KobZyrSessionConfiguration* configuration,
+                                                          const fs::KobZyrTransferOptions& options,
+                                                          fs::KobZyrTransferProgress* progress, uint16_t terminalId,
+                                                          bool upload, const std::string& remoteHost,
+                                                          uint16_t remotePort, const std::string& source,
+                                                          const std::string& destination, bool keepDotEntries);
+    ~ZyrTerminalProxyClientTransfer() override;
+
+    const fs::KobZyrTransferOptions& getTransferOptions() const { return _options; }
+    fs::KobZyrTransferProgress* gettransferProgress() const { return _progress; }
+    const std::string& getLabel() const { return _label; }
+
+    uint16_t notifyData(__ZYRTPIPC_DATA* data) override;
+    uint16_t _notifyDataArg(__ZYRTPIPC_DATA* data) { return notifyData(data); }
+
+    // Handles every queued event, or, when none came within 1 ms, the
+    // user's cancellation and the end. Only ever sets the flags. True when
+    // it handled at least one event.
+    bool handleEvents(fs::KobZyrTransferProgress* progress, bool& completed, bool& failed, bool& aborted);
+
+    // Questions, from the thread that received them: queued for the
+    // worker; the wait returns 35 until the worker answered, then 0 and
+    // the answers (the event is then deleted), 127 for no event.
+    uint16_t pushConfirmOverwriteRequested(const std::string& sourcePath, int64_t sourceSize, const std::tm* sourceTime,
+                                           const std::string& targetPath, int64_t targetSize, const std::tm* targetTime,
+                                           const std::string& destinationPath, Event*& event);
+    uint16_t waitForConfirmOverwriteReponse(Event* event, bool& yes, bool& toAll);
+    uint16_t pushConfirmFileRequested(uint32_t sourceIndex, const std::string& sourcePath, bool sourceIsFolder,
+                                      int64_t sourceSize, const std::tm* sourceTime, bool destinationBit,
+                                      const std::string& destinationPath, bool destinationIsFolder,
+                                      int64_t destinationSize, const std::tm* destinationTime,
+                                      const std::string& operationDestination, Event*& event);
+    uint16_t waitForConfirmFileReponse(Event* event, bool& passed);
+    // Takes a question back that the worker has not reached yet (true: the
+    // caller deletes it); false once the worker has it.
+    bool withdrawQuestion(Event* event);
+
+    bool isUpload() const { return _upload; }
+
+    // The object alone, not yet created in the engine.
+    ZyrTerminalProxyClientTransfer(ZyrTerminalProxyClientHandler* handler, const fs::KobZyrTransferOptions& options,
+                                   fs::KobZyrTransferProgress* progress, uint16_t terminalId, bool synchronise,
+                                   bool upload, const std::string& remoteHost, uint16_t remotePort,
+                                   const std::list<std::string>& sources, const std::string& destination,
+                                   bool keepDotEntries);
+    // The events queued so far, oldest first, taken off the queue (the
+    // caller owns them).
+    std::deque<Event*> takeQueuedEvents();
+
+private:
+    void _createOperation();
+    void _createOperationSetupRsyncCompatible(void* request);
+    uint16_t _notifyDataArgUint32(uint32_t value);
+    uint16_t _notifyDataArgUint64(uint64_t value);
+    uint16_t _notifyDataArgNTS(const char* text);
+    void _pushEvent(Event* event);
+    Event* _pollEvent(bool wait);
+    void _handleEvent(Event* event, fs::KobZyrTransferProgress* progress, bool& completed, bool& failed);
+    void _handleAbort(fs::KobZyrTransferProgress* progress, bool& aborted);
+
+    fs::KobZyrTransferOptions _options;
+    fs::KobZyrTransferProgress* _progress;
+    bool _abortPerformed = false;
+    bool _synchronise;
+    bool _upload;
+    std::string _label;
+    std::string _remoteHost;
+    uint16_t _remotePort;
+    std::list<std::string> _sources;
+    std::string _destination;
+    bool _keepDotEntries;
+    bool _completedSeen = false;
+    bool _failedSeen = false;
+    std::mutex _queueLock;
+    std::condition_variable _queueSignal;
+    std::deque<Event*> _queue;
+    Event* _current = nullptr;
+};
+
+}  // namespace zyrtpc

@@ -1,0 +1,571 @@
+#include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+
+#include <QtGlobal>
+#include <memory>
+#include <thread>
+
+#include "client/engine-client/KobFileSystemException.h"
+#include "client/engine-client/KobZyrSessionConfiguration.h"
+#include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/engine-client/ZyrTerminalProxyClientHandler.h"
+#include "client/engine-client/operations/ZyrTerminalProxyClientOperations.h"
+#include "client/engine-client/operations/ZyrTerminalProxyClientTransfer.h"
+#include "client/shell/VeskDebugUtility.h"
+#include "client/shell/VeskUtility.h"
+
+namespace fs {
+
+using zyrtpc::ZyrTerminalProxyClient;
+using zyrtpc::ZyrTerminalProxyClientOperation;
+
+namespace {
+
+const char kLsOptions[] = "-al --full-time --group-directories-first";
+// Names printed with backslash escapes: a name's blanks, line breaks and
+// bytes that are no UTF-8 come back whole, and " -> " between a link and its
+// target cannot be confused with the same text inside a name.
+const char kLsNameQuoting[] = " --quoting-style=escape";
+
+// Releases an operation that an exception ends, then lets the exception go.
+struct Releaser {
+    ZyrTerminalProxyClientOperation* operation;
+    ~Releaser() {
+        if (operation != nullptr) operation->_release(true);
+    }
+    void releaseNow() {
+        ZyrTerminalProxyClientOperation* o = operation;
+        operation = nullptr;
+        o->_release(false);
+    }
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+}  // namespace
+
+KobZyrFileSystem::KobZyrFileSystem(ZyrTerminalProxyClient* client) : _client(client) {}
+
+KobZyrFileSystem::~KobZyrFileSystem() {
+    delete _client;
+}
+
+std::string KobZyrFileSystem::getBanner() {
+    return ZyrTerminalProxyClient::getBanner();
+}
+
+void KobZyrFileSystem::_checkZyrTerminalProxyClient() const {
+    if (_client == nullptr) throw KobFileSystemException("Illegal state (zyr terminal proxy object is null).", false);
+}
+
+void KobZyrFileSystem::open() {
+    _checkZyrTerminalProxyClient();
+    if (_client->_connect()) _detectListCmdOptions();
+}
+
+void KobZyrFileSystem::touch() {
+    _checkZyrTerminalProxyClient();
+    _client->_touch();
+}
+
+void KobZyrFileSystem::close() {
+    _checkZyrTerminalProxyClient();
+    _client->_close();
+}
+
+std::string KobZyrFileSystem::_normalizePathOut(const std::string& path, bool raw) const {
+    return _win32Dir && !raw ? replaced(path, "\\", "/") : path;
+}
+
+std::string KobZyrFileSystem::_normalizePathInto(const std::string& path, bool raw) const {
+    return _win32Dir && !raw ? replaced(path, "/", "\\") : path;
+}
+
+void KobZyrFileSystem::_handleOperationErrorsCommon(bool started, uint8_t exitCode, uint16_t reason) {
+    if ((reason == 0 && !started) || reason == 0xB001 || reason == 0xB002 || reason == 0xBFFC) {
+        ZyrTerminalProxyClient::throwFatal("Connection error or starting operation was failed.", exitCode, reason);
+    }
+}
+
+namespace {
+
+// The engine client must be connected before an operation is made.
+zyrtpc::ZyrTerminalProxyClientHandler* handlerOf(ZyrTerminalProxyClient* client) {
+    if (!client->isConnected() || client->handler() == nullptr) {
+        ZyrTerminalProxyClient::throwFatal("Not connected.", true);
+    }
+    return client->handler();
+}
+
+template <class Proxy>
+Proxy* createdOperation(Proxy* proxy) {
+    if (proxy == nullptr) ZyrTerminalProxyClient::throwFatal("Creating an operation was failed.", false);
+    return proxy;
+}
+
+}  // namespace
+
+void KobZyrFileSystem::_runForeground(ZyrTerminalProxyClientOperation* operation, const char* tag,
+                                      const std::string& failureText) {
+    Releaser releaser{operation};
+    try {
+        const bool started = operation->start();
+        if (started) {
+            while (operation->isWorking()) {
+                operation->handleErrors();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            operation->shutdown(false);
+        }
+        uint8_t exitCode = 0;
+        uint16_t reason = 0;
+        operation->queryResult(exitCode, reason);
+        qDebug("kob::fs::zyr_fs::%s op_done (exit=%u, reason=%04X).", tag, exitCode, reason);
+        if (exitCode != 0 || !started) {
+            _handleOperationErrorsCommon(started, exitCode, reason);
+            ZyrTerminalProxyClient::throwError(failureText, exitCode, reason, false);
+        }
+        releaser.releaseNow();
+    } catch (...) {
+        qDebug("kob::fs::zyr_fs::%s done.", tag);
+        throw;
+    }
+    qDebug("kob::fs::zyr_fs::%s done.", tag);
+}
+
+// ---- working directory
+
+void KobZyrFileSystem::readWorkingDirectory() {
+    qDebug("kob::fs::zyr_fs::read_workdir ...");
+    _checkZyrTerminalProxyClient();
+    const QDateTime sw1 = VeskDebugUtility::startWatch();
+    auto* pwd = createdOperation(zyrtpc::ZyrTerminalProxyClientPrintWorkingDirectory::createInstance(
+        handlerOf(_client), nullptr, _client->getTerminalId()));
+    Releaser releaser{pwd};
+    const bool started = pwd->start();
+    if (started) {
+        while (pwd->isWorking()) {
+            pwd->handleErrors();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        pwd->shutdown(false);
+    }
+    uint8_t exitCode = 0;
+    uint16_t reason = 0;
+    pwd->queryResult(exitCode, reason);
+    qDebug("kob::fs::zyr_fs::read_workdir op_done (exit=%u, reason=%04X).", exitCode, reason);
+    if (exitCode != 0 || !started) {
+        _handleOperationErrorsCommon(started, exitCode, reason);
+        ZyrTerminalProxyClient::throwError(VeskUtility::formatTStringPwdAborted(), exitCode, reason, false);
+    }
+    _client->handler()->setCurrentDirectory(pwd->getWorkingDirectory());
+    releaser.releaseNow();
+    VeskDebugUtility::endWatch(sw1, QStringLiteral("zfs::read_workdir::sw1"));
+    qDebug("kob::fs::zyr_fs::read_workdir done.");
+}
+
+std::string KobZyrFileSystem::getWorkingDirectory() {
+    _checkZyrTerminalProxyClient();
+    if (_client->handler() == nullptr) return std::string();
+    return _normalizePathOut(_client->handler()->getCurrentDirectory(), false);
+}
+
+void KobZyrFileSystem::changeDirectory(const std::string& path) {
+    qDebug("kob::fs::zyr_fs::chdir ...");
+    _checkZyrTerminalProxyClient();
+    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientChangeWorkingDirectory::createInstance(
+                       handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(path, false))),
+                   "chdir", VeskUtility::formatTStringCwdAborted(path));
+}
+
+void KobZyrFileSystem::changeDirectory() {
+    qDebug("kob::fs::zyr_fs::chdir_to_home ...");
+    _checkZyrTerminalProxyClient();
+    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientChangeWorkingDirectory::createInstance(
+                       handlerOf(_client), nullptr, _client->getTerminalId(), std::string())),
+                   "chdir_to_home", VeskUtility::formatTStringCwdAborted(std::string()));
+}
+
+// ---- listing
+
+void KobZyrFileSystem::_detectListCmdOptions() {
+    qDebug("kob::fs::zyr_fs::detect_list_cmd_options ...");
+    _checkZyrTerminalProxyClient();
+    auto* ls = createdOperation(zyrtpc::ZyrTerminalProxyClientListRaw::createInstance(
+        handlerOf(_client), nullptr, _client->getTerminalId(), std::string(), std::string(), true));
+    Releaser releaser{ls};
+    std::string first, second;
+    const bool started = ls->start();
+    if (started) {
+        for (;;) {
+            ls->handleErrors();
+            std::string line;
+            bool timedOut = false;
+            if (!ls->nextLine(line, timedOut)) break;
+            if (timedOut) {
+                if (!ls->isWorking()) {
+                    // Lines that came just before the end.
+                    while (ls->nextLine(line, timedOut) && !timedOut) (first.empty() ? first : second) = line;
+                    break;
+                }
+                continue;
+            }
+            (first.empty() ? first : second) = line;
+        }
+        ls->shutdown(false);
+    }
+    uint8_t exitCode = 0;
+    uint16_t reason = 0;
+    ls->queryResult(exitCode, reason);
+    qDebug("kob::fs::zyr_fs::detect_list_cmd_options op_done (exit=%u, reason=%04X).", exitCode, reason);
+    if (exitCode != 0 || !started || (ls->hasExitCode() && ls->getExitCode() != 0) || !second.empty()) {
+        _handleOperationErrorsCommon(started, exitCode, reason);
+        ZyrTerminalProxyClient::throwError(std::string(), exitCode, reason, false);
+    }
+    releaser.releaseNow();
+    if (QString::fromStdString(first).compare(QLatin1String("dir"), Qt::CaseInsensitive) == 0) {
+        _listOptions = "/-C";
+        _win32Dir = true;
+    } else {
+        _listOptions = std::string(kLsOptions) + kLsNameQuoting;
+        _escapedNames = true;
+        _win32Dir = false;
+    }
+    qDebug("kob::fs::zyr_fs::detect_list_cmd_options done (win32_dir=%d).", _win32Dir);
+}
+
+KobZyrRemoteFile* KobZyrFileSystem::_createRemoteFile(const std::string& line, bool hidden, const std::string& needle,
+                                                      int& width) {
+    auto* entry = new KobZyrRemoteFile();
+    entry->setText(line, _win32Dir, hidden, false, QString::fromStdString(needle), &width, _escapedNames);
+    return entry;
+}
+
+void KobZyrFileSystem::listFiles(const std::string& path, std::vector<KobZyrRemoteFile*>& files, int64_t& symbolicLinks,
+                                 bool printGoBackHomeHelp, bool showHiddenSystem, bool win32ShowOwner) {
+    qDebug("kob::fs::zyr_fs::list_files_ex ...");
+    _checkZyrTerminalProxyClient();
+    const std::string remotePath = _normalizePathInto(path, false);
+    std::string options = _listOptions;
+    if (_win32Dir && win32ShowOwner) options += " /Q";
+    symbolicLinks = 0;
+    int width = 0;
+    const bool dotFiltering = !_win32Dir && !showHiddenSystem;
+    const int passes = _win32Dir && showHiddenSystem ? 2 : 1;
+    std::string errorText;
+    for (int pass = 1; pass <= passes; ++pass) {
+        if (pass == 2) options += " /AH";
+        auto* ls = createdOperation(zyrtpc::ZyrTerminalProxyClientListRaw::createInstance(
+            handlerOf(_client), nullptr, _client->getTerminalId(), remotePath, options, false));
+        Releaser releaser{ls};
+        uint8_t exitCode = 0;
+        uint16_t reason = 0;
+        const bool started = ls->start();
+        if (started) {
+            const QDateTime mark = VeskDebugUtility::startWatch();
+            bool shutDown = false;
+            std::string line;
+            for (;;) {
+                bool timedOut = false;
+                if (!ls->nextLine(line, timedOut)) break;
+                ls->handleErrors();
+                if (!timedOut) {
+                    if (line.empty() || KobZyrRemoteFile::isHead(line, _win32Dir)) continue;
+                    std::unique_ptr<KobZyrRemoteFile> entry(_createRemoteFile(line, pass == 2, std::string(), width));
+                    if (entry->hasErrorMessage()) {
+                        errorText = entry->errorMessage().toStdString();
+                        continue;
+                    }
+                    if (dotFiltering && entry->hidden()) continue;
+                    if (pass == 1 && entry->isSymlink()) ++symbolicLinks;
+                    files.push_back(entry.release());
+                    continue;
+                }
+                if (!shutDown && !ls->isWorking()) {
+                    ls->shutdown(false);
+                    shutDown = true;
+                    ls->queryResult(exitCode, reason);
+                    if (exitCode != 0 || reason != 0) break;
+                    // The engine has stopped; the lines still queued come
+                    // before the exit message.
+                }
+            }
+            if (!shutDown) ls->shutdown(false);
+            VeskDebugUtility::endWatch(mark, QStringLiteral("zfs::read_dir::parse_txts"));
+        }
+        if (exitCode == 0 && reason == 0) ls->queryResult(exitCode, reason);
+        qDebug("kob::fs::zyr_fs::list_files_ex op_done (exit=%u, reason=%04X).", exitCode, reason);
+        const bool failed =
+            exitCode != 0 || !started || (ls->hasExitCode() && ls->getExitCode() != 0) || !errorText.empty();
+        if (failed && (passes == 1 || (pass == 2 && files.empty()))) {
+            _handleOperationErrorsCommon(started, exitCode, reason);
+            std::string message = VeskUtility::formatTStringLsAborted(path, true);
+            if (!errorText.empty()) message += "\n\n" + errorText;
+            ZyrTerminalProxyClient::throwError(
+                message, exitCode, reason,
+                printGoBackHomeHelp ? VeskUtility::formatTStringGoBackToHome() : std::string(),
+                reason == 0xA001 && _win32Dir);
+        }
+        releaser.releaseNow();
+    }
+    qDebug("kob::fs::zyr_fs::list_files_ex done.");
+}
+
+void KobZyrFileSystem::statFile(const std::string& path, KobZyrRemoteFile*& entry) {
+    _checkZyrTerminalProxyClient();
+    _statFile(path, entry);
+    qDebug("kob::fs::zyr_fs::stat_file done.");
+}
+
+void KobZyrFileSystem::statSymlink(const std::string& path, KobZyrRemoteFile*& entry) {
+    qDebug("kob::fs::zyr_fs::stat_symlink ...");
+    _checkZyrTerminalProxyClient();
+    _statFile(path, entry);
+    qDebug("kob::fs::zyr_fs::stat_symlink done.");
+}
+
+void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& entry) {
+    qDebug("kob::fs::zyr_fs::stat_file ...");
+    const std::string remotePath = _normalizePathInto(path, false);
+    int width = 0;
+    auto* ls = createdOperation(zyrtpc::ZyrTerminalProxyClientListRaw::createInstance(
+        handlerOf(_client), nullptr, _client->getTerminalId(), remotePath, _listOptions, false));
+    Releaser releaser{ls};
+    uint8_t exitCode = 0;
+    uint16_t reason = 0;
+    const bool started = ls->start();
+    if (started) {
+        bool resultTaken = false, queried = false;
+        std::string line;
+        for (;;) {
+            bool timedOut = false;
+            if (!ls->nextLine(line, timedOut)) break;
+            ls->handleErrors();
+            if (!timedOut) {
+                if (resultTaken || line.empty() || KobZyrRemoteFile::isHead(line, _win32Dir)) continue;
+                entry = _createRemoteFile(line, false, remotePath, width);
+                resultTaken = true;
+                continue;
+            }
+            if (!queried && !ls->isWorking()) {
+                queried = true;
+                ls->queryResult(exitCode, reason);
+                if (exitCode != 0 || reason != 0) break;
+            }
+        }
+        ls->shutdown(false);
+    }
+    if (exitCode == 0 && reason == 0) ls->queryResult(exitCode, reason);
+    qDebug("kob::fs::zyr_fs::stat_file op_done (exit=%u, reason=%04X).", exitCode, reason);
+    if (exitCode != 0 || !started || (ls->hasExitCode() && ls->getExitCode() != 0)) {
+        _handleOperationErrorsCommon(started, exitCode, reason);
+        ZyrTerminalProxyClient::throwError(VeskUtility::formatTStringLsAborted(path, false), exitCode, reason,
+                                           reason == 0xA001 && _win32Dir);
+    }
+    releaser.releaseNow();
+}
+
+// ---- transfers
+
+void KobZyrFileSystem::_runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* transfer, const char* tag,
+                                    const std::string& failureText, KobZyrTransferProgress* progress) {
+    Releaser releaser{transfer};
+    bool completed = false, failed = false, aborted = false;
+    try {
+        const bool started = transfer->start();
+        if (started) {
+            // Queued events are handled in batches; the engine is asked
+            // whether the transfer still works only when none came. Once it
+            // has stopped, the last events are taken and the run ends, with
+            // or without the engine's end notice.
+            for (;;) {
+                if (transfer->handleEvents(progress, completed, failed, aborted)) continue;
+                if (!transfer->isWorking()) {
+                    while (transfer->handleEvents(progress, completed, failed, aborted)) {}
+                    break;
+                }
+            }
+            transfer->shutdown(false);
+        }
+        uint8_t exitCode = 0;
+        uint16_t reason = 0;
+        transfer->queryResult(exitCode, reason);
+        qDebug("kob::fs::zyr_fs::%s op_done (exit=%u, reason=%04X, completed=%d, failed=%d, aborted=%d).", tag,
+               exitCode, reason, completed, failed, aborted);
+        if (exitCode != 0 || !started) {
+            _handleOperationErrorsCommon(started, exitCode, reason);
+            if (!started) ZyrTerminalProxyClient::throwError(failureText, exitCode, reason, false);
+            failed = true;
+        } else if (!completed && !failed && !aborted) {
+            // The engine stopped without its end notice: its result says.
+            completed = true;
+        }
+        releaser.releaseNow();
+    } catch (const KobFileSystemException& e) {
+        if (progress != nullptr) e.disconnected() ? progress->onDisconnected() : progress->onFailed();
+        qDebug("kob::fs::zyr_fs::%s aborted [fs_except, disconnected=%d].", tag, e.disconnected());
+        throw;
+    } catch (...) {
+        if (progress != nullptr) progress->onFailed();
+        qDebug("kob::fs::zyr_fs::%s aborted [except].", tag);
+        throw;
+    }
+    if (progress != nullptr) {
+        if (aborted) {
+            progress->onAborted();
+        } else if (failed) {
+            progress->onFailed();
+        } else if (completed) {
+            progress->onCompleted();
+        }
+    }
+    qDebug("kob::fs::zyr_fs::%s done.", tag);
+}
+
+namespace {
+
+const KobZyrTransferOptions& optionsOr(const KobZyrTransferOptions* options) {
+    static const KobZyrTransferOptions none;
+    return options != nullptr ? *options : none;
+}
+
+}  // namespace
+
+void KobZyrFileSystem::copyFrom(const std::list<std::string>* remotePaths, const std::string& localFolder,
+                                const KobZyrTransferOptions* options, KobZyrTransferProgress* progress) {
+    qDebug("kob::fs::zyr_fs::copy_from ...");
+    _checkZyrTerminalProxyClient();
+    std::list<std::string> sources;
+    for (const std::string& p : *remotePaths) sources.push_back(_normalizePathInto(p, false));
+    const auto* c = _client->configuration();
+    _runTransfer(
+        createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
+            handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), false, c->hostname(),
+            static_cast<uint16_t>(c->portNumber()), sources, localFolder, options != nullptr && _win32Dir)),
+        "copy_from", VeskUtility::formatTStringCopyToLocalAborted(localFolder), progress);
+}
+
+void KobZyrFileSystem::copyTo(const std::string& remoteFolder, const std::list<std::string>* localPaths,
+                              const KobZyrTransferOptions* options, KobZyrTransferProgress* progress) {
+    qDebug("kob::fs::zyr_fs::copy_to ...");
+    _checkZyrTerminalProxyClient();
+    const auto* c = _client->configuration();
+    _runTransfer(
+        createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
+            handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), true, c->hostname(),
+            static_cast<uint16_t>(c->portNumber()), *localPaths, _normalizePathInto(remoteFolder, false), false)),
+        "copy_to", VeskUtility::formatTStringCopyToRemoteAborted(remoteFolder), progress);
+}
+
+void KobZyrFileSystem::syncFrom(const std::string& remoteFolder, const std::string& localFolder,
+                                const KobZyrTransferOptions* options, KobZyrTransferProgress* progress) {
+    qDebug("kob::fs::zyr_fs::sync_from ...");
+    _checkZyrTerminalProxyClient();
+    const auto* c = _client->configuration();
+    _runTransfer(
+        createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
+            handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), false, c->hostname(),
+            static_cast<uint16_t>(c->portNumber()), _normalizePathInto(remoteFolder, false), localFolder, false)),
+        "sync_from", VeskUtility::formatTStringSyncToLocalAborted(localFolder, remoteFolder), progress);
+}
+
+void KobZyrFileSystem::syncTo(const std::string& remoteFolder, const std::string& localFolder,
+                              const KobZyrTransferOptions* options, KobZyrTransferProgress* progress) {
+    qDebug("kob::fs::zyr_fs::sync_to ...");
+    _checkZyrTerminalProxyClient();
+    const auto* c = _client->configuration();
+    _runTransfer(
+        createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
+            handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), true, c->hostname(),
+            static_cast<uint16_t>(c->portNumber()), localFolder, _normalizePathInto(remoteFolder, false), false)),
+        "sync_to", VeskUtility::formatTStringSyncToRemoteAborted(localFolder, remoteFolder), progress);
+}
+
+// ---- single-file operations
+
+void KobZyrFileSystem::copyFile(const std::string& source, const std::string& destination) {
+    qDebug("kob::fs::zyr_fs::cp_file ...");
+    _checkZyrTerminalProxyClient();
+    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientRemoteOperation::createInstanceToTransferAtRemote(
+                       handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(source, false),
+                       _normalizePathInto(destination, false))),
+                   "cp_file", VeskUtility::formatTStringDupAborted(source, destination));
+}
+
+void KobZyrFileSystem::changeFileProperties(const std::string& path, const KobZyrRemoteFile*,
+                                            const KobZyrModificationOptions& options) {
+    qDebug("kob::fs::zyr_fs::change_file_props ...");
+    _checkZyrTerminalProxyClient();
+    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientChangeAttribute::createInstance(
+                       handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(path, false),
+                       options.recursive(), options.modeSet(), options.modeSetNumber(), options.modeUnset(),
+                       options.modeUnsetNumber(), false, 0, false, 0, false, std::string(), false, std::string())),
+                   "change_file_props", VeskUtility::formatTStringChattrAborted(path));
+}
+
+void KobZyrFileSystem::changeOwner(const std::string& path, const std::string& owner, const std::string& group,
+                                   bool recursive) {
+    qDebug("kob::fs::zyr_fs::change_owner ...");
+    _checkZyrTerminalProxyClient();
+    _runForeground(
+        createdOperation(zyrtpc::ZyrTerminalProxyClientChangeAttribute::createInstance(
+            handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(path, false), recursive, false, 0,
+            false, 0, false, 0, false, 0, !owner.empty(), owner, !group.empty(), group)),
+        "change_owner", VeskUtility::formatTStringChattrAborted(path));
+}
+
+void KobZyrFileSystem::createDirectory(const std::string& path, bool parents) {
+    qDebug("kob::fs::zyr_fs::mkdir ...");
+    _checkZyrTerminalProxyClient();
+    _runForeground(
+        createdOperation(zyrtpc::ZyrTerminalProxyClientMakeDirectory::createInstance(
+            handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(path, false), parents)),
+        "mkdir", VeskUtility::formatTStringMkdirAborted(path));
+}
+
+void KobZyrFileSystem::createLink(const std::string& source, const std::string& destination, bool symbolic) {
+    qDebug("kob::fs::zyr_fs::mklnk ...");
+    _checkZyrTerminalProxyClient();
+    // The link is made at the source path and points to the destination.
+    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientLink::createInstance(
+                       handlerOf(_client), nullptr, _client->getTerminalId(), source, destination, symbolic)),
+                   "mklnk",
+                   symbolic ? VeskUtility::formatTStringMksymlinkAborted(source, destination)
+                            : VeskUtility::formatTStringMkhardlinkAborted(source, destination));
+}
+
+void KobZyrFileSystem::renameFile(const std::string& oldPath, const std::string& newPath) {
+    qDebug("kob::fs::zyr_fs::rename_file ...");
+    _checkZyrTerminalProxyClient();
+    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientRename::createInstance(
+                       handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(oldPath, false),
+                       _normalizePathInto(newPath, false))),
+                   "rename_file", VeskUtility::formatTStringMvAborted(oldPath, newPath));
+}
+
+void KobZyrFileSystem::moveFiles(const std::list<std::string>* paths, const std::string& folder) {
+    qDebug("kob::fs::zyr_fs::mvfiles ...");
+    _checkZyrTerminalProxyClient();
+    std::list<std::string> sources;
+    for (const std::string& p : *paths) sources.push_back(_normalizePathInto(p, false));
+    _runForeground(
+        createdOperation(zyrtpc::ZyrTerminalProxyClientRename::createInstance(
+            handlerOf(_client), nullptr, _client->getTerminalId(), sources, _normalizePathInto(folder, false))),
+        "mvfiles", VeskUtility::formatTStringMvAborted(std::vector<std::string>(paths->begin(), paths->end()), folder));
+}
+
+void KobZyrFileSystem::deleteFiles(const std::list<std::string>* paths) {
+    qDebug("kob::fs::zyr_fs::delfiles ...");
+    _checkZyrTerminalProxyClient();
+    std::list<std::string> targets;
+    for (const std::string& p : *paths) targets.push_back(_normalizePathInto(p, false));
+    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientRemove::createInstance(
+                       handlerOf(_client), nullptr, _client->getTerminalId(), targets)),
+                   "delfiles", VeskUtility::formatTStringRmAborted());
+}
+
+}  // namespace fs

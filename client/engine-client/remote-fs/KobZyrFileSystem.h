@@ -1,0 +1,114 @@
+#pragma once
+// The client's view of one remote file system, over the session's engine
+// client (owned): connecting and the listing style, the working
+// directory, listing and stat, the transfers and synchronisations with
+// their progress, and the single-file operations at the server. Every
+// call drives one engine operation to its end on the calling thread and
+// reports every failure as fs::KobFileSystemException.
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "client/engine-client/KobZyrTransferOptions.h"
+#include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
+
+namespace zyrtpc {
+class ZyrTerminalProxyClient;
+class ZyrTerminalProxyClientOperation;
+class ZyrTerminalProxyClientTransfer;
+}  // namespace zyrtpc
+
+namespace fs {
+
+class KobZyrFileSystem {
+public:
+    explicit KobZyrFileSystem(zyrtpc::ZyrTerminalProxyClient* client);
+    virtual ~KobZyrFileSystem();
+    KobZyrFileSystem(const KobZyrFileSystem&) = delete;
+    KobZyrFileSystem& operator=(const KobZyrFileSystem&) = delete;
+
+    static std::string getBanner();
+
+    // Connects; when connected, detects the remote's listing style.
+    void open();
+    void touch();
+    void close();
+
+    void readWorkingDirectory();
+    std::string getWorkingDirectory();
+    void changeDirectory(const std::string& path);
+    void changeDirectory();
+
+    // Appends the entries of one remote folder (owned by the caller).
+    void listFiles(const std::string& path, std::vector<KobZyrRemoteFile*>& files, int64_t& symbolicLinks,
+                   bool printGoBackHomeHelp, bool showHiddenSystem, bool win32ShowOwner);
+    void statFile(const std::string& path, KobZyrRemoteFile*& entry);
+    void statSymlink(const std::string& path, KobZyrRemoteFile*& entry);
+
+    // Transfers: their outcome reaches the progress (onCompleted, onFailed,
+    // onAborted, onDisconnected); a transfer that cannot start throws.
+    void copyFrom(const std::list<std::string>* remotePaths, const std::string& localFolder,
+                  const KobZyrTransferOptions* options, KobZyrTransferProgress* progress);
+    void copyTo(const std::string& remoteFolder, const std::list<std::string>* localPaths,
+                const KobZyrTransferOptions* options, KobZyrTransferProgress* progress);
+    void syncFrom(const std::string& remoteFolder, const std::string& localFolder, const KobZyrTransferOptions* options,
+                  KobZyrTransferProgress* progress);
+    void syncTo(const std::string& remoteFolder, const std::string& localFolder, const KobZyrTransferOptions* options,
+                KobZyrTransferProgress* progress);
+
+    // Copies a file or folder at the server; an existing destination is
+    // never replaced.
+    void copyFile(const std::string& source, const std::string& destination);
+    // Sets and clears the options' mode bits of the path (and the tree
+    // below it when recursive).
+    void changeFileProperties(const std::string& path, const KobZyrRemoteFile* entry,
+                              const KobZyrModificationOptions& options);
+    // Gives the path (and the tree below it when recursive) to the owner
+    // and the group named; an empty name leaves that one as it is.
+    void changeOwner(const std::string& path, const std::string& owner, const std::string& group, bool recursive);
+    void createDirectory(const std::string& path, bool parents = false);
+    void createLink(const std::string& source, const std::string& destination, bool symbolic);
+    void renameFile(const std::string& oldPath, const std::string& newPath);
+    void moveFiles(const std::list<std::string>* paths, const std::string& folder);
+    void deleteFiles(const std::list<std::string>* paths);
+
+    bool win32Dir() const { return _win32Dir; }
+    const std::string& listOptions() const { return _listOptions; }
+    bool hasModifiedTimeSecondField() const { return !_win32Dir; }
+    bool hasModesField() const { return !_win32Dir; }
+    bool hasOwnerField() const { return true; }
+    bool hasSwitchOwnerFieldPerQuery() const { return _win32Dir; }
+    bool hasGroupField() const { return !_win32Dir; }
+    bool hasCreateLinkOperation() const { return !_win32Dir; }
+    bool hasSymbolicLinkFeature() const { return !_win32Dir; }
+    bool hasShortCutFeature() const { return false; }
+    bool hasDotStartFileNotAsHidden() const { return _win32Dir; }
+
+    std::string _normalizePathOut(const std::string& path, bool raw) const;
+    std::string _normalizePathInto(const std::string& path, bool raw) const;
+
+    zyrtpc::ZyrTerminalProxyClient* client() const { return _client; }
+
+private:
+    void _checkZyrTerminalProxyClient() const;
+    void _handleOperationErrorsCommon(bool started, uint8_t exitCode, uint16_t reason);
+    void _detectListCmdOptions();
+    void _statFile(const std::string& path, KobZyrRemoteFile*& entry);
+    KobZyrRemoteFile* _createRemoteFile(const std::string& line, bool hidden, const std::string& needle, int& width);
+    // The foreground run of one created operation; the failure text when
+    // it fails.
+    void _runForeground(zyrtpc::ZyrTerminalProxyClientOperation* operation, const char* tag,
+                        const std::string& failureText);
+    void _runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* transfer, const char* tag, const std::string& failureText,
+                      KobZyrTransferProgress* progress);
+
+    zyrtpc::ZyrTerminalProxyClient* _client;
+    bool _win32Dir = false;
+    std::string _listOptions;
+    // The listing prints names with ls's escape quoting, so that every
+    // name comes back whole and exact.
+    bool _escapedNames = false;
+};
+
+}  // namespace fs

@@ -1,0 +1,96 @@
+// The figures of the facade: a 1 GiB upload and download and one of 10,000
+// small files, each timed from the call to its return, with the client's
+// CPU time and the engine's beside it. The same transfers through the
+// engine driven directly over IPC are testsupport/engine/figure_upload.py.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "client/engine-client/remote-fs/tests/KobZyrFileSystemFixture.h"
+
+namespace {
+
+using kobtest::RemoteFileSystem;
+
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The engine process's user and system time so far.
+double engineCpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; rest >> field; ++i) {
+        if (i == 14) utime = std::stod(field);
+        if (i == 15) {
+            stime = std::stod(field);
+            break;
+        }
+    }
+    return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+class Figures : public RemoteFileSystem {
+protected:
+    struct Figure {
+        double seconds, clientCpu, engineCpu;
+    };
+    template <class Run>
+    Figure timed(Run run) {
+        const pid_t engine = fsys->client()->enginePid();
+        const double c0 = cpuSeconds(), e0 = engineCpuSeconds(engine);
+        const auto t0 = std::chrono::steady_clock::now();
+        run();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return {seconds, cpuSeconds() - c0, engineCpuSeconds(engine) - e0};
+    }
+    class Done : public fs::KobZyrTransferProgress {
+    public:
+        int completed = 0;
+        void onCompleted() override { ++completed; }
+    };
+};
+
+TEST_F(Figures, OneGibibyteAndTenThousandFilesUpAndDown) {
+    sh(local,
+       "head -c 1073741824 /dev/urandom > big.bin && mkdir many && cd many && "
+       "for i in $(seq -w 1 10000); do head -c 1000 /dev/zero > f$i; done");
+    const struct {
+        const char* name;
+        const char* source;
+        uint32_t flags;
+    } cases[] = {{"1GiB", "big.bin", 0}, {"10000 files", "many", 0x8}};
+    for (const auto& c : cases) {
+        for (int round = 0; round < 3; ++round) {
+            fs::KobZyrTransferOptions options;
+            options.addFlags(c.flags);
+            Done up, down;
+            std::list<std::string> source = {local + "/" + c.source};
+            const Figure u = timed([&] { fsys->copyTo(root, &source, &options, &up); });
+            sh(local, "mkdir down");
+            std::list<std::string> remote = {root + "/" + c.source};
+            const Figure d = timed([&] { fsys->copyFrom(&remote, local + "/down", &options, &down); });
+            EXPECT_EQ(up.completed + down.completed, 2);
+            std::printf(
+                "\nFIGURE facade %s round %d: upload %.2fs (client cpu %.2fs, engine cpu %.2fs), "
+                "download %.2fs (client cpu %.2fs, engine cpu %.2fs)\n",
+                c.name, round, u.seconds, u.clientCpu, u.engineCpu, d.seconds, d.clientCpu, d.engineCpu);
+            std::fflush(stdout);
+            sh(local, "rm -rf down");
+            sh(root, std::string("rm -rf ") + c.source);
+        }
+    }
+    sh(local, "rm -rf big.bin many");
+}
+
+}  // namespace

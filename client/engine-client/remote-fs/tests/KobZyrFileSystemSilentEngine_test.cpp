@@ -1,0 +1,48 @@
+// Operations the engine ends without telling: a transfer that stops working
+// without its end notice ends with the result the engine gives, and a print
+// working directory that never tells a directory does not wait for one.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <chrono>
+#include <memory>
+
+#include "client/engine-client/KobFileSystemException.h"
+#include "client/engine-client/KobZyrSessionConfiguration.h"
+#include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+#include "client/engine-client/remote-fs/tests/KobZyrFileSystemFixture.h"
+
+namespace {
+
+class Outcome : public fs::KobZyrTransferProgress {
+public:
+    int completed = 0, failed = 0;
+    void onCompleted() override { ++completed; }
+    void onFailed() override { ++failed; }
+};
+
+TEST(RemoteFileSystemSilentEngine, OperationsThatEndUntoldDoNotWaitForever) {
+    using namespace std::chrono_literals;
+    fs::KobZyrSessionConfiguration config;
+    kobtest::AnsweringListener listener;
+    fs::KobZyrFileSystem fsys(zyrtpc::ZyrTerminalProxyClient::createInstance(&config, &listener, SILENT_ENGINE));
+    fsys.open();
+    ASSERT_TRUE(fsys.client()->isConnected());
+    EXPECT_FALSE(fsys.win32Dir());
+
+    Outcome done;
+    std::list<std::string> sources = {"/nowhere/a"};
+    const auto start = std::chrono::steady_clock::now();
+    fsys.copyTo("/remote", &sources, nullptr, &done);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(done.completed, 1);
+    EXPECT_EQ(done.failed, 0);
+
+    const auto pwdStart = std::chrono::steady_clock::now();
+    EXPECT_THROW(fsys.readWorkingDirectory(), fs::KobFileSystemException);
+    EXPECT_LT(std::chrono::steady_clock::now() - pwdStart, 5s);
+    fsys.close();
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// Uploads, downloads and the single-file operations through the facade on
+// the real engine, each destination judged against its source by sha256sum
+// and find -printf, each file operation against the same command run on a
+// twin tree.
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "client/engine-client/remote-fs/tests/KobZyrFileSystemFixture.h"
+
+namespace {
+
+using kobtest::RemoteFileSystem;
+
+// What the transfer reported.
+class RecordingProgress : public fs::KobZyrTransferProgress {
+public:
+    std::vector<std::string> started, ended, failedFiles;
+    int64_t bytes = 0;
+    int completed = 0, failed = 0, aborted = 0, disconnected = 0;
+    int64_t cancelAfter = -1;  // bytes after which the relay cancels
+    int overwriteAsked = 0;
+    bool overwriteAnswer = false;
+    std::vector<std::string> overwritePaths;
+
+    void startTransfer(const std::string& name, int64_t) override { started.push_back(name); }
+    void onTransferred(int64_t n) override {
+        bytes += n;
+        if (cancelAfter >= 0 && bytes >= cancelAfter) cancel();
+    }
+    void onTransferCompleted(const std::string& name) override { ended.push_back(name); }
+    void onTransferFailed(const std::string& name, uint16_t) override { failedFiles.push_back(name); }
+    void onCompleted() override { ++completed; }
+    void onFailed() override { ++failed; }
+    void onAborted() override { ++aborted; }
+    void onDisconnected() override { ++disconnected; }
+    bool handleOverwriteConfirmation(const std::string& source, int64_t, const std::tm&, const std::string& target,
+                                     int64_t, const std::tm&, const std::string&, bool& toAll) override {
+        ++overwriteAsked;
+        overwritePaths.push_back(target.empty() ? source : target);
+        toAll = false;
+        return overwriteAnswer;
+    }
+};
+
+TEST_F(RemoteFileSystem, AFileAndATreeGoUpAndComeBackAsTheyWere) {
+    sh(local,
+       "mkdir -p up/sub/deeper up/empty && head -c 300000 /dev/urandom > up/big && echo one > up/sub/a && "
+       "printf '' > up/zero && echo x > 'up/sub/deeper/name with  blanks ' && "
+       "head -c 5000 /dev/urandom > single");
+    // One file up.
+    RecordingProgress p1;
+    std::list<std::string> one = {local + "/single"};
+    fsys->copyTo(root, &one, nullptr, &p1);
+    EXPECT_EQ(p1.completed, 1);
+    EXPECT_EQ(p1.failed + p1.aborted + p1.disconnected, 0);
+    EXPECT_EQ(sh(local, "sha256sum < single"), sh(root, "sha256sum < single"));
+    EXPECT_EQ(p1.bytes, 5000);
+    EXPECT_EQ(p1.started.size(), 1u);
+    EXPECT_EQ(p1.ended.size(), 1u);
+    // A tree up.
+    RecordingProgress p2;
+    fs::KobZyrTransferOptions options;
+    options.addFlags(0x8 | 0x10);  // a folder among the sources; hidden files too
+    std::list<std::string> tree = {local + "/up"};
+    fsys->copyTo(root, &tree, &options, &p2);
+    EXPECT_EQ(p2.completed, 1);
+    EXPECT_EQ(treeOf(root + "/up"), treeOf(local + "/up"));
+    EXPECT_EQ(p2.bytes, 300000 + 4 + 2);
+    // And back down into another folder.
+    sh(local, "mkdir down");
+    RecordingProgress p3;
+    std::list<std::string> remote = {root + "/up"};
+    fsys->copyFrom(&remote, local + "/down", &options, &p3);
+    EXPECT_EQ(p3.completed, 1);
+    EXPECT_EQ(treeOf(local + "/down/up"), treeOf(local + "/up"));
+}
+
+TEST_F(RemoteFileSystem, ATransferOfAMissingSourceReportsItsFailure) {
+    RecordingProgress p;
+    std::list<std::string> missing = {root + "/missing"};
+    sh(local, "mkdir down");
+    try {
+        fsys->copyFrom(&missing, local + "/down", nullptr, &p);
+    } catch (const fs::KobFileSystemException& e) {
+        ADD_FAILURE() << "a transfer that ran reports through its progress: " << e.what();
+    }
+    EXPECT_EQ(p.completed, 0);
+    EXPECT_EQ(p.failed, 1);
+    EXPECT_EQ(sh(local, "ls -A down"), "");
+}
+
+TEST_F(RemoteFileSystem, ACancelFromTheRelayEndsTheTransferAsAborted) {
+    sh(local, "head -c 60000000 /dev/zero > big");
+    RecordingProgress p;
+    p.cancelAfter = 1;
+    std::list<std::string> one = {local + "/big"};
+    fsys->copyTo(root, &one, nullptr, &p);
+    EXPECT_EQ(p.aborted, 1);
+    EXPECT_EQ(p.completed, 0);
+    // The session goes on.
+    fsys->readWorkingDirectory();
+    sh(local, "rm big");
+}
+
+TEST_F(RemoteFileSystem, OverwriteQuestionsReachTheRelayAndItsAnswerHolds) {
+    sh(local, "echo new > f");
+    sh(root, "echo old > f");
+    fs::KobZyrTransferOptions ask;
+    ask.addFlags(0x1);
+    std::list<std::string> one = {local + "/f"};
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
+        RecordingProgress p;
+        p.overwriteAnswer = answer;
+        fsys->copyTo(root, &one, &ask, &p);
+        EXPECT_EQ(p.overwriteAsked, 1);
+        ASSERT_EQ(p.overwritePaths.size(), 1u);
+        EXPECT_NE(p.overwritePaths[0].find("f"), std::string::npos);
+        EXPECT_EQ(sh(root, "cat f"), answer ? "new\n" : "old\n");
+    }
+}
+
+TEST_F(RemoteFileSystem, TwoTransfersThatBothAskAreBothAnswered) {
+    sh(local, "mkdir a b && echo new-a > a/f && echo new-b > b/g");
+    sh(root, "echo old-a > f && echo old-b > g");
+    fs::KobZyrTransferOptions ask;
+    ask.addFlags(0x1);
+    RecordingProgress pa, pb;
+    pa.overwriteAnswer = pb.overwriteAnswer = true;
+    std::list<std::string> fa = {local + "/a/f"}, fb = {local + "/b/g"};
+    std::thread other([&] { fsys->copyTo(root, &fb, &ask, &pb); });
+    fsys->copyTo(root, &fa, &ask, &pa);
+    other.join();
+    EXPECT_EQ(pa.overwriteAsked, 1);
+    EXPECT_EQ(pb.overwriteAsked, 1);
+    EXPECT_EQ(pa.completed + pb.completed, 2);
+    EXPECT_EQ(sh(root, "cat f g"), "new-a\nnew-b\n");
+}
+
+TEST_F(RemoteFileSystem, FileOperationsDoWhatTheCommandsDoOnATwinTree) {
+    const std::string twin = dir.file("twin");
+    const std::string make =
+        "mkdir -p t/d/e && echo a > t/a && echo b > 't/b ' && echo c > t/-c && echo keep > t/keep && "
+        "echo m1 > t/m1 && echo m2 > t/m2";
+    sh(root, make);
+    QDir().mkpath(QString::fromStdString(twin));
+    sh(twin, make);
+    const std::string r = root + "/t/";
+    fsys->renameFile(r + "a", r + "a2");
+    sh(twin, "mv t/a t/a2");
+    fsys->renameFile(r + "b ", r + " b");
+    sh(twin, "mv 't/b ' 't/ b'");
+    std::list<std::string> moved = {r + "m1", r + "m2"};
+    fsys->moveFiles(&moved, r + "d");
+    sh(twin, "mv t/m1 t/m2 t/d");
+    fsys->createDirectory(r + "p/q/r", true);
+    sh(twin, "mkdir -p t/p/q/r");
+    fsys->createDirectory(r + "single");
+    sh(twin, "mkdir t/single");
+    fsys->createLink(r + "sym", "keep", true);
+    sh(twin, "ln -s keep t/sym");
+    fsys->createLink(r + "hard", r + "keep", false);
+    sh(twin, "ln t/keep t/hard");
+    std::list<std::string> gone = {r + "-c", r + "d/e"};
+    fsys->deleteFiles(&gone);
+    sh(twin, "rm -r -- t/-c t/d/e");
+    const std::string judge = "find t -printf '%p %y %n %l %s\\n' | LC_ALL=C sort";
+    EXPECT_EQ(sh(root, judge), sh(twin, judge));
+}
+
+TEST_F(RemoteFileSystem, ADuplicateIsWhatCpMakesAndNeverReplacesATarget) {
+    sh(root, "mkdir -p t/d && echo a > t/a && echo b > t/d/b && echo keep > t/existing");
+    fsys->copyFile(root + "/t/a", root + "/t/a copy");
+    fsys->copyFile(root + "/t/d", root + "/t/d copy");
+    EXPECT_EQ(sh(root, "sha256sum < 't/a copy'"), sh(root, "sha256sum < t/a"));
+    EXPECT_EQ(treeOf(root + "/t/d copy"), treeOf(root + "/t/d"));
+    try {
+        fsys->copyFile(root + "/t/a", root + "/t/existing");
+    } catch (const fs::KobFileSystemException&) {}
+    EXPECT_EQ(sh(root, "cat t/existing"), "keep\n");
+}
+
+TEST_F(RemoteFileSystem, ModeOwnerAndGroupChangesAreWhatChmodAndChownMake) {
+    if (::geteuid() != 0) GTEST_SKIP() << "changing owners needs root";
+    const std::string twin = dir.file("twin");
+    const std::string make = "mkdir -p t/d/e && echo a > t/a && echo b > t/d/b && chmod 0640 t/a && chmod 0755 t/d";
+    sh(root, make);
+    QDir().mkpath(QString::fromStdString(twin));
+    sh(twin, make);
+    fsys->changeFileProperties(root + "/t", nullptr, fs::KobZyrModificationOptions(true, true, 0005, true, 0020));
+    sh(twin, "chmod -R o+rx,g-w t");
+    fsys->changeFileProperties(root + "/t/a", nullptr, fs::KobZyrModificationOptions(false, true, 04100, false, 0));
+    sh(twin, "chmod u+xs t/a");
+    fsys->changeOwner(root + "/t/d", "daemon", "bin", true);
+    sh(twin, "chown -R daemon:bin t/d");
+    fsys->changeOwner(root + "/t/a", std::string(), "nogroup", false);
+    sh(twin, "chgrp nogroup t/a");
+    const std::string judge = "find t -printf '%p %M %u %g\\n' | LC_ALL=C sort";
+    EXPECT_EQ(sh(root, judge), sh(twin, judge));
+}
+
+TEST_F(RemoteFileSystem, ARenameOntoAnExistingFileFailsAndKeepsBoth) {
+    sh(root, "echo a > a && echo b > b");
+    EXPECT_THROW(fsys->renameFile(root + "/a", root + "/b"), fs::KobFileSystemException);
+    EXPECT_EQ(sh(root, "cat a b"), "a\nb\n");
+}
+
+TEST_F(RemoteFileSystem, FailingFileOperationsThrowWithTheEngineReason) {
+    EXPECT_THROW(fsys->createDirectory(root + "/missing/x"), fs::KobFileSystemException);
+    std::list<std::string> missing = {root + "/nothing-here"};
+    try {
+        fsys->renameFile(root + "/nothing-here", root + "/else");
+        ADD_FAILURE() << "a rename of nothing succeeded";
+    } catch (const fs::KobFileSystemException& e) {
+        EXPECT_FALSE(e.disconnected());
+        EXPECT_NE(std::string(e.what()).find("nothing-here"), std::string::npos) << e.what();
+    }
+    sh(root, "mkdir sub");
+    fsys->changeDirectory(root + "/sub");
+    fsys->readWorkingDirectory();
+    EXPECT_EQ(fsys->getWorkingDirectory(), root + "/sub");
+    // Outside the document root: refused, and the directory stays.
+    EXPECT_THROW(fsys->changeDirectory(root + "/.."), fs::KobFileSystemException);
+    fsys->readWorkingDirectory();
+    EXPECT_EQ(fsys->getWorkingDirectory(), root + "/sub");
+    EXPECT_THROW(fsys->changeDirectory(root + "/missing"), fs::KobFileSystemException);
+}
+
+}  // namespace

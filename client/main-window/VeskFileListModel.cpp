@@ -1,0 +1,297 @@
+#include "client/main-window/VeskFileListModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <vector>
+
+#include "client/main-window/QFileItem.h"
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskUtility.h"
+
+VeskFileListModel::VeskFileListModel(bool remote, bool noSeconds, bool noModes, bool noOwner, bool noGroup,
+                                     QObject* parent)
+    : QAbstractTableModel(parent),
+      _remote(remote),
+      _noSeconds(remote && noSeconds),
+      _noModes(remote && noModes),
+      _noOwner(remote && noOwner),
+      _noGroup(remote && noGroup) {}
+
+VeskFileListModel::~VeskFileListModel() {
+    qDeleteAll(_items);
+}
+
+QModelIndex VeskFileListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!hasIndex(row, column, parent)) {
+        return QModelIndex();
+    }
+    return createIndex(row, column, _items[row]);
+}
+
+int VeskFileListModel::rowCount(const QModelIndex&) const {
+    return static_cast<int>(_items.size());
+}
+
+int VeskFileListModel::columnCount(const QModelIndex&) const {
+    if (_noModes && _noOwner) {
+        return 4;
+    }
+    return _noModes ? 5 : 6;
+}
+
+QString VeskFileListModel::_columnHeader(int column) const {
+    switch (column) {
+        case COL_NAME:
+            return tr("Filename");
+        case COL_SIZE:
+            return tr("Size");
+        case COL_TYPE:
+            return tr("File Type");
+        case COL_MODIFIED:
+            return tr("Last modified");
+        case COL_MODES:
+            return _noModes ? _columnHeader(COL_OWNER) : tr("Permissions");
+        case COL_OWNER:
+            return _noGroup ? tr("Owner") : tr("Owner/Group");
+        default:
+            return QString();
+    }
+}
+
+QString VeskFileListModel::_text(const QFileItem* item, int column) const {
+    switch (column) {
+        case COL_NAME:
+            return item->filename();
+        case COL_SIZE:
+            return item->sizeAsString() + QLatin1Char(' ');
+        case COL_TYPE:
+            if (item->isToParent()) {
+                return QString();
+            }
+            return item->isSymLink() && item->isSymLinkResolved() ? item->typeSymLinkToDisplayName()
+                                                                  : item->typeDisplayName();
+        case COL_MODIFIED: {
+            const QString text = item->modDateTimeAsString();
+            if (_noSeconds && text.size() >= 4 && text.endsWith(QLatin1String(":00"))) {
+                return text.left(text.size() - 3);
+            }
+            return text;
+        }
+        case COL_MODES:
+            return _noModes ? _text(item, COL_OWNER) : item->modes();
+        case COL_OWNER:
+            return _noGroup ? item->owner() : item->owner() + QLatin1String(" / ") + item->group();
+        default:
+            return QString();
+    }
+}
+
+QVariant VeskFileListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= _items.size() || index.column() >= columnCount()) {
+        return QVariant();
+    }
+    const QFileItem* item = _items[index.row()];
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return _text(item, index.column());
+        case Qt::TextAlignmentRole:
+            if (index.column() == COL_SIZE) {
+                return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+            }
+            return QVariant();
+        default:
+            return QVariant();
+    }
+}
+
+QVariant VeskFileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue(
+            Qt::Alignment((section == COL_SIZE ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    }
+    if (role != Qt::DisplayRole) {
+        return QVariant();
+    }
+    if (orientation == Qt::Vertical) {
+        return section + 1;
+    }
+    return section < columnCount() ? QVariant(_columnHeader(section)) : QVariant();
+}
+
+Qt::ItemFlags VeskFileListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    return QAbstractTableModel::flags(index);
+}
+
+namespace {
+
+// One row's sort key, made once per sort so that the comparisons of a big
+// folder touch no QObject, fold no case and convert no date: the texts are
+// folded beforehand and compared as they are.
+struct SortKey {
+    QFileItem* item;
+    bool folder;
+    int64_t number;
+    QString text;
+    QString name;
+    QString rawName;
+};
+
+bool isFolderEntry(const QFileItem* item) {
+    return item->isDirectory() || item->isSymLinkToDirectory();
+}
+
+}  // namespace
+
+void VeskFileListModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= columnCount()) {
+        return;
+    }
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    QList<QFileItem*> persistentItems;
+    persistentItems.reserve(before.size());
+    for (const QModelIndex& index : before) {
+        persistentItems.append(item(index.row()));
+    }
+
+    QList<QFileItem*> parents;
+    std::vector<SortKey> keys;
+    keys.reserve(_items.size());
+    const bool byNumber = column == COL_SIZE || column == COL_MODIFIED;
+    for (QFileItem* item : _items) {
+        if (item->isToParent()) {
+            parents.append(item);
+            continue;
+        }
+        SortKey key{item, isFolderEntry(item), 0, QString(), QString(), item->filename()};
+        key.name = key.rawName.toCaseFolded();
+        if (column == COL_SIZE) {
+            key.number = item->size();
+        } else if (column == COL_MODIFIED) {
+            // The wall-clock fields, read as they are stored: converting
+            // every time to UTC would ask the time zone rules 100,000 times.
+            const QDateTime modified = item->modDateTime();
+            key.number = modified.isValid()
+                             ? modified.date().toJulianDay() * 86400000LL + modified.time().msecsSinceStartOfDay()
+                             : INT64_MIN;
+        } else if (column != COL_NAME) {
+            key.text = _text(item, column).toCaseFolded();
+        }
+        keys.push_back(std::move(key));
+    }
+    const bool descending = order == Qt::DescendingOrder;
+    std::vector<const SortKey*> ranked;
+    ranked.reserve(keys.size());
+    for (const SortKey& key : keys) {
+        ranked.push_back(&key);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [&](const SortKey* a, const SortKey* b) {
+        if (a->folder != b->folder) {
+            return a->folder;
+        }
+        int c = 0;
+        if (byNumber) {
+            c = a->number < b->number ? -1 : a->number > b->number ? 1 : 0;
+        } else if (column != COL_NAME) {
+            c = QString::compare(a->text, b->text);
+        }
+        if (c == 0) {
+            c = QString::compare(a->name, b->name);
+        }
+        if (c == 0) {
+            c = QString::compare(a->rawName, b->rawName);
+        }
+        return descending ? c > 0 : c < 0;
+    });
+    _items = parents;
+    _items.reserve(static_cast<qsizetype>(keys.size()) + parents.size());
+    for (const SortKey* key : ranked) {
+        _items.append(key->item);
+    }
+
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        const int row = persistentItems[i] ? static_cast<int>(_items.indexOf(persistentItems[i])) : -1;
+        after.append(row < 0 ? QModelIndex() : index(row, before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+void VeskFileListModel::_clear() {
+    qDeleteAll(_items);
+    _items.clear();
+    _totalSize = 0;
+}
+
+QList<QFileItem*> VeskFileListModel::listLocal(const QString& folder) {
+    QList<QFileItem*> items;
+    QDir dir(folder);
+    const QFileInfoList infos =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDot, QDir::NoSort);
+    const bool root = dir.isRoot();
+    const QLocale locale = VeskPersistentUtility::locale();
+    for (const QFileInfo& info : infos) {
+        if (root && info.fileName() == QLatin1String("..")) {
+            continue;
+        }
+        const QString typeName = info.fileName() == QLatin1String("..") ? QString()
+                                 : info.isSymLink()                     ? tr("Link")
+                                 : info.isDir()                         ? tr("Folder")
+                                                                        : tr("File");
+        const QString type = info.isSymLink() ? QStringLiteral("SymLink")
+                             : info.isDir()   ? QStringLiteral("Directory")
+                                              : QStringLiteral("File");
+        const int64_t size = VeskUtility::fileSize(info);
+        auto* item = new QFileItem(false, info.path(), info.fileName(), info.symLinkTarget(), size,
+                                   locale.toString(static_cast<qlonglong>(size)), type, typeName, QString(), QString(),
+                                   VeskUtility::lastModified(info), VeskUtility::lastModifiedString(info),
+                                   VeskUtility::permissionsString(info), VeskUtility::ownerString(info),
+                                   VeskUtility::groupString(info), false, VeskUtility::testHiddenAsFile(info), false);
+        if (info.isSymLink()) {
+            const QFileInfo target(info.symLinkTarget());
+            item->setTypeSymLinkTo(target.isDir() ? QStringLiteral("Directory") : QStringLiteral("File"),
+                                   target.isDir() ? tr("Link to folder") : tr("Link"), !target.exists());
+        }
+        items.append(item);
+    }
+    return items;
+}
+
+void VeskFileListModel::updateAsLocal(int sortColumn, Qt::SortOrder order) {
+    setItems(listLocal(_workingDirectory), sortColumn, order);
+}
+
+void VeskFileListModel::setItems(const QList<QFileItem*>& items, int sortColumn, Qt::SortOrder order) {
+    beginResetModel();
+    _clear();
+    _items = items;
+    for (const QFileItem* item : _items) {
+        if (!item->isDirectory() && !item->isSymLink()) {
+            _totalSize += item->size();
+        }
+    }
+    endResetModel();
+    if (sortColumn >= 0) {
+        sort(sortColumn, order);
+    }
+}
+
+bool VeskFileListModel::find(const QString& name) const {
+    return std::any_of(_items.begin(), _items.end(), [&](const QFileItem* item) { return item->filename() == name; });
+}
+
+QFileItem* VeskFileListModel::_findParent() const {
+    for (QFileItem* item : _items) {
+        if (item->isToParent()) {
+            return item;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,124 @@
+#include "client/main-window/commander/VeskCommanderWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QVariant>
+
+#include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/session/VeskSession.h"
+#include "client/session/widgets/VeskSessionWidget.h"
+#include "client/session/widgets/VeskTabWidget.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "client/sites-and-keys/widgets/VeskServerConfigurationStoreDialog.h"
+
+VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(tr("Morvex Selune dialog"));
+    setObjectName(QStringLiteral("commanderWindow"));
+    _tabs = new VeskTabWidget(this);
+    _tabs->setTabsClosable(false);
+    _tabs->setDocumentMode(true);
+    _newSessionTab = new QWidget(_tabs);
+    _tabs->addTab(_newSessionTab, QStringLiteral("+"));
+    _tabs->setTabToolTip(0, tr("New session"));
+    setCentralWidget(_tabs);
+    QMenu* sessionMenu = menuBar()->addMenu(tr("&Session"));
+    QAction* sites = sessionMenu->addAction(tr("&Sites..."));
+    connect(sites, &QAction::triggered, this, &VeskCommanderWindow::_openSiteManager);
+    QAction* close = sessionMenu->addAction(tr("&Close Session"));
+    connect(close, &QAction::triggered, this, [this] {
+        if (auto* widget = qobject_cast<VeskSessionWidget*>(_tabs->currentWidget())) {
+            closeSession(widget);
+        }
+    });
+    sessionMenu->addSeparator();
+    QAction* quit = sessionMenu->addAction(tr("&Quit"));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    connect(_tabs, &QTabWidget::tabBarClicked, this, &VeskCommanderWindow::_onTabBarClicked);
+    connect(_tabs, &QTabWidget::currentChanged, this, &VeskCommanderWindow::_onCurrentChanged);
+    // Room for both panes' columns, within a 1366x768 screen.
+    resize(1280, 720);
+}
+
+VeskCommanderWindow::~VeskCommanderWindow() {
+    for (VeskSessionWidget* widget : sessionWidgets()) {
+        delete widget;
+    }
+}
+
+QList<VeskSessionWidget*> VeskCommanderWindow::sessionWidgets() const {
+    QList<VeskSessionWidget*> widgets;
+    for (int i = 0; i < _tabs->count(); ++i) {
+        if (auto* widget = qobject_cast<VeskSessionWidget*>(_tabs->widget(i))) {
+            widgets.append(widget);
+        }
+    }
+    return widgets;
+}
+
+void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* loginWindow) {
+    std::unique_ptr<VeskEPServerConfiguration> owned(site);
+    if (!owned) {
+        return;
+    }
+    QString password = owned->password();
+    if (loginWindow != nullptr) {
+        const QVariant given = loginWindow->property("password");
+        if (given.isValid()) {
+            password = given.toString();
+            loginWindow->setProperty("password", QVariant());
+        }
+    }
+    std::unique_ptr<zyrtpc::ZyrConnectListener> listener;
+    if (_listenerFactory) {
+        listener = _listenerFactory(loginWindow);
+    }
+    const bool dark = (_sessionsOpened++ % 2) == 1;
+    auto* widget = new VeskSessionWidget(std::move(owned), password, std::move(listener), dark);
+    password.fill(QChar(0));
+    connect(widget, &VeskSessionWidget::closeRequested, this,
+            [this](VeskSessionWidget* w, bool) { QTimer::singleShot(0, this, [this, w] { closeSession(w); }); });
+    connect(widget, &VeskSessionWidget::disconnectRequested, this,
+            [](VeskSessionWidget* w) { w->disconnectSession(); });
+    const int index = _tabs->insertTab(_tabs->count() - 1, widget, widget->title());
+    _tabs->setCurrentIndex(index);
+    if (_sessionSetup) {
+        _sessionSetup(widget);
+    }
+    widget->setup();
+    emit sessionOpened(widget);
+}
+
+void VeskCommanderWindow::closeSession(VeskSessionWidget* widget) {
+    const int index = _tabs->indexOf(widget);
+    if (index < 0) {
+        return;
+    }
+    _tabs->removeTab(index);
+    delete widget;
+}
+
+void VeskCommanderWindow::closeEvent(QCloseEvent* event) {
+    for (VeskSessionWidget* widget : sessionWidgets()) {
+        closeSession(widget);
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void VeskCommanderWindow::_onTabBarClicked(int index) {
+    if (index == _tabs->count() - 1) {
+        QTimer::singleShot(0, this, &VeskCommanderWindow::_openSiteManager);
+    }
+}
+
+void VeskCommanderWindow::_onCurrentChanged(int index) {
+    if (auto* widget = qobject_cast<VeskSessionWidget*>(_tabs->widget(index))) {
+        setWindowTitle(widget->title() + QStringLiteral(" - ") + tr("Morvex Selune dialog"));
+    }
+}
+
+void VeskCommanderWindow::_openSiteManager() {
+    VeskServerConfigurationStoreDialog::s_exec(this, 0, this);
+}

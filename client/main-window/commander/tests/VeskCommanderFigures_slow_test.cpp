@@ -1,0 +1,87 @@
+// The figures of a big remote folder in a session tab: 100,000 entries
+// listed into the remote pane and sorted by every column, while a timer on
+// the GUI thread measures how late the event loop answers.
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "client/main-window/commander/tests/CommanderTesting.h"
+
+namespace commander_figures_test {
+
+using namespace kobtest;
+
+// Fires every 10 ms and keeps the largest lateness seen.
+class LatencyProbe {
+public:
+    LatencyProbe() {
+        _timer.setInterval(10);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const qint64 now = _clock.elapsed();
+            _worst = std::max(_worst, now - _last - 10);
+            _last = now;
+        });
+        _clock.start();
+        _timer.start();
+    }
+    qint64 worstMs() const { return _worst; }
+    void reset() {
+        _worst = 0;
+        _last = _clock.elapsed();
+    }
+
+private:
+    QTimer _timer;
+    QElapsedTimer _clock;
+    qint64 _last = 0, _worst = 0;
+};
+
+TEST_F(Commander, AHundredThousandEntriesListAndSortInTimeWithTheGuiAnswering) {
+    sh(root, "mkdir big && cd big && seq -f 'entry-%06g.dat' 1 100000 | xargs touch && mkdir folder-a folder-b");
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+
+    LatencyProbe probe;
+    QElapsedTimer listing;
+    listing.start();
+    session->navigateRemote(QStringLiteral("big"));
+    ASSERT_TRUE(waitListed(session, 60000));
+    const qint64 listedMs = listing.elapsed();
+    QApplication::processEvents();
+    const qint64 listingLatencyMs = probe.worstMs();
+    ASSERT_EQ(session->remotePane()->model()->rowCount(), 100003);
+    EXPECT_EQ(sorted(paneNames(session->remotePane())), sorted(lsNames(root + "/big")));
+
+    probe.reset();
+    qint64 worstSortMs = 0;
+    VeskFileListView* view = session->remotePane()->view();
+    for (int column = 0; column < view->model()->columnCount(); ++column) {
+        for (Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+            QElapsedTimer sorting;
+            sorting.start();
+            view->sortByColumn(column, order);
+            const qint64 sortedMs = sorting.elapsed();
+            QApplication::processEvents();
+            std::printf("column %d order %d: sorted %lld ms, shown %lld ms\n", column, int(order),
+                        static_cast<long long>(sortedMs), static_cast<long long>(sorting.elapsed()));
+            worstSortMs = std::max(worstSortMs, sorting.elapsed());
+            EXPECT_EQ(paneNames(session->remotePane()).first(), QStringLiteral(".."));
+        }
+    }
+    QTest::qWait(50);
+    std::printf(
+        "figures: 100000 entries listed in %lld ms (worst GUI latency %lld ms), slowest sort %lld ms (worst GUI "
+        "latency %lld ms)\n",
+        static_cast<long long>(listedMs), static_cast<long long>(listingLatencyMs), static_cast<long long>(worstSortMs),
+        static_cast<long long>(probe.worstMs()));
+    expectScreenshot(window.get(), QStringLiteral("commander-100000-entries"));
+    EXPECT_LT(listedMs, 2000);
+    EXPECT_LT(worstSortMs, 300);
+    EXPECT_LT(listingLatencyMs, 100);
+    // The model sorts on the GUI thread: while it sorts, the event loop
+    // answers as late as the sort takes.
+    EXPECT_LT(probe.worstMs(), 300);
+}
+
+}  // namespace commander_figures_test

@@ -1,0 +1,73 @@
+#include "client/main-window/widgets/VeskFileListView.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyle>
+
+#include "client/main-window/QFileItem.h"
+#include "client/main-window/VeskFileListModel.h"
+
+VeskFileListView::VeskFileListView(QWidget* parent) : VeskTableView(parent) {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setSortingEnabled(true);
+    verticalHeader()->hide();
+    // Rows of one text line, fixed, so that a big folder lays out at once.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    connect(this, &QAbstractItemView::doubleClicked, this, &VeskFileListView::_onActivated);
+}
+
+void VeskFileListView::setFileListModel(VeskFileListModel* model) {
+    _model = model;
+    setModel(model);
+    fitColumnsToHeaders();
+}
+
+void VeskFileListView::fitColumnsToHeaders() {
+    if (_model == nullptr) {
+        return;
+    }
+    QHeaderView* header = horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    const int indicator = style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
+                          style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) * 2 + 6;
+    for (int column = 0; column < _model->columnCount(); ++column) {
+        const QString text = _model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        int width = metrics.horizontalAdvance(text) + indicator;
+        if (column == VeskFileListModel::COL_MODIFIED) {
+            width = std::max(width, metrics.horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + 12);
+        }
+        header->resizeSection(column, width);
+    }
+    // The name takes what the other columns leave, and no less than its
+    // header needs.
+    header->setMinimumSectionSize(metrics.horizontalAdvance(QStringLiteral("Filename")) + indicator);
+    header->setSectionResizeMode(VeskFileListModel::COL_NAME, QHeaderView::Stretch);
+}
+
+void VeskFileListView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::SelectAll)) {
+        emit allSelectionRequested();
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        _onActivated(currentIndex());
+        return;
+    }
+    VeskTableView::keyPressEvent(event);
+}
+
+void VeskFileListView::_onActivated(const QModelIndex& index) {
+    if (_model != nullptr && index.isValid()) {
+        if (QFileItem* item = _model->item(index.row())) {
+            emit itemActivated(item);
+        }
+    }
+}

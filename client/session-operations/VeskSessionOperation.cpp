@@ -1,0 +1,659 @@
+#include "client/session-operations/VeskSessionOperation.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+#include <QTimeZone>
+#include <limits>
+
+#include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+#include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/shell/VeskUtility.h"
+
+namespace {
+
+std::atomic<int64_t> nextUindex{0};
+
+int64_t nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+QDateTime fromTm(const std::tm& t) {
+    std::tm copy = t;
+    const time_t s = timegm(&copy);
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(s), Qt::UTC).toLocalTime();
+}
+
+QString fromUtf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+VeskSessionOperation::VeskSessionOperation(SESS_OP_TYPE type, SESS_OP_LOCAL_DISK_IO_TYPE localDiskIoType,
+                                           const QString& name, QObject* sessionWidget, QObject* parent)
+    : QObject(parent),
+      _type(type),
+      _localDiskIoType(localDiskIoType),
+      _name(name),
+      _sessionWidget(sessionWidget),
+      _uindex(nextUindex++) {
+    qRegisterMetaType<VeskSessionOperation*>("VeskSessionOperation*");
+    _started = QDateTime::currentDateTime();
+    _lastDataChangedAtMs = nowMs();
+}
+
+VeskSessionOperation::~VeskSessionOperation() {
+    _waitForRuns();
+}
+
+void VeskSessionOperation::_waitForRuns() {
+    // A run still going is stopped; its thread ends before its relay and
+    // this object go.
+    for (auto& run : _runs) {
+        if (run.thread && run.thread->isRunning()) {
+            run.progress->cancel();
+            _owWaiting = false;
+            run.thread->wait();
+        }
+    }
+    _runs.clear();
+}
+
+VeskSessionOperation::Progress* VeskSessionOperation::_beginRun() {
+    // Runs that have ended are freed; the one starting is kept with its
+    // thread.
+    for (auto it = _runs.begin(); it != _runs.end();) {
+        if (!it->thread || it->thread->isFinished()) {
+            it = _runs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    _runs.push_back(Run{std::make_unique<Progress>(this), nullptr});
+    QMutexLocker lock(&_mutex);
+    _progress = _runs.back().progress.get();
+    return _progress;
+}
+
+void VeskSessionOperation::_startRun(std::unique_ptr<QThread> thread) {
+    _runs.back().thread = std::move(thread);
+    _runs.back().thread->start();
+}
+
+fs::KobZyrFileSystem* VeskSessionOperation::fileSystem() const {
+    QMutexLocker lock(&_mutex);
+    return _fileSystem;
+}
+
+void VeskSessionOperation::_setFileSystem(fs::KobZyrFileSystem* fileSystem) {
+    QMutexLocker lock(&_mutex);
+    _fileSystem = fileSystem;
+}
+
+QDateTime VeskSessionOperation::started() const {
+    QMutexLocker lock(&_mutex);
+    return _started;
+}
+QDateTime VeskSessionOperation::finished() const {
+    QMutexLocker lock(&_mutex);
+    return _finished;
+}
+QString VeskSessionOperation::recordingPath() const {
+    QMutexLocker lock(&_mutex);
+    return _recordingPath;
+}
+QString VeskSessionOperation::prevRecordingPath() const {
+    QMutexLocker lock(&_mutex);
+    return _prevRecordingPath;
+}
+
+QString VeskSessionOperation::sourcePath() const {
+    QMutexLocker lock(&_mutex);
+    if (_sourceFileName.isEmpty()) return QString();
+    if (QFileInfo(_sourceFileName).isRelative()) return QFileInfo(_sourcePrefix, _sourceFileName).filePath();
+    return QFileInfo(_sourceFileName).filePath();
+}
+
+#define OW_GETTER(T, name, field)          \
+    T VeskSessionOperation::name() const { \
+        QMutexLocker lock(&_mutex);        \
+        return field;                      \
+    }
+OW_GETTER(QString, overwriteConfirmationSourcePath, _owSourcePath)
+OW_GETTER(int64_t, overwriteConfirmationSourceSize, _owSourceSize)
+OW_GETTER(QDateTime, overwriteConfirmationSourceDateTime, _owSourceDateTime)
+OW_GETTER(QString, overwriteConfirmationTargetPath, _owTargetPath)
+OW_GETTER(int64_t, overwriteConfirmationTargetSize, _owTargetSize)
+OW_GETTER(QDateTime, overwriteConfirmationTargetDateTime, _owTargetDateTime)
+OW_GETTER(QString, overwriteConfirmationDestinationPath, _owDestinationPath)
+#undef OW_GETTER
+
+// ---- State ----
+
+void VeskSessionOperation::_setState(SESS_OP_STATE s) {
+    const SESS_OP_STATE before = _state.exchange(s);
+    if (before != s) emit stateChanged(this, before, s);
+}
+
+void VeskSessionOperation::_finish(SESS_OP_RESULT r) {
+    SESS_OP_RESULT result;
+    int64_t ms;
+    {
+        // The worker's end of a run and the GUI's cancel of a suspended
+        // operation may meet: only the first finishes it.
+        QMutexLocker lock(&_mutex);
+        if (_state.load() == SESS_OP_STATE_FINISHED) return;
+        const SESS_OP_STATE before = _state.exchange(SESS_OP_STATE_FINISHED);
+        lock.unlock();
+        emit stateChanged(this, before, SESS_OP_STATE_FINISHED);
+        lock.relock();
+        result = r;
+        if (r == SESS_OP_RESULT_COMPLETED) {
+            if (_fileFailedCount != 0) {
+                result = SESS_OP_RESULT_FAILED;
+            } else if (_negativeUserResponseCount != 0) {
+                result = SESS_OP_RESULT_DONE;
+            }
+        }
+        if (result == SESS_OP_RESULT_FAILED) _sourceFileName = _lastFailedFileName;
+        _result = result;
+        _finished = QDateTime::currentDateTime();
+        ms = _started.msecsTo(_finished);
+    }
+    qDebug("kob::cmdr::sess_op::finish %lld msec", static_cast<long long>(ms));
+    _emitDataChanged(true);
+    emit stateIntoFinished(this, result);
+}
+
+void VeskSessionOperation::_emitDataChanged(bool force) {
+    if (_queueModel == nullptr) return;
+    const int64_t now = nowMs();
+    if (!force && now - _lastDataChangedAtMs.load() < 500) return;
+    _lastDataChangedAtMs = now;
+    // The model lives on the GUI thread: the refresh is posted there, and
+    // dropped when the model is gone.
+    VeskSessionOperationQueueModel* model = _queueModel;
+    QMetaObject::invokeMethod(
+        model, [model, this] { model->emitDataChanged(this); }, Qt::QueuedConnection);
+}
+
+void VeskSessionOperation::setIndex(VeskSessionOperationQueueModel* model, int row) {
+    _queueModel = model;
+    _queueRow = row;
+}
+
+// ---- Control ----
+
+void VeskSessionOperation::cancel() {
+    Progress* progress;
+    {
+        QMutexLocker lock(&_mutex);
+        progress = _progress;
+    }
+    if (progress != nullptr && !_suspendRequested && state() != SESS_OP_STATE_FINISHED) {
+        progress->cancel();
+        _cancelRequested = true;
+    } else if (state() == SESS_OP_STATE_SUSPENDED) {
+        _finish(SESS_OP_RESULT_CANCELED);
+    }
+}
+
+void VeskSessionOperation::suspend(bool withoutCancel) {
+    qDebug("kob::cmdr::sess_op::suspend ...");
+    Progress* progress;
+    {
+        QMutexLocker lock(&_mutex);
+        progress = _progress;
+    }
+    if (progress != nullptr && !_cancelRequested && state() != SESS_OP_STATE_FINISHED) {
+        if (!withoutCancel) progress->cancel();
+        _suspendRequested = true;
+        _resuming = false;
+        qDebug("kob::cmdr::sess_op::suspend requested.");
+    } else {
+        qDebug("kob::cmdr::sess_op::suspend skipped (progress=%p, cancelRequested=%d, working=%d).",
+               static_cast<void*>(progress), _cancelRequested.load() ? 1 : 0, isWorking() ? 1 : 0);
+    }
+}
+
+void VeskSessionOperation::resume() {
+    qDebug("kob::cmdr::sess_op::resume ...");
+    if (state() != SESS_OP_STATE_SUSPENDED) {
+        qDebug("kob::cmdr::sess_op::resume skipped [not_suspended].");
+        return;
+    }
+    {
+        QMutexLocker lock(&_mutex);
+        _sourceFileName.clear();
+        _started = QDateTime::currentDateTime();
+    }
+    _eachFile = 0;
+    _eachRun = 0;
+    _suspendRequested = false;
+    _resuming = true;
+    // The state is waiting before the new run can report anything.
+    _setState(SESS_OP_STATE_WAITING);
+    start();
+    _emitDataChanged(true);
+    qDebug() << "kob::cmdr::sess_op::resume started (" << _suspendedFileName
+             << ", transfered=" << _suspendedFileTransferred;
+}
+
+bool VeskSessionOperation::readyToRemove() const {
+    if (state() != SESS_OP_STATE_FINISHED || _showingDetail) return false;
+    if (_deletingFinishedRequested) return true;
+    return result() != SESS_OP_RESULT_FAILED && finished().msecsTo(QDateTime::currentDateTime()) > 5000;
+}
+
+bool VeskSessionOperation::isSuspendable() const {
+    const QString path = recordingPath();
+    return !path.isEmpty() && QFile::exists(path);
+}
+
+void VeskSessionOperation::cleanUp() {
+    _cleanupRecordingFile();
+    _cleanupPreviousRecordingFile();
+}
+
+void VeskSessionOperation::_removeRecordFile(QString& path, const char* tag) {
+    if (path.isEmpty()) {
+        qDebug("kob::cmdr::sess_op::%s skipped [%s_empty].", tag,
+               qstrcmp(tag, "cleanup_record_file") == 0 ? "record_path" : "prev_record_path");
+        return;
+    }
+    const bool exists = QFile::exists(path);
+    const bool removed = QFile::remove(path);
+    qDebug().noquote() << QStringLiteral("kob::cmdr::sess_op::%1 performed (path=").arg(QLatin1String(tag)) << path
+                       << " removed=" << (removed ? "true" : "false") << " exists=" << (exists ? "true" : "false")
+                       << ").";
+    path.clear();
+    qDebug("kob::cmdr::sess_op::%s done.", tag);
+}
+
+void VeskSessionOperation::_cleanupRecordingFile() {
+    QMutexLocker lock(&_mutex);
+    _removeRecordFile(_recordingPath, "cleanup_record_file");
+}
+
+void VeskSessionOperation::_cleanupPreviousRecordingFile() {
+    QMutexLocker lock(&_mutex);
+    _removeRecordFile(_prevRecordingPath, "cleanup_prev_record_file");
+}
+
+void VeskSessionOperation::setOverwriteConfirmationResponse(int button) {
+    qDebug("kob::cmdr::sess_op::ow_confirm_resp 0x%x", static_cast<unsigned>(button));
+    _owResponse = button;
+    _owWaiting = false;
+    qDebug("kob::cmdr::sess_op:ow_confirm_resp done.");
+}
+
+// ---- Texts ----
+
+QString VeskSessionOperation::_createCompleteDescFullPer() const {
+    if (_fileFailedCount != 0) return tr("Failed");
+    if (_negativeUserResponseCount != 0) return tr("Done");
+    return tr("Completed");
+}
+
+QString VeskSessionOperation::progressDesc(int& percent) {
+    if (_totalSizeUnknown) {
+        percent = 0;
+        _listingShown = true;
+        return tr("Listing ...");
+    }
+    // A known total of 0 is complete as soon as there is nothing left.
+    const int64_t total = _totalSize, done = _transfered;
+    const int raw = total > 0 ? static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * 100.0)
+                              : (state() == SESS_OP_STATE_FINISHED ? 100 : 0);
+    const int shown = std::min(raw, 100);
+    if (state() == SESS_OP_STATE_FINISHED) {
+        switch (result()) {
+            case SESS_OP_RESULT_CANCELED:
+                percent = shown;
+                return tr("Canceled");
+            case SESS_OP_RESULT_FAILED:
+                percent = 0;
+                return tr("Failed");
+            case SESS_OP_RESULT_DONE:
+                percent = 100;
+                return tr("Done");
+            case SESS_OP_RESULT_COMPLETED:
+                percent = 100;
+                return tr("Completed");
+            default:
+                break;
+        }
+    }
+    percent = shown;
+    if (state() == SESS_OP_STATE_SUSPENDED) return tr("Suspended");
+    // All bytes are there but the engine has not yet reported the end of
+    // the run: the operation is still working, and says so.
+    return QString::number(shown) + QLatin1Char('%');
+}
+
+QString VeskSessionOperation::elapsedTimeDesc() {
+    if (!_elapsedTimeDescCache.isEmpty()) return _elapsedTimeDescCache;
+    const int64_t ms = started().msecsTo(QDateTime::currentDateTime());
+    QString text = ms >= 0 && ms < 86400000 ? QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)).toString("hh:mm:ss")
+                                            : tr("Over some days");
+    if (state() == SESS_OP_STATE_FINISHED) _elapsedTimeDescCache = text;
+    return text;
+}
+
+QString VeskSessionOperation::speedDesc() {
+    if (!_speedDescCache.isEmpty()) return _speedDescCache;
+    const bool done = state() == SESS_OP_STATE_FINISHED;
+    const QDateTime end = done ? finished() : QDateTime::currentDateTime();
+    double rate = 0;
+    QString text = VeskUtility::toThroughputDesc(_eachRun, std::max<int64_t>(1, started().msecsTo(end)), false, rate);
+    if (done) _speedDescCache = text;
+    return text;
+}
+
+QString VeskSessionOperation::transferedBytesDesc() const {
+    return VeskUtility::formattedDataSize(_transfered);
+}
+
+// ---- Engine entry points ----
+
+void VeskSessionOperation::setRecordingPath(const QString& path) {
+    qDebug() << "kob::cmdr::sess_op::set_record_path " << path << " ...";
+    _cleanupPreviousRecordingFile();
+    QMutexLocker lock(&_mutex);
+    _prevRecordingPath = _recordingPath;
+    _recordingPath = path;
+}
+
+void VeskSessionOperation::setTotalSize(int64_t size, int64_t numFiles, bool determined) {
+    if (_resuming) return;
+    _totalSize = size;
+    _totalNumFiles = numFiles;
+    if (determined) _totalSizeUnknown = false;
+}
+
+bool VeskSessionOperation::_resendsInterruptedFile() const {
+    // Bit 0x2 is "through a temporary file" for a copy, which a resumed
+    // run fills from the first byte again; for a synchronisation it is
+    // "size only" and says nothing of that: a resumed synchronisation is a
+    // new run, which sends an interrupted file whole.
+    if (_type == SESS_OP_TYPE_SYNC_TO_REMOTE || _type == SESS_OP_TYPE_SYNC_TO_LOCAL) return true;
+    return _options.hasFlags(0x2);
+}
+
+void VeskSessionOperation::startTransfer(const QString& fileName, int64_t size) {
+    QMutexLocker lock(&_mutex);
+    qDebug() << "kob::cmdr::sess_op::start_file_transfer (fileName=" << fileName << ", size=" << size << ") ...";
+    if (_resuming && !_suspendedFileName.isEmpty() && _suspendedFileName == fileName) {
+        if (_resendsInterruptedFile() && _suspendedFileTransferred < size) _transfered -= _suspendedFileTransferred;
+        _suspendedFileName.clear();
+        _suspendedFileTransferred = 0;
+    }
+    _sourceFileName = fileName;
+    _sourceFileSize = size;
+    _eachFile = 0;
+}
+
+void VeskSessionOperation::addTransferred(int64_t size) {
+    if (state() == SESS_OP_STATE_WAITING) {
+        QMutexLocker lock(&_mutex);
+        if (_state.load() == SESS_OP_STATE_WAITING) {
+            _state = SESS_OP_STATE_TRANSFERRING;
+            lock.unlock();
+            emit stateChanged(this, SESS_OP_STATE_WAITING, SESS_OP_STATE_TRANSFERRING);
+        }
+    }
+    _transfered += size;
+    _eachRun += size;
+    if (size <= _sourceFileSize) _eachFile += size;
+    // The operation finishes only on the engine's end of the run: a failure
+    // after the last byte (the rename into place, a digest, the close) must
+    // not be shown as done.
+    _emitDataChanged(false);
+}
+
+void VeskSessionOperation::_saturatingIncrement(std::atomic<uint32_t>& counter) {
+    uint32_t v = counter.load();
+    while (v != std::numeric_limits<uint32_t>::max() && !counter.compare_exchange_weak(v, v + 1)) {}
+}
+
+void VeskSessionOperation::onTransferCompleted(const QString&) {
+    ++_fileCompletedCount;
+}
+
+bool VeskSessionOperation::_ignoreTransferFailure(SESS_OP_TYPE type, uint16_t reason) {
+    if (reason <= 0x7FFF || reason == 0xAFFF) return true;
+    return reason == 0xA013 && (type == SESS_OP_TYPE_SYNC_TO_REMOTE || type == SESS_OP_TYPE_SYNC_TO_LOCAL);
+}
+
+void VeskSessionOperation::onTransferFailed(const QString& fileName, uint16_t reason) {
+    qDebug() << "kob::cmdr::sess_op::on_file_transfer_failed (reason=" << Qt::hex << reason << "fileName=" << fileName
+             << ") ...";
+    if (_ignoreTransferFailure(_type, reason)) {
+        qDebug("kob::cmdr::sess_op::on_file_transfer_failed skipped [ignored_reason].");
+        return;
+    }
+    {
+        QMutexLocker lock(&_mutex);
+        _lastFailedFileName = fileName;
+    }
+    _saturatingIncrement(_fileFailedCount);
+    qDebug("kob::cmdr::sess_op::on_file_transfer_failed done.");
+}
+
+void VeskSessionOperation::onListed(int64_t, int64_t transferSizeAccepted) {
+    // A resumed run keeps the totals of the first, unless the first was
+    // suspended before its listing ended: then the total would stay
+    // unknown for good.
+    if ((_resuming && !_totalSizeUnknown) || transferSizeAccepted < _totalSize) return;
+    // A resumed run lists what is left: the earlier runs' bytes come on top.
+    _totalSize = transferSizeAccepted + (_resuming ? _transfered - _eachRun : 0);
+    _totalNumFiles = static_cast<int64_t>(_numFilesAccepted.load());
+    _totalSizeUnknown = false;
+    emit totalSourcesAccepted(transferSizeAccepted, _totalNumFiles);
+}
+
+void VeskSessionOperation::onFilesAccepted(int64_t size, int64_t transferSize, uint64_t numFiles) {
+    if (_resuming && !_totalSizeUnknown) return;
+    _sizeAccepted += size;
+    _transferSizeAccepted += transferSize;
+    _numFilesAccepted += numFiles;
+    if (_totalSizeUnknown && !_listingShown) _emitDataChanged(false);
+}
+
+void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList&) {}
+
+void VeskSessionOperation::onFilesAcceptedDir(uint64_t numDirs, uint64_t numEmptyDirs) {
+    if (_resuming) return;
+    _numDirsAccepted += numDirs;
+    _numEmptyDirsAccepted += numEmptyDirs;
+}
+
+bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath, int64_t sourceSize,
+                                                       const QDateTime& sourceDateTime, const QString& targetPath,
+                                                       int64_t targetSize, const QDateTime& targetDateTime,
+                                                       const QString& destinationPath, bool& toAll) {
+    switch (_owCachedResponse) {
+        case ANSWER_CANCEL:
+        case ANSWER_NO_TO_ALL:
+            return false;
+        case ANSWER_YES_TO_ALL:
+            return true;
+        default:
+            break;
+    }
+    if (_resuming && sourcePath == _owLastSourcePath) {
+        if (_owResponse == ANSWER_NO) return false;
+        if (_owResponse == ANSWER_YES) return true;
+    }
+    {
+        QMutexLocker lock(&_mutex);
+        _owSourcePath = sourcePath;
+        _owSourceSize = sourceSize;
+        _owSourceDateTime = sourceDateTime;
+        _owTargetPath = targetPath;
+        _owTargetSize = targetSize;
+        _owTargetDateTime = targetDateTime;
+        _owDestinationPath = destinationPath;
+    }
+    _owLastSourcePath = sourcePath;
+    _owResponse = 0;
+    _owWaiting = true;
+    emit overwriteConfirmationRequested(this);
+    qDebug("kob::cmdr::sess_op::handle_ow_confirm wait_for_resp ...");
+    // The question waits for its answer; a run that is stopped meanwhile
+    // (cancel, suspension, the operation going) takes it as Cancel.
+    Progress* progress;
+    {
+        QMutexLocker lock(&_mutex);
+        progress = _progress;
+    }
+    while (_owWaiting) {
+        if (progress != nullptr && progress->wasCanceled()) {
+            _owWaiting = false;
+            if (_owResponse == 0) _owResponse = ANSWER_CANCEL;
+            break;
+        }
+        QThread::msleep(64);
+    }
+    qDebug("kob::cmdr::sess_op::handle_ow_confirm resp_received.");
+    const int answer = _owResponse;
+    _owCachedResponse = answer;
+    switch (answer) {
+        case ANSWER_YES:
+        case ANSWER_YES_TO_ALL:
+            toAll = answer == ANSWER_YES_TO_ALL;
+            return true;
+        case ANSWER_NO:
+        case ANSWER_NO_TO_ALL:
+            _saturatingIncrement(_negativeUserResponseCount);
+            toAll = answer == ANSWER_NO_TO_ALL;
+            return false;
+        case ANSWER_CANCEL:
+            if (progress != nullptr) progress->cancel();
+            return false;
+        default:
+            return false;
+    }
+}
+
+bool VeskSessionOperation::handleFileConfirmation(uint32_t, const QString& sourcePath, bool sourceIsFolder,
+                                                  int64_t sourceSize, const QDateTime&, bool, const QString& targetPath,
+                                                  bool targetIsFolder, int64_t targetSize, const QDateTime&,
+                                                  const QString&, bool) {
+    qDebug() << "kob::cmdr::sess_op::ff_confirm src[" << (sourceIsFolder ? "true" : "false") << sourceSize << sourcePath
+             << "] target[" << (targetIsFolder ? "true" : "false") << targetSize << targetPath << "] ...";
+    const QString name = QFileInfo(sourcePath).fileName();
+    const QRegularExpression& include = sourceIsFolder ? _includeDirsRegex : _includeFilesRegex;
+    const QRegularExpression& exclude = sourceIsFolder ? _excludeDirsRegex : _excludeFilesRegex;
+    if (!include.pattern().isEmpty() && include.isValid() && include.match(name).hasMatch()) return true;
+    if (!exclude.pattern().isEmpty() && exclude.isValid() && exclude.match(name).hasMatch()) return false;
+    return true;
+}
+
+void VeskSessionOperation::onCompleted() {
+    _finish(SESS_OP_RESULT_COMPLETED);
+}
+
+void VeskSessionOperation::onFailed() {
+    if (state() == SESS_OP_STATE_SUSPENDED) {
+        qDebug("kob::cmdr::sess_op::on_failed skipped [suspended].");
+        return;
+    }
+    _finish(SESS_OP_RESULT_FAILED);
+}
+
+void VeskSessionOperation::onAborted() {
+    qDebug("kob::cmdr::sess_op::on_aborted ...");
+    if (!_suspendRequested) {
+        _finish(SESS_OP_RESULT_CANCELED);
+        qDebug("kob::cmdr::sess_op::on_aborted canceled.");
+    } else {
+        QMutexLocker lock(&_mutex);
+        const SESS_OP_STATE s = _state.load();
+        if (s == SESS_OP_STATE_WAITING || s == SESS_OP_STATE_TRANSFERRING) {
+            _suspendedFileName = _sourceFileName;
+            _suspendedFileTransferred = _eachFile;
+            _state = SESS_OP_STATE_SUSPENDED;
+            lock.unlock();
+            emit stateChanged(this, s, SESS_OP_STATE_SUSPENDED);
+            _emitDataChanged(true);
+        }
+    }
+    qDebug("kob::cmdr::sess_op::on_aborted done.");
+}
+
+void VeskSessionOperation::onDisconnected() {
+    suspend(true);
+    onAborted();
+    emit disconnected(this);
+}
+
+void VeskSessionOperation::onReconnected(fs::KobZyrFileSystem* fileSystem) {
+    _setFileSystem(fileSystem);
+}
+
+// ---- The relay ----
+
+void VeskSessionOperation::Progress::notifyRecordingPath(const std::string& path) {
+    _op->setRecordingPath(fromUtf8(path));
+}
+void VeskSessionOperation::Progress::startTransfer(const std::string& name, int64_t size) {
+    _op->startTransfer(fromUtf8(name), size);
+}
+void VeskSessionOperation::Progress::onTransferred(int64_t bytes) {
+    _op->addTransferred(bytes);
+}
+void VeskSessionOperation::Progress::onTransferCompleted(const std::string& name) {
+    _op->onTransferCompleted(fromUtf8(name));
+}
+void VeskSessionOperation::Progress::onTransferFailed(const std::string& name, uint16_t reason) {
+    _op->onTransferFailed(fromUtf8(name), reason);
+}
+void VeskSessionOperation::Progress::onAborted() {
+    _ended = true;
+    _op->onAborted();
+}
+void VeskSessionOperation::Progress::onDisconnected() {
+    _ended = true;
+    _op->onDisconnected();
+}
+void VeskSessionOperation::Progress::onCompleted() {
+    _ended = true;
+    _op->onCompleted();
+}
+void VeskSessionOperation::Progress::onFailed() {
+    _ended = true;
+    _op->onFailed();
+}
+void VeskSessionOperation::Progress::onListed(int64_t first, int64_t second) {
+    _op->onListed(first, second);
+}
+void VeskSessionOperation::Progress::onFilesAccepted(int64_t totalSize, int64_t totalBytes, uint64_t files) {
+    _op->onFilesAccepted(totalSize, totalBytes, files);
+}
+void VeskSessionOperation::Progress::onFilesAcceptedFileNames(const std::list<std::string>& names) {
+    QStringList paths;
+    for (const auto& n : names) paths << fromUtf8(n);
+    _op->onFilesAcceptedFileNames(paths);
+}
+void VeskSessionOperation::Progress::onFilesAcceptedDir(int64_t first, int64_t second) {
+    _op->onFilesAcceptedDir(static_cast<uint64_t>(first), static_cast<uint64_t>(second));
+}
+bool VeskSessionOperation::Progress::handleOverwriteConfirmation(const std::string& sourcePath, int64_t sourceSize,
+                                                                 const std::tm& sourceTime,
+                                                                 const std::string& targetPath, int64_t targetSize,
+                                                                 const std::tm& targetTime, const std::string& text,
+                                                                 bool& toAll) {
+    return _op->handleOverwriteConfirmation(fromUtf8(sourcePath), sourceSize, fromTm(sourceTime), fromUtf8(targetPath),
+                                            targetSize, fromTm(targetTime), fromUtf8(text), toAll);
+}
+bool VeskSessionOperation::Progress::handleFileConfirmation(
+    uint32_t code, const std::string& sourcePath, bool sourceIsFolder, int64_t sourceSize, const std::tm& sourceTime,
+    bool destinationExists, const std::string& destinationPath, bool destinationIsFolder, int64_t destinationSize,
+    const std::tm& destinationTime, const std::string& text, bool upload) {
+    return _op->handleFileConfirmation(code, fromUtf8(sourcePath), sourceIsFolder, sourceSize, fromTm(sourceTime),
+                                       destinationExists, fromUtf8(destinationPath), destinationIsFolder,
+                                       destinationSize, fromTm(destinationTime), fromUtf8(text), upload);
+}

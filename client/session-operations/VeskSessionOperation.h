@@ -1,0 +1,288 @@
+#pragma once
+// One transfer of a session (upload, download, synchronisation either way)
+// as the transfer queue shows it: its parameters, its state and result, its
+// byte and file counts, its progress, elapsed-time and speed texts, the
+// overwrite and file-filter questions the engine asks while it runs, and
+// the two record files a suspended transfer is resumed from.
+//
+// The object lives on the GUI thread; each run happens on a worker thread
+// of the subclass inside one blocking call of the remote file system, whose
+// reports reach the engine entry points below through the run's progress
+// relay. Everything the two threads share is atomic or under the object's
+// mutex; model work is posted to the GUI thread.
+#include <QDateTime>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "client/engine-client/KobZyrTransferOptions.h"
+
+namespace fs {
+class KobZyrFileSystem;
+}
+class QFileItem;
+class VeskSessionOperationQueueModel;
+
+class VeskSessionOperation : public QObject {
+    Q_OBJECT
+public:
+    enum SESS_OP_TYPE {
+        SESS_OP_TYPE_UPLOAD = 0,
+        SESS_OP_TYPE_DOWNLOAD = 1,
+        SESS_OP_TYPE_SYNC_TO_REMOTE = 2,
+        SESS_OP_TYPE_SYNC_TO_LOCAL = 3,
+    };
+    enum SESS_OP_LOCAL_DISK_IO_TYPE { SESS_OP_LOCAL_DISK_IO_TYPE_WRITE = 0, SESS_OP_LOCAL_DISK_IO_TYPE_READ = 1 };
+    enum SESS_OP_STATE {
+        SESS_OP_STATE_WAITING = 1,
+        SESS_OP_STATE_TRANSFERRING = 2,
+        SESS_OP_STATE_SUSPENDED = 3,
+        SESS_OP_STATE_FINISHED = 4,
+    };
+    enum SESS_OP_RESULT {
+        SESS_OP_RESULT_NONE = 0,
+        SESS_OP_RESULT_CANCELED = 1,
+        SESS_OP_RESULT_FAILED = 2,
+        SESS_OP_RESULT_DONE = 3,
+        SESS_OP_RESULT_COMPLETED = 4,
+    };
+    // The answers to an overwrite question: the values of the message box's
+    // standard buttons, so that the queue's prompt hands its result over as
+    // it is.
+    enum OverwriteAnswer : int {
+        ANSWER_YES = 0x4000,
+        ANSWER_YES_TO_ALL = 0x8000,
+        ANSWER_NO = 0x10000,
+        ANSWER_NO_TO_ALL = 0x20000,
+        ANSWER_CANCEL = 0x400000,
+    };
+
+    // The relay of one run (below).
+    class Progress;
+
+    VeskSessionOperation(SESS_OP_TYPE type, SESS_OP_LOCAL_DISK_IO_TYPE localDiskIoType, const QString& name,
+                         QObject* sessionWidget, QObject* parent);
+    ~VeskSessionOperation() override;
+
+    // Starts one run of the transfer on a new worker thread.
+    virtual void start() = 0;
+
+    SESS_OP_TYPE type() const { return _type; }
+    SESS_OP_LOCAL_DISK_IO_TYPE localDiskIoType() const { return _localDiskIoType; }
+    QString name() const { return _name; }
+    QObject* sessionWidget() const { return _sessionWidget; }
+    QString sourcePrefix() const { return _sourcePrefix; }
+    QList<QFileItem*> sources() const { return _sources; }
+    QString destinationPath() const { return _destinationPath; }
+    fs::KobZyrFileSystem* fileSystem() const;
+    int64_t totalSize() const { return _totalSize.load(); }
+    int64_t totalNumFiles() const { return _totalNumFiles.load(); }
+    bool totalSizeUnknown() const { return _totalSizeUnknown.load(); }
+    SESS_OP_STATE state() const { return _state.load(); }
+    SESS_OP_RESULT result() const { return _result.load(); }
+    int64_t transfered() const { return _transfered.load(); }
+    uint32_t fileFailedCount() const { return _fileFailedCount.load(); }
+    uint32_t negativeUserResponseCount() const { return _negativeUserResponseCount.load(); }
+    uint64_t fileCompletedCount() const { return _fileCompletedCount.load(); }
+    QDateTime started() const;
+    QDateTime finished() const;
+    int64_t sizeAccepted() const { return _sizeAccepted.load(); }
+    int64_t transferSizeAccepted() const { return _transferSizeAccepted.load(); }
+    uint64_t numFilesAccepted() const { return _numFilesAccepted.load(); }
+    uint64_t numDirsAccepted() const { return _numDirsAccepted.load(); }
+    uint64_t numEmptyDirsAccepted() const { return _numEmptyDirsAccepted.load(); }
+    QString recordingPath() const;
+    QString prevRecordingPath() const;
+    bool resuming() const { return _resuming.load(); }
+    bool isWorking() const { return state() != SESS_OP_STATE_FINISHED; }
+    QString sourcePath() const;
+    bool showingDetail() const { return _showingDetail.load(); }
+    void setShowingDetail(bool on) { _showingDetail = on; }
+    bool canShowDetail() const { return totalSizeUnknown() || totalNumFiles() > 1; }
+
+    // The pending overwrite question, read by the queue's prompt while it
+    // is asked.
+    QString overwriteConfirmationSourcePath() const;
+    int64_t overwriteConfirmationSourceSize() const;
+    QDateTime overwriteConfirmationSourceDateTime() const;
+    QString overwriteConfirmationTargetPath() const;
+    int64_t overwriteConfirmationTargetSize() const;
+    QDateTime overwriteConfirmationTargetDateTime() const;
+    QString overwriteConfirmationDestinationPath() const;
+    bool overwriteConfirmationWaiting() const { return _owWaiting.load(); }
+
+    // Control, GUI thread.
+    void cancel();
+    void suspend(bool withoutCancel);
+    void resume();
+    void requestDeletingFinished() { _deletingFinishedRequested = true; }
+    void cleanUp();
+    bool readyToRemove() const;
+    bool isSuspendable() const;
+    void setOverwriteConfirmationResponse(int button);
+
+    void setIndex(VeskSessionOperationQueueModel* model, int row);
+    void updateIndex(int row) { _queueRow = row; }
+    int queueRow() const { return _queueRow.load(); }
+
+    QString progressDesc(int& percent);
+    QString elapsedTimeDesc();
+    QString speedDesc();
+    QString transferedBytesDesc() const;
+
+    // Engine entry points: the run's worker thread, inside the blocking
+    // file-system call.
+    void setRecordingPath(const QString& path);
+    void setTotalSize(int64_t size, int64_t numFiles, bool determined);
+    void startTransfer(const QString& fileName, int64_t size);
+    void addTransferred(int64_t size);
+    void onTransferCompleted(const QString& fileName);
+    void onTransferFailed(const QString& fileName, uint16_t reason);
+    void onListed(int64_t sizeAccepted, int64_t transferSizeAccepted);
+    void onFilesAccepted(int64_t size, int64_t transferSize, uint64_t numFiles);
+    void onFilesAcceptedFileNames(const QStringList& paths);
+    void onFilesAcceptedDir(uint64_t numDirs, uint64_t numEmptyDirs);
+    bool handleOverwriteConfirmation(const QString& sourcePath, int64_t sourceSize, const QDateTime& sourceDateTime,
+                                     const QString& targetPath, int64_t targetSize, const QDateTime& targetDateTime,
+                                     const QString& destinationPath, bool& toAll);
+    bool handleFileConfirmation(uint32_t kind, const QString& sourcePath, bool sourceIsFolder, int64_t sourceSize,
+                                const QDateTime& sourceDateTime, bool sourceFlag, const QString& targetPath,
+                                bool targetIsFolder, int64_t targetSize, const QDateTime& targetDateTime,
+                                const QString& text, bool flag);
+    void onCompleted();
+    void onFailed();
+    void onAborted();
+    void onDisconnected();
+    // GUI thread: the session has a new connection; the next run uses it.
+    void onReconnected(fs::KobZyrFileSystem* fileSystem);
+
+    static bool _ignoreTransferFailure(SESS_OP_TYPE type, uint16_t reason);
+
+signals:
+    void stateIntoFinished(VeskSessionOperation* operation, int result);
+    void stateChanged(VeskSessionOperation* operation, int beforeState, int afterState);
+    void overwriteConfirmationRequested(VeskSessionOperation* operation);
+    void totalSourcesAccepted(qint64 size, qint64 numFiles);
+    // The run lost its connection: the session window reports the session
+    // as disconnected.
+    void disconnected(VeskSessionOperation* operation);
+
+protected:
+    // What every run of a subclass needs: a new progress relay, kept with
+    // its worker thread until both have ended.
+    struct Run {
+        std::unique_ptr<Progress> progress;
+        std::unique_ptr<QThread> thread;
+    };
+    // A new run's relay (owned here), then its worker thread, started.
+    Progress* _beginRun();
+    void _startRun(std::unique_ptr<QThread> thread);
+    void _waitForRuns();
+
+    void _setFileSystem(fs::KobZyrFileSystem* fileSystem);
+    // Whether a resumed run sends the file it was interrupted in again from
+    // its first byte, so that the bytes counted for it must be taken back.
+    bool _resendsInterruptedFile() const;
+
+    QString _sourcePrefix;
+    QList<QFileItem*> _sources;
+    QString _destinationPath;
+    fs::KobZyrTransferOptions _options;
+    QRegularExpression _includeFilesRegex, _excludeFilesRegex, _includeDirsRegex, _excludeDirsRegex;
+
+private:
+    void _setState(SESS_OP_STATE state);
+    void _finish(SESS_OP_RESULT r);
+    void _emitDataChanged(bool force);
+    QString _createCompleteDescFullPer() const;
+    void _cleanupRecordingFile();
+    void _cleanupPreviousRecordingFile();
+    static void _removeRecordFile(QString& path, const char* tag);
+    static void _saturatingIncrement(std::atomic<uint32_t>& counter);
+
+    const SESS_OP_TYPE _type;
+    const SESS_OP_LOCAL_DISK_IO_TYPE _localDiskIoType;
+    const QString _name;
+    QObject* const _sessionWidget;
+    const int64_t _uindex;
+
+    mutable QMutex _mutex;  // the texts, times and the state transitions
+    fs::KobZyrFileSystem* _fileSystem = nullptr;
+    Progress* _progress = nullptr;
+    std::vector<Run> _runs;
+
+    VeskSessionOperationQueueModel* _queueModel = nullptr;
+    std::atomic<int> _queueRow{-1};
+
+    std::atomic<int64_t> _totalSize{0}, _totalNumFiles{0};
+    std::atomic<bool> _totalSizeUnknown{true}, _listingShown{false};
+    QString _sourceFileName, _lastFailedFileName;
+    std::atomic<int64_t> _sourceFileSize{0};
+    std::atomic<int64_t> _transfered{0}, _eachRun{0}, _eachFile{0};
+    std::atomic<SESS_OP_STATE> _state{SESS_OP_STATE_WAITING};
+    std::atomic<SESS_OP_RESULT> _result{SESS_OP_RESULT_NONE};
+    std::atomic<bool> _cancelRequested{false}, _suspendRequested{false}, _resuming{false},
+        _deletingFinishedRequested{false}, _showingDetail{false};
+    QDateTime _started, _finished;
+    QString _suspendedFileName;
+    int64_t _suspendedFileTransferred = 0;
+    std::atomic<uint32_t> _fileFailedCount{0}, _negativeUserResponseCount{0};
+    std::atomic<uint64_t> _fileCompletedCount{0};
+    std::atomic<int64_t> _sizeAccepted{0}, _transferSizeAccepted{0};
+    std::atomic<uint64_t> _numFilesAccepted{0}, _numDirsAccepted{0}, _numEmptyDirsAccepted{0};
+    QString _recordingPath, _prevRecordingPath;
+
+    std::atomic<bool> _owWaiting{false};
+    QString _owSourcePath, _owTargetPath, _owDestinationPath;
+    int64_t _owSourceSize = 0, _owTargetSize = 0;
+    QDateTime _owSourceDateTime, _owTargetDateTime;
+    std::atomic<int> _owResponse{0};
+    int _owCachedResponse = 0;
+    QString _owLastSourcePath;
+
+    QString _elapsedTimeDescCache, _speedDescCache;
+    std::atomic<int64_t> _lastDataChangedAtMs{0};
+};
+
+// The relay of one run: every report of the file-system call goes to the
+// operation; the questions are answered by it.
+class VeskSessionOperation::Progress : public fs::KobZyrTransferProgress {
+public:
+    explicit Progress(VeskSessionOperation* operation) : _op(operation) {}
+    // The run has reported its end.
+    bool ended() const { return _ended.load(); }
+    void notifyRecordingPath(const std::string& path) override;
+    void startTransfer(const std::string& name, int64_t size) override;
+    void onTransferred(int64_t bytes) override;
+    void onTransferCompleted(const std::string& name) override;
+    void onTransferFailed(const std::string& name, uint16_t reason) override;
+    void onAborted() override;
+    void onDisconnected() override;
+    void onCompleted() override;
+    void onFailed() override;
+    void onListed(int64_t first, int64_t second) override;
+    void onFilesAccepted(int64_t totalSize, int64_t totalBytes, uint64_t files) override;
+    void onFilesAcceptedFileNames(const std::list<std::string>& names) override;
+    void onFilesAcceptedDir(int64_t first, int64_t second) override;
+    bool handleOverwriteConfirmation(const std::string& sourcePath, int64_t sourceSize, const std::tm& sourceTime,
+                                     const std::string& targetPath, int64_t targetSize, const std::tm& targetTime,
+                                     const std::string& text, bool& toAll) override;
+    bool handleFileConfirmation(uint32_t code, const std::string& sourcePath, bool sourceIsFolder, int64_t sourceSize,
+                                const std::tm& sourceTime, bool destinationExists, const std::string& destinationPath,
+                                bool destinationIsFolder, int64_t destinationSize, const std::tm& destinationTime,
+                                const std::string& text, bool upload) override;
+
+private:
+    VeskSessionOperation* const _op;
+    std::atomic<bool> _ended{false};
+};
+
+Q_DECLARE_METATYPE(VeskSessionOperation*)

@@ -1,0 +1,240 @@
+#include "client/session-operations/VeskSessionSequentialOperation.h"
+
+#include <QDebug>
+#include <QMetaMethod>
+#include <QTimer>
+#include <exception>
+
+#include "client/engine-client/KobFileSystemException.h"
+
+// ---- The operation ----
+
+VeskSessionSequentialOperation::VeskSessionSequentialOperation(const QString& name, const QString& displayName,
+                                                               QObject* parent)
+    : QObject(parent), _name(name), _displayName(displayName), _creationTime(QDateTime::currentDateTime()) {}
+
+VeskSessionSequentialOperation::~VeskSessionSequentialOperation() = default;
+
+bool VeskSessionSequentialOperation::canRegister(VeskSessionSequentialOperation* queued) {
+    return queued == nullptr || queued->name() == QLatin1String("touch");
+}
+
+void VeskSessionSequentialOperation::notifyCauseRegisteringRejection(const VeskSessionSequentialOperation* cause) {
+    if (cause == nullptr) return;
+    _causeCreationTime = cause->creationTime();
+    _causeName = cause->name();
+    _causeDisplayName = cause->displayName();
+    _causeKey = cause->requestKey();
+}
+
+bool VeskSessionSequentialOperation::shouldShowRegisterRejectionDialog() const {
+    if (_causeCreationTime.isNull() || !_causeCreationTime.isValid()) return false;
+    const qint64 diff = _causeCreationTime.msecsTo(_creationTime);
+    // Within a second only the very same request, repeated, goes unsaid.
+    const bool repeated = diff <= 1000 && _causeName == _name && _causeKey == requestKey();
+    qDebug("kob::cmdr::sess_seqop::should_show_reg_rejct_dialog done (show=%d, diff=%lld).", repeated ? 0 : 1,
+           static_cast<long long>(diff));
+    return !repeated;
+}
+
+bool VeskSessionSequentialOperation::hasResultHandler() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&VeskSessionSequentialOperation::performed));
+}
+
+void VeskSessionSequentialOperation::_waitForFinished() const {
+    const QDateTime start = QDateTime::currentDateTime();
+    while (!isFinished() && start.msecsTo(QDateTime::currentDateTime()) <= 499) QThread::usleep(16000);
+}
+
+VeskSessionCallOperation::VeskSessionCallOperation(const QString& name, const QString& displayName, const char* logTag,
+                                                   const QString& key, std::function<bool()> call, QObject* parent)
+    : VeskSessionSequentialOperation(name, displayName, parent), _logTag(logTag), _key(key), _call(std::move(call)) {}
+
+void VeskSessionCallOperation::exec() {
+    qDebug("%s::exec ...", _logTag);
+    bool performed = false;
+    try {
+        performed = _call();
+    } catch (const fs::KobFileSystemException& e) {
+        qDebug("%s::exec aborted [fs_exception, (disconnected=%d)].", _logTag, e.disconnected() ? 1 : 0);
+        emit fileSystemExceptionThrown(tr("Session error"), QString::fromUtf8(e.what()), e.disconnected());
+    } catch (const std::exception& e) {
+        // Every failure reaches the user, not only the file system's.
+        qWarning("%s::exec aborted [std_exception, %s].", _logTag, e.what());
+        emit fileSystemExceptionThrown(tr("Session error"), QString::fromUtf8(e.what()), false);
+    } catch (...) {
+        qWarning("%s::exec aborted [thrown].", _logTag);
+        emit fileSystemExceptionThrown(tr("Session error"), tr("The operation failed unexpectedly."), false);
+    }
+    if (!performed) {
+        _setFinished();
+        qDebug("%s::exec skipped [not_performed].", _logTag);
+        return;
+    }
+    emit this->performed(this);
+    _waitForFinished();
+    qDebug("%s::exec done.", _logTag);
+}
+
+VeskSessionTouchOperation::VeskSessionTouchOperation(std::function<void()> call, QObject* parent)
+    : VeskSessionSequentialOperation(QStringLiteral("touch"), tr("Touch External Program"), parent),
+      _call(std::move(call)) {}
+
+void VeskSessionTouchOperation::exec() {
+    if (_call) _call();
+    _setFinished();
+}
+
+bool VeskSessionTouchOperation::canRegister(VeskSessionSequentialOperation* queued) {
+    if (queued == nullptr) return true;
+    if (queued->name() == QLatin1String("close")) return false;
+    if (queued->name() != QLatin1String("touch")) return true;
+    if (_touchesSeen < 2) {
+        ++_touchesSeen;
+        return true;
+    }
+    return false;
+}
+
+VeskSessionCloseOperation::VeskSessionCloseOperation(std::function<void()> call, QObject* parent)
+    : VeskSessionSequentialOperation(QStringLiteral("close"), tr("Terminate Session"), parent),
+      _call(std::move(call)) {}
+
+void VeskSessionCloseOperation::exec() {
+    if (_call) _call();
+    _setFinished();
+}
+
+bool VeskSessionCloseOperation::canRegister(VeskSessionSequentialOperation* queued) {
+    return queued == nullptr || queued->name() != QLatin1String("close");
+}
+
+// ---- The queue ----
+
+VeskSessionSequentialOperationQueue::VeskSessionSequentialOperationQueue() {
+    start();
+}
+
+VeskSessionSequentialOperationQueue::~VeskSessionSequentialOperationQueue() {
+    stop();
+    join();
+    wait();
+}
+
+bool VeskSessionSequentialOperationQueue::registerOperation(VeskSessionSequentialOperation* operation) {
+    if (operation == nullptr) return false;
+    QMutexLocker lock(&_mutex);
+    operation->setId(_nextId++);
+    operation->resetToCheck();
+    qDebug() << "kob::cmdr::sess_seqop_q::reg_op " << operation->name() << " (" << operation->id() << ") ...";
+    for (VeskSessionSequentialOperation* queued : _operations) {
+        if (!operation->canRegister(queued)) {
+            operation->notifyCauseRegisteringRejection(queued);
+            qDebug() << "kob::cmdr::sess_seqop_q::reg_op skipped [cannot_reg, this=" << operation->name() << " ("
+                     << operation->id() << "), other=" << queued->name() << " (" << queued->id() << ")].";
+            return false;
+        }
+    }
+    _operations.push_back(operation);
+    _condition.wakeOne();
+    qDebug("kob::cmdr::sess_seqop_q::reg_op registered.");
+    return true;
+}
+
+bool VeskSessionSequentialOperationQueue::canPerformOperationAsForeground(VeskSessionSequentialOperation* operation) {
+    if (operation == nullptr) return false;
+    QMutexLocker lock(&_mutex);
+    for (VeskSessionSequentialOperation* queued : _operations) {
+        if (!operation->canPerformAsForeground(queued)) return false;
+    }
+    return true;
+}
+
+bool VeskSessionSequentialOperationQueue::unregisterForegroundOperation(VeskSessionSequentialOperation* operation) {
+    if (operation == nullptr || operation->isBackground()) return false;
+    QMutexLocker lock(&_mutex);
+    for (auto it = _operations.begin(); it != _operations.end(); ++it) {
+        if (*it == operation) {
+            _operations.erase(it);
+            _condition.wakeOne();
+            return true;
+        }
+    }
+    qDebug("kob::cmdr::sess_seqop_q::unreg_fg_op skipped [not_found].");
+    return false;
+}
+
+VeskSessionSequentialOperation* VeskSessionSequentialOperationQueue::_fetchOperation() {
+    QMutexLocker lock(&_mutex);
+    while (!_stopped) {
+        if (!_operations.empty()) {
+            VeskSessionSequentialOperation* front = _operations.front();
+            if (front == nullptr) {
+                qDebug("kob::cmdr::sess_seqop_q::fetch_op front_null unexpected.");
+            } else if (front->isBackground()) {
+                return front;
+            } else if (front->isFinished()) {
+                _operations.pop_front();
+                _condition.wakeOne();
+                continue;
+            }
+        }
+        _condition.wait(&_mutex, 16);
+    }
+    return nullptr;
+}
+
+void VeskSessionSequentialOperationQueue::_popOperation(VeskSessionSequentialOperation* operation) {
+    {
+        QMutexLocker lock(&_mutex);
+        if (!_operations.empty() && _operations.front() == operation) _operations.pop_front();
+        _condition.wakeOne();
+    }
+    // The deletion is the GUI thread's, where a result handler of the
+    // operation may still be running.
+    QMetaObject::invokeMethod(
+        this, [this, operation] { _reap(operation); }, Qt::QueuedConnection);
+}
+
+void VeskSessionSequentialOperationQueue::_reap(VeskSessionSequentialOperation* operation) {
+    // A handler ends with finish(); one that has not yet run, or still runs
+    // (a dialog's nested event loop), holds the deletion back. Without a
+    // handler nothing can hold it.
+    if (operation->isFinished() || !operation->hasResultHandler()) {
+        delete operation;
+        return;
+    }
+    QTimer::singleShot(16, this, [this, operation] { _reap(operation); });
+}
+
+void VeskSessionSequentialOperationQueue::run() {
+    qDebug("kob::cmdr::sess_seqop_q::run ...");
+    while (VeskSessionSequentialOperation* operation = _fetchOperation()) {
+        // A failure the operation did not report itself is the user's to
+        // know, and the queue goes on with the next one.
+        QString failure;
+        try {
+            operation->exec();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = tr("The operation failed unexpectedly.");
+        }
+        if (!failure.isEmpty()) {
+            qWarning() << "kob::cmdr::sess_seqop_q::run exec failed" << operation->name() << failure;
+            emit operationFailed(operation->displayName(), failure);
+        }
+        _popOperation(operation);
+    }
+    _runFinished = true;
+    qDebug("kob::cmdr::sess_seqop_q::run done.");
+}
+
+void VeskSessionSequentialOperationQueue::stop() {
+    QMutexLocker lock(&_mutex);
+    _stopped = true;
+}
+
+void VeskSessionSequentialOperationQueue::join() {
+    while (!_runFinished.load()) QThread::usleep(16000);
+}

@@ -1,0 +1,219 @@
+#include "client/session-operations/VeskSessionTransferOperations.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <exception>
+
+#include "client/engine-client/KobFileSystemException.h"
+#include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+#include "client/main-window/QFileItem.h"
+#include "client/shell/VeskUtility.h"
+
+namespace {
+
+std::string utf8(const QString& s) {
+    return s.toUtf8().toStdString();
+}
+
+// The one blocking call of a run, with every failure it throws logged; the
+// operation's state comes from what the call reported before. A call that
+// throws before the run could report its end (an operation the engine
+// refused to create) ends it here, failed or disconnected, so that the
+// operation never waits for an end that cannot come.
+template <typename Call>
+void runLogged(const char* tag, VeskSessionOperation::Progress* progress, Call call) {
+    qDebug("kob::cmdr::%s::thread::run ...", tag);
+    bool disconnected = false, thrown = true;
+    try {
+        call();
+        thrown = false;
+    } catch (const fs::KobFileSystemException& e) {
+        disconnected = e.disconnected();
+        qInfo("kob::cmdr::%s::thread::run aborted [fs_exception, %s].", tag, e.what());
+    } catch (const std::exception& e) {
+        qInfo("kob::cmdr::%s::thread::run aborted [std_exception, %s].", tag, e.what());
+    } catch (...) {
+        qInfo("kob::cmdr::%s::thread::run aborted [thrown].", tag);
+    }
+    if (thrown && !progress->ended()) disconnected ? progress->onDisconnected() : progress->onFailed();
+    qDebug("kob::cmdr::%s::thread::run done.", tag);
+}
+
+class CopyWorkerThread : public QThread {
+public:
+    CopyWorkerThread(bool upload, QList<QFileItem*> sources, QString destination, QString resumeInfoPath,
+                     fs::KobZyrTransferOptions options, VeskSessionOperation* operation,
+                     VeskSessionOperation::Progress* progress, fs::KobZyrFileSystem* fileSystem)
+        : _upload(upload),
+          _sources(std::move(sources)),
+          _destination(std::move(destination)),
+          _resumeInfoPath(std::move(resumeInfoPath)),
+          _options(options),
+          _operation(operation),
+          _progress(progress),
+          _fileSystem(fileSystem) {}
+
+protected:
+    void run() override {
+        runLogged(_upload ? "upld_op" : "dwld_op", _progress, [this] {
+            fs::KobZyrTransferOptions options = _options;
+            // A record the engine no longer has (an engine of an earlier
+            // connection removed it) cannot be resumed from: the run is
+            // then a whole one, which the engine refuses otherwise.
+            if (!_resumeInfoPath.isEmpty() && QFileInfo::exists(_resumeInfoPath)) {
+                options.setResumeInfoPath(utf8(_resumeInfoPath));
+            } else if (!_resumeInfoPath.isEmpty()) {
+                qInfo("kob::cmdr::%s::thread::run record_missing, whole run.", _upload ? "upld_op" : "dwld_op");
+            }
+            std::list<std::string> paths;
+            int64_t total = 0;
+            bool determined = true;
+            for (const QFileItem* item : _sources) {
+                paths.push_back(utf8(QFileInfo(item->directory(), item->filename()).filePath()));
+                total += item->size();
+                if (item->isDirectory()) determined = false;
+            }
+            _operation->setTotalSize(total, _sources.size(), determined);
+            if (!determined) options.addFlags(0x8);
+            if (_fileSystem == nullptr) return _progress->onDisconnected();
+            if (_upload) {
+                _fileSystem->copyTo(utf8(_destination), &paths, &options, _progress);
+            } else {
+                _fileSystem->copyFrom(&paths, utf8(_destination), &options, _progress);
+            }
+        });
+    }
+
+private:
+    const bool _upload;
+    const QList<QFileItem*> _sources;
+    const QString _destination, _resumeInfoPath;
+    const fs::KobZyrTransferOptions _options;
+    VeskSessionOperation* const _operation;
+    VeskSessionOperation::Progress* const _progress;
+    fs::KobZyrFileSystem* const _fileSystem;
+};
+
+class SyncWorkerThread : public QThread {
+public:
+    SyncWorkerThread(bool toRemote, QString source, QString destination, fs::KobZyrTransferOptions options,
+                     bool totalUnknown, VeskSessionOperation::Progress* progress, fs::KobZyrFileSystem* fileSystem)
+        : _toRemote(toRemote),
+          _source(std::move(source)),
+          _destination(std::move(destination)),
+          _options(options),
+          _totalUnknown(totalUnknown),
+          _progress(progress),
+          _fileSystem(fileSystem) {}
+
+protected:
+    void run() override {
+        runLogged(_toRemote ? "sync2remote_op" : "sync2local_op", _progress, [this] {
+            fs::KobZyrTransferOptions options = _options;
+            if (_totalUnknown) options.addFlags(0x1000);
+            const std::string source = utf8(VeskUtility::ensureEndingCommonPathSeparator(_source));
+            const std::string destination = utf8(VeskUtility::ensureEndingCommonPathSeparator(_destination));
+            if (_fileSystem == nullptr) return _progress->onDisconnected();
+            // The remote folder comes first in both calls.
+            if (_toRemote) {
+                _fileSystem->syncTo(destination, source, &options, _progress);
+            } else {
+                _fileSystem->syncFrom(source, destination, &options, _progress);
+            }
+        });
+    }
+
+private:
+    const bool _toRemote;
+    const QString _source, _destination;
+    const fs::KobZyrTransferOptions _options;
+    const bool _totalUnknown;
+    VeskSessionOperation::Progress* const _progress;
+    fs::KobZyrFileSystem* const _fileSystem;
+};
+
+}  // namespace
+
+VeskSessionUploadOperation::VeskSessionUploadOperation(QObject* sessionWidget, QObject* parent)
+    : VeskSessionOperation(SESS_OP_TYPE_UPLOAD, SESS_OP_LOCAL_DISK_IO_TYPE_READ, tr("Upload"), sessionWidget, parent) {}
+
+VeskSessionDownloadOperation::VeskSessionDownloadOperation(QObject* sessionWidget, QObject* parent)
+    : VeskSessionOperation(SESS_OP_TYPE_DOWNLOAD, SESS_OP_LOCAL_DISK_IO_TYPE_WRITE, tr("Download"), sessionWidget,
+                           parent) {}
+
+VeskSessionSynchronizeToRemoteOperation::VeskSessionSynchronizeToRemoteOperation(QObject* sessionWidget,
+                                                                                 QObject* parent)
+    : VeskSessionOperation(SESS_OP_TYPE_SYNC_TO_REMOTE, SESS_OP_LOCAL_DISK_IO_TYPE_READ, tr("Sync to Remote"),
+                           sessionWidget, parent) {}
+
+VeskSessionSynchronizeToLocalOperation::VeskSessionSynchronizeToLocalOperation(QObject* sessionWidget, QObject* parent)
+    : VeskSessionOperation(SESS_OP_TYPE_SYNC_TO_LOCAL, SESS_OP_LOCAL_DISK_IO_TYPE_WRITE, tr("Sync to Local"),
+                           sessionWidget, parent) {}
+
+#define COPY_SET_PARAMETERS(Class)                                                                                     \
+    void Class::setParameters(fs::KobZyrFileSystem* fileSystem, const QString& sourcePrefix,                           \
+                              const QList<QFileItem*>& sources, const QString& destinationPath,                        \
+                              const fs::KobZyrTransferOptions& options) {                                              \
+        _setFileSystem(fileSystem);                                                                                    \
+        _sourcePrefix = sourcePrefix;                                                                                  \
+        _sources = sources;                                                                                            \
+        _destinationPath = destinationPath;                                                                            \
+        _options = options;                                                                                            \
+        auto filter = [](const std::string& text) {                                                                    \
+            return text.empty() ? QRegularExpression() : VeskUtility::regexFromWildcard(QString::fromStdString(text)); \
+        };                                                                                                             \
+        _includeFilesRegex = filter(options.filterIncludeFiles());                                                     \
+        _excludeFilesRegex = filter(options.filterExcludeFiles());                                                     \
+        _includeDirsRegex = filter(options.filterIncludeDirs());                                                       \
+        _excludeDirsRegex = filter(options.filterExcludeDirs());                                                       \
+    }
+COPY_SET_PARAMETERS(VeskSessionUploadOperation)
+COPY_SET_PARAMETERS(VeskSessionDownloadOperation)
+#undef COPY_SET_PARAMETERS
+
+#define SYNC_SET_PARAMETERS(Class)                                                                 \
+    void Class::setParameters(fs::KobZyrFileSystem* fileSystem, const QString& sourcePrefix,       \
+                              const QString& sourceDirectory, const QString& destinationDirectory, \
+                              const fs::KobZyrTransferOptions& options) {                          \
+        _setFileSystem(fileSystem);                                                                \
+        _sourceDirectory = sourceDirectory;                                                        \
+        _destinationDirectory = destinationDirectory;                                              \
+        _options = options;                                                                        \
+        _sourcePrefix = sourcePrefix;                                                              \
+        _destinationPath = destinationDirectory;                                                   \
+    }
+SYNC_SET_PARAMETERS(VeskSessionSynchronizeToRemoteOperation)
+SYNC_SET_PARAMETERS(VeskSessionSynchronizeToLocalOperation)
+#undef SYNC_SET_PARAMETERS
+
+void VeskSessionUploadOperation::start() {
+    qDebug("kob::cmdr::upld_op::start ...");
+    Progress* progress = _beginRun();
+    _startRun(std::make_unique<CopyWorkerThread>(true, _sources, _destinationPath, recordingPath(), _options, this,
+                                                 progress, fileSystem()));
+    qDebug("kob::cmdr::upld_op::start done.");
+}
+
+void VeskSessionDownloadOperation::start() {
+    qDebug("kob::cmdr::dwld_op::start ...");
+    Progress* progress = _beginRun();
+    _startRun(std::make_unique<CopyWorkerThread>(false, _sources, _destinationPath, recordingPath(), _options, this,
+                                                 progress, fileSystem()));
+    qDebug("kob::cmdr::dwld_op::start done.");
+}
+
+void VeskSessionSynchronizeToRemoteOperation::start() {
+    qDebug("kob::cmdr::sync2remote_op::start ...");
+    Progress* progress = _beginRun();
+    _startRun(std::make_unique<SyncWorkerThread>(true, _sourceDirectory, _destinationDirectory, _options,
+                                                 totalSizeUnknown(), progress, fileSystem()));
+    qDebug("kob::cmdr::sync2remote_op::start done.");
+}
+
+void VeskSessionSynchronizeToLocalOperation::start() {
+    qDebug("kob::cmdr::sync2local_op::start ...");
+    Progress* progress = _beginRun();
+    _startRun(std::make_unique<SyncWorkerThread>(false, _sourceDirectory, _destinationDirectory, _options,
+                                                 totalSizeUnknown(), progress, fileSystem()));
+    qDebug("kob::cmdr::sync2local_op::start done.");
+}

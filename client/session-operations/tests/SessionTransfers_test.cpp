@@ -1,0 +1,247 @@
+// The four transfers of a session through the queue's model on the real
+// engine and test server, each on its own worker thread: their states and
+// counts, the trees they leave judged by find and sha256sum, suspension
+// and resumption, a server killed mid-transfer and a reconnect, and
+// overwrite questions of two operations at once answered from the GUI
+// thread.
+#include <QSignalSpy>
+#include <atomic>
+
+#include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/session-operations/VeskSessionTransferOperations.h"
+#include "client/session-operations/tests/SessionFixture.h"
+
+namespace {
+
+using Op = VeskSessionOperation;
+using kobtest::Session;
+
+// The states an operation went through, as its signals told them.
+struct StateLog {
+    explicit StateLog(Op* op) {
+        QObject::connect(op, &Op::stateChanged, op, [this](Op*, int, int after) { states.push_back(after); });
+    }
+    std::vector<int> states;
+};
+
+TEST_F(Session, FourTransfersOnTheirWorkersLeaveTheTreesOfTheirSources) {
+    sh(local,
+       "mkdir -p up/sub/deeper up/empty && head -c 300000 /dev/urandom > up/big && echo one > up/sub/a && "
+       "printf '' > up/zero && echo x > 'up/sub/deeper/name with  blanks ' && "
+       "head -c 5000 /dev/urandom > single");
+    VeskSessionOperationQueueModel model;
+    QSignalSpy entered(&model, &VeskSessionOperationQueueModel::operationEntered);
+    fs::KobZyrTransferOptions hidden;
+    hidden.addFlags(0x10);
+
+    // A plain file: its total is known from the start.
+    auto* one = new VeskSessionUploadOperation(nullptr);
+    one->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/single")}, QString::fromStdString(root),
+                       hidden);
+    StateLog oneStates(one);
+    model.registerOperation(one);
+    one->start();
+    ASSERT_TRUE(settle(one));
+    EXPECT_FALSE(one->totalSizeUnknown());
+    EXPECT_EQ(one->totalSize(), 5000);
+    waitUntil([&] { return oneStates.states.size() >= 2; }, 2000);
+    EXPECT_EQ(oneStates.states, (std::vector<int>{Op::SESS_OP_STATE_TRANSFERRING, Op::SESS_OP_STATE_FINISHED}));
+    EXPECT_EQ(one->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(one->transfered(), 5000);
+    EXPECT_EQ(sh(local, "sha256sum < single"), sh(root, "sha256sum < single"));
+    int percent = 0;
+    EXPECT_EQ(one->progressDesc(percent), "Completed");
+    EXPECT_EQ(percent, 100);
+    EXPECT_FALSE(one->elapsedTimeDesc().isEmpty());
+    EXPECT_FALSE(one->speedDesc().isEmpty());
+    EXPECT_EQ(entered.count(), 1);
+
+    // A folder: listed first, its total known from the listing.
+    auto* tree = new VeskSessionUploadOperation(nullptr);
+    tree->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/up")}, QString::fromStdString(root),
+                        hidden);
+    model.registerOperation(tree);
+    tree->start();
+    ASSERT_TRUE(settle(tree));
+    EXPECT_EQ(tree->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_FALSE(tree->totalSizeUnknown());
+    EXPECT_EQ(tree->totalSize(), 300000 + 4 + 2);
+    EXPECT_EQ(tree->transfered(), 300000 + 4 + 2);
+    EXPECT_EQ(treeOf(root + "/up"), treeOf(local + "/up"));
+
+    // And back down.
+    sh(local, "mkdir down");
+    auto* down = new VeskSessionDownloadOperation(nullptr);
+    QFileItem remoteUp(true, QString::fromStdString(root), "up", QString(), 0, QString(), "Directory", QString(),
+                       QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false,
+                       false);
+    down->setParameters(fsys, QString::fromStdString(root), {&remoteUp}, QString::fromStdString(local + "/down"),
+                        hidden);
+    model.registerOperation(down);
+    down->start();
+    ASSERT_TRUE(settle(down));
+    EXPECT_EQ(down->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(treeOf(local + "/down/up"), treeOf(local + "/up"));
+    EXPECT_EQ(model.countWorkingOperations(Op::SESS_OP_LOCAL_DISK_IO_TYPE_WRITE), 0);
+
+    // Synchronisations: a changed tree to the server, a changed server tree
+    // back.
+    sh(local, "echo changed > up/sub/a && rm up/zero && head -c 7000 /dev/urandom > up/sub/new");
+    auto* toRemote = new VeskSessionSynchronizeToRemoteOperation(nullptr);
+    fs::KobZyrTransferOptions syncOptions;
+    syncOptions.addFlags(0x100000 | 0x1000000);  // recursive, with times and modes
+    toRemote->setParameters(fsys, QString(), QString::fromStdString(local + "/up"),
+                            QString::fromStdString(root + "/up"), syncOptions);
+    model.registerOperation(toRemote);
+    toRemote->start();
+    ASSERT_TRUE(settle(toRemote));
+    EXPECT_EQ(toRemote->result(), Op::SESS_OP_RESULT_COMPLETED);
+    sh(root, "test ! -e up/zero || rm up/zero");  // deletions are the options' business
+    EXPECT_EQ(treeOf(root + "/up"), treeOf(local + "/up"));
+    sh(root, "head -c 9000 /dev/urandom > up/sub/deeper/from-server");
+    auto* toLocal = new VeskSessionSynchronizeToLocalOperation(nullptr);
+    toLocal->setParameters(fsys, QString(), QString::fromStdString(root + "/up"), QString::fromStdString(local + "/up"),
+                           syncOptions);
+    model.registerOperation(toLocal);
+    toLocal->start();
+    ASSERT_TRUE(settle(toLocal));
+    EXPECT_EQ(toLocal->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(treeOf(local + "/up"), treeOf(root + "/up"));
+    EXPECT_GE(toLocal->transfered(), 9000);
+}
+
+// Many files and one large one: long enough to be suspended several times.
+void makeSuspendableTree(Session& s, const std::string& base) {
+    s.sh(base,
+         "mkdir -p many && head -c 48000000 /dev/urandom > many/large && "
+         "for i in $(seq 1 1500); do head -c 8000 /dev/urandom > many/f$i; done");
+}
+
+TEST_F(Session, AnUploadSuspendedAndResumedThreeTimesEndsIdenticalWithNothingSentTwice) {
+    makeSuspendableTree(*this, local);
+    VeskSessionOperationQueueModel model;
+    auto* op = new VeskSessionUploadOperation(nullptr);
+    op->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/many")}, QString::fromStdString(root),
+                      fs::KobZyrTransferOptions());
+    model.registerOperation(op);
+    op->start();
+    int suspensions = 0;
+    for (int round = 0; round < 3; ++round) {
+        const int64_t from = op->transfered();
+        // Suspended once the engine has its record and some more bytes are
+        // through.
+        ASSERT_TRUE(waitUntil([&] {
+            return !op->isWorking() ||
+                   (op->isSuspendable() && !op->totalSizeUnknown() && op->transfered() > from + 2000000);
+        })) << round;
+        if (!op->isWorking()) break;
+        op->suspend(false);
+        ASSERT_TRUE(settle(op));
+        if (op->state() != Op::SESS_OP_STATE_SUSPENDED) break;
+        ++suspensions;
+        int percent = 0;
+        EXPECT_EQ(op->progressDesc(percent), op->totalSizeUnknown() ? "Listing ..." : "Suspended");
+        op->resume();
+    }
+    EXPECT_GE(suspensions, 2);
+    ASSERT_TRUE(settle(op));
+    EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(treeOf(root + "/many"), treeOf(local + "/many"));
+    // What the resumed runs left out was done before: no file or folder
+    // the record gave as done completed again.
+    EXPECT_EQ(op->totalSize(), 48000000 + 1500 * 8000);
+    EXPECT_LE(op->fileCompletedCount(), 1501u + 1u + 3u);  // and each interrupted file once more
+    EXPECT_GE(op->transfered(), op->totalSize());
+}
+
+TEST_F(Session, ADownloadWhoseServerIsKilledEndsSuspendedAndFinishesAfterAReconnect) {
+    makeSuspendableTree(*this, root);
+    VeskSessionOperationQueueModel model;
+    auto* op = new VeskSessionDownloadOperation(nullptr);
+    QFileItem many(true, QString::fromStdString(root), "many", QString(), 0, QString(), "Directory", QString(),
+                   QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false, false);
+    op->setParameters(fsys, QString::fromStdString(root), {&many}, QString::fromStdString(local),
+                      fs::KobZyrTransferOptions());
+    QSignalSpy disconnected(op, &Op::disconnected);
+    model.registerOperation(op);
+    op->start();
+    ASSERT_TRUE(waitUntil([&] { return op->isSuspendable() && op->transfered() > 5000000; }));
+    server.reset();  // killed
+    ASSERT_TRUE(settle(op));
+    EXPECT_EQ(op->state(), Op::SESS_OP_STATE_SUSPENDED);
+    waitUntil([&] { return disconnected.count() > 0; }, 2000);
+    EXPECT_EQ(disconnected.count(), 1);
+    try {
+        fsys->close();  // the session lets its lost connection go
+    } catch (const fs::KobFileSystemException&) {}
+    startServer();
+    connectSession();
+    model.onReconnected(fsys);
+    op->resume();
+    ASSERT_TRUE(settle(op));
+    EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(treeOf(local + "/many"), treeOf(root + "/many"));
+}
+
+TEST_F(Session, TwoDownloadsAskingAtOnceAreEachAnsweredByThePrompt) {
+    sh(root, "mkdir a b && echo new-a > a/f && echo new-b > b/f && echo new-b2 > b/g");
+    sh(local, "mkdir a b && echo old-a > a/f && echo old-b > b/f && echo old-b2 > b/g");
+    VeskSessionOperationQueueModel model;
+    std::map<Op*, int> answers;
+    std::atomic<int> asked{0};
+    auto download = [&](const char* name, int answer) {
+        auto* op = new VeskSessionDownloadOperation(nullptr);
+        auto* item = new QFileItem(true, QString::fromStdString(root + "/" + name), "", QString(), 0, QString(),
+                                   "Directory", QString(), QString(), QString(), QDateTime(), QString(), QString(),
+                                   QString(), QString(), false, false, false, op);
+        // The folder's contents, each a source of its own.
+        QList<QFileItem*> sources;
+        for (const char* f : {"f", "g"}) {
+            if (QFile::exists(QString::fromStdString(root + "/" + name + "/" + f))) {
+                sources << new QFileItem(true, item->directory(), f, QString(), 7, QString(), "File", QString(),
+                                         QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(),
+                                         false, false, false, op);
+            }
+        }
+        fs::KobZyrTransferOptions ask;
+        ask.addFlags(0x1);  // asks before it overwrites
+        op->setParameters(fsys, item->directory(), sources, QString::fromStdString(local + "/" + name), ask);
+        answers[op] = answer;
+        // The queue's prompt: it answers on the GUI thread, later.
+        QObject::connect(op, &Op::overwriteConfirmationRequested, &model, [&](Op* o) {
+            ++asked;
+            o->setOverwriteConfirmationResponse(answers[o]);
+        });
+        model.registerOperation(op);
+        return op;
+    };
+    Op* a = download("a", Op::ANSWER_NO);
+    Op* b = download("b", Op::ANSWER_YES_TO_ALL);
+    a->start();
+    b->start();
+    ASSERT_TRUE(settle(a));
+    ASSERT_TRUE(settle(b));
+    EXPECT_EQ(a->result(), Op::SESS_OP_RESULT_DONE);
+    EXPECT_EQ(b->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(asked.load(), 2);  // b's yes to all answered its second file
+    EXPECT_EQ(sh(local, "cat a/f b/f b/g"), "old-a\nnew-b\nnew-b2\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Session, ARunTheFileSystemRefusesToStartEndsInsteadOfWaitingForever) {
+    sh(local, "echo x > f");
+    fsys->close();
+    VeskSessionOperationQueueModel model;
+    auto* op = new VeskSessionUploadOperation(nullptr);
+    op->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/f")}, QString::fromStdString(root),
+                      fs::KobZyrTransferOptions());
+    model.registerOperation(op);
+    op->start();
+    ASSERT_TRUE(settle(op, 20000));
+    EXPECT_TRUE(op->state() == Op::SESS_OP_STATE_SUSPENDED || op->result() == Op::SESS_OP_RESULT_FAILED);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The session operation's state machine and counts, driven through its
+// engine entry points as a run's relay drives them: when it finishes and
+// with what result, how a resumed run takes back the bytes of the file it
+// was interrupted in, the overwrite answers and the file-filter questions.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <future>
+#include <thread>
+
+#include "client/session-operations/VeskSessionTransferOperations.h"
+
+namespace {
+
+using Op = VeskSessionOperation;
+
+// An operation whose runs report nothing: the test is its engine.
+class Scripted : public Op {
+public:
+    explicit Scripted(SESS_OP_TYPE type, uint32_t flags = 0)
+        : Op(type,
+             type == SESS_OP_TYPE_UPLOAD || type == SESS_OP_TYPE_SYNC_TO_REMOTE ? SESS_OP_LOCAL_DISK_IO_TYPE_READ
+                                                                                : SESS_OP_LOCAL_DISK_IO_TYPE_WRITE,
+             "scripted", nullptr, nullptr) {
+        _options.addFlags(flags);
+    }
+    void start() override {
+        ++starts;
+        _beginRun();
+    }
+    void setFilters(const QString& includeFiles, const QString& excludeFiles, const QString& includeDirs,
+                    const QString& excludeDirs) {
+        _includeFilesRegex = QRegularExpression(includeFiles);
+        _excludeFilesRegex = QRegularExpression(excludeFiles);
+        _includeDirsRegex = QRegularExpression(includeDirs);
+        _excludeDirsRegex = QRegularExpression(excludeDirs);
+    }
+    int starts = 0;
+};
+
+TEST(SessionOperation, AKnownTotalReachedIsNoSuccessUntilTheEngineEndsTheRun) {
+    // The last byte is there, then the engine fails the run (the rename
+    // into place, a digest, the close): the operation must end failed.
+    Scripted op(Op::SESS_OP_TYPE_UPLOAD);
+    op.start();
+    op.setTotalSize(10, 1, true);
+    op.startTransfer("a", 10);
+    op.addTransferred(10);
+    EXPECT_EQ(op.state(), Op::SESS_OP_STATE_TRANSFERRING);
+    EXPECT_EQ(op.result(), Op::SESS_OP_RESULT_NONE);
+    int percent = -1;
+    EXPECT_EQ(op.progressDesc(percent), "100%");
+    op.onFailed();
+    EXPECT_EQ(op.state(), Op::SESS_OP_STATE_FINISHED);
+    EXPECT_EQ(op.result(), Op::SESS_OP_RESULT_FAILED);
+    // A later end of the run changes nothing.
+    op.onCompleted();
+    EXPECT_EQ(op.result(), Op::SESS_OP_RESULT_FAILED);
+}
+
+TEST(SessionOperation, TheFinalResultFollowsTheFailedFilesAndTheAnswers) {
+    struct Case {
+        uint16_t reason;
+        Op::SESS_OP_TYPE type;
+        Op::SESS_OP_RESULT result;
+    } cases[] = {
+        {0x0001, Op::SESS_OP_TYPE_UPLOAD, Op::SESS_OP_RESULT_COMPLETED},
+        {0xAFFF, Op::SESS_OP_TYPE_DOWNLOAD, Op::SESS_OP_RESULT_COMPLETED},
+        {0xA013, Op::SESS_OP_TYPE_SYNC_TO_LOCAL, Op::SESS_OP_RESULT_COMPLETED},
+        {0xA013, Op::SESS_OP_TYPE_UPLOAD, Op::SESS_OP_RESULT_FAILED},
+        {0x8001, Op::SESS_OP_TYPE_SYNC_TO_REMOTE, Op::SESS_OP_RESULT_FAILED},
+    };
+    for (const auto& c : cases) {
+        Scripted op(c.type);
+        op.start();
+        op.onTransferFailed("f", c.reason);
+        op.onCompleted();
+        EXPECT_EQ(op.result(), c.result) << std::hex << c.reason;
+    }
+}
+
+// One suspended and resumed run of a file of 100 bytes interrupted after
+// 40: what the whole operation has counted once the resumed run sent it.
+int64_t countedAfterResume(Op::SESS_OP_TYPE type, uint32_t flags, int64_t resentBytes) {
+    Scripted op(type, flags);
+    op.start();
+    op.setTotalSize(100, 1, true);
+    op.startTransfer("big", 100);
+    op.addTransferred(40);
+    op.suspend(false);
+    op.onAborted();
+    EXPECT_EQ(op.state(), Op::SESS_OP_STATE_SUSPENDED);
+    op.resume();
+    EXPECT_EQ(op.state(), Op::SESS_OP_STATE_WAITING);
+    EXPECT_EQ(op.starts, 2);
+    op.startTransfer("big", 100);
+    op.addTransferred(resentBytes);
+    op.onCompleted();
+    EXPECT_EQ(op.result(), Op::SESS_OP_RESULT_COMPLETED);
+    return op.transfered();
+}
+
+TEST(SessionOperation, AResumedRunTakesBackTheBytesOfAFileItSendsAgainByTheOperationsKind) {
+    // A copy through a temporary file sends the file again whole; one
+    // written in place continues it.
+    EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_UPLOAD, 0x2, 100), 100);
+    EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_DOWNLOAD, 0, 60), 100);
+    // For a synchronisation the bit means "size only"; its resumed run is a
+    // new one, which sends the file whole either way.
+    EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_SYNC_TO_REMOTE, 0x2, 100), 100);
+    EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_SYNC_TO_LOCAL, 0, 100), 100);
+}
+
+TEST(SessionOperation, ALostConnectionSuspendsAndTellsTheSession) {
+    Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
+    int told = 0;
+    QObject::connect(&op, &Op::disconnected, [&told](Op*) { ++told; });
+    op.start();
+    op.startTransfer("a", 10);
+    op.addTransferred(5);
+    op.onDisconnected();
+    op.onFailed();  // the facade's late report of the same failure
+    EXPECT_EQ(op.state(), Op::SESS_OP_STATE_SUSPENDED);
+    EXPECT_EQ(told, 1);
+    // Cancelled while suspended, it ends at once.
+    op.cancel();
+    EXPECT_EQ(op.result(), Op::SESS_OP_RESULT_CANCELED);
+}
+
+TEST(SessionOperation, EveryOverwriteAnswerDoesWhatItSays) {
+    struct Case {
+        int answer;
+        bool overwrite, toAll, canceled;
+        Op::SESS_OP_RESULT result;
+        bool askedAgain;  // the next file's question reaches the user
+    } cases[] = {
+        {Op::ANSWER_YES, true, false, false, Op::SESS_OP_RESULT_COMPLETED, true},
+        {Op::ANSWER_YES_TO_ALL, true, true, false, Op::SESS_OP_RESULT_COMPLETED, false},
+        {Op::ANSWER_NO, false, false, false, Op::SESS_OP_RESULT_DONE, true},
+        {Op::ANSWER_NO_TO_ALL, false, true, false, Op::SESS_OP_RESULT_DONE, false},
+        {Op::ANSWER_CANCEL, false, false, true, Op::SESS_OP_RESULT_CANCELED, false},
+    };
+    for (const auto& c : cases) {
+        Scripted op(Op::SESS_OP_TYPE_UPLOAD);
+        op.start();
+        int asked = 0;
+        QObject::connect(&op, &Op::overwriteConfirmationRequested, [&asked, &c](Op* o) {
+            ++asked;
+            EXPECT_TRUE(o->overwriteConfirmationWaiting());
+            EXPECT_EQ(o->overwriteConfirmationTargetPath(), "/r/t");
+            o->setOverwriteConfirmationResponse(c.answer);
+        });
+        bool toAll = false;
+        EXPECT_EQ(op.handleOverwriteConfirmation("/l/s", 1, {}, "/r/t", 2, {}, "/r", toAll), c.overwrite);
+        EXPECT_EQ(toAll, c.toAll);
+        bool again = false;
+        op.handleOverwriteConfirmation("/l/s2", 1, {}, "/r/t", 2, {}, "/r", again);
+        EXPECT_EQ(asked == 2, c.askedAgain) << std::hex << c.answer;
+        c.canceled ? op.onAborted() : op.onCompleted();
+        EXPECT_EQ(op.result(), c.result) << std::hex << c.answer;
+    }
+}
+
+TEST(SessionOperation, AQuestionAskedOnTheWorkerIsAnsweredFromTheGuiThreadAndEndsWithACancel) {
+    Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
+    op.start();
+    QObject::connect(
+        &op, &Op::overwriteConfirmationRequested, &op,
+        [](Op* o) { o->setOverwriteConfirmationResponse(Op::ANSWER_NO); }, Qt::QueuedConnection);
+    auto answer = std::async(std::launch::async, [&op] {
+        bool toAll = true;
+        return op.handleOverwriteConfirmation("s", 1, {}, "t", 1, {}, "d", toAll) || toAll;
+    });
+    while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(answer.get());
+    // A question nobody answers ends when the run is stopped.
+    QObject::disconnect(&op, &Op::overwriteConfirmationRequested, nullptr, nullptr);
+    auto stopped = std::async(std::launch::async, [&op] {
+        bool toAll = false;
+        return op.handleOverwriteConfirmation("s3", 1, {}, "t", 1, {}, "d", toAll);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    op.cancel();
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+}
+
+TEST(SessionOperation, FileFilterQuestionsAreAnsweredFromTheOperationsOwnFilters) {
+    Scripted op(Op::SESS_OP_TYPE_UPLOAD);
+    op.setFilters("^keep.*$", "^.*\\.tmp$", "", "^cache$");
+    auto passes = [&op](const char* path, bool folder) {
+        return op.handleFileConfirmation(0, path, folder, 0, {}, false, "", false, 0, {}, "", false);
+    };
+    EXPECT_TRUE(passes("/a/keep.tmp", false));  // an include match wins
+    EXPECT_FALSE(passes("/a/x.tmp", false));
+    EXPECT_TRUE(passes("/a/x.txt", false));
+    EXPECT_FALSE(passes("/a/cache", true));
+    EXPECT_TRUE(passes("/a/x.tmp", true));  // folders use the folder filters
+    op.setFilters("(", "(", "", "");        // invalid patterns take no part
+    EXPECT_TRUE(passes("/a/x.tmp", false));
+}
+
+TEST(SessionOperation, TwoRecordFilesAreKeptAndCleanUpRemovesThem) {
+    QTemporaryDir d;
+    Scripted op(Op::SESS_OP_TYPE_UPLOAD);
+    QStringList paths;
+    for (int i = 0; i < 3; ++i) {
+        paths << d.filePath(QString::number(i));
+        QFile f(paths.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(op.isSuspendable());
+    for (const QString& p : paths) op.setRecordingPath(p);
+    EXPECT_FALSE(QFile::exists(paths[0]));
+    EXPECT_TRUE(QFile::exists(paths[1]));
+    EXPECT_TRUE(op.isSuspendable());
+    op.cleanUp();
+    EXPECT_FALSE(QFile::exists(paths[1]));
+    EXPECT_FALSE(QFile::exists(paths[2]));
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+#include "client/session/VeskSession.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
+#include <QMutexLocker>
+
+#include "client/engine-client/KobFileSystemException.h"
+#include "client/engine-client/KobZyrSessionConfiguration.h"
+#include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+#include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
+#include "client/main-window/QFileItem.h"
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
+
+// Notes what the session counts, then passes every callback on to the
+// caller's listener.
+class VeskSession::Recorder : public zyrtpc::ZyrConnectListener {
+public:
+    Recorder(VeskSession* session, zyrtpc::ZyrConnectListener* next) : _session(session), _next(next) {}
+
+    void onHostnameResolving(const std::string& hostname) override { _next->onHostnameResolving(hostname); }
+    void onConnecting(const std::string& hostname) override { _next->onConnecting(hostname); }
+    void onConnectionNegotiated(const std::string& hostname, int error, const std::string& cipher,
+                                const std::string& description) override {
+        _next->onConnectionNegotiated(hostname, error, cipher, description);
+    }
+    void onSessionNegotiated(uint16_t reason, const std::string& cipher, const std::string& fingerprint,
+                             const std::string& algorithm) override {
+        {
+            QMutexLocker l(&_session->_lock);
+            _session->_information.cipher = cipher;
+            _session->_information.fingerprint = fingerprint;
+            _session->_information.algorithm = algorithm;
+        }
+        _next->onSessionNegotiated(reason, cipher, fingerprint, algorithm);
+    }
+    void onAuthenticating() override { _next->onAuthenticating(); }
+    void onAuthenticationNegotiated(bool success, const std::string& username, uint16_t reason) override {
+        _next->onAuthenticationNegotiated(success, username, reason);
+    }
+    void onStatNotified(const std::string& kind, const std::string& text, uint64_t sent, uint64_t received) override {
+        {
+            QMutexLocker l(&_session->_lock);
+            _session->_information.bytesSent = sent;
+            _session->_information.bytesReceived = received;
+        }
+        _next->onStatNotified(kind, text, sent, received);
+    }
+    void onStatRecordingPathNotified(const std::string& path) override { _next->onStatRecordingPathNotified(path); }
+    bool onUsernameRequested(const std::string& hostname, std::string& username) override {
+        return _next->onUsernameRequested(hostname, username);
+    }
+    bool onPassphraseRequested(const std::string& hostname, const std::string& username, const std::string& prompt,
+                               std::string& passphrase) override {
+        return _next->onPassphraseRequested(hostname, username, prompt, passphrase);
+    }
+    HostKeyDecision onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
+                                         const std::string& fingerprint, bool changedKey) override {
+        return _next->onKnownHostRequested(hostname, algorithm, fingerprint, changedKey);
+    }
+    void onQuestionTimedOut() override { _next->onQuestionTimedOut(); }
+    bool sessionNegotiatedNotified() override { return _next->sessionNegotiatedNotified(); }
+    void onFinished(bool connected, bool aborted, bool authFailed, uint16_t reason) override {
+        _next->onFinished(connected, aborted, authFailed, reason);
+    }
+
+private:
+    VeskSession* _session;
+    zyrtpc::ZyrConnectListener* _next;
+};
+
+VeskSession::VeskSession(std::unique_ptr<VeskEPServerConfiguration> site, QString& password,
+                         zyrtpc::ZyrConnectListener* listener, QObject* parent)
+    : QObject(parent), _site(std::move(site)), _password(password), _recorder(new Recorder(this, listener)) {
+    password.fill(QChar(0));
+    password.clear();
+    _information.siteName = _site->name();
+    _information.hostname = _site->host();
+    _information.username = _site->username();
+    _worker.setObjectName(QStringLiteral("kob-session"));
+    _workerContext = new QObject;
+    _workerContext->moveToThread(&_worker);
+    connect(&_worker, &QThread::finished, _workerContext, &QObject::deleteLater);
+    _worker.start();
+}
+
+VeskSession::~VeskSession() {
+    close();
+    _worker.quit();
+    _worker.wait();
+    _password.fill(QChar(0));
+}
+
+void VeskSession::_runOnWorker(std::function<void()> job) {
+    QMetaObject::invokeMethod(_workerContext, std::move(job), Qt::QueuedConnection);
+}
+
+void VeskSession::start() {
+    if (_state != STATE_NEW) {
+        return;
+    }
+    _state = STATE_CONNECTING;
+    _runOnWorker([this] { _connectOnWorker(); });
+}
+
+void VeskSession::_connectOnWorker() {
+    QString message;
+    bool connected = false;
+    try {
+        _preferences.reset(VeskPersistentUtility::loadPreferences(nullptr));
+        if (!_preferences) {
+            _preferences.reset(VeskPreferences::asEmpty(nullptr));
+        }
+        _configuration = std::make_unique<fs::KobZyrSessionConfiguration>();
+        QFile keyFile;
+        QString password = _password;
+        _password.fill(QChar(0));
+        _password.clear();
+        const bool loaded =
+            _configuration->load(*_preferences, *_site, _site->host(), _site->username(), password, keyFile);
+        password.fill(QChar(0));
+        if (!loaded) {
+            throw fs::KobFileSystemException(tr("The site's key cannot be read.").toStdString(), false);
+        }
+        if (_ignoreUnknownCa) {
+            _configuration->setIgnoreUnknownCa(true);
+        }
+        zyrtpc::ZyrTerminalProxyClient* client =
+            zyrtpc::ZyrTerminalProxyClient::createInstance(_configuration.get(), _recorder.get(), _enginePath);
+        {
+            QMutexLocker l(&_lock);
+            _fsys = std::make_unique<fs::KobZyrFileSystem>(client);
+            _information.socketPath = QString::fromStdString(client->socketPath());
+        }
+        _enginePid = client->enginePid();
+        _fsys->open();
+        connected = _fsys->client()->isConnected();
+        if (!connected) {
+            message = tr("The connection could not be made.");
+        }
+    } catch (const fs::KobFileSystemException& e) {
+        message = QString::fromStdString(e.what());
+    }
+    if (connected) {
+        QMutexLocker l(&_lock);
+        _information.connectedAt = QDateTime::currentDateTime();
+    }
+    if (!connected && _fsys) {
+        _closeOnWorker();
+    }
+    _state = connected ? STATE_CONNECTED : STATE_FAILED;
+    QMetaObject::invokeMethod(
+        this, [this, connected, message] { emit connectFinished(connected, message); }, Qt::QueuedConnection);
+}
+
+void VeskSession::listRemote(const QString& path) {
+    if (_state != STATE_CONNECTED) {
+        return;
+    }
+    _runOnWorker([this, path] { _listOnWorker(path); });
+}
+
+QList<QFileItem*> VeskSession::toFileItems(const std::vector<fs::KobZyrRemoteFile*>& files, const QString& folder,
+                                           bool noSeconds) {
+    QList<QFileItem*> items;
+    items.reserve(static_cast<qsizetype>(files.size()));
+    const QLocale locale = VeskPersistentUtility::locale();
+    const QString format = noSeconds ? QStringLiteral("yyyy/MM/dd HH:mm") : QStringLiteral("yyyy/MM/dd HH:mm:ss");
+    for (const fs::KobZyrRemoteFile* file : files) {
+        if (file == nullptr || file->fileNameBytes() == ".") {
+            continue;
+        }
+        const bool folderEntry = file->isDirectory();
+        const bool link = file->isSymlink();
+        const QString type = folderEntry ? QStringLiteral("Directory")
+                             : link      ? QStringLiteral("SymLink")
+                                         : QStringLiteral("File");
+        const QString typeName = folderEntry ? tr("Folder") : link ? tr("Link") : tr("File");
+        const QDateTime modified = file->lastModified();
+        items.append(new QFileItem(true, folder, file->fileName(), file->symLinkTo(), file->size(),
+                                   locale.toString(static_cast<qlonglong>(file->size())), type, typeName, QString(),
+                                   QString(), modified, modified.toString(format), file->modes(), file->owner(),
+                                   file->group(), false, file->hidden(), false));
+    }
+    return items;
+}
+
+void VeskSession::_listOnWorker(const QString& path) {
+    QList<QFileItem*> items;
+    QString error, folder;
+    std::vector<fs::KobZyrRemoteFile*> files;
+    try {
+        if (!_fsys) {
+            throw fs::KobFileSystemException(tr("The session is closed.").toStdString(), true);
+        }
+        if (!path.isEmpty()) {
+            _fsys->changeDirectory(path.toStdString());
+        }
+        _fsys->readWorkingDirectory();
+        folder = QString::fromStdString(_fsys->getWorkingDirectory());
+        int64_t links = 0;
+        _fsys->listFiles(folder.toStdString(), files, links, false, true, false);
+        items = toFileItems(files, folder, !_fsys->hasModifiedTimeSecondField());
+    } catch (const fs::KobFileSystemException& e) {
+        error = QString::fromStdString(e.what());
+        if (error.isEmpty()) {
+            error = tr("The folder could not be listed.");
+        }
+    }
+    qDeleteAll(files);
+    QThread* gui = QCoreApplication::instance()->thread();
+    for (QFileItem* item : items) {
+        item->moveToThread(gui);
+    }
+    if (error.isEmpty()) {
+        QMutexLocker l(&_lock);
+        _remoteWorkingDirectory = folder;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, folder, items, error] { emit remoteListed(folder, items, error); }, Qt::QueuedConnection);
+}
+
+void VeskSession::_closeOnWorker() {
+    if (!_fsys) {
+        return;
+    }
+    try {
+        _fsys->close();
+    } catch (const fs::KobFileSystemException&) {}
+    QMutexLocker l(&_lock);
+    _fsys.reset();
+    _configuration.reset();
+    _enginePid = 0;
+}
+
+void VeskSession::close() {
+    if (_state == STATE_CLOSED) {
+        return;
+    }
+    if (_state == STATE_CONNECTING) {
+        // The connect may wait on a question or the network: its abort is
+        // sent by the connecting thread between two exchanges.
+        QMutexLocker l(&_lock);
+        if (_fsys && _fsys->client()) {
+            _fsys->client()->abort();
+        }
+    }
+    if (_worker.isRunning()) {
+        QMetaObject::invokeMethod(
+            _workerContext, [this] { _closeOnWorker(); }, Qt::BlockingQueuedConnection);
+    }
+    _state = STATE_CLOSED;
+    emit closed();
+}
+
+VeskSession::Information VeskSession::information() const {
+    QMutexLocker l(&_lock);
+    Information copy = _information;
+    copy.enginePid = _enginePid ? QString::number(_enginePid) : QString();
+    return copy;
+}
+
+QString VeskSession::socketPath() const {
+    QMutexLocker l(&_lock);
+    return _information.socketPath;
+}
+
+QString VeskSession::remoteWorkingDirectory() const {
+    QMutexLocker l(&_lock);
+    return _remoteWorkingDirectory;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The life cycle of one session window's connection, without widgets: the
+// engine client and the remote file system are made and connected on the
+// session's own worker thread, every remote call runs there one after the
+// other, and every result comes back to the GUI thread as a signal. Closing
+// ends the session (logout, terminal close, the engine process ended);
+// destroying the object closes it too. What the session counted (connect
+// time, cipher, server key, bytes sent and received) is kept for the
+// session information.
+#include <QDateTime>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "client/main-window/QFileItem.h"
+class VeskEPServerConfiguration;
+class VeskPreferences;
+
+namespace fs {
+class KobZyrFileSystem;
+class KobZyrRemoteFile;
+class KobZyrSessionConfiguration;
+}  // namespace fs
+namespace zyrtpc {
+class ZyrConnectListener;
+}
+
+class VeskSession : public QObject {
+    Q_OBJECT
+public:
+    enum State { STATE_NEW, STATE_CONNECTING, STATE_CONNECTED, STATE_FAILED, STATE_CLOSED };
+
+    struct Information {
+        QString siteName, hostname, username;
+        QDateTime connectedAt;
+        std::string cipher, fingerprint, algorithm;
+        uint64_t bytesSent = 0, bytesReceived = 0;
+        QString enginePid, socketPath;
+    };
+
+    // The session takes the site; the listener (which answers the engine's
+    // questions; borrowed, it must outlive the connect) gets every callback
+    // after the session has noted what it counts. The password is wiped in
+    // the caller's string.
+    VeskSession(std::unique_ptr<VeskEPServerConfiguration> site, QString& password,
+                zyrtpc::ZyrConnectListener* listener, QObject* parent = nullptr);
+    ~VeskSession() override;
+
+    // Tests run the engine program of the build folder.
+    void setEnginePath(const std::string& path) { _enginePath = path; }
+    // For a server whose certificate is signed by no known authority (tests).
+    void setIgnoreUnknownCa(bool ignore) { _ignoreUnknownCa = ignore; }
+
+    // Connects on the worker thread; connectFinished tells the outcome.
+    void start();
+    // Lists a remote folder (empty: the working directory) after changing
+    // into it; remoteListed tells the outcome.
+    void listRemote(const QString& path);
+    // Ends the session and waits for the engine to end; never throws.
+    void close();
+
+    State state() const { return _state; }
+    bool isConnected() const { return _state == STATE_CONNECTED; }
+    const VeskEPServerConfiguration* site() const { return _site.get(); }
+    Information information() const;
+    // The engine's process id and socket while connected (0 and empty
+    // otherwise), for the session information and the tests.
+    int64_t enginePid() const { return _enginePid; }
+    QString socketPath() const;
+    QString remoteWorkingDirectory() const;
+
+    // The items of a remote listing in the given folder; "." is left out.
+    // Made on the calling thread; the caller owns them.
+    static QList<QFileItem*> toFileItems(const std::vector<fs::KobZyrRemoteFile*>& files, const QString& folder,
+                                         bool noSeconds);
+
+signals:
+    void connectFinished(bool connected, const QString& message);
+    // The items (owned by the receiver, on the GUI thread) of the folder
+    // listed; a non-empty error means the listing failed and items is
+    // empty.
+    void remoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error);
+    void closed();
+
+private:
+    class Recorder;
+    void _runOnWorker(std::function<void()> job);
+    void _connectOnWorker();
+    void _listOnWorker(const QString& path);
+    void _closeOnWorker();
+
+    std::unique_ptr<VeskEPServerConfiguration> _site;
+    std::unique_ptr<VeskPreferences> _preferences;
+    QString _password;
+    std::unique_ptr<Recorder> _recorder;
+    std::unique_ptr<fs::KobZyrSessionConfiguration> _configuration;
+    std::unique_ptr<fs::KobZyrFileSystem> _fsys;
+    std::string _enginePath;
+    bool _ignoreUnknownCa = false;
+    QThread _worker;
+    QObject* _workerContext = nullptr;
+    std::atomic<State> _state{STATE_NEW};
+    std::atomic<int64_t> _enginePid{0};
+    mutable QMutex _lock;
+    Information _information;
+    QString _remoteWorkingDirectory;
+};

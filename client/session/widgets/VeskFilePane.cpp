@@ -1,0 +1,67 @@
+#include "client/session/widgets/VeskFilePane.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "client/main-window/VeskFileListModel.h"
+#include "client/main-window/widgets/VeskFileListView.h"
+#include "client/shell/VeskUtility.h"
+
+VeskFilePane::VeskFilePane(VeskFileListModel* model, const QString& title, QWidget* parent)
+    : QWidget(parent), _model(model) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    auto* bar = new QHBoxLayout;
+    auto* label = new QLabel(title, this);
+    _path = new QLineEdit(this);
+    _path->setObjectName(QStringLiteral("path"));
+    _parent = new QToolButton(this);
+    _parent->setObjectName(QStringLiteral("parentFolder"));
+    _parent->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
+    _parent->setToolTip(tr("Parent folder"));
+    _refresh = new QToolButton(this);
+    _refresh->setObjectName(QStringLiteral("refresh"));
+    _refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    _refresh->setToolTip(tr("Refresh"));
+    bar->addWidget(label);
+    bar->addWidget(_path, 1);
+    bar->addWidget(_parent);
+    bar->addWidget(_refresh);
+    layout->addLayout(bar);
+    _view = new VeskFileListView(this);
+    _view->setFileListModel(model);
+    layout->addWidget(_view, 1);
+    _status = new QLabel(this);
+    _status->setObjectName(QStringLiteral("status"));
+    layout->addWidget(_status);
+    connect(_parent, &QToolButton::clicked, this, &VeskFilePane::parentRequested);
+    connect(_refresh, &QToolButton::clicked, this, &VeskFilePane::refreshRequested);
+    connect(_path, &QLineEdit::returnPressed, this, [this] { emit pathEntered(_path->text()); });
+}
+
+void VeskFilePane::updateStatus(const QString& message) {
+    _path->setText(_model->getWorkingDirectory());
+    if (!message.isEmpty()) {
+        _status->setText(message);
+        return;
+    }
+    int entries = _model->rowCount();
+    if (_model->_findParent() != nullptr) {
+        --entries;
+    }
+    _status->setText(tr("%n entries, ", nullptr, entries) + VeskUtility::formattedDataSize(_model->totalSizeOfFiles()));
+}
+
+void VeskFilePane::setBusy(bool busy) {
+    _parent->setEnabled(!busy);
+    _refresh->setEnabled(!busy);
+    _path->setEnabled(!busy);
+    if (busy) {
+        _status->setText(tr("Listing..."));
+    }
+}

@@ -1,0 +1,52 @@
+#include "client/session/widgets/VeskSessionConnectListener.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QThread>
+
+bool VeskSessionConnectListener::onUsernameRequested(const std::string&, std::string& username) {
+    username = _username;
+    return !_username.empty();
+}
+
+bool VeskSessionConnectListener::onPassphraseRequested(const std::string&, const std::string&, const std::string&,
+                                                       std::string&) {
+    return false;
+}
+
+zyrtpc::ZyrConnectListener::HostKeyDecision VeskSessionConnectListener::onKnownHostRequested(
+    const std::string& hostname, const std::string& algorithm, const std::string& fingerprint, bool changedKey) {
+    HostKeyDecision decision = HostKeyDecision::kRefuse;
+    auto ask = [&] {
+        const QString text =
+            (changedKey
+                 ? QCoreApplication::translate(
+                       "VeskSessionConnectListener",
+                       "The host key of %1 has CHANGED. Replace the known key only if you know why.")
+                 : QCoreApplication::translate("VeskSessionConnectListener", "The host key of %1 is not known yet."))
+                .arg(QString::fromStdString(hostname)) +
+            QStringLiteral("\n\n%1\n%2").arg(QString::fromStdString(algorithm), QString::fromStdString(fingerprint));
+        QMessageBox box(QMessageBox::Question,
+                        QCoreApplication::translate("VeskSessionConnectListener", "Server host key"), text,
+                        QMessageBox::NoButton, _parent);
+        QPushButton* accept =
+            box.addButton(changedKey ? QCoreApplication::translate("VeskSessionConnectListener", "Replace known key")
+                                     : QCoreApplication::translate("VeskSessionConnectListener", "Trust this key"),
+                          QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        if (box.clickedButton() == accept) {
+            decision = changedKey ? HostKeyDecision::kReplaceKnownKey : HostKeyDecision::kTrustNewKey;
+        }
+    };
+    QObject* gui = QCoreApplication::instance();
+    if (QThread::currentThread() == gui->thread()) {
+        ask();
+    } else {
+        QMetaObject::invokeMethod(gui, ask, Qt::BlockingQueuedConnection);
+    }
+    return decision;
+}

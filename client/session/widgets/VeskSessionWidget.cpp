@@ -1,0 +1,202 @@
+#include "client/session/widgets/VeskSessionWidget.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/main-window/QFileItem.h"
+#include "client/main-window/VeskFileListModel.h"
+#include "client/main-window/widgets/VeskFileListView.h"
+#include "client/session/VeskSession.h"
+#include "client/session/widgets/VeskFilePane.h"
+#include "client/session/widgets/VeskSessionConnectListener.h"
+#include "client/session/widgets/VeskSessionThemeFilter.h"
+#include "client/shell/VeskUtility.h"
+#include "client/shell/widgets/VeskMessageBox.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
+
+VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> site, QString& password,
+                                     std::unique_ptr<zyrtpc::ZyrConnectListener> listener, bool dark, QWidget* parent)
+    : QWidget(parent), _listener(std::move(listener)) {
+    if (!_listener) {
+        _listener = std::make_unique<VeskSessionConnectListener>(this, site->username().toStdString());
+    }
+    _session = std::make_unique<VeskSession>(std::move(site), password, _listener.get());
+    _themeFilter = new VeskSessionThemeFilter(dark, this);
+    _localModel = new VeskFileListModel(false, false, false, false, false, this);
+    _remoteModel = new VeskFileListModel(true, false, false, false, false, this);
+    _localPane = new VeskFilePane(_localModel, tr("Local"), this);
+    _remotePane = new VeskFilePane(_remoteModel, tr("Remote"), this);
+    _localPane->setObjectName(QStringLiteral("localPane"));
+    _remotePane->setObjectName(QStringLiteral("remotePane"));
+    _themeFilter->perform(_localPane->view());
+    _themeFilter->perform(_remotePane->view());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _splitter = new QSplitter(Qt::Horizontal, this);
+    _splitter->addWidget(_localPane);
+    _splitter->addWidget(_remotePane);
+    _splitter->setChildrenCollapsible(false);
+    layout->addWidget(_splitter, 1);
+    _information = new QLabel(this);
+    _information->setObjectName(QStringLiteral("information"));
+    layout->addWidget(_information);
+
+    connect(_session.get(), &VeskSession::connectFinished, this, &VeskSessionWidget::_onConnectFinished);
+    connect(_session.get(), &VeskSession::remoteListed, this, &VeskSessionWidget::_onRemoteListed);
+    connect(_localPane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onLocalActivated);
+    connect(_remotePane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onRemoteActivated);
+    connect(_localPane, &VeskFilePane::parentRequested, this, [this] { navigateLocal(QStringLiteral("..")); });
+    connect(_remotePane, &VeskFilePane::parentRequested, this, [this] { navigateRemote(QStringLiteral("..")); });
+    connect(_localPane, &VeskFilePane::refreshRequested, this, &VeskSessionWidget::refreshLocal);
+    connect(_remotePane, &VeskFilePane::refreshRequested, this, &VeskSessionWidget::refreshRemote);
+    connect(_localPane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateLocal);
+    connect(_remotePane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateRemote);
+}
+
+VeskSessionWidget::~VeskSessionWidget() {
+    // The session ends before the listener it calls goes away.
+    _session.reset();
+}
+
+QString VeskSessionWidget::title() const {
+    const VeskEPServerConfiguration* site = _session->site();
+    return site->name().isEmpty() ? site->username() + QLatin1Char('@') + site->host() : site->name();
+}
+
+void VeskSessionWidget::setup(const QString& localFolder) {
+    const VeskEPServerConfiguration* site = _session->site();
+    QString folder = localFolder;
+    if (folder.isEmpty()) {
+        folder = site->localInitialDirectory();
+    }
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        folder = QDir::homePath();
+    }
+    _localModel->setWorkingDirectory(QDir(folder).absolutePath());
+    refreshLocal();
+    _remotePane->setBusy(true);
+    _information->setText(tr("Connecting to %1 ...").arg(site->host()));
+    _session->start();
+}
+
+void VeskSessionWidget::refreshLocal() {
+    const QHeaderView* header = _localPane->view()->horizontalHeader();
+    _localModel->updateAsLocal(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    _localPane->updateStatus();
+}
+
+void VeskSessionWidget::navigateLocal(const QString& path) {
+    const QDir target(QDir(_localModel->getWorkingDirectory()).absoluteFilePath(path));
+    const QString canonical = target.canonicalPath();
+    if (canonical.isEmpty() || !target.isReadable()) {
+        _localPane->updateStatus(tr("The folder cannot be opened: %1").arg(target.path()));
+        return;
+    }
+    _localModel->setWorkingDirectory(canonical);
+    refreshLocal();
+}
+
+void VeskSessionWidget::refreshRemote() {
+    navigateRemote(QString());
+}
+
+void VeskSessionWidget::navigateRemote(const QString& path) {
+    if (!_session->isConnected()) {
+        return;
+    }
+    _remotePane->setBusy(true);
+    QString target = path;
+    if (!path.isEmpty() && !path.startsWith(QLatin1Char('/'))) {
+        target = VeskUtility::ensureEndingUnixPathSeparator(_remoteModel->getWorkingDirectory()) + path;
+    }
+    _session->listRemote(target);
+}
+
+void VeskSessionWidget::_onLocalActivated(QFileItem* item) {
+    if (item->isDirectory() || item->isSymLinkToDirectory() || item->isToParent() ||
+        (item->isSymLink() && QFileInfo(QDir(item->directory()).filePath(item->filename())).isDir())) {
+        navigateLocal(item->filename());
+    }
+}
+
+void VeskSessionWidget::_onRemoteActivated(QFileItem* item) {
+    // A link is tried as a folder: the server tells when it is none.
+    if (item->isDirectory() || item->isToParent() || item->isSymLink()) {
+        navigateRemote(item->filename());
+    }
+}
+
+void VeskSessionWidget::_onConnectFinished(bool connected, const QString& message) {
+    if (connected) {
+        const VeskEPServerConfiguration* site = _session->site();
+        _updateInformationLine();
+        navigateRemote(site->remoteInitialDirectory());
+    } else {
+        _remotePane->setBusy(false);
+        _remotePane->updateStatus(tr("Not connected"));
+        _information->setText(message.isEmpty() ? tr("The connection could not be made.") : message);
+    }
+    emit connectFinished(this, connected, message);
+}
+
+void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error) {
+    _remotePane->setBusy(false);
+    if (!error.isEmpty()) {
+        qDeleteAll(items);
+        _remotePane->updateStatus(error);
+        emit remoteListed(this, false);
+        return;
+    }
+    const QHeaderView* header = _remotePane->view()->horizontalHeader();
+    _remoteModel->setWorkingDirectory(folder);
+    _remoteModel->setItems(items, header->sortIndicatorSection(), header->sortIndicatorOrder());
+    _remotePane->updateStatus();
+    _updateInformationLine();
+    emit remoteListed(this, true);
+}
+
+void VeskSessionWidget::disconnectSession() {
+    _session->close();
+    _remotePane->updateStatus(tr("Disconnected"));
+    _information->setText(tr("Disconnected from %1").arg(_session->site()->host()));
+}
+
+QString VeskSessionWidget::informationText() const {
+    const VeskSession::Information info = _session->information();
+    QStringList lines;
+    lines << tr("Site: %1").arg(info.siteName) << tr("Server: %1").arg(info.hostname)
+          << tr("User: %1").arg(info.username);
+    if (info.connectedAt.isValid()) {
+        lines << tr("Connected since: %1").arg(info.connectedAt.toString(Qt::ISODate));
+    }
+    if (!info.cipher.empty()) {
+        lines << tr("Cipher: %1").arg(QString::fromStdString(info.cipher));
+    }
+    if (!info.fingerprint.empty()) {
+        lines << tr("Server key: %1 %2")
+                     .arg(QString::fromStdString(info.algorithm), QString::fromStdString(info.fingerprint));
+    }
+    lines << tr("Sent: %1, received: %2")
+                 .arg(VeskUtility::formattedDataSize(static_cast<int64_t>(info.bytesSent)),
+                      VeskUtility::formattedDataSize(static_cast<int64_t>(info.bytesReceived)));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void VeskSessionWidget::showInformation() {
+    VeskMessageBox::information(this, tr("Session information"), informationText(), QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void VeskSessionWidget::_updateInformationLine() {
+    const VeskSession::Information info = _session->information();
+    QString text = tr("Connected to %1 as %2").arg(info.hostname, info.username);
+    if (!info.cipher.empty()) {
+        text += QStringLiteral(" (%1)").arg(QString::fromStdString(info.cipher));
+    }
+    _information->setText(text);
+}

@@ -1,0 +1,77 @@
+#include "client/session/widgets/VeskTabWidget.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <algorithm>
+
+#include "client/session/widgets/VeskSessionThemeFilter.h"
+#include "client/session/widgets/VeskSessionWidget.h"
+#include "client/shell/widgets/VeskWidgetUtility.h"
+
+void VeskSessionThemeFilter::perform(QWidget* widget) const {
+    if (_dark && widget != nullptr) {
+        VeskWidgetUtility::toDarkStyle(widget);
+    }
+}
+
+VeskTabWidget::VeskTabWidget(QWidget* parent) : QTabWidget(parent) {
+    connect(this, &VeskTabWidget::tabBarPressed, this, &VeskTabWidget::onTabBarPressed);
+    connect(this, &QTabWidget::currentChanged, this, &VeskTabWidget::onCurrentChanged);
+}
+
+void VeskTabWidget::mousePressEvent(QMouseEvent* event) {
+    _pressedButton = event->button();
+    _menuPosition = event->globalPosition().toPoint();
+    QTabWidget::mousePressEvent(event);
+    const QPoint position = tabBar()->mapFrom(this, event->position().toPoint());
+    for (int i = 0; i < tabBar()->count(); ++i) {
+        if (tabBar()->tabRect(i).contains(position)) {
+            emit tabBarPressed(i);
+            break;
+        }
+    }
+}
+
+void VeskTabWidget::onTabBarPressed(int index) {
+    if (_menu != nullptr || _pressedButton != Qt::RightButton || index != currentIndex()) {
+        return;
+    }
+    _menu = new QMenu;
+    _menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(_menu, &QMenu::triggered, this, &VeskTabWidget::onMenuActionTriggered);
+    connect(_menu, &QMenu::aboutToHide, this, &VeskTabWidget::onMenuAboutToHide);
+    _menu->addAction(tr("Disconnect Session"));
+    _menu->addAction(tr("Close Session"));
+    _menu->addSeparator();
+    _menu->addAction(tr("Server Protocol Info."));
+    _menu->popup(_menuPosition);
+}
+
+void VeskTabWidget::onMenuActionTriggered(QAction* action) {
+    auto* session = qobject_cast<VeskSessionWidget*>(currentWidget());
+    if (session == nullptr) {
+        return;
+    }
+    const QString text = action->text();
+    if (text.contains(tr("Close Session"))) {
+        emit session->closeRequested(session, false);
+    } else if (text.contains(tr("Disconnect Session"))) {
+        emit session->disconnectRequested(session);
+    } else if (text.contains(tr("Server Protocol Info."))) {
+        session->showInformation();
+    }
+}
+
+void VeskTabWidget::onMenuAboutToHide() {
+    _menu = nullptr;
+    _pressedButton = Qt::NoButton;
+}
+
+void VeskTabWidget::onCurrentChanged(int index) {
+    if (count() >= 2 && index == count() - 1) {
+        setCurrentIndex(std::max(0, std::min(_lastCurrentIndex, count() - 2)));
+        return;
+    }
+    _lastCurrentIndex = index;
+}
