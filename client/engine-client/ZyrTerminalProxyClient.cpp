@@ -468,10 +468,7 @@ bool ZyrTerminalProxyClient::_connect() {
     try {
         _connectStart();
         bool idle = false;
-        while (!_aborted && !_cancelled && !_abortRequested && (_questionSince != 0 || _connectIsWorking())) {
-            // While a question is open the engine waits for its answer and
-            // answers no request: the GUI keeps processing events (the
-            // question is shown there) without asking.
+        while (!_aborted && !_cancelled && !_abortRequested && _connectIsWorking()) {
             processEvents();
             if (_questionTimedOut()) {
                 idle = true;
