@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 #include <QIcon>
 #include <QMenuBar>
@@ -116,6 +117,9 @@ void LoginWindow::_login(QModelIndex index) {
                 }
                 connect(widget, &VeskSessionWidget::connectFinished, this,
                         [this, commander, dialog](VeskSessionWidget* session, bool connected, const QString& message) {
+                            // A connect the user cancelled does not open, even
+                            // when the engine got through meanwhile.
+                            if (dialog && dialog->wasCanceled()) connected = false;
                             if (dialog) {
                                 dialog->refuseQuestions();
                                 if (connected) {
@@ -129,9 +133,25 @@ void LoginWindow::_login(QModelIndex index) {
                                 hide();
                                 return;
                             }
-                            commander->closeSession(session);
-                            if (!commander->isVisible() && commander->sessionWidgets().isEmpty())
-                                commander->deleteLater();
+                            // The session owns the dialog: it ends only once
+                            // the dialog has told the outcome (its box may
+                            // still be open), and from the event loop, never
+                            // from inside one of the dialog's own calls.
+                            QPointer<VeskSessionWidget> ended(session);
+                            QPointer<VeskCommanderWindow> window(commander);
+                            auto end = [ended, window] {
+                                QTimer::singleShot(0, [ended, window] {
+                                    if (window.isNull()) return;
+                                    if (!ended.isNull()) window->closeSession(ended.data());
+                                    if (!window->isVisible() && window->sessionWidgets().isEmpty())
+                                        window->deleteLater();
+                                });
+                            };
+                            if (dialog && !dialog->isOutcomeDone()) {
+                                connect(dialog.data(), &VeskConnectDialog::outcomeDone, commander, end);
+                            } else {
+                                end();
+                            }
                         });
             });
     // Closing the window ends its sessions and brings this window back.

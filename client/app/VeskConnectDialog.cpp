@@ -428,6 +428,7 @@ void VeskConnectDialog::_onFinished(bool connected, bool canceled, bool authFail
     _resetProgressWidgets();
     if (connected) {
         connected_ = true;
+        _outcomeDone();
         return;
     }
     if (canceled) {
@@ -443,14 +444,23 @@ void VeskConnectDialog::_onFinished(bool connected, bool canceled, bool authFail
                                 QMessageBox::Ok);
     }
     reject();
+    _outcomeDone();
+}
+
+void VeskConnectDialog::_outcomeDone() {
+    outcomeDone_ = true;
+    emit outcomeDone();
 }
 
 void VeskConnectDialog::failWith(const QString& message) {
     if (finished_) return;
     finished_ = true;
     _resetProgressWidgets();
-    VeskMessageBox::warning(this, tr("Connect failed"),
-                            message.isEmpty() ? tr("Connecting to the server was failed.") : message, QMessageBox::Ok,
-                            QMessageBox::Ok);
+    if (!canceled_) {
+        VeskMessageBox::warning(this, tr("Connect failed"),
+                                message.isEmpty() ? tr("Connecting to the server was failed.") : message,
+                                QMessageBox::Ok, QMessageBox::Ok);
+    }
     reject();
+    _outcomeDone();
 }

@@ -56,6 +56,9 @@ public:
     void onFinished(bool connected, bool canceled, bool authFailed, uint16_t reason) override;
 
     bool isConnected() const { return connected_; }
+    // The outcome has been told (its box, if any, closed); until then the
+    // dialog must not be deleted.
+    bool isOutcomeDone() const { return outcomeDone_; }
     bool wasCanceled() const { return canceled_; }
     QString usernameInput() const { return QString::fromStdString(usernameAnswer_); }
     QString statRecordingPath() const;
@@ -90,6 +93,7 @@ signals:
                            QString serverKeyAlgorithm);
     void finished(bool connected, bool canceled, bool authFailed, quint16 reason);
     void cancelRequested();
+    void outcomeDone();
     void questionTimedOut();
     void tcpStatNotified(QString dateAndTime, quint64 tx, quint64 rx);
     void kelvStatNotified(QString dateAndTime, quint64 tx, quint64 rx);
@@ -125,6 +129,7 @@ private:
     // Waits on the engine client's thread until the GUI clears the flag.
     static void _waitFor(const std::atomic<bool>& flag);
     void _cancelQuestion();
+    void _outcomeDone();
 
     zyrtpc::ZyrTerminalProxyClient* client_ = nullptr;
     std::atomic<bool> refusing_{false};
@@ -137,6 +142,7 @@ private:
     std::string passphraseAnswer_;
     HostKeyDecision hostKeyAnswer_ = HostKeyDecision::kRefuse;
     bool finished_ = false;
+    bool outcomeDone_ = false;
     bool connected_ = false;
     bool canceled_ = false;
     unsigned negotiatedConnections_ = 0;

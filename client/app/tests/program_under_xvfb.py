@@ -105,15 +105,26 @@ def shoot(x, shots, name, window=None):
 
 
 def engines(program):
-    """The engine processes the program started (its children)."""
-    out = subprocess.run(["pgrep", "-P", str(program.pid)], capture_output=True, text=True)
+    """The engine processes the program started (among its descendants)."""
+    parents = {}
+    for pid in os.listdir("/proc"):
+        if pid.isdigit():
+            try:
+                stat = open(f"/proc/{pid}/stat").read()
+                parents[pid] = stat[stat.rindex(")") + 2:].split()[1]
+            except (OSError, ValueError, IndexError):
+                pass
     found = set()
-    for pid in out.stdout.split():
-        try:
-            if open(f"/proc/{pid}/comm").read().strip().startswith("zyr-terminal"):
-                found.add(pid)
-        except OSError:
-            pass
+    for pid in parents:
+        ancestor, hops = parents.get(pid), 0
+        while ancestor and ancestor != "0" and ancestor != str(program.pid) and hops < 16:
+            ancestor, hops = parents.get(ancestor), hops + 1
+        if ancestor == str(program.pid):
+            try:
+                if open(f"/proc/{pid}/comm").read().strip().startswith("zyr-terminal"):
+                    found.add(pid)
+            except OSError:
+                pass
     return found
 
 
@@ -190,6 +201,29 @@ def main():
         sockets = [n for n in os.listdir(env["XDG_RUNTIME_DIR"]) if n.startswith(".zyrtp.")]
         check(not sockets, f"the engine's socket is left: {sockets}")
         shoot(x, shots, "10-screen-back-to-login")
+
+        # A second connect: the key is known now, so the password is asked
+        # at once; Escape cancels the question and with it the connect.
+        login = x.wait_window("Login Panel")
+        x.click(login, 100, 63)
+        _, _, width, height = x.geometry(login)
+        x.click(login, width * 31 // 100, height - 43)
+        dialog = x.wait_window("^Test server$")
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and x.geometry(dialog)[3] <= before:
+            time.sleep(0.05)
+        check(not x.windows("unknown server"), "the host key, trusted before, was asked about again")
+        x.key(dialog, "Escape")
+        told = x.wait_window("Connection canceled")
+        shoot(x, shots, "11-connection-canceled", told)
+        x.key(told, "Return")
+        x.wait_gone("^Test server$")
+        time.sleep(0.5)
+        check(not x.windows("^Test server - Morvex Selune dialog$"), "a cancelled connect opened a session window")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and engines(program):
+            time.sleep(0.1)
+        check(not engines(program), "the engine still runs after the cancelled connect")
 
         x.close(x.wait_window("Login Panel"))
         check(program.wait(15) == 0, "the program did not end with status 0")
