@@ -1,13 +1,5 @@
 # What keeps compiling cheap on a small machine with an empty compiler cache.
 #
-# Precompiled headers (GCC): nearly every source file includes a large part
-# of the standard library and, through the foundation's file types, Boost's
-# filesystem and regex headers, about three quarters of what the compiler
-# reads for a typical file. Each target compiles them once (its own copy,
-# since a precompiled header is only valid under the flags it was made with;
-# the tests are built at -O0) and its C++ sources start from it. The clang
-# build (the sanitizers') has none; see zyr_compile_cost().
-#
 # Unity batches: a target's C++ sources are compiled ZYR_UNITY_BATCH at a
 # time in one translation unit, so that the project's own headers are read
 # once a batch instead of once a file. Every source names its class for its
@@ -15,42 +7,17 @@
 # each file's is given a name of its own, so the sources need not know they
 # are batched. C sources are compiled one by one.
 #
-# ZYR_PCH=OFF and ZYR_UNITY=OFF build file by file from nothing, which shows
-# an include that a file lacks and the batch or the precompiled set supplies.
-option(ZYR_PCH "Build with precompiled headers (GCC)" ON)
+# Precompiled headers do not pay beside the batches: a header per target cost
+# more than the batches left for it to save (a library and its tests built
+# from nothing on two cores: 183 s with one, 143 s without).
+#
+# ZYR_UNITY=OFF builds file by file, which shows an include that a file lacks
+# and its batch supplies.
 option(ZYR_UNITY "Compile C++ sources in unity batches" ON)
 set(ZYR_UNITY_BATCH 8 CACHE STRING "C++ sources in one unity batch")
 
-set(ZYR_PCH_HEADERS
-  <algorithm> <atomic> <cerrno> <chrono> <condition_variable> <cstddef>
-  <cstdint> <cstdio> <cstdlib> <cstring> <deque> <functional> <map>
-  <memory> <mutex> <new> <optional> <set> <sstream> <stdexcept> <string>
-  <string_view> <thread> <unordered_map> <utility> <vector>
-  <boost/filesystem/path.hpp> <boost/regex.hpp>)
-set(ZYR_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
-
-# zyr_compile_cost(<target> [TESTS])
+# zyr_compile_cost(<target>)
 function(zyr_compile_cost target)
-  cmake_parse_arguments(P "TESTS" "" "" ${ARGN})
-  # GCC only: clang's precompiled header records the absolute path of the
-  # build tree, so every clone would miss the compiler cache for every
-  # source that starts from it.
-  # Not for Qt targets either: their sources read Qt's headers rather than
-  # the set above, and a header of its own per target would cost more than
-  # it saves.
-  get_target_property(qt ${target} AUTOMOC)
-  if(ZYR_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT qt)
-    set(headers ${ZYR_PCH_HEADERS})
-    if(P_TESTS)
-      list(APPEND headers ${ZYR_PCH_TEST_HEADERS})
-    endif()
-    # For C++ only; the header's own closing bracket written as $<ANGLE-R>,
-    # which would otherwise close the expression.
-    list(TRANSFORM headers REPLACE ">$" "$<ANGLE-R>")
-    list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
-    list(TRANSFORM headers APPEND ">")
-    target_precompile_headers(${target} PRIVATE ${headers})
-  endif()
   if(ZYR_UNITY)
     _zyr_unity_batches(${target})
   endif()

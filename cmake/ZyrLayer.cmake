@@ -74,7 +74,7 @@ function(_zyr_test_exe exe label layer)
   cmake_parse_arguments(T "" "SLOW_TESTS" "" ${ARGN})
   add_executable(${exe} ${T_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/testsupport/SanitizerOptions.cpp)
   target_compile_options(${exe} PRIVATE -O0)
-  zyr_compile_cost(${exe} TESTS)
+  zyr_compile_cost(${exe})
   # A library that brings its own main (a target with the property
   # ZYR_TEST_MAIN, such as the client's Qt test mains) replaces GoogleTest's.
   set(main GTest::gtest_main)

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -53,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             at += 8;
             arg = &v->head;
         } else if (kind == 2 && at < size) {
-            const size_t length = std::min<size_t>(data[at++], size - at);
+            const size_t announced = data[at++];
+            const size_t length = std::min(announced, size - at);
             std::string text(reinterpret_cast<const char*>(data + at), length);
             at += length;
             auto* v = ZYRTPIPC_CreateDataArgNTS();

@@ -4,7 +4,7 @@ export CCACHE_BASEDIR="$(pwd)"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 export CCACHE_NOHASHDIR=1
-# The precompiled headers: ccache hashes the header's compiled form, and
-# cannot see __DATE__ or a #define in front of it.
-export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+# Headers are hashed by their contents, not their times, so that a fresh
+# clone's checkout times do not make every source miss.
+export CCACHE_SLOPPINESS="include_file_mtime,include_file_ctime"
 JOBS="$(nproc)"

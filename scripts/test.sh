@@ -18,8 +18,10 @@ if [ "${1:-}" = "--slow" ]; then sanitized_labels="unit|slow"; fi
 stage "checks" bash -c 'python3 scripts/check-layers.py && bash scripts/check-format.sh'
 
 # Line tables are enough for the tests' stack traces and cost far less to
-# compile and link than full debug information.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYR_DEBUG_INFO=lines >/dev/null
+# compile and link than full debug information. The fuzz targets' seed
+# corpora are replayed under the sanitizers below (every fuzz run starts with
+# them), so this tree does not build the fuzz targets a second time.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYR_DEBUG_INFO=lines -DZYR_FUZZ_REPLAY=OFF >/dev/null
 stage "build" cmake --build build -j "$JOBS"
 stage "tests" ctest --test-dir build -L "unit|slow" -j "$JOBS" --output-on-failure --timeout 900
 

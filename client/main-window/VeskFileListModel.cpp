@@ -1,6 +1,7 @@
 #include "client/main-window/VeskFileListModel.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <algorithm>
 #include <vector>
@@ -184,6 +185,24 @@ void VeskFileListModel::sort(int column, Qt::SortOrder order) {
         }
         keys.push_back(std::move(key));
     }
+    if (!byNumber && column != COL_NAME) {
+        // A text column holds few distinct texts (types, modes, owners):
+        // each text's rank among them is compared in place of the text.
+        QHash<QString, int64_t> ranks;
+        for (const SortKey& key : keys) {
+            ranks.insert(key.text, 0);
+        }
+        QStringList distinct = ranks.keys();
+        std::sort(distinct.begin(), distinct.end(),
+                  [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
+        for (qsizetype i = 0; i < distinct.size(); ++i) {
+            ranks[distinct[i]] = i;
+        }
+        for (SortKey& key : keys) {
+            key.number = ranks.value(key.text);
+        }
+    }
+    const bool byRank = column != COL_NAME;
     const bool descending = order == Qt::DescendingOrder;
     std::vector<const SortKey*> ranked;
     ranked.reserve(keys.size());
@@ -195,10 +214,8 @@ void VeskFileListModel::sort(int column, Qt::SortOrder order) {
             return a->folder;
         }
         int c = 0;
-        if (byNumber) {
+        if (byRank) {
             c = a->number < b->number ? -1 : a->number > b->number ? 1 : 0;
-        } else if (column != COL_NAME) {
-            c = QString::compare(a->text, b->text);
         }
         if (c == 0) {
             c = QString::compare(a->name, b->name);

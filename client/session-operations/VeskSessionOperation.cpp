@@ -139,16 +139,13 @@ void VeskSessionOperation::_setState(SESS_OP_STATE s) {
 
 void VeskSessionOperation::_finish(SESS_OP_RESULT r) {
     SESS_OP_RESULT result;
+    SESS_OP_STATE before;
     int64_t ms;
     {
         // The worker's end of a run and the GUI's cancel of a suspended
         // operation may meet: only the first finishes it.
         QMutexLocker lock(&_mutex);
         if (_state.load() == SESS_OP_STATE_FINISHED) return;
-        const SESS_OP_STATE before = _state.exchange(SESS_OP_STATE_FINISHED);
-        lock.unlock();
-        emit stateChanged(this, before, SESS_OP_STATE_FINISHED);
-        lock.relock();
         result = r;
         if (r == SESS_OP_RESULT_COMPLETED) {
             if (_fileFailedCount != 0) {
@@ -158,10 +155,14 @@ void VeskSessionOperation::_finish(SESS_OP_RESULT r) {
             }
         }
         if (result == SESS_OP_RESULT_FAILED) _sourceFileName = _lastFailedFileName;
+        // The result and the time are there before anyone can see the
+        // state finished.
         _result = result;
         _finished = QDateTime::currentDateTime();
         ms = _started.msecsTo(_finished);
+        before = _state.exchange(SESS_OP_STATE_FINISHED);
     }
+    emit stateChanged(this, before, SESS_OP_STATE_FINISHED);
     qDebug("kob::cmdr::sess_op::finish %lld msec", static_cast<long long>(ms));
     _emitDataChanged(true);
     emit stateIntoFinished(this, result);

@@ -76,10 +76,23 @@ protected:
             _operation->setTotalSize(total, _sources.size(), determined);
             if (!determined) options.addFlags(0x8);
             if (_fileSystem == nullptr) return _progress->onDisconnected();
-            if (_upload) {
-                _fileSystem->copyTo(utf8(_destination), &paths, &options, _progress);
-            } else {
-                _fileSystem->copyFrom(&paths, utf8(_destination), &options, _progress);
+            auto transfer = [&] {
+                if (_upload) {
+                    _fileSystem->copyTo(utf8(_destination), &paths, &options, _progress);
+                } else {
+                    _fileSystem->copyFrom(&paths, utf8(_destination), &options, _progress);
+                }
+            };
+            try {
+                transfer();
+            } catch (const fs::KobFileSystemException& e) {
+                // An engine of a later connection may refuse the record an
+                // earlier one left (cut off with its connection): the run
+                // is then made whole once, rather than not at all.
+                if (_progress->ended() || options.resumeInfoPath().empty() || e.disconnected()) throw;
+                qInfo("kob::cmdr::%s::thread::run resume_refused, whole run.", _upload ? "upld_op" : "dwld_op");
+                options.setResumeInfoPath(std::string());
+                transfer();
             }
         });
     }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <algorithm>
+#include <thread>
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
@@ -188,6 +190,39 @@ QList<QFileItem*> VeskSession::toFileItems(const std::vector<fs::KobZyrRemoteFil
     return items;
 }
 
+QList<QFileItem*> VeskSession::_toFileItemsInParallel(const std::vector<fs::KobZyrRemoteFile*>& files,
+                                                      const QString& folder, bool noSeconds) {
+    // A big folder's items are made by a few threads at once, each moving
+    // its own items to the GUI thread (only an object's thread may move it).
+    QThread* gui = QCoreApplication::instance()->thread();
+    const size_t threads = files.size() < 4096 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const size_t chunk = (files.size() + threads - 1) / std::max<size_t>(threads, 1);
+    std::vector<QList<QFileItem*>> parts(threads);
+    auto convert = [&](size_t part) {
+        const size_t begin = std::min(files.size(), part * chunk), end = std::min(files.size(), begin + chunk);
+        parts[part] = toFileItems(std::vector<fs::KobZyrRemoteFile*>(files.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                                     files.begin() + static_cast<std::ptrdiff_t>(end)),
+                                  folder, noSeconds);
+        for (QFileItem* item : parts[part]) {
+            item->moveToThread(gui);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (size_t part = 1; part < threads; ++part) {
+        workers.emplace_back(convert, part);
+    }
+    convert(0);
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    QList<QFileItem*> items;
+    items.reserve(static_cast<qsizetype>(files.size()));
+    for (const QList<QFileItem*>& part : parts) {
+        items.append(part);
+    }
+    return items;
+}
+
 void VeskSession::_listOnWorker(const QString& path) {
     QList<QFileItem*> items;
     QString error, folder;
@@ -203,7 +238,7 @@ void VeskSession::_listOnWorker(const QString& path) {
         folder = QString::fromStdString(_fsys->getWorkingDirectory());
         int64_t links = 0;
         _fsys->listFiles(folder.toStdString(), files, links, false, true, false);
-        items = toFileItems(files, folder, !_fsys->hasModifiedTimeSecondField());
+        items = _toFileItemsInParallel(files, folder, !_fsys->hasModifiedTimeSecondField());
     } catch (const fs::KobFileSystemException& e) {
         error = QString::fromStdString(e.what());
         if (error.isEmpty()) {
@@ -211,10 +246,6 @@ void VeskSession::_listOnWorker(const QString& path) {
         }
     }
     qDeleteAll(files);
-    QThread* gui = QCoreApplication::instance()->thread();
-    for (QFileItem* item : items) {
-        item->moveToThread(gui);
-    }
     if (error.isEmpty()) {
         QMutexLocker l(&_lock);
         _remoteWorkingDirectory = folder;

@@ -94,6 +94,8 @@ private:
     void _runOnWorker(std::function<void()> job);
     void _connectOnWorker();
     void _listOnWorker(const QString& path);
+    static QList<QFileItem*> _toFileItemsInParallel(const std::vector<fs::KobZyrRemoteFile*>& files,
+                                                    const QString& folder, bool noSeconds);
     void _closeOnWorker();
 
     std::unique_ptr<VeskEPServerConfiguration> _site;

@@ -139,22 +139,16 @@ VeskEPServerConfiguration* VeskEPServerConfiguration::fromJsonObject(const QJson
     VESK_SITE_FIELDS(VESK_SITE_READ)
 #undef VESK_SITE_READ
 
+    // Both bookmarks are read whatever the preferences say: with a shared
+    // local bookmark the session uses the shared one instead of the site's
+    // copy, but the copy is kept, so that a save of the repository never
+    // drops what the user switches back to.
     VeskBookmark* localBookmark = nullptr;
     VeskBookmark* remoteBookmark = nullptr;
-    std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
-    if (prefs) {
-        const QJsonValue local = o.value(QLatin1String("localBookmark"));
-        // With a shared local bookmark the site's own copy is not used.
-        if (!prefs->matchesFileViewerLocalFolderFavoritesAndHistoriesCacheManner(
-                VeskPreferences::FAV_HIS_CACHE_MANNER_SHARE_) &&
-            local.isObject()) {
-            localBookmark = VeskBookmark::fromJson(local.toObject(), nullptr);
-        }
-        const QJsonValue remote = o.value(QLatin1String("remoteBookmark"));
-        if (remote.isObject()) {
-            remoteBookmark = VeskBookmark::fromJson(remote.toObject(), nullptr);
-        }
-    }
+    const QJsonValue local = o.value(QLatin1String("localBookmark"));
+    if (local.isObject()) localBookmark = VeskBookmark::fromJson(local.toObject(), nullptr);
+    const QJsonValue remote = o.value(QLatin1String("remoteBookmark"));
+    if (remote.isObject()) remoteBookmark = VeskBookmark::fromJson(remote.toObject(), nullptr);
     VeskSynchronizationRunConfigurationBookmark* runBookmark = nullptr;
     const QJsonValue run = o.value(QLatin1String("syncRunConfBookmark"));
     if (run.isObject()) {

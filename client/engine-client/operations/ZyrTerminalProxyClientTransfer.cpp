@@ -603,15 +603,4 @@ std::deque<ZyrTerminalProxyClientTransfer::Event*> ZyrTerminalProxyClientTransfe
     return taken;
 }
 
-bool ZyrTerminalProxyClientTransfer::withdrawQuestion(Event* event) {
-    std::lock_guard<std::mutex> lock(_queueLock);
-    for (auto it = _queue.begin(); it != _queue.end(); ++it) {
-        if (*it == event) {
-            _queue.erase(it);
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace zyrtpc

@@ -95,9 +95,6 @@ public:
                                       int64_t destinationSize, const std::tm* destinationTime,
                                       const std::string& operationDestination, Event*& event);
     uint16_t waitForConfirmFileReponse(Event* event, bool& passed);
-    // Takes a question back that the worker has not reached yet (true: the
-    // caller deletes it); false once the worker has it.
-    bool withdrawQuestion(Event* event);
 
     bool isUpload() const { return _upload; }
 

@@ -8,6 +8,8 @@
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/ZyrTerminalProxyClientHandler.h"
+#include "client/engine-client/ZyrTerminalProxyClientMessages.h"
+#include "zyrtpipc/commands.h"
 #include "client/engine-client/operations/ZyrTerminalProxyClientOperations.h"
 #include "client/engine-client/operations/ZyrTerminalProxyClientTransfer.h"
 #include "client/shell/VeskDebugUtility.h"
@@ -95,9 +97,8 @@ namespace {
 
 // The engine client must be connected before an operation is made.
 zyrtpc::ZyrTerminalProxyClientHandler* handlerOf(ZyrTerminalProxyClient* client) {
-    if (!client->isConnected() || client->handler() == nullptr) {
-        ZyrTerminalProxyClient::throwFatal("Not connected.", true);
-    }
+    if (!client->isConnected()) ZyrTerminalProxyClient::throwFatal("Not connected.", false);
+    if (client->handler() == nullptr) ZyrTerminalProxyClient::throwFatal("ZYR protocol module is not loaded.", false);
     return client->handler();
 }
 
@@ -483,6 +484,77 @@ void KobZyrFileSystem::syncTo(const std::string& remoteFolder, const std::string
             handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), true, c->hostname(),
             static_cast<uint16_t>(c->portNumber()), localFolder, _normalizePathInto(remoteFolder, false), false)),
         "sync_to", VeskUtility::formatTStringSyncToRemoteAborted(localFolder, remoteFolder), progress);
+}
+
+// ---- session values
+
+namespace {
+
+const KobZyrSessionConfiguration& configurationOf(ZyrTerminalProxyClient* client) {
+    if (client->configuration() == nullptr) throw KobFileSystemException("Illegal state", false);
+    return *client->configuration();
+}
+
+}  // namespace
+
+std::string KobZyrFileSystem::getUsername() const {
+    _checkZyrTerminalProxyClient();
+    return configurationOf(_client).username();
+}
+
+std::string KobZyrFileSystem::getServerKeyAlgorithm() const {
+    _checkZyrTerminalProxyClient();
+    return configurationOf(_client).serverKeyAlgorithm();
+}
+
+std::string KobZyrFileSystem::getServerKeyFingerPrint() const {
+    _checkZyrTerminalProxyClient();
+    return configurationOf(_client).serverKeyFingerPrint();
+}
+
+std::string KobZyrFileSystem::getEncryptionCipher() const {
+    _checkZyrTerminalProxyClient();
+    return configurationOf(_client).encryptionCipher();
+}
+
+std::string KobZyrFileSystem::getSpeedLimitAsFormatted() const {
+    _checkZyrTerminalProxyClient();
+    return configurationOf(_client).speedLimitAsFormatted();
+}
+
+void KobZyrFileSystem::notifySpeedLimit(int64_t limit, const std::string& formatted) {
+    _checkZyrTerminalProxyClient();
+    zyrtpc::ZyrTerminalProxyClientHandler* handler = handlerOf(_client);
+    _client->configuration()->updateSpeedLimit(limit, formatted);
+    qDebug("kob::zyrtpc::term::notify_speed_limit term_id %u limit %lld ...", _client->getTerminalId(),
+           static_cast<long long>(limit));
+    auto* r = ZYRTPIPC_CreateCmdReqTermModifyBwlimit();
+    if (r == nullptr)
+        throw KobFileSystemException("Creating command request to modify the speed limit was failed.", false);
+    r->head.term_id = _client->getTerminalId();
+    // The engine counts bits a second; no limit is the largest value.
+    const uint64_t bits = limit >= 1 && limit <= 0x0FFFFFFFFFFFFFFELL ? static_cast<uint64_t>(limit) * 8 : ~uint64_t{0};
+    r->send_limit.value = r->recv_limit.value = bits;
+    r->send_limit.unset = r->recv_limit.unset = 0;
+    auto* plain = reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r);
+    uint16_t seq = 0;
+    if (handler->generateCmdSeq(seq) != 0) {
+        zyrtpc::messages::releaseRequest(plain);
+        throw KobFileSystemException("Generating command sequence was failed.", false);
+    }
+    plain->seq = seq;
+    if (handler->pushCmdReq(plain, false, -1) != 0) {
+        zyrtpc::messages::releaseRequest(plain);
+        throw KobFileSystemException("Pushing a command request was failed.", false);
+    }
+    __ZYRTPIPC_CMD_RESP* response = nullptr;
+    if (handler->nextCmdResp(response, false, ZyrTerminalProxyClient::responseTimeoutMs) != 0 || response == nullptr) {
+        throw KobFileSystemException("Fetching the next command response was failed.", true);
+    }
+    const uint16_t result = response->result;
+    zyrtpc::messages::releaseResponse(response);
+    if (result != 0) throw KobFileSystemException("The result of a command sequence is not successfull.", false);
+    qDebug("kob::zyrtpc::term::notify_speed_limit done.");
 }
 
 // ---- single-file operations

@@ -73,6 +73,17 @@ public:
     void moveFiles(const std::list<std::string>* paths, const std::string& folder);
     void deleteFiles(const std::list<std::string>* paths);
 
+    // The session's values, as the connect left them.
+    std::string getUsername() const;
+    std::string getServerKeyAlgorithm() const;
+    std::string getServerKeyFingerPrint() const;
+    std::string getEncryptionCipher() const;
+    std::string getSpeedLimitAsFormatted() const;
+
+    // The session's speed limit in bytes a second (0: none), both ways,
+    // kept in the session's configuration with its text.
+    void notifySpeedLimit(int64_t limit, const std::string& formatted);
+
     bool win32Dir() const { return _win32Dir; }
     const std::string& listOptions() const { return _listOptions; }
     bool hasModifiedTimeSecondField() const { return !_win32Dir; }

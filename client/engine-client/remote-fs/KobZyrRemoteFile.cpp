@@ -241,7 +241,12 @@ void KobZyrRemoteFile::_parseLsText(bool escaped) {
 // date, time, "<DIR>", "<JUNCTION>" or the size, an optional owner column
 // of fixed width, and the name.
 void KobZyrRemoteFile::_parseDirText(bool hidden, bool junctionAsLink, const QString& needle, int* ownerWidth) {
-    const QString line = QString::fromUtf8(_text.data(), static_cast<int>(_text.size()));
+    // A line that is no UTF-8 is read byte by byte, so that its name comes
+    // back as the bytes it holds.
+    const QByteArray bytes(_text.data(), static_cast<int>(_text.size()));
+    const QString decoded = QString::fromUtf8(bytes);
+    const bool utf8 = decoded.toUtf8() == bytes;
+    const QString line = utf8 ? decoded : QString::fromLatin1(bytes);
     if (line.startsWith(QLatin1String("dir: cannot"))) {
         _errorMessage = line;
         return;
@@ -308,7 +313,8 @@ void KobZyrRemoteFile::_parseDirText(bool hidden, bool junctionAsLink, const QSt
     if (width >= 0) _win32OwnerNameLength = width;
     _hidden = hidden;
     if (junction && name.contains(u'[')) name = name.left(name.indexOf(u'[')).trimmed();
-    _fileName = name.toStdString();
+    const QByteArray named = utf8 ? name.toUtf8() : name.toLatin1();
+    _fileName.assign(named.constData(), static_cast<size_t>(named.size()));
 }
 
 }  // namespace fs

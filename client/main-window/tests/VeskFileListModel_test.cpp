@@ -46,6 +46,8 @@ TEST(FileListModel, EverySortKeepsTheParentFirstAndFoldersBeforeFiles) {
         {VeskFileListModel::COL_SIZE, Qt::DescendingOrder, {"..", "Zdir", "adir", "a.txt", "b.txt", "link"}},
         {VeskFileListModel::COL_MODIFIED, Qt::AscendingOrder, {"..", "adir", "Zdir", "a.txt", "b.txt", "link"}},
         {VeskFileListModel::COL_MODIFIED, Qt::DescendingOrder, {"..", "Zdir", "adir", "link", "b.txt", "a.txt"}},
+        {VeskFileListModel::COL_TYPE, Qt::AscendingOrder, {"..", "adir", "Zdir", "a.txt", "b.txt", "link"}},
+        {VeskFileListModel::COL_TYPE, Qt::DescendingOrder, {"..", "Zdir", "adir", "link", "b.txt", "a.txt"}},
     };
     for (const Case& c : cases) {
         VeskFileListModel model(true, false, false, false, false);

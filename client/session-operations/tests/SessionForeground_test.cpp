@@ -193,9 +193,15 @@ TEST_F(Session, ForegroundOperationsRunOneAtATimeOnTheQueueThreadAndChangeTheSer
     run("delfiles", [&] { fsys->deleteFiles(&deleted); });
     fs::KobZyrRemoteFile* entry = nullptr;
     run("read_file", [&] { fsys->statFile(root + "/w/lb", entry); });
+    run("chfileprop", [&] {
+        fsys->changeFileProperties(root + "/w/d", nullptr, fs::KobZyrModificationOptions(true, true, 070, true, 02));
+    });
+    run("modspeedlimit", [&] { fsys->notifySpeedLimit(0, ""); });
     run("touch", [&] { fsys->touch(); });
     run("refresh", [&] { listNames(root + "/w"); });
-    sh(twin, "cd w && mkdir -p d/e && mv a a2 && cp b b-copy && ln -s b lb && mv b-copy d/ && rm a2");
+    sh(twin,
+       "cd w && mkdir -p d/e && mv a a2 && cp b b-copy && ln -s b lb && mv b-copy d/ && rm a2 && "
+       "chmod -R g+rwx,o-w d");
     EXPECT_EQ(treeOf(root), treeOf(twin));
     EXPECT_EQ(most.load(), 1);
     ASSERT_NE(entry, nullptr);

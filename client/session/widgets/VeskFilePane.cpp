@@ -54,7 +54,8 @@ void VeskFilePane::updateStatus(const QString& message) {
     if (_model->_findParent() != nullptr) {
         --entries;
     }
-    _status->setText(tr("%n entries, ", nullptr, entries) + VeskUtility::formattedDataSize(_model->totalSizeOfFiles()));
+    const QString count = entries == 1 ? tr("1 entry") : tr("%1 entries").arg(entries);
+    _status->setText(count + QStringLiteral(", ") + VeskUtility::formattedDataSize(_model->totalSizeOfFiles()));
 }
 
 void VeskFilePane::setBusy(bool busy) {

@@ -18,8 +18,23 @@ bool VeskSessionConnectListener::onPassphraseRequested(const std::string&, const
 
 zyrtpc::ZyrConnectListener::HostKeyDecision VeskSessionConnectListener::onKnownHostRequested(
     const std::string& hostname, const std::string& algorithm, const std::string& fingerprint, bool changedKey) {
-    HostKeyDecision decision = HostKeyDecision::kRefuse;
-    auto ask = [&] {
+    auto pending = std::make_shared<Pending>();
+    {
+        std::lock_guard<std::mutex> l(_lock);
+        if (_cancelled) {
+            return HostKeyDecision::kRefuse;
+        }
+        _pending = pending;
+    }
+    QPointer<QWidget> parent = _parent;
+    auto ask = [pending, parent, hostname, algorithm, fingerprint, changedKey] {
+        {
+            std::lock_guard<std::mutex> l(pending->lock);
+            if (pending->done) {
+                return;
+            }
+        }
+        HostKeyDecision decision = HostKeyDecision::kRefuse;
         const QString text =
             (changedKey
                  ? QCoreApplication::translate(
@@ -30,7 +45,7 @@ zyrtpc::ZyrConnectListener::HostKeyDecision VeskSessionConnectListener::onKnownH
             QStringLiteral("\n\n%1\n%2").arg(QString::fromStdString(algorithm), QString::fromStdString(fingerprint));
         QMessageBox box(QMessageBox::Question,
                         QCoreApplication::translate("VeskSessionConnectListener", "Server host key"), text,
-                        QMessageBox::NoButton, _parent);
+                        QMessageBox::NoButton, parent);
         QPushButton* accept =
             box.addButton(changedKey ? QCoreApplication::translate("VeskSessionConnectListener", "Replace known key")
                                      : QCoreApplication::translate("VeskSessionConnectListener", "Trust this key"),
@@ -41,12 +56,31 @@ zyrtpc::ZyrConnectListener::HostKeyDecision VeskSessionConnectListener::onKnownH
         if (box.clickedButton() == accept) {
             decision = changedKey ? HostKeyDecision::kReplaceKnownKey : HostKeyDecision::kTrustNewKey;
         }
+        std::lock_guard<std::mutex> l(pending->lock);
+        if (!pending->done) {
+            pending->decision = decision;
+            pending->done = true;
+        }
+        pending->answered.notify_all();
     };
     QObject* gui = QCoreApplication::instance();
     if (QThread::currentThread() == gui->thread()) {
         ask();
     } else {
-        QMetaObject::invokeMethod(gui, ask, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(gui, ask, Qt::QueuedConnection);
     }
-    return decision;
+    std::unique_lock<std::mutex> l(pending->lock);
+    pending->answered.wait(l, [&] { return pending->done; });
+    return pending->decision;
+}
+
+void VeskSessionConnectListener::cancel() {
+    std::lock_guard<std::mutex> l(_lock);
+    _cancelled = true;
+    if (_pending) {
+        std::lock_guard<std::mutex> p(_pending->lock);
+        _pending->done = true;
+        _pending->decision = HostKeyDecision::kRefuse;
+        _pending->answered.notify_all();
+    }
 }

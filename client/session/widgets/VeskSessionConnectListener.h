@@ -5,6 +5,9 @@
 // key is refused unless the user explicitly replaces the known entry).
 #include <QPointer>
 #include <QWidget>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
@@ -18,8 +21,22 @@ public:
                                std::string& passphrase) override;
     HostKeyDecision onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
                                          const std::string& fingerprint, bool changedKey) override;
+    // The session is being closed: a question asked or still to come is
+    // answered with a refusal at once, without waiting for the GUI thread
+    // (which may be the one closing the session).
+    void cancel();
+
+    struct Pending {
+        std::mutex lock;
+        std::condition_variable answered;
+        bool done = false;
+        HostKeyDecision decision = HostKeyDecision::kRefuse;
+    };
 
 private:
+    std::shared_ptr<Pending> _pending;
+    std::mutex _lock;
+    bool _cancelled = false;
     QPointer<QWidget> _parent;
     std::string _username;
 };

@@ -60,7 +60,11 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
 }
 
 VeskSessionWidget::~VeskSessionWidget() {
-    // The session ends before the listener it calls goes away.
+    // A question still open is refused, so that the connect ends, and the
+    // session ends before the listener it calls goes away.
+    if (auto* questions = dynamic_cast<VeskSessionConnectListener*>(_listener.get())) {
+        questions->cancel();
+    }
     _session.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 
+#include <QCoreApplication>
 #include <QPromise>
 #include <QRunnable>
 #include <QThreadPool>
@@ -11,6 +12,15 @@
 
 namespace {
 
+QThreadPool* pool_ = nullptr;
+
+// A task still running when the program ends (a window closed during a
+// generation) would go on using OpenSSL while the process tears it down:
+// the application's end waits for it.
+void waitForKeyTasks() {
+    if (pool_ != nullptr) pool_->waitForDone();
+}
+
 // The derivations have a pool of their own, so that they never wait behind
 // (or hold up) other users of the global pool.
 QThreadPool& keyPool() {
@@ -18,29 +28,43 @@ QThreadPool& keyPool() {
         auto* p = new QThreadPool();
         p->setMaxThreadCount(2);
         p->setExpiryTimeout(10000);
+        pool_ = p;
+        qAddPostRoutine(waitForKeyTasks);
         return p;
     }();
     return *pool;
 }
 
-QFuture<VeskPrivateKeyPointer> run(std::function<VeskPrivateKey*()> work) {
-    auto promise = std::make_shared<QPromise<VeskPrivateKeyPointer>>();
-    QFuture<VeskPrivateKeyPointer> future = promise->future();
+template <typename T, typename Work>
+QFuture<T> runOnPool(Work work) {
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
     promise->start();
     keyPool().start([promise, work = std::move(work)]() mutable {
-        promise->addResult(VeskPrivateKeyPointer(work()));
+        promise->addResult(T(work()));
         promise->finish();
     });
     return future;
 }
 
-}  // namespace
+QFuture<VeskPrivateKeyPointer> run(std::function<VeskPrivateKey*()> work) {
+    return runOnPool<VeskPrivateKeyPointer>(std::move(work));
+}
 
-QFuture<VeskPrivateKeyPointer> VeskPrivateKeyTasks::load(const QByteArray& text, const QByteArray& passphrase) {
+// A NUL-terminated copy of a passphrase, wiped when the last task using it
+// has gone.
+std::shared_ptr<VeskSecretBytes> secretCopy(const QByteArray& passphrase) {
     auto secret = std::make_shared<VeskSecretBytes>(size_t(passphrase.size()) + 1);
     if (secret->size() == size_t(passphrase.size()) + 1 && !passphrase.isEmpty()) {
         std::memcpy(secret->data(), passphrase.constData(), size_t(passphrase.size()));
     }
+    return secret;
+}
+
+}  // namespace
+
+QFuture<VeskPrivateKeyPointer> VeskPrivateKeyTasks::load(const QByteArray& text, const QByteArray& passphrase) {
+    auto secret = secretCopy(passphrase);
     QByteArray copy = text;
     copy.detach();
     return run([copy, secret]() mutable {
@@ -53,4 +77,14 @@ QFuture<VeskPrivateKeyPointer> VeskPrivateKeyTasks::load(const QByteArray& text,
 
 QFuture<VeskPrivateKeyPointer> VeskPrivateKeyTasks::generate(int bits) {
     return run([bits] { return VeskPrivateKey::generate(bits); });
+}
+
+QFuture<QString> VeskPrivateKeyTasks::dump(const VeskPrivateKeyPointer& key, const QByteArray& passphrase) {
+    auto secret = secretCopy(passphrase);
+    const bool encrypt = !passphrase.isEmpty();
+    return runOnPool<QString>([key, secret, encrypt]() mutable {
+        QString text = key ? key->dump(encrypt ? secret->chars() : nullptr) : QString();
+        secret->clear();
+        return text;
+    });
 }

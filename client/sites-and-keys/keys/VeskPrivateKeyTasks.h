@@ -5,6 +5,7 @@
 // through a QFutureWatcher while its event loop runs on.
 #include <QByteArray>
 #include <QFuture>
+#include <QString>
 #include <memory>
 
 #include "client/sites-and-keys/keys/VeskPrivateKey.h"
@@ -18,4 +19,8 @@ struct VeskPrivateKeyTasks {
     static QFuture<VeskPrivateKeyPointer> load(const QByteArray& text, const QByteArray& passphrase);
     // VeskPrivateKey::generate on a worker thread.
     static QFuture<VeskPrivateKeyPointer> generate(int bits);
+    // key->dump with the passphrase (empty: none; encrypted PKCS#8 runs
+    // PBKDF2) on a worker thread; the caller leaves the key alone until
+    // the result is there. Empty when the key cannot be written.
+    static QFuture<QString> dump(const VeskPrivateKeyPointer& key, const QByteArray& passphrase);
 };

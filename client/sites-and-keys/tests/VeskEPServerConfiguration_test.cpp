@@ -190,22 +190,23 @@ TEST(VeskEPServerConfigurationTest, JsonFormNeverCarriesThePassword) {
     EXPECT_EQ(readSite(legacy)->password(), QStringLiteral("sentinel-Pa55"));
 }
 
-TEST(VeskEPServerConfigurationTest, SharedLocalBookmarkIgnoresTheSiteCopy) {
+TEST(VeskEPServerConfigurationTest, ASitesLocalBookmarkSurvivesWhateverTheCacheManner) {
     const QJsonObject json = QJsonDocument::fromJson(R"({"id": "{a}",
         "localBookmark": {"favorites": [{"path": "/l"}], "histories": []},
         "remoteBookmark": {"favorites": [{"path": "/r"}], "histories": []}})")
                                  .object();
-    setCacheManner(QStringLiteral("SHARE"));
-    Site shared = readSite(json);
-    EXPECT_EQ(shared->localBookmark(), nullptr);
-    ASSERT_NE(shared->remoteBookmark(), nullptr);
-    EXPECT_FALSE(writeSite(*shared).contains(QStringLiteral("localBookmark")));
-
-    setCacheManner(QStringLiteral("individual"));
-    Site own = readSite(json);
-    ASSERT_NE(own->localBookmark(), nullptr);
-    EXPECT_EQ(own->localBookmark()->getFavorite(0)->path(), QStringLiteral("/l"));
-    EXPECT_EQ(writeSite(*own).value(QStringLiteral("localBookmark")), json.value(QStringLiteral("localBookmark")));
+    // With a shared local bookmark the site's copy goes unused, but a read
+    // and a save of the record keep it.
+    for (const QString manner : {QStringLiteral("SHARE"), QStringLiteral("individual")}) {
+        setCacheManner(manner);
+        Site site = readSite(json);
+        ASSERT_NE(site->localBookmark(), nullptr) << manner.toStdString();
+        ASSERT_NE(site->remoteBookmark(), nullptr);
+        EXPECT_EQ(site->localBookmark()->getFavorite(0)->path(), QStringLiteral("/l"));
+        EXPECT_EQ(writeSite(*site).value(QStringLiteral("localBookmark")), json.value(QStringLiteral("localBookmark")));
+        EXPECT_EQ(writeSite(*site).value(QStringLiteral("remoteBookmark")),
+                  json.value(QStringLiteral("remoteBookmark")));
+    }
 }
 
 TEST(VeskEPServerConfigurationTest, DescriptiveTexts) {

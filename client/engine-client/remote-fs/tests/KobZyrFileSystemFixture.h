@@ -15,6 +15,7 @@
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+#include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "testsupport/RunCommand.h"
@@ -41,7 +42,7 @@ class RemoteFileSystem : public ::testing::Test {
 protected:
     void SetUp() override {
         using namespace std::chrono_literals;
-        const std::string engine =
+        engine =
             std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
         ASSERT_TRUE(QFile::exists(QString::fromStdString(engine))) << engine;
         const std::string key = dir.file("key.pem"), cert = dir.file("cert.pem");
@@ -53,6 +54,9 @@ protected:
         const std::string users = dir.write("users", "fs-user:fs-pw-4a1b\n");
         root = dir.file("root");
         local = dir.file("local");
+        // The client's local data folder is the engine's base folder, where
+        // it keeps its logs and the record of every transfer.
+        QDir().mkpath(VeskPersistentUtility::appLocalDataLocation());
         QDir().mkpath(QString::fromStdString(root));
         QDir().mkpath(QString::fromStdString(local));
         server = std::make_unique<zyrtest::SpawnedProgram>(
@@ -65,15 +69,22 @@ protected:
         site.setProtocol(VeskEPServerConfiguration::PROTOCOL_TCP_);
         site.setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PW_);
         site.setEncryptionSpec(VeskEPServerConfiguration::ESPEC_ENCRYPTED_);
-        config = std::make_unique<fs::KobZyrSessionConfiguration>();
+        fsys = openSession();
+        ASSERT_TRUE(fsys && fsys->client()->isConnected());
+    }
+
+    // A new session of its own engine, opened.
+    std::unique_ptr<fs::KobZyrFileSystem> openSession() {
+        configs.push_back(std::make_unique<fs::KobZyrSessionConfiguration>());
+        fs::KobZyrSessionConfiguration* config = configs.back().get();
         QString password = QStringLiteral("fs-pw-4a1b");
         QFile keyFile;
-        ASSERT_TRUE(config->load(*preferences, site, QStringLiteral("127.0.0.1"), QString(), password, keyFile));
+        if (!config->load(*preferences, site, QStringLiteral("127.0.0.1"), QString(), password, keyFile)) return {};
         config->setIgnoreUnknownCa(true);
-        fsys = std::make_unique<fs::KobZyrFileSystem>(
-            zyrtpc::ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
-        fsys->open();
-        ASSERT_TRUE(fsys->client()->isConnected());
+        auto opened = std::make_unique<fs::KobZyrFileSystem>(
+            zyrtpc::ZyrTerminalProxyClient::createInstance(config, &listener, engine));
+        opened->open();
+        return opened;
     }
 
     void TearDown() override {
@@ -101,12 +112,15 @@ protected:
                   "find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum");
     }
 
+    fs::KobZyrSessionConfiguration* config() { return configs.front().get(); }
+
     zyrtest::TempDir dir;
     std::string root, local;
     std::unique_ptr<zyrtest::SpawnedProgram> server;
     std::unique_ptr<VeskPreferences> preferences{VeskPreferences::asEmpty(nullptr)};
     VeskEPServerConfiguration site;
-    std::unique_ptr<fs::KobZyrSessionConfiguration> config;
+    std::string engine;
+    std::vector<std::unique_ptr<fs::KobZyrSessionConfiguration>> configs;
     AnsweringListener listener;
     std::unique_ptr<fs::KobZyrFileSystem> fsys;
 };

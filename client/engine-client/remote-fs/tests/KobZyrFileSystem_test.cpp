@@ -75,7 +75,9 @@ TEST_F(RemoteFileSystem, AListingOfAHostileTreeIsWhatLsAndFindSayOfIt) {
         EXPECT_EQ(std::to_string(f->links()), want[1]);
         EXPECT_EQ(f->owner().toStdString(), want[2]);
         EXPECT_EQ(f->group().toStdString(), want[3]);
-        if (f->type() != u'c' && f->type() != u'b') EXPECT_EQ(std::to_string(f->size()), want[4]);
+        if (f->type() != u'c' && f->type() != u'b') {
+            EXPECT_EQ(std::to_string(f->size()), want[4]);
+        }
         const std::string when = f->lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
         EXPECT_EQ(when + "." + QString::number(f->nanoseconds()).rightJustified(9, u'0').toStdString(),
                   want[5].substr(0, 29));

@@ -104,6 +104,9 @@ TEST(KobZyrRemoteFile, WindowsLinesAndTheOwnerColumn) {
     junction.setText("2026/12/28  15:52    <junction>     Link [C:\\target]", true, false, false, QString(), &none);
     EXPECT_TRUE(junction.isDirectory());
     EXPECT_EQ(junction.fileNameBytes(), "Link");
+    KobZyrRemoteFile bytes;
+    bytes.setText("2026/12/28  15:52                 2 bad\352name", true, false, false, QString(), &none);
+    EXPECT_EQ(bytes.fileNameBytes(), "bad\352name");
     KobZyrRemoteFile bad;
     bad.setText("2026-12-28  15:52    <DIR>   x", true);
     EXPECT_TRUE(bad.hasErrorMessage());

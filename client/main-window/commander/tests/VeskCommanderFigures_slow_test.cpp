@@ -2,15 +2,62 @@
 // listed into the remote pane and sorted by every column, while a timer on
 // the GUI thread measures how late the event loop answers.
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "client/main-window/commander/tests/CommanderTesting.h"
 
 namespace commander_figures_test {
 
 using namespace kobtest;
+
+// The CPU time (user and system) a process has used, in clock ticks.
+long long cpuTicks(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')');
+    if (end == std::string::npos) return 0;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoll(field);
+        if (i == 15) stime = std::stoll(field);
+    }
+    return utime + stime;
+}
+
+TEST_F(Commander, AnIdleConnectedSessionUsesUnderOnePercentOfACore) {
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    const std::string engine = std::to_string(session->session()->enginePid());
+    QTest::qWait(500);
+    const long long clientBefore = cpuTicks("self"), engineBefore = cpuTicks(engine);
+    const long long before = clientBefore + engineBefore;
+    QElapsedTimer idle;
+    idle.start();
+    // A plain event loop, as the program idles (qWait would wake every few
+    // milliseconds).
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const long long used = cpuTicks("self") + cpuTicks(engine) - before;
+    const double percent = 100.0 * static_cast<double>(used) / static_cast<double>(::sysconf(_SC_CLK_TCK)) /
+                           (static_cast<double>(idle.elapsed()) / 1000.0);
+    std::printf(
+        "figures: idle connected session, client and engine together %.2f%% of a core (ticks: client %lld, "
+        "engine %lld over %lld ms)\n",
+        percent, cpuTicks("self") - clientBefore, cpuTicks(engine) - engineBefore,
+        static_cast<long long>(idle.elapsed()));
+    EXPECT_LT(percent, 1.0);
+}
 
 // Fires every 10 ms and keeps the largest lateness seen.
 class LatencyProbe {

@@ -143,4 +143,20 @@ TEST_F(Commander, ThePlaceholderTabNeverStaysCurrent) {
     EXPECT_EQ(window->tabWidget()->currentWidget(), session);
 }
 
+TEST_F(Commander, TheSiteManagerAndTheLoginWindowConnectThroughTheInvokableDoConnect) {
+    // The login window's password wins over the site's and is cleared.
+    VeskEPServerConfiguration* site = newSite();
+    site->setPassword(QStringLiteral("not-this-one"));
+    QWidget login;
+    login.setProperty("password", QStringLiteral("cmdr-pw-77c2"));
+    VeskSessionWidget* opened = nullptr;
+    QObject::connect(window.get(), &VeskCommanderWindow::sessionOpened, [&](VeskSessionWidget* w) { opened = w; });
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "doConnect", Q_ARG(VeskEPServerConfiguration*, site),
+                                          Q_ARG(QWidget*, &login)));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(login.property("password").isValid());
+    EXPECT_TRUE(waitListed(opened));
+    EXPECT_EQ(opened->title(), QStringLiteral("test server"));
+}
+
 }  // namespace commander_test

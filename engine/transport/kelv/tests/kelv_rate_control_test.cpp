@@ -258,6 +258,12 @@ TEST(KelvPeak, ReceivedPeakRateRunsOnArrivalTimes) {
     EXPECT_LE(singles.back().peak, 100u);
 }
 
+uint64_t realtimeMicros() {
+    timespec real;
+    ::clock_gettime(CLOCK_REALTIME, &real);
+    return static_cast<uint64_t>(real.tv_sec) * kSecond + static_cast<uint64_t>(real.tv_nsec) / 1000;
+}
+
 TEST(KelvPeak, DatagramsReadTogetherKeepTheirArrivalTimes) {
     const int rx = ::socket(AF_INET, SOCK_DGRAM, 0);
     const int tx = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -267,6 +273,33 @@ TEST(KelvPeak, DatagramsReadTogetherKeepTheirArrivalTimes) {
     ASSERT_EQ(::bind(rx, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
     socklen_t len = sizeof(a);
     ::getsockname(rx, reinterpret_cast<sockaddr*>(&a), &len);
+    // Connected to the sender, the receiving socket takes no stray datagram
+    // that another test on this machine sends to a port it has just left.
+    sockaddr_in from = KelvFeed::address("127.0.0.1", 0);
+    ASSERT_EQ(::bind(tx, reinterpret_cast<sockaddr*>(&from), sizeof(from)), 0);
+    len = sizeof(from);
+    ::getsockname(tx, reinterpret_cast<sockaddr*>(&from), &len);
+    ASSERT_EQ(::connect(rx, reinterpret_cast<sockaddr*>(&from), sizeof(from)), 0);
+    // The kernel turns receive timestamps on a moment after the first socket
+    // asks for them: until then a datagram is stamped when it is read, not
+    // when it arrived. Probes show when arrivals are stamped.
+    bool stamping = false;
+    for (int probe = 0; probe < 200 && !stamping; ++probe) {
+        ::sendto(tx, "p", 1, 0, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        ::usleep(5000);
+        char byte;
+        iovec one = {&byte, 1};
+        alignas(cmsghdr) char stampControl[128];
+        msghdr probeMsg{};
+        probeMsg.msg_iov = &one;
+        probeMsg.msg_iovlen = 1;
+        probeMsg.msg_control = stampControl;
+        probeMsg.msg_controllen = sizeof(stampControl);
+        if (::recvmsg(rx, &probeMsg, MSG_DONTWAIT) != 1) continue;
+        const uint64_t now = kelv_clock_usec();
+        stamping = kelv_datagram_arrival(&probeMsg, now, realtimeMicros()) + 4000u <= now;
+    }
+    ASSERT_TRUE(stamping) << "the kernel never stamped a datagram on arrival";
     for (int i = 0; i < 2; ++i) {
         if (i) ::usleep(20000);
         ::sendto(tx, "x", 1, 0, reinterpret_cast<sockaddr*>(&a), sizeof(a));
@@ -284,9 +317,7 @@ TEST(KelvPeak, DatagramsReadTogetherKeepTheirArrivalTimes) {
         msgs[i].msg_hdr.msg_controllen = sizeof(control[i]);
     }
     ASSERT_EQ(::recvmmsg(rx, msgs, 2, MSG_DONTWAIT, nullptr), 2);
-    timespec real;
-    ::clock_gettime(CLOCK_REALTIME, &real);
-    const uint64_t realtime = static_cast<uint64_t>(real.tv_sec) * kSecond + static_cast<uint64_t>(real.tv_nsec) / 1000;
+    const uint64_t realtime = realtimeMicros();
     const uint64_t now = kelv_clock_usec();
     const uint64_t first = kelv_datagram_arrival(&msgs[0].msg_hdr, now, realtime);
     const uint64_t second = kelv_datagram_arrival(&msgs[1].msg_hdr, now, realtime);

@@ -1,0 +1,105 @@
+#include "client/sites-and-keys/widgets/keys/VeskEPRegisteredKeysListModel.h"
+
+#include <QIcon>
+#include <vector>
+
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/sites-and-keys/VeskEPKey.h"
+
+VeskEPRegisteredKeysListModel::VeskEPRegisteredKeysListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+QModelIndex VeskEPRegisteredKeysListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!hasIndex(row, column, parent)) return QModelIndex();
+    VeskEPKey* key = keys_.at(row);
+    return key == nullptr ? QModelIndex() : createIndex(row, column, key);
+}
+
+QModelIndex VeskEPRegisteredKeysListModel::parent(const QModelIndex&) const {
+    return QModelIndex();
+}
+
+int VeskEPRegisteredKeysListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(keys_.size());
+}
+
+int VeskEPRegisteredKeysListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant VeskEPRegisteredKeysListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= keys_.size() || index.column() >= 3) return QVariant();
+    const VeskEPKey* key = keys_.at(index.row());
+    if (key == nullptr) return QVariant();
+    switch (role) {
+        case Qt::TextAlignmentRole:
+            return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::DecorationRole:
+            if (index.column() != 0) return QVariant();
+            return QIcon(key->keyDataEncrypted() ? QStringLiteral(":icons/KeyLocked.svg")
+                                                 : QStringLiteral(":icons/Key.svg"));
+        case Qt::DisplayRole:
+            switch (index.column()) {
+                case 0:
+                    emit rowHeightUpdateRequested(index);
+                    return key->name();
+                case 1:
+                    return key->algorithmNameAsDisplay() + QLatin1Char(' ') + key->keyStrengthOptionAsDisplay();
+                default:
+                    return key->publicKeyComment();
+            }
+        default:
+            return QVariant();
+    }
+}
+
+QVariant VeskEPRegisteredKeysListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole) return QVariant();
+    if (orientation == Qt::Vertical) return section + 1;
+    switch (section) {
+        case 0:
+            return tr("Name");
+        case 1:
+            return tr("Type");
+        case 2:
+            return tr("Comment");
+        default:
+            return QVariant();
+    }
+}
+
+bool VeskEPRegisteredKeysListModel::load() {
+    std::vector<VeskEPKey*> loaded;
+    const bool ok = VeskPersistentUtility::loadKeys(loaded, this);
+    if (loaded.empty()) return ok;
+    beginInsertRows(QModelIndex(), int(keys_.size()), int(keys_.size() + loaded.size()) - 1);
+    for (VeskEPKey* key : loaded) keys_.append(key);
+    endInsertRows();
+    return ok;
+}
+
+bool VeskEPRegisteredKeysListModel::save() const {
+    return VeskPersistentUtility::saveKeys(std::vector<VeskEPKey*>(keys_.begin(), keys_.end()));
+}
+
+void VeskEPRegisteredKeysListModel::addItem(const QModelIndex& parent, VeskEPKey* key) {
+    if (key == nullptr) return;
+    key->setParent(this);
+    const int row = int(keys_.size());
+    beginInsertRows(parent, row, row);
+    keys_.append(key);
+    endInsertRows();
+}
+
+void VeskEPRegisteredKeysListModel::updateItem(const QModelIndex& index) {
+    emit dataChanged(index, index, {});
+}
+
+void VeskEPRegisteredKeysListModel::deleteItem(const QModelIndex& parent, const QModelIndex& index) {
+    if (!index.isValid()) return;
+    auto* key = static_cast<VeskEPKey*>(index.internalPointer());
+    beginRemoveRows(parent, index.row(), index.row());
+    keys_.removeOne(key);
+    endRemoveRows();
+    if (key != nullptr && key->parent() == this) key->deleteLater();
+}

@@ -1,0 +1,711 @@
+// The key manager and its dialogs, driven by Qt Test's events on the
+// offscreen platform: generate, import, copy, export, edit and delete, each
+// window saved as a screenshot. Keys to import come from ssh-keygen and
+// puttygen; the derivations they need run while the window keeps answering.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "client/shell/VeskClientLog.h"
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/widgets/VeskLineEdit.h"
+#include "client/shell/widgets/VeskTextEdit.h"
+#include "client/shell/widgets/VeskWidgetUtility.h"
+#include "client/sites-and-keys/VeskEPKey.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "client/sites-and-keys/keys/VeskPrivateKey.h"
+#include "client/sites-and-keys/keys/VeskPublicKey.h"
+#include "client/sites-and-keys/keys/tests/KeyTools.h"
+#include "client/sites-and-keys/widgets/VeskEPServerConfigurationDialog.h"
+#include "client/sites-and-keys/widgets/VeskServerConfigurationBaseWidget.h"
+#include "client/sites-and-keys/widgets/keys/VeskEPKeyManagementDialog.h"
+#include "client/sites-and-keys/widgets/keys/VeskEPKeyStoreDialog.h"
+#include "client/sites-and-keys/widgets/keys/VeskEPRegisteredKeysListModel.h"
+#include "client/sites-and-keys/widgets/keys/VeskEPRegisteredKeysListView.h"
+#include "client/sites-and-keys/widgets/keys/VeskKeyPassphraseInputDialog.h"
+#include "client/sites-and-keys/widgets/keys/tests/KeyWindows.h"
+
+namespace {
+
+using keytools::run;
+using keywindows::screenshot;
+using keywindows::whenModal;
+
+const QString TODAY = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+
+std::vector<VeskEPKey*> storedKeys() {
+    std::vector<VeskEPKey*> keys;
+    VeskPersistentUtility::loadKeys(keys, nullptr);
+    return keys;
+}
+
+void freeKeys(std::vector<VeskEPKey*>& keys) {
+    for (VeskEPKey* k : keys) delete k;
+    keys.clear();
+}
+
+// Every character of a text that shared the wiped buffer reads zero.
+bool allZero(const QString& text) {
+    for (QChar c : text) {
+        if (c != QChar(0)) return false;
+    }
+    return true;
+}
+
+// The end of an edit, as leaving the field ends it (Return would press the
+// dialog's default button).
+void leave(QLineEdit* edit) {
+    emit edit->editingFinished();
+}
+
+// Chooses path in a file dialog (QFileDialog's own accept is protected).
+void answer(QFileDialog* files, const QString& path) {
+    files->selectFile(path);
+    static_cast<QDialog*>(files)->accept();
+}
+
+void clickRow(VeskEPRegisteredKeysListView* view, int row) {
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+// The longest gap between the ticks of a 5 ms timer of the GUI thread while
+// busy() holds: how long an event for a window waits at most.
+class GapMeter {
+public:
+    explicit GapMeter(std::function<bool()> busy) {
+        QObject::connect(&tick_, &QTimer::timeout, [this, busy] {
+            const qint64 now = clock_.elapsed();
+            if (busy()) {
+                if (last_ >= 0) longest_ = std::max(longest_, now - last_);
+                ++ticks_;
+            }
+            last_ = now;
+        });
+        clock_.start();
+        tick_.start(5);
+    }
+    void check(const QString& what) {
+        tick_.stop();
+        EXPECT_GT(ticks_, 5) << what.toStdString() << " was too quick to show anything";
+        EXPECT_LT(longest_, 50) << what.toStdString();
+        std::cout << "[ figure ] longest gap of the window's event loop during the " << what.toStdString() << ": "
+                  << longest_ << " ms over " << ticks_ << " ticks\n";
+    }
+
+private:
+    QTimer tick_;
+    QElapsedTimer clock_;
+    qint64 last_ = -1;
+    qint64 longest_ = 0;
+    qint64 ticks_ = 0;
+};
+
+class VeskKeyWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(VeskPersistentUtility::saveKeys({}));
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override { QApplication::clipboard()->clear(); }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A stored record of an ssh-keygen Ed25519 key.
+    VeskEPKey storeOne() {
+        const QString file = path("stored");
+        EXPECT_EQ(run({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "stored", "-f", file}).status, 0);
+        const QByteArray text = keytools::readAll(file);
+        std::unique_ptr<VeskPrivateKey> key(VeskPrivateKey::load(text, nullptr, nullptr, nullptr));
+        EXPECT_NE(key, nullptr);
+        std::unique_ptr<VeskPublicKey> pub(key ? key->publicKey() : nullptr);
+        VeskEPKey record(QStringLiteral("{4d1c0a52-8f0e-4d55-9a43-1b5b1d7e9a10}"), QStringLiteral("stored key"),
+                         QStringLiteral("eddsa"), QStringLiteral("255"), QStringLiteral("stored"),
+                         QString::fromUtf8(text), pub ? pub->dumpAsRFC4253("stored") : QString(),
+                         VeskPrivateKey::OPENSSH_BEGIN_LINE_, false, nullptr);
+        EXPECT_TRUE(VeskPersistentUtility::saveKeys({&record}));
+        return VeskEPKey(record.id(), record.name(), record.algorithmName(), record.keyStrengthOption(),
+                         record.publicKeyComment(), record.keyData(), record.rfc4253KeyData(), record.formatSignature(),
+                         false, nullptr);
+    }
+
+    // Imports file through the key manager: the file dialog answered with
+    // it, the passphrase dialog (when it shows) with passphrase or
+    // cancelled (a null passphrase); answers the title of the message box
+    // that ends the import.
+    QString import(VeskEPKeyStoreDialog& manager, const QString& file, const QString& passphrase,
+                   const QString& shot = QString()) {
+        QString title;
+        whenModal<QFileDialog>([&, file, passphrase, shot](QFileDialog* files) {
+            if (!passphrase.isNull() || VeskPrivateKey::isEncryptedText(keytools::readAll(file))) {
+                whenModal<VeskKeyPassphraseInputDialog>([passphrase, shot](VeskKeyPassphraseInputDialog* ask) {
+                    if (passphrase.isNull()) {
+                        QTest::mouseClick(ask->findChildren<QPushButton*>().back(), Qt::LeftButton);
+                        return;
+                    }
+                    QTest::keyClicks(ask->passphraseEdit(), passphrase);
+                    if (!shot.isEmpty()) screenshot(ask, shot);
+                    QTest::mouseClick(ask->findChildren<QPushButton*>().front(), Qt::LeftButton);
+                });
+            }
+            whenModal<QMessageBox>([&title](QMessageBox* box) {
+                title = box->windowTitle();
+                box->accept();
+            });
+            answer(files, file);
+        });
+        QTest::mouseClick(manager.importButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 120000));
+        return title;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(VeskKeyWindows, AnEmptyManagerShowsTheHeadersAndNoKeyActions) {
+    VeskEPKeyStoreDialog manager;
+    manager.setWindowTitle("Private Key Manager");
+    EXPECT_EQ(manager.model()->rowCount(), 0);
+    QStringList headers;
+    for (int i = 0; i < 3; ++i) headers << manager.model()->headerData(i, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, QStringList({"Name", "Type", "Comment"}));
+    EXPECT_EQ(manager.keyInfoLabel()->text(), "- / -");
+    for (QPushButton* b : {manager.copyButton(), manager.savePublicKeyButton(), manager.savePrivateKeyButton(),
+                           manager.editButton(), manager.deleteButton()}) {
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    }
+    screenshot(&manager, "manager-empty");
+}
+
+// Generation: the fields wait for a key; RSA sizes are 2048 (preselected),
+// 3072 and 4096; a passphrase makes an encrypted PKCS#8 text that our
+// reader opens with it, none a plain PKCS#1 one; the passphrase typed is
+// wiped when the dialog closes.
+TEST_F(VeskKeyWindows, GeneratesAKeyWithAndWithoutAPassphrase) {
+    struct Case {
+        QString passphrase;
+        bool encrypted;
+        QString beginLine;
+    };
+    for (const Case& c : {Case{"", false, VeskPrivateKey::PKCS1_RSA_BEGIN_LINE_},
+                          Case{"new words", true, VeskPrivateKey::PKCS8_ENCRYPTED_BEGIN_LINE_}}) {
+        SCOPED_TRACE(c.passphrase.toStdString());
+        ASSERT_TRUE(VeskPersistentUtility::saveKeys({}));
+        VeskEPKeyStoreDialog manager;
+        manager.show();
+        QString held;
+        bool checked = false;
+        whenModal<VeskEPKeyManagementDialog>([&](VeskEPKeyManagementDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Generate Private Key");
+            EXPECT_FALSE(dialog->isEditMode());
+            QStringList sizes;
+            for (int i = 0; i < dialog->strengthCombo()->count(); ++i) {
+                sizes << dialog->strengthCombo()->itemText(i);
+            }
+            EXPECT_EQ(sizes, QStringList({"2048 bits", "3072 bits", "4096 bits"}));
+            EXPECT_EQ(dialog->strengthCombo()->currentData().toInt(), 2048);
+            EXPECT_FALSE(dialog->nameEdit()->isEnabled());
+            EXPECT_FALSE(dialog->passphraseEdit()->isEnabled());
+            EXPECT_FALSE(dialog->saveButton()->isEnabled());
+            if (c.encrypted) screenshot(dialog, "generation-start");
+
+            QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
+            EXPECT_TRUE(dialog->isBusy());
+            EXPECT_FALSE(dialog->generateButton()->isEnabled());
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 60000));
+            EXPECT_EQ(dialog->nameEdit()->text(), "rsa-key-" + TODAY);
+            EXPECT_EQ(dialog->commentEdit()->text(), "rsa-key-" + TODAY);
+            EXPECT_TRUE(dialog->publicKeyEdit()->toPlainText().startsWith("ssh-rsa "));
+            EXPECT_TRUE(dialog->saveButton()->isEnabled());
+            EXPECT_TRUE(dialog->saveButton()->isDefault());
+
+            // Emptying the name takes Save away until a name is back.
+            dialog->nameEdit()->clear();
+            leave(dialog->nameEdit());
+            EXPECT_FALSE(dialog->saveButton()->isEnabled());
+            QTest::keyClicks(dialog->nameEdit(), "made here");
+            leave(dialog->nameEdit());
+            EXPECT_TRUE(dialog->saveButton()->isEnabled());
+
+            if (c.encrypted) {
+                QTest::keyClicks(dialog->passphraseEdit(), c.passphrase);
+                dialog->passphraseEchoAction()->trigger();
+                EXPECT_EQ(dialog->passphraseEdit()->echoMode(), QLineEdit::Normal);
+                dialog->passphraseEchoAction()->trigger();
+                EXPECT_EQ(dialog->passphraseEdit()->echoMode(), QLineEdit::Password);
+                screenshot(dialog, "generation-generated");
+                held = dialog->passphraseEdit()->text();
+                EXPECT_EQ(held, c.passphrase);
+            }
+            // The size stored is the key's, not a choice made after it.
+            dialog->strengthCombo()->setCurrentIndex(dialog->strengthCombo()->findData(4096));
+            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+            checked = true;
+        });
+        QTest::mouseClick(manager.generateButton(), Qt::LeftButton);
+        ASSERT_TRUE(checked);
+        ASSERT_EQ(manager.model()->rowCount(), 1);
+        if (c.encrypted) EXPECT_TRUE(allZero(held)) << "the typed passphrase outlived the dialog";
+
+        std::vector<VeskEPKey*> stored = storedKeys();
+        ASSERT_EQ(stored.size(), 1u);
+        const VeskEPKey* record = stored.front();
+        EXPECT_EQ(record->name(), "made here");
+        EXPECT_EQ(record->publicKeyComment(), "rsa-key-" + TODAY);
+        EXPECT_EQ(record->algorithmName(), "rsa");
+        EXPECT_EQ(record->keyStrengthOption(), "2048");
+        EXPECT_EQ(record->keyDataEncrypted(), c.encrypted);
+        EXPECT_EQ(record->formatSignature(), c.beginLine);
+        EXPECT_TRUE(record->keyData().startsWith(c.beginLine));
+        EXPECT_TRUE(QUuid::fromString(record->id()).isNull() == false);
+        const QByteArray pass = c.passphrase.toUtf8();
+        std::unique_ptr<VeskPrivateKey> back(
+            VeskPrivateKey::load(record->keyData(), c.encrypted ? pass.constData() : nullptr, nullptr, nullptr));
+        ASSERT_NE(back, nullptr);
+        std::unique_ptr<VeskPublicKey> pub(back->publicKey());
+        EXPECT_EQ(pub->dumpAsRFC4253("rsa-key-" + TODAY), record->rfc4253KeyData());
+        if (c.encrypted) {
+            EXPECT_EQ(VeskPrivateKey::load(record->keyData(), "wrong", nullptr, nullptr), nullptr);
+        }
+        freeKeys(stored);
+    }
+}
+
+TEST_F(VeskKeyWindows, CancelledGenerationStoresNothing) {
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    whenModal<VeskEPKeyManagementDialog>([](VeskEPKeyManagementDialog* dialog) {
+        QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(manager.generateButton(), Qt::LeftButton);
+    EXPECT_EQ(manager.model()->rowCount(), 0);
+    std::vector<VeskEPKey*> stored = storedKeys();
+    EXPECT_TRUE(stored.empty());
+    freeKeys(stored);
+}
+
+// Imports of the tools' files: the record keeps the file's text and
+// marker, is encrypted exactly when a passphrase opened it, and carries the
+// tool's public key; a wrong passphrase, a cancelled question and a file
+// that is no key end in their messages and add nothing.
+TEST_F(VeskKeyWindows, ImportsKeysAndReportsEachFailure) {
+    for (const char* tool : {"ssh-keygen", "puttygen"}) {
+        if (!keytools::have(tool)) GTEST_SKIP() << tool << " is missing";
+    }
+    ASSERT_EQ(run({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", path("plain")}).status, 0);
+    ASSERT_EQ(run({"ssh-keygen", "-q", "-t", "ecdsa", "-b", "384", "-N", "pass words", "-f", path("ecdsa")}).status, 0);
+    keytools::write(path("pass"), "pass words\n");
+    ASSERT_EQ(
+        run({"puttygen", "-q", "-t", "rsa", "-b", "2048", "-o", path("putty.ppk"), "--new-passphrase", path("pass")})
+            .status,
+        0);
+    keytools::write(path("junk"), "not a key at all\n");
+
+    struct Case {
+        QString file;
+        QString passphrase;  // null: cancel the question
+        QString title;
+        QString family;
+        QString strength;  // empty: what our reader says
+        bool encrypted;
+        QString marker;
+        QString publicLine;  // the tool's line for the key
+    };
+    const QString putty = QString::fromUtf8(
+        run({"puttygen", path("putty.ppk"), "--old-passphrase", path("pass"), "-O", "public-openssh"}).out);
+    const QList<Case> cases = {
+        {"plain", QString(), "Imported", "eddsa", "", false, VeskPrivateKey::OPENSSH_BEGIN_LINE_,
+         QString::fromUtf8(keytools::readAll(path("plain.pub")))},
+        {"ecdsa", "pass words", "Imported", "ecdsa", "384", true, VeskPrivateKey::OPENSSH_BEGIN_LINE_,
+         QString::fromUtf8(keytools::readAll(path("ecdsa.pub")))},
+        {"putty.ppk", "pass words", "Imported", "rsa", "2048", true, VeskPrivateKey::PUTTY3_MARKER_, putty},
+        {"ecdsa", "wrong words", "Key decryption failed"},
+        {"putty.ppk", QString(), "Key load canceled"},
+        {"junk", QString(), "Key load error"},
+    };
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    int rows = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.file + " " + c.title).toStdString());
+        const QString shot = c.file == "ecdsa" && c.title == "Imported" ? "passphrase" : QString();
+        EXPECT_EQ(import(manager, path(c.file), c.passphrase, shot), c.title);
+        if (c.title != "Imported") {
+            EXPECT_EQ(manager.model()->rowCount(), rows);
+            continue;
+        }
+        ASSERT_EQ(manager.model()->rowCount(), ++rows);
+        const VeskEPKey* record = manager.model()->keys().back();
+        const QString name = c.family + "-key-" + TODAY + "-imported";
+        EXPECT_EQ(record->name(), name);
+        EXPECT_EQ(record->publicKeyComment(), name);
+        EXPECT_EQ(record->algorithmName(), c.family);
+        std::unique_ptr<VeskPrivateKey> own(
+            VeskPrivateKey::load(keytools::readAll(path(c.file)), c.passphrase.toUtf8().constData(), nullptr, nullptr));
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(record->keyStrengthOption(), QString::number(own->strengthBits()));
+        if (!c.strength.isEmpty()) EXPECT_EQ(record->keyStrengthOption(), c.strength);
+        EXPECT_EQ(record->keyDataEncrypted(), c.encrypted);
+        EXPECT_EQ(record->formatSignature(), c.marker);
+        EXPECT_EQ(record->keyData().toUtf8(), keytools::readAll(path(c.file)));
+        EXPECT_EQ(keytools::typeAndBlob(record->rfc4253KeyData().toUtf8()),
+                  keytools::typeAndBlob(c.publicLine.toUtf8()));
+        EXPECT_TRUE(record->rfc4253KeyData().endsWith(" " + name));
+    }
+    // The repository reads each record back as it was made, encrypted or not.
+    std::vector<VeskEPKey*> stored = storedKeys();
+    ASSERT_EQ(stored.size(), size_t(rows));
+    for (int i = 0; i < rows; ++i) {
+        EXPECT_EQ(stored[i]->keyData(), manager.model()->keys()[i]->keyData());
+        EXPECT_EQ(stored[i]->keyDataEncrypted(), manager.model()->keys()[i]->keyDataEncrypted());
+    }
+    freeKeys(stored);
+    clickRow(manager.view(), 1);
+    EXPECT_TRUE(manager.keyInfoLabel()->text().endsWith(" Encrypted"));
+    screenshot(&manager, "manager-imported");
+}
+
+// The window's event loop answers within 50 ms while the import derives
+// the key of a 64-round bcrypt file and of a 256 MiB Argon2 file.
+TEST_F(VeskKeyWindows, TheManagerAnswersWhileAnImportDerivesItsKey) {
+    for (const char* tool : {"ssh-keygen", "puttygen"}) {
+        if (!keytools::have(tool)) GTEST_SKIP() << tool << " is missing";
+    }
+    ASSERT_EQ(run({"ssh-keygen", "-q", "-t", "ed25519", "-a", "64", "-N", "slow words", "-f", path("bcrypt")}).status,
+              0);
+    keytools::write(path("pass"), "slow words\n");
+    ASSERT_EQ(run({"puttygen", "-q", "-t", "ed25519", "-o", path("argon"), "--ppk-param", "memory=262144,passes=1",
+                   "--new-passphrase", path("pass")})
+                  .status,
+              0);
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    for (const QString file : {"bcrypt", "argon"}) {
+        SCOPED_TRACE(file.toStdString());
+        GapMeter meter([&manager] { return manager.isImporting(); });
+        EXPECT_EQ(import(manager, path(file), "slow words"), "Imported");
+        meter.check(file + " import");
+    }
+}
+
+// A manager closed while its import still derives the key goes away at
+// once; the load's end finds no window and adds nothing.
+TEST_F(VeskKeyWindows, AManagerClosedDuringAnImportAddsNothing) {
+    if (!keytools::have("puttygen")) GTEST_SKIP() << "puttygen is missing";
+    keytools::write(path("pass"), "slow words\n");
+    ASSERT_EQ(run({"puttygen", "-q", "-t", "ed25519", "-o", path("argon"), "--ppk-param", "memory=262144,passes=2",
+                   "--new-passphrase", path("pass")})
+                  .status,
+              0);
+    auto manager = std::make_unique<VeskEPKeyStoreDialog>();
+    manager->show();
+    whenModal<QFileDialog>([this](QFileDialog* files) {
+        whenModal<VeskKeyPassphraseInputDialog>([](VeskKeyPassphraseInputDialog* ask) {
+            QTest::keyClicks(ask->passphraseEdit(), "slow words");
+            QTest::mouseClick(ask->findChildren<QPushButton*>().front(), Qt::LeftButton);
+        });
+        answer(files, path("argon"));
+    });
+    QTest::mouseClick(manager->importButton(), Qt::LeftButton);
+    ASSERT_TRUE(manager->isImporting());
+    EXPECT_FALSE(manager->importButton()->isEnabled());
+    manager.reset();
+    QTest::qWait(1500);
+    std::vector<VeskEPKey*> stored = storedKeys();
+    EXPECT_TRUE(stored.empty());
+    freeKeys(stored);
+}
+
+// Generation of a 4096-bit key and its encrypted writing (PBKDF2) leave the
+// window's event loop answering too.
+TEST_F(VeskKeyWindows, TheGenerationDialogAnswersWhileItGeneratesAndEncrypts) {
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    whenModal<VeskEPKeyManagementDialog>([](VeskEPKeyManagementDialog* dialog) {
+        dialog->strengthCombo()->setCurrentIndex(dialog->strengthCombo()->findData(4096));
+        {
+            GapMeter meter([dialog] { return dialog->isBusy(); });
+            QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 120000));
+            meter.check("4096-bit generation");
+        }
+        QTest::keyClicks(dialog->passphraseEdit(), "long words");
+        GapMeter meter([dialog] { return dialog->isBusy(); });
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 120000));
+        meter.check("encrypted writing");
+    });
+    QTest::mouseClick(manager.generateButton(), Qt::LeftButton);
+    ASSERT_EQ(manager.model()->rowCount(), 1);
+    EXPECT_EQ(manager.model()->keys().front()->keyStrengthOption(), "4096");
+    EXPECT_TRUE(manager.model()->keys().front()->keyDataEncrypted());
+}
+
+// Copy, export of both halves, edit and delete of a stored key.
+TEST_F(VeskKeyWindows, CopiesExportsEditsAndDeletesAStoredKey) {
+    if (!keytools::have("ssh-keygen")) GTEST_SKIP() << "ssh-keygen is missing";
+    const VeskEPKey stored = storeOne();
+    VeskEPKeyStoreDialog manager;
+    manager.setWindowTitle("Private Key Manager");
+    manager.show();
+    ASSERT_EQ(manager.model()->rowCount(), 1);
+    clickRow(manager.view(), 0);
+    EXPECT_EQ(manager.keyInfoLabel()->text(),
+              "stored key / " + stored.algorithmNameAsDisplay() + " " + stored.keyStrengthOptionAsDisplay());
+    EXPECT_EQ(manager.publicKeyEdit()->toPlainText(), stored.rfc4253KeyData());
+    EXPECT_TRUE(manager.deleteButton()->isEnabled());
+    // Down on the last row keeps it and shows it again.
+    manager.keyInfoLabel()->setText("- / -");
+    QTest::keyClick(manager.view(), Qt::Key_Down);
+    EXPECT_TRUE(manager.keyInfoLabel()->text().startsWith("stored key / "));
+    screenshot(&manager, "manager-key");
+
+    // Copy.
+    QString confirmation;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        confirmation = box->text();
+        box->accept();
+    });
+    QTest::mouseClick(manager.copyButton(), Qt::LeftButton);
+    EXPECT_EQ(confirmation, "The public key was copied into the clipboard.");
+    EXPECT_EQ(QApplication::clipboard()->text(), stored.rfc4253KeyData());
+
+    // Export: the public line without a line end; the private text as
+    // stored, for the owner only.
+    struct Export {
+        QPushButton* button;
+        QString file;
+        QString caption;
+        QByteArray bytes;
+        bool ownerOnly;
+    };
+    for (const Export& e : {Export{manager.savePublicKeyButton(), path("out/public"), "Choose file to save public key",
+                                   stored.rfc4253KeyData().toUtf8(), false},
+                            Export{manager.savePrivateKeyButton(), path("out/private"),
+                                   "Choose file to save private key", stored.keyData().toUtf8(), true}}) {
+        SCOPED_TRACE(e.file.toStdString());
+        QDir().mkpath(path("out"));
+        QString caption;
+        QString title;
+        whenModal<QFileDialog>([&](QFileDialog* files) {
+            caption = files->windowTitle();
+            whenModal<QMessageBox>([&](QMessageBox* box) {
+                title = box->windowTitle();
+                box->accept();
+            });
+            answer(files, e.file);
+        });
+        QTest::mouseClick(e.button, Qt::LeftButton);
+        EXPECT_EQ(caption, e.caption);
+        EXPECT_EQ(title, "Exported");
+        EXPECT_EQ(keytools::readAll(e.file), e.bytes);
+        if (e.ownerOnly) {
+            const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                    QFileDevice::WriteOther | QFileDevice::ExeOther;
+            EXPECT_EQ(QFileInfo(e.file).permissions() & others, QFileDevice::Permissions());
+            EXPECT_TRUE(QFileInfo(e.file).permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+    }
+    EXPECT_FALSE(keytools::readAll(path("out/public")).endsWith('\n'));
+
+    // Edit: Cancel after a change keeps the record; Save changes the name,
+    // the comment and the public line's last word, nothing else.
+    whenModal<VeskEPKeyManagementDialog>([](VeskEPKeyManagementDialog* dialog) {
+        EXPECT_TRUE(dialog->isEditMode());
+        EXPECT_EQ(dialog->passphraseEdit(), nullptr);
+        EXPECT_TRUE(dialog->saveButton()->isEnabled());
+        dialog->nameEdit()->setText("changed");
+        leave(dialog->nameEdit());
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(manager.editButton(), Qt::LeftButton);
+    EXPECT_EQ(manager.model()->keys().front()->name(), "stored key");
+
+    whenModal<VeskEPKeyManagementDialog>([](VeskEPKeyManagementDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Edit Key Information");
+        screenshot(dialog, "information-edit");
+        dialog->nameEdit()->setText("renamed");
+        leave(dialog->nameEdit());
+        dialog->commentEdit()->setText("new-comment");
+        leave(dialog->commentEdit());
+        EXPECT_TRUE(dialog->publicKeyEdit()->toPlainText().endsWith(" new-comment"));
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(manager.editButton(), Qt::LeftButton);
+    {
+        std::vector<VeskEPKey*> keys = storedKeys();
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(keys[0]->name(), "renamed");
+        EXPECT_EQ(keys[0]->publicKeyComment(), "new-comment");
+        EXPECT_EQ(keytools::typeAndBlob(keys[0]->rfc4253KeyData().toUtf8()),
+                  keytools::typeAndBlob(stored.rfc4253KeyData().toUtf8()));
+        EXPECT_TRUE(keys[0]->rfc4253KeyData().endsWith(" new-comment"));
+        EXPECT_EQ(keys[0]->keyData(), stored.keyData());
+        EXPECT_EQ(keys[0]->formatSignature(), stored.formatSignature());
+        EXPECT_EQ(keys[0]->algorithmName(), stored.algorithmName());
+        EXPECT_EQ(keys[0]->keyStrengthOption(), stored.keyStrengthOption());
+        freeKeys(keys);
+    }
+    EXPECT_TRUE(manager.keyInfoLabel()->text().startsWith("renamed / "));
+
+    // Delete: Cancel keeps the key and what is shown; OK removes it.
+    for (QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
+        QString question;
+        whenModal<QMessageBox>([&, answer](QMessageBox* box) {
+            question = box->text();
+            QTest::mouseClick(box->button(answer), Qt::LeftButton);
+        });
+        QTest::mouseClick(manager.deleteButton(), Qt::LeftButton);
+        EXPECT_EQ(question, "Do you want to delete the private key ?\nrenamed");
+        std::vector<VeskEPKey*> keys = storedKeys();
+        EXPECT_EQ(keys.size(), answer == QMessageBox::Ok ? 0u : 1u);
+        EXPECT_EQ(manager.model()->rowCount(), answer == QMessageBox::Ok ? 0 : 1);
+        EXPECT_EQ(manager.keyInfoLabel()->text().startsWith("renamed / "), answer != QMessageBox::Ok);
+        freeKeys(keys);
+    }
+    EXPECT_FALSE(manager.deleteButton()->isEnabled());
+}
+
+// Neither a passphrase typed in the key windows nor a key text reaches the
+// client log, with debug lines on.
+TEST_F(VeskKeyWindows, NoPassphraseOrKeyTextReachesTheClientLog) {
+    if (!keytools::have("ssh-keygen")) GTEST_SKIP() << "ssh-keygen is missing";
+    const QString generated = "Sentinel-Generated-5e1b";
+    const QString imported = "Sentinel-Imported-a93c";
+    ASSERT_EQ(run({"ssh-keygen", "-q", "-t", "ed25519", "-N", imported, "-f", path("secret")}).status, 0);
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+    setupClientLog(VeskClientLogSettings{});
+
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    whenModal<VeskEPKeyManagementDialog>([&generated](VeskEPKeyManagementDialog* dialog) {
+        QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 60000));
+        QTest::keyClicks(dialog->passphraseEdit(), generated);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 60000));
+    });
+    QTest::mouseClick(manager.generateButton(), Qt::LeftButton);
+    EXPECT_EQ(import(manager, path("secret"), imported), "Imported");
+    ASSERT_EQ(manager.model()->rowCount(), 2);
+
+    QFile file(QDir(VeskPersistentUtility::appLocalDataLocation()).filePath("Morvex Selune dialog.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray log = file.readAll();
+    EXPECT_TRUE(log.contains("kob::login::key_store_dlg::import_privkey file_dlg"));
+    QList<QByteArray> secrets = {generated.toUtf8(), imported.toUtf8()};
+    for (const VeskEPKey* key : manager.model()->keys()) secrets << key->keyData().toUtf8().split('\n').value(1);
+    for (const QByteArray& secret : secrets) {
+        ASSERT_GT(secret.size(), 16);
+        EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+        EXPECT_FALSE(log.contains(secret.right(8))) << secret.toStdString();
+    }
+}
+
+// The site editor's "Private Key Manager" runs the key manager; a key
+// generated there is offered by the editor at once.
+TEST_F(VeskKeyWindows, TheSiteEditorRunsTheKeyManagerAndOffersItsNewKey) {
+    VeskServerConfigurationBaseWidget::setPrivateKeyManagerRunner(
+        [](QWidget* parent) { VeskEPKeyStoreDialog::s_exec(parent); });
+    VeskEPServerConfigurationDialog editor(QModelIndex(), false, nullptr);
+    editor.show();
+    auto* method = editor.findChild<QComboBox*>("authMethod");
+    ASSERT_NE(method, nullptr);
+    method->setCurrentIndex(method->findData(VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_));
+    auto* keys = editor.findChild<QComboBox*>("privateKey");
+    ASSERT_NE(keys, nullptr);
+    const int before = keys->count();
+
+    QString title;
+    whenModal<VeskEPKeyStoreDialog>([&title](VeskEPKeyStoreDialog* manager) {
+        title = manager->windowTitle();
+        whenModal<VeskEPKeyManagementDialog>([](VeskEPKeyManagementDialog* dialog) {
+            QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 60000));
+            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 60000));
+        });
+        QTest::mouseClick(manager->generateButton(), Qt::LeftButton);
+        EXPECT_EQ(manager->model()->rowCount(), 1);
+        manager->close();
+    });
+    QTest::mouseClick(editor.findChild<QPushButton*>("keyManager"), Qt::LeftButton);
+    VeskServerConfigurationBaseWidget::setPrivateKeyManagerRunner({});
+    EXPECT_EQ(title, "Private Key Manager");
+    ASSERT_EQ(keys->count(), before + 1);
+    std::vector<VeskEPKey*> stored = storedKeys();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_GE(keys->findData(stored.front()->id()), 0);
+    freeKeys(stored);
+}
+
+// The passphrase question: OK only with text; the close button cancels;
+// the typed text is wiped once the dialog closes, and the answer is a
+// buffer of its own.
+TEST(VeskKeyPassphraseInputDialog, AnswersAndWipesWhatWasTyped) {
+    QString held;
+    whenModal<VeskKeyPassphraseInputDialog>([&held](VeskKeyPassphraseInputDialog* ask) {
+        QPushButton* ok = ask->findChildren<QPushButton*>().front();
+        EXPECT_FALSE(ok->isEnabled());
+        QTest::keyClicks(ask->passphraseEdit(), "p");
+        QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("ä"));
+        QApplication::sendEvent(ask->passphraseEdit(), &umlaut);
+        QTest::keyClicks(ask->passphraseEdit(), "sse");
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_TRUE(ok->isDefault());
+        held = ask->passphraseEdit()->text();
+        QTest::keyClick(ask->passphraseEdit(), Qt::Key_Return);
+    });
+    bool canceled = true;
+    const QString answer = VeskKeyPassphraseInputDialog::s_exec(canceled, nullptr);
+    EXPECT_FALSE(canceled);
+    EXPECT_EQ(answer, QString::fromUtf8("pässe"));
+    EXPECT_TRUE(allZero(held));
+
+    whenModal<VeskKeyPassphraseInputDialog>([&held](VeskKeyPassphraseInputDialog* ask) {
+        QTest::keyClicks(ask->passphraseEdit(), "typed");
+        held = ask->passphraseEdit()->text();
+        ask->close();
+    });
+    EXPECT_TRUE(VeskKeyPassphraseInputDialog::s_exec(canceled, nullptr).isNull());
+    EXPECT_TRUE(canceled);
+    EXPECT_TRUE(allZero(held));
+}
+
+// A passphrase shown with the eye action is still a secret: Control-K
+// removes it without putting it into the yank buffer.
+TEST(VeskKeyPassphraseInputDialog, AShownPassphraseNeverReachesTheYankBuffer) {
+    VeskWidgetUtility::saveCtrlKYanked(QStringLiteral("before"));
+    whenModal<VeskKeyPassphraseInputDialog>([](VeskKeyPassphraseInputDialog* ask) {
+        QTest::keyClicks(ask->passphraseEdit(), "sentinel-pp");
+        ask->passphraseEdit()->actions().front()->trigger();
+        EXPECT_EQ(ask->passphraseEdit()->echoMode(), QLineEdit::Normal);
+        ask->passphraseEdit()->setCursorPosition(0);
+        QTest::keyClick(ask->passphraseEdit(), Qt::Key_K, Qt::ControlModifier);
+        EXPECT_TRUE(ask->passphraseEdit()->text().isEmpty());
+        ask->reject();
+    });
+    bool canceled = false;
+    VeskKeyPassphraseInputDialog::s_exec(canceled, nullptr);
+    EXPECT_EQ(VeskWidgetUtility::loadCtrlKYanked(), "before");
+}
+
+}  // namespace
