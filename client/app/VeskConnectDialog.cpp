@@ -15,6 +15,7 @@
 #include "client/shell/widgets/VeskLineEdit.h"
 #include "client/shell/widgets/VeskMessageBox.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
+#include "client/sites-and-keys/widgets/keys/VeskSecretText.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ VeskConnectDialog::~VeskConnectDialog() {
     usernameWaiting_.store(false, std::memory_order_release);
     passphraseWaiting_.store(false, std::memory_order_release);
     knownHostWaiting_.store(false, std::memory_order_release);
-    inputLine_->wipe();
+    VeskSecretText::wipe(inputLine_);
     wipe(passphraseAnswer_);
     qDebug("kob::login::conn_dlg::destruct done.");
 }
@@ -261,7 +262,7 @@ void VeskConnectDialog::_onUsernameRequested(QString) {
     okButton_->show();
     okButton_->setEnabled(false);
     promptLabel_->setText(tr("Username:"));
-    inputLine_->wipe();
+    VeskSecretText::wipe(inputLine_);
     inputLine_->setEchoMode(QLineEdit::Normal);
     inputLine_->show();
     inputLine_->setFocus(Qt::OtherFocusReason);
@@ -272,7 +273,7 @@ void VeskConnectDialog::_onPassphraseRequested(QString, QString, QString promptM
     okButton_->show();
     okButton_->setEnabled(false);
     promptLabel_->setText(promptMessage.isEmpty() ? tr("Password:") : promptMessage);
-    inputLine_->wipe();
+    VeskSecretText::wipe(inputLine_);
     inputLine_->setEchoMode(QLineEdit::Password);
     if (echoToggle_ == nullptr) {
         echoToggle_ = inputLine_->addAction(QIcon(QStringLiteral(":icons/Eye.svg")), QLineEdit::TrailingPosition);
@@ -387,7 +388,7 @@ void VeskConnectDialog::_resetProgressWidgets() {
     okButton_->setEnabled(false);
     okButton_->hide();
     promptLabel_->clear();
-    inputLine_->wipe();
+    VeskSecretText::wipe(inputLine_);
     inputLine_->hide();
     _fit();
 }

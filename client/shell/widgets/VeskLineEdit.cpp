@@ -57,15 +57,6 @@ void VeskLineEdit::_onCtrlKPressed() {
     qDebug("kob::wdgt::ln_edit::on_ctrl_k_pressed done.");
 }
 
-void VeskLineEdit::wipe() {
-    const int length = int(text().size());
-    if (length > 0) setText(QString(length, QLatin1Char('\0')));
-    clear();
-    // The undo history keeps earlier texts: a new text without history.
-    setText(QString());
-    setModified(false);
-}
-
 void VeskLineEdit::_onCtrlHPressed() {
     qDebug("kob::wdgt::ln_edit::on_ctrl_h_pressed ...");
     backspace();

@@ -17,8 +17,6 @@ public:
     // never reaches the yank buffer, also while the secret is shown.
     void setSecret(bool secret) { secret_ = secret; }
     bool isSecret() const { return secret_; }
-    // Overwrites the text and the undo history, then empties the line.
-    void wipe();
 
 signals:
     void ctrlKPressed();
