@@ -26,7 +26,7 @@ void VeskLineEdit::keyPressEvent(QKeyEvent* event) {
 
 void VeskLineEdit::_onCtrlKPressed() {
     qDebug("kob::wdgt::ln_edit::on_ctrl_k_pressed ...");
-    const bool mayYank = echoMode() == QLineEdit::Normal;
+    const bool mayYank = echoMode() == QLineEdit::Normal && !secret_;
     if (selectionStart() >= 0) {
         if (mayYank) {
             VeskWidgetUtility::saveCtrlKYanked(selectedText());

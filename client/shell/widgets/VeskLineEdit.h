@@ -13,6 +13,11 @@ public:
     explicit VeskLineEdit(QWidget* parent = nullptr);
     explicit VeskLineEdit(const QString& contents, QWidget* parent = nullptr);
 
+    // A secret's line (a password or a passphrase): what Control-K removes
+    // never reaches the yank buffer, also while the secret is shown.
+    void setSecret(bool secret) { secret_ = secret; }
+    bool isSecret() const { return secret_; }
+
 signals:
     void ctrlKPressed();
     void ctrlHPressed();
@@ -28,4 +33,6 @@ private slots:
 
 private:
     void _connectEditingKeys();
+
+    bool secret_ = false;
 };

@@ -30,6 +30,8 @@ VeskKeyPassphraseInputDialog::VeskKeyPassphraseInputDialog(QWidget*, Qt::WindowF
     auto* row2 = new QHBoxLayout();
     passphraseEdit_ = new VeskLineEdit(this);
     passphraseEdit_->setEchoMode(QLineEdit::Password);
+    // Shown or not, the passphrase never reaches the yank buffer.
+    passphraseEdit_->setSecret(true);
     passphraseEdit_->setMinimumWidth(VeskWidgetUtility::pixelsForCharacters(20, passphraseEdit_));
     echoAction_ = passphraseEdit_->addAction(QIcon(QStringLiteral(":icons/Eye.svg")), QLineEdit::TrailingPosition);
     row2->addWidget(passphraseEdit_);

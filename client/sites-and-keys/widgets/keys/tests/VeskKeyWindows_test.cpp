@@ -26,6 +26,7 @@
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/widgets/VeskLineEdit.h"
 #include "client/shell/widgets/VeskTextEdit.h"
+#include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/sites-and-keys/VeskEPKey.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/keys/VeskPrivateKey.h"
@@ -687,6 +688,24 @@ TEST(VeskKeyPassphraseInputDialog, AnswersAndWipesWhatWasTyped) {
     EXPECT_TRUE(VeskKeyPassphraseInputDialog::s_exec(canceled, nullptr).isNull());
     EXPECT_TRUE(canceled);
     EXPECT_TRUE(allZero(held));
+}
+
+// A passphrase shown with the eye action is still a secret: Control-K
+// removes it without putting it into the yank buffer.
+TEST(VeskKeyPassphraseInputDialog, AShownPassphraseNeverReachesTheYankBuffer) {
+    VeskWidgetUtility::saveCtrlKYanked(QStringLiteral("before"));
+    whenModal<VeskKeyPassphraseInputDialog>([](VeskKeyPassphraseInputDialog* ask) {
+        QTest::keyClicks(ask->passphraseEdit(), "sentinel-pp");
+        ask->passphraseEdit()->actions().front()->trigger();
+        EXPECT_EQ(ask->passphraseEdit()->echoMode(), QLineEdit::Normal);
+        ask->passphraseEdit()->setCursorPosition(0);
+        QTest::keyClick(ask->passphraseEdit(), Qt::Key_K, Qt::ControlModifier);
+        EXPECT_TRUE(ask->passphraseEdit()->text().isEmpty());
+        ask->reject();
+    });
+    bool canceled = false;
+    VeskKeyPassphraseInputDialog::s_exec(canceled, nullptr);
+    EXPECT_EQ(VeskWidgetUtility::loadCtrlKYanked(), "before");
 }
 
 }  // namespace

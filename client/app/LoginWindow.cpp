@@ -1,0 +1,189 @@
+#include "client/app/LoginWindow.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <QIcon>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+#include "client/app/VeskConnectDialog.h"
+#include "client/app/VeskSystemTrayIcon.h"
+#include "client/main-window/commander/VeskCommanderWindow.h"
+#include "client/session/widgets/VeskSessionWidget.h"
+#include "client/shell/widgets/VeskWidgetUtility.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "client/sites-and-keys/VeskEPServerConfigurationTableModel.h"
+#include "client/sites-and-keys/widgets/VeskEPServerConfigurationsWidget.h"
+
+int LoginWindow::S_NUM_COMMANDERS = 0;
+
+LoginWindow::LoginWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("LoginWindow"));
+    setWindowTitle(QStringLiteral("%1 - Login Panel").arg(QStringLiteral("Morvex Selune dialog")));
+    setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("system-file-manager"), QIcon(QStringLiteral(":icons/Application.svg"))));
+    resize(400, 500);
+    setMaximumHeight(500);
+    setMaximumWidth(400);
+    _setupMenuBar();
+    setStatusBar(nullptr);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    sites_ = new VeskEPServerConfigurationsWidget(this, this, S_NUM_COMMANDERS);
+    sites_->setup();
+    connect(sites_, &VeskEPServerConfigurationsWidget::loginRequested, this, &LoginWindow::_login);
+    layout->addWidget(sites_);
+    setCentralWidget(central);
+
+    VeskSystemTrayIcon::bindLoginWindow(this);
+    connect(&timer_, &QTimer::timeout, this, &LoginWindow::_onTimeout);
+    timer_.start(1000);
+}
+
+LoginWindow::~LoginWindow() = default;
+
+int LoginWindow::pixelsForCharacters(int count, const QWidget* widget) {
+    return VeskWidgetUtility::pixelsForCharacters(count, widget);
+}
+
+void LoginWindow::_setupMenuBar() {
+    auto* bar = new QMenuBar(this);
+    auto add = [this](QMenu* menu, const QString& text, const char* icon) {
+        auto* action = new QAction(text, this);
+        if (icon != nullptr) action->setIcon(QIcon(QString::fromLatin1(icon)));
+        menu->addAction(action);
+        return action;
+    };
+    QMenu* sites = bar->addMenu(tr("Sites"));
+    add(sites, tr("New..."), ":icons/Add.svg");
+    add(sites, tr("Import..."), ":icons/Import.svg");
+    add(sites, tr("Export..."), ":icons/Export.svg");
+    QMenu* settings = bar->addMenu(tr("Settings"));
+    add(settings, tr("Private Key Manager..."), ":icons/Keys.svg");
+    settings->addSeparator();
+    add(settings, tr("Preferences..."), ":icons/Configuration.svg");
+    QMenu* help = bar->addMenu(tr("Help"));
+    add(help, tr("Application Diagnostic"), nullptr);
+    help->addSeparator();
+    add(help, tr("About..."), ":icons/Information.svg");
+    for (QMenu* menu : {sites, settings, help}) {
+        connect(menu, &QMenu::triggered, this, &LoginWindow::_menuActionOnTriggered);
+    }
+    setMenuBar(bar);
+}
+
+void LoginWindow::_menuActionOnTriggered(QAction* action) {
+    const QString text = action->text();
+    if (text == tr("New...")) {
+        sites_->newButtonOnPressed(this);
+    } else if (text == tr("Import...")) {
+        sites_->importButtonOnPressed(this);
+    } else if (text == tr("Export...")) {
+        sites_->exportButtonOnPressed(this);
+    }
+    // The key manager, the preferences, the diagnostic and the about box
+    // come with their own windows.
+}
+
+void LoginWindow::_login(QModelIndex index) {
+    const auto* site = static_cast<const VeskEPServerConfiguration*>(index.internalPointer());
+    auto* commander = new VeskCommanderWindow(nullptr);
+    ++S_NUM_COMMANDERS;
+    if (site == nullptr) {
+        delete commander;
+        return;
+    }
+    // Each connect of the window, also one started later from its site
+    // manager, is followed in a connect dialog, which answers the engine's
+    // questions and lives as long as its session.
+    auto pending = std::make_shared<QPointer<VeskConnectDialog>>();
+    commander->setListenerFactory([pending](QWidget*) {
+        auto dialog = std::make_unique<VeskConnectDialog>(nullptr);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        *pending = dialog.get();
+        return std::unique_ptr<zyrtpc::ZyrConnectListener>(std::move(dialog));
+    });
+    connect(commander, &VeskCommanderWindow::sessionOpened, this,
+            [this, commander, pending](VeskSessionWidget* widget) {
+                QPointer<VeskConnectDialog> dialog = *pending;
+                pending->clear();
+                if (dialog) {
+                    dialog->setWindowTitle(widget->title());
+                    dialog->open();
+                }
+                connect(widget, &VeskSessionWidget::connectFinished, this,
+                        [this, commander, dialog](VeskSessionWidget* session, bool connected, const QString& message) {
+                            // A connect the user cancelled does not open, even
+                            // when the engine got through meanwhile.
+                            if (dialog && dialog->wasCanceled()) connected = false;
+                            if (dialog) {
+                                dialog->refuseQuestions();
+                                if (connected) {
+                                    dialog->accept();
+                                } else {
+                                    dialog->failWith(message);
+                                }
+                            }
+                            if (connected) {
+                                commander->show();
+                                hide();
+                                return;
+                            }
+                            // The session owns the dialog: it ends only once
+                            // the dialog has told the outcome (its box may
+                            // still be open), and from the event loop, never
+                            // from inside one of the dialog's own calls.
+                            QPointer<VeskSessionWidget> ended(session);
+                            QPointer<VeskCommanderWindow> window(commander);
+                            auto end = [ended, window] {
+                                QTimer::singleShot(0, [ended, window] {
+                                    if (window.isNull()) return;
+                                    if (!ended.isNull()) window->closeSession(ended.data());
+                                    if (!window->isVisible() && window->sessionWidgets().isEmpty())
+                                        window->deleteLater();
+                                });
+                            };
+                            if (dialog && !dialog->isOutcomeDone()) {
+                                connect(dialog.data(), &VeskConnectDialog::outcomeDone, commander, end);
+                            } else {
+                                end();
+                            }
+                        });
+            });
+    // Closing the window ends its sessions and brings this window back.
+    commander->installEventFilter(this);
+    // The commander window owns the site it is given, as the site manager
+    // dialog hands it over: a copy of the list's record.
+    commander->doConnect(VeskEPServerConfigurationTableModel::copyWithBookmarks(*site), this);
+}
+
+bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        if (auto* commander = qobject_cast<VeskCommanderWindow*>(watched)) {
+            // Shown before the commander window goes, so that the
+            // application does not end with its last window.
+            emit reloadServerConfigurationsRequested();
+            show();
+            commander->deleteLater();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void LoginWindow::showEvent(QShowEvent* event) {
+    emit shown();
+    QMainWindow::showEvent(event);
+}
+
+void LoginWindow::hideEvent(QHideEvent* event) {
+    emit hidden();
+    QMainWindow::hideEvent(event);
+}
+
+void LoginWindow::_onTimeout() {
+    VeskWidgetUtility::checkInstallation(this);
+}

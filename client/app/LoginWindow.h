@@ -1,0 +1,45 @@
+#pragma once
+// The client's first window: the site list with its menus. A login opens a
+// commander window for the chosen site; while commander windows are open the
+// login window is hidden, and the last one shows it again.
+#include <QMainWindow>
+#include <QModelIndex>
+#include <QTimer>
+
+class QAction;
+class VeskEPServerConfigurationsWidget;
+
+class LoginWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit LoginWindow(QWidget* parent = nullptr);
+    ~LoginWindow() override;
+
+    static int pixelsForCharacters(int count, const QWidget* widget);
+    // Commander windows that a login made; never decreased.
+    static int S_NUM_COMMANDERS;
+
+    VeskEPServerConfigurationsWidget* sitesWidget() const { return sites_; }
+
+signals:
+    void shown();
+    void hidden();
+    void reloadServerConfigurationsRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private slots:
+    void _menuActionOnTriggered(QAction* action);
+    void _login(QModelIndex index);
+    void _onTimeout();
+
+private:
+    void _setupMenuBar();
+
+    VeskEPServerConfigurationsWidget* sites_ = nullptr;
+    QTimer timer_;
+};

@@ -1,0 +1,467 @@
+#include "client/app/VeskConnectDialog.h"
+
+#include <openssl/crypto.h>
+
+#include <QAction>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <thread>
+
+#include "client/shell/widgets/VeskLineEdit.h"
+#include "client/shell/widgets/VeskMessageBox.h"
+#include "client/shell/widgets/VeskWidgetUtility.h"
+#include "client/sites-and-keys/widgets/keys/VeskSecretText.h"
+
+namespace {
+
+VeskConnectDialog::HostKeyAsker hostKeyAsker = &VeskConnectDialog::askAboutHostKey;
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+void wipe(std::string& secret) {
+    if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
+    secret.clear();
+}
+
+}  // namespace
+
+VeskConnectDialog::VeskConnectDialog(QWidget* parent, Qt::WindowFlags flags) : VeskDialog(parent, flags) {
+    qDebug("kob::login::conn_dlg::construct ...");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    setMaximumWidth(300);
+    resize(300, height());
+
+    auto* main = new QVBoxLayout(this);
+    progressArea_ = new QVBoxLayout();
+    main->addLayout(progressArea_);
+    main->addStretch();
+    auto* input = new QVBoxLayout();
+    promptLabel_ = new QLabel(this);
+    promptLabel_->setWordWrap(true);
+    inputLine_ = new VeskLineEdit(this);
+    inputLine_->setSecret(true);
+    inputLine_->hide();
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    okButton_ = new QPushButton(tr("OK"), this);
+    okButton_->hide();
+    okButton_->setEnabled(false);
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(tr("Cancel"), this);
+    cancelButton_->setAutoDefault(false);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
+    input->addWidget(promptLabel_);
+    input->addWidget(inputLine_);
+    input->addLayout(buttons);
+    main->addLayout(input);
+
+    connect(this, &VeskConnectDialog::hostnameResolving, this, &VeskConnectDialog::_onHostnameResolving);
+    connect(this, &VeskConnectDialog::connecting, this, &VeskConnectDialog::_onConnecting);
+    connect(this, &VeskConnectDialog::connectionNegotiated, this, &VeskConnectDialog::_onConnectionNegotiated);
+    connect(this, &VeskConnectDialog::knownHostRequested, this, &VeskConnectDialog::_onKnownHostRequested);
+    connect(this, &VeskConnectDialog::sessionNegotiated, this, &VeskConnectDialog::_onSessionNegotiated);
+    connect(this, &VeskConnectDialog::authenticating, this, &VeskConnectDialog::_onAuthenticating);
+    connect(this, &VeskConnectDialog::usernameRequested, this, &VeskConnectDialog::_onUsernameRequested);
+    connect(this, &VeskConnectDialog::passphraseRequested, this, &VeskConnectDialog::_onPassphraseRequested);
+    connect(this, &VeskConnectDialog::authenticationNegotiated, this, &VeskConnectDialog::_onAuthenticationNegotiated);
+    connect(okButton_, &QPushButton::pressed, this, &VeskConnectDialog::_okButtonOnPressed);
+    connect(inputLine_, &QLineEdit::textChanged, this, &VeskConnectDialog::_inputEditOnTextChanged);
+    connect(this, qOverload<bool, bool, bool, quint16>(&VeskConnectDialog::finished), this,
+            qOverload<bool, bool, bool, quint16>(&VeskConnectDialog::_onFinished));
+    connect(cancelButton_, &QPushButton::pressed, this, &VeskConnectDialog::_onCanceled);
+    connect(this, qOverload<int>(&QDialog::finished), this, qOverload<int>(&VeskConnectDialog::_onFinished));
+    connect(this, &VeskConnectDialog::cancelRequested, this, &VeskConnectDialog::_onCanceled);
+    connect(this, &VeskConnectDialog::questionTimedOut, this, &VeskConnectDialog::_resetProgressWidgets);
+    _fit();
+    qDebug("kob::login::conn_dlg::construct done.");
+}
+
+VeskConnectDialog::~VeskConnectDialog() {
+    usernameWaiting_.store(false, std::memory_order_release);
+    passphraseWaiting_.store(false, std::memory_order_release);
+    knownHostWaiting_.store(false, std::memory_order_release);
+    VeskSecretText::wipe(inputLine_);
+    wipe(passphraseAnswer_);
+    qDebug("kob::login::conn_dlg::destruct done.");
+}
+
+QString VeskConnectDialog::statRecordingPath() const {
+    std::lock_guard<std::mutex> lock(pathMutex_);
+    return fromUtf8(statRecordingPath_);
+}
+
+QStringList VeskConnectDialog::progressLines() const {
+    QStringList lines;
+    for (const QLabel* line : {resolvingLine_, connectingLine_, authenticatingLine_, sessionLine_}) {
+        if (line != nullptr) lines << line->text();
+    }
+    return lines;
+}
+
+// Calls from the engine client's threads.
+
+void VeskConnectDialog::onHostnameResolving(const std::string& hostname) {
+    emit hostnameResolving(fromUtf8(hostname));
+}
+void VeskConnectDialog::onConnecting(const std::string& hostname) {
+    emit connecting(fromUtf8(hostname));
+}
+void VeskConnectDialog::onConnectionNegotiated(const std::string& hostname, int error, const std::string& cipher,
+                                               const std::string& description) {
+    emit connectionNegotiated(fromUtf8(hostname), error, fromUtf8(cipher), fromUtf8(description));
+}
+void VeskConnectDialog::onSessionNegotiated(uint16_t reason, const std::string& cipher, const std::string& fingerprint,
+                                            const std::string& algorithm) {
+    emit sessionNegotiated(reason, fromUtf8(cipher), fromUtf8(fingerprint), fromUtf8(algorithm));
+}
+void VeskConnectDialog::onAuthenticating() {
+    emit authenticating();
+}
+void VeskConnectDialog::onAuthenticationNegotiated(bool success, const std::string& username, uint16_t reason) {
+    emit authenticationNegotiated(success, fromUtf8(username), reason);
+}
+void VeskConnectDialog::onStatNotified(const std::string& kind, const std::string& text, uint64_t sent,
+                                       uint64_t received) {
+    const QString at = fromUtf8(text);
+    if (kind == "tcp") {
+        emit tcpStatNotified(at, sent, received);
+    } else if (kind == "kelv") {
+        emit kelvStatNotified(at, sent, received);
+    } else if (kind == "ws") {
+        emit wsStatNotified(at, sent, received);
+    } else {
+        emit mixedStatNotified(at, sent, received);
+    }
+}
+void VeskConnectDialog::onStatRecordingPathNotified(const std::string& path) {
+    std::lock_guard<std::mutex> lock(pathMutex_);
+    statRecordingPath_ = path;
+}
+
+void VeskConnectDialog::_waitFor(const std::atomic<bool>& flag) {
+    qDebug("kob::login::conn_dlg::wait_for_resp ...");
+    while (flag.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::microseconds(64000));
+    qDebug("kob::login::conn_dlg::resp_received.");
+}
+
+bool VeskConnectDialog::onUsernameRequested(const std::string& hostname, std::string& username) {
+    qDebug("kob::login::conn_dlg::on_username_requested_to_emit ...");
+    if (refusing_.load(std::memory_order_acquire)) return false;
+    answered_ = false;
+    usernameWaiting_.store(true, std::memory_order_release);
+    emit usernameRequested(fromUtf8(hostname));
+    _waitFor(usernameWaiting_);
+    if (!answered_) return false;
+    username = usernameAnswer_;
+    return true;
+}
+
+bool VeskConnectDialog::onPassphraseRequested(const std::string& hostname, const std::string& username,
+                                              const std::string& prompt, std::string& passphrase) {
+    qDebug("kob::login::conn_dlg::on_passphrase_requested_to_emit ...");
+    if (refusing_.load(std::memory_order_acquire)) return false;
+    answered_ = false;
+    passphraseWaiting_.store(true, std::memory_order_release);
+    emit passphraseRequested(fromUtf8(hostname), fromUtf8(username), fromUtf8(prompt));
+    _waitFor(passphraseWaiting_);
+    // The answer is handed over once and not kept here.
+    const bool answered = answered_;
+    if (answered) passphrase.swap(passphraseAnswer_);
+    wipe(passphraseAnswer_);
+    qDebug("kob::login::conn_dlg::on_passphrase_requested_to_emit done (answered=%d, empty=%d).", answered ? 1 : 0,
+           passphrase.empty() ? 1 : 0);
+    return answered;
+}
+
+zyrtpc::ZyrConnectListener::HostKeyDecision VeskConnectDialog::onKnownHostRequested(const std::string& hostname,
+                                                                                    const std::string& algorithm,
+                                                                                    const std::string& fingerprint,
+                                                                                    bool changedKey) {
+    qDebug("kob::login::conn_dlg::on_known_host_requested_to_emit ...");
+    if (refusing_.load(std::memory_order_acquire)) return HostKeyDecision::kRefuse;
+    hostKeyAnswer_ = HostKeyDecision::kRefuse;
+    answered_ = false;
+    knownHostWaiting_.store(true, std::memory_order_release);
+    emit knownHostRequested(fromUtf8(hostname), fromUtf8(algorithm), fromUtf8(fingerprint), changedKey);
+    _waitFor(knownHostWaiting_);
+    return answered_ ? hostKeyAnswer_ : HostKeyDecision::kRefuse;
+}
+
+void VeskConnectDialog::onQuestionTimedOut() {
+    emit questionTimedOut();
+}
+
+void VeskConnectDialog::onFinished(bool connected, bool canceled, bool authFailed, uint16_t reason) {
+    emit finished(connected, canceled || canceled_, authFailed, reason);
+}
+
+// The GUI thread.
+
+QLabel* VeskConnectDialog::_progressLine(QLabel*& line, const QString& text) {
+    if (line != nullptr) return nullptr;
+    line = new QLabel(text, this);
+    line->setWordWrap(true);
+    progressArea_->addWidget(line);
+    _fit();
+    return line;
+}
+
+void VeskConnectDialog::_fit() {
+    layout()->activate();
+    resize(300, qMax(sizeHint().height(), minimumSizeHint().height()));
+}
+
+void VeskConnectDialog::_onHostnameResolving(QString hostname) {
+    _progressLine(resolvingLine_, tr("Resolving the host name of '%1' ...").arg(hostname));
+}
+
+void VeskConnectDialog::_onConnecting(QString hostname) {
+    _progressLine(connectingLine_, tr("Connecting to %1 ...").arg(hostname));
+}
+
+void VeskConnectDialog::_onConnectionNegotiated(QString, qint32 _errno, QString wssCipherName, QString) {
+    if (connectingLine_ == nullptr || _errno > 0) return;
+    ++negotiatedConnections_;
+    QString text;
+    if (negotiatedConnections_ == 1) {
+        text = connectingLine_->text() + QLatin1Char(' ') +
+               (wssCipherName.isEmpty() ? tr("connected") : tr("connected (secure)"));
+        savedConnectingText_ = text;
+    } else {
+        text = savedConnectingText_ + QLatin1Char(' ') + QString::number(negotiatedConnections_);
+    }
+    connectingLine_->setText(text);
+}
+
+void VeskConnectDialog::_onAuthenticating() {
+    _progressLine(authenticatingLine_, tr("Authenticating ..."));
+}
+
+void VeskConnectDialog::_onAuthenticationNegotiated(bool completed, QString, quint16) {
+    if (authenticatingLine_ == nullptr || !completed) return;
+    authenticatingLine_->setText(authenticatingLine_->text() + QLatin1Char(' ') + tr("ok"));
+    authenticationNegotiated_ = true;
+}
+
+void VeskConnectDialog::_onSessionNegotiated(quint16, QString encryptionCipher, QString, QString) {
+    if (!authenticationNegotiated_ || sessionLine_ != nullptr) return;
+    _progressLine(sessionLine_,
+                  encryptionCipher.isEmpty() ? tr("Session is negotiated.") : tr("Session is negotiated (secure)."));
+    sessionShown_.store(true, std::memory_order_release);
+}
+
+void VeskConnectDialog::_onUsernameRequested(QString) {
+    okButton_->show();
+    okButton_->setEnabled(false);
+    promptLabel_->setText(tr("Username:"));
+    VeskSecretText::wipe(inputLine_);
+    inputLine_->setEchoMode(QLineEdit::Normal);
+    inputLine_->show();
+    inputLine_->setFocus(Qt::OtherFocusReason);
+    _fit();
+}
+
+void VeskConnectDialog::_onPassphraseRequested(QString, QString, QString promptMessage) {
+    okButton_->show();
+    okButton_->setEnabled(false);
+    promptLabel_->setText(promptMessage.isEmpty() ? tr("Password:") : promptMessage);
+    VeskSecretText::wipe(inputLine_);
+    inputLine_->setEchoMode(QLineEdit::Password);
+    if (echoToggle_ == nullptr) {
+        echoToggle_ = inputLine_->addAction(QIcon(QStringLiteral(":icons/Eye.svg")), QLineEdit::TrailingPosition);
+        connect(echoToggle_, &QAction::triggered, this, &VeskConnectDialog::_inputEditEchoModeToggleOnTriggered);
+    } else {
+        echoToggle_->setIcon(QIcon(QStringLiteral(":icons/Eye.svg")));
+    }
+    inputLine_->show();
+    inputLine_->setFocus(Qt::OtherFocusReason);
+    _fit();
+}
+
+void VeskConnectDialog::_inputEditOnTextChanged(const QString& text) {
+    okButton_->setEnabled(!text.isEmpty());
+}
+
+void VeskConnectDialog::_inputEditEchoModeToggleOnTriggered(bool) {
+    if (echoToggle_ == nullptr) return;
+    if (inputLine_->echoMode() == QLineEdit::Password) {
+        echoToggle_->setIcon(QIcon(QStringLiteral(":icons/EyeInvisible.svg")));
+        inputLine_->setEchoMode(QLineEdit::Normal);
+    } else {
+        echoToggle_->setIcon(QIcon(QStringLiteral(":icons/Eye.svg")));
+        inputLine_->setEchoMode(QLineEdit::Password);
+    }
+}
+
+QString VeskConnectDialog::hostKeyText(const QString& hostname, const QString& algorithm, const QString& fingerprint,
+                                       bool changedKey) {
+    QString lead;
+    if (changedKey) {
+        lead = tr("The server's host key differs from the key known for this host. Someone may be "
+                  "intercepting the connection, or the server's key was replaced.") +
+               QLatin1Char('\n') +
+               tr("If you are not sure about that change, please contact your system administrator.") +
+               QLatin1Char(' ') + tr("Replace the known key only if you are sure.");
+    } else {
+        lead =
+            tr("The server's host key was not found among the known hosts, so the server's identity cannot be "
+               "confirmed.");
+    }
+    return lead + QStringLiteral("\n\n") + tr("host : ") + hostname + QLatin1Char('\n') +
+           tr("The server's key fingerprint :") + QLatin1Char('\n') + algorithm + QLatin1Char(' ') + fingerprint +
+           QStringLiteral("\n\n") +
+           (changedKey ? tr("Do you want to replace the known key and continue connecting ?")
+                       : tr("Are you sure you want to continue connecting ?"));
+}
+
+zyrtpc::ZyrConnectListener::HostKeyDecision VeskConnectDialog::askAboutHostKey(QWidget* parent, const QString& hostname,
+                                                                               const QString& algorithm,
+                                                                               const QString& fingerprint,
+                                                                               bool changedKey) {
+    QMessageBox box(
+        QMessageBox::Warning,
+        changedKey ? tr("The server's host key has changed") : tr("Continue connecting to an unknown server ?"),
+        hostKeyText(hostname, algorithm, fingerprint, changedKey), QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("hostKeyQuestion"));
+    QPushButton* yes = nullptr;
+    if (changedKey) {
+        // Only an explicit choice replaces the entry: the default refuses.
+        yes = box.addButton(tr("Replace the known key"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+    } else {
+        yes = box.addButton(QMessageBox::Ok);
+        box.addButton(QMessageBox::Cancel);
+    }
+    box.exec();
+    if (box.clickedButton() != yes) return HostKeyDecision::kRefuse;
+    return changedKey ? HostKeyDecision::kReplaceKnownKey : HostKeyDecision::kTrustNewKey;
+}
+
+void VeskConnectDialog::setHostKeyAsker(HostKeyAsker asker) {
+    hostKeyAsker = asker != nullptr ? asker : &VeskConnectDialog::askAboutHostKey;
+}
+
+void VeskConnectDialog::_onKnownHostRequested(QString hostname, QString fingerPrintAlg, QString fingerPrint,
+                                              bool changedKey) {
+    qDebug() << "kob::login::conn_dlg::on_known_host_requested" << hostname << fingerPrintAlg << fingerPrint
+             << changedKey;
+    const HostKeyDecision decision = hostKeyAsker(this, hostname, fingerPrintAlg, fingerPrint, changedKey);
+    if (!knownHostWaiting_.load(std::memory_order_acquire)) return;
+    if (decision == HostKeyDecision::kRefuse) {
+        // A refused key is a cancelled question: the connect ends.
+        _cancelQuestion();
+        return;
+    }
+    hostKeyAnswer_ = decision;
+    _okButtonOnPressed();
+}
+
+void VeskConnectDialog::_okButtonOnPressed() {
+    qDebug("kob::login::conn_dlg::ok_btn_on_pressed ...");
+    if (usernameWaiting_.load(std::memory_order_acquire)) {
+        usernameAnswer_ = inputLine_->text().toStdString();
+        answered_ = true;
+    } else if (passphraseWaiting_.load(std::memory_order_acquire)) {
+        QByteArray typed = inputLine_->text().toUtf8();
+        wipe(passphraseAnswer_);
+        passphraseAnswer_.assign(typed.constData(), size_t(typed.size()));
+        OPENSSL_cleanse(typed.data(), size_t(typed.size()));
+        answered_ = true;
+    } else if (knownHostWaiting_.load(std::memory_order_acquire)) {
+        answered_ = true;
+    }
+    _resetProgressWidgets();
+}
+
+void VeskConnectDialog::_resetProgressWidgets() {
+    usernameWaiting_.store(false, std::memory_order_release);
+    passphraseWaiting_.store(false, std::memory_order_release);
+    knownHostWaiting_.store(false, std::memory_order_release);
+    okButton_->setEnabled(false);
+    okButton_->hide();
+    promptLabel_->clear();
+    VeskSecretText::wipe(inputLine_);
+    inputLine_->hide();
+    _fit();
+}
+
+void VeskConnectDialog::_cancelQuestion() {
+    canceled_ = true;
+    _resetProgressWidgets();
+    if (client_ != nullptr) client_->abort(0);
+}
+
+void VeskConnectDialog::_onCanceled() {
+    qDebug("kob::login::conn_dlg::on_canceled ...");
+    if (finished_) return;
+    _cancelQuestion();
+    if (client_ == nullptr) reject();
+}
+
+void VeskConnectDialog::keyPressEvent(QKeyEvent* event) {
+    if (VeskWidgetUtility::testKeyShortcutCancelSelected(event->key(), event->modifiers())) {
+        qDebug("kob::login::conn_dlg::key_press_evt cancel");
+        emit cancelRequested();
+        event->accept();
+        return;
+    }
+    VeskDialog::keyPressEvent(event);
+}
+
+void VeskConnectDialog::_onFinished(int) {
+    if (finished_) return;
+    _cancelQuestion();
+}
+
+void VeskConnectDialog::_onFinished(bool connected, bool canceled, bool authFailed, quint16 reason) {
+    if (finished_) return;
+    finished_ = true;
+    qDebug("kob::login::conn_dlg::on_finished (connected=%d, canceled=%d, auth_failed=%d, reason=0x%x)",
+           connected ? 1 : 0, canceled ? 1 : 0, authFailed ? 1 : 0, unsigned(reason));
+    _resetProgressWidgets();
+    if (connected) {
+        connected_ = true;
+        _outcomeDone();
+        return;
+    }
+    if (canceled) {
+        VeskMessageBox::information(this, tr("Connection canceled"),
+                                    tr("Connecting to the server is canceled by user operation."), QMessageBox::Ok,
+                                    QMessageBox::Ok);
+    } else if (authFailed) {
+        VeskMessageBox::warning(this, tr("Connect failed"),
+                                tr("Connecting to the server was failed because of authentication failure."),
+                                QMessageBox::Ok, QMessageBox::Ok);
+    } else {
+        VeskMessageBox::warning(this, tr("Connect failed"), tr("Connecting to the server was failed."), QMessageBox::Ok,
+                                QMessageBox::Ok);
+    }
+    reject();
+    _outcomeDone();
+}
+
+void VeskConnectDialog::_outcomeDone() {
+    outcomeDone_ = true;
+    emit outcomeDone();
+}
+
+void VeskConnectDialog::failWith(const QString& message) {
+    if (finished_) return;
+    finished_ = true;
+    _resetProgressWidgets();
+    if (!canceled_) {
+        VeskMessageBox::warning(this, tr("Connect failed"),
+                                message.isEmpty() ? tr("Connecting to the server was failed.") : message,
+                                QMessageBox::Ok, QMessageBox::Ok);
+    }
+    reject();
+    _outcomeDone();
+}

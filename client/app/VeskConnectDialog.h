@@ -1,0 +1,165 @@
+#pragma once
+// The small window that stays open while one session connects: it shows the
+// steps the engine reports, asks the engine's questions (a user name, a
+// password or passphrase, an unknown or changed server host key) while the
+// engine client's thread waits for the answer, tells the outcome and lets
+// the user cancel. Cancelling a question cancels the connect. The calls from
+// the engine client's threads become queued signals; widgets are touched
+// only on the GUI thread.
+#include <QString>
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/shell/widgets/VeskDialog.h"
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QAction;
+class VeskLineEdit;
+
+class VeskConnectDialog : public VeskDialog, public zyrtpc::ZyrConnectListener {
+    Q_OBJECT
+
+public:
+    explicit VeskConnectDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~VeskConnectDialog() override;
+
+    void setTerminalProxy(zyrtpc::ZyrTerminalProxyClient* client) { client_ = client; }
+    // After the connect nobody answers in this dialog: a question the
+    // engine still asks (while the session closes) is refused at once.
+    // The connect failed without an outcome from the engine (it did not
+    // start): the user is told in plain words, and the dialog closes.
+    void failWith(const QString& message);
+    void refuseQuestions() { refusing_.store(true, std::memory_order_release); }
+
+    // The engine client's calls.
+    void onHostnameResolving(const std::string& hostname) override;
+    void onConnecting(const std::string& hostname) override;
+    void onConnectionNegotiated(const std::string& hostname, int error, const std::string& cipher,
+                                const std::string& description) override;
+    void onSessionNegotiated(uint16_t reason, const std::string& cipher, const std::string& fingerprint,
+                             const std::string& algorithm) override;
+    void onAuthenticating() override;
+    void onAuthenticationNegotiated(bool success, const std::string& username, uint16_t reason) override;
+    void onStatNotified(const std::string& kind, const std::string& text, uint64_t sent, uint64_t received) override;
+    void onStatRecordingPathNotified(const std::string& path) override;
+    bool onUsernameRequested(const std::string& hostname, std::string& username) override;
+    bool onPassphraseRequested(const std::string& hostname, const std::string& username, const std::string& prompt,
+                               std::string& passphrase) override;
+    HostKeyDecision onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
+                                         const std::string& fingerprint, bool changedKey) override;
+    void onQuestionTimedOut() override;
+    bool sessionNegotiatedNotified() override { return sessionShown_.load(std::memory_order_acquire); }
+    void onFinished(bool connected, bool canceled, bool authFailed, uint16_t reason) override;
+
+    bool isConnected() const { return connected_; }
+    // The outcome has been told (its box, if any, closed); until then the
+    // dialog must not be deleted.
+    bool isOutcomeDone() const { return outcomeDone_; }
+    bool wasCanceled() const { return canceled_; }
+    QString usernameInput() const { return QString::fromStdString(usernameAnswer_); }
+    QString statRecordingPath() const;
+
+    // For the tests and the window's own layout.
+    QLabel* promptLabel() const { return promptLabel_; }
+    VeskLineEdit* inputLine() const { return inputLine_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    QStringList progressLines() const;
+
+    // Who answers the host-key box; the default asks with a modal box.
+    // Tests replace it. Returns the decision for the question.
+    using HostKeyAsker = HostKeyDecision (*)(QWidget* parent, const QString& hostname, const QString& algorithm,
+                                             const QString& fingerprint, bool changedKey);
+    static void setHostKeyAsker(HostKeyAsker asker);
+    static HostKeyDecision askAboutHostKey(QWidget* parent, const QString& hostname, const QString& algorithm,
+                                           const QString& fingerprint, bool changedKey);
+    static QString hostKeyText(const QString& hostname, const QString& algorithm, const QString& fingerprint,
+                               bool changedKey);
+
+signals:
+    void hostnameResolving(QString hostname);
+    void connecting(QString hostname);
+    void connectionNegotiated(QString hostname, qint32 _errno, QString wssCipherName, QString wssCipherDescription);
+    void knownHostRequested(QString hostname, QString fingerPrintAlg, QString fingerPrint, bool changedKey);
+    void authenticating();
+    void usernameRequested(QString hostname);
+    void passphraseRequested(QString hostname, QString username, QString promptMessage);
+    void authenticationNegotiated(bool completed, QString username, quint16 reason);
+    void sessionNegotiated(quint16 reason, QString encryptionCipher, QString serverKeyFingerPrint,
+                           QString serverKeyAlgorithm);
+    void finished(bool connected, bool canceled, bool authFailed, quint16 reason);
+    void cancelRequested();
+    void outcomeDone();
+    void questionTimedOut();
+    void tcpStatNotified(QString dateAndTime, quint64 tx, quint64 rx);
+    void kelvStatNotified(QString dateAndTime, quint64 tx, quint64 rx);
+    void wsStatNotified(QString dateAndTime, quint64 tx, quint64 rx);
+    void mixedStatNotified(QString dateAndTime, quint64 tx, quint64 rx);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private slots:
+    void _onFinished(int result);
+    void _onFinished(bool connected, bool canceled, bool authFailed, quint16 reason);
+    void _onCanceled();
+    void _inputEditOnTextChanged(const QString& text);
+    void _inputEditEchoModeToggleOnTriggered(bool checked);
+    void _okButtonOnPressed();
+    void _onHostnameResolving(QString hostname);
+    void _onConnecting(QString hostname);
+    void _onConnectionNegotiated(QString hostname, qint32 _errno, QString wssCipherName, QString wssCipherDescription);
+    void _onKnownHostRequested(QString hostname, QString fingerPrintAlg, QString fingerPrint, bool changedKey);
+    void _onAuthenticating();
+    void _onUsernameRequested(QString hostname);
+    void _onPassphraseRequested(QString hostname, QString username, QString promptMessage);
+    void _onAuthenticationNegotiated(bool completed, QString username, quint16 reason);
+    void _onSessionNegotiated(quint16 reason, QString encryptionCipher, QString serverKeyFingerPrint,
+                              QString serverKeyAlgorithm);
+    void _resetProgressWidgets();
+
+private:
+    QLabel* _progressLine(QLabel*& line, const QString& text);
+    // The dialog's height follows what it shows; its width stays 300.
+    void _fit();
+    // Waits on the engine client's thread until the GUI clears the flag.
+    static void _waitFor(const std::atomic<bool>& flag);
+    void _cancelQuestion();
+    void _outcomeDone();
+
+    zyrtpc::ZyrTerminalProxyClient* client_ = nullptr;
+    std::atomic<bool> refusing_{false};
+    std::atomic<bool> usernameWaiting_{false};
+    std::atomic<bool> passphraseWaiting_{false};
+    std::atomic<bool> knownHostWaiting_{false};
+    // Written on the GUI thread before the flag is cleared.
+    bool answered_ = false;
+    std::string usernameAnswer_;
+    std::string passphraseAnswer_;
+    HostKeyDecision hostKeyAnswer_ = HostKeyDecision::kRefuse;
+    bool finished_ = false;
+    bool outcomeDone_ = false;
+    bool connected_ = false;
+    bool canceled_ = false;
+    unsigned negotiatedConnections_ = 0;
+    QString savedConnectingText_;
+    bool authenticationNegotiated_ = false;
+    std::atomic<bool> sessionShown_{false};
+    mutable std::mutex pathMutex_;
+    std::string statRecordingPath_;
+
+    QVBoxLayout* progressArea_ = nullptr;
+    QLabel* resolvingLine_ = nullptr;
+    QLabel* connectingLine_ = nullptr;
+    QLabel* authenticatingLine_ = nullptr;
+    QLabel* sessionLine_ = nullptr;
+    QLabel* promptLabel_ = nullptr;
+    VeskLineEdit* inputLine_ = nullptr;
+    QAction* echoToggle_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+};

@@ -1,0 +1,119 @@
+#include "client/app/VeskStartup.h"
+
+#include <signal.h>
+
+#include <QApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLoggingCategory>
+#include <QMetaEnum>
+#include <QStyleFactory>
+#include <QTranslator>
+
+#include "client/app/VeskSystemTrayIcon.h"
+#include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/shell/VeskClientLog.h"
+#include "client/shell/VeskLocale.h"
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
+#include "client/shell/widgets/VeskMessageBox.h"
+
+namespace kob {
+
+namespace {
+
+void tellUser(const QString& title, const QString& text) {
+    VeskMessageBox::warning(nullptr, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+}  // namespace
+
+void prepareApplication() {
+    VeskPersistentUtility::init();
+    QLoggingCategory* category = QLoggingCategory::defaultCategory();
+    if (category != nullptr) {
+        category->setEnabled(QtCriticalMsg, true);
+        category->setEnabled(QtFatalMsg, true);
+        category->setEnabled(QtWarningMsg, true);
+        category->setEnabled(QtInfoMsg, true);
+        category->setEnabled(QtDebugMsg, false);
+    }
+    VeskLocale locale{QLocale()};
+    VeskPersistentUtility::setMessageNotifier(&tellUser);
+    // Kept until the process ends.
+    VeskPreferences* preferences = VeskPersistentUtility::loadPreferences(nullptr);
+    if (preferences != nullptr) {
+        locale = preferences->locale();
+        if (preferences->logLevel() == QLatin1String("debug") && category != nullptr) {
+            category->setEnabled(QtDebugMsg, true);
+        }
+        if (preferences->applicationLog()) {
+            VeskClientLogSettings settings;
+            settings.applicationLog = true;
+            settings.logRolling = preferences->logRolling();
+            settings.logRollingFileSize = preferences->logRollingFileSize();
+            settings.logRollingBackups = preferences->logRollingBackups();
+            setupClientLog(settings);
+        }
+    }
+    qDebug("kob::main ...");
+    ::signal(SIGPIPE, SIG_IGN);
+    const QLocale qlocale = locale.locale();
+    qDebug().noquote() << "kob::main locale_determined" << qlocale.territory() << "/" << qlocale.language() << "/"
+                       << qlocale.name();
+    qDebug() << "kob::main home_determined" << VeskPersistentUtility::homeLocation();
+    qDebug() << "kob::main app_conf_location_determined" << VeskPersistentUtility::appConfigurationLocation();
+    qDebug() << "kob::main app_local_data_location_determined" << VeskPersistentUtility::appLocalDataLocation();
+    qDebug() << "kob::main app_data_location_determined" << VeskPersistentUtility::appDataLocation();
+    qDebug() << "kob::main app_location_determined" << VeskPersistentUtility::appLocation();
+
+    auto* translator = new QTranslator();
+    const QString folder = VeskPersistentUtility::appLocation() + QStringLiteral("/") +
+                           QStringLiteral("../Resources/") + QStringLiteral("i18n/");
+    (void)translator->load(qlocale, QStringLiteral("kob"), QStringLiteral("_"), folder);
+    QCoreApplication::installTranslator(translator);
+
+    for (const QString& path : QIcon::themeSearchPaths()) {
+        qDebug() << "kob::main icon_theme_search_path_found" << path;
+    }
+    qDebug() << "kob::main icon_theme" << QIcon::themeName();
+    for (const QString& style : QStyleFactory::keys()) qDebug() << "kob::main style_found" << style;
+
+    VeskPersistentUtility::setup();
+    VeskSystemTrayIcon::setup();
+}
+
+QString engineProblem(const QString& enginePath) {
+    const QFileInfo engine(enginePath);
+    if (!engine.exists()) {
+        return QCoreApplication::translate("kob::main",
+                                           "The transfer engine \"%1\" is missing. It belongs beside this program; "
+                                           "please reinstall the application. Connecting to a server is not possible.")
+            .arg(enginePath);
+    }
+    if (!engine.isFile() || !engine.isExecutable()) {
+        return QCoreApplication::translate("kob::main",
+                                           "The transfer engine \"%1\" cannot be run (it is not an executable file). "
+                                           "Please reinstall the application. Connecting to a server is not possible.")
+            .arg(enginePath);
+    }
+    return QString();
+}
+
+bool checkEngine(QWidget* parent, const QString& enginePath) {
+    const QString problem = engineProblem(enginePath);
+    if (problem.isEmpty()) return true;
+    qWarning().noquote() << "kob::main engine_missing" << problem;
+    VeskMessageBox::warning(parent, QCoreApplication::translate("kob::main", "Transfer engine missing"), problem,
+                            QMessageBox::Ok, QMessageBox::Ok);
+    return false;
+}
+
+void finishApplication(int exitCode) {
+    VeskSystemTrayIcon::teardown();
+    VeskPersistentUtility::teardown();
+    qDebug("kob::main done (%d).", exitCode);
+}
+
+}  // namespace kob

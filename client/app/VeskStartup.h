@@ -1,0 +1,22 @@
+#pragma once
+// What the program's entry does before and after its event loop, apart from
+// the entry itself so that the tests run it.
+#include <QString>
+
+class QWidget;
+
+namespace kob {
+
+// Preferences, client log, locations, translation, tidying and the tray
+// icon: everything before the login window opens. The translator stays
+// installed until the process ends.
+void prepareApplication();
+// The reason, in plain words, why no session can start (the engine program
+// beside the client is missing or not runnable); empty when it is there.
+QString engineProblem(const QString& enginePath);
+// Tells the user of engineProblem's finding with a modal box; false when
+// there was one.
+bool checkEngine(QWidget* parent, const QString& enginePath);
+void finishApplication(int exitCode);
+
+}  // namespace kob

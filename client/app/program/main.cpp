@@ -1,0 +1,21 @@
+// The desktop client's entry: prepares the process, shows the login window
+// and runs the event loop; its exit code is the process's exit status.
+#include <QApplication>
+#include <memory>
+
+#include "client/app/LoginWindow.h"
+#include "client/app/VeskStartup.h"
+#include "client/engine-client/ZyrTerminalProxyClient.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Morvex Selune dialog"));
+    kob::prepareApplication();
+    auto login = std::make_unique<LoginWindow>();
+    login->show();
+    kob::checkEngine(login.get(), QString::fromStdString(zyrtpc::ZyrTerminalProxyClient::defaultEnginePath()));
+    const int result = QApplication::exec();
+    kob::finishApplication(result);
+    login.reset();
+    return result;
+}

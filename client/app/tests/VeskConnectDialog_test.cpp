@@ -1,0 +1,191 @@
+// The connect-progress dialog: its progress lines, and the engine's
+// questions asked on a thread of their own (as the engine client's event
+// dispatcher asks them) while the GUI thread answers.
+#include "client/app/VeskConnectDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "client/shell/widgets/VeskLineEdit.h"
+#include "client/shell/widgets/VeskWidgetUtility.h"
+
+using Decision = zyrtpc::ZyrConnectListener::HostKeyDecision;
+
+namespace {
+
+// Runs question on a thread and keeps the GUI thread processing events
+// (calling gui on it once the question shows) until it has returned.
+template <class T>
+T askFromThread(const std::function<T()>& question, const std::function<void()>& gui) {
+    auto answer = std::async(std::launch::async, question);
+    bool guiDone = false;
+    while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        QApplication::processEvents();
+        if (!guiDone) {
+            gui();
+            guiDone = true;
+        }
+    }
+    return answer.get();
+}
+
+// Processes events until the input line shows (the question reached the GUI).
+void untilAsked(VeskConnectDialog& dialog) {
+    for (int i = 0; i < 400 && dialog.inputLine()->isHidden(); ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(dialog.inputLine()->isHidden());
+}
+
+}  // namespace
+
+TEST(VeskConnectDialog, ProgressLinesFollowTheEventsAndIgnoreThoseOutOfOrder) {
+    VeskConnectDialog dialog;
+    dialog.onConnectionNegotiated("h", 0, "", "");  // before connecting: nothing
+    dialog.onSessionNegotiated(0, "AES", "", "");   // before authentication: nothing
+    dialog.onHostnameResolving("example.org");
+    dialog.onConnecting("example.org");
+    dialog.onConnectionNegotiated("example.org", 0, "TLS_AES_256", "");
+    dialog.onConnectionNegotiated("example.org", 1, "", "");  // a failed one is not counted
+    dialog.onConnectionNegotiated("example.org", 0, "", "");
+    dialog.onAuthenticating();
+    dialog.onAuthenticationNegotiated(true, "u", 0);
+    dialog.onSessionNegotiated(0, "AES", "", "");
+    dialog.onSessionNegotiated(0, "", "", "");  // a second session line: nothing
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.progressLines(), (QStringList{"Resolving the host name of 'example.org' ...",
+                                                   "Connecting to example.org ... connected (secure) 2",
+                                                   "Authenticating ... ok", "Session is negotiated (secure)."}));
+    EXPECT_TRUE(dialog.sessionNegotiatedNotified());
+}
+
+TEST(VeskConnectDialog, AnsweredQuestionsReturnTheTextAndACancelledOneCancels) {
+    VeskConnectDialog dialog;
+    dialog.show();
+    std::string username;
+    const bool answered = askFromThread<bool>([&] { return dialog.onUsernameRequested("h", username); },
+                                              [&] {
+                                                  untilAsked(dialog);
+                                                  EXPECT_EQ(dialog.promptLabel()->text(), "Username:");
+                                                  EXPECT_FALSE(dialog.okButton()->isEnabled());
+                                                  dialog.inputLine()->insert(QString::fromUtf8("jörg"));
+                                                  EXPECT_TRUE(dialog.okButton()->isEnabled());
+                                                  QTest::keyClick(dialog.inputLine(), Qt::Key_Return);
+                                              });
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(username, "jörg");
+
+    // A password question shows its prompt, masks the text, and Escape
+    // cancels it: the caller is told, and the dialog counts the connect as
+    // cancelled.
+    std::string password = "untouched";
+    const bool given = askFromThread<bool>([&] { return dialog.onPassphraseRequested("h", "jörg", "", password); },
+                                           [&] {
+                                               untilAsked(dialog);
+                                               EXPECT_EQ(dialog.promptLabel()->text(), "Password:");
+                                               EXPECT_EQ(dialog.inputLine()->echoMode(), QLineEdit::Password);
+                                               QTest::keyClicks(dialog.inputLine(), "sentinel-secret");
+                                               QTest::keyClick(&dialog, Qt::Key_Escape);
+                                           });
+    EXPECT_FALSE(given);
+    EXPECT_TRUE(dialog.wasCanceled());
+    EXPECT_TRUE(dialog.inputLine()->text().isEmpty());
+}
+
+TEST(VeskConnectDialog, AGivenPasswordIsHandedOverOnceAndNeverReachesTheYankBuffer) {
+    VeskConnectDialog dialog;
+    dialog.show();
+    VeskWidgetUtility::saveCtrlKYanked(QStringLiteral("before"));
+    std::string password;
+    const bool given = askFromThread<bool>([&] { return dialog.onPassphraseRequested("h", "u", "Key:", password); },
+                                           [&] {
+                                               untilAsked(dialog);
+                                               EXPECT_EQ(dialog.promptLabel()->text(), "Key:");
+                                               QTest::keyClicks(dialog.inputLine(), "sentinel-pw");
+                                               // Shown, then cut with Control-K.
+                                               dialog.inputLine()->actions().first()->trigger();
+                                               EXPECT_EQ(dialog.inputLine()->echoMode(), QLineEdit::Normal);
+                                               dialog.inputLine()->setSelection(0, 3);
+                                               QTest::keyClick(dialog.inputLine(), Qt::Key_K, Qt::ControlModifier);
+                                               EXPECT_EQ(VeskWidgetUtility::loadCtrlKYanked(), "before");
+                                               QTest::keyClicks(dialog.inputLine(), "sen");
+                                               dialog.okButton()->click();
+                                           });
+    EXPECT_TRUE(given);
+    // The text went in whatever order the line holds it; what matters is
+    // that it was handed over and nothing of it is left in the dialog.
+    EXPECT_EQ(password.size(), std::string("sentinel-pw").size());
+    EXPECT_TRUE(dialog.inputLine()->text().isEmpty());
+    EXPECT_TRUE(dialog.inputLine()->isHidden());
+}
+
+TEST(VeskConnectDialog, AChangedHostKeyIsAcceptedOnlyByReplacingTheKnownEntry) {
+    struct Case {
+        const char* name;
+        bool changed;
+        const char* press;  // the button's text, or nullptr for the default (Return)
+        Decision expected;
+    };
+    const Case cases[] = {
+        {"unknown, OK", false, "OK", Decision::kTrustNewKey},
+        {"unknown, cancel", false, "Cancel", Decision::kRefuse},
+        {"changed, default button", true, nullptr, Decision::kRefuse},
+        {"changed, replace", true, "Replace the known key", Decision::kReplaceKnownKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            if (c.press == nullptr) {
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            for (QAbstractButton* button : box->buttons()) {
+                if (QString(button->text()).remove(QLatin1Char('&')) == QLatin1String(c.press)) {
+                    button->click();
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no button " << c.press;
+            box->reject();
+        });
+        EXPECT_EQ(VeskConnectDialog::askAboutHostKey(nullptr, "example.org", "SHA256", "AbCd+/=", c.changed),
+                  c.expected);
+        // The key's fingerprint and its algorithm are shown.
+        EXPECT_TRUE(text.contains("example.org"));
+        EXPECT_TRUE(text.contains("SHA256 AbCd+/="));
+    }
+}
+
+TEST(VeskConnectDialog, ARefusedHostKeyCancelsTheConnect) {
+    VeskConnectDialog::setHostKeyAsker(
+        [](QWidget*, const QString&, const QString&, const QString&, bool) { return Decision::kRefuse; });
+    VeskConnectDialog dialog;
+    const Decision decision =
+        askFromThread<Decision>([&] { return dialog.onKnownHostRequested("h", "SHA256", "x", false); }, [] {});
+    VeskConnectDialog::setHostKeyAsker(nullptr);
+    EXPECT_EQ(decision, Decision::kRefuse);
+    EXPECT_TRUE(dialog.wasCanceled());
+}
+
+TEST(VeskConnectDialog, AfterTheConnectQuestionsAreRefusedAtOnce) {
+    VeskConnectDialog dialog;
+    dialog.refuseQuestions();
+    std::string text;
+    EXPECT_FALSE(dialog.onUsernameRequested("h", text));
+    EXPECT_FALSE(dialog.onPassphraseRequested("h", "u", "", text));
+    EXPECT_EQ(dialog.onKnownHostRequested("h", "SHA256", "x", false), Decision::kRefuse);
+}

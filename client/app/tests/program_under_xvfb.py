@@ -1,0 +1,265 @@
+#!/usr/bin/env python3
+"""The real program in a real X server: the built client starts under Xvfb
+with a fresh home and one site that points at the test server, and is driven
+from outside as a person would (xdotool): the site is chosen in the login
+window, the unknown host key is accepted, the password typed and Enter
+pressed; the session window opens, and closing it ends the session (the
+engine exits, its socket is gone). Screenshots of the screen and each window
+go to <build>/screenshots/program; a window that is blank or larger than a
+1366x768 screen fails the test.
+
+Usage: program_under_xvfb.py <client program> <test server> <build folder>"""
+import json
+import pwd
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport", "xvfb"))
+import xdesk  # noqa: E402
+
+USER, PASSWORD = "tester", "milestone-pw-7"
+SCREEN = (1366, 768)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def start_server(server, work):
+    # A bare host key (no certificate): the client checks it against the
+    # known hosts and asks about an unknown one.
+    key = os.path.join(work, "hostkey.pem")
+    subprocess.run(["openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", key],
+                   check=True, capture_output=True)
+    subprocess.run(["openssl", "pkey", "-in", key, "-pubout", "-out", key + ".pub"], check=True, capture_output=True)
+    cert = ""
+    users = os.path.join(work, "users")
+    with open(users, "w") as f:
+        f.write(f"{USER}:{PASSWORD}\n")
+    root = os.path.join(work, "root")
+    os.makedirs(os.path.join(root, "docs"))
+    with open(os.path.join(root, "hello.txt"), "w") as f:
+        f.write("hello\n")
+    process = subprocess.Popen([server, "127.0.0.1", "0", key, cert, users, "root=" + root, "terminal", "sessions=4"],
+                               stdout=subprocess.PIPE, stderr=open(os.path.join(work, "server.err"), "w"), text=True)
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        line = process.stdout.readline()
+        if line.startswith("listening "):
+            return process, int(line.split()[1])
+        if not line and process.poll() is not None:
+            break
+    raise Failure("the test server did not start: " + open(os.path.join(work, "server.err")).read())
+
+
+def private_account_command(work, program):
+    """The program in a mount namespace of its own with a fresh folder
+    mounted over the account's home directory, where the engine keeps the
+    known hosts: the test's host key is unknown, and the real known hosts are
+    never touched."""
+    account_home = os.path.join(work, "account-home")
+    os.makedirs(account_home)
+    unshare = ["unshare", "-m", "--propagation", "private"] if os.getuid() == 0 else ["unshare", "-r", "-m"]
+    return unshare + ["--", "sh", "-c", 'mount --bind "$1" "$2" && exec "$3"', "sh", account_home,
+                      pwd.getpwuid(os.getuid()).pw_dir, program]
+
+
+def fresh_home(work, port):
+    home = os.path.join(work, "home")
+    config = os.path.join(home, ".config", "Morvex Selune dialog")
+    os.makedirs(config)
+    os.makedirs(os.path.join(home, ".local", "share"))
+    runtime = os.path.join(work, "runtime")
+    os.makedirs(runtime, mode=0o700)
+    site = {"id": "milestone-site", "name": "Test server", "host": "127.0.0.1", "portNumber": port,
+            "username": USER, "authenticationMethod": "pw_auth", "protocol": "tcp", "encryptionSpec": "encrypted"}
+    with open(os.path.join(config, "server_conf.repo.json"), "w") as f:
+        json.dump({"servers": [site]}, f)
+    # Every debug line goes to the client log, which must not hold the
+    # password either.
+    with open(os.path.join(config, "preferences.json"), "w") as f:
+        json.dump({"logLevel": "debug", "applicationLog": True}, f)
+    env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+           "XDG_DATA_HOME": os.path.join(home, ".local", "share"), "XDG_RUNTIME_DIR": runtime,
+           "XDG_CACHE_HOME": os.path.join(home, ".cache")}
+    return env
+
+
+def shoot(x, shots, name, window=None):
+    path = os.path.join(shots, name + ".png")
+    width, height, rows = x.screenshot(path, window)
+    if window is not None:
+        _, _, w, h = x.geometry(window)
+        check(w <= SCREEN[0] and h <= SCREEN[1], f"{name}: {w}x{h} is beyond a {SCREEN[0]}x{SCREEN[1]} screen")
+        check(xdesk.distinct_colours(rows) > 3, f"{name}: the window is blank ({path})")
+    print(f"screenshot {path} ({width}x{height})")
+
+
+def engines(program):
+    """The engine processes the program started (among its descendants)."""
+    parents = {}
+    for pid in os.listdir("/proc"):
+        if pid.isdigit():
+            try:
+                stat = open(f"/proc/{pid}/stat").read()
+                parents[pid] = stat[stat.rindex(")") + 2:].split()[1]
+            except (OSError, ValueError, IndexError):
+                pass
+    found = set()
+    for pid in parents:
+        ancestor, hops = parents.get(pid), 0
+        while ancestor and ancestor != "0" and ancestor != str(program.pid) and hops < 16:
+            ancestor, hops = parents.get(ancestor), hops + 1
+        if ancestor == str(program.pid):
+            try:
+                if open(f"/proc/{pid}/comm").read().strip().startswith("zyr-terminal"):
+                    found.add(pid)
+            except OSError:
+                pass
+    return found
+
+
+def main():
+    client, server, build = sys.argv[1:4]
+    shots = os.path.join(build, "screenshots", "program")
+    shutil.rmtree(shots, ignore_errors=True)
+    os.makedirs(shots)
+    work = tempfile.mkdtemp(prefix="kob-xvfb-")
+    x = xdesk.Xvfb(*SCREEN)
+    server_process = program = None
+    try:
+        server_process, port = start_server(server, work)
+        env = x.env()
+        env.update(fresh_home(work, port))
+        started = time.monotonic()
+        program = subprocess.Popen(private_account_command(work, client), env=env, stdout=open(os.path.join(work, "client.out"), "w"),
+                                   stderr=subprocess.STDOUT)
+        login = x.wait_window("Login Panel")
+        print(f"figure start_to_login_window_ms {1000 * (time.monotonic() - started):.0f}")
+        time.sleep(0.5)
+        shoot(x, shots, "01-screen-login")
+        shoot(x, shots, "02-login-window", login)
+
+        # The first site is chosen with a click, then Connect (below the
+        # site information) is pressed.
+        x.click(login, 100, 63)
+        _, _, width, height = x.geometry(login)
+        x.click(login, width * 31 // 100, height - 43)
+        # The server's host key is unknown: the question shows the
+        # fingerprint, and OK trusts it.
+        question = x.wait_window("unknown server")
+        time.sleep(0.3)
+        shoot(x, shots, "03-screen-host-key-question")
+        shoot(x, shots, "04-host-key-question", question)
+        progress = x.windows("^Test server$")
+        check(progress, "no connect-progress window beside the host-key question")
+        dialog = progress[-1]
+        shoot(x, shots, "05-connect-progress", dialog)
+        _, _, _, before = x.geometry(dialog)
+        x.key(question, "Return")
+        x.wait_gone("unknown server")
+
+        # Then the connect-progress window asks for the password: its input
+        # line and OK button appear, and the window grows.
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and x.geometry(dialog)[3] <= before:
+            time.sleep(0.05)
+        check(x.geometry(dialog)[3] > before, "the connect-progress window shows no password question")
+        time.sleep(0.3)
+        shoot(x, shots, "06-screen-connect-password")
+        shoot(x, shots, "07-connect-password", dialog)
+        asked = time.monotonic()
+        x.type(dialog, PASSWORD)
+        x.key(dialog, "Return")
+        commander = x.wait_window("^Test server - Morvex Selune dialog$")
+        print(f"figure enter_to_session_window_ms {1000 * (time.monotonic() - asked):.0f}")
+        time.sleep(0.5)
+        check(not x.windows("Login Panel"), "the login window stays shown beside the session window")
+        shoot(x, shots, "08-screen-commander")
+        shoot(x, shots, "09-commander", commander)
+        session_engines = engines(program)
+        check(len(session_engines) == 1, f"one engine runs for the session, not {sorted(session_engines)}")
+        sockets = [n for n in os.listdir(env["XDG_RUNTIME_DIR"]) if n.startswith(".zyrtp.")]
+        check(len(sockets) == 1, f"one engine socket, not {sockets}")
+
+        # Closing the window ends the session and brings the login back.
+        x.close(commander)
+        x.wait_window("Login Panel")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and (engines(program)):
+            time.sleep(0.1)
+        check(not (engines(program)), "the engine still runs after the session window closed")
+        sockets = [n for n in os.listdir(env["XDG_RUNTIME_DIR"]) if n.startswith(".zyrtp.")]
+        check(not sockets, f"the engine's socket is left: {sockets}")
+        shoot(x, shots, "10-screen-back-to-login")
+
+        # A second connect: the key is known now, so the password is asked
+        # at once; Escape cancels the question and with it the connect.
+        login = x.wait_window("Login Panel")
+        x.click(login, 100, 63)
+        _, _, width, height = x.geometry(login)
+        x.click(login, width * 31 // 100, height - 43)
+        dialog = x.wait_window("^Test server$")
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and x.geometry(dialog)[3] <= before:
+            time.sleep(0.05)
+        check(not x.windows("unknown server"), "the host key, trusted before, was asked about again")
+        x.key(dialog, "Escape")
+        told = x.wait_window("Connection canceled")
+        shoot(x, shots, "11-connection-canceled", told)
+        x.key(told, "Return")
+        x.wait_gone("^Test server$")
+        time.sleep(0.5)
+        check(not x.windows("^Test server - Morvex Selune dialog$"), "a cancelled connect opened a session window")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and engines(program):
+            time.sleep(0.1)
+        check(not engines(program), "the engine still runs after the cancelled connect")
+
+        x.close(x.wait_window("Login Panel"))
+        check(program.wait(15) == 0, "the program did not end with status 0")
+        output = open(os.path.join(work, "client.out")).read()
+        check(PASSWORD not in output, "the password reached the program's output")
+        check("tray" not in output.lower(), "the program talks about the missing system tray:\n" + output)
+        print("the program ran under Xvfb on " + x.display + "; screenshots in " + shots)
+        return 0
+    except (Failure, AssertionError) as failure:
+        print("FAILED:", failure)
+        try:
+            x.screenshot(os.path.join(shots, "failure-screen.png"))
+            print("screen at the failure:", os.path.join(shots, "failure-screen.png"))
+        except Exception:
+            pass
+        if program is not None:
+            print("program status:", program.poll())
+        for window in x.windows("."):
+            print("window shown:", repr(x.name(window)), x.geometry(window))
+        log = os.path.join(work, "home", ".local", "share", "Morvex Selune dialog", "Morvex Selune dialog.log")
+        if os.path.exists(log):
+            lines = [l for l in open(log, errors="replace") if "style_found" not in l and "icon_theme" not in l]
+            print("client log (end):\n" + "".join(lines[-25:]))
+        if os.path.exists(os.path.join(work, "client.out")):
+            print("client output:\n" + open(os.path.join(work, "client.out")).read()[-4000:])
+        return 1
+    finally:
+        if program is not None and program.poll() is None:
+            program.kill()
+            program.wait()
+        if server_process is not None:
+            server_process.terminate()
+            server_process.wait()
+        x.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
