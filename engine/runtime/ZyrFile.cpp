@@ -223,6 +223,16 @@ bool ZyrFile::renameTo(const ZyrFile& destination) {
     return _file->renameTo(*destination._file);
 }
 
+void ZyrFile::holdStatus() {
+    _checkFile();
+    _file->holdStatus();
+}
+
+int ZyrFile::statusOf(struct stat& st, bool follow) const {
+    _checkFile();
+    return _file->statusOf(st, follow);
+}
+
 bool ZyrFile::isDeadSymlink() const {
     _checkFile();
     return _file->exists(true) && _file->isSymlink() && !_file->exists(false);
