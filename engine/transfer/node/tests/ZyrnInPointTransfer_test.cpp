@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,11 +110,25 @@ TEST(ZyrnInPointTransfer, DISABLED_CopyUnderTrace) {
 
 // The system calls named by strace's -e expression of the copy of
 // directory/tree with the digest (DISABLED_CopyUnderTrace in a child process
-// under strace), one line a call; skipped where ptrace is not allowed.
+// under strace), one line a call, without those of the programs the copy's
+// check runs; skipped where ptrace is not allowed.
 struct TracedCopy {
     bool skipped = false;
     std::string lines;
 };
+
+std::string withoutOtherPrograms(const std::string& lines, const std::string& self) {
+    std::set<std::string> others;
+    for (const std::string& line : zyrttest::lines(lines)) {
+        if (line.find(" execve(\"") != std::string::npos && line.find("execve(\"" + self + "\"") == std::string::npos)
+            others.insert(line.substr(0, line.find(' ')));
+    }
+    std::string kept;
+    for (const std::string& line : zyrttest::lines(lines)) {
+        if (others.count(line.substr(0, line.find(' '))) == 0) kept += line + "\n";
+    }
+    return kept;
+}
 
 TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char* calls) {
     TracedCopy traced;
@@ -130,7 +145,7 @@ TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char
                              "--gtest_filter=ZyrnInPointTransfer.DISABLED_CopyUnderTrace"});
     ::unsetenv("ZYR_LOCAL_COPY_TRACE_DIR");
     ::unsetenv("ZYR_LOCAL_COPY_DIGEST");
-    traced.lines = zyrtest::readFile(trace);
+    traced.lines = withoutOtherPrograms(zyrtest::readFile(trace), self);
     traced.skipped = r.status != 0 && traced.lines.find("PTRACE") != std::string::npos;
     if (!traced.skipped) EXPECT_EQ(r.status, 0) << r.out << r.err;
     return traced;
@@ -180,8 +195,9 @@ TEST(ZyrnInPointTransfer, WithoutADigestTheKernelCopiesTheBytesFromFileToFile) {
 // The sending side takes each entry's status once, as it reads the
 // directory, and answers the walk's rules and the file's record from it:
 // a source file is named by a couple of calls (its status and its opening),
-// not looked up again for its type, size, link-ness and attributes. Links,
-// one leading nowhere among them, still go as links.
+// not looked up again for its type, size, link-ness and attributes, and
+// opened close-on-exec in one call. Links, one leading nowhere among them,
+// still go as links.
 TEST(ZyrnInPointTransfer, TheSendingSideNamesEachSourceFileInAFewCalls) {
     if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
     constexpr int DIRECTORIES = 3;
@@ -197,15 +213,18 @@ TEST(ZyrnInPointTransfer, TheSendingSideNamesEachSourceFileInAFewCalls) {
     }
     ASSERT_EQ(::symlink("d0/f1", dir.file("tree/to-f1").c_str()), 0);
     ASSERT_EQ(::symlink("missing", dir.file("tree/nowhere").c_str()), 0);
-    const TracedCopy traced = traceCopy(dir, "NONE", "trace=%file");
+    const TracedCopy traced = traceCopy(dir, "NONE", "trace=%file,fcntl");
     if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
     size_t calls = 0;
+    size_t closeOnExecAfterwards = 0;
     for (const std::string& line : zyrttest::lines(traced.lines)) {
+        if (line.find("F_SETFD") != std::string::npos) ++closeOnExecAfterwards;
         if (line.find("\"" + tree + "\"") != std::string::npos || line.find("\"" + tree + "/") != std::string::npos)
             ++calls;
     }
     const size_t entries = 1 + DIRECTORIES * (1 + FILES) + 2;
     EXPECT_LE(calls, CALLS_AN_ENTRY * entries) << calls << " calls for " << entries << " entries";
+    EXPECT_EQ(closeOnExecAfterwards, 0u);
     char target[64] = {};
     EXPECT_GT(::readlink(dir.file("copy/nowhere").c_str(), target, sizeof target - 1), 0);
     EXPECT_EQ(std::string(target), "missing");
