@@ -228,6 +228,11 @@ void ZyrFile::holdStatus() {
     _file->holdStatus();
 }
 
+void ZyrFile::releaseStatus() {
+    _checkFile();
+    _file->releaseStatus();
+}
+
 int ZyrFile::statusOf(struct stat& st, bool follow) const {
     _checkFile();
     return _file->statusOf(st, follow);

@@ -119,6 +119,8 @@ public:
     // symbolic link) and answers from it from then on.
     void holdStatus();
     bool holdsStatus() const { return _held != nullptr; }
+    // Asks the file system again from now on (copies keep what they hold).
+    void releaseStatus() { _held.reset(); }
     // The status following a link or not into st: 0, or the errno of the
     // failed call.
     int statusOf(struct stat& st, bool follow) const;

@@ -198,36 +198,66 @@ TEST(ZyrnInPointTransfer, WithoutADigestTheKernelCopiesTheBytesFromFileToFile) {
 // not looked up again for its type, size, link-ness and attributes, and
 // opened close-on-exec in one call. Links, one leading nowhere among them,
 // still go as links.
+// Calls that name a path at or beneath top.
+size_t callsNaming(const std::string& lines, const std::string& top) {
+    size_t calls = 0;
+    for (const std::string& line : zyrttest::lines(lines)) {
+        if (line.find("\"" + top + "\"") != std::string::npos || line.find("\"" + top + "/") != std::string::npos)
+            ++calls;
+    }
+    return calls;
+}
+
+constexpr int TREE_DIRECTORIES = 3;
+constexpr int TREE_FILES = 20;
+
+// A tree of TREE_DIRECTORIES directories of TREE_FILES files at dir/tree; its number
+// of entries, the tree's own directory included.
+size_t writeSmallTree(zyrtest::TempDir& dir) {
+    ::mkdir(dir.file("tree").c_str(), 0755);
+    for (int d = 0; d < TREE_DIRECTORIES; ++d) {
+        const std::string sub = "tree/d" + std::to_string(d);
+        ::mkdir(dir.file(sub).c_str(), 0755);
+        for (int f = 0; f < TREE_FILES; ++f) dir.write(sub + "/f" + std::to_string(f), std::string(100 + f, 'a' + f));
+    }
+    return 1 + TREE_DIRECTORIES * (1 + TREE_FILES);
+}
+
 TEST(ZyrnInPointTransfer, TheSendingSideNamesEachSourceFileInAFewCalls) {
     if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
-    constexpr int DIRECTORIES = 3;
-    constexpr int FILES = 20;
     constexpr size_t CALLS_AN_ENTRY = 3;
     zyrtest::TempDir dir;
     const std::string tree = dir.file("tree");
-    ::mkdir(tree.c_str(), 0755);
-    for (int d = 0; d < DIRECTORIES; ++d) {
-        const std::string sub = "tree/d" + std::to_string(d);
-        ::mkdir(dir.file(sub).c_str(), 0755);
-        for (int f = 0; f < FILES; ++f) dir.write(sub + "/f" + std::to_string(f), std::string(100 + f, 'a' + f));
-    }
+    const size_t entries = writeSmallTree(dir) + 2;
     ASSERT_EQ(::symlink("d0/f1", dir.file("tree/to-f1").c_str()), 0);
     ASSERT_EQ(::symlink("missing", dir.file("tree/nowhere").c_str()), 0);
     const TracedCopy traced = traceCopy(dir, "NONE", "trace=%file,fcntl");
     if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
-    size_t calls = 0;
+    const size_t calls = callsNaming(traced.lines, tree);
     size_t closeOnExecAfterwards = 0;
     for (const std::string& line : zyrttest::lines(traced.lines)) {
         if (line.find("F_SETFD") != std::string::npos) ++closeOnExecAfterwards;
-        if (line.find("\"" + tree + "\"") != std::string::npos || line.find("\"" + tree + "/") != std::string::npos)
-            ++calls;
     }
-    const size_t entries = 1 + DIRECTORIES * (1 + FILES) + 2;
     EXPECT_LE(calls, CALLS_AN_ENTRY * entries) << calls << " calls for " << entries << " entries";
     EXPECT_EQ(closeOnExecAfterwards, 0u);
     char target[64] = {};
     EXPECT_GT(::readlink(dir.file("copy/nowhere").c_str(), target, sizeof target - 1), 0);
     EXPECT_EQ(std::string(target), "missing");
+}
+
+// The receiving side looks at a file already at the destination once for
+// whether it is there and what it is, and reads its attributes from that
+// same look rather than from a second one.
+TEST(ZyrnInPointTransfer, TheReceivingSideLooksAtAnExistingFileInAFewCalls) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    zyrtest::TempDir dir;
+    const size_t entries = writeSmallTree(dir);
+    ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
+    const TracedCopy traced = traceCopy(dir, "NONE", "trace=%file");
+    if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+    constexpr size_t CALLS_AN_ENTRY = 3;
+    const size_t calls = callsNaming(traced.lines, dir.file("copy"));
+    EXPECT_LE(calls, CALLS_AN_ENTRY * entries) << calls << " calls for " << entries << " entries";
 }
 
 }  // namespace zyrn_in_point_transfer_test
