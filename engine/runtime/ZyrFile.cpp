@@ -228,6 +228,11 @@ void ZyrFile::holdStatus() {
     _file->holdStatus();
 }
 
+void ZyrFile::holdStatus(const struct stat& link) {
+    _checkFile();
+    _file->holdStatus(link);
+}
+
 void ZyrFile::releaseStatus() {
     _checkFile();
     _file->releaseStatus();

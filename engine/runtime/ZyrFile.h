@@ -94,6 +94,7 @@ public:
     // Takes the file's status once; its tests answer from it from then on,
     // and clones share it (see SefoFile::holdStatus).
     void holdStatus();
+    void holdStatus(const struct stat& link);
     void releaseStatus();
     // The status following a link or not: 0, or the errno of the failure.
     int statusOf(struct stat& st, bool follow) const;

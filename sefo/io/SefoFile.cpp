@@ -469,12 +469,24 @@ int fileTypeOf(mode_t mode) {
 }  // namespace
 
 void SefoFile::holdStatus() {
-    const std::string path = _text();
+    struct stat link {};
+    if (sefo::_std::tlstat(_text().c_str(), &link) == 0) {
+        holdStatus(link);
+        return;
+    }
+    // What lstat cannot reach stat cannot either.
     auto held = std::make_shared<HeldStatus>();
-    if (sefo::_std::tlstat(path.c_str(), &held->link) != 0) held->linkError = errno;
-    if (held->linkError == 0 && !S_ISLNK(held->link.st_mode)) {
-        held->follow = held->link;
-    } else if (sefo::_std::tstat(path.c_str(), &held->follow) != 0) {
+    held->linkError = errno;
+    held->followError = held->linkError;
+    _held = std::move(held);
+}
+
+void SefoFile::holdStatus(const struct stat& link) {
+    auto held = std::make_shared<HeldStatus>();
+    held->link = link;
+    if (!S_ISLNK(link.st_mode)) {
+        held->follow = link;
+    } else if (sefo::_std::tstat(_text().c_str(), &held->follow) != 0) {
         held->followError = errno;
     }
     _held = std::move(held);

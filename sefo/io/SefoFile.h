@@ -118,6 +118,8 @@ public:
     // Takes the file's status now (one lstat, and one stat more for a
     // symbolic link) and answers from it from then on.
     void holdStatus();
+    // Holds link, an lstat of the path just taken (a stat more for a link).
+    void holdStatus(const struct stat& link);
     bool holdsStatus() const { return _held != nullptr; }
     // Asks the file system again from now on (copies keep what they hold).
     void releaseStatus() { _held.reset(); }

@@ -142,9 +142,9 @@ void ZyrdtrFile::setPath(const std::string& path, const std::string& linkTarget,
     // One lstat tells whether anything is there (a dangling link included)
     // and gives the attributes; only a link needs a second look at what it
     // names. The status is let go at once: the file is written after this.
-    holdStatus();
     struct stat st {};
     const bool present = statusOf(st, false) == 0;
+    if (present) holdStatus(st);
     struct stat named {};
     const bool followed = present && (!S_ISLNK(st.st_mode) || statusOf(named, true) == 0);
     _updateDerefSymlink(asLink ? false : followed);
