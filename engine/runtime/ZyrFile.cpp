@@ -223,6 +223,26 @@ bool ZyrFile::renameTo(const ZyrFile& destination) {
     return _file->renameTo(*destination._file);
 }
 
+void ZyrFile::holdStatus() {
+    _checkFile();
+    _file->holdStatus();
+}
+
+void ZyrFile::holdStatus(const struct stat& link) {
+    _checkFile();
+    _file->holdStatus(link);
+}
+
+void ZyrFile::releaseStatus() {
+    _checkFile();
+    _file->releaseStatus();
+}
+
+int ZyrFile::statusOf(struct stat& st, bool follow) const {
+    _checkFile();
+    return _file->statusOf(st, follow);
+}
+
 bool ZyrFile::isDeadSymlink() const {
     _checkFile();
     return _file->exists(true) && _file->isSymlink() && !_file->exists(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cstdint>
@@ -90,6 +91,13 @@ public:
     virtual ZyrFile* createNext();
 
     bool isSubstantial() const { return _file != nullptr; }
+    // Takes the file's status once; its tests answer from it from then on,
+    // and clones share it (see SefoFile::holdStatus).
+    void holdStatus();
+    void holdStatus(const struct stat& link);
+    void releaseStatus();
+    // The status following a link or not: 0, or the errno of the failure.
+    int statusOf(struct stat& st, bool follow) const;
 
     // Loads mode, owner and group ids and times only.
     void readAttributes(sefo::io::SefoFileAttributes& attributes, bool follow) const;

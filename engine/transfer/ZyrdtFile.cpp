@@ -19,11 +19,12 @@ constexpr const char* CLAZZ = "_zyr::driver::transfer::ZyrdtFile";
 
 // A link that the file system cannot follow to anything: its target gone, a
 // loop, or a directory on its way missing.
-bool leadsNowhere(const std::string& path) {
+template <class File>
+bool leadsNowhere(const File& file) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return false;
-    if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) return false;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    const int error = file.statusOf(st, true);
+    if (error != ENOENT && error != ENOTDIR && error != ELOOP) return false;
+    return file.statusOf(st, false) == 0 && S_ISLNK(st.st_mode);
 }
 
 // A value of the file's own block; a missing one becomes the driver's
@@ -65,7 +66,7 @@ ZyrdtFile::ZyrdtFile(std::string specifier, const _zyr::_rt::ZyrFile* file, uint
       _directoryExit(directoryExit),
       _includesSourceDirectoryName(includesSourceDirectoryName) {
     const bool sentAsLink = symlinkAsLink && file->isSymlink();
-    if (!sentAsLink && !leadsNowhere(file->getPath()) && file->isFile(false)) _fileSize = file->length();
+    if (!sentAsLink && !leadsNowhere(*file) && file->isFile(false)) _fileSize = file->length();
 }
 
 ZyrdtFile::~ZyrdtFile() = default;
@@ -75,7 +76,7 @@ uint64_t ZyrdtFile::length() const {
     try {
         return VuriOperationFile::length();
     } catch (const sefo::_rt::SefoException&) {
-        if (leadsNowhere(getPath())) return 0;
+        if (leadsNowhere(*this)) return 0;
         throw;
     }
 }
@@ -88,7 +89,7 @@ void ZyrdtFile::readFileAttributes(uint32_t type) {
         file.readAttributes(_attributes, _derefSymlink, type);
     } catch (const sefo::io::SefoFileNotFoundException&) {
         // A link that leads nowhere is sent as the link itself.
-        if (!_derefSymlink || !leadsNowhere(file.getPath())) throw;
+        if (!_derefSymlink || !leadsNowhere(file)) throw;
         _updateDerefSymlink(false);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "read_fattrs re_read_without_dereference");
         file.readAttributes(_attributes, false, type);

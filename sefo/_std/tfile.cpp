@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+
+#include <string>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,10 +103,11 @@ FILE* Sefo_umask_fopen_oflags(const char* path, const char* mode, int extra) {
                   static_cast<unsigned>(extra));
     FILE* fp = nullptr;
     if (extra == 0 && Sefo_umask_get_extra_fumask() == 0) {
-        fp = fopen(path, mode);
-        if (fp != nullptr) {
-            fcntl(fileno(fp), F_SETFD, FD_CLOEXEC);
-        }
+        // Opened close-on-exec ("e"), so that no child made meanwhile
+        // inherits it and no second call is needed.
+        std::string closing = mode != nullptr ? mode : "";
+        if (closing.find('e') == std::string::npos) closing += 'e';
+        fp = fopen(path, closing.c_str());
     } else {
         int flags = rwmodeToFlags(mode);
         if (flags == -1) {

@@ -265,6 +265,7 @@ void SefoFile::_destruct() {
 
 void SefoFile::_copyInDepp(const SefoFile& other) {
     _path = other._path;
+    _held = other._held;
 }
 
 std::string SefoFile::_text() const {
@@ -372,7 +373,9 @@ std::string SefoFile::lexicallyNormal(const std::string& input) {
 // path forms
 
 SefoFile* SefoFile::createClone() const {
-    return newFile(__LINE__, _path);
+    SefoFile* clone = newFile(__LINE__, _path);
+    clone->_held = _held;
+    return clone;
 }
 
 SefoFile* SefoFile::createParent() const {
@@ -450,7 +453,64 @@ bool SefoFile::isRelative() const {
 // ---------------------------------------------------------------------------
 // tests
 
+namespace {
+
+int fileTypeOf(mode_t mode) {
+    if (S_ISREG(mode)) return fs::regular_file;
+    if (S_ISDIR(mode)) return fs::directory_file;
+    if (S_ISLNK(mode)) return fs::symlink_file;
+    if (S_ISBLK(mode)) return fs::block_file;
+    if (S_ISCHR(mode)) return fs::character_file;
+    if (S_ISFIFO(mode)) return fs::fifo_file;
+    if (S_ISSOCK(mode)) return fs::socket_file;
+    return fs::type_unknown;
+}
+
+}  // namespace
+
+void SefoFile::holdStatus() {
+    struct stat link {};
+    if (sefo::_std::tlstat(_text().c_str(), &link) == 0) {
+        holdStatus(link);
+        return;
+    }
+    // What lstat cannot reach stat cannot either.
+    auto held = std::make_shared<HeldStatus>();
+    held->linkError = errno;
+    held->followError = held->linkError;
+    _held = std::move(held);
+}
+
+void SefoFile::holdStatus(const struct stat& link) {
+    auto held = std::make_shared<HeldStatus>();
+    held->link = link;
+    if (!S_ISLNK(link.st_mode)) {
+        held->follow = link;
+    } else if (sefo::_std::tstat(_text().c_str(), &held->follow) != 0) {
+        held->followError = errno;
+    }
+    _held = std::move(held);
+}
+
+const struct stat* SefoFile::_held_(bool follow) const {
+    const HeldStatus* held = _held.get();
+    if (held == nullptr) return nullptr;
+    if (follow) return held->followError == 0 ? &held->follow : nullptr;
+    return held->linkError == 0 ? &held->link : nullptr;
+}
+
+int SefoFile::statusOf(struct stat& st, bool follow) const {
+    if (const struct stat* held = _held_(follow)) {
+        st = *held;
+        return 0;
+    }
+    const std::string path = _text();
+    const int rc = follow ? sefo::_std::tstat(path.c_str(), &st) : sefo::_std::tlstat(path.c_str(), &st);
+    return rc == 0 ? 0 : errno;
+}
+
 int SefoFile::_fileType(bool follow, const char* const* texts, int line) const {
+    if (const struct stat* held = _held_(follow)) return fileTypeOf(held->st_mode);
     error_code ec;
     const fs::path path(_text());
     const fs::file_status st = follow ? fs::status(path, ec) : fs::symlink_status(path, ec);
@@ -506,6 +566,10 @@ bool SefoFile::isSymlink() const {
 }
 
 void SefoFile::_statOrThrow(struct stat& st, bool follow, int line) const {
+    if (const struct stat* held = _held_(follow)) {
+        st = *held;
+        return;
+    }
     const std::string path = _text();
     const int rc = follow ? sefo::_std::tstat(path.c_str(), &st) : sefo::_std::tlstat(path.c_str(), &st);
     if (rc == 0) return;
@@ -569,6 +633,8 @@ bool SefoFile::isEmpty() const {
 uint64_t SefoFile::length() const {
     const std::string path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "length %s ...", path.c_str());
+    const struct stat* held = _held_(true);
+    if (held != nullptr && S_ISREG(held->st_mode)) return static_cast<uint64_t>(held->st_size);
     error_code ec;
     const uintmax_t size = fs::file_size(fs::path(path), ec);
     if (!ec) return size;
@@ -626,7 +692,10 @@ bool SefoFile::canWrite(bool effective) const {
 void SefoFile::readAttributes(SefoFileAttributes& attributes, bool follow, uint32_t loadFlags) const {
     const std::string path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "read_attrs %s ...", path.c_str());
-    if (follow || !_isSymlink()) {
+    const bool asStat = follow || !_isSymlink();
+    if (const struct stat* held = _held_(asStat)) {
+        attributes.loadFromStat(*held, asStat, loadFlags);
+    } else if (asStat) {
         attributes.loadAsStat(path, loadFlags);
     } else {
         attributes.loadAsLstat(path, loadFlags);
@@ -634,12 +703,18 @@ void SefoFile::readAttributes(SefoFileAttributes& attributes, bool follow, uint3
 }
 
 SefoFileAttributes* SefoFile::createFileAttributes() const {
-    const std::string path = _text();
-    if (_isSymlink()) return SefoFileAttributes::createByLoadLstat(path, 0);
-    return SefoFileAttributes::createByLoadStat(path, 0);
+    std::unique_ptr<SefoFileAttributes> attributes;
+    try {
+        attributes.reset(new SefoFileAttributes());
+    } catch (const std::bad_alloc& e) {
+        throw SefoStdException(CLAZZ, __LINE__, e);
+    }
+    readAttributes(*attributes, false, 0);
+    return attributes.release();
 }
 
 void SefoFile::writeAttributes(uint8_t kind, const uint8_t* packed, uint64_t length) const {
+    _forgetStatus();
     const std::string path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_attrs %s ...", path.c_str());
     SefoFileAttributes attributes(kind, packed, length);
@@ -652,6 +727,7 @@ void SefoFile::writeAttributes(uint8_t kind, const uint8_t* packed, uint64_t len
 
 void SefoFile::_saveOwnAttributes(uint32_t flags, uint16_t mode, uint32_t uid, uint32_t gid,
                                   const struct timespec* atime, const struct timespec* mtime) const {
+    _forgetStatus();
     bool link = false;
     try {
         link = _isSymlink();
@@ -685,6 +761,7 @@ void SefoFile::writeTimestamps(const struct timespec* accessTime, const struct t
 }
 
 void SefoFile::touch() const {
+    _forgetStatus();
     const std::string path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "touch %s ...", path.c_str());
     bool link = false;
@@ -796,6 +873,7 @@ bool SefoFile::_umaskMkdirs(const fs::path& path, int& err) const {
 }
 
 bool SefoFile::mkdir() const {
+    _forgetStatus();
     const std::string path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkdir %s ...", path.c_str());
     bool created = false;
@@ -813,6 +891,7 @@ bool SefoFile::mkdir() const {
 }
 
 bool SefoFile::mkdirs() const {
+    _forgetStatus();
     const std::string path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkdirs %s ...", path.c_str());
     bool created = false;
@@ -830,6 +909,7 @@ bool SefoFile::mkdirs() const {
 }
 
 bool SefoFile::mklink(const std::string& existing) const {
+    _forgetStatus();
     const std::string path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "mklink %s ...", path.c_str());
     const int rc = ::link(existing.c_str(), path.c_str());
@@ -838,6 +918,7 @@ bool SefoFile::mklink(const std::string& existing) const {
 }
 
 bool SefoFile::mksymlink(const std::string& target) const {
+    _forgetStatus();
     const std::string path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "mksymlink %s target %s ...", path.c_str(), target.c_str());
     const int rc = ::symlink(target.c_str(), path.c_str());
@@ -846,6 +927,7 @@ bool SefoFile::mksymlink(const std::string& target) const {
 }
 
 bool SefoFile::mkdevice(uint16_t mode, int32_t deviceNumber) const {
+    _forgetStatus();
     const std::string path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkdev %s major_minor %llu ...", path.c_str(),
                   static_cast<unsigned long long>(static_cast<long long>(deviceNumber)));
@@ -859,6 +941,7 @@ bool SefoFile::mkdevice(uint16_t mode, int32_t deviceNumber) const {
 }
 
 bool SefoFile::mkspecial(uint16_t mode) const {
+    _forgetStatus();
     const std::string path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "mkspec %s mode %lu ...", path.c_str(), static_cast<unsigned long>(mode));
     const unsigned type = mode & 0xF000;
@@ -907,6 +990,7 @@ bool SefoFile::_mksock(uint16_t mode) const {
 }
 
 bool SefoFile::renameTo(const SefoFile& target) {
+    _forgetStatus();
     const std::string path = _text();
     const std::string targetPath = target.getPath();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to %s to %s ...", path.c_str(), targetPath.c_str());
@@ -917,6 +1001,7 @@ bool SefoFile::renameTo(const SefoFile& target) {
 }
 
 bool SefoFile::_delete() {
+    _forgetStatus();
     const std::string path = _text();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete %s ...", path.c_str());
     error_code ec;

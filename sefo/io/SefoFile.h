@@ -2,8 +2,12 @@
 // The foundation's file object: one path string and the operations that
 // derive other forms of it, ask the file system what it names, create and
 // change file-system objects there and iterate over a directory's entries.
-// Nothing is cached: every test asks the file system again, and no
-// operation ever changes the stored path.
+// Nothing is cached unless asked: every test asks the file system again,
+// and no operation ever changes the stored path. A file told to hold its
+// status (holdStatus) takes it once and answers its type, size, times,
+// link-ness and attributes from it; copies and clones share what it holds,
+// a change made through the object lets it go, and a status the file
+// system refused is asked again, so that every failure reads as before.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -35,7 +39,7 @@ public:
     explicit SefoFile(const std::string& path);
     explicit SefoFile(const char* path);
     SefoFile(const std::string& parent, const std::string& child);
-    // Copies take the path only; the iteration starts afresh.
+    // Copies take the path and any held status; the iteration starts afresh.
     SefoFile(const SefoFile& other);
     SefoFile& operator=(const SefoFile& other);
     virtual ~SefoFile();
@@ -110,7 +114,30 @@ public:
     void touch() const;
     bool residesInDeviceOf(const SefoFile& other, bool directoryLink) const;
 
+    // ---- held status ----
+    // Takes the file's status now (one lstat, and one stat more for a
+    // symbolic link) and answers from it from then on.
+    void holdStatus();
+    // Holds link, an lstat of the path just taken (a stat more for a link).
+    void holdStatus(const struct stat& link);
+    bool holdsStatus() const { return _held != nullptr; }
+    // Asks the file system again from now on (copies keep what they hold).
+    void releaseStatus() { _held.reset(); }
+    // The status following a link or not into st: 0, or the errno of the
+    // failed call.
+    int statusOf(struct stat& st, bool follow) const;
+
 private:
+    struct HeldStatus {
+        int linkError = 0;  // of the lstat, 0 when it succeeded
+        struct stat link {};
+        int followError = 0;  // of the stat
+        struct stat follow {};
+    };
+    // The held status in the form asked, when it is held and was taken.
+    const struct stat* _held_(bool follow) const;
+    void _forgetStatus() const { _held.reset(); }
+
     // The stored path up to its first NUL, as every derived form uses it.
     std::string _text() const;
 
@@ -150,6 +177,8 @@ private:
     boost::filesystem::directory_iterator _end;
     SefoFilenameFilter* _filter = nullptr;
     std::unique_ptr<SefoFile> _next;
+    // Never changed once taken, so that copies on other threads share it.
+    mutable std::shared_ptr<const HeldStatus> _held;
 };
 
 }  // namespace io

@@ -271,6 +271,10 @@ SefoFileAttributes* SefoFileAttributes::createByLoadLstat(const std::string& pat
     return record.release();
 }
 
+void SefoFileAttributes::loadFromStat(const struct stat& st, bool follow, uint32_t loadFlags) {
+    _loadFromStat(st, follow ? TYPE_STAT : TYPE_LSTAT, loadFlags);
+}
+
 void SefoFileAttributes::_loadStat(const std::string& path, uint32_t loadFlags) {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_stat %s ...", path.c_str());
     struct stat st {};

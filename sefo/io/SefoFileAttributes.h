@@ -78,6 +78,8 @@ public:
     static SefoFileAttributes* createByLoadStat(const std::string& path, uint32_t loadFlags);
     void loadAsLstat(const std::string& path, uint32_t loadFlags);
     static SefoFileAttributes* createByLoadLstat(const std::string& path, uint32_t loadFlags);
+    // From a status already taken, by stat (follow) or by lstat.
+    void loadFromStat(const struct stat& st, bool follow, uint32_t loadFlags);
     void loadMode(uint16_t mode, bool notFollow);
 
     // Accessors.

@@ -56,7 +56,7 @@ std::unique_ptr<ZyrFile> cloneOf(const ZyrFile& file) {
 // The directory a path names, links followed; none for anything else.
 std::optional<std::pair<dev_t, ino_t>> directoryIdOf(const ZyrFile& file) {
     struct stat st {};
-    if (::stat(file.getPath().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    if (file.statusOf(st, true) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
     return std::make_pair(st.st_dev, st.st_ino);
 }
 
@@ -143,6 +143,7 @@ void ZyrdtiFileFinderContext::_setupRoot(const ZyrdtiSource& source) {
             }
         } else {
             _walkedFile = cloneOf(source);
+            _walkedFile->holdStatus();
             _determineWithSrcDirName(source.getPath());
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct src_path %d, %d, %s", _sourceIsDirectory ? 1 : 0,
                           _includeSourceDirectoryName ? 1 : 0, safe(source.getPath()).c_str());
@@ -361,6 +362,9 @@ uint8_t ZyrdtiFileFinderContext::_performDirectory() {
         }
         hasNext = _walkedFile->hasNext();
         if (hasNext && !_requireEnterDirectory()) next.reset(_walkedFile->createNext());
+        // Each entry's status is taken once, here; the rules and the record
+        // made of it answer from it.
+        if (next != nullptr) next->holdStatus();
     } catch (const sefo::_rt::SefoSecurityException&) {
         throw;
     } catch (const sefo::_rt::SefoException& e) {

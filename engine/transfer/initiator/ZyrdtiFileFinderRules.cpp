@@ -81,8 +81,9 @@ bool ZyrdtiFileFinderRules::isSafeSymlink(const ZyrFile& link, const std::string
 
 bool ZyrdtiFileFinderRules::hasNoReferent(const ZyrFile& file) {
     struct stat st {};
-    if (::stat(file.getPath().c_str(), &st) == 0) return false;
-    return (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) && file.isSymlink();
+    const int error = file.statusOf(st, true);
+    if (error == 0) return false;
+    return (error == ENOENT || error == ENOTDIR || error == ELOOP) && file.isSymlink();
 }
 
 bool ZyrdtiFileFinderRules::requireToPerformAsSymlink(const Place& place, const ZyrFile& file, bool isDirectory,

@@ -139,15 +139,22 @@ void ZyrdtrFile::setPath(const std::string& path, const std::string& linkTarget,
     if (destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     _destination = destination;
     _loadFile(path);
-    // One lstat tells whether anything is there (a dangling link included);
-    // only a link needs a second look at what it names.
+    // One lstat tells whether anything is there (a dangling link included)
+    // and gives the attributes; only a link needs a second look at what it
+    // names. The status is let go at once: the file is written after this.
     struct stat st {};
-    const std::string bound = getPath();
-    const bool present = ::lstat(bound.c_str(), &st) == 0;
+    const bool present = statusOf(st, false) == 0;
+    if (present) holdStatus(st);
     struct stat named {};
-    const bool followed = present && (!S_ISLNK(st.st_mode) || ::stat(bound.c_str(), &named) == 0);
+    const bool followed = present && (!S_ISLNK(st.st_mode) || statusOf(named, true) == 0);
     _updateDerefSymlink(asLink ? false : followed);
-    if (present) readFileAttributes(0);
+    try {
+        if (present) readFileAttributes(0);
+    } catch (...) {
+        releaseStatus();
+        throw;
+    }
+    releaseStatus();
     _setKind(asDirectory, asLink, asDevice, asSpecial);
     _linkTarget = linkTarget;
     _modeAbsent = modeAbsent;

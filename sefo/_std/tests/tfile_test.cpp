@@ -79,6 +79,7 @@ TEST(UmaskFopen, ExtraFileMaskLimitsNewFilePermissions) {
 
     FILE* plain = Sefo_umask_fopen(dir.file("plain").c_str(), "w");
     ASSERT_NE(nullptr, plain);
+    EXPECT_TRUE(fcntl(fileno(plain), F_GETFD) & FD_CLOEXEC);
     EXPECT_EQ(0, fclose(plain));
     EXPECT_EQ(0666 & ~um, permissionsOf(dir.file("plain")));
 

@@ -59,18 +59,22 @@ TEST_F(SefoFileQuery, KindsWithAndWithoutFollowingLinks) {
         {"f/below", false, false, false, false, false, false, false},  // ENOTDIR, no exception
         {"fifo", true, true, false, false, false, false, false},
     };
-    for (const auto& r : rows) {
-        const SefoFile f = at(r.name);
-        EXPECT_EQ(f.exists(false), r.exists) << r.name;
-        EXPECT_EQ(f.exists(true), r.existsNonRef) << r.name;
-        EXPECT_EQ(f.isFile(false), r.isFile) << r.name;
-        EXPECT_EQ(f.isFile(true), r.isFileNonRef) << r.name;
-        EXPECT_EQ(f.isDirectory(false), r.isDir) << r.name;
-        EXPECT_EQ(f.isDirectory(true), r.isDirNonRef) << r.name;
-        EXPECT_EQ(f.isSymlink(), r.isSymlink) << r.name;
-        EXPECT_FALSE(f.isHidden());
-        EXPECT_FALSE(f.isArchive());
-    }
+    // Asked each time, and answered from a status held once.
+    for (const bool held : {false, true})
+        for (const auto& r : rows) {
+            SCOPED_TRACE(held ? "held" : "asked");
+            SefoFile f = at(r.name);
+            if (held) f.holdStatus();
+            EXPECT_EQ(f.exists(false), r.exists) << r.name;
+            EXPECT_EQ(f.exists(true), r.existsNonRef) << r.name;
+            EXPECT_EQ(f.isFile(false), r.isFile) << r.name;
+            EXPECT_EQ(f.isFile(true), r.isFileNonRef) << r.name;
+            EXPECT_EQ(f.isDirectory(false), r.isDir) << r.name;
+            EXPECT_EQ(f.isDirectory(true), r.isDirNonRef) << r.name;
+            EXPECT_EQ(f.isSymlink(), r.isSymlink) << r.name;
+            EXPECT_FALSE(f.isHidden());
+            EXPECT_FALSE(f.isArchive());
+        }
     EXPECT_FALSE(SefoFile("").exists(true));
     EXPECT_FALSE(SefoFile(dir.file(".hidden")).isHidden());
 }
@@ -98,17 +102,58 @@ TEST_F(SefoFileQuery, DevicesAndSpecialFilesReadTheStatusDirectly) {
 }
 
 TEST_F(SefoFileQuery, SelfLinkIsAnUnclassifiedError) {
-    for (bool nonRef : {false, true}) {
-        try {
-            at("loop").exists(nonRef);
-            FAIL() << "no exception";
-        } catch (const SefoException& e) {
-            EXPECT_EQ(std::string(typeid(e).name()), typeid(SefoException).name());
-            EXPECT_EQ(e.getMessage(), "An error occurred in reading existence of a file. (" + dir.file("loop") +
-                                          ", error=" + std::to_string(ELOOP) + ", " + strerror(ELOOP) + ").");
+    SefoFile held = at("loop");
+    held.holdStatus();
+    for (bool nonRef : {false, true})
+        for (const SefoFile& loop : {at("loop"), held}) {
+            try {
+                loop.exists(nonRef);
+                FAIL() << "no exception";
+            } catch (const SefoException& e) {
+                EXPECT_EQ(std::string(typeid(e).name()), typeid(SefoException).name());
+                EXPECT_EQ(e.getMessage(), "An error occurred in reading existence of a file. (" + dir.file("loop") +
+                                              ", error=" + std::to_string(ELOOP) + ", " + strerror(ELOOP) + ").");
+            }
         }
-    }
     EXPECT_TRUE(at("loop").isSymlink());
+    EXPECT_TRUE(held.isSymlink());
+}
+
+// A held status answers type, size, time and attributes as the file was
+// when it was taken, for the copies and clones too; a change made through
+// the object lets it go.
+TEST_F(SefoFileQuery, AHeldStatusAnswersUntilAChangeThroughTheObject) {
+    const struct timespec times[2] = {{1500000000, 0}, {1600000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    SefoFile f = at("f");
+    f.holdStatus();
+    dir.write("f", "longer than it was");
+    const struct timespec later[2] = {{1700000000, 0}, {1700000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+    const SefoFile copy = f;
+    const std::unique_ptr<SefoFile> clone(f.createClone());
+    for (const SefoFile* held : std::initializer_list<const SefoFile*>{&f, &copy, clone.get()}) {
+        EXPECT_TRUE(held->holdsStatus());
+        EXPECT_EQ(held->length(), 10u);
+        EXPECT_EQ(held->lastModified(), 1600000000000);
+        sefo::io::SefoFileAttributes attributes;
+        held->readAttributes(attributes, true, sefo::io::SefoFileAttributes::ATTR_SIZE);
+        EXPECT_EQ(attributes.getSize(), 10u);
+        struct stat st {};
+        EXPECT_EQ(held->statusOf(st, true), 0);
+        EXPECT_EQ(st.st_size, 10);
+    }
+    EXPECT_EQ(at("f").length(), 18u);
+    f.writeUnixModes(0640);
+    EXPECT_FALSE(f.holdsStatus());
+    EXPECT_EQ(f.length(), 18u);
+
+    // A status the file system refused is asked again.
+    SefoFile missing = at("later");
+    missing.holdStatus();
+    dir.write("later", "here");
+    EXPECT_TRUE(missing.isFile());
+    EXPECT_EQ(missing.length(), 4u);
 }
 
 TEST_F(SefoFileQuery, LengthAndEmptiness) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/transfer/node/ZyrnTransferHandlers.h"
 #include "engine/transfer/node/ZyrnTransferListeners.h"
 #include "engine/transfer/node/tests/LocalCopyRig.h"
+#include "engine/transport/tests/TextLines.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
@@ -106,6 +108,49 @@ TEST(ZyrnInPointTransfer, DISABLED_CopyUnderTrace) {
     ASSERT_EQ(zyrnodetest::contents(std::string(directory) + "/copy"), zyrnodetest::contents(source));
 }
 
+// The system calls named by strace's -e expression of the copy of
+// directory/tree with the digest (DISABLED_CopyUnderTrace in a child process
+// under strace), one line a call, without those of the programs the copy's
+// check runs; skipped where ptrace is not allowed.
+struct TracedCopy {
+    bool skipped = false;
+    std::string lines;
+};
+
+std::string withoutOtherPrograms(const std::string& lines, const std::string& self) {
+    std::set<std::string> others;
+    for (const std::string& line : zyrttest::lines(lines)) {
+        if (line.find(" execve(\"") != std::string::npos && line.find("execve(\"" + self + "\"") == std::string::npos)
+            others.insert(line.substr(0, line.find(' ')));
+    }
+    std::string kept;
+    for (const std::string& line : zyrttest::lines(lines)) {
+        if (others.count(line.substr(0, line.find(' '))) == 0) kept += line + "\n";
+    }
+    return kept;
+}
+
+TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char* calls) {
+    TracedCopy traced;
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    EXPECT_GT(n, 0);
+    if (n <= 0) return traced;
+    self[n] = '\0';
+    const std::string trace = dir.file("calls");
+    ::setenv("ZYR_LOCAL_COPY_TRACE_DIR", dir.path().c_str(), 1);
+    ::setenv("ZYR_LOCAL_COPY_DIGEST", digest, 1);
+    const auto r =
+        zyrtest::runCommand({"strace", "-f", "-qq", "-e", calls, "-o", trace, self, "--gtest_also_run_disabled_tests",
+                             "--gtest_filter=ZyrnInPointTransfer.DISABLED_CopyUnderTrace"});
+    ::unsetenv("ZYR_LOCAL_COPY_TRACE_DIR");
+    ::unsetenv("ZYR_LOCAL_COPY_DIGEST");
+    traced.lines = withoutOtherPrograms(zyrtest::readFile(trace), self);
+    traced.skipped = r.status != 0 && traced.lines.find("PTRACE") != std::string::npos;
+    if (!traced.skipped) EXPECT_EQ(r.status, 0) << r.out << r.err;
+    return traced;
+}
+
 // Where nothing on the way needs a file's bytes (no digest; the in-process
 // pair of sessions neither compresses nor encrypts), the kernel copies them
 // from file to file, as cp does: every byte of the tree is copied by
@@ -114,10 +159,6 @@ TEST(ZyrnInPointTransfer, DISABLED_CopyUnderTrace) {
 // and written as before.
 TEST(ZyrnInPointTransfer, WithoutADigestTheKernelCopiesTheBytesFromFileToFile) {
     if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    self[n] = '\0';
     struct Case {
         const char* digest;
         bool kernelCopies;
@@ -136,32 +177,87 @@ TEST(ZyrnInPointTransfer, WithoutADigestTheKernelCopiesTheBytesFromFileToFile) {
         dir.write("tree/sub/small", std::string(1000, 's'));
         dir.write("tree/empty", "");
         const uint64_t bytes = big.size() + (1 << 20) + 1000;
-        const std::string trace = dir.file("calls");
-        ::setenv("ZYR_LOCAL_COPY_TRACE_DIR", dir.path().c_str(), 1);
-        ::setenv("ZYR_LOCAL_COPY_DIGEST", c.digest, 1);
-        const auto r = zyrtest::runCommand({"strace", "-f", "-qq", "-e", "trace=copy_file_range,ftruncate", "-o", trace,
-                                            self, "--gtest_also_run_disabled_tests",
-                                            "--gtest_filter=ZyrnInPointTransfer.DISABLED_CopyUnderTrace"});
-        ::unsetenv("ZYR_LOCAL_COPY_TRACE_DIR");
-        ::unsetenv("ZYR_LOCAL_COPY_DIGEST");
-        const std::string lines = zyrtest::readFile(trace);
-        if (r.status != 0 && lines.find("PTRACE") != std::string::npos) GTEST_SKIP() << "ptrace is not allowed here";
-        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        const TracedCopy traced = traceCopy(dir, c.digest, "trace=copy_file_range,ftruncate");
+        if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
         uint64_t copied = 0;
         int truncations = 0;
-        for (size_t at = 0; at < lines.size();) {
-            size_t end = lines.find('\n', at);
-            if (end == std::string::npos) end = lines.size();
-            const std::string line = lines.substr(at, end - at);
-            at = end + 1;
+        for (const std::string& line : zyrttest::lines(traced.lines)) {
             if (line.find("ftruncate(") != std::string::npos) ++truncations;
             const size_t result = line.rfind(") = ");
             if (line.find("copy_file_range(") != std::string::npos && result != std::string::npos)
                 copied += std::strtoull(line.c_str() + result + 4, nullptr, 10);
         }
-        EXPECT_EQ(copied, c.kernelCopies ? bytes : 0) << lines;
-        EXPECT_EQ(truncations, 0) << lines;
+        EXPECT_EQ(copied, c.kernelCopies ? bytes : 0) << traced.lines;
+        EXPECT_EQ(truncations, 0) << traced.lines;
     }
+}
+
+// The sending side takes each entry's status once, as it reads the
+// directory, and answers the walk's rules and the file's record from it:
+// a source file is named by a couple of calls (its status and its opening),
+// not looked up again for its type, size, link-ness and attributes, and
+// opened close-on-exec in one call. Links, one leading nowhere among them,
+// still go as links.
+// Calls that name a path at or beneath top.
+size_t callsNaming(const std::string& lines, const std::string& top) {
+    size_t calls = 0;
+    for (const std::string& line : zyrttest::lines(lines)) {
+        if (line.find("\"" + top + "\"") != std::string::npos || line.find("\"" + top + "/") != std::string::npos)
+            ++calls;
+    }
+    return calls;
+}
+
+constexpr int TREE_DIRECTORIES = 3;
+constexpr int TREE_FILES = 20;
+
+// A tree of TREE_DIRECTORIES directories of TREE_FILES files at dir/tree; its number
+// of entries, the tree's own directory included.
+size_t writeSmallTree(zyrtest::TempDir& dir) {
+    ::mkdir(dir.file("tree").c_str(), 0755);
+    for (int d = 0; d < TREE_DIRECTORIES; ++d) {
+        const std::string sub = "tree/d" + std::to_string(d);
+        ::mkdir(dir.file(sub).c_str(), 0755);
+        for (int f = 0; f < TREE_FILES; ++f) dir.write(sub + "/f" + std::to_string(f), std::string(100 + f, 'a' + f));
+    }
+    return 1 + TREE_DIRECTORIES * (1 + TREE_FILES);
+}
+
+TEST(ZyrnInPointTransfer, TheSendingSideNamesEachSourceFileInAFewCalls) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    constexpr size_t CALLS_AN_ENTRY = 3;
+    zyrtest::TempDir dir;
+    const std::string tree = dir.file("tree");
+    const size_t entries = writeSmallTree(dir) + 2;
+    ASSERT_EQ(::symlink("d0/f1", dir.file("tree/to-f1").c_str()), 0);
+    ASSERT_EQ(::symlink("missing", dir.file("tree/nowhere").c_str()), 0);
+    const TracedCopy traced = traceCopy(dir, "NONE", "trace=%file,fcntl");
+    if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+    const size_t calls = callsNaming(traced.lines, tree);
+    size_t closeOnExecAfterwards = 0;
+    for (const std::string& line : zyrttest::lines(traced.lines)) {
+        if (line.find("F_SETFD") != std::string::npos) ++closeOnExecAfterwards;
+    }
+    EXPECT_LE(calls, CALLS_AN_ENTRY * entries) << calls << " calls for " << entries << " entries";
+    EXPECT_EQ(closeOnExecAfterwards, 0u);
+    char target[64] = {};
+    EXPECT_GT(::readlink(dir.file("copy/nowhere").c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), "missing");
+}
+
+// The receiving side looks at a file already at the destination once for
+// whether it is there and what it is, and reads its attributes from that
+// same look rather than from a second one.
+TEST(ZyrnInPointTransfer, TheReceivingSideLooksAtAnExistingFileInAFewCalls) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    zyrtest::TempDir dir;
+    const size_t entries = writeSmallTree(dir);
+    ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
+    const TracedCopy traced = traceCopy(dir, "NONE", "trace=%file");
+    if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+    constexpr size_t CALLS_AN_ENTRY = 3;
+    const size_t calls = callsNaming(traced.lines, dir.file("copy"));
+    EXPECT_LE(calls, CALLS_AN_ENTRY * entries) << calls << " calls for " << entries << " entries";
 }
 
 }  // namespace zyrn_in_point_transfer_test
