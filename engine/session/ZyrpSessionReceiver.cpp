@@ -237,7 +237,10 @@ void ZyrpSessionReceiver::_notifyCompressed(msg::ZyrpCompressedMessage* message)
 
 void ZyrpSessionReceiver::_waitOnEndOfStream() {
     if (_tep == nullptr || _isFinished()) return;
-    const unsigned int timeout = _tep->getTimeout() != 0 ? _tep->getTimeout() : END_OF_STREAM_WAIT_DEFAULT_;
+    const unsigned int transportTimeout = _tep->getTimeout();
+    const unsigned int timeout = transportTimeout != 0 && transportTimeout < END_OF_STREAM_WAIT_DEFAULT_
+                                     ? transportTimeout
+                                     : END_OF_STREAM_WAIT_DEFAULT_;
     const auto now = std::chrono::steady_clock::now();
     if (!_endOfStreamWaiting) {
         _endOfStreamStart = now;

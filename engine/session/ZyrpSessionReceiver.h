@@ -76,9 +76,10 @@ public:
     void nopOnNotified(msg::ZyrpNopMessage* message) { onNotified(message); }
 
     static constexpr const char* CLAZZ_ = "_zyr::proto::ZyrpSessionReceiver";
-    // How long a peer's end of stream is waited out when the transport has
-    // no time-out of its own, in seconds: nothing more can arrive, so a
-    // session that still needs the peer would otherwise wait for ever.
+    // The longest a peer's end of stream is waited out, in seconds: nothing
+    // more can arrive, so a session that still needs the peer would
+    // otherwise wait for ever, or for the transport's whole time-out (which
+    // is about a silent peer, not one that has gone) when that is longer.
     static constexpr unsigned int END_OF_STREAM_WAIT_DEFAULT_ = 10;
 
 private:

@@ -10,6 +10,7 @@
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
 #include "engine/protocol/framing/ZyrpNopMessage.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
+#include "engine/session/ZyrpSessionReceiver.h"
 #include "engine/session/tests/ZyrpChannelFixture.h"
 
 namespace zyrsesstest {
@@ -150,6 +151,21 @@ TEST(ZyrpSessionPrimaryChannel, LostTransportEndsTheSessionAsUnavailable) {
     pair.clientHub.send(dataChunk(pattern(100, 1)));
     ASSERT_TRUE(pair.clientHub.waitFor([&] { return !pair.clientHub.reasons.empty(); }));
     EXPECT_EQ(pair.clientHub.reasons.front(), ZyrpReasonCodes::REASON_NET_UNAVAIL);
+}
+
+// The peer ends its stream mid-session on a transport with a long time-out
+// (the server was killed, the session still needs it): nothing more can
+// arrive, so the receiving side ends the session after a short wait rather
+// than after the transport's whole time-out.
+TEST(ZyrpSessionPrimaryChannel, PeerEndingItsStreamEndsTheSessionLongBeforeTheTransportTimeOut) {
+    ChannelPair pair({"plain", 0, false, false, false, false});
+    pair.serverChannel->setTransportTimeout(180, 180);
+    pair.start();
+    const auto before = std::chrono::steady_clock::now();
+    ::shutdown(pair.clientChannel->getSocket(), SHUT_WR);
+    ASSERT_TRUE(pair.serverHub.waitFor([&] { return !pair.serverHub.reasons.empty(); }));
+    EXPECT_LE(std::chrono::steady_clock::now() - before,
+              std::chrono::seconds(_zyr::proto::ZyrpSessionReceiver::END_OF_STREAM_WAIT_DEFAULT_ + 5));
 }
 
 // A session with itself runs over the loop-back queues: no socket, no
