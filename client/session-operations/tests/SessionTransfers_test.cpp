@@ -154,10 +154,7 @@ TEST_F(Session, AnUploadSuspendedAndResumedThreeTimesEndsIdenticalWithNothingSen
     EXPECT_LE(op->transfered(), op->totalSize() + suspensions * 48000000);
 }
 
-// Disabled: on a loaded machine about one run in four hangs after the
-// server's kill (the transfer's last file started, then only data arguments
-// arrive); the cause is not found yet, and a hang must not hold up the run.
-TEST_F(Session, DISABLED_ADownloadWhoseServerIsKilledEndsSuspendedAndFinishesAfterAReconnect) {
+TEST_F(Session, ADownloadWhoseServerIsKilledEndsSuspendedAndFinishesAfterAReconnect) {
     makeSuspendableTree(*this, root);
     VeskSessionOperationQueueModel model;
     auto* op = new VeskSessionDownloadOperation(nullptr);
