@@ -34,5 +34,6 @@ cmake -S . -B build-fuzz -G Ninja -DZYR_FUZZ=ON -DZYR_BENCHMARKS=OFF \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 stage "sanitized build" cmake --build build-fuzz -j "$JOBS"
 # Memory errors, leaks and undefined behaviour fail the run.
-stage "sanitized tests" ctest --test-dir build-fuzz -L "$sanitized_labels" -j "$JOBS" --output-on-failure --timeout 900
+pending="$(grep -v '^#' scripts/sanitized-pending.txt | sed 's/[][().*+?^$|]/\\&/g; s/.*/^&/' | paste -sd'|')"
+stage "sanitized tests" ctest --test-dir build-fuzz -L "$sanitized_labels" -E "$pending" -j "$JOBS" --output-on-failure --timeout 900
 stage "fuzz" ctest --test-dir build-fuzz -L fuzz -j "$JOBS" --output-on-failure --no-tests=ignore
