@@ -92,12 +92,12 @@ VeskEPKeyStoreDialog::VeskEPKeyStoreDialog(QWidget* parent, Qt::WindowFlags)
     informationLayout->addLayout(keyButtons);
     main->addWidget(information);
 
-    auto* specification = groupBox(tr("Available key specification"), this);
-    auto* specificationLayout = new QGridLayout(specification);
-    auto* algorithms = new QLabel(
-        QStringLiteral("RSA 2048 - 4096 bits, ECDSA nistp256/384/521 (import), Ed25519 (import)"), specification);
-    auto* formats = new QLabel(QStringLiteral("RSA PEM, PKCS8, OpenSSH (import), PuTTYv2 (import), PuTTYv3 (import)"),
-                               specification);
+    auto* keyKinds = groupBox(tr("Available key types"), this);
+    auto* keyKindsLayout = new QGridLayout(keyKinds);
+    auto* algorithms =
+        new QLabel(QStringLiteral("RSA 2048 - 4096 bits, ECDSA nistp256/384/521 (import), Ed25519 (import)"), keyKinds);
+    auto* formats =
+        new QLabel(QStringLiteral("RSA PEM, PKCS8, OpenSSH (import), PuTTYv2 (import), PuTTYv3 (import)"), keyKinds);
     // Wrapped, each takes two lines at the window's narrowest; the window's
     // minimum height counts them so (it would count a wrapped label as one
     // line and squeeze the other groups).
@@ -105,13 +105,13 @@ VeskEPKeyStoreDialog::VeskEPKeyStoreDialog(QWidget* parent, Qt::WindowFlags)
         label->setWordWrap(true);
         label->setMinimumHeight(2 * label->fontMetrics().lineSpacing());
     }
-    specificationLayout->addWidget(new QLabel(tr("Algorithm :"), specification), 0, 0);
-    specificationLayout->addWidget(algorithms, 0, 1);
-    specificationLayout->addWidget(new QLabel(tr("Format :"), specification), 1, 0);
-    specificationLayout->addWidget(formats, 1, 1);
-    specificationLayout->setColumnStretch(0, 1);
-    specificationLayout->setColumnStretch(1, 4);
-    main->addWidget(specification);
+    keyKindsLayout->addWidget(new QLabel(tr("Algorithm :"), keyKinds), 0, 0);
+    keyKindsLayout->addWidget(algorithms, 0, 1);
+    keyKindsLayout->addWidget(new QLabel(tr("Format :"), keyKinds), 1, 0);
+    keyKindsLayout->addWidget(formats, 1, 1);
+    keyKindsLayout->setColumnStretch(0, 1);
+    keyKindsLayout->setColumnStretch(1, 4);
+    main->addWidget(keyKinds);
 
     model_ = new VeskEPRegisteredKeysListModel(this);
     model_->load();
