@@ -34,6 +34,8 @@ const QString VeskSyncZsyncOptionParser::SUPPORTED_OPTIONS_TEXT_ = QStringLitera
     "--executability(E), --owner(o), --group(g), --devices(D), --specials(D), --numeric-ids, --chmod=CHMOD, "
     "--usermap=STRING, --groupmap=STRING, --chown=USER[:GROUP]");
 
+const char* const VeskSyncZsyncOptionParser::ENGINE_WORK_FILES_ = "exclude,Z";
+
 namespace {
 
 // The twelve switches in table order.
@@ -305,9 +307,16 @@ void VeskSyncZsyncOptionParser::queryFilters(std::list<std::string>& filters, co
                                              bool multiPlatformChecked, bool multiPlatform) {
     for (const QString& field : fields) {
         if (field.isEmpty()) continue;
-        if (field == VeskSyncFilter::ZYR_EXCLUDE_ || field == QLatin1String("-H")) {
-            filters.push_back("-H");
-            if (multiPlatform && multiPlatformChecked) filters.push_back("-H");
+        const bool shortForm = field == VeskSyncFilter::ZYR_EXCLUDE_ || field == QLatin1String("-H");
+        if (!multiPlatform) {
+            filters.push_back(shortForm ? "-H" : field.toStdString());
+            continue;
+        }
+        // The engine knows the built-in exclusion by a letter of its own:
+        // the client's spelling would end the run.
+        if (shortForm || VeskSyncFilter::_normalize(field) == QLatin1String("exclude,H")) {
+            filters.push_back(ENGINE_WORK_FILES_);
+            if (multiPlatformChecked) filters.push_back(ENGINE_WORK_FILES_);
         } else {
             filters.push_back(field.toStdString());
         }

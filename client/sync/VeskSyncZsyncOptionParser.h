@@ -25,6 +25,8 @@ public:
         ZSYNC_OPT_DEV_SPEC_SHORT_;
     // The fixed list of the accepted options shown beside the line.
     static const QString SUPPORTED_OPTIONS_TEXT_;
+    // The engine's spelling of the built-in exclusion.
+    static const char* const ENGINE_WORK_FILES_;
 
     // Whether the line holds the option; a value option's value goes to
     // value. The first occurrence decides; a line that fails to parse
@@ -41,8 +43,13 @@ public:
     static QString lineOf(const VeskSynchronizationRunConfiguration& configuration);
 
     // The page's filter list from its fields: an empty field adds nothing;
-    // "--zyr-exclude" or "-H" adds "-H", and a second one at once when the
-    // multi-platform form is asked for and chosen; any other text as it is.
+    // any other text goes as it is, except the built-in exclusion. Without
+    // multiPlatform this is the form a run history keeps: "--zyr-exclude"
+    // and "-H" add "-H". With it, the form handed to the engine: every
+    // spelling of the built-in exclusion ("--zyr-exclude", "-H",
+    // "exclude,H", ...) adds the engine's work-file rule ENGINE_WORK_FILES_,
+    // which the engine reads, and a second one at once when the
+    // multi-platform form is chosen.
     static void queryFilters(std::list<std::string>& filters, const QStringList& fields, bool multiPlatformChecked,
                              bool multiPlatform);
     // The fields a stored run's rules fill: the valid ones, at most count.

@@ -93,10 +93,19 @@ TEST(VeskSyncZsyncOptionParserTest, FilterListFromTheFields) {
     std::list<std::string> history, run, unchecked;
     P::queryFilters(history, fields, true, false);
     EXPECT_EQ(history, (std::list<std::string>{"- *.o", "-H", "+ *.c"}));
-    P::queryFilters(unchecked, fields, false, true);
-    EXPECT_EQ(unchecked, (std::list<std::string>{"- *.o", "-H", "+ *.c"}));
+
+    // The engine's own spelling, twice for the multi-platform form, however
+    // the field spells it.
     P::queryFilters(run, fields, true, true);
-    EXPECT_EQ(run, (std::list<std::string>{"- *.o", "-H", "-H", "+ *.c"}));
+    EXPECT_EQ(run, (std::list<std::string>{"- *.o", "exclude,Z", "exclude,Z", "+ *.c"}));
+    P::queryFilters(unchecked, fields, false, true);
+    EXPECT_EQ(unchecked, (std::list<std::string>{"- *.o", "exclude,Z", "+ *.c"}));
+    std::list<std::string> spellings;
+    P::queryFilters(spellings, {"-H", "exclude,H", "-,H", "--zyr-exclude"}, false, true);
+    EXPECT_EQ(spellings, std::list<std::string>(4, "exclude,Z"));
+    std::list<std::string> kept;
+    P::queryFilters(kept, {"exclude,H", "-,H"}, true, false);
+    EXPECT_EQ(kept, (std::list<std::string>{"exclude,H", "-,H"}));
     // Not trimmed, normalised or validated here.
     std::list<std::string> asTyped;
     P::queryFilters(asTyped, {" - x"}, true, true);
