@@ -81,8 +81,7 @@ QString VeskSyncFilter::_normalize(const QString& line) {
         if (first != *rule.shortForm) continue;
         result = *rule.word;
         const QChar second = VeskUtility::readChar(line, 1);
-        if (second != QLatin1Char(' ') && second != QLatin1Char(',') && !second.isNull())
-            result += QLatin1Char(',');
+        if (second != QLatin1Char(' ') && second != QLatin1Char(',') && !second.isNull()) result += QLatin1Char(',');
         result += VeskUtility::sliced(line, 1);
         break;
     }

@@ -40,12 +40,18 @@ namespace {
 
 // The twelve switches in table order.
 const QString* const SWITCHES[] = {
-    &VeskSyncZsyncOptionParser::ZSYNC_OPT_LINKS_,      &VeskSyncZsyncOptionParser::ZSYNC_OPT_SAFE_LINKS_,
-    &VeskSyncZsyncOptionParser::ZSYNC_OPT_COPY_LINKS_, &VeskSyncZsyncOptionParser::ZSYNC_OPT_COPY_DIRLINKS_,
-    &VeskSyncZsyncOptionParser::ZSYNC_OPT_COPY_UNSAFE_LINKS_, &VeskSyncZsyncOptionParser::ZSYNC_OPT_PERMS_,
-    &VeskSyncZsyncOptionParser::ZSYNC_OPT_EXEC_,       &VeskSyncZsyncOptionParser::ZSYNC_OPT_OWNER_,
-    &VeskSyncZsyncOptionParser::ZSYNC_OPT_GROUP_,      &VeskSyncZsyncOptionParser::ZSYNC_OPT_DEV_,
-    &VeskSyncZsyncOptionParser::ZSYNC_OPT_SPEC_,       &VeskSyncZsyncOptionParser::ZSYNC_OPT_NUMID_,
+    &VeskSyncZsyncOptionParser::ZSYNC_OPT_LINKS_,
+    &VeskSyncZsyncOptionParser::ZSYNC_OPT_SAFE_LINKS_,
+    &VeskSyncZsyncOptionParser::ZSYNC_OPT_COPY_LINKS_,
+    &VeskSyncZsyncOptionParser::ZSYNC_OPT_COPY_DIRLINKS_,
+    &VeskSyncZsyncOptionParser::ZSYNC_OPT_COPY_UNSAFE_LINKS_,
+    &VeskSyncZsyncOptionParser::ZSYNC_OPT_PERMS_,
+    &VeskSyncZsyncOptionParser::ZSYNC_OPT_EXEC_,
+    &VeskSyncZsyncOptionParser::ZSYNC_OPT_OWNER_,
+    &VeskSyncZsyncOptionParser::ZSYNC_OPT_GROUP_,
+    &VeskSyncZsyncOptionParser::ZSYNC_OPT_DEV_,
+    &VeskSyncZsyncOptionParser::ZSYNC_OPT_SPEC_,
+    &VeskSyncZsyncOptionParser::ZSYNC_OPT_NUMID_,
 };
 
 // A value option's parser: the rest of the token after the option word.
@@ -74,8 +80,8 @@ bool parseValueOption(const char* tag, const QString& token, const QString& opti
 }
 
 void parseFailed(const char* reason) {
-    qDebug().noquote() << QStringLiteral("kob::cmdr::sync_ext_wdgt::parse_zsync_opt skipped [%1].")
-                              .arg(QLatin1String(reason));
+    qDebug().noquote()
+        << QStringLiteral("kob::cmdr::sync_ext_wdgt::parse_zsync_opt skipped [%1].").arg(QLatin1String(reason));
 }
 
 }  // namespace
@@ -143,13 +149,13 @@ bool VeskSyncZsyncOptionParser::_isSupportedZsyncOptionDesc(const QString& text)
 }
 
 bool VeskSyncZsyncOptionParser::_parseZsyncOption(const QString& token, bool asValue, QList<QString>& options,
-                                                   QString& value, bool& pending) {
+                                                  QString& value, bool& pending) {
     qDebug() << "kob::cmdr::sync_ext_wdgt::parse_zsync_opt ...";
     if (asValue) {
         const bool map = options.contains(ZSYNC_OPT_USERMAP_) || options.contains(ZSYNC_OPT_GROUPMAP_);
         if (map && !_validateXxxmapOption(token)) {
             parseFailed(options.contains(ZSYNC_OPT_USERMAP_) ? "unexpected_usermap_value"
-                                                              : "unexpected_groupmap_value");
+                                                             : "unexpected_groupmap_value");
             return false;
         }
         value = token;
@@ -278,17 +284,18 @@ bool VeskSyncZsyncOptionParser::canRun(const QString& line) {
         return true;
     }
     bool pendingAtEnd = false;
-    const bool enabled = walk(line, pendingAtEnd, [](const QList<QString>&, const QString&, bool) { return false; }) &&
-                         !pendingAtEnd;
+    const bool enabled =
+        walk(line, pendingAtEnd, [](const QList<QString>&, const QString&, bool) { return false; }) && !pendingAtEnd;
     qDebug("kob::cmdr::sync_ext_wdgt::can_run_on_zsync_cmd_line_opts done (enabled=%d).", enabled ? 1 : 0);
     return enabled;
 }
 
 QString VeskSyncZsyncOptionParser::lineOf(const VeskSynchronizationRunConfiguration& c) {
-    const bool switches[] = {c.zsyncOptionsLinks(),       c.zsyncOptionsSafeLinks(),   c.zsyncOptionsCopyLinks(),
-                             c.zsyncOptionsCopyDirlinks(), c.zsyncOptionsCopyUnsafeLinks(), c.zsyncOptionsPerms(),
-                             c.zsyncOptionsExecutability(), c.zsyncOptionsOwner(),      c.zsyncOptionsGroup(),
-                             c.zsyncOptionsDevices(),      c.zsyncOptionsSpecials(),    c.zsyncOptionsNumericIds()};
+    const bool switches[] = {
+        c.zsyncOptionsLinks(),         c.zsyncOptionsSafeLinks(),       c.zsyncOptionsCopyLinks(),
+        c.zsyncOptionsCopyDirlinks(),  c.zsyncOptionsCopyUnsafeLinks(), c.zsyncOptionsPerms(),
+        c.zsyncOptionsExecutability(), c.zsyncOptionsOwner(),           c.zsyncOptionsGroup(),
+        c.zsyncOptionsDevices(),       c.zsyncOptionsSpecials(),        c.zsyncOptionsNumericIds()};
     QStringList items;
     for (size_t i = 0; i < std::size(switches); ++i) {
         if (switches[i]) items.append(*SWITCHES[i]);
@@ -323,8 +330,7 @@ void VeskSyncZsyncOptionParser::queryFilters(std::list<std::string>& filters, co
     }
 }
 
-QStringList VeskSyncZsyncOptionParser::fieldsOf(const VeskSynchronizationRunConfiguration& configuration,
-                                                 int count) {
+QStringList VeskSyncZsyncOptionParser::fieldsOf(const VeskSynchronizationRunConfiguration& configuration, int count) {
     QStringList rules, fields;
     configuration.queryFilters(rules);
     for (const QString& rule : rules) {

@@ -118,13 +118,13 @@ int findIn(const QList<Entry*>& entries, const VeskSynchronizationRunConfigurati
 
 }  // namespace
 
-void VeskSynchronizationRunBookmark::queryFavorites(QList<VeskSynchronizationRunConfiguration*>& list,
-                                                    QObject* parent, int count) const {
+void VeskSynchronizationRunBookmark::queryFavorites(QList<VeskSynchronizationRunConfiguration*>& list, QObject* parent,
+                                                    int count) const {
     queryClones(favorites_, list, parent, count);
 }
 
-void VeskSynchronizationRunBookmark::queryHistories(QList<VeskSynchronizationRunConfiguration*>& list,
-                                                    QObject* parent, int count) const {
+void VeskSynchronizationRunBookmark::queryHistories(QList<VeskSynchronizationRunConfiguration*>& list, QObject* parent,
+                                                    int count) const {
     queryClones(histories_, list, parent, count);
 }
 
@@ -169,8 +169,8 @@ bool VeskSynchronizationRunBookmark::removeHistory(const VeskSynchronizationRunC
     return true;
 }
 
-void VeskSynchronizationRunBookmark::historyOnUsed(const VeskSynchronizationRunConfiguration& configuration,
-                                                   QObject*, int maxFavorites, int maxHistories) {
+void VeskSynchronizationRunBookmark::historyOnUsed(const VeskSynchronizationRunConfiguration& configuration, QObject*,
+                                                   int maxFavorites, int maxHistories) {
     VeskSynchronizationRunConfigurationHistory* used = nullptr;
     if (_findHistory(configuration, &used) >= numHistories()) {
         used = VeskSynchronizationRunConfigurationHistory::createInstance(configuration, this);

@@ -60,9 +60,8 @@ VeskSynchronizationRunConfiguration::~VeskSynchronizationRunConfiguration() {
 VeskSynchronizationRunConfiguration* VeskSynchronizationRunConfiguration::createInstance(
     VESK_SYNC_RC_SETTINGS(VESK_SYNC_RC_ARG) bool multiPlatformCompatibleZyrExclude, const QStringList& filters,
     QObject* parent) {
-    return new VeskSynchronizationRunConfiguration(VESK_SYNC_RC_SETTINGS(VESK_SYNC_RC_NAME)
-                                                       multiPlatformCompatibleZyrExclude,
-                                                   filters, parent);
+    return new VeskSynchronizationRunConfiguration(
+        VESK_SYNC_RC_SETTINGS(VESK_SYNC_RC_NAME) multiPlatformCompatibleZyrExclude, filters, parent);
 }
 #undef VESK_SYNC_RC_NAME
 
@@ -75,8 +74,7 @@ bool VeskSynchronizationRunConfiguration::matches(const VeskSynchronizationRunCo
     if (name##_ != other.name##_) return false;
     VESK_SYNC_RC_SETTINGS(VESK_SYNC_RC_DIFFERS)
 #undef VESK_SYNC_RC_DIFFERS
-    return multiPlatformCompatibleZyrExclude_ == other.multiPlatformCompatibleZyrExclude_ &&
-           filters_ == other.filters_;
+    return multiPlatformCompatibleZyrExclude_ == other.multiPlatformCompatibleZyrExclude_ && filters_ == other.filters_;
 }
 
 QString VeskSynchronizationRunConfiguration::description() const {
@@ -132,10 +130,10 @@ void VeskSynchronizationRunConfiguration::_toJson(QJsonObject& json) const {
 
 bool VeskSynchronizationRunConfiguration::_fromJson(const QJsonObject& json) {
     qDebug() << "kob::cache::syncrc::from_json ...";
-#define VESK_SYNC_RC_READ(kind, name)                                                    \
-    if (!readSetting(json, QStringLiteral(#name), name##_)) {                          \
-        skipped(QStringLiteral("unexpected_type, ") + QStringLiteral(#name));          \
-        return false;                                                                  \
+#define VESK_SYNC_RC_READ(kind, name)                                         \
+    if (!readSetting(json, QStringLiteral(#name), name##_)) {                 \
+        skipped(QStringLiteral("unexpected_type, ") + QStringLiteral(#name)); \
+        return false;                                                         \
     }
     VESK_SYNC_RC_SETTINGS(VESK_SYNC_RC_READ)
 #undef VESK_SYNC_RC_READ

@@ -10,43 +10,43 @@
 // constructor's arguments, of the JSON keys and of the comparison. B is a
 // flag, S a text and N a signed 64-bit size. The multi-platform form of the
 // built-in exclusion and the filter rules follow them.
-#define VESK_SYNC_RC_SETTINGS(X)                                                                                    \
-    X(B, hasRemoteAsSource)                                                                                         \
-    X(S, sourceDirectory)                                                                                           \
-    X(S, destinationDirectory)                                                                                      \
-    X(B, ignoreTimes)                                                                                               \
-    X(B, update)                                                                                                    \
-    X(B, sizeOnly)                                                                                                  \
-    X(B, existingOnly)                                                                                              \
-    X(B, ignoreExisting)                                                                                            \
-    X(B, noEmptyDirs)                                                                                               \
-    X(N, maxSize)                                                                                                   \
-    X(N, minSize)                                                                                                   \
-    X(B, partialResuming)                                                                                           \
-    X(S, partialDir)                                                                                                \
-    X(B, useChecksum)                                                                                               \
-    X(B, hasDeleteFiles)                                                                                            \
-    X(B, preserveModificationTimestamp)                                                                             \
-    X(B, omitDirModificationTimesampPreservation)                                                                   \
-    X(B, omitLinkModificationTimesampPreservation)                                                                  \
-    X(B, useBackup)                                                                                                 \
-    X(S, backupDir)                                                                                                 \
-    X(S, backupSuffix)                                                                                              \
-    X(B, zsyncOptionsLinks)                                                                                         \
-    X(B, zsyncOptionsSafeLinks)                                                                                     \
-    X(B, zsyncOptionsCopyLinks)                                                                                     \
-    X(B, zsyncOptionsCopyDirlinks)                                                                                  \
-    X(B, zsyncOptionsCopyUnsafeLinks)                                                                               \
-    X(B, zsyncOptionsPerms)                                                                                         \
-    X(B, zsyncOptionsExecutability)                                                                                 \
-    X(B, zsyncOptionsOwner)                                                                                         \
-    X(B, zsyncOptionsGroup)                                                                                         \
-    X(B, zsyncOptionsDevices)                                                                                       \
-    X(B, zsyncOptionsSpecials)                                                                                      \
-    X(B, zsyncOptionsNumericIds)                                                                                    \
-    X(S, zsyncOptionsChmod)                                                                                         \
-    X(S, zsyncOptionsUsermap)                                                                                       \
-    X(S, zsyncOptionsGroupmap)                                                                                      \
+#define VESK_SYNC_RC_SETTINGS(X)                   \
+    X(B, hasRemoteAsSource)                        \
+    X(S, sourceDirectory)                          \
+    X(S, destinationDirectory)                     \
+    X(B, ignoreTimes)                              \
+    X(B, update)                                   \
+    X(B, sizeOnly)                                 \
+    X(B, existingOnly)                             \
+    X(B, ignoreExisting)                           \
+    X(B, noEmptyDirs)                              \
+    X(N, maxSize)                                  \
+    X(N, minSize)                                  \
+    X(B, partialResuming)                          \
+    X(S, partialDir)                               \
+    X(B, useChecksum)                              \
+    X(B, hasDeleteFiles)                           \
+    X(B, preserveModificationTimestamp)            \
+    X(B, omitDirModificationTimesampPreservation)  \
+    X(B, omitLinkModificationTimesampPreservation) \
+    X(B, useBackup)                                \
+    X(S, backupDir)                                \
+    X(S, backupSuffix)                             \
+    X(B, zsyncOptionsLinks)                        \
+    X(B, zsyncOptionsSafeLinks)                    \
+    X(B, zsyncOptionsCopyLinks)                    \
+    X(B, zsyncOptionsCopyDirlinks)                 \
+    X(B, zsyncOptionsCopyUnsafeLinks)              \
+    X(B, zsyncOptionsPerms)                        \
+    X(B, zsyncOptionsExecutability)                \
+    X(B, zsyncOptionsOwner)                        \
+    X(B, zsyncOptionsGroup)                        \
+    X(B, zsyncOptionsDevices)                      \
+    X(B, zsyncOptionsSpecials)                     \
+    X(B, zsyncOptionsNumericIds)                   \
+    X(S, zsyncOptionsChmod)                        \
+    X(S, zsyncOptionsUsermap)                      \
+    X(S, zsyncOptionsGroupmap)                     \
     X(S, zsyncOptionsChown)
 
 #define VESK_SYNC_RC_TYPE_B bool
@@ -71,15 +71,19 @@ public:
                                         const QStringList& filters, QObject* parent = nullptr);
     ~VeskSynchronizationRunConfiguration() override;
 
-    static VeskSynchronizationRunConfiguration* createInstance(VESK_SYNC_RC_SETTINGS(VESK_SYNC_RC_ARG) bool
-                                                                   multiPlatformCompatibleZyrExclude,
-                                                               const QStringList& filters, QObject* parent = nullptr);
+    static VeskSynchronizationRunConfiguration* createInstance(
+        VESK_SYNC_RC_SETTINGS(VESK_SYNC_RC_ARG) bool multiPlatformCompatibleZyrExclude, const QStringList& filters,
+        QObject* parent = nullptr);
 
-#define VESK_SYNC_RC_GETTER(kind, name) \
-    VESK_SYNC_RC_TYPE_##kind name() const { return name##_; }
+#define VESK_SYNC_RC_GETTER(kind, name)     \
+    VESK_SYNC_RC_TYPE_##kind name() const { \
+        return name##_;                     \
+    }
     VESK_SYNC_RC_SETTINGS(VESK_SYNC_RC_GETTER)
 #undef VESK_SYNC_RC_GETTER
-    bool multiPlatformCompatibleZyrExclude() const { return multiPlatformCompatibleZyrExclude_; }
+    bool multiPlatformCompatibleZyrExclude() const {
+        return multiPlatformCompatibleZyrExclude_;
+    }
 
     // Appends the rules in order; the list is not cleared first.
     void queryFilters(QStringList& filters) const;

@@ -137,7 +137,6 @@ VeskSynchronizationRunConfiguration* VeskSynchronizationRunConfigurationHistoryM
     return bookmark_ ? bookmark_->getHistory(row) : nullptr;
 }
 
-void VeskSynchronizationRunConfigurationHistoryModel::remove(
-    const VeskSynchronizationRunConfiguration& configuration) {
+void VeskSynchronizationRunConfigurationHistoryModel::remove(const VeskSynchronizationRunConfiguration& configuration) {
     bookmark_->removeHistory(configuration);
 }

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "client/engine-client/remote-fs/tests/KobZyrFileSystemFixture.h"
+#include "client/sync/tests/SyncTwinRuns.h"
 #include "client/sync/VeskSyncFilter.h"
 #include "client/sync/VeskSyncZsyncOptionParser.h"
 #include "client/sync/VeskSynchronizationRunConfiguration.h"
@@ -19,13 +19,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-class Done : public fs::KobZyrTransferProgress {
-public:
-    int completed = 0, failed = 0;
-    void onCompleted() override { ++completed; }
-    void onFailed() override { ++failed; }
-};
 
 // The source tree, and what the destination holds before a run: an older
 // copy, an extra file and an extra file of a kind a rule excludes. ".filter"
@@ -44,7 +37,7 @@ const std::vector<std::string> kWorkFilesBoth = {
     "--exclude=.zyr.out", "--exclude=.zyr.in", "--exclude=.zyr.diag", "--exclude=.zyr.statistics.*",
     "--exclude=_zyr.out", "--exclude=_zyr.in", "--exclude=_zyr.diag", "--exclude=_zyr.statistics.*"};
 
-class SyncFilterRsync : public kobtest::RemoteFileSystem {
+class SyncFilterRsync : public kobtest::TwinRuns {
 protected:
     std::string entries(const std::string& folder) {
         return sh(folder, "find . -mindepth 1 -printf '%P %y\\n' | LC_ALL=C sort");
@@ -52,8 +45,8 @@ protected:
 
     // The fields' run through the engine to the server, beside rsync's run
     // with the given options on the twin; both destinations' entries.
-    std::pair<std::string, std::string> runBoth(const QStringList& fields, bool multiPlatform, bool deleting,
-                                                const std::vector<std::string>& rsyncOptions) {
+    std::pair<std::string, std::string> runFields(const QStringList& fields, bool multiPlatform, bool deleting,
+                                                  const std::vector<std::string>& rsyncOptions) {
         const std::string twin = dir.file("twin");
         QDir().mkpath(QString::fromStdString(twin));
         sh(local, kMakeTrees);
@@ -66,20 +59,10 @@ protected:
         options.addFlags(0x2000 | 0x4000);
         if (deleting) options.addFlags(0x8);
         options.setFilters(filters);
-        Done done;
-        try {
-            fsys->syncTo(root + "/dst", local + "/src", &options, &done);
-        } catch (const fs::KobFileSystemException& e) {
-            ADD_FAILURE() << e.what();
-        }
-        EXPECT_EQ(done.completed, 1);
-        std::vector<std::string> argv{"rsync", "-r"};
-        if (deleting) argv.push_back("--delete");
-        argv.insert(argv.end(), rsyncOptions.begin(), rsyncOptions.end());
-        argv.push_back(twin + "/src");
-        argv.push_back(twin + "/dst/");
-        const zyrtest::CommandResult r = zyrtest::runCommand(argv);
-        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> rsync;
+        if (deleting) rsync.push_back("--delete");
+        rsync.insert(rsync.end(), rsyncOptions.begin(), rsyncOptions.end());
+        runBoth(options, twin, rsync);
         return {entries(root + "/dst"), entries(twin + "/dst")};
     }
 };
@@ -146,7 +129,7 @@ TEST_F(SyncFilterRsync, AcceptedRulesSelectWhatRsyncSelects) {
         bool valid = true;
         for (const QString& f : row.fields) valid = valid && VeskSyncFilter::validate(f);
         EXPECT_TRUE(valid);
-        const auto [ours, theirs] = runBoth(row.fields, row.multiPlatform, row.deleting, rsync);
+        const auto [ours, theirs] = runFields(row.fields, row.multiPlatform, row.deleting, rsync);
         EXPECT_EQ(ours, theirs);
     }
 }
@@ -164,7 +147,7 @@ TEST_F(SyncFilterRsync, MergeRulesAreCarriedAndNoFileIsOpened) {
         for (int i = 0; i < 200 && watch.errorOutput().find("Watches established") == std::string::npos; ++i)
             std::this_thread::sleep_for(10ms);
         ASSERT_NE(watch.errorOutput().find("Watches established"), std::string::npos) << watch.errorOutput();
-        const auto [ours, theirs] = runBoth({line}, true, false, kNoRule);
+        const auto [ours, theirs] = runFields({line}, true, false, kNoRule);
         EXPECT_EQ(ours, theirs);
         // The watch itself works: a read of the file is seen.
         EXPECT_EQ(sh(local, "cat \"" + rules + "\""), "- *\n");
@@ -205,9 +188,9 @@ TEST_F(SyncFilterRsync, RefusedRulesAreRefusedByRsyncOrOnPurpose) {
         EXPECT_EQ(r.status != 0, why == Refused::kByRsyncToo) << r.err;
         // A run that holds it does not reach the engine.
         VeskSynchronizationRunConfiguration c(false, "/l", "/r", false, false, false, false, false, false, -1, -1,
-                                              false, "", false, false, false, false, false, false, "", "", false,
-                                              false, false, false, false, false, false, false, false, false, false,
-                                              false, "", "", "", "", true, {QString::fromUtf8(line)});
+                                              false, "", false, false, false, false, false, false, "", "", false, false,
+                                              false, false, false, false, false, false, false, false, false, false, "",
+                                              "", "", "", true, {QString::fromUtf8(line)});
         EXPECT_FALSE(c.isRunnable());
     }
 }

@@ -15,14 +15,14 @@ using P = VeskSyncZsyncOptionParser;
 // The switches set in a line, in table order, and the four values.
 std::string readBack(const QString& line) {
     std::string out;
-    for (const QString* o : {&P::ZSYNC_OPT_LINKS_, &P::ZSYNC_OPT_SAFE_LINKS_, &P::ZSYNC_OPT_COPY_LINKS_,
-                             &P::ZSYNC_OPT_COPY_DIRLINKS_, &P::ZSYNC_OPT_COPY_UNSAFE_LINKS_, &P::ZSYNC_OPT_PERMS_,
-                             &P::ZSYNC_OPT_EXEC_, &P::ZSYNC_OPT_OWNER_, &P::ZSYNC_OPT_GROUP_, &P::ZSYNC_OPT_DEV_,
-                             &P::ZSYNC_OPT_SPEC_, &P::ZSYNC_OPT_NUMID_}) {
+    for (const QString* o :
+         {&P::ZSYNC_OPT_LINKS_, &P::ZSYNC_OPT_SAFE_LINKS_, &P::ZSYNC_OPT_COPY_LINKS_, &P::ZSYNC_OPT_COPY_DIRLINKS_,
+          &P::ZSYNC_OPT_COPY_UNSAFE_LINKS_, &P::ZSYNC_OPT_PERMS_, &P::ZSYNC_OPT_EXEC_, &P::ZSYNC_OPT_OWNER_,
+          &P::ZSYNC_OPT_GROUP_, &P::ZSYNC_OPT_DEV_, &P::ZSYNC_OPT_SPEC_, &P::ZSYNC_OPT_NUMID_}) {
         if (P::hasSwitch(line, *o)) out += o->toStdString() + " ";
     }
-    for (const QString* o : {&P::ZSYNC_OPT_CHMOD_, &P::ZSYNC_OPT_USERMAP_, &P::ZSYNC_OPT_GROUPMAP_,
-                             &P::ZSYNC_OPT_CHOWN_}) {
+    for (const QString* o :
+         {&P::ZSYNC_OPT_CHMOD_, &P::ZSYNC_OPT_USERMAP_, &P::ZSYNC_OPT_GROUPMAP_, &P::ZSYNC_OPT_CHOWN_}) {
         const QString v = P::valueOf(line, *o);
         if (!v.isNull()) out += o->toStdString() + "=" + v.toStdString() + " ";
     }

@@ -7,18 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "client/engine-client/remote-fs/tests/KobZyrFileSystemFixture.h"
+#include "client/sync/tests/SyncTwinRuns.h"
 #include "client/sync/VeskSyncZsyncOptionParser.h"
 
 namespace {
 
 using P = VeskSyncZsyncOptionParser;
-
-class OptionRunDone : public fs::KobZyrTransferProgress {
-public:
-    int completed = 0;
-    void onCompleted() override { ++completed; }
-};
 
 // Files of several modes and owners, links inside and out of the tree, a
 // FIFO and a device. "../outside" lies beside the source folder.
@@ -32,12 +26,18 @@ const char* const kMakeTree =
 fs::KobZyrTransferOptions optionsOf(const QString& line) {
     fs::KobZyrTransferOptions o;
     const std::pair<const QString*, int> switches[] = {
-        {&P::ZSYNC_OPT_LINKS_, 0x8000},        {&P::ZSYNC_OPT_SAFE_LINKS_, 0x10000},
-        {&P::ZSYNC_OPT_COPY_LINKS_, 0x20000},  {&P::ZSYNC_OPT_COPY_DIRLINKS_, 0x40000},
-        {&P::ZSYNC_OPT_COPY_UNSAFE_LINKS_, 0x80000}, {&P::ZSYNC_OPT_PERMS_, 0x1000000},
-        {&P::ZSYNC_OPT_EXEC_, 0x2000000},      {&P::ZSYNC_OPT_OWNER_, 0x4000000},
-        {&P::ZSYNC_OPT_GROUP_, 0x8000000},     {&P::ZSYNC_OPT_DEV_, 0x10000000},
-        {&P::ZSYNC_OPT_SPEC_, 0x20000000},     {&P::ZSYNC_OPT_NUMID_, 0x40000000},
+        {&P::ZSYNC_OPT_LINKS_, 0x8000},
+        {&P::ZSYNC_OPT_SAFE_LINKS_, 0x10000},
+        {&P::ZSYNC_OPT_COPY_LINKS_, 0x20000},
+        {&P::ZSYNC_OPT_COPY_DIRLINKS_, 0x40000},
+        {&P::ZSYNC_OPT_COPY_UNSAFE_LINKS_, 0x80000},
+        {&P::ZSYNC_OPT_PERMS_, 0x1000000},
+        {&P::ZSYNC_OPT_EXEC_, 0x2000000},
+        {&P::ZSYNC_OPT_OWNER_, 0x4000000},
+        {&P::ZSYNC_OPT_GROUP_, 0x8000000},
+        {&P::ZSYNC_OPT_DEV_, 0x10000000},
+        {&P::ZSYNC_OPT_SPEC_, 0x20000000},
+        {&P::ZSYNC_OPT_NUMID_, 0x40000000},
     };
     o.addFlags(0x2000 | 0x4000);
     for (const auto& [option, flag] : switches) {
@@ -55,7 +55,7 @@ fs::KobZyrTransferOptions optionsOf(const QString& line) {
     return o;
 }
 
-class SyncOptionsRsync : public kobtest::RemoteFileSystem {};
+class SyncOptionsRsync : public kobtest::TwinRuns {};
 
 TEST_F(SyncOptionsRsync, AcceptedOptionLinesGiveRsyncsRun) {
     if (::geteuid() != 0) GTEST_SKIP() << "owners, groups and devices need root";
@@ -100,20 +100,10 @@ TEST_F(SyncOptionsRsync, AcceptedOptionLinesGiveRsyncsRun) {
         sh(local, kMakeTree);
         sh(twin, kMakeTree);
         sh(root, "rm -rf dst && mkdir dst");
-        const fs::KobZyrTransferOptions options = optionsOf(line);
-        OptionRunDone done;
-        try {
-            fsys->syncTo(root + "/dst", local + "/src", &options, &done);
-        } catch (const fs::KobFileSystemException& e) {
-            ADD_FAILURE() << e.what();
-        }
-        EXPECT_EQ(done.completed, 1);
-        std::vector<std::string> argv{"rsync", "-r"};
-        for (const QString& token : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) argv.push_back(token.toStdString());
-        argv.push_back(twin + "/src");
-        argv.push_back(twin + "/dst/");
-        const zyrtest::CommandResult r = zyrtest::runCommand(argv);
-        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> rsync;
+        for (const QString& token : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            rsync.push_back(token.toStdString());
+        runBoth(optionsOf(line), twin, rsync);
         const std::string judge = "find dst -mindepth 1 -printf '%P %y %m %U %G %l\\n' | LC_ALL=C sort";
         EXPECT_EQ(sh(root, judge), sh(twin, judge));
     }

@@ -154,8 +154,8 @@ TEST(VeskSynchronizationRunBookmarkTest, RecordedRunsAreCountedRankedAndPruned) 
         // A new run: one use now ranks it below the others.
         b->historyOnUsed(*run(7), nullptr, c.maxFavorites, c.maxHistories);
         EXPECT_EQ(b->numHistories(), c.left);
-        EXPECT_EQ(order(*b), (QStringList{"/src/1", "/src/2", "/src/3", "/src/4", "/src/5", "/src/6", "/src/7"}.mid(
-                                 0, c.left)));
+        EXPECT_EQ(order(*b),
+                  (QStringList{"/src/1", "/src/2", "/src/3", "/src/4", "/src/5", "/src/6", "/src/7"}.mid(0, c.left)));
     }
     // A run that matches an entry counts there and moves it up.
     VeskSynchronizationRunBookmark b;
@@ -212,7 +212,8 @@ TEST(VeskSynchronizationRunBookmarkTest, SavedIntoTheSiteRepositoryAndReadBackBy
     VeskSynchronizationRunConfigurationOnlineBookmark::save(
         VeskSynchronizationRunConfigurationOnlineBookmarkKey(QStringLiteral("site-1")), *online);
 
-    const QString repository = VeskPersistentUtility::appConfigurationLocation() + QStringLiteral("/server_conf.repo.json");
+    const QString repository =
+        VeskPersistentUtility::appConfigurationLocation() + QStringLiteral("/server_conf.repo.json");
     const zyrtest::CommandResult r = zyrtest::runCommand(
         {zyrtest::python(), "-c",
          "import json,sys\n"
