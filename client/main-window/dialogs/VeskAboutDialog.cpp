@@ -99,11 +99,11 @@ VeskAboutDialog::VeskAboutDialog(QWidget* parent, Qt::WindowFlags flags) : VeskD
 
     const QString systemTitle = tr("System information");
     QGridLayout* system = veskAddInformationGroup(main, systemTitle, this);
-    const QString command = VeskPersistentUtility::actualAppPath() +
-                            (VeskPersistentUtility::hasAppLocationPrefix()
-                                 ? QStringLiteral(" (prefix ") + VeskPersistentUtility::appLocationPrefix() +
-                                       QLatin1Char(')')
-                                 : QString());
+    const QString command =
+        VeskPersistentUtility::actualAppPath() +
+        (VeskPersistentUtility::hasAppLocationPrefix()
+             ? QStringLiteral(" (prefix ") + VeskPersistentUtility::appLocationPrefix() + QLatin1Char(')')
+             : QString());
     const QString rows[][2] = {
         {tr("Operating system"), QSysInfo::prettyProductName()},
         {tr("OS version"), QSysInfo::kernelType() + QStringLiteral(", ") + QSysInfo::kernelVersion()},
@@ -169,9 +169,8 @@ VeskAboutDialog::VeskAboutDialog(QWidget* parent, Qt::WindowFlags flags) : VeskD
     // reaps it; the dialog takes its line when it comes.
     auto* reader = new BannerReader();
     connect(reader, &BannerReader::read, this, &VeskAboutDialog::_onEngineBannerRead, Qt::QueuedConnection);
-    QThread* thread = QThread::create([reader] {
-        emit reader->read(QString::fromUtf8(fs::KobZyrFileSystem::getBanner().c_str()));
-    });
+    QThread* thread =
+        QThread::create([reader] { emit reader->read(QString::fromUtf8(fs::KobZyrFileSystem::getBanner().c_str())); });
     connect(thread, &QThread::finished, reader, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
@@ -194,7 +193,7 @@ void VeskAboutDialog::_onEngineBannerRead(const QString& banner) {
     _kelvLabel->setText(kelv);
     _engineLabel->setText(engine);
     const QString rows[][2] = {
-        {QStringLiteral("ZYR client"), library}, {QStringLiteral("Kelv"), kelv},
+        {QStringLiteral("ZYR client"), library},           {QStringLiteral("Kelv"), kelv},
         {QStringLiteral("libwebsockets"), _libwebsockets}, {QStringLiteral("openssl"), _openssl},
         {QStringLiteral("ZYR client proxy"), engine},
     };

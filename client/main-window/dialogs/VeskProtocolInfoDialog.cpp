@@ -29,8 +29,7 @@ QLabel* addRow(QGridLayout* grid, int row, const QString& caption, const QString
 VeskProtocolInfoDialog::VeskProtocolInfoDialog(const QString& securityProtocol, const QString& transportProtocol,
                                                const QString& serverKeyAlgorithm, const QString& serverKeyFingerPrint,
                                                const QString& encryptionCipher, const QString& authenticationScheme,
-                                               const QString& statRecordingPath, QWidget* parent,
-                                               Qt::WindowFlags flags)
+                                               const QString& statRecordingPath, QWidget* parent, Qt::WindowFlags flags)
     : VeskDialog(parent, flags) {
     setWindowFlags(VESK_SMALL_DIALOG_FLAGS);
     auto* main = new QVBoxLayout(this);
@@ -67,8 +66,10 @@ VeskProtocolInfoDialog::VeskProtocolInfoDialog(const QString& securityProtocol, 
     for (const QString& word : serverKeyFingerPrint.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         widest = std::max(widest, fingerprint->fontMetrics().horizontalAdvance(word));
     }
-    fingerprint->setMinimumWidth(std::min(widest + 2, 1000));
-    fingerprint->setMinimumHeight(fingerprint->heightForWidth(fingerprint->minimumWidth()));
+    if (widest > 0) {
+        fingerprint->setMinimumWidth(std::min(widest + 2, 1000));
+        fingerprint->setMinimumHeight(fingerprint->heightForWidth(fingerprint->minimumWidth()));
+    }
     key->addWidget(fingerprint, 1, 1);
     report << veskReportHeading(keyTitle, 50) << tr("Algorithm:") + QLatin1Char(' ') + serverKeyAlgorithm
            << tr("Fingerprints:") + QLatin1Char(' ') + serverKeyFingerPrint << QString();

@@ -38,7 +38,8 @@ const QString kBundleProgram = QStringLiteral("/Applications/Morvex Selune dialo
 // so that they run the engine program of that bundle.
 struct BundleAt {
     explicit BundleAt(const QString& prefix) {
-        VeskPersistentUtility::initFromPath((prefix + kBundleProgram + QStringLiteral("Morvex Selune dialog")).toUtf8());
+        VeskPersistentUtility::initFromPath(
+            (prefix + kBundleProgram + QStringLiteral("Morvex Selune dialog")).toUtf8());
     }
     ~BundleAt() { VeskPersistentUtility::init(); }
 };
@@ -149,7 +150,8 @@ TEST(AboutDialog, ShowsTheVersionsOfTheRunningEngineAndOfTheLinkedLibraries) {
     QString openssl = run(QStringLiteral("openssl"), {QStringLiteral("version")});
     ASSERT_FALSE(openssl.isEmpty()) << "openssl is missing";
     if (openssl.contains(QLatin1String("(Library: "))) openssl = openssl.section(QStringLiteral("(Library: "), 1);
-    const QString lws = run(QStringLiteral("pkg-config"), {QStringLiteral("--modversion"), QStringLiteral("libwebsockets")});
+    const QString lws =
+        run(QStringLiteral("pkg-config"), {QStringLiteral("--modversion"), QStringLiteral("libwebsockets")});
     ASSERT_FALSE(lws.isEmpty()) << "pkg-config knows no libwebsockets";
 
     BundleAt bundle(QStringLiteral(ZYR_BUILD_DIR));
@@ -233,8 +235,10 @@ TEST(AboutDialog, AtTheDefaultLocationWithoutAnEngineTheRowsShowDashes) {
     EXPECT_TRUE(report.contains(QStringLiteral("\nApplication command: ") + kBundleProgram +
                                 QStringLiteral("Morvex Selune dialog\n\n-- Linked libraries and softwares -----")));
     EXPECT_TRUE(report.startsWith(QStringLiteral("[About Morvex Selune dialog]\nVersion ")));
-    EXPECT_TRUE(report.contains(QStringLiteral(")\n\n-- Help information -------------------------------------------\n")));
-    EXPECT_TRUE(report.contains(QStringLiteral("\n\n-- System information -----------------------------------------\n")));
+    EXPECT_TRUE(
+        report.contains(QStringLiteral(")\n\n-- Help information -------------------------------------------\n")));
+    EXPECT_TRUE(
+        report.contains(QStringLiteral("\n\n-- System information -----------------------------------------\n")));
     EXPECT_TRUE(report.endsWith(QStringLiteral("\nZYR client proxy: -")));
 }
 

@@ -61,8 +61,8 @@ TEST(ProtocolInfoDialog, ShowsTheSessionAndReportsItLineByLine) {
 }
 
 TEST(ProtocolInfoDialog, EmptyTextsShowTheirReplacementsAndNoRecordingRow) {
-    VeskProtocolInfoDialog dialog(QString(), QStringLiteral("WSS(HTTPS)"), QString(), QString(), QString(),
-                                  QString(), QString());
+    VeskProtocolInfoDialog dialog(QString(), QStringLiteral("WSS(HTTPS)"), QString(), QString(), QString(), QString(),
+                                  QString());
     dialogtest::showAndWait(&dialog);
     EXPECT_EQ(child<QLabel>(&dialog, QStringLiteral("securityProtocol"))->text(), QStringLiteral("None"));
     EXPECT_EQ(child<QLabel>(&dialog, QStringLiteral("encryptionCipher"))->text(),
@@ -76,8 +76,7 @@ TEST(ProtocolInfoDialog, EmptyTextsShowTheirReplacementsAndNoRecordingRow) {
 
 TEST(ProtocolInfoDialog, CopyPutsTheReportOnTheClipboardAndConfirmsEachTime) {
     VeskProtocolInfoDialog dialog(QString(), QStringLiteral("Kelv"), QStringLiteral("ED25519"), kFingerprint,
-                                  QStringLiteral("AES128/GCM"), QStringLiteral("Public key authentication"),
-                                  QString());
+                                  QStringLiteral("AES128/GCM"), QStringLiteral("Public key authentication"), QString());
     dialogtest::showAndWait(&dialog);
     for (int round = 0; round < 2; ++round) {
         QApplication::clipboard()->setText(QStringLiteral("something else"));
