@@ -9,12 +9,14 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
 
 #include "client/main-window/commander/tests/CommanderTesting.h"
+#include "client/main-window/dialogs/VeskAboutDialog.h"
 #include "client/main-window/dialogs/VeskProtocolInfoDialog.h"
 #include "client/session/widgets/VeskTabWidget.h"
 #include "testsupport/qt/KobScreenshot.h"
@@ -118,14 +120,15 @@ TEST_F(Commander, TheTabMenuShowsTheSessionsNegotiatedKeyCipherAndTransportAndCo
     // A server with a bare RSA key of its own (no certificate), so that the
     // session learns the key's fingerprint.
     const std::string key = dir.file("bare-key.pem");
-    ASSERT_EQ(
-        zyrtest::runCommand({"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", key})
-            .status,
-        0);
+    ASSERT_EQ(zyrtest::runCommand(
+                  {"openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", key})
+                  .status,
+              0);
     // The server reads the public half beside the key.
     ASSERT_EQ(zyrtest::runCommand({"openssl", "pkey", "-in", key, "-pubout", "-out", key + ".pub"}).status, 0);
     const auto digest = zyrtest::runCommand(
-        {"sh", "-c", "openssl pkey -in \"$1\" -pubout -outform DER | openssl dgst -sha256 -binary | base64", "sh", key});
+        {"sh", "-c", "openssl pkey -in \"$1\" -pubout -outform DER | openssl dgst -sha256 -binary | base64", "sh",
+         key});
     ASSERT_EQ(digest.status, 0) << digest.err;
     const QString fingerprint = QStringLiteral("SHA256:") + QString::fromStdString(digest.out).trimmed();
     auto bare = std::make_unique<zyrtest::SpawnedProgram>(
@@ -158,6 +161,26 @@ TEST_F(Commander, TheTabMenuShowsTheSessionsNegotiatedKeyCipherAndTransportAndCo
         EXPECT_TRUE(shown.report.contains(expected)) << expected.toStdString() << "\n" << shown.report.toStdString();
     }
     window->close();
+}
+
+// The window's Help menu opens the about dialog over the window.
+TEST_F(Commander, TheHelpMenuOpensTheAboutDialog) {
+    QMenu* help = nullptr;
+    for (QAction* entry : window->menuBar()->actions()) {
+        if (entry->text() == QStringLiteral("Help")) help = entry->menu();
+    }
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(help->actions().size(), 1);
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<VeskAboutDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        EXPECT_EQ(dialog->parentWidget(), window.get());
+        dialog->accept();
+    });
+    help->actions().first()->trigger();
+    EXPECT_EQ(title, QStringLiteral("About Morvex Selune dialog"));
 }
 
 }  // namespace session_protocol_info_test
