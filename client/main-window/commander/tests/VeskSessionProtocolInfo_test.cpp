@@ -19,7 +19,7 @@
 #include "client/main-window/dialogs/VeskAboutDialog.h"
 #include "client/main-window/dialogs/VeskProtocolInfoDialog.h"
 #include "client/session/widgets/VeskTabWidget.h"
-#include "testsupport/qt/KobScreenshot.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 
 namespace session_protocol_info_test {
 
