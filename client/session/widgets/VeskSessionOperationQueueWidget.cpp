@@ -53,7 +53,7 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(QWidget* parent
     _view->verticalHeader()->hide();
     _view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    _view->horizontalHeader()->setStretchLastSection(true);
+    _view->horizontalHeader()->setStretchLastSection(false);
     const QFontMetrics metrics(_view->horizontalHeader()->font());
     for (int column = 0; column < _model->columnCount(); ++column) {
         const QString text = _model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -63,6 +63,10 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(QWidget* parent
         }
         _view->horizontalHeader()->resizeSection(column, width);
     }
+    // The two paths share what the other columns leave.
+    _view->horizontalHeader()->setSectionResizeMode(VeskSessionOperationQueueModel::COL_SOURCE, QHeaderView::Stretch);
+    _view->horizontalHeader()->setSectionResizeMode(VeskSessionOperationQueueModel::COL_DESTINATION,
+                                                    QHeaderView::Stretch);
     layout->addWidget(_view);
     // About five rows.
     setFixedHeight(_view->horizontalHeader()->sizeHint().height() + 5 * (fontMetrics().height() + 6) + 4);

@@ -109,6 +109,25 @@ inline std::shared_ptr<SeenBox> answerNextBox(QObject* owner, QMessageBox::Stand
     return seen;
 }
 
+// Hands the next modal dialog of the type to the function, once; true in
+// the flag when it came.
+template <typename Dialog>
+inline std::shared_ptr<bool> onNextDialog(QObject* owner, std::function<void(Dialog*)> act) {
+    auto seen = std::make_shared<bool>(false);
+    auto* timer = new QTimer(owner);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, seen, act] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || *seen) return;
+        *seen = true;
+        timer->stop();
+        timer->deleteLater();
+        act(dialog);
+    });
+    timer->start();
+    return seen;
+}
+
 // Runs the event loop until every transfer of the session's queue has
 // finished; true when they did in time.
 inline bool waitTransfersDone(VeskSessionWidget* widget, int ms = 120000) {

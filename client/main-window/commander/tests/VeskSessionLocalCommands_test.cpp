@@ -2,10 +2,15 @@
 // coreutils (ls, stat, find): new folder, permissions, rename in place and
 // delete to the trash or for good. Each shows what the file system did and
 // tells a failure with its reason.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <cstring>
 
 #include "client/main-window/commander/tests/SessionCommandsTesting.h"
+#include "client/main-window/dialogs/VeskNewTargetFileDialog.h"
+#include "client/main-window/dialogs/VeskRemoteFilePropertiesDialog.h"
 #include "client/shell/VeskUtility.h"
 
 namespace session_local_commands_test {
@@ -59,6 +64,57 @@ TEST_F(SessionLocalCommands, ANewFolderIsMadeOrItsFailureToldWithTheReason) {
         EXPECT_EQ(box->informativeText, QString::fromLocal8Bit(std::strerror(f.error)));
     }
     EXPECT_EQ(sorted(lsNames(local)), sorted({"..", "made"}));
+}
+
+TEST_F(SessionLocalCommands, TheNewFolderAndPropertiesDialogsDriveTheirCommands) {
+    sh(local, "mkdir -p tree/sub && printf a > tree/sub/f && chmod 0644 tree/sub/f && chmod 0755 tree tree/sub");
+    relist();
+
+    auto named = onNextDialog<VeskNewTargetFileDialog>(window.get(), [](VeskNewTargetFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Create Directory");
+        // A name the pane lists keeps OK disabled.
+        auto* edit = dialog->findChild<QLineEdit*>("valueEdit");
+        auto* ok = dialog->findChild<QPushButton*>("okButton");
+        QTest::keyClicks(edit, "tree");
+        EXPECT_FALSE(ok->isEnabled());
+        edit->clear();
+        QTest::keyClicks(edit, "fresh folder");
+        expectScreenshot(dialog, QStringLiteral("local-new-folder"), QStringLiteral("session"));
+        ASSERT_TRUE(ok->isEnabled());
+        ok->click();
+    });
+    session->_localNew();
+    ASSERT_TRUE(*named);
+    EXPECT_EQ(sh(local, "test -d 'fresh folder' && echo dir"), "dir\n");
+
+    // Properties: 0770 on the folder, the bits it adds (0020) and clears
+    // (0005) on everything below it.
+    selectNames(session->localPane(), {"tree"});
+    auto changed = onNextDialog<VeskRemoteFilePropertiesDialog>(window.get(), [](VeskRemoteFilePropertiesDialog* d) {
+        auto* octal = d->findChild<QLineEdit*>("octalEdit");
+        ASSERT_NE(octal, nullptr);
+        EXPECT_EQ(octal->text(), "0755");
+        octal->setText("0770");
+        d->findChild<QCheckBox*>("recursiveCheckBox")->setChecked(true);
+        expectScreenshot(d, QStringLiteral("local-properties"), QStringLiteral("session"));
+        d->findChild<QPushButton*>("okButton")->click();
+    });
+    session->_localProps(indexOf("tree"));
+    ASSERT_TRUE(*changed);
+    EXPECT_EQ(sh(local, "stat -c '%a %n' tree tree/sub tree/sub/f"), "770 tree\n770 tree/sub\n660 tree/sub/f\n");
+    EXPECT_EQ(paneModes("tree"), lsModes("tree"));
+
+    // Properties of the parent entry, or of two entries, show nothing.
+    auto none = onNextDialog<VeskRemoteFilePropertiesDialog>(window.get(), [](VeskRemoteFilePropertiesDialog* d) {
+        d->reject();
+    });
+    selectNames(session->localPane(), {"..", "tree"});
+    session->_localProps(indexOf(".."));
+    selectNames(session->localPane(), {"tree", "fresh folder"});
+    session->_localProps(indexOf("tree"));
+    QTest::qWait(100);
+    EXPECT_FALSE(*none);
+    *none = true;
 }
 
 TEST_F(SessionLocalCommands, APermissionChangeShowsTheBitsTheFileSystemApplied) {
