@@ -109,6 +109,27 @@ inline std::shared_ptr<SeenBox> answerNextBox(QObject* owner, QMessageBox::Stand
     return seen;
 }
 
+// Answers every modal message box from now on with the button, keeping
+// their texts in order.
+inline std::shared_ptr<QStringList> answerEveryBox(QObject* owner, QMessageBox::StandardButton button) {
+    auto texts = std::make_shared<QStringList>();
+    auto* timer = new QTimer(owner);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [texts, button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box->property("kobAnswered").toBool()) return;
+        box->setProperty("kobAnswered", true);
+        *texts << QTextDocumentFragment::fromHtml(box->text()).toPlainText();
+        if (QAbstractButton* b = box->button(button)) {
+            b->click();
+        } else {
+            box->done(button);
+        }
+    });
+    timer->start();
+    return texts;
+}
+
 // Hands the next modal dialog of the type to the function, once; true in
 // the flag when it came.
 template <typename Dialog>

@@ -212,10 +212,10 @@ TEST_F(SessionLocalCommands, DeleteAsksThenTrashesOrRemovesAndALinkToAFolderGoes
     // a folder full of files, which goes alone.
     changePreferences([](VeskPreferences& p) { p.setFileViewerUseTrashOnLocal(false); });
     selectNames(session->localPane(), {"tree", "plain", "link"});
-    auto forGood = answerNextBox(window.get(), QMessageBox::Ok);
+    auto forGood = answerEveryBox(window.get(), QMessageBox::Ok);
     session->_localDelete();
-    ASSERT_TRUE(forGood->seen);
-    EXPECT_EQ(forGood->text, "Are you sure you want to delete 3 selected files?");
+    // The question, and no failure.
+    EXPECT_EQ(*forGood, QStringList{"Are you sure you want to delete 3 selected files?"});
     EXPECT_EQ(sorted(lsNames(local)), sorted({".."}));
     EXPECT_EQ(treeOf(dir.file("full")), fullBefore);
     EXPECT_EQ(paneNames(session->localPane()), QStringList{".."});
