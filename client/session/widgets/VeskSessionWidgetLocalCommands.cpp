@@ -249,14 +249,15 @@ void VeskSessionWidget::_localDelete() {
     const bool trash = prefs->fileViewerUseTrashOnLocal();
     QString question;
     if (trash) {
-        question = items.size() > 1
-                       ? tr("Are you sure you want to move %1 selected files to the trash (recycle bin)?")
-                             .arg(items.size())
-                       : tr("Are you sure you want to move the file '%1' to the trash (recycle bin)?")
-                             .arg(items.first()->filename());
+        question =
+            items.size() > 1
+                ? tr("Are you sure you want to move %1 selected files to the trash (recycle bin)?").arg(items.size())
+                : tr("Are you sure you want to move the file '%1' to the trash (recycle bin)?")
+                      .arg(items.first()->filename());
     } else {
-        question = items.size() > 1 ? tr("Are you sure you want to delete %1 selected files?").arg(items.size())
-                                    : tr("Are you sure you want to delete the file '%1'?").arg(items.first()->filename());
+        question = items.size() > 1
+                       ? tr("Are you sure you want to delete %1 selected files?").arg(items.size())
+                       : tr("Are you sure you want to delete the file '%1'?").arg(items.first()->filename());
     }
     qInfo("kob::cmdr::sess_wdgt::local_delete msg_box title %s text %s", qUtf8Printable(tr("Confirmation")),
           qUtf8Printable(question));

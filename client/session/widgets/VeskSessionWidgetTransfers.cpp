@@ -78,7 +78,8 @@ void VeskSessionWidget::_remoteDownload(const QModelIndex&) {
 }
 
 void VeskSessionWidget::_onFileDroppedOnLocal(const QList<QFileItem*>& sourceItems) {
-    qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_local (files=%lld) ...", static_cast<long long>(sourceItems.size()));
+    qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_local (files=%lld) ...",
+           static_cast<long long>(sourceItems.size()));
     _copyToLocal(sourceItems);
     qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_local dwld_schduled.");
     qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_local done.");

@@ -80,8 +80,7 @@ constexpr int kMaxHeight = 768;
 
 // Saves the widget as <build>/screenshots/<area>/<name>.png; fails when
 // it is blank or larger than the screen.
-inline void expectScreenshot(QWidget* window, const QString& name,
-                             const QString& area = QStringLiteral("commander")) {
+inline void expectScreenshot(QWidget* window, const QString& name, const QString& area = QStringLiteral("commander")) {
     QApplication::processEvents();
     const QPixmap pixmap = window->grab();
     const QString dir = QStringLiteral(ZYR_BUILD_DIR "/screenshots/") + area;

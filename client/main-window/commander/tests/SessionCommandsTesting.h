@@ -32,11 +32,10 @@ inline void changePreferences(const std::function<void(VeskPreferences&)>& chang
 // Every entry's path, type, mode and size below a folder and every file's
 // digest, as find and sha256sum say.
 inline std::string treeOf(const std::string& folder) {
-    const auto run = zyrtest::runCommand(
-        {"sh", "-c",
-         "cd \"$1\" && find . -mindepth 1 -printf '%P %y %m %s\\n' | LC_ALL=C sort && "
-         "find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum",
-         "sh", folder});
+    const auto run = zyrtest::runCommand({"sh", "-c",
+                                          "cd \"$1\" && find . -mindepth 1 -printf '%P %y %m %s\\n' | LC_ALL=C sort && "
+                                          "find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum",
+                                          "sh", folder});
     EXPECT_EQ(run.status, 0) << run.err;
     return run.out;
 }

@@ -105,9 +105,8 @@ TEST_F(SessionLocalCommands, TheNewFolderAndPropertiesDialogsDriveTheirCommands)
     EXPECT_EQ(paneModes("tree"), lsModes("tree"));
 
     // Properties of the parent entry, or of two entries, show nothing.
-    auto none = onNextDialog<VeskRemoteFilePropertiesDialog>(window.get(), [](VeskRemoteFilePropertiesDialog* d) {
-        d->reject();
-    });
+    auto none = onNextDialog<VeskRemoteFilePropertiesDialog>(window.get(),
+                                                             [](VeskRemoteFilePropertiesDialog* d) { d->reject(); });
     selectNames(session->localPane(), {"..", "tree"});
     session->_localProps(indexOf(".."));
     selectNames(session->localPane(), {"tree", "fresh folder"});

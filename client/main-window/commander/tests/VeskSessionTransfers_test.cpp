@@ -163,8 +163,8 @@ TEST_F(SessionTransfers, TheConcurrencyLimitRefusesWithItsMessage) {
     // The first upload waits at its overwrite question, still working.
     selectNames(session->localPane(), {"same.txt"});
     session->_localUpload();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return session->findChild<QMessageBox*>("overwriteQuestion") != nullptr; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return session->findChild<QMessageBox*>("overwriteQuestion") != nullptr; }, 30000));
     EXPECT_EQ(session->operationQueueCountWorking(VeskSessionOperation::SESS_OP_LOCAL_DISK_IO_TYPE_READ), 1);
     expectScreenshot(session->findChild<QMessageBox*>("overwriteQuestion"), QStringLiteral("overwrite-question"),
                      QStringLiteral("session"));
@@ -175,8 +175,8 @@ TEST_F(SessionTransfers, TheConcurrencyLimitRefusesWithItsMessage) {
     session->_localUpload();
     ASSERT_TRUE(refusal->seen);
     EXPECT_EQ(refusal->title, "Confirmation");
-    EXPECT_EQ(refusal->text, VeskUtility::formatUploadOverConcurrentLimitText(
-                                 session->remotePane()->model()->getWorkingDirectory()));
+    EXPECT_EQ(refusal->text,
+              VeskUtility::formatUploadOverConcurrentLimitText(session->remotePane()->model()->getWorkingDirectory()));
     EXPECT_TRUE(refusal->informativeText.startsWith(VeskUtility::formatOverConcurrentLimitMessage(1, 1)))
         << refusal->informativeText.toStdString();
     EXPECT_EQ(session->operationQueueWidget()->model()->rowCount(), 1);
