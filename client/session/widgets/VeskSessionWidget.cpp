@@ -68,6 +68,7 @@ VeskSessionWidget::~VeskSessionWidget() {
     if (auto* questions = dynamic_cast<VeskSessionConnectListener*>(_listener.get())) {
         questions->cancel();
     }
+    _stopTransfers();
     _session.reset();
 }
 
@@ -169,6 +170,7 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
 }
 
 void VeskSessionWidget::disconnectSession() {
+    _stopTransfers();
     _session->close();
     _remotePane->updateStatus(tr("Disconnected"));
     _information->setText(tr("Disconnected from %1").arg(_session->site()->host()));

@@ -100,6 +100,9 @@ private:
     void _copyToLocal(const QList<QFileItem*>& items);
     void _copyToLocal(const QList<QFileItem*>& items, const QString& destination);
     bool _buildTransferOptions(fs::KobZyrTransferOptions& options) const;
+    // Before the session closes: every working transfer suspended (so that
+    // a new connection resumes it) and its run ended.
+    void _stopTransfers();
     void _operationQueueOnOperationFinished(VeskSessionOperation* operation, int result);
     void _operationQueueOnStatusBarMessageRequested(const QString& message, int timeout);
     VeskSessionOperationQueueWidget* _operationQueueWidget = nullptr;

@@ -10,6 +10,7 @@
 #include "client/main-window/QFileItem.h"
 #include "client/main-window/VeskFileListModel.h"
 #include "client/main-window/widgets/VeskFileListView.h"
+#include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskFilePane.h"
@@ -61,6 +62,22 @@ void VeskSessionWidget::registerOperation(VeskSessionOperation* op, VeskSessionW
 
 int VeskSessionWidget::operationQueueCountWorking(VeskSessionOperation::SESS_OP_LOCAL_DISK_IO_TYPE kind) const {
     return _operationQueueWidget != nullptr ? _operationQueueWidget->countWorking(kind) : 0;
+}
+
+void VeskSessionWidget::_stopTransfers() {
+    if (_operationQueueWidget == nullptr) {
+        return;
+    }
+    const QList<VeskSessionOperation*> operations = _operationQueueWidget->model()->operations();
+    for (VeskSessionOperation* op : operations) {
+        if (op->state() == VeskSessionOperation::SESS_OP_STATE_WAITING ||
+            op->state() == VeskSessionOperation::SESS_OP_STATE_TRANSFERRING) {
+            op->suspend(false);
+        }
+    }
+    for (VeskSessionOperation* op : operations) {
+        op->endRuns();
+    }
 }
 
 void VeskSessionWidget::_localUpload(const QModelIndex&) {
