@@ -113,9 +113,12 @@ void VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested(VeskSess
     if (_question) {
         // One question at a time: the next asks when this one is answered.
         QPointer<VeskSessionOperation> later(operation);
-        connect(_question, &QObject::destroyed, this, [this, later] {
-            if (later && later->overwriteConfirmationWaiting()) _onOverwriteConfirmationRequested(later);
-        });
+        connect(
+            _question, &QObject::destroyed, this,
+            [this, later] {
+                if (later && later->overwriteConfirmationWaiting()) _onOverwriteConfirmationRequested(later);
+            },
+            Qt::QueuedConnection);
         return;
     }
     if (!operation->overwriteConfirmationWaiting()) {

@@ -102,6 +102,11 @@ bool VeskSessionWidget::_localCreateFolder(const QString& name) {
         qDebug("kob::cmdr::sess_wdgt::local_create_folder skipped [name_empty].");
         return false;
     }
+    if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String("..")) {
+        _localShowFailure("local_create_folder", tr("The folder '%1' could not be created.").arg(name),
+                          tr("A name cannot contain '/' or be '.' or '..'."));
+        return false;
+    }
     const QString path = QDir(_localModel->getWorkingDirectory()).filePath(name);
     // One level, with the reason of a failure kept.
     const bool made = ::mkdir(QFile::encodeName(path).constData(), 0777) == 0;
