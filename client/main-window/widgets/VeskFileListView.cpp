@@ -11,6 +11,12 @@ VeskFileListView::VeskFileListView(QWidget* parent) : VeskTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Drag and drop: copies only, never onto a row.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+    setDropIndicatorShown(false);
     setShowGrid(false);
     setWordWrap(false);
     setSortingEnabled(true);
@@ -56,6 +62,10 @@ void VeskFileListView::fitColumnsToHeaders() {
 void VeskFileListView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::SelectAll)) {
         emit allSelectionRequested();
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+        emit deleteRequested();
+        return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
         _onActivated(currentIndex());

@@ -43,6 +43,9 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     _splitter->addWidget(_remotePane);
     _splitter->setChildrenCollapsible(false);
     layout->addWidget(_splitter, 1);
+    _setupTransfers();
+    _setupLocalCommands();
+    layout->addWidget(_operationQueueWidget);
     _information = new QLabel(this);
     _information->setObjectName(QStringLiteral("information"));
     layout->addWidget(_information);
@@ -65,6 +68,7 @@ VeskSessionWidget::~VeskSessionWidget() {
     if (auto* questions = dynamic_cast<VeskSessionConnectListener*>(_listener.get())) {
         questions->cancel();
     }
+    _stopTransfers();
     _session.reset();
 }
 
@@ -166,6 +170,7 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
 }
 
 void VeskSessionWidget::disconnectSession() {
+    _stopTransfers();
     _session->close();
     _remotePane->updateStatus(tr("Disconnected"));
     _information->setText(tr("Disconnected from %1").arg(_session->site()->host()));

@@ -76,10 +76,10 @@ inline QStringList sorted(QStringList names) {
     return names;
 }
 
-// Saves the widget as <build>/screenshots/commander/<name>.png; fails when
+// Saves the widget as <build>/screenshots/<area>/<name>.png; fails when
 // it is blank or larger than the screen.
-inline void expectScreenshot(QWidget* window, const QString& name) {
-    expectWindowScreenshot(window, QStringLiteral(ZYR_BUILD_DIR "/screenshots/commander"), name);
+inline void expectScreenshot(QWidget* window, const QString& name, const QString& area = QStringLiteral("commander")) {
+    expectWindowScreenshot(window, QStringLiteral(ZYR_BUILD_DIR "/screenshots/") + area, name);
 }
 
 // Fails when a header's text does not fit its section.
