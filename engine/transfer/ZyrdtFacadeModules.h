@@ -2,7 +2,7 @@
 // What both sides' facades do with their session driver and worker modules.
 #include <initializer_list>
 
-#include "engine/operations/VuriRunner.h"
+#include "engine/operations/driver/VuriRunner.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
 namespace _zyr::driver::transfer {

@@ -4,10 +4,10 @@
 
 #include "engine/protocol/framing/ZyrpCreate.h"
 #include "engine/transfer/ZyrdtFacadeModules.h"
-#include "engine/transfer/initiator/ZyrdtiFileDigestCalculator.h"
-#include "engine/transfer/initiator/ZyrdtiFileSyncResponder.h"
+#include "engine/transfer/initiator/requests/ZyrdtiFileDigestCalculator.h"
+#include "engine/transfer/initiator/requests/ZyrdtiFileSyncResponder.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
-#include "engine/transfer/session/ZyrpSessionInitiator_.h"
+#include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"

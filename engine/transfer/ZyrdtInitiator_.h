@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/VuriInitiator.h"
-#include "engine/transfer/ZyrdtInitiatorStatistics.h"
-#include "engine/transfer/initiator/ZyrdiFileFinder.h"
-#include "engine/transfer/initiator/ZyrdtiDataChunkGenerator.h"
-#include "engine/transfer/initiator/ZyrdtiDataChunkSupplier.h"
-#include "engine/transfer/initiator/ZyrdtiFileRequester.h"
+#include "engine/operations/driver/VuriInitiator.h"
+#include "engine/transfer/statistics/ZyrdtInitiatorStatistics.h"
+#include "engine/transfer/initiator/sources/ZyrdiFileFinder.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunkGenerator.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunkSupplier.h"
+#include "engine/transfer/initiator/requests/ZyrdtiFileRequester.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 
 namespace _zyr::node {

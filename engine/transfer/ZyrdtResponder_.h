@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/transfer/ZyrdtResponderCallbacks.h"
-#include "engine/transfer/ZyrdtResponderStatistics.h"
-#include "engine/transfer/responder/ZyrdtrDataChunkReceiver.h"
-#include "engine/transfer/responder/ZyrdtrDataChunkWriter.h"
-#include "engine/transfer/responder/ZyrdtrFileResponder.h"
-#include "engine/transfer/responder/ZyrdtrFileResponderRecords.h"
+#include "engine/transfer/statistics/ZyrdtResponderStatistics.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunkReceiver.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunkWriter.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileResponder.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileResponderRecords.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 
 namespace _zyr::node {
