@@ -20,6 +20,7 @@
 #include "engine/transfer/ZyrdtInitiator_.h"
 #include "engine/transfer/session/halves/ZyrpSessionAdapterElements.h"
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
+#include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::transfer::session {
@@ -55,11 +56,6 @@ constexpr uint8_t SYNC_NOTIFY_ONLY_TYPE = 1;
 
 }  // namespace
 
-ZyrdtInitiator_& ZyrpSessionInitiator_::_waitForDriver(int line) {
-    return _monitor.waitForHalf(
-        _driver, [this] { return isClosedForFurtherRequests() || isNoTransportWorkAnyMore(); }, line);
-}
-
 template <class Each>
 void ZyrpSessionInitiator_::_eachFileRequestSequence(ZyrpFileRequestMessage* message, Each&& each) {
     if (message == nullptr) return;
@@ -83,17 +79,6 @@ void ZyrpSessionInitiator_::_eachDataChunk(ZyrpDataChunkMessage* message, Each&&
         TAG_, message, message->isSingleDataChunk(), message->isMultipleDataChunk(), [&](const auto& element) {
             each(element.getFileSequence(), element.getDataOffset(), static_cast<uint32_t>(element.getDataLength()));
         });
-}
-
-void ZyrpSessionInitiator_::completeRequest(ZyrpRequestMessage* request) {
-    ZyrdtInitiator_* driver = getSessionDriver();
-    if (request != nullptr && driver != nullptr)
-        driver->completeRequest(request->hasFlags(ZyrpRequestMessage::FLAGS_FIN_));
-}
-
-void ZyrpSessionInitiator_::failRequest(ZyrpRequestMessage* request) {
-    ZyrdtInitiator_* driver = getSessionDriver();
-    if (request != nullptr && driver != nullptr) driver->failRequest(request->hasFlags(ZyrpRequestMessage::FLAGS_FIN_));
 }
 
 void ZyrpSessionInitiator_::completeFileRequest(ZyrpFileRequestMessage* message) {
@@ -136,26 +121,6 @@ void ZyrpSessionInitiator_::failDataChunk(ZyrpDataChunkMessage* message) {
     _eachDataChunk(message,
                    [&](uint32_t sequence, uint64_t offset, uint32_t) { driver->failDataChunk(sequence, offset); });
     _SEFOLogInfo(TAG_, 0, __LINE__, "A data chunk was failed.");
-}
-
-void ZyrpSessionInitiator_::completeSignal(ZyrpSignalMessage* signal) {
-    ZyrdtInitiator_* driver = getSessionDriver();
-    if (signal == nullptr || driver == nullptr || signal->getResetReason() == REASON_APP_NO_MORE_MSG_) return;
-    driver->completeReset(signal->getResetReason());
-}
-
-void ZyrpSessionInitiator_::failSignal(ZyrpSignalMessage* signal) {
-    ZyrdtInitiator_* driver = getSessionDriver();
-    if (signal == nullptr || driver == nullptr || signal->getResetReason() == REASON_APP_NO_MORE_MSG_) return;
-    driver->failReset(signal->getResetReason());
-}
-
-void ZyrpSessionInitiator_::notifySignal(ZyrpSignalMessage* signal) {
-    if (signal == nullptr || !signal->hasReset()) return;
-    ZyrdtInitiator_& driver = _waitForDriver(__LINE__);
-    const uint16_t reason = signal->getResetReason();
-    ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] { driver.notifySignal(true, reason); });
-    if (reason == REASON_APP_NO_MORE_MSG_) noFurtherNotification();
 }
 
 void ZyrpSessionInitiator_::notifyRequest(ZyrpRequestMessage* request) {

@@ -1,4 +1,5 @@
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
+#include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
 
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpDataChunkMessage.h"
@@ -16,7 +17,7 @@ using _zyr::proto::evt::ZyrpTxUnitSizeEvent;
 using _zyr::proto::msg::ZyrpMessage;
 
 ZyrpSessionInitiator_::ZyrpSessionInitiator_(uint32_t numberOfSources, bool loopback, bool noMoreMessageSignal)
-    : VuriInitiatorSessionAdapter(loopback, noMoreMessageSignal), _numberOfSources(numberOfSources) {
+    : Shared(loopback, noMoreMessageSignal), _numberOfSources(numberOfSources) {
     _preConfirm.setNumberOfSources(numberOfSources);
     _confirm.setNumberOfSources(numberOfSources);
     _abort.setNumberOfSources(numberOfSources);
@@ -26,23 +27,10 @@ ZyrpSessionInitiator_::ZyrpSessionInitiator_(uint32_t numberOfSources, bool loop
 ZyrpSessionInitiator_::~ZyrpSessionInitiator_() = default;
 
 void ZyrpSessionInitiator_::setSessionDriver(ZyrdtInitiator_* driver) {
-    {
-        auto guard = _monitor.lock();
+    _attachDriver(driver, [&] {
         _setInitiator(driver);
         _converter.bind(driver);
-        _driver.store(driver, std::memory_order_release);
-    }
-    _monitor.wakeAll();
-}
-
-template <class Offer>
-bool ZyrpSessionInitiator_::_request(int line, Offer&& offer) {
-    return _monitor.request([this] { return isClosedForFurtherRequests(); }, line, offer);
-}
-
-template <class Body>
-void ZyrpSessionInitiator_::_flush(int line, Body&& body) {
-    _monitor.underLockUnlessClosed([this] { return isClosedForFurtherRequests(); }, line, body);
+    });
 }
 
 void ZyrpSessionInitiator_::setDataChunkCapacity(uint64_t bytes) {
@@ -134,14 +122,6 @@ void ZyrpSessionInitiator_::_markSignaled() {
     _setSignaled();
 }
 
-bool ZyrpSessionInitiator_::requestReset(uint16_t reason) {
-    return _request(__LINE__, [&] {
-        if (!_signalQueue().offer(reason)) return false;
-        _markSignaled();
-        return true;
-    });
-}
-
 void ZyrpSessionInitiator_::waitForRequestFileRequestToPreConfirm(uint32_t microseconds) {
     _monitor.waitOnceIfFull([this] { return _preConfirm.isFull(); }, microseconds);
 }
@@ -213,43 +193,6 @@ uint64_t ZyrpSessionInitiator_::_countRemainingMessages() const {
     return remaining + _syncResponses.size() + (_syncResponses.hasBuffered() ? 1 : 0);
 }
 
-bool ZyrpSessionInitiator_::isNotAnyMoreRequestesPerformed() const {
-    auto guard = _monitor.lock();
-    return _isRequestsDoneLocked();
-}
-
-bool ZyrpSessionInitiator_::_isRequestsDoneLocked() const {
-    return isClosedForFurtherRequests() && (isNoTransportWorkAnyMore() || _countRemainingMessages() == 0);
-}
-
-void ZyrpSessionInitiator_::waitWhileWorking(uint32_t microseconds) const {
-    auto guard = _monitor.lock();
-    _monitor.waitForEnd(guard, microseconds, [this] {
-        return _isRequestsDoneLocked() && VuriSessionAdapter::isNotAnyMoreNotificationArizes();
-    });
-}
-
-// The flags the session and the facade set from their own threads change
-// under the adapter lock like every other.
-bool ZyrpSessionInitiator_::isNotAnyMoreNotificationArizes() const {
-    auto guard = _monitor.lock();
-    return VuriSessionAdapter::isNotAnyMoreNotificationArizes();
-}
-
-void ZyrpSessionInitiator_::noFurtherNotification() {
-    auto guard = _monitor.lock();
-    _setNoFurtherNotification();
-    _monitor.wakeAllLocked();
-}
-
-void ZyrpSessionInitiator_::setSignalImmediately() {
-    {
-        auto guard = _monitor.lock();
-        _setSignalImmediately();
-    }
-    _monitor.wakeAll();
-}
-
 void ZyrpSessionInitiator_::noFurtherRequests() {
     {
         auto guard = _monitor.lock();
@@ -283,10 +226,6 @@ void ZyrpSessionInitiator_::abortRequests() {
     // A worker waiting for room learns at once that its next request is
     // dropped, and a notification waiting for the facade gives up.
     _monitor.wakeAll();
-}
-
-void ZyrpSessionInitiator_::noTransportWorkAnyMore() {
-    _monitor.transportGone(getSessionDriver(), [this] { _setNoTransportWorkAnyMore(); });
 }
 
 ZyrpMessage* ZyrpSessionInitiator_::_nextFileRequest() {
@@ -341,5 +280,8 @@ void ZyrpSessionInitiator_::_drain(_zyr::proto::msg::ZyrpSignalMessage** signal)
     if (woke) _monitor.wakeAllLocked();
     _monitor.markSeen();
 }
+
+template class ZyrpSessionTransferAdapter<ZyrpSessionInitiator_, _zyr::driver::_session::VuriInitiatorSessionAdapter,
+                                          ZyrdtInitiator_>;
 
 }  // namespace _zyr::driver::transfer::session

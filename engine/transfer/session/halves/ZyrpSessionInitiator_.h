@@ -12,6 +12,7 @@
 #include "engine/transfer/session/queues/ZyrpDataChunkMessageQueue.h"
 #include "engine/transfer/session/halves/ZyrpSessionAdapterMonitor.h"
 #include "engine/transfer/session/halves/ZyrpSessionHalfConverter.h"
+#include "engine/transfer/session/halves/ZyrpSessionTransferAdapter.h"
 
 namespace _zyr::proto::msg {
 class ZyrpDataChunkMessage;
@@ -48,7 +49,13 @@ namespace _zyr::driver::transfer::session {
 // lock guards all six queues and the settings; notifications read the
 // facade pointer, written once, without it, and wait (bounded) for the
 // facade to attach.
-class ZyrpSessionInitiator_ : public _zyr::driver::_session::VuriInitiatorSessionAdapter {
+class ZyrpSessionInitiator_
+    : public ZyrpSessionTransferAdapter<ZyrpSessionInitiator_, _zyr::driver::_session::VuriInitiatorSessionAdapter,
+                                        ZyrdtInitiator_> {
+    using Shared = ZyrpSessionTransferAdapter<ZyrpSessionInitiator_,
+                                              _zyr::driver::_session::VuriInitiatorSessionAdapter, ZyrdtInitiator_>;
+    friend Shared;
+
 public:
     static constexpr const char* TAG_ = "_zyr::proto::ZyrpSessionInitiator_";
 
@@ -61,7 +68,6 @@ public:
     // The sending side's facade registers itself once it is wired; from
     // then on the session's callbacks of this side go to it. Not owned.
     void setSessionDriver(ZyrdtInitiator_* driver);
-    ZyrdtInitiator_* getSessionDriver() const { return _driver.load(std::memory_order_acquire); }
 
     // The byte capacity of the data-chunk queue.
     virtual void setDataChunkCapacity(uint64_t bytes);
@@ -117,19 +123,10 @@ public:
     virtual void waitForRespondSyncFile(uint32_t microseconds);
     virtual void flushSyncFileResponses();
 
-    // What every session adapter answers.
-    bool isNotAnyMoreRequestesPerformed() const override;
-    bool isNotAnyMoreNotificationArizes() const override;
-    void noFurtherNotification() override;
-    // Waits at most the microseconds given while requests remain or a
-    // notification may still come; ends as soon as neither holds.
-    void waitWhileWorking(uint32_t microseconds) const;
-    void setSignalImmediately() override;
+    // What every session adapter answers beside what both sides share.
     void noFurtherRequests() override;
     void abortRequests() override;
-    bool requestReset(uint16_t reason) override;
     bool requestModuleFinished(uint8_t moduleNumber) override;
-    void noTransportWorkAnyMore() override;
     void notifyEvent(_zyr::proto::evt::ZyrpEvent* event) override;
 
     // The session's side. Each out-pointer may be null (that kind is then
@@ -139,43 +136,29 @@ public:
                      _zyr::proto::msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
                      _zyr::proto::msg::ZyrpDataChunkMessage** dataChunk, _zyr::proto::msg::ZyrpRequestMessage** request,
                      _zyr::proto::msg::ZyrpSignalMessage** signal);
-    void waitForNextMessage(uint32_t microseconds) { _monitor.waitForChange(microseconds); }
-    void completeRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
-    void failRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
     void completeFileRequest(_zyr::proto::msg::ZyrpFileRequestMessage* message);
     void failFileRequest(_zyr::proto::msg::ZyrpFileRequestMessage* message);
     void completeFileSyncResponse(_zyr::proto::msg::ZyrpFileSyncResponseMessage* message);
     void failFileSyncResponse(_zyr::proto::msg::ZyrpFileSyncResponseMessage* message);
     void completeDataChunk(_zyr::proto::msg::ZyrpDataChunkMessage* message);
     void failDataChunk(_zyr::proto::msg::ZyrpDataChunkMessage* message);
-    void completeSignal(_zyr::proto::msg::ZyrpSignalMessage* signal);
-    void failSignal(_zyr::proto::msg::ZyrpSignalMessage* signal);
     // A message that breaks the protocol, or a failure of the facade, throws
     // ZyrpException (reason 0, the facade's exception as cause).
     void notifyRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
     void notifyFileResponse(_zyr::proto::msg::ZyrpFileResponseMessage* message);
     void notifyFileSyncRequest(_zyr::proto::msg::ZyrpFileSyncRequestMessage* message);
-    void notifySignal(_zyr::proto::msg::ZyrpSignalMessage* signal);
 
     // Non-zero while anything is left to send (an open bundle of chunks
     // does not count). Under the adapter lock.
     uint64_t _countRemainingMessages() const;
-    // Closed to requests and nothing left to send, or no transport to send
-    // on. Under the adapter lock.
-    bool _isRequestsDoneLocked() const;
     // The counter that chooses which file-request queue is served first.
     uint32_t _getRotation() const { return _rotation; }
 
 private:
-    template <class Offer>
-    bool _request(int line, Offer&& offer);
-    template <class Body>
-    void _flush(int line, Body&& body);
     _zyr::proto::msg::ZyrpMessage* _nextFileRequest();
     void _drain(_zyr::proto::msg::ZyrpSignalMessage** signal);
     void _markSignaled();
     void _applyHeaderBlockSize(uint32_t size);
-    ZyrdtInitiator_& _waitForDriver(int line);
     template <class Each>
     void _eachFileRequestSequence(_zyr::proto::msg::ZyrpFileRequestMessage* message, Each&& each);
     template <class Each>
@@ -188,8 +171,6 @@ private:
                                 uint16_t deleteReason, uint8_t analysisType, uint16_t analysisLength,
                                 const uint8_t* analysis);
 
-    mutable ZyrpSessionAdapterMonitor _monitor{TAG_};
-    std::atomic<ZyrdtInitiator_*> _driver{nullptr};
     ZyrpSessionHalfConverter<_zyr::driver::VuriInitiator> _converter;
     uint32_t _numberOfSources;
     uint32_t _maximumFileRequests = 0;
@@ -202,5 +183,8 @@ private:
     _zyr::driver::_session::q::VuriRequestMessageQueue _requests;
     session::initiator::ZyrpDataChunkMessageQueue _dataChunks;
 };
+
+extern template class ZyrpSessionTransferAdapter<ZyrpSessionInitiator_,
+                                                 _zyr::driver::_session::VuriInitiatorSessionAdapter, ZyrdtInitiator_>;
 
 }  // namespace _zyr::driver::transfer::session

@@ -23,6 +23,7 @@
 #include "engine/transfer/session/queues/VuriTransferPreConfirmMessageQueue.h"
 #include "engine/transfer/session/halves/ZyrpSessionAdapterElements.h"
 #include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
+#include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
 
 namespace _zyr::driver::transfer::session {
 
@@ -56,11 +57,6 @@ constexpr uint8_t RESUME_REQUEST = 0x80;
 
 }  // namespace
 
-ZyrdtResponderCallbacks& ZyrpSessionResponder_::_waitForDriver(int line) {
-    return _monitor.waitForHalf(
-        _driver, [this] { return isClosedForFurtherRequests() || isNoTransportWorkAnyMore(); }, line);
-}
-
 template <class Each>
 void ZyrpSessionResponder_::_eachFileResponseSequence(ZyrpFileResponseMessage* message, Each&& each) {
     if (message == nullptr) return;
@@ -75,17 +71,6 @@ void ZyrpSessionResponder_::_eachFileSyncRequestSequence(ZyrpFileSyncRequestMess
     forEachSentElement<ZyrpSingleFileSyncRequestMessage, ZyrpMultipleFileSyncRequestMessage>(
         TAG_, message, message->isSingleFileSyncRequest(), message->isMultipleFileSyncRequest(),
         [&](const auto& element) { each(sequenceOf(element)); });
-}
-
-void ZyrpSessionResponder_::completeRequest(ZyrpRequestMessage* request) {
-    ZyrdtResponderCallbacks* driver = getSessionDriver();
-    if (request != nullptr && driver != nullptr)
-        driver->completeRequest(request->hasFlags(ZyrpRequestMessage::FLAGS_FIN_));
-}
-
-void ZyrpSessionResponder_::failRequest(ZyrpRequestMessage* request) {
-    ZyrdtResponderCallbacks* driver = getSessionDriver();
-    if (request != nullptr && driver != nullptr) driver->failRequest(request->hasFlags(ZyrpRequestMessage::FLAGS_FIN_));
 }
 
 void ZyrpSessionResponder_::completeFileResponse(ZyrpFileResponseMessage* message) {
@@ -110,26 +95,6 @@ void ZyrpSessionResponder_::failFileSyncRequest(ZyrpFileSyncRequestMessage* mess
     ZyrdtResponderCallbacks* driver = getSessionDriver();
     if (driver == nullptr) return;
     _eachFileSyncRequestSequence(message, [&](uint32_t sequence) { driver->failFileSyncRequest(sequence); });
-}
-
-void ZyrpSessionResponder_::completeSignal(ZyrpSignalMessage* signal) {
-    ZyrdtResponderCallbacks* driver = getSessionDriver();
-    if (signal == nullptr || driver == nullptr || signal->getResetReason() == REASON_APP_NO_MORE_MSG_) return;
-    driver->completeReset(signal->getResetReason());
-}
-
-void ZyrpSessionResponder_::failSignal(ZyrpSignalMessage* signal) {
-    ZyrdtResponderCallbacks* driver = getSessionDriver();
-    if (signal == nullptr || driver == nullptr || signal->getResetReason() == REASON_APP_NO_MORE_MSG_) return;
-    driver->failReset(signal->getResetReason());
-}
-
-void ZyrpSessionResponder_::notifySignal(ZyrpSignalMessage* signal) {
-    if (signal == nullptr || !signal->hasReset()) return;
-    ZyrdtResponderCallbacks& driver = _waitForDriver(__LINE__);
-    const uint16_t reason = signal->getResetReason();
-    ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] { driver.notifySignal(true, reason); });
-    if (reason == REASON_APP_NO_MORE_MSG_) noFurtherNotification();
 }
 
 void ZyrpSessionResponder_::notifyRequest(ZyrpRequestMessage* request) {

@@ -1,4 +1,5 @@
 #include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
+#include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
 
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpFileResponseMessage.h"
@@ -14,7 +15,7 @@ using _zyr::proto::evt::ZyrpTxUnitSizeEvent;
 using _zyr::proto::msg::ZyrpMessage;
 
 ZyrpSessionResponder_::ZyrpSessionResponder_(bool loopback, bool noMoreMessageSignal)
-    : VuriResponderSessionAdapter(loopback, noMoreMessageSignal) {
+    : Shared(loopback, noMoreMessageSignal) {
     _syncRequests.setStringConverter(&_converter);
     _requests.setStringConverter(&_converter);
 }
@@ -22,28 +23,15 @@ ZyrpSessionResponder_::ZyrpSessionResponder_(bool loopback, bool noMoreMessageSi
 ZyrpSessionResponder_::~ZyrpSessionResponder_() = default;
 
 void ZyrpSessionResponder_::setSessionDriver(ZyrdtResponderCallbacks* driver) {
-    {
-        auto guard = _monitor.lock();
+    _attachDriver(driver, [&] {
         _setResponder(driver);
         _converter.bind(driver);
-        _driver.store(driver, std::memory_order_release);
-    }
-    _monitor.wakeAll();
-}
-
-template <class Offer>
-bool ZyrpSessionResponder_::_request(int line, Offer&& offer) {
-    return _monitor.request([this] { return isClosedForFurtherRequests(); }, line, offer);
+    });
 }
 
 template <class Offer>
 bool ZyrpSessionResponder_::_requestHoldingWake(int line, Offer&& offer) {
     return _monitor.requestHoldingWake([this] { return isClosedForFurtherRequests(); }, line, offer);
-}
-
-template <class Body>
-void ZyrpSessionResponder_::_flush(int line, Body&& body) {
-    _monitor.underLockUnlessClosed([this] { return isClosedForFurtherRequests(); }, line, body);
 }
 
 void ZyrpSessionResponder_::setMaximumNumberOfFileResponses(uint32_t count) {
@@ -146,14 +134,6 @@ void ZyrpSessionResponder_::_markSignaled() {
     _setSignaled();
 }
 
-bool ZyrpSessionResponder_::requestReset(uint16_t reason) {
-    return _request(__LINE__, [&] {
-        if (!_signalQueue().offer(reason)) return false;
-        _markSignaled();
-        return true;
-    });
-}
-
 void ZyrpSessionResponder_::waitForRespond(uint32_t microseconds) {
     _monitor.waitOnceIfFull([this] { return _fileResponses.isFull(); }, microseconds);
 }
@@ -199,43 +179,6 @@ uint64_t ZyrpSessionResponder_::_countRemainingMessages() const {
            _syncRequests.size() + (_syncRequests.hasBuffered() ? 1 : 0) + _requests.size();
 }
 
-bool ZyrpSessionResponder_::isNotAnyMoreRequestesPerformed() const {
-    auto guard = _monitor.lock();
-    return _isRequestsDoneLocked();
-}
-
-bool ZyrpSessionResponder_::_isRequestsDoneLocked() const {
-    return isClosedForFurtherRequests() && (isNoTransportWorkAnyMore() || _countRemainingMessages() == 0);
-}
-
-void ZyrpSessionResponder_::waitWhileWorking(uint32_t microseconds) const {
-    auto guard = _monitor.lock();
-    _monitor.waitForEnd(guard, microseconds, [this] {
-        return _isRequestsDoneLocked() && VuriSessionAdapter::isNotAnyMoreNotificationArizes();
-    });
-}
-
-// The flags the session and the facade set from their own threads change
-// under the adapter lock like every other.
-bool ZyrpSessionResponder_::isNotAnyMoreNotificationArizes() const {
-    auto guard = _monitor.lock();
-    return VuriSessionAdapter::isNotAnyMoreNotificationArizes();
-}
-
-void ZyrpSessionResponder_::noFurtherNotification() {
-    auto guard = _monitor.lock();
-    _setNoFurtherNotification();
-    _monitor.wakeAllLocked();
-}
-
-void ZyrpSessionResponder_::setSignalImmediately() {
-    {
-        auto guard = _monitor.lock();
-        _setSignalImmediately();
-    }
-    _monitor.wakeAll();
-}
-
 void ZyrpSessionResponder_::noFurtherRequests() {
     {
         auto guard = _monitor.lock();
@@ -262,10 +205,6 @@ void ZyrpSessionResponder_::abortRequests() {
     }
     // Workers waiting for room, or for the queries to sink, learn at once.
     _monitor.wakeAll();
-}
-
-void ZyrpSessionResponder_::noTransportWorkAnyMore() {
-    _monitor.transportGone(getSessionDriver(), [this] { _setNoTransportWorkAnyMore(); });
 }
 
 void ZyrpSessionResponder_::nextMessage(_zyr::proto::msg::ZyrpFileResponseMessage** fileResponse,
@@ -300,5 +239,8 @@ void ZyrpSessionResponder_::_drain(_zyr::proto::msg::ZyrpSignalMessage** signal)
     if (woke) _monitor.wakeAllLocked();
     _monitor.markSeen();
 }
+
+template class ZyrpSessionTransferAdapter<ZyrpSessionResponder_, _zyr::driver::_session::VuriResponderSessionAdapter,
+                                          ZyrdtResponderCallbacks>;
 
 }  // namespace _zyr::driver::transfer::session

@@ -10,6 +10,7 @@
 #include "engine/transfer/session/queues/VuriTransferRequestMessageQueue.h"
 #include "engine/transfer/session/halves/ZyrpSessionAdapterMonitor.h"
 #include "engine/transfer/session/halves/ZyrpSessionHalfConverter.h"
+#include "engine/transfer/session/halves/ZyrpSessionTransferAdapter.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
 namespace _zyr::proto::msg {
@@ -48,7 +49,14 @@ class VuriTransferFileAnalysisInfo;
 // nothing, once the adapter is closed; one lock and one condition variable
 // guard the three queues and the settings, and every change that can end
 // a wait wakes the waiters.
-class ZyrpSessionResponder_ : public _zyr::driver::_session::VuriResponderSessionAdapter {
+class ZyrpSessionResponder_
+    : public ZyrpSessionTransferAdapter<ZyrpSessionResponder_, _zyr::driver::_session::VuriResponderSessionAdapter,
+                                        ZyrdtResponderCallbacks> {
+    using Shared =
+        ZyrpSessionTransferAdapter<ZyrpSessionResponder_, _zyr::driver::_session::VuriResponderSessionAdapter,
+                                   ZyrdtResponderCallbacks>;
+    friend Shared;
+
 public:
     static constexpr const char* TAG_ = "_zyr::proto::ZyrpSessonResponder";
     static constexpr uint64_t ACK_SEQUENCE_UNKNOWN_ = UINT64_MAX;
@@ -60,7 +68,6 @@ public:
     // turns the local paths of the sync queries and sources into the
     // session's encoding. Not owned.
     void setSessionDriver(ZyrdtResponderCallbacks* driver);
-    ZyrdtResponderCallbacks* getSessionDriver() const { return _driver.load(std::memory_order_acquire); }
 
     virtual void setMaximumNumberOfFileResponses(uint32_t count);
     virtual bool requestHeaderBlockSizeSetup(uint32_t size, uint32_t maximum);
@@ -125,59 +132,36 @@ public:
     // once when none waits.
     virtual void waitForRequestSource(uint32_t microseconds);
 
-    // What every session adapter answers.
-    bool isNotAnyMoreRequestesPerformed() const override;
-    bool isNotAnyMoreNotificationArizes() const override;
-    void noFurtherNotification() override;
-    // Waits at most the microseconds given while requests remain or a
-    // notification may still come; ends as soon as neither holds.
-    void waitWhileWorking(uint32_t microseconds) const;
-    void setSignalImmediately() override;
+    // What every session adapter answers beside what both sides share.
     void noFurtherRequests() override;
     void abortRequests() override;
-    bool requestReset(uint16_t reason) override;
     bool requestModuleFinished(uint8_t moduleNumber) override;
-    void noTransportWorkAnyMore() override;
     void notifyEvent(_zyr::proto::evt::ZyrpEvent* event) override;
 
     // The session's side; as the sending side's adapter's.
     void nextMessage(_zyr::proto::msg::ZyrpFileResponseMessage** fileResponse,
                      _zyr::proto::msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
                      _zyr::proto::msg::ZyrpRequestMessage** request, _zyr::proto::msg::ZyrpSignalMessage** signal);
-    void waitForNextMessage(uint32_t microseconds) { _monitor.waitForChange(microseconds); }
-    void completeRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
-    void failRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
     void completeFileResponse(_zyr::proto::msg::ZyrpFileResponseMessage* message);
     void failFileResponse(_zyr::proto::msg::ZyrpFileResponseMessage* message);
     void completeFileSyncRequest(_zyr::proto::msg::ZyrpFileSyncRequestMessage* message);
     void failFileSyncRequest(_zyr::proto::msg::ZyrpFileSyncRequestMessage* message);
-    void completeSignal(_zyr::proto::msg::ZyrpSignalMessage* signal);
-    void failSignal(_zyr::proto::msg::ZyrpSignalMessage* signal);
     // A message that breaks the protocol, or a failure of the facade, throws
     // ZyrpException (reason 0, the facade's exception as cause).
     void notifyRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
     void notifyFileRequest(_zyr::proto::msg::ZyrpFileRequestMessage* message);
     void notifyDataChunk(_zyr::proto::msg::ZyrpDataChunkMessage* message);
     void notifyFileSyncResponse(_zyr::proto::msg::ZyrpFileSyncResponseMessage* message);
-    void notifySignal(_zyr::proto::msg::ZyrpSignalMessage* signal);
 
     // Non-zero while anything is left to send. Under the adapter lock.
     uint64_t _countRemainingMessages() const;
-    // Closed to requests and nothing left to send, or no transport to send
-    // on. Under the adapter lock.
-    bool _isRequestsDoneLocked() const;
 
 private:
     template <class Offer>
-    bool _request(int line, Offer&& offer);
-    template <class Offer>
     bool _requestHoldingWake(int line, Offer&& offer);
-    template <class Body>
-    void _flush(int line, Body&& body);
     void _applyHeaderBlockSize(uint32_t size);
     void _drain(_zyr::proto::msg::ZyrpSignalMessage** signal);
     void _markSignaled();
-    ZyrdtResponderCallbacks& _waitForDriver(int line);
     template <class Request>
     void _notifyOneFileRequest(Request& request, uint16_t abortReason);
     template <class Chunk>
@@ -187,8 +171,6 @@ private:
     template <class Each>
     void _eachFileSyncRequestSequence(_zyr::proto::msg::ZyrpFileSyncRequestMessage* message, Each&& each);
 
-    mutable ZyrpSessionAdapterMonitor _monitor{TAG_};
-    std::atomic<ZyrdtResponderCallbacks*> _driver{nullptr};
     ZyrpSessionHalfConverter<_zyr::driver::VuriResponder> _converter;
     uint32_t _maximumFileResponses = 0;
     uint32_t _headerBlockSize = 0;
@@ -196,5 +178,8 @@ private:
     mq::VuriTransferFileSyncRequestMessageQueue _syncRequests;
     mq::VuriTransferRequestMessageQueue _requests;
 };
+
+extern template class ZyrpSessionTransferAdapter<
+    ZyrpSessionResponder_, _zyr::driver::_session::VuriResponderSessionAdapter, ZyrdtResponderCallbacks>;
 
 }  // namespace _zyr::driver::transfer::session
