@@ -128,6 +128,10 @@ public:
     bool hasFileSyncResponder() const { return _fileSyncResponder != nullptr; }
 
 private:
+    template <class Facade>
+    friend std::unique_ptr<Facade> loadFacade(std::unique_ptr<session::ZyrdtSessionDriver> sessionDriver,
+                                              const _zyr::node::ZyrnProperties& properties,
+                                              const VuriStringConverter* converter);
     void _setup(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter);
     void _decideOptionalModules();
     void _wireFixedModules();

@@ -38,17 +38,7 @@ ZyrdtResponder_::~ZyrdtResponder_() {
 std::unique_ptr<ZyrdtResponder_> ZyrdtResponder_::load(std::unique_ptr<ZyrdtSessionDriver> sessionDriver,
                                                        const _zyr::node::ZyrnProperties& properties,
                                                        const VuriStringConverter* converter) {
-    std::unique_ptr<ZyrdtResponder_> facade;
-    try {
-        facade = std::make_unique<ZyrdtResponder_>(std::move(sessionDriver));
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
-    }
-    facade->_setStringConverter(converter);
-    facade->_manager.notifyLoading();
-    facade->_setup(properties, converter);
-    facade->_manager.notifyLoaded();
-    return facade;
+    return loadFacade<ZyrdtResponder_>(std::move(sessionDriver), properties, converter);
 }
 
 void ZyrdtResponder_::_setup(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {

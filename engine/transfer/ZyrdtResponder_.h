@@ -139,6 +139,10 @@ public:
     static std::string _cutFirstDir(const std::string& path);
 
 private:
+    template <class Facade>
+    friend std::unique_ptr<Facade> loadFacade(std::unique_ptr<session::ZyrdtSessionDriver> sessionDriver,
+                                              const _zyr::node::ZyrnProperties& properties,
+                                              const VuriStringConverter* converter);
     void _setup(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter);
     void _wireFixedModules();
     void _decideOptionalModules();
