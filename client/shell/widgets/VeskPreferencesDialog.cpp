@@ -81,9 +81,11 @@ VeskPreferencesDialog::VeskPreferencesDialog(VeskPreferences* preferences, const
     _buttonRow = new QHBoxLayout();
     _buttonRow->addStretch();
     _saveButton = new QPushButton(tr("Save"), this);
+    _saveButton->setObjectName(QStringLiteral("saveButton"));
     connect(_saveButton, &QPushButton::pressed, this, &VeskPreferencesDialog::_saveButtonOnPressed);
     _buttonRow->addWidget(_saveButton);
     _cancelButton = new QPushButton(tr("Cancel"), this);
+    _cancelButton->setObjectName(QStringLiteral("cancelButton"));
     connect(_cancelButton, &QPushButton::pressed, this, &VeskPreferencesDialog::_cancelButtonOnPressed);
     _buttonRow->addWidget(_cancelButton);
     _mainLayout->addLayout(_buttonRow, 1, 0, 1, 2);

@@ -34,8 +34,8 @@ void retype(Field* field, const QString& text) {
 inline void retypeSpin(QAbstractSpinBox* box, int value) {
     box->setFocus();
     box->selectAll();
+    // No Enter: in a dialog it presses the default button.
     QTest::keyClicks(box, QString::number(value));
-    QTest::keyClick(box, Qt::Key_Enter);
 }
 
 // Saves the window as <build>/screenshots/<area>/<name>.png and fails when
