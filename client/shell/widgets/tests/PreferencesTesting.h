@@ -38,6 +38,7 @@ inline void retypeSpin(QAbstractSpinBox* box, int value) {
     QTest::keyClicks(box, QString::number(value));
 }
 
+#ifdef ZYR_BUILD_DIR
 // Saves the window as <build>/screenshots/<area>/<name>.png and fails when
 // it is blank (one colour almost everywhere) or larger than a 1366x768
 // screen.
@@ -61,5 +62,6 @@ inline void expectScreenshotIn(const char* area, QWidget* window, const QString&
     const qint64 all = qint64(image.width()) * image.height();
     EXPECT_GT(all - most, all / 100) << name.toStdString() << " is blank";
 }
+#endif
 
 }  // namespace kobtest
