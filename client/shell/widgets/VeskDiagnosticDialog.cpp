@@ -83,6 +83,5 @@ void VeskDiagnosticDialog::_okButtonOnPressed() {
 
 void VeskDiagnosticDialog::_onTimeout() {
     const QDateTime started = startedSource != nullptr ? startedSource() : QDateTime();
-    _workingTime->setText(tr("Application working time: ") +
-                          workingTimeText(started, QDateTime::currentDateTime()));
+    _workingTime->setText(tr("Application working time: ") + workingTimeText(started, QDateTime::currentDateTime()));
 }

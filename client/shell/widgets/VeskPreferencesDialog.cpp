@@ -102,7 +102,7 @@ VeskPreferencesDialog::VeskPreferencesDialog(VeskPreferences* preferences, const
     _mainLayout->addLayout(_pageArea, 0, 1);
     _pageStack = new QStackedWidget(this);
     for (QWidget* page : std::initializer_list<QWidget*>{_languagesPage, _logPage, _transferPage, _fileCopyPage,
-                                                          _fileViewerPage, _syncFolderPage, _advancedPage}) {
+                                                         _fileViewerPage, _syncFolderPage, _advancedPage}) {
         _pageStack->addWidget(page);
     }
     _pageArea->addWidget(_pageStack);

@@ -29,8 +29,7 @@ QString logFilePath(const char* name) {
 
 }  // namespace
 
-VeskPreferencesLogWidget::VeskPreferencesLogWidget(VeskPreferences* preferences, QWidget* parent,
-                                                   Qt::WindowFlags flags)
+VeskPreferencesLogWidget::VeskPreferencesLogWidget(VeskPreferences* preferences, QWidget* parent, Qt::WindowFlags flags)
     : VeskWidget(parent, flags), _preferences(preferences) {
     const QString applied = tr("This change will be applied on the next start.");
     auto* page = new QVBoxLayout(this);
@@ -73,10 +72,10 @@ VeskPreferencesLogWidget::VeskPreferencesLogWidget(VeskPreferences* preferences,
     outputBox->addLayout(rowOf({_sessLog}));
     outputBox->addLayout(rowOf({_sessLogPath}, 16));
     outputBox->addLayout(rowOf({_rotate}));
-    outputBox->addLayout(rowOf(
-        {new QLabel(tr("log file's size reached "), output), _rotateSize, new QLabel(tr("Mbytes"), output)}, 16));
-    outputBox->addLayout(rowOf(
-        {new QLabel(tr("keep backups up to "), output), _rotateBackups, new QLabel(tr("files"), output)}, 16));
+    outputBox->addLayout(
+        rowOf({new QLabel(tr("log file's size reached "), output), _rotateSize, new QLabel(tr("Mbytes"), output)}, 16));
+    outputBox->addLayout(
+        rowOf({new QLabel(tr("keep backups up to "), output), _rotateBackups, new QLabel(tr("files"), output)}, 16));
     _outputNote = named(new QLabel(applied, output), "outputNote");
     _outputNote->hide();
     outputBox->addWidget(_outputNote);
@@ -99,8 +98,8 @@ VeskPreferencesLogWidget::VeskPreferencesLogWidget(VeskPreferences* preferences,
     _sessLog->setChecked(_preferences->sessionLog());
     _rotate->setChecked(_preferences->logRolling());
     // A size beyond the spin box's range shows as its largest value.
-    _rotateSize->setValue(int(std::min<qint64>(_preferences->logRollingFileSize() / kMebibyte,
-                                               std::numeric_limits<int>::max())));
+    _rotateSize->setValue(
+        int(std::min<qint64>(_preferences->logRollingFileSize() / kMebibyte, std::numeric_limits<int>::max())));
     _rotateBackups->setValue(_preferences->logRollingBackups());
 }
 

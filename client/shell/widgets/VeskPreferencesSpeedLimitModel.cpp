@@ -151,7 +151,8 @@ QWidget* VeskPreferencesSpeedLimitModel::_createDeleteButton(const QModelIndex& 
 
 void VeskPreferencesSpeedLimitModel::_deleteButtonOnTriggered(QAction* action) {
     qDebug("kob::prefs::prefs_speed_limit_mdl::del_buttons_on_triggered ...");
-    const QModelIndex at = action != nullptr ? QModelIndex(action->data().value<QPersistentModelIndex>()) : QModelIndex();
+    const QModelIndex at =
+        action != nullptr ? QModelIndex(action->data().value<QPersistentModelIndex>()) : QModelIndex();
     if (!at.isValid()) {
         qDebug("kob::prefs::prefs_speed_limit_mdl::del_buttons_on_triggered skipped [index_invalid].");
         return;

@@ -107,7 +107,8 @@ VeskPreferencesFileCopyWidget::VeskPreferencesFileCopyWidget(VeskPreferences* pr
     _overwrite = named(new QCheckBox(tr("Overwriting files without confirmation"), options), "overwrite");
     _copySymlink = named(new QCheckBox(tr("Copy symbolic links to files as referent"), options), "copySymlink");
     _copySymlink->setToolTip(tr("Also follow symbolic links to directories."));
-    _useTemporaryFile = named(new QCheckBox(tr("Use a temporary file each file transfer"), options), "useTemporaryFile");
+    _useTemporaryFile =
+        named(new QCheckBox(tr("Use a temporary file each file transfer"), options), "useTemporaryFile");
     _partialDirLabel = new QLabel(tr("Keep partial files on sub-directory:"), options);
     _partialDir = named(new VeskLineEdit(options), "partialDir");
     _partialDir->setEnabled(false);

@@ -133,8 +133,9 @@ VeskPreferencesAdvancedWidget::VeskPreferencesAdvancedWidget(VeskPreferences* pr
     _noResolve = named(
         new QCheckBox(tr("Don't resolve Linux symbolic links during listing files on remote pain"), view), "noResolve");
     _noResolve->setToolTip(tr("Please use this option if you have slow listing due to many symbolic links."));
-    _noResolveNote = named(
-        new QLabel(tr("All links to directories will be displayed as links to files at first."), view), "noResolveNote");
+    _noResolveNote =
+        named(new QLabel(tr("All links to directories will be displayed as links to files at first."), view),
+              "noResolveNote");
     _noResolveNote->setVisible(_preferences->advancedFileViewNoResolveLinuxSymlinksDuringListFilesOnRemote());
     viewBox->addLayout(rowOf({_striped}));
     viewBox->addLayout(rowOf({_win32Owners}));
@@ -147,8 +148,8 @@ VeskPreferencesAdvancedWidget::VeskPreferencesAdvancedWidget(VeskPreferences* pr
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 4);
     grid->setColumnStretch(2, 3);
-    _cooperationLog = named(
-        new QCheckBox(tr("Enable logging about cooperation with external programs"), cooperation), "cooperationLog");
+    _cooperationLog = named(new QCheckBox(tr("Enable logging about cooperation with external programs"), cooperation),
+                            "cooperationLog");
     _cooperationLog->setChecked(_preferences->externalCooperationLog());
     grid->addWidget(_cooperationLog, 0, 0, 1, 3);
     grid->addWidget(new QLabel(tr("Keep logs up to"), cooperation), 1, 1);

@@ -90,9 +90,9 @@ std::string pythonMismatches(const QJsonObject& expected) {
         "bad = [k for k in expected if k not in stored or stored[k] != expected[k] or\n"
         "       type(stored[k]) is not type(expected[k])]\n"
         "print(' '.join('%s=%r' % (k, stored.get(k)) for k in bad))\n";
-    const zyrtest::CommandResult r = zyrtest::runCommand(
-        {zyrtest::python(), "-c", kJudge, VeskPersistentUtility::preferencesPath().toStdString(),
-         QJsonDocument(expected).toJson(QJsonDocument::Compact).toStdString()});
+    const zyrtest::CommandResult r =
+        zyrtest::runCommand({zyrtest::python(), "-c", kJudge, VeskPersistentUtility::preferencesPath().toStdString(),
+                             QJsonDocument(expected).toJson(QJsonDocument::Compact).toStdString()});
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
 }
@@ -117,7 +117,7 @@ TEST(VeskPreferencesDialog, SavesEveryPageIntoThePreferencesFile) {
     auto dialog = openDialog();
     QWidget* d = dialog.get();
     auto* list = control<VeskTreeWidget>(d, "categories");
-    const QStringList names = {"languages", "logging", "transfer-control", "file-copy",
+    const QStringList names = {"languages",   "logging",     "transfer-control", "file-copy",
                                "file-viewer", "sync-folder", "advanced"};
     for (int row = 0; row < names.size(); ++row) {
         selectCategory(list, row);
@@ -148,8 +148,7 @@ TEST(VeskPreferencesDialog, SavesEveryPageIntoThePreferencesFile) {
     auto* presets = control<VeskTableView>(d, "presetTable");
     // "Unlimited", "200M", "100M", "10M", ...: the fourth row is "10M".
     ASSERT_EQ(presets->model()->index(3, 0).data().toString(), QStringLiteral("10M"));
-    QTest::mouseClick(qobject_cast<QToolButton*>(presets->indexWidget(presets->model()->index(3, 1))),
-                      Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QToolButton*>(presets->indexWidget(presets->model()->index(3, 1))), Qt::LeftButton);
     QApplication::processEvents();
     kobtest::expectScreenshotIn("preferences", d, QStringLiteral("transfer-control-edited"));
 
@@ -179,7 +178,8 @@ TEST(VeskPreferencesDialog, SavesEveryPageIntoThePreferencesFile) {
     retypeSpin(control<QSpinBox>(d, "maxRunConfHistories"), 4);
 
     selectCategory(list, 6);
-    for (const char* box : {"mss", "buffer", "striped", "win32Owners", "noResolve", "transportStat", "cooperationLog"}) {
+    for (const char* box :
+         {"mss", "buffer", "striped", "win32Owners", "noResolve", "transportStat", "cooperationLog"}) {
         tick(control<QCheckBox>(d, box));
     }
     retypeSpin(control<QSpinBox>(d, "keepDays"), 9);
