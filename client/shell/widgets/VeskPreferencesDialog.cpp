@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <memory>
 
 #include "client/shell/VeskPersistentUtility.h"
@@ -137,10 +138,20 @@ void VeskPreferencesDialog::_categoryViewOnItemSelectionChanged() {
 }
 
 void VeskPreferencesDialog::_saveButtonOnPressed() {
-    const bool saved = _languagesPage->saveButtonOnPressed() && _logPage->saveButtonOnPressed() &&
-                       _transferPage->saveButtonOnPressed() && _fileCopyPage->saveButtonOnPressed() &&
-                       _fileViewerPage->saveButtonOnPressed() && _syncFolderPage->saveButtonOnPressed() &&
-                       _advancedPage->saveButtonOnPressed();
+    if (!_languagesPage->saveButtonOnPressed()) {
+        // Closing here would drop every edit without a word: the user is
+        // told what is missing, on its page, and nothing is written.
+        _categoryView->setCurrentItem(_categoryView->topLevelItem(0));
+        QTimer::singleShot(0, this, [this] {
+            VeskWidgetUtility::informationEx(this, tr("Preferences"),
+                                             tr("Please choose the language of the user interface."),
+                                             tr("Nothing has been saved yet."), QMessageBox::Ok, QMessageBox::Ok);
+        });
+        return;
+    }
+    const bool saved = _logPage->saveButtonOnPressed() && _transferPage->saveButtonOnPressed() &&
+                       _fileCopyPage->saveButtonOnPressed() && _fileViewerPage->saveButtonOnPressed() &&
+                       _syncFolderPage->saveButtonOnPressed() && _advancedPage->saveButtonOnPressed();
     if (!saved) {
         reject();
         return;

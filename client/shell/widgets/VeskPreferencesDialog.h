@@ -2,7 +2,8 @@
 // The modal window in which the user edits the client's preferences: the
 // categories on the left, the selected category's page on the right. It
 // edits a copy of the record loaded when it opens; Save writes the pages
-// into the copy and the copy into "preferences.json", Cancel discards it.
+// into the copy and the copy into "preferences.json", Cancel discards it;
+// Save without a chosen language says so and keeps the dialog open.
 // The running application sees the change when it next loads the record.
 #include "client/shell/widgets/VeskDialog.h"
 

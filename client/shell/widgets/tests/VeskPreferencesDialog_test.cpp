@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -28,6 +29,7 @@
 #include "client/shell/widgets/VeskTableView.h"
 #include "client/shell/widgets/VeskTextEdit.h"
 #include "client/shell/widgets/VeskTreeWidget.h"
+#include "client/shell/widgets/tests/ModalBox.h"
 #include "client/shell/widgets/tests/PreferencesTesting.h"
 #include "testsupport/RunCommand.h"
 
@@ -246,7 +248,7 @@ TEST(VeskPreferencesDialog, SavesEveryPageIntoThePreferencesFile) {
     EXPECT_TRUE(QJsonDocument::fromJson(storedBytes()).object().contains(QStringLiteral("localBookmark")));
 }
 
-TEST(VeskPreferencesDialog, CancelAndARefusedPageWriteNothing) {
+TEST(VeskPreferencesDialog, CancelWritesNothingAndAMissingLanguageIsAsked) {
     storeDefaults();
     const QByteArray before = storedBytes();
     {
@@ -263,16 +265,36 @@ TEST(VeskPreferencesDialog, CancelAndARefusedPageWriteNothing) {
         EXPECT_EQ(control<QSpinBox>(dialog.get(), "concurrentLimit")->value(), 1);
     }
 
-    // A stored language the list does not offer: Save closes as cancelled.
+    // A stored language the list does not offer: Save says so and keeps
+    // the dialog and its edits, writing nothing until one is chosen.
     std::unique_ptr<VeskPreferences> french(VeskPersistentUtility::loadPreferences(nullptr));
     french->setLocale(VeskLocale(QStringLiteral("fr_FR")));
     ASSERT_TRUE(VeskPersistentUtility::savePreferences(french.get()));
     const QByteArray stored = storedBytes();
     auto dialog = openDialog(QStringLiteral("Advanced"));
     tick(control<QCheckBox>(dialog.get(), "mss"));
+    QString told;
+    // The question comes from the event loop, after the press.
     press(control<QPushButton>(dialog.get(), "saveButton"));
-    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    kobtest::onModalBox([&](QMessageBox* box) {
+        told = box->text();
+        kobtest::expectScreenshotIn("preferences", box, QStringLiteral("no-language"));
+        box->accept();
+    });
+    for (int waited = 0; told.isEmpty() && waited < 5000; waited += 10) QTest::qWait(10);
+    EXPECT_TRUE(told.contains(QStringLiteral("Please choose the language of the user interface."))) << told.toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(stackOf(dialog.get())->currentIndex(), 0);
     EXPECT_EQ(storedBytes(), stored);
+
+    auto* languages = control<QListView>(dialog.get(), "languages");
+    QTest::mousePress(languages->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      languages->visualRect(languages->model()->index(0, 0)).center());
+    press(control<QPushButton>(dialog.get(), "saveButton"));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    const QJsonObject saved = QJsonDocument::fromJson(storedBytes()).object();
+    EXPECT_EQ(saved.value(QStringLiteral("locale")).toString(), QStringLiteral("en_US"));
+    EXPECT_TRUE(saved.value(QStringLiteral("advancedKelvOptionsEnableMssConf")).toBool());
 }
 
 TEST(VeskPreferencesDialog, StaticExecDeletesTheDialogItOpened) {
