@@ -2,7 +2,8 @@
 """The preferences dialog and the application diagnostic in the real
 program under Xvfb, driven from outside (xdotool): the login window's
 Settings menu opens "Preferences", the Transfer Control page is edited with
-the keyboard and saved with Enter, and "preferences.json" is read back by
+the keyboard (the language first, which the fresh record lacks) and saved
+with Enter, and "preferences.json" is read back by
 Python's json with every key of the record; then the Help menu opens the
 "Application Diagnostic", which Enter closes. Screenshots go to
 <build>/screenshots/preferences/program-*.png.
@@ -70,8 +71,15 @@ def main():
         prefs = x.wait_window("^Preferences$")
         time.sleep(0.5)
         shoot(x, shots, "program-preferences", prefs)
-        # The category list has the focus: two down is Transfer Control;
-        # past Save and Cancel the page's first control is the run limit.
+        # The category list has the focus; past Save and Cancel comes the
+        # page's first control. The stored record names no language, which
+        # the Languages page needs before anything can be saved.
+        for _ in range(3):
+            x.key(prefs, "Tab")
+        x.key(prefs, "Home")
+        for _ in range(3):
+            x.key(prefs, "shift+Tab")
+        # Two down is Transfer Control: its run limit, then its initial limit.
         x.key(prefs, "Down", "Down")
         for _ in range(3):
             x.key(prefs, "Tab")
@@ -90,6 +98,7 @@ def main():
         check(stored["transferControlConcurrentLimit"] == 6, f"run limit {stored['transferControlConcurrentLimit']!r}")
         check(stored["transferControlSpeedLimit"] == "3M", f"initial limit {stored['transferControlSpeedLimit']!r}")
         check(stored["logLevel"] == "debug", "a setting no one edited was not kept")
+        check(stored["locale"] == "en_US", f"language {stored['locale']!r}")
 
         # Help: "Application Diagnostic" first.
         open_menu_entry(x, login, 131, 1)

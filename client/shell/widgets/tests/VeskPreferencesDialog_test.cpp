@@ -282,7 +282,8 @@ TEST(VeskPreferencesDialog, CancelWritesNothingAndAMissingLanguageIsAsked) {
         box->accept();
     });
     for (int waited = 0; told.isEmpty() && waited < 5000; waited += 10) QTest::qWait(10);
-    EXPECT_TRUE(told.contains(QStringLiteral("Please choose the language of the user interface."))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Please choose the language of the user interface.")))
+        << told.toStdString();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(stackOf(dialog.get())->currentIndex(), 0);
     EXPECT_EQ(storedBytes(), stored);
