@@ -1,0 +1,38 @@
+#pragma once
+// The screenshots a person looks at: a window saved as a PNG file under the
+// build folder, checked not blank and not larger than a 1366x768 screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <algorithm>
+
+namespace kobtest {
+
+// Saves the window as <folder>/<name>.png; fails when it is blank (one
+// colour almost everywhere) or larger than the screen.
+inline void expectScreenshotInFolder(QWidget* window, const QString& folder, const QString& name) {
+    QApplication::processEvents();
+    const QPixmap pixmap = window->grab();
+    QDir().mkpath(folder);
+    EXPECT_TRUE(pixmap.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+    const QSize frame = window->frameGeometry().size().expandedTo(pixmap.size());
+    EXPECT_LE(frame.width(), 1366) << name.toStdString();
+    EXPECT_LE(frame.height(), 768) << name.toStdString();
+    const QImage image = pixmap.toImage();
+    ASSERT_FALSE(image.isNull()) << name.toStdString();
+    QHash<QRgb, qint64> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    }
+    qint64 most = 0;
+    for (qint64 c : counts) most = std::max(most, c);
+    const qint64 all = qint64(image.width()) * image.height();
+    EXPECT_GT(all - most, all / 100) << name.toStdString() << " is blank";
+}
+
+}  // namespace kobtest
