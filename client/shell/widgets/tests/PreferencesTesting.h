@@ -6,10 +6,12 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QDir>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
 #include <QTest>
 #include <QWidget>
-
-#include "client/shell/widgets/tests/Screenshots.h"
 
 namespace kobtest {
 
@@ -37,10 +39,28 @@ inline void retypeSpin(QAbstractSpinBox* box, int value) {
 }
 
 #ifdef ZYR_BUILD_DIR
-// Saves the window as <build>/screenshots/<area>/<name>.png (see
-// Screenshots.h).
+// Saves the window as <build>/screenshots/<area>/<name>.png and fails when
+// it is blank (one colour almost everywhere) or larger than a 1366x768
+// screen.
 inline void expectScreenshotIn(const char* area, QWidget* window, const QString& name) {
-    expectScreenshotInFolder(window, QStringLiteral(ZYR_BUILD_DIR "/screenshots/") + QString::fromLatin1(area), name);
+    QApplication::processEvents();
+    const QPixmap pixmap = window->grab();
+    const QString dir = QStringLiteral(ZYR_BUILD_DIR "/screenshots/") + QString::fromLatin1(area);
+    QDir().mkpath(dir);
+    EXPECT_TRUE(pixmap.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+    const QSize frame = window->frameGeometry().size().expandedTo(pixmap.size());
+    EXPECT_LE(frame.width(), 1366) << name.toStdString();
+    EXPECT_LE(frame.height(), 768) << name.toStdString();
+    const QImage image = pixmap.toImage();
+    ASSERT_FALSE(image.isNull()) << name.toStdString();
+    QHash<QRgb, qint64> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    }
+    qint64 most = 0;
+    for (qint64 c : counts) most = std::max(most, c);
+    const qint64 all = qint64(image.width()) * image.height();
+    EXPECT_GT(all - most, all / 100) << name.toStdString() << " is blank";
 }
 #endif
 
