@@ -12,6 +12,7 @@
 #include "client/app/VeskConnectDialog.h"
 #include "client/app/VeskSystemTrayIcon.h"
 #include "client/main-window/commander/VeskCommanderWindow.h"
+#include "client/main-window/dialogs/VeskAboutDialog.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/widgets/VeskDiagnosticDialog.h"
 #include "client/shell/widgets/VeskPreferencesDialog.h"
@@ -90,8 +91,10 @@ void LoginWindow::_menuActionOnTriggered(QAction* action) {
         VeskPreferencesDialog::s_exec(this);
     } else if (text == tr("Application Diagnostic")) {
         VeskDiagnosticDialog::s_exec(this);
+    } else if (text == tr("About...")) {
+        VeskAboutDialog::s_exec(this);
     }
-    // The key manager and the about box come with their own windows.
+    // The key manager comes with its own window.
 }
 
 void LoginWindow::_login(QModelIndex index) {

@@ -49,6 +49,17 @@ public:
     QString informationText() const;
     void showInformation();
 
+    // Session information: the facts the protocol information dialog shows,
+    // empty while the session has not told them.
+    QString securityProtocol() const;
+    QString transportProtocol() const;
+    QString serverKeyAlgorithm() const;
+    QString serverKeyFingerPrint() const;
+    QString encryptionCipher() const;
+    QString authenticationScheme() const;
+    void setStatRecordingPath(const QString& path) { _statRecordingPath = path; }
+    QString statRecordingPath() const { return _statRecordingPath; }
+
 signals:
     void connectFinished(VeskSessionWidget* widget, bool connected, const QString& message);
     void remoteListed(VeskSessionWidget* widget, bool ok);
@@ -71,4 +82,6 @@ private:
     QSplitter* _splitter;
     QLabel* _information;
     VeskSessionThemeFilter* _themeFilter;
+    // Session information
+    QString _statRecordingPath;
 };

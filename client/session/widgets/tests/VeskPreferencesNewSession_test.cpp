@@ -24,7 +24,7 @@
 
 namespace {
 
-using kobtest::control;
+using kobtest::child;
 
 std::unique_ptr<fs::KobZyrSessionConfiguration> newSession() {
     std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
@@ -38,10 +38,6 @@ std::unique_ptr<fs::KobZyrSessionConfiguration> newSession() {
     return config;
 }
 
-void tick(QCheckBox* box) {
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
-}
-
 TEST(VeskPreferencesNewSession, TakesWhatTheDialogSaved) {
     std::unique_ptr<VeskPreferences> defaults(VeskPreferences::asEmpty(nullptr));
     defaults->setLocale(VeskLocale(QStringLiteral("en_US")));
@@ -53,20 +49,20 @@ TEST(VeskPreferencesNewSession, TakesWhatTheDialogSaved) {
     QTimer::singleShot(0, [] {
         QWidget* d = QApplication::activeModalWidget();
         ASSERT_NE(d, nullptr);
-        auto* list = control<VeskTreeWidget>(d, "categories");
+        auto* list = child<VeskTreeWidget>(d, "categories");
         list->setCurrentItem(list->topLevelItem(1));
-        auto* level = control<QComboBox>(d, "logLevel");
+        auto* level = child<QComboBox>(d, "logLevel");
         level->setFocus();
         QTest::keyClick(level, Qt::Key_Down);
-        tick(control<QCheckBox>(d, "rotate"));
-        kobtest::retypeSpin(control<QSpinBox>(d, "rotateSize"), 20);
+        kobtest::click(child<QCheckBox>(d, "rotate"));
+        kobtest::retypeSpin(child<QSpinBox>(d, "rotateSize"), 20);
         list->setCurrentItem(list->topLevelItem(2));
-        kobtest::retype(control<VeskLineEdit>(d, "initialLimit"), QStringLiteral("5M"));
+        kobtest::retype(child<VeskLineEdit>(d, "initialLimit"), QStringLiteral("5M"));
         list->setCurrentItem(list->topLevelItem(6));
-        tick(control<QCheckBox>(d, "transportStat"));
-        tick(control<QCheckBox>(d, "cooperationLog"));
-        kobtest::retypeSpin(control<QSpinBox>(d, "keepDays"), 9);
-        QTest::mousePress(control<QPushButton>(d, "saveButton"), Qt::LeftButton);
+        kobtest::click(child<QCheckBox>(d, "transportStat"));
+        kobtest::click(child<QCheckBox>(d, "cooperationLog"));
+        kobtest::retypeSpin(child<QSpinBox>(d, "keepDays"), 9);
+        QTest::mousePress(child<QPushButton>(d, "saveButton"), Qt::LeftButton);
     });
     VeskPreferencesDialog::s_exec(nullptr);
 

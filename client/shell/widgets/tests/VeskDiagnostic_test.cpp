@@ -149,7 +149,7 @@ TEST(VeskDiagnosticDialog, ShowsTheModulesAndClosesOnOk) {
         ASSERT_FALSE(shown.isNull());
         EXPECT_EQ(shown->windowTitle(), QStringLiteral("Application Diagnostic"));
         EXPECT_EQ(shown->size(), QSize(500, 300));
-        auto* time = kobtest::control<QLabel>(shown.data(), "workingTime");
+        auto* time = kobtest::child<QLabel>(shown.data(), "workingTime");
         EXPECT_EQ(time->text(), QStringLiteral("Application working time: 02:05"));
         auto* table = shown->findChild<VeskTableView*>();
         ASSERT_NE(table, nullptr);

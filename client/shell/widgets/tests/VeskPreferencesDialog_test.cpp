@@ -35,7 +35,7 @@
 
 namespace {
 
-using kobtest::control;
+using kobtest::child;
 using kobtest::retype;
 using kobtest::retypeSpin;
 
@@ -64,10 +64,6 @@ QStackedWidget* stackOf(QWidget* dialog) {
 void selectCategory(VeskTreeWidget* list, int row) {
     QTreeWidgetItem* item = list->topLevelItem(row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
-}
-
-void tick(QCheckBox* box) {
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
 }
 
 void typeLines(VeskTextEdit* edit, const QStringList& lines) {
@@ -107,7 +103,7 @@ TEST(VeskPreferencesDialog, OpensOnTheCategoryNamedExactly) {
     } cases[] = {{"", 0}, {"Transfer Control", 2}, {"transfer control", 0}, {"Sync Folder", 5}, {"Colours", 0}};
     for (const auto& c : cases) {
         auto dialog = openDialog(QString::fromLatin1(c.name));
-        auto* list = control<VeskTreeWidget>(dialog.get(), "categories");
+        auto* list = child<VeskTreeWidget>(dialog.get(), "categories");
         EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), c.row) << c.name;
         EXPECT_EQ(stackOf(dialog.get())->currentIndex(), c.row) << c.name;
     }
@@ -118,7 +114,7 @@ TEST(VeskPreferencesDialog, SavesEveryPageIntoThePreferencesFile) {
     storeDefaults();
     auto dialog = openDialog();
     QWidget* d = dialog.get();
-    auto* list = control<VeskTreeWidget>(d, "categories");
+    auto* list = child<VeskTreeWidget>(d, "categories");
     const QStringList names = {"languages",   "logging",     "transfer-control", "file-copy",
                                "file-viewer", "sync-folder", "advanced"};
     for (int row = 0; row < names.size(); ++row) {
@@ -128,26 +124,26 @@ TEST(VeskPreferencesDialog, SavesEveryPageIntoThePreferencesFile) {
     }
 
     selectCategory(list, 0);
-    auto* languages = control<QListView>(d, "languages");
+    auto* languages = child<QListView>(d, "languages");
     QTest::mousePress(languages->viewport(), Qt::LeftButton, Qt::NoModifier,
                       languages->visualRect(languages->model()->index(1, 0)).center());
 
     selectCategory(list, 1);
-    auto* level = control<QComboBox>(d, "logLevel");
+    auto* level = child<QComboBox>(d, "logLevel");
     level->setFocus();
     QTest::keyClick(level, Qt::Key_Down);
-    tick(control<QCheckBox>(d, "appLog"));
-    tick(control<QCheckBox>(d, "rotate"));
-    retypeSpin(control<QSpinBox>(d, "rotateSize"), 20);
-    retypeSpin(control<QSpinBox>(d, "rotateBackups"), 7);
+    kobtest::click(child<QCheckBox>(d, "appLog"));
+    kobtest::click(child<QCheckBox>(d, "rotate"));
+    retypeSpin(child<QSpinBox>(d, "rotateSize"), 20);
+    retypeSpin(child<QSpinBox>(d, "rotateBackups"), 7);
     kobtest::expectScreenshotIn("preferences", d, QStringLiteral("logging-edited"));
 
     selectCategory(list, 2);
-    retypeSpin(control<QSpinBox>(d, "concurrentLimit"), 4);
-    retype(control<VeskLineEdit>(d, "initialLimit"), QStringLiteral("5M"));
-    retype(control<VeskLineEdit>(d, "adderLimit"), QStringLiteral("200M"));
-    QTest::mouseClick(control<QPushButton>(d, "adderButton"), Qt::LeftButton);
-    auto* presets = control<VeskTableView>(d, "presetTable");
+    retypeSpin(child<QSpinBox>(d, "concurrentLimit"), 4);
+    retype(child<VeskLineEdit>(d, "initialLimit"), QStringLiteral("5M"));
+    retype(child<VeskLineEdit>(d, "adderLimit"), QStringLiteral("200M"));
+    QTest::mouseClick(child<QPushButton>(d, "adderButton"), Qt::LeftButton);
+    auto* presets = child<VeskTableView>(d, "presetTable");
     // "Unlimited", "200M", "100M", "10M", ...: the fourth row is "10M".
     ASSERT_EQ(presets->model()->index(3, 0).data().toString(), QStringLiteral("10M"));
     QTest::mouseClick(qobject_cast<QToolButton*>(presets->indexWidget(presets->model()->index(3, 1))), Qt::LeftButton);
@@ -155,36 +151,36 @@ TEST(VeskPreferencesDialog, SavesEveryPageIntoThePreferencesFile) {
     kobtest::expectScreenshotIn("preferences", d, QStringLiteral("transfer-control-edited"));
 
     selectCategory(list, 3);
-    tick(control<QCheckBox>(d, "overwrite"));
-    tick(control<QCheckBox>(d, "copySymlink"));
-    retype(control<VeskLineEdit>(d, "partialDir"), QStringLiteral(".part"));
-    tick(control<QCheckBox>(d, "useTemporaryFile"));
-    typeLines(control<VeskTextEdit>(d, "includeFiles"), {"*.txt", "*.md"});
-    typeLines(control<VeskTextEdit>(d, "excludeFiles"), {"*.zip"});
-    typeLines(control<VeskTextEdit>(d, "includeDirs"), {"src"});
-    typeLines(control<VeskTextEdit>(d, "excludeDirs"), {".git", ".ssh"});
-    tick(control<QCheckBox>(d, "dontSkipZyrFile"));
+    kobtest::click(child<QCheckBox>(d, "overwrite"));
+    kobtest::click(child<QCheckBox>(d, "copySymlink"));
+    retype(child<VeskLineEdit>(d, "partialDir"), QStringLiteral(".part"));
+    kobtest::click(child<QCheckBox>(d, "useTemporaryFile"));
+    typeLines(child<VeskTextEdit>(d, "includeFiles"), {"*.txt", "*.md"});
+    typeLines(child<VeskTextEdit>(d, "excludeFiles"), {"*.zip"});
+    typeLines(child<VeskTextEdit>(d, "includeDirs"), {"src"});
+    typeLines(child<VeskTextEdit>(d, "excludeDirs"), {".git", ".ssh"});
+    kobtest::click(child<QCheckBox>(d, "dontSkipZyrFile"));
 
     selectCategory(list, 4);
-    retypeSpin(control<QSpinBox>(d, "maxFolderFavorites"), 25);
-    retypeSpin(control<QSpinBox>(d, "maxFolderHistories"), 30);
-    auto* manner = control<QComboBox>(d, "cacheManner");
+    retypeSpin(child<QSpinBox>(d, "maxFolderFavorites"), 25);
+    retypeSpin(child<QSpinBox>(d, "maxFolderHistories"), 30);
+    auto* manner = child<QComboBox>(d, "cacheManner");
     manner->setFocus();
     QTest::keyClick(manner, Qt::Key_Down);
-    tick(control<QCheckBox>(d, "loadSystemInfo"));
-    tick(control<QCheckBox>(d, "useTrash"));
-    tick(control<QCheckBox>(d, "showHidden"));
+    kobtest::click(child<QCheckBox>(d, "loadSystemInfo"));
+    kobtest::click(child<QCheckBox>(d, "useTrash"));
+    kobtest::click(child<QCheckBox>(d, "showHidden"));
 
     selectCategory(list, 5);
-    retypeSpin(control<QSpinBox>(d, "maxRunConfFavorites"), 3);
-    retypeSpin(control<QSpinBox>(d, "maxRunConfHistories"), 4);
+    retypeSpin(child<QSpinBox>(d, "maxRunConfFavorites"), 3);
+    retypeSpin(child<QSpinBox>(d, "maxRunConfHistories"), 4);
 
     selectCategory(list, 6);
     for (const char* box :
          {"mss", "buffer", "striped", "win32Owners", "noResolve", "transportStat", "cooperationLog"}) {
-        tick(control<QCheckBox>(d, box));
+        kobtest::click(child<QCheckBox>(d, box));
     }
-    retypeSpin(control<QSpinBox>(d, "keepDays"), 9);
+    retypeSpin(child<QSpinBox>(d, "keepDays"), 9);
     kobtest::expectScreenshotIn("preferences", d, QStringLiteral("advanced-edited"));
 
     // Meanwhile another window changes what no page edits; the save keeps it.
@@ -196,7 +192,7 @@ TEST(VeskPreferencesDialog, SavesEveryPageIntoThePreferencesFile) {
         ASSERT_TRUE(VeskPersistentUtility::savePreferences(other.get()));
     }
 
-    press(control<QPushButton>(d, "saveButton"));
+    press(child<QPushButton>(d, "saveButton"));
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());
 
@@ -253,16 +249,16 @@ TEST(VeskPreferencesDialog, CancelWritesNothingAndAMissingLanguageIsAsked) {
     const QByteArray before = storedBytes();
     {
         auto dialog = openDialog(QStringLiteral("Transfer Control"));
-        retypeSpin(control<QSpinBox>(dialog.get(), "concurrentLimit"), 8);
-        selectCategory(control<VeskTreeWidget>(dialog.get(), "categories"), 6);
-        tick(control<QCheckBox>(dialog.get(), "mss"));
-        press(control<QPushButton>(dialog.get(), "cancelButton"));
+        retypeSpin(child<QSpinBox>(dialog.get(), "concurrentLimit"), 8);
+        selectCategory(child<VeskTreeWidget>(dialog.get(), "categories"), 6);
+        kobtest::click(child<QCheckBox>(dialog.get(), "mss"));
+        press(child<QPushButton>(dialog.get(), "cancelButton"));
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
     }
     EXPECT_EQ(storedBytes(), before);
     {
         auto dialog = openDialog(QStringLiteral("Transfer Control"));
-        EXPECT_EQ(control<QSpinBox>(dialog.get(), "concurrentLimit")->value(), 1);
+        EXPECT_EQ(child<QSpinBox>(dialog.get(), "concurrentLimit")->value(), 1);
     }
 
     // A stored language the list does not offer: Save says so and keeps
@@ -272,10 +268,10 @@ TEST(VeskPreferencesDialog, CancelWritesNothingAndAMissingLanguageIsAsked) {
     ASSERT_TRUE(VeskPersistentUtility::savePreferences(french.get()));
     const QByteArray stored = storedBytes();
     auto dialog = openDialog(QStringLiteral("Advanced"));
-    tick(control<QCheckBox>(dialog.get(), "mss"));
+    kobtest::click(child<QCheckBox>(dialog.get(), "mss"));
     QString told;
     // The question comes from the event loop, after the press.
-    press(control<QPushButton>(dialog.get(), "saveButton"));
+    press(child<QPushButton>(dialog.get(), "saveButton"));
     kobtest::onModalBox([&](QMessageBox* box) {
         told = box->text();
         kobtest::expectScreenshotIn("preferences", box, QStringLiteral("no-language"));
@@ -288,10 +284,10 @@ TEST(VeskPreferencesDialog, CancelWritesNothingAndAMissingLanguageIsAsked) {
     EXPECT_EQ(stackOf(dialog.get())->currentIndex(), 0);
     EXPECT_EQ(storedBytes(), stored);
 
-    auto* languages = control<QListView>(dialog.get(), "languages");
+    auto* languages = child<QListView>(dialog.get(), "languages");
     QTest::mousePress(languages->viewport(), Qt::LeftButton, Qt::NoModifier,
                       languages->visualRect(languages->model()->index(0, 0)).center());
-    press(control<QPushButton>(dialog.get(), "saveButton"));
+    press(child<QPushButton>(dialog.get(), "saveButton"));
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     const QJsonObject saved = QJsonDocument::fromJson(storedBytes()).object();
     EXPECT_EQ(saved.value(QStringLiteral("locale")).toString(), QStringLiteral("en_US"));
@@ -305,9 +301,9 @@ TEST(VeskPreferencesDialog, StaticExecDeletesTheDialogItOpened) {
         opened = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_FALSE(opened.isNull());
         EXPECT_EQ(opened->windowTitle(), QStringLiteral("Preferences"));
-        auto* list = control<VeskTreeWidget>(opened.data(), "categories");
+        auto* list = child<VeskTreeWidget>(opened.data(), "categories");
         EXPECT_EQ(list->currentItem()->text(0), QStringLiteral("Transfer Control"));
-        press(control<QPushButton>(opened.data(), "cancelButton"));
+        press(child<QPushButton>(opened.data(), "cancelButton"));
     });
     VeskPreferencesDialog::s_exec(QStringLiteral("Transfer Control"), nullptr);
     EXPECT_TRUE(opened.isNull());

@@ -24,7 +24,7 @@
 
 namespace {
 
-using kobtest::control;
+using kobtest::child;
 using kobtest::retype;
 
 std::unique_ptr<VeskPreferences> defaults() {
@@ -63,7 +63,7 @@ TEST(VeskPreferencesSpeedLimitTable, EditsAPrivateCopyInSortedOrder) {
     auto prefs = defaults();
     VeskPreferencesTransferWidget page(prefs.get());
     page.show();
-    auto* table = control<VeskTableView>(&page, "presetTable");
+    auto* table = child<VeskTableView>(&page, "presetTable");
     const QAbstractItemModel& model = *table->model();
     EXPECT_EQ(rowsOf(model), QStringList({"Unlimited", "100M", "10M", "1M", "100K"}));
     for (int r = 0; r < model.rowCount(); ++r) {
@@ -71,8 +71,8 @@ TEST(VeskPreferencesSpeedLimitTable, EditsAPrivateCopyInSortedOrder) {
         EXPECT_EQ(deleteButton(table, r)->isEnabled(), r != 0) << r;
     }
 
-    auto* adder = control<VeskLineEdit>(&page, "adderLimit");
-    auto* add = control<QPushButton>(&page, "adderButton");
+    auto* adder = child<VeskLineEdit>(&page, "adderLimit");
+    auto* add = child<QPushButton>(&page, "adderButton");
     for (const char* text : {"200M", "1G"}) {
         retype(adder, QString::fromLatin1(text));
         QTest::mouseClick(add, Qt::LeftButton);
@@ -116,7 +116,7 @@ TEST(VeskPreferencesTransferPage, KeepsOnlyAPositiveInitialLimitAsTyped) {
         auto prefs = defaults();
         prefs->setTransferControlConcurrentLimit(150);
         VeskPreferencesTransferWidget page(prefs.get());
-        auto* limit = control<VeskLineEdit>(&page, "initialLimit");
+        auto* limit = child<VeskLineEdit>(&page, "initialLimit");
         EXPECT_EQ(limit->text(), QString());
         EXPECT_EQ(limit->placeholderText(), QStringLiteral("Unlimited"));
         retype(limit, QString::fromLatin1(c.typed));
@@ -131,17 +131,17 @@ TEST(VeskPreferencesFileCopyPage, PartialFolderFollowsTheTemporaryFileBoxAndIsSt
     prefs->setTransferControlPartialFileDir(QStringLiteral(".part"));
     VeskPreferencesFileCopyWidget page(prefs.get());
     page.show();
-    auto* temporary = control<QCheckBox>(&page, "useTemporaryFile");
-    auto* partial = control<VeskLineEdit>(&page, "partialDir");
-    auto* note = control<QLabel>(&page, "partialDirNote");
+    auto* temporary = child<QCheckBox>(&page, "useTemporaryFile");
+    auto* partial = child<VeskLineEdit>(&page, "partialDir");
+    auto* note = child<QLabel>(&page, "partialDirNote");
     ASSERT_TRUE(temporary->isChecked());
     EXPECT_TRUE(partial->isEnabled());
     EXPECT_TRUE(note->isEnabled());
-    QTest::mouseClick(temporary, Qt::LeftButton, Qt::NoModifier, QPoint(4, temporary->height() / 2));
+    kobtest::click(temporary);
     EXPECT_FALSE(partial->isEnabled());
     EXPECT_FALSE(note->isEnabled());
 
-    auto* include = control<VeskTextEdit>(&page, "includeFiles");
+    auto* include = child<VeskTextEdit>(&page, "includeFiles");
     include->setFocus();
     QTest::keyClicks(include, QStringLiteral("*.txt"));
     QTest::keyClick(include, Qt::Key_Return);
@@ -173,11 +173,11 @@ TEST(VeskPreferencesLogPage, RotationIsOfferedOnlyWhileALogIsWritten) {
         prefs->setSessionLog(c.sessLog);
         prefs->setLogRolling(c.rolling);
         VeskPreferencesLogWidget page(prefs.get());
-        auto* rotate = control<QCheckBox>(&page, "rotate");
+        auto* rotate = child<QCheckBox>(&page, "rotate");
         EXPECT_EQ(rotate->isEnabled(), c.rotateEnabled) << c.appLog << c.sessLog << c.rolling;
         EXPECT_EQ(rotate->isChecked(), c.rolling);
-        EXPECT_EQ(control<QSpinBox>(&page, "rotateSize")->isEnabled(), c.spinsEnabled);
-        EXPECT_EQ(control<QSpinBox>(&page, "rotateBackups")->isEnabled(), c.spinsEnabled);
+        EXPECT_EQ(child<QSpinBox>(&page, "rotateSize")->isEnabled(), c.spinsEnabled);
+        EXPECT_EQ(child<QSpinBox>(&page, "rotateBackups")->isEnabled(), c.spinsEnabled);
     }
 
     auto prefs = defaults();
@@ -185,12 +185,12 @@ TEST(VeskPreferencesLogPage, RotationIsOfferedOnlyWhileALogIsWritten) {
     prefs->setSessionLog(false);
     VeskPreferencesLogWidget page(prefs.get());
     page.show();
-    auto* rotate = control<QCheckBox>(&page, "rotate");
-    auto* size = control<QSpinBox>(&page, "rotateSize");
-    QTest::mouseClick(control<QCheckBox>(&page, "sessLog"), Qt::LeftButton, Qt::NoModifier, QPoint(4, 8));
+    auto* rotate = child<QCheckBox>(&page, "rotate");
+    auto* size = child<QSpinBox>(&page, "rotateSize");
+    kobtest::click(child<QCheckBox>(&page, "sessLog"));
     EXPECT_TRUE(rotate->isEnabled());
     EXPECT_FALSE(size->isEnabled());
-    QTest::mouseClick(rotate, Qt::LeftButton, Qt::NoModifier, QPoint(4, 8));
+    kobtest::click(rotate);
     EXPECT_TRUE(size->isEnabled());
 }
 
@@ -200,9 +200,9 @@ TEST(VeskPreferencesLogPage, SizesAreWholeMebibytesAndTheNoteShowsOnlyAChange) {
     prefs->setLogLevel(QStringLiteral("verbose"));
     VeskPreferencesLogWidget page(prefs.get());
     page.show();
-    auto* size = control<QSpinBox>(&page, "rotateSize");
-    auto* note = control<QLabel>(&page, "outputNote");
-    auto* level = control<QComboBox>(&page, "logLevel");
+    auto* size = child<QSpinBox>(&page, "rotateSize");
+    auto* note = child<QLabel>(&page, "outputNote");
+    auto* level = child<QComboBox>(&page, "logLevel");
     EXPECT_EQ(size->value(), 10);
     EXPECT_EQ(level->currentIndex(), -1);
     // The stored size is not whole: the page differs from it from the start.
@@ -224,8 +224,8 @@ TEST(VeskPreferencesLanguagesPage, OffersTwoLanguagesAndRefusesToSaveWithoutOne)
     prefs->setLocale(VeskLocale(QStringLiteral("en_US")));
     VeskPreferencesLanguagesWidget page(prefs.get());
     page.show();
-    auto* view = control<QListView>(&page, "languages");
-    auto* note = control<QLabel>(&page, "languageNote");
+    auto* view = child<QListView>(&page, "languages");
+    auto* note = child<QLabel>(&page, "languageNote");
     ASSERT_EQ(view->model()->rowCount(), 2);
     EXPECT_EQ(view->currentIndex().row(), 0);
     EXPECT_TRUE(view->model()->index(0, 0).data().toString().startsWith(QStringLiteral(" - English")));
@@ -239,7 +239,7 @@ TEST(VeskPreferencesLanguagesPage, OffersTwoLanguagesAndRefusesToSaveWithoutOne)
     auto french = defaults();
     french->setLocale(VeskLocale(QStringLiteral("fr_FR")));
     VeskPreferencesLanguagesWidget other(french.get());
-    EXPECT_FALSE(control<QListView>(&other, "languages")->currentIndex().isValid());
+    EXPECT_FALSE(child<QListView>(&other, "languages")->currentIndex().isValid());
     EXPECT_FALSE(other.saveButtonOnPressed());
     EXPECT_EQ(french->locale().name(), QStringLiteral("fr_FR"));
 }
@@ -251,8 +251,8 @@ TEST(VeskPreferencesFileViewerPage, ClampsCountsAndFallsBackToSharedLists) {
     prefs->setFileViewerShowHiddenFiles(true);
     prefs->setFileViewerShowSystemFiles(false);
     VeskPreferencesFileViewerWidget page(prefs.get());
-    EXPECT_EQ(control<QComboBox>(&page, "cacheManner")->currentText(), QStringLiteral("shared among sessions"));
-    EXPECT_TRUE(control<QCheckBox>(&page, "showHidden")->isChecked());
+    EXPECT_EQ(child<QComboBox>(&page, "cacheManner")->currentText(), QStringLiteral("shared among sessions"));
+    EXPECT_TRUE(child<QCheckBox>(&page, "showHidden")->isChecked());
     ASSERT_TRUE(page.saveButtonOnPressed());
     EXPECT_EQ(prefs->fileViewerMaximumFolderFavorites(), 99);
     EXPECT_EQ(prefs->fileViewerLocalFolderFavoritesAndHistoriesCacheManner(), QStringLiteral("share"));
@@ -266,18 +266,18 @@ TEST(VeskPreferencesAdvancedPage, NoteAndDaysFollowTheirBoxes) {
     prefs->setExternalCooperationLogKeepDays(50);
     VeskPreferencesAdvancedWidget page(prefs.get());
     page.show();
-    auto* days = control<QSpinBox>(&page, "keepDays");
-    auto* note = control<QLabel>(&page, "noResolveNote");
-    auto* noResolve = control<QCheckBox>(&page, "noResolve");
+    auto* days = child<QSpinBox>(&page, "keepDays");
+    auto* note = child<QLabel>(&page, "noResolveNote");
+    auto* noResolve = child<QCheckBox>(&page, "noResolve");
     EXPECT_EQ(days->value(), 30);
     EXPECT_TRUE(days->isEnabled());
     EXPECT_TRUE(note->isHidden());
-    QTest::mouseClick(noResolve, Qt::LeftButton, Qt::NoModifier, QPoint(4, noResolve->height() / 2));
+    kobtest::click(noResolve);
     EXPECT_FALSE(note->isHidden());
-    QTest::mouseClick(noResolve, Qt::LeftButton, Qt::NoModifier, QPoint(4, noResolve->height() / 2));
+    kobtest::click(noResolve);
     EXPECT_TRUE(note->isHidden());
-    auto* log = control<QCheckBox>(&page, "cooperationLog");
-    QTest::mouseClick(log, Qt::LeftButton, Qt::NoModifier, QPoint(4, log->height() / 2));
+    auto* log = child<QCheckBox>(&page, "cooperationLog");
+    kobtest::click(log);
     EXPECT_FALSE(days->isEnabled());
     ASSERT_TRUE(page.saveButtonOnPressed());
     EXPECT_FALSE(prefs->externalCooperationLog());
