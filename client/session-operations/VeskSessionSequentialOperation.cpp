@@ -178,8 +178,14 @@ VeskSessionSequentialOperation* VeskSessionSequentialOperationQueue::_fetchOpera
                 _condition.wakeOne();
                 continue;
             }
+            // A foreground operation is finished by its result handler on
+            // the GUI thread, which does not wake the queue: it is looked at
+            // again shortly.
+            _condition.wait(&_mutex, 16);
+            continue;
         }
-        _condition.wait(&_mutex, 16);
+        // Every registration, removal and the stop wake an idle queue.
+        _condition.wait(&_mutex);
     }
     return nullptr;
 }
@@ -233,6 +239,7 @@ void VeskSessionSequentialOperationQueue::run() {
 void VeskSessionSequentialOperationQueue::stop() {
     QMutexLocker lock(&_mutex);
     _stopped = true;
+    _condition.wakeAll();
 }
 
 void VeskSessionSequentialOperationQueue::join() {

@@ -26,6 +26,7 @@
 #include "zyrtpipc/commands.h"
 #include "zyrtpipc/element.h"
 #include "zyrtpipc/log.h"
+#include "testsupport/ProcessCpu.h"
 
 namespace handler_test {
 
@@ -228,6 +229,13 @@ protected:
     std::unique_ptr<ZyrTerminalProxyClient> client;
     ZyrTerminalProxyClientHandler* handler = nullptr;
 };
+
+TEST_F(Handler, AnIdleHandlersThreadsSleep) {
+    // Its sender and its question dispatcher wait for work, its receiver for
+    // the engine: none of them wakes on a timer of its own.
+    std::this_thread::sleep_for(50ms);
+    EXPECT_LT(zyrtest::wakeUpsWhileSleeping(1000ms), 8u);
+}
 
 TEST_F(Handler, OneExchangeAtATimeWithTimeOutsAMismatchAndAResponseThatCameLate) {
     __ZYRTPIPC_CMD_RESP* response = nullptr;
