@@ -143,6 +143,7 @@ void ZyrTerminalProxyClientReceiver::run() {
     const uint16_t result = _run();
     _errno = result;
     _finished = true;
+    if (_handler != nullptr) _handler->onReceiverEnded();
     qDebug("kob::zyrtpc::receiver::run done (stop %d errno %u).", _stopRequested.load() ? 1 : 0, result);
 }
 

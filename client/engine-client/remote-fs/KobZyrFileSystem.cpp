@@ -1,6 +1,8 @@
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 
 #include <QtGlobal>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -108,6 +110,22 @@ Proxy* createdOperation(Proxy* proxy) {
     return proxy;
 }
 
+// Asks the engine whether the operation still works until it has ended.
+// The engine tells no end of its own; the pause between two questions
+// grows from 1 to 16 ms, and a channel that breaks ends it at once.
+void waitWhileWorking(ZyrTerminalProxyClientOperation* operation, zyrtpc::ZyrTerminalProxyClientHandler* handler) {
+    std::chrono::milliseconds pause(1);
+    while (operation->isWorking()) {
+        operation->handleErrors();
+        if (handler != nullptr) {
+            handler->waitForReceiverEnd(pause);
+        } else {
+            std::this_thread::sleep_for(pause);
+        }
+        pause = std::min(pause * 2, std::chrono::milliseconds(16));
+    }
+}
+
 }  // namespace
 
 void KobZyrFileSystem::_runForeground(ZyrTerminalProxyClientOperation* operation, const char* tag,
@@ -116,10 +134,7 @@ void KobZyrFileSystem::_runForeground(ZyrTerminalProxyClientOperation* operation
     try {
         const bool started = operation->start();
         if (started) {
-            while (operation->isWorking()) {
-                operation->handleErrors();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            waitWhileWorking(operation, _client->handler());
             operation->shutdown(false);
         }
         uint8_t exitCode = 0;
@@ -149,10 +164,7 @@ void KobZyrFileSystem::readWorkingDirectory() {
     Releaser releaser{pwd};
     const bool started = pwd->start();
     if (started) {
-        while (pwd->isWorking()) {
-            pwd->handleErrors();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        waitWhileWorking(pwd, _client->handler());
         pwd->shutdown(false);
     }
     uint8_t exitCode = 0;

@@ -295,6 +295,23 @@ TEST_F(Handler, AReceiverThatDiesReleasesAWaitingCallerWithTheDisconnectedFailur
     messages::releaseRequest(refused);
 }
 
+TEST_F(Handler, AWaitForTheEngineEndsAsSoonAsItsChannelBreaks) {
+    // Bounded while the engine is there; released by the receiver's end,
+    // and over at once when the end came before the wait.
+    auto start = Clock::now();
+    EXPECT_FALSE(handler->waitForReceiverEnd(30ms));
+    EXPECT_GE(Clock::now() - start, 30ms);
+    std::thread hangUp([&] {
+        std::this_thread::sleep_for(50ms);
+        engine.hangUp();
+    });
+    start = Clock::now();
+    EXPECT_TRUE(handler->waitForReceiverEnd(10s));
+    EXPECT_LT(Clock::now() - start, 5s);
+    hangUp.join();
+    EXPECT_TRUE(handler->waitForReceiverEnd(0ms));
+}
+
 // A notification is its signal code and the values after it. A broken one
 // never swallows the next, an empty text is a text, and values that belong
 // to nothing are dropped.
