@@ -1,5 +1,6 @@
 #include "client/session-operations/VeskSessionSequentialOperation.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QMetaMethod>
 #include <QTimer>
@@ -41,9 +42,16 @@ bool VeskSessionSequentialOperation::hasResultHandler() const {
     return isSignalConnected(QMetaMethod::fromSignal(&VeskSessionSequentialOperation::performed));
 }
 
+void VeskSessionSequentialOperation::_setFinished() {
+    QMutexLocker lock(&_finishMutex);
+    _finished = true;
+    _finishCondition.wakeAll();
+}
+
 void VeskSessionSequentialOperation::_waitForFinished() const {
-    const QDateTime start = QDateTime::currentDateTime();
-    while (!isFinished() && start.msecsTo(QDateTime::currentDateTime()) <= 499) QThread::usleep(16000);
+    const QDeadlineTimer deadline(500);
+    QMutexLocker lock(&_finishMutex);
+    while (!isFinished() && !deadline.hasExpired()) _finishCondition.wait(&_finishMutex, deadline);
 }
 
 VeskSessionCallOperation::VeskSessionCallOperation(const QString& name, const QString& displayName, const char* logTag,
@@ -178,8 +186,14 @@ VeskSessionSequentialOperation* VeskSessionSequentialOperationQueue::_fetchOpera
                 _condition.wakeOne();
                 continue;
             }
+            // A foreground operation is finished by its result handler on
+            // the GUI thread, which does not wake the queue: it is looked at
+            // again shortly.
+            _condition.wait(&_mutex, 16);
+            continue;
         }
-        _condition.wait(&_mutex, 16);
+        // Every registration, removal and the stop wake an idle queue.
+        _condition.wait(&_mutex);
     }
     return nullptr;
 }
@@ -226,15 +240,21 @@ void VeskSessionSequentialOperationQueue::run() {
         }
         _popOperation(operation);
     }
-    _runFinished = true;
+    {
+        QMutexLocker lock(&_mutex);
+        _runFinished = true;
+        _runFinishedCondition.wakeAll();
+    }
     qDebug("kob::cmdr::sess_seqop_q::run done.");
 }
 
 void VeskSessionSequentialOperationQueue::stop() {
     QMutexLocker lock(&_mutex);
     _stopped = true;
+    _condition.wakeAll();
 }
 
 void VeskSessionSequentialOperationQueue::join() {
-    while (!_runFinished.load()) QThread::usleep(16000);
+    QMutexLocker lock(&_mutex);
+    while (!_runFinished) _runFinishedCondition.wait(&_mutex);
 }

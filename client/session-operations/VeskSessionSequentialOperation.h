@@ -39,7 +39,7 @@ public:
     virtual bool isFinished() const { return _finished.load(); }
     virtual void resetToCheck() {}
     // The result handler's last step (GUI thread).
-    void finish() { _finished = true; }
+    void finish() { _setFinished(); }
     bool hasResultHandler() const;
 
     void notifyCauseRegisteringRejection(const VeskSessionSequentialOperation* cause);
@@ -60,13 +60,16 @@ signals:
 protected:
     // Waits for the result handler's finish(), at most 500 ms.
     void _waitForFinished() const;
-    void _setFinished() { _finished = true; }
+    void _setFinished();
 
 private:
     const QString _name, _displayName;
     const QDateTime _creationTime;
     unsigned short _id = 0;
     std::atomic<bool> _finished{false};
+    // Wakes _waitForFinished when the result handler finishes.
+    mutable QMutex _finishMutex;
+    mutable QWaitCondition _finishCondition;
     QDateTime _causeCreationTime;
     QString _causeName, _causeDisplayName, _causeKey;
 };
@@ -152,5 +155,6 @@ private:
     std::deque<VeskSessionSequentialOperation*> _operations;
     unsigned short _nextId = 0;
     bool _stopped = false;
-    std::atomic<bool> _runFinished{false};
+    bool _runFinished = false;
+    QWaitCondition _runFinishedCondition;
 };

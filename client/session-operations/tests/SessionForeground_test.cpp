@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <future>
 #include <stdexcept>
+#include <thread>
 
 #include "client/session-operations/VeskSessionSequentialOperation.h"
 #include "client/session-operations/tests/SessionFixture.h"
@@ -115,6 +116,20 @@ TEST(SequentialQueue, EveryFailureReachesTheUserAndTheQueueGoesOn) {
     EXPECT_TRUE(spin([&] { return ran.load(); }));
     queue.stop();
     queue.join();
+}
+
+TEST(SequentialQueue, AStopEndsAnIdleQueueAndAJoinAfterTheEndReturns) {
+    // The idle queue waits without a timer: only the stop can end it.
+    VeskSessionSequentialOperationQueue queue;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto stopped = std::async(std::launch::async, [&queue] {
+        queue.stop();
+        queue.join();
+    });
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_TRUE(queue.wait(5000));
+    auto again = std::async(std::launch::async, [&queue] { queue.join(); });
+    EXPECT_EQ(again.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
 
 TEST(SequentialQueue, AnOperationLivesUntilItsResultHandlerHasFinished) {

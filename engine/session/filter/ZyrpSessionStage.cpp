@@ -15,7 +15,9 @@
 namespace _zyr::proto::filter {
 
 namespace {
-constexpr uint32_t STAGE_MAX_WAIT_ = 64000;
+// A message offered wakes the wait at once; the cap bounds how often an
+// idle stage looks at its other conditions.
+constexpr uint32_t STAGE_MAX_WAIT_ = 250000;
 
 uint32_t nextWait(uint32_t wait) {
     if (wait == 0) return 1000;

@@ -1,5 +1,6 @@
 #include "engine/session/handler/ZyrpSessionEventHandler.h"
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 
@@ -77,15 +78,17 @@ void ZyrpSessionEventHandler::join() {
 }
 
 bool ZyrpSessionEventHandler::_pace() {
+    const uint32_t pause = _idleSteps >= IDLE_STEPS_ ? IDLE_PACE_MICROSECONDS_ : PACE_MICROSECONDS_;
     std::unique_lock<std::mutex> lock(_paceLock);
-    return _paceCondition.wait_for(lock, std::chrono::microseconds(PACE_MICROSECONDS_), [this] { return _stopAsked; });
+    return _paceCondition.wait_for(lock, std::chrono::microseconds(pause), [this] { return _stopAsked; });
 }
 
 void ZyrpSessionEventHandler::run() {
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "run...");
     try {
         while (!_threadManager.isStop() && _sessionHandler != nullptr && !_sessionHandler->isFinished(false)) {
-            _step();
+            // An idle session's steps come further apart.
+            _idleSteps = _step() ? 0 : std::min(_idleSteps + 1, IDLE_STEPS_);
             if (_pace()) break;
         }
     } catch (const sefo::_rt::SefoException& e) {
@@ -99,16 +102,18 @@ ZyrpSessionHandler& ZyrpSessionEventHandler::_checkSessionHandler() const {
     return *_sessionHandler;
 }
 
-void ZyrpSessionEventHandler::_step() {
+bool ZyrpSessionEventHandler::_step() {
     ZyrpSessionHandler& handler = _checkSessionHandler();
     ZyrpEvent* event = nullptr;
     handler.nextEvent(&event);
+    const bool performed = event != nullptr;
     _perform(event);
     handler.completeEvent(event);
     bool valid = false;
     const double throughput = _queryTransportThroughput(&valid);
     _optimizer.notifyThroughput(throughput, valid);
     if (_optimizer.perform()) _notifyTxUnitSize();
+    return performed || throughput > 0;
 }
 
 double ZyrpSessionEventHandler::_queryTransportThroughput(bool* valid) {

@@ -36,6 +36,10 @@ public:
     static constexpr const char* THREAD_NAME_ = "_zyr::proto::ZyrpSessionEventHandler_thread";
     // The pause after each step.
     static constexpr uint32_t PACE_MICROSECONDS_ = 64000;
+    // The pause once the session has idled for IDLE_STEPS_ steps: no event
+    // and nothing moving.
+    static constexpr uint32_t IDLE_PACE_MICROSECONDS_ = 250000;
+    static constexpr uint32_t IDLE_STEPS_ = 16;
 
     // A new handler owned by the caller.
     static ZyrpSessionEventHandler* createInstance(ZyrpSessionHandler* sessionHandler);
@@ -55,7 +59,8 @@ public:
     void run() override;
 
     // One pass of the thread: the next event, the throughput, the optimizer.
-    void _step();
+    // True when it performed an event or the transport moved data.
+    bool _step();
     // The session's real-time transmit rate in bits per second over the
     // optimizer's interval; valid is set when the measurement covers it.
     double _queryTransportThroughput(bool* valid);
@@ -87,6 +92,7 @@ private:
     std::mutex _paceLock;
     std::condition_variable _paceCondition;
     bool _stopAsked = false;
+    uint32_t _idleSteps = 0;
 };
 
 }  // namespace _zyr::proto

@@ -29,7 +29,9 @@ namespace _zyr::proto {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::proto::ZyrpSessionSender";
-constexpr uint32_t SEND_MAX_WAIT_ = 64000;
+// A message offered wakes the wait at once; the cap bounds how often an
+// idle sender looks at its keep-alive and its end.
+constexpr uint32_t SEND_MAX_WAIT_ = 250000;
 
 void raise(ZyrpMessageEventListener* listener, void (ZyrpMessageEventListener::*event)(const ZyrpMessageEvent&),
            msg::ZyrpMessage* message) {

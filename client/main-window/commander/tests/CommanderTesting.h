@@ -16,7 +16,6 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QTest>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,26 +33,14 @@
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/qt/KobWidgetTesting.h"
+#include "testsupport/qt/KobEngineServerTest.h"
 
 namespace kobtest {
 
-class TrustingListener : public zyrtpc::ZyrConnectListener {
+class TrustingListener : public UserAnsweringListener {
 public:
-    bool onUsernameRequested(const std::string&, std::string& answer) override {
-        answer = "cmdr-user";
-        return true;
-    }
-    bool onPassphraseRequested(const std::string&, const std::string&, const std::string&, std::string&) override {
-        return false;
-    }
-    HostKeyDecision onKnownHostRequested(const std::string&, const std::string&, const std::string&, bool) override {
-        return HostKeyDecision::kTrustNewKey;
-    }
+    TrustingListener() : UserAnsweringListener("cmdr-user") {}
 };
-
-inline std::string enginePath() {
-    return std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
-}
 
 // The names of a pane's rows in row order.
 inline QStringList paneNames(const VeskFilePane* pane) {
@@ -96,29 +83,13 @@ inline void expectHeadersFit(const VeskFileListView* view) {
     }
 }
 
-class Commander : public ::testing::Test {
+class Commander : public EngineServerTest {
 protected:
     void SetUp() override {
-        using namespace std::chrono_literals;
-        ASSERT_TRUE(QFile::exists(QString::fromStdString(enginePath())));
-        const std::string key = dir.file("key.pem"), cert = dir.file("cert.pem");
-        ASSERT_EQ(zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                                       "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                                       "subjectAltName=IP:127.0.0.1"})
-                      .status,
-                  0);
-        const std::string users = dir.write("users", "cmdr-user:cmdr-pw-77c2\n");
-        root = dir.file("root");
-        local = dir.file("local");
-        QDir().mkpath(QString::fromStdString(root));
-        QDir().mkpath(QString::fromStdString(local));
-        server = std::make_unique<zyrtest::SpawnedProgram>(
-            std::vector<std::string>{ZYR_TEST_SERVER, "127.0.0.1", "0", key, cert, users, "root=" + root, "terminal",
-                                     "sessions=8"},
-            dir.file("server.err"));
-        const auto line = server->waitForLine("listening ", 30s);
-        ASSERT_TRUE(line) << server->errorOutput();
-        port = std::stoi(line->substr(line->find(' ') + 1));
+        prepareServer("cmdr-user", "cmdr-pw-77c2");
+        if (HasFatalFailure()) return;
+        startServer();
+        if (HasFatalFailure()) return;
         window = std::make_unique<VeskCommanderWindow>();
         window->setListenerFactory([](QWidget*) -> std::unique_ptr<zyrtpc::ZyrConnectListener> {
             return std::make_unique<TrustingListener>();
@@ -181,16 +152,6 @@ protected:
         return ok;
     }
 
-    std::string sh(const std::string& folder, const std::string& script) {
-        const auto run = zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + script, "sh", folder});
-        EXPECT_EQ(run.status, 0) << script << "\n" << run.err;
-        return run.out;
-    }
-
-    zyrtest::TempDir dir;
-    std::string root, local;
-    int port = 0;
-    std::unique_ptr<zyrtest::SpawnedProgram> server;
     std::unique_ptr<VeskCommanderWindow> window;
 };
 
