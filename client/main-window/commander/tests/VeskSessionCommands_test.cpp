@@ -330,6 +330,34 @@ TEST_F(SessionCommands, AFailureIsShownWithTheEnginesReasonAndLeavesTheTree) {
     EXPECT_TRUE(session->session()->isConnected());
 }
 
+TEST_F(SessionCommands, AFailureThatEndsTheConnectionIsShownThenReportedAsDisconnected) {
+    sh(root, "printf a > a.txt");
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    VeskFilePane* remote = session->remotePane();
+    bool lost = false;
+    QObject::connect(session, &VeskSessionWidget::disconnected, [&] { lost = true; });
+    ModalAnswers modal;
+    bool lostBeforeTheBoxClosed = false;
+    modal.handler = [&](QWidget* w) {
+        if (qobject_cast<VeskNewTargetFileDialog*>(w)) {
+            nameDialog(QStringLiteral("after"))(w);
+            return;
+        }
+        lostBeforeTheBoxClosed = lost;
+        answerBox(w, QMessageBox::Ok);
+    };
+    server.reset();
+    remote->view()->clearSelection();
+    choose(openMenu(remote), VeskSessionWidget::S_ACTION_R_NEW_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost; }, 30000)) << modal.boxes.join('\n').toStdString();
+    ASSERT_EQ(modal.boxes.size(), 1);
+    EXPECT_TRUE(modal.boxes.front().startsWith(QStringLiteral("Session error: "))) << modal.boxes.front().toStdString();
+    EXPECT_FALSE(lostBeforeTheBoxClosed);
+    EXPECT_FALSE(session->session()->isConnected());
+    EXPECT_FALSE(session->action(VeskSessionWidget::S_ACTION_R_NEW_)->isEnabled());
+}
+
 TEST_F(SessionCommands, ACommandRefusedWhileAnotherRunsIsExplainedUnlessItRepeatsThatOne) {
     sh(root, "printf a > a.txt && printf b > b.txt");
     VeskSessionWidget* session = openSession();
