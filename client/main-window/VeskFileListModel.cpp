@@ -127,25 +127,27 @@ Qt::ItemFlags VeskFileListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) {
         return Qt::NoItemFlags;
     }
-    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.column() == COL_NAME && index.row() < _items.size() && !_items[index.row()]->isToParent()) {
-        return flags | Qt::ItemIsEditable;
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    const QFileItem* row = item(index.row());
+    if (row != nullptr && !row->isToParent()) {
+        // Rows are dragged to the other pane; a name is renamed in place.
+        flags |= Qt::ItemIsDragEnabled;
+        if (index.column() == COL_NAME) {
+            flags |= Qt::ItemIsEditable;
+        }
     }
     return flags;
 }
 
 bool VeskFileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    // An edited name is kept as the item's pending new name; the displayed
-    // name changes only once the rename has been carried out.
-    if (role != Qt::EditRole || !index.isValid() || index.column() != COL_NAME || index.row() >= _items.size()) {
+    QFileItem* row = index.isValid() ? item(index.row()) : nullptr;
+    if (role != Qt::EditRole || row == nullptr || index.column() != COL_NAME || row->isToParent()) {
         return false;
     }
-    QFileItem* item = _items[index.row()];
-    if (item->isToParent()) {
-        return false;
-    }
-    item->setFilenameToRename(value.toString());
-    emit dataChanged(index, index, {Qt::EditRole});
+    // The typed name waits as the item's pending name; the session window
+    // renames the file when it hears of the change.
+    row->setFilenameToRename(value.toString());
+    emit dataChanged(index, index, {});
     return true;
 }
 

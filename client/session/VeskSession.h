@@ -85,6 +85,9 @@ public:
     // What the connected server's listing style offers.
     bool hasSymbolicLinkFeature() const { return !_win32Dir; }
     bool hasCreateLinkOperation() const { return !_win32Dir; }
+    // The remote file system while connected (null otherwise), for the
+    // transfers, which call it on their own worker threads.
+    fs::KobZyrFileSystem* fileSystem() const { return isConnected() ? _fsys.get() : nullptr; }
 
     // The items of a remote listing in the given folder; "." is left out.
     // Made on the calling thread; the caller owns them.

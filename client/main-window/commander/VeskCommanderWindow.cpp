@@ -8,10 +8,16 @@
 #include <QVariant>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/session-operations/VeskSessionOperationAdmission.h"
+#include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session/VeskSession.h"
+#include "client/session/widgets/VeskSessionOperationQueueWidget.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/session/widgets/VeskTabWidget.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
+#include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/sites-and-keys/widgets/VeskServerConfigurationStoreDialog.h"
 
 VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) {
@@ -82,6 +88,7 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
             [this](VeskSessionWidget* w, bool) { QTimer::singleShot(0, this, [this, w] { closeSession(w); }); });
     connect(widget, &VeskSessionWidget::disconnectRequested, this,
             [](VeskSessionWidget* w) { w->disconnectSession(); });
+    connect(widget, &VeskSessionWidget::operationRequested, this, &VeskCommanderWindow::_sessOnOperationRequested);
     const int index = _tabs->insertTab(_tabs->count() - 1, widget, widget->title());
     _tabs->setCurrentIndex(index);
     if (_sessionSetup) {
@@ -121,4 +128,31 @@ void VeskCommanderWindow::_onCurrentChanged(int index) {
 
 void VeskCommanderWindow::_openSiteManager() {
     VeskServerConfigurationStoreDialog::s_exec(this, 0, this);
+}
+
+// Transfers
+void VeskCommanderWindow::_sessOnOperationRequested(VeskSessionOperation* op, VeskSessionWidget* atSessWidget) {
+    // The window owns the operation until a queue takes it: a refused one is
+    // freed here.
+    std::unique_ptr<VeskSessionOperation> owned(op);
+    const std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
+    if (!owned || atSessWidget == nullptr || !prefs) {
+        return;
+    }
+    VeskSessionOperationAdmission::Sessions sessions;
+    for (VeskSessionWidget* widget : sessionWidgets()) {
+        if (widget->operationQueueWidget() != nullptr) {
+            sessions.append({widget->title(), widget->operationQueueWidget()->model()});
+        }
+    }
+    QString text, informativeText;
+    if (!VeskSessionOperationAdmission::canRegister(*owned, prefs->transferControlConcurrentLimit(), sessions, text,
+                                                    informativeText)) {
+        qInfo("kob::cmdr::cmdr_win::sess_on_operation_requested msg_box title Confirmation text %s",
+              qUtf8Printable(text));
+        VeskWidgetUtility::informationEx(this, tr("Confirmation"), text, informativeText, QMessageBox::Ok,
+                                         QMessageBox::Ok);
+        return;
+    }
+    atSessWidget->registerOperation(owned.release(), atSessWidget);
 }

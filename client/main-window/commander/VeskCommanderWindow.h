@@ -9,6 +9,7 @@
 
 class QAction;
 class VeskEPServerConfiguration;
+class VeskSessionOperation;
 class VeskSessionWidget;
 class VeskTabWidget;
 
@@ -53,6 +54,8 @@ private:
     void _onTabBarClicked(int index);
     void _onCurrentChanged(int index);
     void _openSiteManager();
+    // Transfers: the concurrency limit over every session tab.
+    void _sessOnOperationRequested(VeskSessionOperation* op, VeskSessionWidget* atSessWidget);
 
     VeskTabWidget* _tabs;
     QWidget* _newSessionTab;

@@ -15,6 +15,12 @@ VeskFileListView::VeskFileListView(QWidget* parent) : VeskTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Drag and drop: copies only, never onto a row.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+    setDropIndicatorShown(false);
     setShowGrid(false);
     setWordWrap(false);
     setSortingEnabled(true);
@@ -118,31 +124,4 @@ QMenu* VeskFileListView::openPopupMenu(const QModelIndex& index, const QPoint& g
     _popupMenu = menu;
     menu->popup(globalPos);
     return menu;
-}
-
-QList<QFileItem*> VeskFileListView::querySelectedPaths() const {
-    QList<QFileItem*> items;
-    if (_model == nullptr || selectionModel() == nullptr) {
-        return items;
-    }
-    for (const QModelIndex& row : selectionModel()->selectedRows(0)) {
-        QFileItem* item = _model->item(row.row());
-        if (item != nullptr && !item->isToParent()) {
-            items.append(item);
-        }
-    }
-    return items;
-}
-
-bool VeskFileListView::hasSingleSelection() const {
-    return querySelectedPaths().size() == 1;
-}
-
-void VeskFileListView::startEdit(const QModelIndex& index) {
-    if (!index.isValid()) {
-        return;
-    }
-    const QModelIndex name = index.siblingAtColumn(0);
-    setCurrentIndex(name);
-    edit(name);
 }

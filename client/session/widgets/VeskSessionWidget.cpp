@@ -44,6 +44,9 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     _splitter->addWidget(_remotePane);
     _splitter->setChildrenCollapsible(false);
     layout->addWidget(_splitter, 1);
+    _setupTransfers();
+    _setupLocalCommands();
+    layout->addWidget(_operationQueueWidget);
     _information = new QLabel(this);
     _information->setObjectName(QStringLiteral("information"));
     layout->addWidget(_information);

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "client/session-operations/VeskSessionOperation.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -26,6 +28,7 @@ class VeskFileListModel;
 class VeskFilePane;
 class VeskSession;
 class VeskSessionThemeFilter;
+class VeskSessionOperationQueueWidget;
 class QFileItem;
 
 namespace zyrtpc {
@@ -177,4 +180,57 @@ private:
 
     // Remote file commands
     std::unique_ptr<VeskSessionSequentialOperationQueue> _sequentialOperationQueue;
+
+    // Transfers
+public:
+    // The main window hands back an operation it admitted.
+    void registerOperation(VeskSessionOperation* op, VeskSessionWidget* atSessWidget);
+    int operationQueueCountWorking(VeskSessionOperation::SESS_OP_LOCAL_DISK_IO_TYPE kind) const;
+    VeskSessionOperationQueueWidget* operationQueueWidget() const { return _operationQueueWidget; }
+    // The Upload and Download commands: the pane's selection, the index
+    // not used.
+    void _localUpload(const QModelIndex& index = QModelIndex());
+    void _remoteDownload(const QModelIndex& index = QModelIndex());
+signals:
+    // A new transfer, for the main window's concurrency limit; the
+    // receiver owns it.
+    void operationRequested(VeskSessionOperation* op, VeskSessionWidget* atSessWidget);
+    void statusBarMessageRequested(VeskSessionWidget* widget, const QString& message, int timeout);
+
+private:
+    void _setupTransfers();
+    void _onFileDroppedOnLocal(const QList<QFileItem*>& sourceItems);
+    void _onFileDroppedOnRemote(const QList<QFileItem*>& sourceItems);
+    void _copyToRemote(const QList<QFileItem*>& items);
+    void _copyToLocal(const QList<QFileItem*>& items);
+    void _copyToLocal(const QList<QFileItem*>& items, const QString& destination);
+    bool _buildTransferOptions(fs::KobZyrTransferOptions& options) const;
+    void _operationQueueOnOperationFinished(VeskSessionOperation* operation, int result);
+    void _operationQueueOnStatusBarMessageRequested(const QString& message, int timeout);
+    VeskSessionOperationQueueWidget* _operationQueueWidget = nullptr;
+
+    // Local commands
+public:
+    // Asks for a name and creates the folder.
+    void _localNew();
+    // Creates the folder in the local working directory; a failure is told
+    // with its reason.
+    bool _localCreateFolder(const QString& name);
+    void _localProps(const QModelIndex& index);
+    // Changes the permissions on disk; the pane shows the bits applied.
+    void _localUpdateProps(const QModelIndex& index, quint16 setModes, quint16 unsetModes, bool recursive);
+    void _localRename(const QModelIndex& index);
+    void _localDelete();
+    void _localOpen(const QModelIndex&) {}
+    void _localEdit(const QModelIndex&) {}
+
+private:
+    void _setupLocalCommands();
+    void _localModelOnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                  const QList<int>& roles = QList<int>());
+    void _localViewOnDeleteRequested();
+    QString _localPathOf(const QFileItem* item) const;
+    void _localShowFailure(const char* tag, const QString& text, const QString& reason);
+    // Empty when removed; else the failure's text and its reason.
+    static QString _localRemoveEntry(const QString& path, bool toTrash, QString& reason);
 };

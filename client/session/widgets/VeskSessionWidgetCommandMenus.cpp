@@ -372,10 +372,18 @@ void VeskSessionWidget::_menuActionOnTriggered(QAction* action) {
     const QString id = action->data().toString();
     static const char* const tag = "kob::cmdr::sess_wdgt::menu_action_on_triggered";
     const QString sessionError = tr("Session error");
-    if (id == S_ACTION_L_TO_PARENT_) {
+    if (id == S_ACTION_L_UPLOAD_) {
+        _runHandlingFailure(tag, sessionError, [this] { _localUpload(); });
+    } else if (id == S_ACTION_R_DOWNLOAD_) {
+        _runHandlingFailure(tag, sessionError, [this] { _remoteDownload(); });
+    } else if (id == S_ACTION_L_TO_PARENT_) {
         navigateLocal(QStringLiteral(".."));
     } else if (id == S_ACTION_L_HOME_) {
         navigateLocal(QDir::homePath());
+    } else if (id == S_ACTION_L_PROPS_) {
+        _localProps(_localPane->view()->currentIndex());
+    } else if (id == S_ACTION_L_NEW_) {
+        _localNew();
     } else if (id == S_ACTION_L_TO_DESKTOP_) {
         if (!_desktopPath.isEmpty()) {
             navigateLocal(_desktopPath);
@@ -406,7 +414,16 @@ void VeskSessionWidget::_localViewOnPopupMenuActionRequested(QAction* action, co
         return;
     }
     const QString id = action->data().toString();
-    if (id == S_ACTION_L_RENAME_) {
+    if (id == S_ACTION_L_UPLOAD_) {
+        _runHandlingFailure("kob::cmdr::sess_wdgt::local_view_on_popup_menu_action_requested", tr("Session error"),
+                            [this] { _localUpload(); });
+    } else if (id == S_ACTION_L_DEL_) {
+        _localDelete();
+    } else if (id == S_ACTION_L_PROPS_) {
+        _localProps(index);
+    } else if (id == S_ACTION_L_NEW_) {
+        _localNew();
+    } else if (id == S_ACTION_L_RENAME_) {
         if (index.isValid() && _localPane->view()->hasSingleSelection()) {
             _localPane->view()->startEdit(index);
         }
@@ -426,7 +443,9 @@ void VeskSessionWidget::_remoteViewOnPopupMenuActionRequested(QAction* action, c
     const QString id = action->data().toString();
     static const char* const tag = "kob::cmdr::sess_wdgt::remote_view_on_popup_menu_action_requested";
     const QString title = tr("Session error");
-    if (id == S_ACTION_R_DUP_) {
+    if (id == S_ACTION_R_DOWNLOAD_) {
+        _runHandlingFailure(tag, title, [this] { _remoteDownload(); });
+    } else if (id == S_ACTION_R_DUP_) {
         _runHandlingFailure(tag, title, [this, index] { _remoteDuplicate(index); });
     } else if (id == S_ACTION_R_MOVE_) {
         _runHandlingFailure(tag, title, [this, index] { _remoteMove(index); });

@@ -33,15 +33,11 @@ namespace {
 
 // The folder a command's body read again, for its result handler on the
 // GUI thread; items it did not take are freed with it.
-struct Listing {
+struct RemoteListing {
     QString folder;
     QList<QFileItem*> items;
-    ~Listing() { qDeleteAll(items); }
+    ~RemoteListing() { qDeleteAll(items); }
 };
-
-std::string utf8(const QString& text) {
-    return text.toUtf8().toStdString();
-}
 
 }  // namespace
 
@@ -148,7 +144,7 @@ void VeskSessionWidget::_remoteRename(const QModelIndex& index) {
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("renamefile"), VeskUtility::formatRenameOpDisplayName(), "kob::cmdr::renamefile_op",
         from + QLatin1Char('\n') + to,
-        [this, from = utf8(from), to = utf8(to)] {
+        [this, from = from.toStdString(), to = to.toStdString()] {
             qDebug("kob::cmdr::sess_wdgt::perf_rename_op %s -> %s ...", from.c_str(), to.c_str());
             return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.renameFile(from, to); });
         },
@@ -181,10 +177,10 @@ void VeskSessionWidget::_remoteMove(const QModelIndex& index) {
     }
     std::list<std::string> names;
     for (const QFileItem* item : selected) {
-        names.push_back(utf8(item->filename()));
+        names.push_back(item->filename().toStdString());
     }
-    auto listing = std::make_shared<Listing>();
-    const std::string destination = utf8(dialog.value());
+    auto listing = std::make_shared<RemoteListing>();
+    const std::string destination = dialog.value().toStdString();
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("mvfiles"), VeskUtility::formatMoveToOpDisplayName(false), "kob::cmdr::mvfiles_op",
         dialog.value(),
@@ -209,8 +205,8 @@ void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
     if (dialog.exec() != QDialog::Accepted || dialog.value().isEmpty()) {
         return;
     }
-    auto listing = std::make_shared<Listing>();
-    const std::string source = utf8(item->filename()), destination = utf8(dialog.value());
+    auto listing = std::make_shared<RemoteListing>();
+    const std::string source = item->filename().toStdString(), destination = dialog.value().toStdString();
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("cp_file"), VeskUtility::formatDuplicateOpDisplayName(false), "kob::cmdr::cpfile_op",
         item->filename() + QLatin1Char('\n') + dialog.value(),
@@ -243,10 +239,10 @@ void VeskSessionWidget::_remoteDelete() {
     std::list<std::string> names;
     QStringList key;
     for (const QFileItem* item : selected) {
-        names.push_back(utf8(item->filename()));
+        names.push_back(item->filename().toStdString());
         key << item->filename();
     }
-    auto listing = std::make_shared<Listing>();
+    auto listing = std::make_shared<RemoteListing>();
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("delfiles"), VeskUtility::formatDeleteOpDisplayName(), "kob::cmdr::delfiles_op",
         key.join(QLatin1Char('\n')),
@@ -274,8 +270,8 @@ void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
     }
     // A link to a folder is always symbolic.
     const bool symbolic = folder || !dialog.hardLink();
-    auto listing = std::make_shared<Listing>();
-    const std::string target = utf8(dialog.target()), linkName = utf8(dialog.value());
+    auto listing = std::make_shared<RemoteListing>();
+    const std::string target = dialog.target().toStdString(), linkName = dialog.value().toStdString();
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("mklnk"), VeskUtility::formatCreateLinkOpDisplayName(false), "kob::cmdr::mklnk_op",
         dialog.target() + QLatin1Char('\n') + dialog.value(),
@@ -297,8 +293,8 @@ void VeskSessionWidget::_remoteNew() {
     if (dialog.exec() != QDialog::Accepted || dialog.value().isEmpty()) {
         return;
     }
-    auto listing = std::make_shared<Listing>();
-    const std::string name = utf8(dialog.value());
+    auto listing = std::make_shared<RemoteListing>();
+    const std::string name = dialog.value().toStdString();
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("mkdir"), VeskUtility::formatCreateDirectoryOpDisplayName(false), "kob::cmdr::mkdir_op",
         dialog.value(),
@@ -323,7 +319,7 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
     auto record = std::make_shared<std::unique_ptr<fs::KobZyrRemoteFile>>();
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("read_file"), VeskUtility::formatShowPropertyOpDisplayName(), "kob::cmdr::read_file_op", name,
-        [this, path = utf8(name), record] {
+        [this, path = name.toStdString(), record] {
             qDebug("kob::cmdr::sess_wdgt::perf_read_file_op %s ...", path.c_str());
             fs::KobZyrRemoteFile* read = nullptr;
             const bool done = _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.statFile(path, read); });
@@ -370,7 +366,7 @@ void VeskSessionWidget::_onChangeFilePropertiesRequested(const QString& filename
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("chfileprop"), VeskUtility::formatSavePropertyOpDisplayName(), "kob::cmdr::chfileprop_op",
         filename,
-        [this, path = utf8(filename), record, options] {
+        [this, path = filename.toStdString(), record, options] {
             qDebug("kob::cmdr::sess_wdgt::perf_chfileprop_op %s ...", path.c_str());
             return _session->runCommand(
                 [&](fs::KobZyrFileSystem& fsys) { fsys.changeFileProperties(path, record.get(), options); });
@@ -446,7 +442,7 @@ void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index) {
         if (!target.startsWith(QLatin1Char('/'))) {
             target = VeskUtility::ensureEndingUnixPathSeparator(folder) + target;
         }
-        links->push_back({item->filename(), utf8(item->filename()), utf8(target)});
+        links->push_back({item->filename(), item->filename().toStdString(), target.toStdString()});
     };
     if (index.isValid()) {
         add(_remoteSingleItem(index));
