@@ -134,8 +134,7 @@ private:
     bool _isConnected() const;
 
     // Remote file commands
-    void _remoteModelOnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                                   const QList<int>& roles);
+    void _remoteModelOnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
     void _remoteRename(const QModelIndex& index);
     void _remoteMove(const QModelIndex& index);
     void _remoteDuplicate(const QModelIndex& index);
@@ -147,8 +146,7 @@ private:
     // What a link's target is (queue thread).
     static void _resolveLink(fs::KobZyrFileSystem& fsys, const std::string& target, bool& folder, bool& dead);
     void _onChangeFilePropertiesRequested(const QString& filename, const fs::KobZyrRemoteFile* remoteFile,
-                                          const fs::KobZyrModificationOptions& remoteModOpts,
-                                          const QModelIndex& index);
+                                          const fs::KobZyrModificationOptions& remoteModOpts, const QModelIndex& index);
     // Registers a command with the queue: onPerformed runs on the GUI
     // thread once the queue thread has carried it out. A refused command is
     // explained and deleted; false then.

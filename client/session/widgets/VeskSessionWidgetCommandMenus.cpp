@@ -104,7 +104,8 @@ void VeskSessionWidget::_setupCommandMenus() {
 
     VeskFileListView* localView = _localPane->view();
     VeskFileListView* remoteView = _remotePane->view();
-    localView->setPopupMenuBuilder([this](QMenu* menu, const QModelIndex& index) { _localBuildPopupMenu(menu, index); });
+    localView->setPopupMenuBuilder(
+        [this](QMenu* menu, const QModelIndex& index) { _localBuildPopupMenu(menu, index); });
     remoteView->setPopupMenuBuilder(
         [this](QMenu* menu, const QModelIndex& index) { _remoteBuildPopupMenu(menu, index); });
     connect(localView, &VeskFileListView::popupMenuActionRequested, this,
@@ -186,10 +187,10 @@ void VeskSessionWidget::_remoteSetupCommandMenu(bool firstBuild) {
         }
         qDebug("kob::cmdr::sess_wdgt::remote_setup_cmd_menu rebuild (resolve_symlinks=%d).", wanted ? 1 : 0);
     }
-    static const QStringList ids = {S_ACTION_R_DOWNLOAD_,        S_ACTION_R_TO_PARENT_,   S_ACTION_R_HOME_,
-                                    S_ACTION_R_TO_ANY_,          S_ACTION_R_TO_FAVORITE_, S_ACTION_R_REFRESH_,
-                                    S_ACTION_R_RESOLVE_SYMLINKS_, S_ACTION_R_PROPS_,      S_ACTION_R_NEW_,
-                                    S_ACTION_R_NEW_FAVORITE_,    S_ACTION_R_EDIT_FAVORITE_};
+    static const QStringList ids = {S_ACTION_R_DOWNLOAD_,         S_ACTION_R_TO_PARENT_,    S_ACTION_R_HOME_,
+                                    S_ACTION_R_TO_ANY_,           S_ACTION_R_TO_FAVORITE_,  S_ACTION_R_REFRESH_,
+                                    S_ACTION_R_RESOLVE_SYMLINKS_, S_ACTION_R_PROPS_,        S_ACTION_R_NEW_,
+                                    S_ACTION_R_NEW_FAVORITE_,     S_ACTION_R_EDIT_FAVORITE_};
     // The enabled state of every action survives the rebuild; a new
     // resolve-links action starts disabled.
     QHash<QString, bool> enabled;

@@ -81,8 +81,8 @@ bool VeskSessionWidget::_showDialogSeqOperationRejected(VeskSessionSequentialOpe
     const QString text = VeskUtility::formatSeqOperationRejected(op->causeRegisteringRejectionOperationName(),
                                                                  op->causeRegisteringRejectionOperationDisplayName());
     qInfo().noquote() << "kob::cmdr::sess_wdgt::show_dlg_seq_op_rejected msg_box title " << title << " text " << text;
-    const int answer = VeskWidgetUtility::informationEx(this, title, text, QString(), QMessageBox::Ok,
-                                                        QMessageBox::NoButton);
+    const int answer =
+        VeskWidgetUtility::informationEx(this, title, text, QString(), QMessageBox::Ok, QMessageBox::NoButton);
     qInfo("kob::cmdr::sess_wdgt::show_dlg_seq_op_rejected msg_box responded %d.", answer);
     return true;
 }
@@ -225,9 +225,8 @@ void VeskSessionWidget::_remoteDelete() {
         return;
     }
     const QString question =
-        selected.size() == 1
-            ? tr("Are you sure you want to delete the file '%1'?").arg(selected.front()->filename())
-            : tr("Are you sure you want to delete %1 selected files?").arg(selected.size());
+        selected.size() == 1 ? tr("Are you sure you want to delete the file '%1'?").arg(selected.front()->filename())
+                             : tr("Are you sure you want to delete %1 selected files?").arg(selected.size());
     const QString title = tr("Confirmation");
     qInfo().noquote() << "kob::cmdr::sess_wdgt::remote_delfiles msg_box title " << title << " text " << question;
     const int answer = VeskWidgetUtility::informationEx(this, title, question, QString(),
@@ -248,8 +247,8 @@ void VeskSessionWidget::_remoteDelete() {
         key.join(QLatin1Char('\n')),
         [this, names, listing] {
             qDebug("kob::cmdr::sess_wdgt::perf_delete_op (targets=%ld) ...", static_cast<long>(names.size()));
-            return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.deleteFiles(&names); },
-                                        &listing->folder, &listing->items);
+            return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.deleteFiles(&names); }, &listing->folder,
+                                        &listing->items);
         },
         this);
     _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
@@ -345,8 +344,7 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
         }
         const fs::KobZyrModificationOptions options(dialog.recursive(), dialog.modesSet(), dialog.modesSetNumber(),
                                                     dialog.modesUnset(), dialog.modesUnsetNumber());
-        qDebug().noquote() << "kob::cmdr::sess_wdgt::on_read_file_performed emit_chfileprop (filename " << name
-                           << ").";
+        qDebug().noquote() << "kob::cmdr::sess_wdgt::on_read_file_performed emit_chfileprop (filename " << name << ").";
         _onChangeFilePropertiesRequested(name, record->release(), options, QModelIndex(kept));
     });
 }
@@ -387,8 +385,7 @@ void VeskSessionWidget::_onChangeFilePropertiesRequested(const QString& filename
 
 // ---- Links ----
 
-void VeskSessionWidget::_resolveLink(fs::KobZyrFileSystem& fsys, const std::string& target, bool& folder,
-                                     bool& dead) {
+void VeskSessionWidget::_resolveLink(fs::KobZyrFileSystem& fsys, const std::string& target, bool& folder, bool& dead) {
     // The target is read as an entry of its own, and a target that is a
     // link again is followed, a few steps at most; what cannot be read is
     // a link that leads nowhere.
