@@ -359,6 +359,65 @@ TEST_F(SessionCommands, AFailureThatEndsTheConnectionIsShownThenReportedAsDiscon
     EXPECT_FALSE(session->action(VeskSessionWidget::S_ACTION_R_NEW_)->isEnabled());
 }
 
+TEST_F(SessionCommands, InputThatIsCancelledOrChangesNothingNeverReachesTheServer) {
+    makeTrees();
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    VeskFilePane* remote = session->remotePane();
+    ModalAnswers modal;
+    modal.handler = [&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            answerBox(box, box->button(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok);
+        } else {
+            pressButton(w, QStringLiteral("cancelButton"));
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        QStringList boxes;
+    };
+    auto rename = [&](const QString& from, const QString& to) {
+        select(remote, {from});
+        remote->model()->setData(rowOf(remote, from), to);
+    };
+    const Case cases[] = {
+        {"delete answered with Cancel",
+         [&] {
+             select(remote, {QStringLiteral("a.txt")});
+             choose(openMenu(remote, QStringLiteral("a.txt")), VeskSessionWidget::S_ACTION_R_DEL_);
+         },
+         {QStringLiteral("Confirmation: Are you sure you want to delete the file 'a.txt'?")}},
+        {"rename onto another entry's name",
+         [&] { rename(QStringLiteral("a.txt"), QStringLiteral("b.txt")); },
+         {QStringLiteral("Confirmation: The name of 'b.txt' to rename already exists on the current directory.")}},
+        {"rename to the same name", [&] { rename(QStringLiteral("a.txt"), QStringLiteral("a.txt")); }, {}},
+        {"rename to an empty name", [&] { rename(QStringLiteral("a.txt"), QString()); }, {}},
+        {"new folder cancelled",
+         [&] {
+             remote->view()->clearSelection();
+             choose(openMenu(remote), VeskSessionWidget::S_ACTION_R_NEW_);
+         },
+         {}},
+        {"properties cancelled",
+         [&] {
+             select(remote, {QStringLiteral("dir3")});
+             choose(openMenu(remote, QStringLiteral("dir3")), VeskSessionWidget::S_ACTION_R_PROPS_);
+             QTest::qWait(500);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        modal.boxes.clear();
+        c.act();
+        QTest::qWait(300);
+        EXPECT_EQ(modal.boxes, c.boxes);
+        EXPECT_EQ(treeOf(root), treeOf(twin));
+        EXPECT_EQ(sorted(paneNames(remote)), sorted(lsNames(root)));
+    }
+}
+
 TEST_F(SessionCommands, ACommandRefusedWhileAnotherRunsIsExplainedUnlessItRepeatsThatOne) {
     sh(root, "printf a > a.txt && printf b > b.txt");
     VeskSessionWidget* session = openSession();
