@@ -348,7 +348,10 @@ TEST_F(SessionCommands, AFailureThatEndsTheConnectionIsShownThenReportedAsDiscon
         lostBeforeTheBoxClosed = lost;
         answerBox(w, QMessageBox::Ok);
     };
-    server.reset();
+    // The engine program goes away under the session.
+    const int64_t engine = session->session()->enginePid();
+    ASSERT_GT(engine, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(engine), SIGKILL), 0);
     remote->view()->clearSelection();
     choose(openMenu(remote), VeskSessionWidget::S_ACTION_R_NEW_);
     ASSERT_TRUE(QTest::qWaitFor([&] { return lost; }, 30000)) << modal.boxes.join('\n').toStdString();
