@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "client/main-window/commander/tests/CommanderTesting.h"
+#include "client/main-window/commander/tests/SessionCommandsTesting.h"
 #include "client/main-window/dialogs/VeskNewTargetFileDialog.h"
 #include "client/main-window/dialogs/VeskRemoteFilePropertiesDialog.h"
 #include "testsupport/qt/KobScreenshot.h"
@@ -296,6 +297,29 @@ TEST_F(SessionCommands, LinksAreResolvedFromTheToolbarAndTheMenu) {
     EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkToDirectory());
     EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkDead());
     EXPECT_TRUE(item(QStringLiteral("dead"))->isSymLinkDead());
+}
+
+TEST_F(SessionCommands, WithListingsLeavingLinksUnresolvedTheButtonStaysAndIsOffWithoutLinks) {
+    auto leaveLinksUnresolved = [](bool on) {
+        changePreferences(
+            [on](VeskPreferences& p) { p.setAdvancedFileViewNoResolveLinuxSymlinksDuringListFilesOnRemote(on); });
+    };
+    leaveLinksUnresolved(true);
+    // The test's home is the whole run's: the next test finds the default.
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] { leaveLinksUnresolved(false); }};
+    sh(root, "mkdir plain && ln -s plain link && printf p > plain/file");
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    ASSERT_NE(session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_), nullptr);
+    EXPECT_TRUE(session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_)->isEnabled());
+    session->navigateRemote(QStringLiteral("plain"));
+    ASSERT_TRUE(waitListed(session));
+    QAction* button = session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled());
 }
 
 TEST_F(SessionCommands, AFailureIsShownWithTheEnginesReasonAndLeavesTheTree) {
