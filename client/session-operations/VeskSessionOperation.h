@@ -128,6 +128,9 @@ public:
     bool readyToRemove() const;
     bool isSuspendable() const;
     void setOverwriteConfirmationResponse(int button);
+    // Stops a run still going and waits for its worker thread: the session
+    // is about to close the file system the run calls.
+    void endRuns() { _waitForRuns(); }
 
     void setIndex(VeskSessionOperationQueueModel* model, int row);
     void updateIndex(int row) { _queueRow = row; }

@@ -38,8 +38,8 @@ public:
     // before the folder when recursive. Symbolic links are never followed.
     // Returns 0, or the errno of the first entry that could not be changed
     // (the others are still tried).
-    static int setPerms(const QFileInfo& info, uint16_t setMask, uint16_t clearMask, bool recursive,
-                        bool includeHidden, bool includeSystem);
+    static int setPerms(const QFileInfo& info, uint16_t setMask, uint16_t clearMask, bool recursive, bool includeHidden,
+                        bool includeSystem);
     static int _setPerms(const QFileInfo& info, uint16_t setMask, uint16_t clearMask);
 
     static bool identicalPaths(const QString& a, const QString& b, bool compareAsFiles);

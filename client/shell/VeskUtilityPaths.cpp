@@ -90,7 +90,8 @@ int VeskUtility::setPerms(const QFileInfo& info, uint16_t setMask, uint16_t clea
                 it.next();
                 const QString name = it.fileName();
                 if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
-                const int e = setPerms(QFileInfo(it.filePath()), setMask, clearMask, true, includeHidden, includeSystem);
+                const int e =
+                    setPerms(QFileInfo(it.filePath()), setMask, clearMask, true, includeHidden, includeSystem);
                 if (failure == 0) failure = e;
             }
         }

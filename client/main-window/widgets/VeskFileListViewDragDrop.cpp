@@ -116,8 +116,7 @@ bool takes(const VeskFileListView* view, const QMimeData* data) {
         return ours->sourceView() != view && !ours->items().isEmpty() && view->fileListModel() != nullptr &&
                ours->items().first()->isRemote() != view->fileListModel()->isRemote();
     }
-    return data != nullptr && data->hasUrls() && view->fileListModel() != nullptr &&
-           view->fileListModel()->isRemote();
+    return data != nullptr && data->hasUrls() && view->fileListModel() != nullptr && view->fileListModel()->isRemote();
 }
 
 }  // namespace

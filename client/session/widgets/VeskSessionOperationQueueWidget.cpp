@@ -113,26 +113,27 @@ void VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested(VeskSess
     if (_question) {
         // One question at a time: the next asks when this one is answered.
         QPointer<VeskSessionOperation> later(operation);
-        connect(_question, &QObject::destroyed, this, [this, later] {
-            if (later && later->overwriteConfirmationWaiting()) _onOverwriteConfirmationRequested(later);
-        });
+        connect(
+            _question, &QObject::destroyed, this,
+            [this, later] {
+                if (later && later->overwriteConfirmationWaiting()) _onOverwriteConfirmationRequested(later);
+            },
+            Qt::QueuedConnection);
         return;
     }
     if (!operation->overwriteConfirmationWaiting()) {
         return;
     }
-    const QString text = tr("The file '%1' exists already. Overwrite it?")
-                             .arg(operation->overwriteConfirmationTargetPath());
-    const QString details =
-        tr("Source: %1 (%2)\nDestination: %3 (%4)")
-            .arg(operation->overwriteConfirmationSourcePath(),
-                 VeskUtility::formattedDataSize(operation->overwriteConfirmationSourceSize()),
-                 operation->overwriteConfirmationTargetPath(),
-                 VeskUtility::formattedDataSize(operation->overwriteConfirmationTargetSize()));
-    _question = new QMessageBox(QMessageBox::Question, tr("Confirmation"), text,
-                                QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll |
-                                    QMessageBox::Cancel,
-                                this);
+    const QString text =
+        tr("The file '%1' exists already. Overwrite it?").arg(operation->overwriteConfirmationTargetPath());
+    const QString details = tr("Source: %1 (%2)\nDestination: %3 (%4)")
+                                .arg(operation->overwriteConfirmationSourcePath(),
+                                     VeskUtility::formattedDataSize(operation->overwriteConfirmationSourceSize()),
+                                     operation->overwriteConfirmationTargetPath(),
+                                     VeskUtility::formattedDataSize(operation->overwriteConfirmationTargetSize()));
+    _question = new QMessageBox(
+        QMessageBox::Question, tr("Confirmation"), text,
+        QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll | QMessageBox::Cancel, this);
     _question->setObjectName(QStringLiteral("overwriteQuestion"));
     _question->setInformativeText(details);
     _question->setAttribute(Qt::WA_DeleteOnClose);

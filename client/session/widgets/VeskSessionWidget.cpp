@@ -75,6 +75,7 @@ VeskSessionWidget::~VeskSessionWidget() {
     if (auto* questions = dynamic_cast<VeskSessionConnectListener*>(_listener.get())) {
         questions->cancel();
     }
+    _stopTransfers();
     // The queue thread's command ends before the session it calls.
     _sequentialOperationQueue->stop();
     _sequentialOperationQueue->join();
@@ -183,6 +184,7 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
 }
 
 void VeskSessionWidget::disconnectSession() {
+    _stopTransfers();
     _session->close();
     _remoteUpdateCommandMenuState();
     _remotePane->updateStatus(tr("Disconnected"));

@@ -97,6 +97,17 @@ public:
     // Runs on the session's queue thread; one command at a time.
     void pushTouchOperation();
 
+    // Session information: the facts the protocol information dialog shows,
+    // empty while the session has not told them.
+    QString securityProtocol() const;
+    QString transportProtocol() const;
+    QString serverKeyAlgorithm() const;
+    QString serverKeyFingerPrint() const;
+    QString encryptionCipher() const;
+    QString authenticationScheme() const;
+    void setStatRecordingPath(const QString& path) { _statRecordingPath = path; }
+    QString statRecordingPath() const { return _statRecordingPath; }
+
 signals:
     // Command menus and context menus
     void onlineBookmarkRequested(VeskSessionWidget* sessWidget, QString action);
@@ -168,6 +179,8 @@ private:
     QSplitter* _splitter;
     QLabel* _information;
     VeskSessionThemeFilter* _themeFilter;
+    // Session information
+    QString _statRecordingPath;
 
     // Command menus and context menus
     QToolBar* _localToolBar = nullptr;
@@ -203,6 +216,9 @@ private:
     void _copyToLocal(const QList<QFileItem*>& items);
     void _copyToLocal(const QList<QFileItem*>& items, const QString& destination);
     bool _buildTransferOptions(fs::KobZyrTransferOptions& options) const;
+    // Before the session closes: every working transfer suspended (so that
+    // a new connection resumes it) and its run ended.
+    void _stopTransfers();
     void _operationQueueOnOperationFinished(VeskSessionOperation* operation, int result);
     void _operationQueueOnStatusBarMessageRequested(const QString& message, int timeout);
     VeskSessionOperationQueueWidget* _operationQueueWidget = nullptr;

@@ -102,6 +102,11 @@ bool VeskSessionWidget::_localCreateFolder(const QString& name) {
         qDebug("kob::cmdr::sess_wdgt::local_create_folder skipped [name_empty].");
         return false;
     }
+    if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String("..")) {
+        _localShowFailure("local_create_folder", tr("The folder '%1' could not be created.").arg(name),
+                          tr("A name cannot contain '/' or be '.' or '..'."));
+        return false;
+    }
     const QString path = QDir(_localModel->getWorkingDirectory()).filePath(name);
     // One level, with the reason of a failure kept.
     const bool made = ::mkdir(QFile::encodeName(path).constData(), 0777) == 0;
@@ -249,14 +254,15 @@ void VeskSessionWidget::_localDelete() {
     const bool trash = prefs->fileViewerUseTrashOnLocal();
     QString question;
     if (trash) {
-        question = items.size() > 1
-                       ? tr("Are you sure you want to move %1 selected files to the trash (recycle bin)?")
-                             .arg(items.size())
-                       : tr("Are you sure you want to move the file '%1' to the trash (recycle bin)?")
-                             .arg(items.first()->filename());
+        question =
+            items.size() > 1
+                ? tr("Are you sure you want to move %1 selected files to the trash (recycle bin)?").arg(items.size())
+                : tr("Are you sure you want to move the file '%1' to the trash (recycle bin)?")
+                      .arg(items.first()->filename());
     } else {
-        question = items.size() > 1 ? tr("Are you sure you want to delete %1 selected files?").arg(items.size())
-                                    : tr("Are you sure you want to delete the file '%1'?").arg(items.first()->filename());
+        question = items.size() > 1
+                       ? tr("Are you sure you want to delete %1 selected files?").arg(items.size())
+                       : tr("Are you sure you want to delete the file '%1'?").arg(items.first()->filename());
     }
     qInfo("kob::cmdr::sess_wdgt::local_delete msg_box title %s text %s", qUtf8Printable(tr("Confirmation")),
           qUtf8Printable(question));

@@ -10,6 +10,7 @@
 #include "client/main-window/QFileItem.h"
 #include "client/main-window/VeskFileListModel.h"
 #include "client/main-window/widgets/VeskFileListView.h"
+#include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskFilePane.h"
@@ -63,6 +64,22 @@ int VeskSessionWidget::operationQueueCountWorking(VeskSessionOperation::SESS_OP_
     return _operationQueueWidget != nullptr ? _operationQueueWidget->countWorking(kind) : 0;
 }
 
+void VeskSessionWidget::_stopTransfers() {
+    if (_operationQueueWidget == nullptr) {
+        return;
+    }
+    const QList<VeskSessionOperation*> operations = _operationQueueWidget->model()->operations();
+    for (VeskSessionOperation* op : operations) {
+        if (op->state() == VeskSessionOperation::SESS_OP_STATE_WAITING ||
+            op->state() == VeskSessionOperation::SESS_OP_STATE_TRANSFERRING) {
+            op->suspend(false);
+        }
+    }
+    for (VeskSessionOperation* op : operations) {
+        op->endRuns();
+    }
+}
+
 void VeskSessionWidget::_localUpload(const QModelIndex&) {
     const QList<QFileItem*> items = _localPane->view()->querySelectedPaths();
     if (!items.isEmpty()) {
@@ -78,7 +95,8 @@ void VeskSessionWidget::_remoteDownload(const QModelIndex&) {
 }
 
 void VeskSessionWidget::_onFileDroppedOnLocal(const QList<QFileItem*>& sourceItems) {
-    qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_local (files=%lld) ...", static_cast<long long>(sourceItems.size()));
+    qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_local (files=%lld) ...",
+           static_cast<long long>(sourceItems.size()));
     _copyToLocal(sourceItems);
     qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_local dwld_schduled.");
     qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_local done.");

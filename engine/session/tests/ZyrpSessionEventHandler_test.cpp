@@ -1,13 +1,13 @@
-#include "engine/session/ZyrpSessionEventHandler.h"
+#include "engine/session/handler/ZyrpSessionEventHandler.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "engine/session/ZyrpPauseEvent.h"
-#include "engine/session/ZyrpSessionHandler.h"
-#include "engine/session/ZyrpTxUnitSizeEvent.h"
-#include "engine/session/ZyrpTxUnitSizeSetupEvent.h"
+#include "engine/session/events/ZyrpPauseEvent.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
+#include "engine/session/events/ZyrpTxUnitSizeEvent.h"
+#include "engine/session/events/ZyrpTxUnitSizeSetupEvent.h"
 #include "engine/session/tests/SessionLogCapture.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpSessionHandlerFixture.h"

@@ -32,11 +32,10 @@ inline void changePreferences(const std::function<void(VeskPreferences&)>& chang
 // Every entry's path, type, mode and size below a folder and every file's
 // digest, as find and sha256sum say.
 inline std::string treeOf(const std::string& folder) {
-    const auto run = zyrtest::runCommand(
-        {"sh", "-c",
-         "cd \"$1\" && find . -mindepth 1 -printf '%P %y %m %s\\n' | LC_ALL=C sort && "
-         "find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum",
-         "sh", folder});
+    const auto run = zyrtest::runCommand({"sh", "-c",
+                                          "cd \"$1\" && find . -mindepth 1 -printf '%P %y %m %s\\n' | LC_ALL=C sort && "
+                                          "find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum",
+                                          "sh", folder});
     EXPECT_EQ(run.status, 0) << run.err;
     return run.out;
 }
@@ -107,6 +106,27 @@ inline std::shared_ptr<SeenBox> answerNextBox(QObject* owner, QMessageBox::Stand
     });
     timer->start();
     return seen;
+}
+
+// Answers every modal message box from now on with the button, keeping
+// their texts in order.
+inline std::shared_ptr<QStringList> answerEveryBox(QObject* owner, QMessageBox::StandardButton button) {
+    auto texts = std::make_shared<QStringList>();
+    auto* timer = new QTimer(owner);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [texts, button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box->property("kobAnswered").toBool()) return;
+        box->setProperty("kobAnswered", true);
+        *texts << QTextDocumentFragment::fromHtml(box->text()).toPlainText();
+        if (QAbstractButton* b = box->button(button)) {
+            b->click();
+        } else {
+            box->done(button);
+        }
+    });
+    timer->start();
+    return texts;
 }
 
 // Hands the next modal dialog of the type to the function, once; true in

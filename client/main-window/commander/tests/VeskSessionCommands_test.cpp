@@ -21,14 +21,13 @@
 #include "client/main-window/commander/tests/SessionCommandsTesting.h"
 #include "client/main-window/dialogs/VeskNewTargetFileDialog.h"
 #include "client/main-window/dialogs/VeskRemoteFilePropertiesDialog.h"
-#include "testsupport/qt/KobScreenshot.h"
 
 namespace session_commands_test {
 
 using namespace kobtest;
 
 void sessionScreenshot(QWidget* widget, const QString& name) {
-    expectWindowScreenshot(widget, QStringLiteral(ZYR_BUILD_DIR "/screenshots/session"), name);
+    expectScreenshot(widget, name, QStringLiteral("session"));
 }
 
 QModelIndex rowOf(VeskFilePane* pane, const QString& name) {

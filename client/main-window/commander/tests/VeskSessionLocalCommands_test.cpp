@@ -52,17 +52,23 @@ TEST_F(SessionLocalCommands, ANewFolderIsMadeOrItsFailureToldWithTheReason) {
     EXPECT_EQ(sh(local, "test -d made && echo dir"), "dir\n");
     EXPECT_TRUE(paneNames(session->localPane()).contains("made"));
 
+    const QString tooLong(300, QLatin1Char('n'));
     const struct {
-        const char* name;
-        int error;
-    } failures[] = {{"made", EEXIST}, {"no/such", ENOENT}};
+        QString name, reason;
+    } failures[] = {
+        {"made", QString::fromLocal8Bit(std::strerror(EEXIST))},
+        {tooLong, QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))},
+        // One level only: never a folder inside another.
+        {"made/inner", "A name cannot contain '/' or be '.' or '..'."},
+    };
     for (const auto& f : failures) {
         auto box = answerNextBox(window.get(), QMessageBox::Ok, QStringLiteral("local-new-folder-failed"));
-        EXPECT_FALSE(session->_localCreateFolder(QString::fromUtf8(f.name))) << f.name;
-        ASSERT_TRUE(box->seen) << f.name;
+        EXPECT_FALSE(session->_localCreateFolder(f.name)) << f.name.toStdString();
+        ASSERT_TRUE(box->seen) << f.name.toStdString();
         EXPECT_EQ(box->text, QStringLiteral("The folder '%1' could not be created.").arg(f.name));
-        EXPECT_EQ(box->informativeText, QString::fromLocal8Bit(std::strerror(f.error)));
+        EXPECT_EQ(box->informativeText, f.reason);
     }
+    EXPECT_EQ(sh(local, "find made | wc -l"), "1\n");
     EXPECT_EQ(sorted(lsNames(local)), sorted({"..", "made"}));
 }
 
@@ -105,9 +111,8 @@ TEST_F(SessionLocalCommands, TheNewFolderAndPropertiesDialogsDriveTheirCommands)
     EXPECT_EQ(paneModes("tree"), lsModes("tree"));
 
     // Properties of the parent entry, or of two entries, show nothing.
-    auto none = onNextDialog<VeskRemoteFilePropertiesDialog>(window.get(), [](VeskRemoteFilePropertiesDialog* d) {
-        d->reject();
-    });
+    auto none = onNextDialog<VeskRemoteFilePropertiesDialog>(window.get(),
+                                                             [](VeskRemoteFilePropertiesDialog* d) { d->reject(); });
     selectNames(session->localPane(), {"..", "tree"});
     session->_localProps(indexOf(".."));
     selectNames(session->localPane(), {"tree", "fresh folder"});
@@ -212,10 +217,10 @@ TEST_F(SessionLocalCommands, DeleteAsksThenTrashesOrRemovesAndALinkToAFolderGoes
     // a folder full of files, which goes alone.
     changePreferences([](VeskPreferences& p) { p.setFileViewerUseTrashOnLocal(false); });
     selectNames(session->localPane(), {"tree", "plain", "link"});
-    auto forGood = answerNextBox(window.get(), QMessageBox::Ok);
+    auto forGood = answerEveryBox(window.get(), QMessageBox::Ok);
     session->_localDelete();
-    ASSERT_TRUE(forGood->seen);
-    EXPECT_EQ(forGood->text, "Are you sure you want to delete 3 selected files?");
+    // The question, and no failure.
+    EXPECT_EQ(*forGood, QStringList{"Are you sure you want to delete 3 selected files?"});
     EXPECT_EQ(sorted(lsNames(local)), sorted({".."}));
     EXPECT_EQ(treeOf(dir.file("full")), fullBefore);
     EXPECT_EQ(paneNames(session->localPane()), QStringList{".."});

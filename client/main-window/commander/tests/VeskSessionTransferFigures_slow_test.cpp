@@ -39,7 +39,8 @@ private:
 
 TEST_F(Commander, ADropOfTenThousandFilesStartsAtOnceWithTheGuiAnswering) {
     changePreferences([](VeskPreferences& p) { p.setTransferControlConcurrentLimit(0); });
-    sh(local, "mkdir many && cd many && seq -f 'file-%05g.dat' 1 10000 | while read n; do printf \"$n\" > \"$n\"; done");
+    sh(local,
+       "mkdir many && cd many && seq -f 'file-%05g.dat' 1 10000 | while read n; do printf \"$n\" > \"$n\"; done");
     VeskSessionWidget* session = openSession();
     ASSERT_NE(session, nullptr);
     session->navigateLocal(QStringLiteral("many"));
@@ -61,8 +62,8 @@ TEST_F(Commander, ADropOfTenThousandFilesStartsAtOnceWithTheGuiAnswering) {
     const qint64 droppedMs = clock.elapsed();
     const VeskSessionOperation* op = session->operationQueueWidget()->model()->operationAt(0);
     ASSERT_NE(op, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return op->transfered() > 0 || op->fileCompletedCount() > 0 || finished > 0; },
-                                60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return op->transfered() > 0 || op->fileCompletedCount() > 0 || finished > 0; }, 60000));
     const qint64 startedMs = clock.elapsed();
     const qint64 startLatencyMs = probe.worstMs();
     // The screenshot's own pixel count is no latency of the window's.
@@ -76,7 +77,8 @@ TEST_F(Commander, ADropOfTenThousandFilesStartsAtOnceWithTheGuiAnswering) {
         "figures: 10000 files: drag data made in %lld ms, dropped and queued in %lld ms, first data moved after %lld "
         "ms (worst GUI latency %lld ms), all done after %lld ms (worst GUI latency %lld ms)\n",
         static_cast<long long>(draggedMs), static_cast<long long>(droppedMs), static_cast<long long>(startedMs),
-        static_cast<long long>(startLatencyMs), static_cast<long long>(doneMs), static_cast<long long>(probe.worstMs()));
+        static_cast<long long>(startLatencyMs), static_cast<long long>(doneMs),
+        static_cast<long long>(probe.worstMs()));
     // The targets (moving data under 1 s after the drop, the GUI answering
     // within 100 ms) are judged from the figures above on a quiet machine;
     // the bounds here catch a drop or a queue that freezes the window.

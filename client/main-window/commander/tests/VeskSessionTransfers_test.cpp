@@ -5,7 +5,9 @@
 // Upload and Download commands after a keyboard selection; the concurrency
 // limit's refusal; remote names that are no plain names never reach the
 // local disk.
+#include <QElapsedTimer>
 #include <QMimeData>
+#include <signal.h>
 #include <QUrl>
 
 #include "client/shell/VeskUtility.h"
@@ -163,8 +165,8 @@ TEST_F(SessionTransfers, TheConcurrencyLimitRefusesWithItsMessage) {
     // The first upload waits at its overwrite question, still working.
     selectNames(session->localPane(), {"same.txt"});
     session->_localUpload();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return session->findChild<QMessageBox*>("overwriteQuestion") != nullptr; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return session->findChild<QMessageBox*>("overwriteQuestion") != nullptr; }, 30000));
     EXPECT_EQ(session->operationQueueCountWorking(VeskSessionOperation::SESS_OP_LOCAL_DISK_IO_TYPE_READ), 1);
     expectScreenshot(session->findChild<QMessageBox*>("overwriteQuestion"), QStringLiteral("overwrite-question"),
                      QStringLiteral("session"));
@@ -175,8 +177,8 @@ TEST_F(SessionTransfers, TheConcurrencyLimitRefusesWithItsMessage) {
     session->_localUpload();
     ASSERT_TRUE(refusal->seen);
     EXPECT_EQ(refusal->title, "Confirmation");
-    EXPECT_EQ(refusal->text, VeskUtility::formatUploadOverConcurrentLimitText(
-                                 session->remotePane()->model()->getWorkingDirectory()));
+    EXPECT_EQ(refusal->text,
+              VeskUtility::formatUploadOverConcurrentLimitText(session->remotePane()->model()->getWorkingDirectory()));
     EXPECT_TRUE(refusal->informativeText.startsWith(VeskUtility::formatOverConcurrentLimitMessage(1, 1)))
         << refusal->informativeText.toStdString();
     EXPECT_EQ(session->operationQueueWidget()->model()->rowCount(), 1);
@@ -213,6 +215,40 @@ TEST_F(SessionTransfers, ARemoteNameThatIsNoPlainNameNeverBecomesALocalPath) {
     ASSERT_NE(op, nullptr);
     ASSERT_EQ(op->sources().size(), 1);
     EXPECT_EQ(op->sources().first()->filename(), "good.txt");
+}
+
+TEST_F(SessionTransfers, ADisconnectOrACloseDuringATransferStopsItFirst) {
+    sh(local, "head -c 400000000 /dev/zero > big.bin");
+    refreshBoth();
+    selectNames(session->localPane(), {"big.bin"});
+    session->_localUpload();
+    const VeskSessionOperation* op = session->operationQueueWidget()->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return op->transfered() > 0 || !op->isWorking(); }, 30000));
+    ASSERT_TRUE(op->isWorking()) << "the transfer ended before the disconnect";
+    // Disconnected: the transfer stops, resumable, before the session's
+    // file system goes, and the window does not wait out the engine.
+    QElapsedTimer clock;
+    clock.start();
+    session->disconnectSession();
+    const qint64 disconnectMs = clock.elapsed();
+    EXPECT_EQ(op->state(), VeskSessionOperation::SESS_OP_STATE_SUSPENDED);
+    EXPECT_LT(disconnectMs, 5000);
+
+    // Closed with a transfer running: the tab goes without a crash and
+    // the engine ends.
+    VeskSessionWidget* second = openSession();
+    ASSERT_NE(second, nullptr);
+    selectNames(second->localPane(), {"big.bin"});
+    second->_localUpload();
+    const VeskSessionOperation* running = second->operationQueueWidget()->model()->operationAt(0);
+    ASSERT_NE(running, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running->transfered() > 0 || !running->isWorking(); }, 30000));
+    const int64_t pid = second->session()->enginePid();
+    clock.restart();
+    window->closeSession(second);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }, 10000));
 }
 
 }  // namespace session_transfers_test

@@ -73,9 +73,8 @@ TEST(NewTargetFileDialog, ANewNameMustBeGivenAndNotListedInThePane) {
         bool okEnabled;
     };
     const Case cases[] = {
-        {"notes.txt", true, false}, {"docs", true, false},     {"..", true, false},
-        {"Notes.txt", false, true}, {"notes.txt ", false, true}, {"", false, false},
-        {"   ", false, true},       {".", false, true},
+        {"notes.txt", true, false},  {"docs", true, false}, {"..", true, false},  {"Notes.txt", false, true},
+        {"notes.txt ", false, true}, {"", false, false},    {"   ", false, true}, {".", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -29,9 +29,9 @@ std::unique_ptr<VeskRemoteFilePropertiesDialog> make(const QString& permissions,
                                                      const QString& name = QStringLiteral("notes.txt"),
                                                      const QString& group = QStringLiteral("staff")) {
     const QIcon icon = QApplication::style()->standardIcon(folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
-    auto dialog = std::make_unique<VeskRemoteFilePropertiesDialog>(
-        name, folder, 1234567, QStringLiteral("alice"), group, permissions, QStringLiteral("shown"),
-        QStringLiteral("/srv/data"), icon, nullptr);
+    auto dialog = std::make_unique<VeskRemoteFilePropertiesDialog>(name, folder, 1234567, QStringLiteral("alice"),
+                                                                   group, permissions, QStringLiteral("shown"),
+                                                                   QStringLiteral("/srv/data"), icon, nullptr);
     dialogtest::showAndWait(dialog.get());
     return dialog;
 }
@@ -63,8 +63,12 @@ TEST(RemoteFilePropertiesDialog, ReadsTheBoxesAndTheOctalTextFromThePermissionTe
         const char* octal;
     };
     const Case cases[] = {
-        {"rwsr-S--T", 07740, "7740"}, {"rwxr-xr-x", 0755, "0755"}, {"r-Sr-sr-t", 07455, "7455"},
-        {"---------", 0, "0000"},     {"rwxrwxrwx+", 0777, "0777"}, {"RWXrwx---", 070, "0070"},
+        {"rwsr-S--T", 07740, "7740"},
+        {"rwxr-xr-x", 0755, "0755"},
+        {"r-Sr-sr-t", 07455, "7455"},
+        {"---------", 0, "0000"},
+        {"rwxrwxrwx+", 0777, "0777"},
+        {"RWXrwx---", 070, "0070"},
         // A text shorter than nine characters lacks the permissions it does
         // not name.
         {"rw", 0600, "0600"},

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriRunner.h"
+#include "engine/operations/driver/VuriRunner.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/mkd/session/VuriMakeDirectoryInitiatorSessionAdapter.h"
