@@ -130,10 +130,9 @@ Qt::ItemFlags VeskFileListModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     const QFileItem* row = item(index.row());
     if (row != nullptr && !row->isToParent()) {
-        // Rows are dragged to the other pane; a local name is renamed in
-        // place.
+        // Rows are dragged to the other pane; a name is renamed in place.
         flags |= Qt::ItemIsDragEnabled;
-        if (!_remote && index.column() == COL_NAME) {
+        if (index.column() == COL_NAME) {
             flags |= Qt::ItemIsEditable;
         }
     }
@@ -142,7 +141,7 @@ Qt::ItemFlags VeskFileListModel::flags(const QModelIndex& index) const {
 
 bool VeskFileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     QFileItem* row = index.isValid() ? item(index.row()) : nullptr;
-    if (role != Qt::EditRole || row == nullptr || _remote || index.column() != COL_NAME || row->isToParent()) {
+    if (role != Qt::EditRole || row == nullptr || index.column() != COL_NAME || row->isToParent()) {
         return false;
     }
     // The typed name waits as the item's pending name; the session window

@@ -3,13 +3,16 @@
 // on a column header, every column wide enough for its header, and a
 // double-click or Enter on a row told as itemActivated.
 #include <QList>
+#include <QMenu>
 #include <QMimeData>
 #include <QModelIndex>
 #include <QPointer>
+#include <functional>
 
 #include "client/main-window/QFileItem.h"
 #include "client/shell/widgets/VeskTableView.h"
 
+class QAction;
 class VeskFileListModel;
 class VeskFileListView;
 
@@ -42,6 +45,15 @@ public:
     // indicator, and the name column wide enough for about 24 characters.
     void fitColumnsToHeaders();
 
+    // Context menu: the owner fills the menu for the item it opens on (an
+    // invalid index for the empty area, which ".." counts as); the choice
+    // comes back as popupMenuActionRequested with that index. One menu at
+    // a time; popupMenu() is the one open, or null.
+    using PopupMenuBuilder = std::function<void(QMenu* menu, const QModelIndex& index)>;
+    void setPopupMenuBuilder(PopupMenuBuilder builder) { _popupMenuBuilder = std::move(builder); }
+    QMenu* openPopupMenu(const QModelIndex& index, const QPoint& globalPos);
+    QMenu* popupMenu() const { return _popupMenu; }
+
     // Drag and drop
     // The items of the selected rows in row order, the parent entry left
     // out.
@@ -60,6 +72,8 @@ public:
 signals:
     void itemActivated(QFileItem* item);
     void allSelectionRequested();
+    // Context menu
+    void popupMenuActionRequested(QAction* action, const QModelIndex& index);
     // Drag and drop: the items dropped onto this view from the other pane
     // or from another program (valid during the call only).
     void fileDropped(const QList<QFileItem*>& items);
@@ -68,6 +82,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     // Drag and drop
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -79,4 +94,6 @@ private slots:
 
 private:
     VeskFileListModel* _model = nullptr;
+    PopupMenuBuilder _popupMenuBuilder;
+    QPointer<QMenu> _popupMenu;
 };

@@ -23,6 +23,8 @@ public:
     // Shows the model's folder and counts; with a message, the message.
     void updateStatus(const QString& message = QString());
     void setBusy(bool busy);
+    // Puts the pane's command toolbar above its path line.
+    void setToolBar(QWidget* toolBar);
 
 signals:
     void parentRequested();

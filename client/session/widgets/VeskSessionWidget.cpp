@@ -11,6 +11,7 @@
 #include "client/main-window/QFileItem.h"
 #include "client/main-window/VeskFileListModel.h"
 #include "client/main-window/widgets/VeskFileListView.h"
+#include "client/session-operations/VeskSessionSequentialOperation.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskFilePane.h"
 #include "client/session/widgets/VeskSessionConnectListener.h"
@@ -60,6 +61,12 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     connect(_remotePane, &VeskFilePane::refreshRequested, this, &VeskSessionWidget::refreshRemote);
     connect(_localPane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateLocal);
     connect(_remotePane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateRemote);
+
+    // Command menus and remote file commands
+    _sequentialOperationQueue = std::make_unique<VeskSessionSequentialOperationQueue>();
+    _setupCommandMenus();
+    connect(_remoteModel, &QAbstractItemModel::dataChanged, this, &VeskSessionWidget::_remoteModelOnDataChanged);
+    connect(_remotePane->view(), &VeskFileListView::deleteRequested, this, &VeskSessionWidget::_remoteDelete);
 }
 
 VeskSessionWidget::~VeskSessionWidget() {
@@ -69,6 +76,10 @@ VeskSessionWidget::~VeskSessionWidget() {
         questions->cancel();
     }
     _stopTransfers();
+    // The queue thread's command ends before the session it calls.
+    _sequentialOperationQueue->stop();
+    _sequentialOperationQueue->join();
+    _sequentialOperationQueue.reset();
     _session.reset();
 }
 
@@ -162,6 +173,9 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
         return;
     }
     const QHeaderView* header = _remotePane->view()->horizontalHeader();
+    if (_remoteHomePath.isEmpty()) {
+        _remoteHomePath = folder;
+    }
     _remoteModel->setWorkingDirectory(folder);
     _remoteModel->setItems(items, header->sortIndicatorSection(), header->sortIndicatorOrder());
     _remotePane->updateStatus();
@@ -172,6 +186,7 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
 void VeskSessionWidget::disconnectSession() {
     _stopTransfers();
     _session->close();
+    _remoteUpdateCommandMenuState();
     _remotePane->updateStatus(tr("Disconnected"));
     _information->setText(tr("Disconnected from %1").arg(_session->site()->host()));
 }
