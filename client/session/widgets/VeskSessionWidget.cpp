@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
@@ -57,6 +58,17 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     connect(_remotePane, &VeskFilePane::refreshRequested, this, &VeskSessionWidget::refreshRemote);
     connect(_localPane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateLocal);
     connect(_remotePane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateRemote);
+    // Online bookmarks: the commander's answer is carried out inside its
+    // request's emit.
+    _localHomePath = QDir::homePath();
+    connect(this, &VeskSessionWidget::onlineBookmarkResponded, this, &VeskSessionWidget::_onOnlineBookmarkResponded,
+            Qt::DirectConnection);
+    connect(_localPane->closeFavoriteSelectorButton(), &QToolButton::clicked, this,
+            &VeskSessionWidget::_hideLocalBookmark);
+    connect(_remotePane->closeFavoriteSelectorButton(), &QToolButton::clicked, this,
+            &VeskSessionWidget::_hideRemoteBookmark);
+    _localPane->setToolTip(VeskUtility::formatDoubleClickToShowFavoraites());
+    _remotePane->setToolTip(VeskUtility::formatDoubleClickToShowFavoraites());
 }
 
 VeskSessionWidget::~VeskSessionWidget() {
@@ -104,6 +116,8 @@ void VeskSessionWidget::navigateLocal(const QString& path) {
     }
     _localModel->setWorkingDirectory(canonical);
     refreshLocal();
+    _hideLocalBookmark();
+    requestOnlineBookmark(QStringLiteral("sess::local::detect_favorite"));
 }
 
 void VeskSessionWidget::refreshRemote() {
@@ -158,10 +172,21 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
         return;
     }
     const QHeaderView* header = _remotePane->view()->horizontalHeader();
+    // The first folder after login is the remote home, when the site names
+    // no initial folder.
+    const bool changed = folder != _remoteModel->getWorkingDirectory();
+    if (_remoteHomePath.isEmpty() && _remoteModel->getWorkingDirectory().isEmpty() &&
+        _session->site()->remoteInitialDirectory().isEmpty()) {
+        _remoteHomePath = folder;
+    }
     _remoteModel->setWorkingDirectory(folder);
     _remoteModel->setItems(items, header->sortIndicatorSection(), header->sortIndicatorOrder());
     _remotePane->updateStatus();
     _updateInformationLine();
+    if (changed) {
+        _hideRemoteBookmark();
+        requestOnlineBookmark(QStringLiteral("sess::remote::detect_favorite"));
+    }
     emit remoteListed(this, true);
 }
 

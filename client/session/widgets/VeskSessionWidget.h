@@ -8,6 +8,9 @@
 #include <QWidget>
 #include <memory>
 
+#include "client/main-window/VeskOnlineBookmark.h"
+
+class QAction;
 class QLabel;
 class QSplitter;
 class VeskEPServerConfiguration;
@@ -49,7 +52,25 @@ public:
     QString informationText() const;
     void showInformation();
 
+    // Online bookmarks
+    // Asks the commander window for a pane's folder bookmark on behalf of
+    // one of the ten bookmark action names ("sess::local::to_favorite",
+    // "sess::remote::new_favorite", ...); the answer is carried out before
+    // this returns. The menus' bookmark actions end here.
+    void requestOnlineBookmark(const QString& action);
+    // "local" or "remote" for the ten bookmark action names, else empty.
+    static QString onlineBookmarkPlace(const QString& action);
+    QString confId() const;
+    QString localHome() const { return _localHomePath; }
+    QString remoteHome() const { return _remoteHomePath; }
+    // Asks for both panes' bookmarks once the commander window answers.
+    void setupOnConnectedToCommander();
+
 signals:
+    void onlineBookmarkRequested(VeskSessionWidget* sessWidget, const QString& action);
+    void onlineBookmarkResponded(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* onlineBookmark,
+                                 const QString& action);
+    void savingOnlineBookmarkRequested(const VeskOnlineBookmarkKey& key);
     void connectFinished(VeskSessionWidget* widget, bool connected, const QString& message);
     void remoteListed(VeskSessionWidget* widget, bool ok);
     void closeRequested(VeskSessionWidget* widget, bool force);
@@ -61,6 +82,31 @@ private:
     void _onLocalActivated(QFileItem* item);
     void _onRemoteActivated(QFileItem* item);
     void _updateInformationLine();
+
+    // Online bookmarks
+    void _onOnlineBookmarkResponded(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark,
+                                    const QString& action);
+    void _showLocalOnlineBookmark(const VeskOnlineBookmark* bookmark);
+    void _showRemoteOnlineBookmark(const VeskOnlineBookmark* bookmark);
+    void _showOnlineBookmark(bool isLocal, const VeskOnlineBookmark* bookmark);
+    void _hideLocalBookmark();
+    void _hideRemoteBookmark();
+    void _hideBookmark(bool isLocal);
+    void _addLocalToOnlineBookmark(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark);
+    void _addRemoteToOnlineBookmark(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark);
+    void _editLocalOnlineBookmark(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark);
+    void _editRemoteOnlineBookmark(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark);
+    void _detectLocalOnlineBookmark(VeskOnlineBookmark* bookmark);
+    void _detectRemoteOnlineBookmark(VeskOnlineBookmark* bookmark);
+    void _enableLocalOnlineBookmark(const VeskOnlineBookmark* bookmark);
+    void _enableRemoteOnlineBookmark(const VeskOnlineBookmark* bookmark);
+    void _enableOnlineBookmark(bool isLocal, const VeskOnlineBookmark* bookmark);
+    void _historyOnUsed(const QString& path, bool isLocal, const QString& home, VeskOnlineBookmark* bookmark);
+    void _localFavoritesComboBoxOnCurrentIndexChanged(int index);
+    void _remoteFavoritesComboBoxOnCurrentIndexChanged(int index);
+    QAction* _bookmarkAction(const QString& name) const;
+    QString _localHomePath;
+    QString _remoteHomePath;
 
     std::unique_ptr<zyrtpc::ZyrConnectListener> _listener;
     std::unique_ptr<VeskSession> _session;
