@@ -109,8 +109,7 @@ void VeskOnlineBookmark::_save(const VeskOnlineBookmarkKey& key, const VeskOnlin
     qDebug() << "kob::cache::ol_bmrk::save seved" << own.value() << ".";
 }
 
-void VeskOnlineBookmark::query(QList<QString>& out, const QString& excluded, int maxFavorites,
-                               int maxHistories) const {
+void VeskOnlineBookmark::query(QList<QString>& out, const QString& excluded, int maxFavorites, int maxHistories) const {
     query(out, QList<QString>{excluded}, maxFavorites, maxHistories);
 }
 

@@ -63,9 +63,9 @@ void VeskCommanderWindow::_loadOnlineBookmark(const VeskOnlineBookmarkKey& key, 
     if (_onlineBookmarks.contains(key)) {
         return;
     }
-    VeskOnlineBookmark* bookmark =
-        stored ? VeskOnlineBookmark::createInstance(key, *stored, kOnlineBookmarkNumber, this)
-               : VeskOnlineBookmark::asEmpty(key, kOnlineBookmarkNumber, this);
+    VeskOnlineBookmark* bookmark = stored
+                                       ? VeskOnlineBookmark::createInstance(key, *stored, kOnlineBookmarkNumber, this)
+                                       : VeskOnlineBookmark::asEmpty(key, kOnlineBookmarkNumber, this);
     if (!bookmark->retain()) {
         delete bookmark;
         return;

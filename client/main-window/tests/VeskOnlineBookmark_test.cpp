@@ -110,9 +110,11 @@ TEST(VeskOnlineBookmarkTest, SaveWritesTheSideOfTheSiteOrThePreferences) {
         const QJsonObject site = storedSite();
         EXPECT_EQ(site.value(QLatin1String("id")).toString(), kSite);
         EXPECT_EQ(favoritePaths(site.value(QLatin1String("localBookmark"))),
-                  c.localFavorite ? QStringList{c.localFavorite} : QStringList()) << c.place;
+                  c.localFavorite ? QStringList{c.localFavorite} : QStringList())
+            << c.place;
         EXPECT_EQ(favoritePaths(site.value(QLatin1String("remoteBookmark"))),
-                  c.remoteFavorite ? QStringList{c.remoteFavorite} : QStringList()) << c.place;
+                  c.remoteFavorite ? QStringList{c.remoteFavorite} : QStringList())
+            << c.place;
     }
 
     // A site no longer stored: no file changes.

@@ -52,8 +52,8 @@ int VeskBookmarkDialog::s_exec(const VeskOnlineBookmarkKey& key, VeskOnlineBookm
 
 VeskBookmarkDialog::VeskBookmarkDialog(const VeskOnlineBookmarkKey&, VeskOnlineBookmark* bookmark,
                                        const VeskPreferences* preferences, QWidget* parent, Qt::WindowFlags flags)
-    : VeskDialog(parent, flags | Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
-                             Qt::WindowCloseButtonHint),
+    : VeskDialog(parent,
+                 flags | Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
       _bookmark(bookmark) {
     setObjectName(QStringLiteral("bookmarkDialog"));
     setWindowIcon(QIcon(QStringLiteral(":icons/EditFavorites.svg")));

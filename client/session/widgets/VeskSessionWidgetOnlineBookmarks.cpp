@@ -39,14 +39,14 @@ std::unique_ptr<VeskPreferences> loadPreferences() {
 }  // namespace
 
 QString VeskSessionWidget::onlineBookmarkPlace(const QString& action) {
-    for (const QString* name : {&kLocalToAny, &kLocalToFavorite, &kLocalNewFavorite, &kLocalEditFavorite,
-                                &kLocalDetectFavorite}) {
+    for (const QString* name :
+         {&kLocalToAny, &kLocalToFavorite, &kLocalNewFavorite, &kLocalEditFavorite, &kLocalDetectFavorite}) {
         if (action == *name) {
             return QStringLiteral("local");
         }
     }
-    for (const QString* name : {&kRemoteToAny, &kRemoteToFavorite, &kRemoteNewFavorite, &kRemoteEditFavorite,
-                                &kRemoteDetectFavorite}) {
+    for (const QString* name :
+         {&kRemoteToAny, &kRemoteToFavorite, &kRemoteNewFavorite, &kRemoteEditFavorite, &kRemoteDetectFavorite}) {
         if (action == *name) {
             return QStringLiteral("remote");
         }
@@ -237,8 +237,8 @@ void VeskSessionWidget::_enableRemoteOnlineBookmark(const VeskOnlineBookmark* bo
 }
 
 void VeskSessionWidget::_enableOnlineBookmark(bool isLocal, const VeskOnlineBookmark* bookmark) {
-    for (const QString* name : {isLocal ? &kLocalNewFavorite : &kRemoteNewFavorite,
-                                isLocal ? &kLocalEditFavorite : &kRemoteEditFavorite}) {
+    for (const QString* name :
+         {isLocal ? &kLocalNewFavorite : &kRemoteNewFavorite, isLocal ? &kLocalEditFavorite : &kRemoteEditFavorite}) {
         if (QAction* a = _bookmarkAction(*name)) {
             a->setEnabled(bookmark != nullptr);
         }

@@ -71,11 +71,11 @@ TEST(VeskBookmarkTest, UseIndexFavoursRecentAndFrequentUse) {
         quint32 count;
         quint32 index;
     } cases[] = {
-        {0, 3, 67},                  // just used
-        {20 * kHourMs, 3, 13},       // within the day: 64 - 2 * 27
-        {2 * kDayMs, 3, 3},          // within the month: no age part
-        {40 * kDayMs, 3, 1},         // 3 - 10 below zero gives 1
-        {2 * kDayMs, 0, 0},          // a sum of exactly 0 stays 0
+        {0, 3, 67},             // just used
+        {20 * kHourMs, 3, 13},  // within the day: 64 - 2 * 27
+        {2 * kDayMs, 3, 3},     // within the month: no age part
+        {40 * kDayMs, 3, 1},    // 3 - 10 below zero gives 1
+        {2 * kDayMs, 0, 0},     // a sum of exactly 0 stays 0
         {40 * kDayMs, 4294967295u, 4294967285u},
     };
     for (const Case& c : cases) {

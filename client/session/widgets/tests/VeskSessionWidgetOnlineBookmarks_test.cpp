@@ -37,7 +37,8 @@ protected:
         QString password;
         widget = std::make_unique<VeskSessionWidget>(std::move(site), password, nullptr, false);
         // The menus' bookmark actions, as the command menus make them.
-        for (const char* name : {"sess::local::to_favorite", "sess::local::new_favorite", "sess::local::edit_favorite"}) {
+        for (const char* name :
+             {"sess::local::to_favorite", "sess::local::new_favorite", "sess::local::edit_favorite"}) {
             auto* a = new QAction(QString::fromLatin1(name), widget.get());
             a->setData(QString::fromLatin1(name));
             actions[name] = a;
@@ -142,8 +143,7 @@ TEST_F(SessionBookmarks, EditingSavesOnlyWhenAccepted) {
     QSignalSpy saves(widget.get(), &VeskSessionWidget::savingOnlineBookmarkRequested);
     for (bool accept : {false, true}) {
         QTimer::singleShot(0, [accept] {
-            QTest::qWaitFor([] { return qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget()); },
-                            5000);
+            QTest::qWaitFor([] { return qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget()); }, 5000);
             auto* d = qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget());
             ASSERT_TRUE(d);
             qobject_cast<QToolButton*>(d->favoritesView()->indexWidget(d->favoritesView()->model()->index(0, 3)))
