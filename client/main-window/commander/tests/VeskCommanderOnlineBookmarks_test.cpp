@@ -59,10 +59,9 @@ protected:
     }
 
     QStringList stored(const char* tag) {
-        const auto run = zyrtest::runCommand({"python3", "-c", kReadBack,
-                                              VeskPersistentUtility::preferencesPath().toStdString(),
-                                              VeskPersistentUtility::serverConfigurationsPath().toStdString(),
-                                              kSiteId.toStdString()});
+        const auto run = zyrtest::runCommand(
+            {"python3", "-c", kReadBack, VeskPersistentUtility::preferencesPath().toStdString(),
+             VeskPersistentUtility::serverConfigurationsPath().toStdString(), kSiteId.toStdString()});
         EXPECT_EQ(run.status, 0) << run.err;
         QStringList out;
         for (const QString& line : QString::fromStdString(run.out).split('\n', Qt::SkipEmptyParts)) {
@@ -81,8 +80,7 @@ protected:
                              const std::function<void(VeskBookmarkDialog*)>& edit, bool accept) {
         bool shown = false;
         QTimer::singleShot(0, [&] {
-            QTest::qWaitFor([] { return qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget()); },
-                            5000);
+            QTest::qWaitFor([] { return qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget()); }, 5000);
             auto* d = qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget());
             if (!d) return;
             shown = true;
