@@ -97,6 +97,8 @@ QVariant VeskFileListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
             return _text(item, index.column());
+        case Qt::EditRole:
+            return index.column() == COL_NAME ? QVariant(item->filename()) : QVariant();
         case Qt::TextAlignmentRole:
             if (index.column() == COL_SIZE) {
                 return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
@@ -125,7 +127,26 @@ Qt::ItemFlags VeskFileListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) {
         return Qt::NoItemFlags;
     }
-    return QAbstractTableModel::flags(index);
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.column() == COL_NAME && index.row() < _items.size() && !_items[index.row()]->isToParent()) {
+        return flags | Qt::ItemIsEditable;
+    }
+    return flags;
+}
+
+bool VeskFileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    // An edited name is kept as the item's pending new name; the displayed
+    // name changes only once the rename has been carried out.
+    if (role != Qt::EditRole || !index.isValid() || index.column() != COL_NAME || index.row() >= _items.size()) {
+        return false;
+    }
+    QFileItem* item = _items[index.row()];
+    if (item->isToParent()) {
+        return false;
+    }
+    item->setFilenameToRename(value.toString());
+    emit dataChanged(index, index, {Qt::EditRole});
+    return true;
 }
 
 namespace {

@@ -1,7 +1,11 @@
 #include "client/main-window/widgets/VeskFileListView.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPersistentModelIndex>
 #include <QStyle>
 
 #include "client/main-window/QFileItem.h"
@@ -57,6 +61,10 @@ void VeskFileListView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::SelectAll)) {
         emit allSelectionRequested();
     }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+        emit deleteRequested();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
         _onActivated(currentIndex());
         return;
@@ -70,4 +78,68 @@ void VeskFileListView::_onActivated(const QModelIndex& index) {
             emit itemActivated(item);
         }
     }
+}
+
+void VeskFileListView::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex index = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
+    openPopupMenu(index, event->globalPos());
+    event->accept();
+}
+
+QMenu* VeskFileListView::openPopupMenu(const QModelIndex& index, const QPoint& globalPos) {
+    if (_popupMenu || !_popupMenuBuilder || _model == nullptr) {
+        return nullptr;
+    }
+    QModelIndex at = index;
+    const QFileItem* item = at.isValid() ? _model->item(at.row()) : nullptr;
+    if (item == nullptr || item->isToParent()) {
+        at = QModelIndex();
+    } else {
+        at = at.siblingAtColumn(0);
+        if (!selectionModel()->isRowSelected(at.row(), at.parent())) {
+            selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    _popupMenuBuilder(menu, at);
+    if (menu->isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    // The index is kept persistent: the model may be refilled while the
+    // menu is open.
+    const QPersistentModelIndex kept(at);
+    connect(menu, &QMenu::triggered, this,
+            [this, kept](QAction* action) { emit popupMenuActionRequested(action, QModelIndex(kept)); });
+    _popupMenu = menu;
+    menu->popup(globalPos);
+    return menu;
+}
+
+QList<QFileItem*> VeskFileListView::querySelectedPaths() const {
+    QList<QFileItem*> items;
+    if (_model == nullptr || selectionModel() == nullptr) {
+        return items;
+    }
+    for (const QModelIndex& row : selectionModel()->selectedRows(0)) {
+        QFileItem* item = _model->item(row.row());
+        if (item != nullptr && !item->isToParent()) {
+            items.append(item);
+        }
+    }
+    return items;
+}
+
+bool VeskFileListView::hasSingleSelection() const {
+    return querySelectedPaths().size() == 1;
+}
+
+void VeskFileListView::startEdit(const QModelIndex& index) {
+    if (!index.isValid()) {
+        return;
+    }
+    const QModelIndex name = index.siblingAtColumn(0);
+    setCurrentIndex(name);
+    edit(name);
 }

@@ -78,3 +78,7 @@ void VeskFilePane::setBusy(bool busy) {
         _status->setText(tr("Listing..."));
     }
 }
+
+void VeskFilePane::setToolBar(QWidget* toolBar) {
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, toolBar);
+}

@@ -28,6 +28,8 @@ public:
     // until the favorites are shown in place of the path.
     QComboBox* favoritesComboBox() const { return _favorites; }
     QToolButton* closeFavoriteSelectorButton() const { return _closeFavorites; }
+    // Puts the pane's command toolbar above its path line.
+    void setToolBar(QWidget* toolBar);
 
 signals:
     void parentRequested();

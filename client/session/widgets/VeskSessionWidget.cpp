@@ -1,5 +1,6 @@
 #include "client/session/widgets/VeskSessionWidget.h"
 
+#include <QAction>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "client/main-window/QFileItem.h"
 #include "client/main-window/VeskFileListModel.h"
 #include "client/main-window/widgets/VeskFileListView.h"
+#include "client/session-operations/VeskSessionSequentialOperation.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskFilePane.h"
 #include "client/session/widgets/VeskSessionConnectListener.h"
@@ -63,12 +65,21 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     _localHomePath = QDir::homePath();
     connect(this, &VeskSessionWidget::onlineBookmarkResponded, this, &VeskSessionWidget::_onOnlineBookmarkResponded,
             Qt::DirectConnection);
-    connect(_localPane->closeFavoriteSelectorButton(), &QToolButton::clicked, this,
-            &VeskSessionWidget::_hideLocalBookmark);
-    connect(_remotePane->closeFavoriteSelectorButton(), &QToolButton::clicked, this,
-            &VeskSessionWidget::_hideRemoteBookmark);
+    for (bool isLocal : {true, false}) {
+        QToolButton* close = (isLocal ? _localPane : _remotePane)->closeFavoriteSelectorButton();
+        auto* action = new QAction(close->icon(), close->toolTip(), close);
+        action->setData(isLocal ? S_ACTION_L_CLOSE_FAVORITE_SELECTOR_ : S_ACTION_R_CLOSE_FAVORITE_SELECTOR_);
+        close->setDefaultAction(action);
+        connect(action, &QAction::triggered, this, [this, isLocal] { _hideBookmark(isLocal); });
+    }
     _localPane->setToolTip(VeskUtility::formatDoubleClickToShowFavoraites());
     _remotePane->setToolTip(VeskUtility::formatDoubleClickToShowFavoraites());
+
+    // Command menus and remote file commands
+    _sequentialOperationQueue = std::make_unique<VeskSessionSequentialOperationQueue>();
+    _setupCommandMenus();
+    connect(_remoteModel, &QAbstractItemModel::dataChanged, this, &VeskSessionWidget::_remoteModelOnDataChanged);
+    connect(_remotePane->view(), &VeskFileListView::deleteRequested, this, &VeskSessionWidget::_remoteDelete);
 }
 
 VeskSessionWidget::~VeskSessionWidget() {
@@ -77,6 +88,10 @@ VeskSessionWidget::~VeskSessionWidget() {
     if (auto* questions = dynamic_cast<VeskSessionConnectListener*>(_listener.get())) {
         questions->cancel();
     }
+    // The queue thread's command ends before the session it calls.
+    _sequentialOperationQueue->stop();
+    _sequentialOperationQueue->join();
+    _sequentialOperationQueue.reset();
     _session.reset();
 }
 
@@ -172,11 +187,8 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
         return;
     }
     const QHeaderView* header = _remotePane->view()->horizontalHeader();
-    // The first folder after login is the remote home, when the site names
-    // no initial folder.
     const bool changed = folder != _remoteModel->getWorkingDirectory();
-    if (_remoteHomePath.isEmpty() && _remoteModel->getWorkingDirectory().isEmpty() &&
-        _session->site()->remoteInitialDirectory().isEmpty()) {
+    if (_remoteHomePath.isEmpty()) {
         _remoteHomePath = folder;
     }
     _remoteModel->setWorkingDirectory(folder);
@@ -192,6 +204,7 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
 
 void VeskSessionWidget::disconnectSession() {
     _session->close();
+    _remoteUpdateCommandMenuState();
     _remotePane->updateStatus(tr("Disconnected"));
     _information->setText(tr("Disconnected from %1").arg(_session->site()->host()));
 }

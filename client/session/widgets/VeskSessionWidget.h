@@ -4,15 +4,25 @@
 // when set up, lists both panes when the session is open, moves into a
 // folder on a double-click, to the parent folder with the parent button
 // and lists again with refresh; closing it ends the session.
+#include <QHash>
+#include <QModelIndex>
+#include <QProxyStyle>
 #include <QString>
 #include <QWidget>
+#include <list>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "client/main-window/VeskOnlineBookmark.h"
 
 class QAction;
 class QLabel;
+class QMenu;
 class QSplitter;
+class QToolBar;
+class VeskSessionSequentialOperation;
+class VeskSessionSequentialOperationQueue;
 class VeskEPServerConfiguration;
 class VeskFileListModel;
 class VeskFilePane;
@@ -23,6 +33,21 @@ class QFileItem;
 namespace zyrtpc {
 class ZyrConnectListener;
 }
+namespace fs {
+class KobZyrFileSystem;
+class KobZyrRemoteFile;
+class KobZyrModificationOptions;
+}  // namespace fs
+
+// Command menus: the style of both file views, which draws no focus frame
+// around the current item.
+class _NoDottedLineProxyStyle : public QProxyStyle {
+public:
+    _NoDottedLineProxyStyle() = default;
+    ~_NoDottedLineProxyStyle() override = default;
+    void drawPrimitive(QStyle::PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override;
+};
 
 class VeskSessionWidget : public QWidget {
     Q_OBJECT
@@ -66,11 +91,33 @@ public:
     // Asks for both panes' bookmarks once the commander window answers.
     void setupOnConnectedToCommander();
 
+    // Command menus and context menus
+    static const QString S_ACTION_L_UPLOAD_, S_ACTION_L_TO_PARENT_, S_ACTION_L_HOME_, S_ACTION_L_TO_DESKTOP_,
+        S_ACTION_L_TO_ANY_, S_ACTION_L_TO_FAVORITE_, S_ACTION_L_REFRESH_, S_ACTION_L_PROPS_, S_ACTION_L_NEW_,
+        S_ACTION_L_NEW_FAVORITE_, S_ACTION_L_EDIT_FAVORITE_, S_ACTION_L_CLOSE_FAVORITE_SELECTOR_, S_ACTION_L_DEL_,
+        S_ACTION_L_RENAME_;
+    static const QString S_ACTION_R_DOWNLOAD_, S_ACTION_R_TO_PARENT_, S_ACTION_R_HOME_, S_ACTION_R_TO_ANY_,
+        S_ACTION_R_TO_FAVORITE_, S_ACTION_R_REFRESH_, S_ACTION_R_RESOLVE_SYMLINKS_, S_ACTION_R_PROPS_, S_ACTION_R_NEW_,
+        S_ACTION_R_NEW_FAVORITE_, S_ACTION_R_EDIT_FAVORITE_, S_ACTION_R_CLOSE_FAVORITE_SELECTOR_, S_ACTION_R_DUP_,
+        S_ACTION_R_MOVE_, S_ACTION_R_DEL_, S_ACTION_R_RENAME_, S_ACTION_R_CREATE_LINK_, S_ACTION_R_RESOLVE_SYMLINK_,
+        S_ACTION_R_RE_CONNECT_;
+    QToolBar* localToolBar() const { return _localToolBar; }
+    QToolBar* remoteToolBar() const { return _remoteToolBar; }
+    // The toolbar action of an id, or null.
+    QAction* action(const QString& id) const { return _actions.value(id); }
+
+    // Remote file commands
+    // Runs on the session's queue thread; one command at a time.
+    void pushTouchOperation();
+
 signals:
     void onlineBookmarkRequested(VeskSessionWidget* sessWidget, const QString& action);
     void onlineBookmarkResponded(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* onlineBookmark,
                                  const QString& action);
     void savingOnlineBookmarkRequested(const VeskOnlineBookmarkKey& key);
+    // A remote failure ended the connection.
+    void disconnected(VeskSessionWidget* sessWidget);
+
     void connectFinished(VeskSessionWidget* widget, bool connected, const QString& message);
     void remoteListed(VeskSessionWidget* widget, bool ok);
     void closeRequested(VeskSessionWidget* widget, bool force);
@@ -104,9 +151,49 @@ private:
     void _historyOnUsed(const QString& path, bool isLocal, const QString& home, VeskOnlineBookmark* bookmark);
     void _localFavoritesComboBoxOnCurrentIndexChanged(int index);
     void _remoteFavoritesComboBoxOnCurrentIndexChanged(int index);
-    QAction* _bookmarkAction(const QString& name) const;
     QString _localHomePath;
-    QString _remoteHomePath;
+
+    // Command menus and context menus
+    void _setupCommandMenus();
+    void _localSetupCommandMenu();
+    void _remoteSetupCommandMenu(bool firstBuild);
+    QAction* _addToolBarAction(QToolBar* bar, const QString& icon, const QString& id, const QString& text,
+                               const QString& toolTip, bool textBesideIcon, bool enabled);
+    void _localBuildPopupMenu(QMenu* menu, const QModelIndex& index);
+    void _remoteBuildPopupMenu(QMenu* menu, const QModelIndex& index);
+    void _menuActionOnTriggered(QAction* action);
+    void _localViewOnPopupMenuActionRequested(QAction* action, const QModelIndex& index);
+    void _remoteViewOnPopupMenuActionRequested(QAction* action, const QModelIndex& index);
+    void _localUpdateCommandMenuState(const QModelIndex& index = QModelIndex());
+    void _remoteUpdateCommandMenuState(const QModelIndex& index = QModelIndex());
+    // Runs a handler, telling its failure as the dispatch named by tag.
+    void _runHandlingFailure(const char* tag, const QString& title, const std::function<void()>& handler);
+    bool _remoteHasUnresolvedLinks() const;
+    bool _isConnected() const;
+
+    // Remote file commands
+    void _remoteModelOnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+    void _remoteRename(const QModelIndex& index);
+    void _remoteMove(const QModelIndex& index);
+    void _remoteDuplicate(const QModelIndex& index);
+    void _remoteDelete();
+    void _remoteCreateLink(const QModelIndex& index);
+    void _remoteNew();
+    void _remoteProps(const QModelIndex& index);
+    void _remoteResolveSymlinks(const QModelIndex& index);
+    void _onChangeFilePropertiesRequested(const QString& filename, const fs::KobZyrRemoteFile* remoteFile,
+                                          const fs::KobZyrModificationOptions& remoteModOpts, const QModelIndex& index);
+    // Registers a command with the queue: onPerformed runs on the GUI
+    // thread once the queue thread has carried it out. A refused command is
+    // explained and deleted; false then.
+    bool _registerRemoteCommand(VeskSessionSequentialOperation* operation, std::function<void()> onPerformed);
+    bool _showDialogSeqOperationRejected(VeskSessionSequentialOperation* op);
+    void _onFileSystemExceptionThrown(const QString& title, const QString& text, bool disconnected);
+    // The single entry of a command on one item: the index's item when it
+    // is the one selected, else null.
+    QFileItem* _remoteSingleItem(const QModelIndex& index) const;
+    // Shows a folder read after a command in the remote pane.
+    void _remoteShowListing(const QString& folder, QList<QFileItem*>& items);
 
     std::unique_ptr<zyrtpc::ZyrConnectListener> _listener;
     std::unique_ptr<VeskSession> _session;
@@ -117,4 +204,14 @@ private:
     QSplitter* _splitter;
     QLabel* _information;
     VeskSessionThemeFilter* _themeFilter;
+
+    // Command menus and context menus
+    QToolBar* _localToolBar = nullptr;
+    QToolBar* _remoteToolBar = nullptr;
+    QHash<QString, QAction*> _actions;
+    QString _desktopPath;
+    QString _remoteHomePath;
+
+    // Remote file commands
+    std::unique_ptr<VeskSessionSequentialOperationQueue> _sequentialOperationQueue;
 };

@@ -21,14 +21,7 @@
 
 namespace {
 
-const QString kLocalToAny = QStringLiteral("sess::local::to_any");
-const QString kRemoteToAny = QStringLiteral("sess::remote::to_any");
-const QString kLocalToFavorite = QStringLiteral("sess::local::to_favorite");
-const QString kRemoteToFavorite = QStringLiteral("sess::remote::to_favorite");
-const QString kLocalNewFavorite = QStringLiteral("sess::local::new_favorite");
-const QString kRemoteNewFavorite = QStringLiteral("sess::remote::new_favorite");
-const QString kLocalEditFavorite = QStringLiteral("sess::local::edit_favorite");
-const QString kRemoteEditFavorite = QStringLiteral("sess::remote::edit_favorite");
+// The panes' requests for their bookmark after a change of folder.
 const QString kLocalDetectFavorite = QStringLiteral("sess::local::detect_favorite");
 const QString kRemoteDetectFavorite = QStringLiteral("sess::remote::detect_favorite");
 
@@ -39,14 +32,14 @@ std::unique_ptr<VeskPreferences> loadPreferences() {
 }  // namespace
 
 QString VeskSessionWidget::onlineBookmarkPlace(const QString& action) {
-    for (const QString* name :
-         {&kLocalToAny, &kLocalToFavorite, &kLocalNewFavorite, &kLocalEditFavorite, &kLocalDetectFavorite}) {
+    for (const QString* name : {&S_ACTION_L_TO_ANY_, &S_ACTION_L_TO_FAVORITE_, &S_ACTION_L_NEW_FAVORITE_,
+                                &S_ACTION_L_EDIT_FAVORITE_, &kLocalDetectFavorite}) {
         if (action == *name) {
             return QStringLiteral("local");
         }
     }
-    for (const QString* name :
-         {&kRemoteToAny, &kRemoteToFavorite, &kRemoteNewFavorite, &kRemoteEditFavorite, &kRemoteDetectFavorite}) {
+    for (const QString* name : {&S_ACTION_R_TO_ANY_, &S_ACTION_R_TO_FAVORITE_, &S_ACTION_R_NEW_FAVORITE_,
+                                &S_ACTION_R_EDIT_FAVORITE_, &kRemoteDetectFavorite}) {
         if (action == *name) {
             return QStringLiteral("remote");
         }
@@ -67,38 +60,27 @@ void VeskSessionWidget::setupOnConnectedToCommander() {
     requestOnlineBookmark(kRemoteDetectFavorite);
 }
 
-QAction* VeskSessionWidget::_bookmarkAction(const QString& name) const {
-    // The menus' actions carry their action name as data.
-    const QList<QAction*> actions = findChildren<QAction*>();
-    for (QAction* a : actions) {
-        if (a->data().typeId() == QMetaType::QString && a->data().toString() == name) {
-            return a;
-        }
-    }
-    return nullptr;
-}
-
 void VeskSessionWidget::_onOnlineBookmarkResponded(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark,
                                                    const QString& action) {
-    if (action == kLocalToAny) {
+    if (action == S_ACTION_L_TO_ANY_) {
         _hideLocalBookmark();
         _localPane->pathEdit()->setFocus();
         _localPane->pathEdit()->selectAll();
-    } else if (action == kRemoteToAny) {
+    } else if (action == S_ACTION_R_TO_ANY_) {
         _hideRemoteBookmark();
         _remotePane->pathEdit()->setFocus();
         _remotePane->pathEdit()->selectAll();
-    } else if (action == kLocalToFavorite) {
+    } else if (action == S_ACTION_L_TO_FAVORITE_) {
         _showLocalOnlineBookmark(bookmark);
-    } else if (action == kRemoteToFavorite) {
+    } else if (action == S_ACTION_R_TO_FAVORITE_) {
         _showRemoteOnlineBookmark(bookmark);
-    } else if (action == kLocalNewFavorite) {
+    } else if (action == S_ACTION_L_NEW_FAVORITE_) {
         _addLocalToOnlineBookmark(key, bookmark);
-    } else if (action == kRemoteNewFavorite) {
+    } else if (action == S_ACTION_R_NEW_FAVORITE_) {
         _addRemoteToOnlineBookmark(key, bookmark);
-    } else if (action == kLocalEditFavorite) {
+    } else if (action == S_ACTION_L_EDIT_FAVORITE_) {
         _editLocalOnlineBookmark(key, bookmark);
-    } else if (action == kRemoteEditFavorite) {
+    } else if (action == S_ACTION_R_EDIT_FAVORITE_) {
         _editRemoteOnlineBookmark(key, bookmark);
     } else if (action == kLocalDetectFavorite) {
         _detectLocalOnlineBookmark(bookmark);
@@ -237,9 +219,9 @@ void VeskSessionWidget::_enableRemoteOnlineBookmark(const VeskOnlineBookmark* bo
 }
 
 void VeskSessionWidget::_enableOnlineBookmark(bool isLocal, const VeskOnlineBookmark* bookmark) {
-    for (const QString* name :
-         {isLocal ? &kLocalNewFavorite : &kRemoteNewFavorite, isLocal ? &kLocalEditFavorite : &kRemoteEditFavorite}) {
-        if (QAction* a = _bookmarkAction(*name)) {
+    for (const QString* name : {isLocal ? &S_ACTION_L_NEW_FAVORITE_ : &S_ACTION_R_NEW_FAVORITE_,
+                                isLocal ? &S_ACTION_L_EDIT_FAVORITE_ : &S_ACTION_R_EDIT_FAVORITE_}) {
+        if (QAction* a = _actions.value(*name)) {
             a->setEnabled(bookmark != nullptr);
         }
     }
@@ -254,7 +236,7 @@ void VeskSessionWidget::_enableOnlineBookmark(bool isLocal, const VeskOnlineBook
     QList<QString> folders;
     bookmark->query(folders, model->getWorkingDirectory(), preferences->fileViewerMaximumFolderFavorites(),
                     preferences->fileViewerMaximumFolderHistories());
-    if (QAction* a = _bookmarkAction(isLocal ? kLocalToFavorite : kRemoteToFavorite)) {
+    if (QAction* a = _actions.value(isLocal ? S_ACTION_L_TO_FAVORITE_ : S_ACTION_R_TO_FAVORITE_)) {
         a->setEnabled(!folders.isEmpty());
     }
 }

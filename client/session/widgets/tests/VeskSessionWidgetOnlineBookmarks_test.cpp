@@ -36,13 +36,6 @@ protected:
         site->setHost(QStringLiteral("127.0.0.1"));
         QString password;
         widget = std::make_unique<VeskSessionWidget>(std::move(site), password, nullptr, false);
-        // The menus' bookmark actions, as the command menus make them.
-        for (const char* name :
-             {"sess::local::to_favorite", "sess::local::new_favorite", "sess::local::edit_favorite"}) {
-            auto* a = new QAction(QString::fromLatin1(name), widget.get());
-            a->setData(QString::fromLatin1(name));
-            actions[name] = a;
-        }
         for (const char* sub : {"a", "b", "c"}) QDir().mkpath(dir.filePath(QString::fromLatin1(sub)));
         widget->navigateLocal(folder("a"));
         widget->show();
@@ -63,7 +56,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<VeskSessionWidget> widget;
     std::unique_ptr<VeskOnlineBookmark> bookmark;
-    std::map<std::string, QAction*> actions;
+    QAction* action(const char* name) { return widget->action(QString::fromLatin1(name)); }
 };
 
 TEST_F(SessionBookmarks, SelectorOffersTheFolderThenFavoritesAndHistoriesAndToggles) {
@@ -107,29 +100,29 @@ TEST_F(SessionBookmarks, AddingRequestsASaveEachTime) {
     EXPECT_EQ(saves.at(1).at(0).value<VeskOnlineBookmarkKey>().value(), kLocalKey.value());
     ASSERT_EQ(bookmark->numFavorites(), 1);
     EXPECT_EQ(bookmark->getFavorite(0)->path(), folder("a"));
-    EXPECT_TRUE(actions["sess::local::edit_favorite"]->isEnabled());
+    EXPECT_TRUE(action("sess::local::edit_favorite")->isEnabled());
     // The folder shown is a favorite, so nothing else is offered.
-    EXPECT_FALSE(actions["sess::local::to_favorite"]->isEnabled());
+    EXPECT_FALSE(action("sess::local::to_favorite")->isEnabled());
 }
 
 TEST_F(SessionBookmarks, DetectRecordsTheFolderAndEnablesTheActions) {
     // Without a bookmark: new and edit off, to_favorite as it was.
-    actions["sess::local::to_favorite"]->setEnabled(true);
+    action("sess::local::to_favorite")->setEnabled(true);
     answer("sess::local::detect_favorite", nullptr);
-    EXPECT_FALSE(actions["sess::local::new_favorite"]->isEnabled());
-    EXPECT_FALSE(actions["sess::local::edit_favorite"]->isEnabled());
-    EXPECT_TRUE(actions["sess::local::to_favorite"]->isEnabled());
+    EXPECT_FALSE(action("sess::local::new_favorite")->isEnabled());
+    EXPECT_FALSE(action("sess::local::edit_favorite")->isEnabled());
+    EXPECT_TRUE(action("sess::local::to_favorite")->isEnabled());
 
     answer("sess::local::detect_favorite", bookmark.get());
-    EXPECT_TRUE(actions["sess::local::new_favorite"]->isEnabled());
-    EXPECT_FALSE(actions["sess::local::to_favorite"]->isEnabled());
+    EXPECT_TRUE(action("sess::local::new_favorite")->isEnabled());
+    EXPECT_FALSE(action("sess::local::to_favorite")->isEnabled());
     ASSERT_EQ(bookmark->numHistories(), 1);
     EXPECT_EQ(bookmark->getHistory(0)->path(), folder("a"));
 
     widget->navigateLocal(folder("b"));
     answer("sess::local::detect_favorite", bookmark.get());
     // Folder a is offered now.
-    EXPECT_TRUE(actions["sess::local::to_favorite"]->isEnabled());
+    EXPECT_TRUE(action("sess::local::to_favorite")->isEnabled());
 
     // The home folder is never recorded; an unknown action does nothing.
     widget->navigateLocal(QDir::homePath());
