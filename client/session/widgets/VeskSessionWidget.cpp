@@ -72,8 +72,6 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
         close->setDefaultAction(action);
         connect(action, &QAction::triggered, this, [this, isLocal] { _hideBookmark(isLocal); });
     }
-    _localPane->setToolTip(VeskUtility::formatDoubleClickToShowFavoraites());
-    _remotePane->setToolTip(VeskUtility::formatDoubleClickToShowFavoraites());
 
     // Command menus and remote file commands
     _sequentialOperationQueue = std::make_unique<VeskSessionSequentialOperationQueue>();

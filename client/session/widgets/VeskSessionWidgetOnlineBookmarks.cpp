@@ -126,7 +126,6 @@ void VeskSessionWidget::_showOnlineBookmark(bool isLocal, const VeskOnlineBookma
     selector->setEnabled(true);
     selector->show();
     pane->closeFavoriteSelectorButton()->show();
-    pane->setToolTip(QString());
 }
 
 void VeskSessionWidget::_hideLocalBookmark() {
@@ -144,7 +143,6 @@ void VeskSessionWidget::_hideBookmark(bool isLocal) {
     selector->hide();
     pane->closeFavoriteSelectorButton()->hide();
     pane->pathEdit()->show();
-    pane->setToolTip(VeskUtility::formatDoubleClickToShowFavoraites());
     selector->clear();
 }
 

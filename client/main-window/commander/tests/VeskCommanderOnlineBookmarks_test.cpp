@@ -87,8 +87,16 @@ protected:
             edit(d);
             QTest::mousePress(accept ? d->saveButton() : d->cancelButton(), Qt::LeftButton);
         });
-        session->requestOnlineBookmark(action);
+        trigger(session, action);
         EXPECT_TRUE(shown) << action.toStdString();
+    }
+
+    // Triggers a pane's toolbar action, which must be enabled.
+    static void trigger(VeskSessionWidget* session, const QString& id) {
+        QAction* action = session->action(id);
+        ASSERT_NE(action, nullptr) << id.toStdString();
+        ASSERT_TRUE(action->isEnabled()) << id.toStdString();
+        action->trigger();
     }
 
     static void clickRow(VeskTableView* view, int row, int column) {
@@ -129,8 +137,8 @@ TEST_F(CommanderBookmarks, FavoritesAndHistoriesOfBothPanesAreEditedCancelledAnd
         session->navigateRemote(QString::fromLatin1(step));
         ASSERT_TRUE(waitListed(session)) << step;
     }
-    session->requestOnlineBookmark(QStringLiteral("sess::local::new_favorite"));
-    session->requestOnlineBookmark(QStringLiteral("sess::remote::new_favorite"));
+    trigger(session, QStringLiteral("sess::local::new_favorite"));
+    trigger(session, QStringLiteral("sess::remote::new_favorite"));
     // Saved at once, the histories with them.
     EXPECT_EQ(stored("LF"), QStringList{l1});
     EXPECT_EQ(stored("RF"), QStringList{r2});
@@ -138,11 +146,11 @@ TEST_F(CommanderBookmarks, FavoritesAndHistoriesOfBothPanesAreEditedCancelledAnd
     EXPECT_EQ(sorted(stored("RH")), sorted({r1 + " 1", r2 + " 1"}));
 
     // The selector offers the folder shown, then what it is not.
-    session->requestOnlineBookmark(QStringLiteral("sess::remote::to_favorite"));
+    trigger(session, QStringLiteral("sess::remote::to_favorite"));
     QComboBox* selector = remote->favoritesComboBox();
     ASSERT_TRUE(selector->isVisible());
     EXPECT_EQ(offered(selector), (QStringList{r2, r1}));
-    session->requestOnlineBookmark(QStringLiteral("sess::local::to_favorite"));
+    trigger(session, QStringLiteral("sess::local::to_favorite"));
     EXPECT_EQ(offered(localPane->favoritesComboBox()), (QStringList{l1, localTop}));
     expectScreenshot(window.get(), QStringLiteral("favorites-selectors"), QStringLiteral("session"));
     selector->showPopup();
@@ -153,7 +161,7 @@ TEST_F(CommanderBookmarks, FavoritesAndHistoriesOfBothPanesAreEditedCancelledAnd
     ASSERT_TRUE(waitListed(session));
     EXPECT_EQ(remote->model()->getWorkingDirectory(), r1);
     EXPECT_FALSE(selector->isVisible());
-    session->requestOnlineBookmark(QStringLiteral("sess::local::to_favorite"));
+    trigger(session, QStringLiteral("sess::local::to_favorite"));
     EXPECT_FALSE(localPane->favoritesComboBox()->isVisible());
 
     // Cancelled: nothing written, nothing kept.
@@ -201,7 +209,7 @@ TEST_F(CommanderBookmarks, FavoritesAndHistoriesOfBothPanesAreEditedCancelledAnd
     window->closeSession(session);
     session = openStoredSession(false);
     ASSERT_NE(session, nullptr);
-    session->requestOnlineBookmark(QStringLiteral("sess::remote::to_favorite"));
+    trigger(session, QStringLiteral("sess::remote::to_favorite"));
     EXPECT_EQ(offered(session->remotePane()->favoritesComboBox()).mid(0, 2), (QStringList{top, r1}));
     EXPECT_EQ(stored("RF"), QStringList{r1});
     EXPECT_EQ(stored("LF"), (QStringList{localTop, l1}));
