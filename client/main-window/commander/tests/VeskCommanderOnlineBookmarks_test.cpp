@@ -5,6 +5,7 @@
 // "server_conf.repo.json" for the remote side) by Python's json.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFile>
 #include <QMap>
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "client/main-window/widgets/VeskBookmarkDialog.h"
 #include "client/shell/VeskBookmark.h"
 #include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskUtility.h"
 #include "client/shell/widgets/VeskTableView.h"
 
@@ -25,11 +27,12 @@ const QString kSiteId = QStringLiteral("{0b5e9f3a-bm-e2e}");
 
 // What the files hold, as Python's json reads them: "LF path" and
 // "LH path count" for the local bookmark of the preferences, "RF" and "RH"
-// for the remote bookmark of the site.
+// for the remote bookmark of the site, "SF" and "SH" for its own local one.
 const char* kReadBack = R"(import json, sys
 prefs = json.load(open(sys.argv[1]))
 site = [s for s in json.load(open(sys.argv[2]))["servers"] if s["id"] == sys.argv[3]][0]
-for tag, b in (("L", prefs.get("localBookmark", {})), ("R", site.get("remoteBookmark", {}))):
+for tag, b in (("L", prefs.get("localBookmark", {})), ("R", site.get("remoteBookmark", {})),
+               ("S", site.get("localBookmark", {}))):
     for f in b.get("favorites", []):
         print(tag + "F", f["path"])
     for h in b.get("histories", []):
@@ -38,12 +41,28 @@ for tag, b in (("L", prefs.get("localBookmark", {})), ("R", site.get("remoteBook
 
 class CommanderBookmarks : public Commander {
 protected:
+    // Each test starts from no preferences and no sites, and leaves none.
+    void SetUp() override {
+        removeFiles();
+        Commander::SetUp();
+    }
+    void TearDown() override {
+        Commander::TearDown();
+        removeFiles();
+    }
+    static void removeFiles() {
+        QFile::remove(VeskPersistentUtility::preferencesPath());
+        QFile::remove(VeskPersistentUtility::serverConfigurationsPath());
+    }
+
     // The site stored under an id (by the first call), the session opened
     // for a copy without its bookmarks, as the site manager hands it over.
-    VeskSessionWidget* openStoredSession(bool store) {
+    VeskSessionWidget* openStoredSession(bool store, const QString& id = kSiteId) {
         if (store) {
-            std::vector<VeskEPServerConfiguration*> sites{newSite()};
-            sites[0]->setId(kSiteId);
+            std::vector<VeskEPServerConfiguration*> sites;
+            VeskPersistentUtility::loadServerConfigurations(sites, nullptr);
+            sites.push_back(newSite());
+            sites.back()->setId(id);
             EXPECT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites));
             VeskPersistentUtility::deleteServerConfigurations(sites);
         }
@@ -51,7 +70,7 @@ protected:
         auto c = QObject::connect(window.get(), &VeskCommanderWindow::sessionOpened,
                                   [&](VeskSessionWidget* w) { opened = w; });
         VeskEPServerConfiguration* site = newSite();
-        site->setId(kSiteId);
+        site->setId(id);
         window->doConnect(site, nullptr);
         QObject::disconnect(c);
         if (opened != nullptr) EXPECT_TRUE(waitListed(opened));
@@ -213,6 +232,42 @@ TEST_F(CommanderBookmarks, FavoritesAndHistoriesOfBothPanesAreEditedCancelledAnd
     EXPECT_EQ(offered(session->remotePane()->favoritesComboBox()).mid(0, 2), (QStringList{top, r1}));
     EXPECT_EQ(stored("RF"), QStringList{r1});
     EXPECT_EQ(stored("LF"), (QStringList{localTop, l1}));
+}
+
+TEST_F(CommanderBookmarks, TheLocalSideIsSharedByAllSitesOrKeptPerSite) {
+    // Shared (the default): two sites' sessions hold one local bookmark,
+    // written to the preferences.
+    VeskSessionWidget* first = openStoredSession(true);
+    VeskSessionWidget* second = openStoredSession(true, QStringLiteral("{other-site}"));
+    ASSERT_TRUE(first && second);
+    VeskOnlineBookmark* shared = window->findOnlineBookmark(VeskOnlineBookmarkKey(kSiteId, QStringLiteral("local")));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(
+        window->findOnlineBookmark(VeskOnlineBookmarkKey(QStringLiteral("{other-site}"), QStringLiteral("local"))),
+        shared);
+    const QString folder = first->localPane()->model()->getWorkingDirectory();
+    trigger(first, QStringLiteral("sess::local::new_favorite"));
+    EXPECT_EQ(stored("LF"), QStringList{folder});
+    EXPECT_EQ(stored("SF"), QStringList());
+    // The other session is offered it.
+    second->navigateLocal(QStringLiteral(".."));
+    trigger(second, QStringLiteral("sess::local::to_favorite"));
+    EXPECT_TRUE(offered(second->localPane()->favoritesComboBox()).contains(folder));
+
+    // Kept per site: the favorite goes into the site's record.
+    window.reset();
+    removeFiles();
+    std::unique_ptr<VeskPreferences> preferences(VeskPersistentUtility::loadPreferences(nullptr));
+    ASSERT_TRUE(preferences);
+    preferences->setFileViewerLocalFolderFavoritesAndHistoriesCacheManner(VeskPreferences::FAV_HIS_CACHE_MANNER_INDIV_);
+    ASSERT_TRUE(VeskPersistentUtility::savePreferences(preferences.get()));
+    Commander::TearDown();
+    Commander::SetUp();
+    VeskSessionWidget* own = openStoredSession(true);
+    ASSERT_NE(own, nullptr);
+    trigger(own, QStringLiteral("sess::local::new_favorite"));
+    EXPECT_EQ(stored("SF"), QStringList{own->localPane()->model()->getWorkingDirectory()});
+    EXPECT_EQ(stored("LF"), QStringList());
 }
 
 }  // namespace
