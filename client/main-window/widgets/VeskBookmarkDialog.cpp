@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "client/main-window/VeskBookmarkModels.h"
@@ -88,9 +89,15 @@ VeskBookmarkDialog::VeskBookmarkDialog(const VeskOnlineBookmarkKey&, VeskOnlineB
     _historiesView->verticalHeader()->hide();
     _historiesView->setSelectionMode(QAbstractItemView::SingleSelection);
     _historiesView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int c : {0, 1, 2, 4, 5}) {
+    for (int c : {0, 1, 4, 5}) {
         _historiesView->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     }
+    // A path as wide as it is, but no wider than the path column of the
+    // favorites, so that a long path never makes the dialog wider than the
+    // screen: it is shown shortened in its middle.
+    _historiesView->setTextElideMode(Qt::ElideMiddle);
+    _historiesView->resizeColumnToContents(2);
+    _historiesView->setColumnWidth(2, std::min(_historiesView->columnWidth(2), pathWidth));
     _historiesView->setColumnWidth(3, pathWidth);
     _historiesView->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(_historiesView);

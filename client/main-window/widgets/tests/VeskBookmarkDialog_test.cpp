@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -185,6 +186,21 @@ TEST(VeskBookmarkDialogTest, AddingAHistoryKeepsToTheMaximum) {
     VeskBookmarkDialog dialog(VeskOnlineBookmarkKey(), b.get(), p.get());
     EXPECT_EQ(answerBox([&] { rowButton(dialog.historiesView(), 0, 4)->click(); }), QStringLiteral("<no box>"));
     EXPECT_EQ(favorites(*b), QStringList{"/Data"});
+}
+
+TEST(VeskBookmarkDialogTest, ALongPathKeepsTheDialogWithinTheScreen) {
+    const QString longPath = QStringLiteral("/") + QString(400, QLatin1Char('x'));
+    auto b = bookmark({longPath}, {longPath});
+    std::unique_ptr<VeskPreferences> p(VeskPersistentUtility::loadPreferences(nullptr));
+    VeskBookmarkDialog dialog(VeskOnlineBookmarkKey(), b.get(), p.get());
+    dialog.show();
+    EXPECT_LE(dialog.minimumWidth(), 1366);
+    EXPECT_LE(dialog.width(), 1366);
+    // The short path of a history shows whole.
+    auto s = bookmark({}, {"/tmp/a"});
+    VeskBookmarkDialog small(VeskOnlineBookmarkKey(), s.get(), p.get());
+    const QFontMetrics metrics(small.historiesView()->font());
+    EXPECT_GT(small.historiesView()->columnWidth(2), metrics.horizontalAdvance(QStringLiteral("/tmp/a")));
 }
 
 TEST(VeskBookmarkDialogTest, HistoryModelShowsUseAndTime) {
