@@ -17,6 +17,7 @@
 #include "client/main-window/VeskOnlineBookmark.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -109,6 +110,10 @@ public:
     // Remote file commands
     // Runs on the session's queue thread; one command at a time.
     void pushTouchOperation();
+
+protected:
+    // Online bookmarks: Escape closes a pane's favorites selector.
+    void keyPressEvent(QKeyEvent* event) override;
 
 signals:
     void onlineBookmarkRequested(VeskSessionWidget* sessWidget, const QString& action);

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDebug>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 #include <memory>
@@ -53,6 +54,17 @@ QString VeskSessionWidget::confId() const {
 
 void VeskSessionWidget::requestOnlineBookmark(const QString& action) {
     emit onlineBookmarkRequested(this, action);
+}
+
+void VeskSessionWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        for (bool isLocal : {true, false}) {
+            if ((isLocal ? _localPane : _remotePane)->favoritesComboBox()->isVisible()) {
+                _hideBookmark(isLocal);
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void VeskSessionWidget::setupOnConnectedToCommander() {

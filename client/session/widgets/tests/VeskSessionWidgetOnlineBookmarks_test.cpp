@@ -82,10 +82,15 @@ TEST_F(SessionBookmarks, SelectorOffersTheFolderThenFavoritesAndHistoriesAndTogg
     EXPECT_EQ(widget->localPane()->model()->getWorkingDirectory(), folder("c"));
     EXPECT_FALSE(selector()->isVisible());
 
-    // The close button closes it too; a null bookmark shows nothing.
+    // The close button and Escape close it too; a null bookmark shows
+    // nothing.
     answer("sess::local::to_favorite", bookmark.get());
     widget->localPane()->closeFavoriteSelectorButton()->click();
     EXPECT_FALSE(selector()->isVisible());
+    answer("sess::local::to_favorite", bookmark.get());
+    QTest::keyClick(selector(), Qt::Key_Escape);
+    EXPECT_FALSE(selector()->isVisible());
+    EXPECT_TRUE(widget->localPane()->pathEdit()->isVisible());
     answer("sess::local::to_favorite", nullptr);
     EXPECT_FALSE(selector()->isVisible());
 }
