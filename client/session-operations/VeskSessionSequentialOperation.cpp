@@ -128,6 +128,11 @@ bool VeskSessionSequentialOperationQueue::registerOperation(VeskSessionSequentia
     operation->resetToCheck();
     qDebug() << "kob::cmdr::sess_seqop_q::reg_op " << operation->name() << " (" << operation->id() << ") ...";
     for (VeskSessionSequentialOperation* queued : _operations) {
+        // One whose result has been handled is done: only its thread's
+        // return is left, and it keeps nobody waiting.
+        if (queued->isBackground() && queued->isFinished()) {
+            continue;
+        }
         if (!operation->canRegister(queued)) {
             operation->notifyCauseRegisteringRejection(queued);
             qDebug() << "kob::cmdr::sess_seqop_q::reg_op skipped [cannot_reg, this=" << operation->name() << " ("

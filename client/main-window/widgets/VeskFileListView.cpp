@@ -87,7 +87,7 @@ void VeskFileListView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 QMenu* VeskFileListView::openPopupMenu(const QModelIndex& index, const QPoint& globalPos) {
-    if (_popupMenu || !_popupMenuBuilder || _model == nullptr) {
+    if ((_popupMenu && _popupMenu->isVisible()) || !_popupMenuBuilder || _model == nullptr) {
         return nullptr;
     }
     QModelIndex at = index;
@@ -110,8 +110,11 @@ QMenu* VeskFileListView::openPopupMenu(const QModelIndex& index, const QPoint& g
     // The index is kept persistent: the model may be refilled while the
     // menu is open.
     const QPersistentModelIndex kept(at);
-    connect(menu, &QMenu::triggered, this,
-            [this, kept](QAction* action) { emit popupMenuActionRequested(action, QModelIndex(kept)); });
+    connect(menu, &QMenu::triggered, this, [this, kept, menu](QAction* action) {
+        // Closed first: the command may open a dialog of its own.
+        menu->close();
+        emit popupMenuActionRequested(action, QModelIndex(kept));
+    });
     _popupMenu = menu;
     menu->popup(globalPos);
     return menu;

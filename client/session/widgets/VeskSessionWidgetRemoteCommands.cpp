@@ -389,6 +389,45 @@ void VeskSessionWidget::_onChangeFilePropertiesRequested(const QString& filename
 
 // ---- Links ----
 
+void VeskSessionWidget::_resolveLink(fs::KobZyrFileSystem& fsys, const std::string& target, bool& folder,
+                                     bool& dead) {
+    // The target is read as an entry of its own, and a target that is a
+    // link again is followed, a few steps at most; what cannot be read is
+    // a link that leads nowhere.
+    std::string path = target;
+    folder = false;
+    dead = true;
+    for (int step = 0; step < 8; ++step) {
+        fs::KobZyrRemoteFile* read = nullptr;
+        try {
+            fsys.statFile(path, read);
+        } catch (const fs::KobFileSystemException& e) {
+            if (e.disconnected()) {
+                throw;
+            }
+        }
+        const std::unique_ptr<fs::KobZyrRemoteFile> entry(read);
+        if (!entry || entry->hasErrorMessage()) {
+            return;
+        }
+        if (!entry->isSymlink()) {
+            folder = entry->isDirectory();
+            dead = false;
+            return;
+        }
+        const std::string next = entry->symLinkToBytes();
+        if (next.empty()) {
+            return;
+        }
+        if (next.front() == '/') {
+            path = next;
+        } else {
+            const size_t slash = path.rfind('/');
+            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + next;
+        }
+    }
+}
+
 void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index) {
     struct Link {
         QString name;
@@ -423,24 +462,9 @@ void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index) {
         [this, links] {
             return _session->runCommand([&](fs::KobZyrFileSystem& fsys) {
                 for (Link& link : *links) {
-                    // A path with a final slash lists only what is a folder
-                    // (through the link); else the target tells a file from
-                    // a link that leads nowhere.
-                    auto exists = [&fsys](const std::string& path) {
-                        fs::KobZyrRemoteFile* entry = nullptr;
-                        try {
-                            fsys.statFile(path, entry);
-                        } catch (const fs::KobFileSystemException& e) {
-                            if (e.disconnected()) {
-                                throw;
-                            }
-                        }
-                        const bool found = entry != nullptr;
-                        delete entry;
-                        return found;
-                    };
-                    link.folder = exists(link.path + "/");
-                    link.dead = !link.folder && !exists(link.target);
+                    _resolveLink(fsys, link.target, link.folder, link.dead);
+                    qDebug("kob::cmdr::sess_wdgt::perf_resolve_symlinks_op %s -> %s (folder=%d, dead=%d).",
+                           link.path.c_str(), link.target.c_str(), link.folder ? 1 : 0, link.dead ? 1 : 0);
                 }
             });
         },
