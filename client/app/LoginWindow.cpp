@@ -12,6 +12,7 @@
 #include "client/app/VeskConnectDialog.h"
 #include "client/app/VeskSystemTrayIcon.h"
 #include "client/main-window/commander/VeskCommanderWindow.h"
+#include "client/main-window/dialogs/VeskAboutDialog.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
@@ -84,9 +85,11 @@ void LoginWindow::_menuActionOnTriggered(QAction* action) {
         sites_->importButtonOnPressed(this);
     } else if (text == tr("Export...")) {
         sites_->exportButtonOnPressed(this);
+    } else if (text == tr("About...")) {
+        VeskAboutDialog::s_exec(this);
     }
-    // The key manager, the preferences, the diagnostic and the about box
-    // come with their own windows.
+    // The key manager, the preferences and the diagnostic come with their
+    // own windows.
 }
 
 void LoginWindow::_login(QModelIndex index) {

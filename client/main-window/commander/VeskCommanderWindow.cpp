@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <QVariant>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/main-window/dialogs/VeskAboutDialog.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/session/widgets/VeskTabWidget.h"
@@ -36,6 +38,10 @@ VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) 
     sessionMenu->addSeparator();
     QAction* quit = sessionMenu->addAction(tr("&Quit"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    // Help
+    QMenu* helpMenu = menuBar()->addMenu(tr("Help"));
+    QAction* about = helpMenu->addAction(QIcon(QStringLiteral(":icons/Information.svg")), tr("About"));
+    connect(about, &QAction::triggered, this, [this] { VeskAboutDialog::s_exec(this); });
     connect(_tabs, &QTabWidget::tabBarClicked, this, &VeskCommanderWindow::_onTabBarClicked);
     connect(_tabs, &QTabWidget::currentChanged, this, &VeskCommanderWindow::_onCurrentChanged);
     // Room for both panes' columns, within a 1366x768 screen.

@@ -111,6 +111,17 @@ public:
     // Runs on the session's queue thread; one command at a time.
     void pushTouchOperation();
 
+    // Session information: the facts the protocol information dialog shows,
+    // empty while the session has not told them.
+    QString securityProtocol() const;
+    QString transportProtocol() const;
+    QString serverKeyAlgorithm() const;
+    QString serverKeyFingerPrint() const;
+    QString encryptionCipher() const;
+    QString authenticationScheme() const;
+    void setStatRecordingPath(const QString& path) { _statRecordingPath = path; }
+    QString statRecordingPath() const { return _statRecordingPath; }
+
 protected:
     // Online bookmarks: Escape closes a pane's favorites selector.
     void keyPressEvent(QKeyEvent* event) override;
@@ -221,4 +232,7 @@ private:
 
     // Remote file commands
     std::unique_ptr<VeskSessionSequentialOperationQueue> _sequentialOperationQueue;
+
+    // Session information
+    QString _statRecordingPath;
 };

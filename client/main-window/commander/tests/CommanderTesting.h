@@ -33,6 +33,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 
 namespace kobtest {
 
@@ -75,30 +76,10 @@ inline QStringList sorted(QStringList names) {
     return names;
 }
 
-constexpr int kMaxWidth = 1366;
-constexpr int kMaxHeight = 768;
-
 // Saves the widget as <build>/screenshots/<area>/<name>.png; fails when it
 // is blank or larger than the screen.
 inline void expectScreenshot(QWidget* window, const QString& name, const QString& area = QStringLiteral("commander")) {
-    QApplication::processEvents();
-    const QPixmap pixmap = window->grab();
-    const QString dir = QStringLiteral(ZYR_BUILD_DIR "/screenshots/") + area;
-    QDir().mkpath(dir);
-    EXPECT_TRUE(pixmap.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
-    const QSize frame = window->frameGeometry().size().expandedTo(pixmap.size());
-    EXPECT_LE(frame.width(), kMaxWidth) << name.toStdString();
-    EXPECT_LE(frame.height(), kMaxHeight) << name.toStdString();
-    const QImage image = pixmap.toImage();
-    ASSERT_FALSE(image.isNull());
-    QHash<QRgb, qint64> counts;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
-    }
-    qint64 most = 0;
-    for (qint64 c : counts) most = std::max(most, c);
-    const qint64 all = qint64(image.width()) * image.height();
-    EXPECT_GT(all - most, all / 100) << name.toStdString() << " is blank";
+    expectWindowScreenshot(window, QStringLiteral(ZYR_BUILD_DIR "/screenshots/") + area, name);
 }
 
 // Fails when a header's text does not fit its section.
