@@ -389,8 +389,7 @@ void VeskSessionWidget::_onChangeFilePropertiesRequested(const QString& filename
 
 // ---- Links ----
 
-void VeskSessionWidget::_resolveLink(fs::KobZyrFileSystem& fsys, const std::string& target, bool& folder,
-                                     bool& dead) {
+void VeskSessionWidget::_resolveLink(fs::KobZyrFileSystem& fsys, const std::string& target, bool& folder, bool& dead) {
     // The target is read as an entry of its own, and a target that is a
     // link again is followed, a few steps at most; what cannot be read is
     // a link that leads nowhere.

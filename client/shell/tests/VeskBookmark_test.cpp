@@ -15,8 +15,8 @@ std::unique_ptr<VeskBookmark> read(const QByteArray& json) {
     return std::unique_ptr<VeskBookmark>(VeskBookmark::fromJson(QJsonDocument::fromJson(json).object(), nullptr));
 }
 
-// favorites and histories given by path; histories with count 0 and used
-// long ago, in the order given.
+// favorites and histories given by path; histories with count 0 and never
+// used, in the order given.
 std::unique_ptr<VeskBookmark> make(const QStringList& favorites, const QStringList& histories) {
     std::unique_ptr<VeskBookmark> b(VeskBookmark::asEmpty(nullptr));
     for (const QString& f : favorites) {
@@ -71,7 +71,7 @@ TEST(VeskBookmarkTest, UseIndexFavoursRecentAndFrequentUse) {
         quint32 count;
         quint32 index;
     } cases[] = {
-        {0, 3, 67},             // just used
+        {-1000, 3, 67},         // used now: no age (a clock set back too)
         {20 * kHourMs, 3, 13},  // within the day: 64 - 2 * 27
         {2 * kDayMs, 3, 3},     // within the month: no age part
         {40 * kDayMs, 3, 1},    // 3 - 10 below zero gives 1
@@ -118,7 +118,12 @@ TEST(VeskBookmarkTest, RecordingAUseCountsThePathAndPrunes) {
         int kept;
     } cases[] = {{10, 0, 0}, {10, -1, 7}, {-1, 5, 4}, {-6, 5, 7}, {2, 3, 3}};
     for (const Case& c : cases) {
-        auto h = make({}, {"/1", "/2", "/3", "/4", "/5", "/6"});
+        // Six histories used once, long ago.
+        QJsonArray used;
+        for (int i = 1; i <= 6; ++i) {
+            used.append(QJsonObject{{"path", QStringLiteral("/%1").arg(i)}, {"countUsed", 1}, {"lastUsed", 1000}});
+        }
+        std::unique_ptr<VeskBookmark> h(VeskBookmark::fromJson(QJsonObject{{"histories", used}}, nullptr));
         h->historyOnUsed(QStringLiteral("/new"), c.maxFavorites, c.maxHistories);
         EXPECT_EQ(h->numHistories(), c.kept) << c.maxFavorites << " " << c.maxHistories;
         if (c.kept > 0) {

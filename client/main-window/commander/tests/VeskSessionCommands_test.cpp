@@ -20,7 +20,7 @@
 #include "client/main-window/commander/tests/CommanderTesting.h"
 #include "client/main-window/dialogs/VeskNewTargetFileDialog.h"
 #include "client/main-window/dialogs/VeskRemoteFilePropertiesDialog.h"
-#include "testsupport/qt/KobScreenshot.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 
 namespace session_commands_test {
 
@@ -290,7 +290,8 @@ TEST_F(SessionCommands, LinksAreResolvedFromTheToolbarAndTheMenu) {
 
     // Every link of the pane from the toolbar: the button goes.
     button->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_) == nullptr; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_) == nullptr; }));
     EXPECT_TRUE(item(QStringLiteral("tofile"))->isSymLinkResolved());
     EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkToDirectory());
     EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkDead());
@@ -415,8 +416,7 @@ TEST_F(SessionCommands, ToolbarsAndMenusFollowTheSelection) {
         QStringList selected;
         bool download, props, upload, localProps;
     };
-    for (const Case& c : {Case{{}, false, false, false, false},
-                          Case{{QStringLiteral("a.txt")}, true, true, true, true},
+    for (const Case& c : {Case{{}, false, false, false, false}, Case{{QStringLiteral("a.txt")}, true, true, true, true},
                           Case{{QStringLiteral("a.txt"), QStringLiteral("b.txt")}, true, false, true, false}}) {
         SCOPED_TRACE(c.selected.join(',').toStdString());
         select(remote, c.selected);
@@ -462,8 +462,9 @@ TEST_F(SessionCommands, ToolbarsAndMenusFollowTheSelection) {
 
     menu = openMenu(remote);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(idsOf(menu), (QStringList{VeskSessionWidget::S_ACTION_R_REFRESH_, VeskSessionWidget::S_ACTION_R_TO_PARENT_,
-                                        VeskSessionWidget::S_ACTION_R_HOME_, VeskSessionWidget::S_ACTION_R_NEW_}));
+    EXPECT_EQ(idsOf(menu),
+              (QStringList{VeskSessionWidget::S_ACTION_R_REFRESH_, VeskSessionWidget::S_ACTION_R_TO_PARENT_,
+                           VeskSessionWidget::S_ACTION_R_HOME_, VeskSessionWidget::S_ACTION_R_NEW_}));
     sessionScreenshot(menu, QStringLiteral("remote-empty-menu"));
     menu->close();
     QApplication::processEvents();
