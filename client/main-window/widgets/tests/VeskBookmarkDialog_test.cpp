@@ -208,14 +208,16 @@ TEST(VeskBookmarkDialogTest, HistoryModelShowsUseAndTime) {
     b->historyOnUsed(QStringLiteral("/used"), 10, 10);
     VeskHistoryModel model(b.get());
     ASSERT_EQ(model.rowCount(), 2);
-    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("/used"));
-    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("1"));
-    EXPECT_EQ(QDateTime::fromString(model.data(model.index(0, 0)).toString(), QStringLiteral("yyyy/MM/dd hh:mm:ss"))
-                  .isValid(),
-              true);
+    // The order of the two depends on the millisecond the use was taken in.
+    const int used = model.data(model.index(0, 2)).toString() == QLatin1String("/used") ? 0 : 1;
+    EXPECT_EQ(model.data(model.index(used, 2)).toString(), QStringLiteral("/used"));
+    EXPECT_EQ(model.data(model.index(used, 1)).toString(), QStringLiteral("1"));
+    EXPECT_TRUE(
+        QDateTime::fromString(model.data(model.index(used, 0)).toString(), QStringLiteral("yyyy/MM/dd hh:mm:ss"))
+            .isValid());
     // Never used: an empty time.
-    EXPECT_EQ(model.data(model.index(1, 0)).toString(), QString());
-    EXPECT_FALSE(model.data(model.index(1, 5)).isValid());
+    EXPECT_EQ(model.data(model.index(1 - used, 0)).toString(), QString());
+    EXPECT_FALSE(model.data(model.index(1 - used, 5)).isValid());
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Last used"));
     EXPECT_EQ(model.headerData(1, Qt::Vertical).toUInt(), 2u);
     EXPECT_FALSE(model.index(2, 0).isValid());
