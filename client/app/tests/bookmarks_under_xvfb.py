@@ -90,8 +90,13 @@ def main():
         _, _, width, _ = x.geometry(commander)
         pane = width // 2
 
-        x.click(commander, pane + NEW_FAVORITE_X, TOOLBAR_Y)
-        wait_for(lambda: len(remote_favorites(config)) == 1, "the remote folder was not saved as a favorite")
+        # Until the remote pane has listed its folder there is none to save:
+        # the button is pressed again until the favorite is there.
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and not remote_favorites(config):
+            x.click(commander, pane + NEW_FAVORITE_X, TOOLBAR_Y)
+            time.sleep(1.0)
+        check(len(remote_favorites(config)) == 1, f"not one remote favorite saved: {remote_favorites(config)}")
         folder = remote_favorites(config)[0]
         check(folder.endswith("/root"), f"the favorite is not the folder shown: {folder}")
 

@@ -159,7 +159,8 @@ void VeskSessionWidget::_hideBookmark(bool isLocal) {
 }
 
 void VeskSessionWidget::_addLocalToOnlineBookmark(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark) {
-    if (!bookmark || !_localModel) {
+    // A pane that has listed no folder yet has none to add.
+    if (!bookmark || !_localModel || _localModel->getWorkingDirectory().isEmpty()) {
         return;
     }
     bookmark->addFavorite(_localModel->getWorkingDirectory());
@@ -168,7 +169,8 @@ void VeskSessionWidget::_addLocalToOnlineBookmark(const VeskOnlineBookmarkKey& k
 }
 
 void VeskSessionWidget::_addRemoteToOnlineBookmark(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark) {
-    if (!bookmark || !_remoteModel) {
+    // A pane that has listed no folder yet has none to add.
+    if (!bookmark || !_remoteModel || _remoteModel->getWorkingDirectory().isEmpty()) {
         return;
     }
     bookmark->addFavorite(_remoteModel->getWorkingDirectory());

@@ -110,6 +110,15 @@ TEST_F(SessionBookmarks, AddingRequestsASaveEachTime) {
     EXPECT_FALSE(action("sess::local::to_favorite")->isEnabled());
 }
 
+TEST_F(SessionBookmarks, APaneNotListedYetAddsNoFavorite) {
+    // The remote pane of a session still connecting shows no folder.
+    QSignalSpy saves(widget.get(), &VeskSessionWidget::savingOnlineBookmarkRequested);
+    const VeskOnlineBookmarkKey remoteKey(QStringLiteral("{s}"), QStringLiteral("remote"));
+    emit widget->onlineBookmarkResponded(remoteKey, bookmark.get(), QStringLiteral("sess::remote::new_favorite"));
+    EXPECT_EQ(bookmark->numFavorites(), 0);
+    EXPECT_EQ(saves.count(), 0);
+}
+
 TEST_F(SessionBookmarks, DetectRecordsTheFolderAndEnablesTheActions) {
     // Without a bookmark: new and edit off, to_favorite as it was.
     action("sess::local::to_favorite")->setEnabled(true);
