@@ -52,11 +52,16 @@ VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) 
     connect(_tabs, &QTabWidget::currentChanged, this, &VeskCommanderWindow::_onCurrentChanged);
     // Room for both panes' columns, within a 1366x768 screen.
     resize(1280, 720);
+    _setupOnlineBookmarks();
 }
 
 VeskCommanderWindow::~VeskCommanderWindow() {
     for (VeskSessionWidget* widget : sessionWidgets()) {
+        _unloadOnlineBookmarkOnDisconnected(widget);
         delete widget;
+    }
+    if (_onlineBookmarksWorking && _sysLocalBookmark) {
+        _saveOnlineBookmark(VeskOnlineBookmarkKey(QString(), QStringLiteral("local")), *_sysLocalBookmark);
     }
 }
 
@@ -92,8 +97,14 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     password.fill(QChar(0));
     connect(widget, &VeskSessionWidget::closeRequested, this,
             [this](VeskSessionWidget* w, bool) { QTimer::singleShot(0, this, [this, w] { closeSession(w); }); });
-    connect(widget, &VeskSessionWidget::disconnectRequested, this,
-            [](VeskSessionWidget* w) { w->disconnectSession(); });
+    connect(widget, &VeskSessionWidget::disconnectRequested, this, [this](VeskSessionWidget* w) {
+        _unloadOnlineBookmarkOnDisconnected(w);
+        w->disconnectSession();
+    });
+    connect(widget, &VeskSessionWidget::onlineBookmarkRequested, this,
+            &VeskCommanderWindow::_sessOnOnlineBookmarkRequested);
+    connect(widget, &VeskSessionWidget::savingOnlineBookmarkRequested, this,
+            &VeskCommanderWindow::_sessOnSavingOnlineBookmarkRequested);
     connect(widget, &VeskSessionWidget::operationRequested, this, &VeskCommanderWindow::_sessOnOperationRequested);
     const int index = _tabs->insertTab(_tabs->count() - 1, widget, widget->title());
     _tabs->setCurrentIndex(index);
@@ -101,6 +112,8 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
         _sessionSetup(widget);
     }
     widget->setup();
+    _loadOnlineBookmarkOnConnected(widget->session()->site());
+    widget->setupOnConnectedToCommander();
     emit sessionOpened(widget);
 }
 
@@ -109,8 +122,12 @@ void VeskCommanderWindow::closeSession(VeskSessionWidget* widget) {
     if (index < 0) {
         return;
     }
+    _unloadOnlineBookmarkOnDisconnected(widget);
     _tabs->removeTab(index);
     delete widget;
+    if (sessionWidgets().isEmpty() && _onlineBookmarksWorking && _sysLocalBookmark) {
+        _saveOnlineBookmark(VeskOnlineBookmarkKey(QString(), QStringLiteral("local")), *_sysLocalBookmark);
+    }
 }
 
 void VeskCommanderWindow::closeEvent(QCloseEvent* event) {

@@ -4,10 +4,14 @@
 // site manager hand it the site to connect to through doConnect; closing
 // the window ends every session.
 #include <QMainWindow>
+#include <QMap>
 #include <functional>
 #include <memory>
 
+#include "client/main-window/VeskOnlineBookmark.h"
+
 class QAction;
+class VeskBookmark;
 class VeskEPServerConfiguration;
 class VeskSessionOperation;
 class VeskSessionWidget;
@@ -44,6 +48,10 @@ public:
     // Ends the session of the tab and removes it.
     void closeSession(VeskSessionWidget* widget);
 
+    // Online bookmarks
+    // The folder bookmark held under the key, or null.
+    VeskOnlineBookmark* findOnlineBookmark(const VeskOnlineBookmarkKey& key) const { return _findBookmark(key); }
+
 signals:
     void sessionOpened(VeskSessionWidget* widget);
 
@@ -56,6 +64,20 @@ private:
     void _openSiteManager();
     // Transfers: the concurrency limit over every session tab.
     void _sessOnOperationRequested(VeskSessionOperation* op, VeskSessionWidget* atSessWidget);
+
+    // Online bookmarks
+    void _setupOnlineBookmarks();
+    void _loadOnlineBookmarkOnConnected(const VeskEPServerConfiguration* site);
+    void _loadOnlineBookmark(const VeskOnlineBookmarkKey& key, const VeskBookmark* stored, const char* side);
+    void _unloadOnlineBookmarkOnDisconnected(VeskSessionWidget* session);
+    void _unloadOnlineBookmark(const VeskOnlineBookmarkKey& key);
+    void _saveOnlineBookmark(const VeskOnlineBookmarkKey& key, const VeskOnlineBookmark& bookmark);
+    VeskOnlineBookmark* _findBookmark(const VeskOnlineBookmarkKey& key) const;
+    void _sessOnOnlineBookmarkRequested(VeskSessionWidget* session, const QString& action);
+    void _sessOnSavingOnlineBookmarkRequested(const VeskOnlineBookmarkKey& key);
+    VeskOnlineBookmark* _sysLocalBookmark = nullptr;
+    bool _onlineBookmarksWorking = false;
+    QMap<VeskOnlineBookmarkKey, VeskOnlineBookmark*> _onlineBookmarks;
 
     VeskTabWidget* _tabs;
     QWidget* _newSessionTab;

@@ -1,10 +1,12 @@
 #include "client/session/widgets/VeskSessionWidget.h"
 
+#include <QAction>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
@@ -61,6 +63,18 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     connect(_remotePane, &VeskFilePane::refreshRequested, this, &VeskSessionWidget::refreshRemote);
     connect(_localPane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateLocal);
     connect(_remotePane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateRemote);
+    // Online bookmarks: the commander's answer is carried out inside its
+    // request's emit.
+    _localHomePath = QDir::homePath();
+    connect(this, &VeskSessionWidget::onlineBookmarkResponded, this, &VeskSessionWidget::_onOnlineBookmarkResponded,
+            Qt::DirectConnection);
+    for (bool isLocal : {true, false}) {
+        QToolButton* close = (isLocal ? _localPane : _remotePane)->closeFavoriteSelectorButton();
+        auto* action = new QAction(close->icon(), close->toolTip(), close);
+        action->setData(isLocal ? S_ACTION_L_CLOSE_FAVORITE_SELECTOR_ : S_ACTION_R_CLOSE_FAVORITE_SELECTOR_);
+        close->setDefaultAction(action);
+        connect(action, &QAction::triggered, this, [this, isLocal] { _hideBookmark(isLocal); });
+    }
 
     // Command menus and remote file commands
     _sequentialOperationQueue = std::make_unique<VeskSessionSequentialOperationQueue>();
@@ -119,6 +133,8 @@ void VeskSessionWidget::navigateLocal(const QString& path) {
     }
     _localModel->setWorkingDirectory(canonical);
     refreshLocal();
+    _hideLocalBookmark();
+    requestOnlineBookmark(QStringLiteral("sess::local::detect_favorite"));
 }
 
 void VeskSessionWidget::refreshRemote() {
@@ -173,6 +189,7 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
         return;
     }
     const QHeaderView* header = _remotePane->view()->horizontalHeader();
+    const bool changed = folder != _remoteModel->getWorkingDirectory();
     if (_remoteHomePath.isEmpty()) {
         _remoteHomePath = folder;
     }
@@ -180,6 +197,10 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
     _remoteModel->setItems(items, header->sortIndicatorSection(), header->sortIndicatorOrder());
     _remotePane->updateStatus();
     _updateInformationLine();
+    if (changed) {
+        _hideRemoteBookmark();
+        requestOnlineBookmark(QStringLiteral("sess::remote::detect_favorite"));
+    }
     emit remoteListed(this, true);
 }
 

@@ -15,8 +15,10 @@
 #include <string>
 
 #include "client/session-operations/VeskSessionOperation.h"
+#include "client/main-window/VeskOnlineBookmark.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -78,6 +80,20 @@ public:
     QString informationText() const;
     void showInformation();
 
+    // Online bookmarks
+    // Asks the commander window for a pane's folder bookmark on behalf of
+    // one of the ten bookmark action names ("sess::local::to_favorite",
+    // "sess::remote::new_favorite", ...); the answer is carried out before
+    // this returns. The menus' bookmark actions end here.
+    void requestOnlineBookmark(const QString& action);
+    // "local" or "remote" for the ten bookmark action names, else empty.
+    static QString onlineBookmarkPlace(const QString& action);
+    QString confId() const;
+    QString localHome() const { return _localHomePath; }
+    QString remoteHome() const { return _remoteHomePath; }
+    // Asks for both panes' bookmarks once the commander window answers.
+    void setupOnConnectedToCommander();
+
     // Command menus and context menus
     static const QString S_ACTION_L_UPLOAD_, S_ACTION_L_TO_PARENT_, S_ACTION_L_HOME_, S_ACTION_L_TO_DESKTOP_,
         S_ACTION_L_TO_ANY_, S_ACTION_L_TO_FAVORITE_, S_ACTION_L_REFRESH_, S_ACTION_L_PROPS_, S_ACTION_L_NEW_,
@@ -108,9 +124,15 @@ public:
     void setStatRecordingPath(const QString& path) { _statRecordingPath = path; }
     QString statRecordingPath() const { return _statRecordingPath; }
 
+protected:
+    // Online bookmarks: Escape closes a pane's favorites selector.
+    void keyPressEvent(QKeyEvent* event) override;
+
 signals:
-    // Command menus and context menus
-    void onlineBookmarkRequested(VeskSessionWidget* sessWidget, QString action);
+    void onlineBookmarkRequested(VeskSessionWidget* sessWidget, const QString& action);
+    void onlineBookmarkResponded(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* onlineBookmark,
+                                 const QString& action);
+    void savingOnlineBookmarkRequested(const VeskOnlineBookmarkKey& key);
     // A remote failure ended the connection.
     void disconnected(VeskSessionWidget* sessWidget);
 
@@ -125,6 +147,29 @@ private:
     void _onLocalActivated(QFileItem* item);
     void _onRemoteActivated(QFileItem* item);
     void _updateInformationLine();
+
+    // Online bookmarks
+    void _onOnlineBookmarkResponded(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark,
+                                    const QString& action);
+    void _showLocalOnlineBookmark(const VeskOnlineBookmark* bookmark);
+    void _showRemoteOnlineBookmark(const VeskOnlineBookmark* bookmark);
+    void _showOnlineBookmark(bool isLocal, const VeskOnlineBookmark* bookmark);
+    void _hideLocalBookmark();
+    void _hideRemoteBookmark();
+    void _hideBookmark(bool isLocal);
+    void _addLocalToOnlineBookmark(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark);
+    void _addRemoteToOnlineBookmark(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark);
+    void _editLocalOnlineBookmark(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark);
+    void _editRemoteOnlineBookmark(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark);
+    void _detectLocalOnlineBookmark(VeskOnlineBookmark* bookmark);
+    void _detectRemoteOnlineBookmark(VeskOnlineBookmark* bookmark);
+    void _enableLocalOnlineBookmark(const VeskOnlineBookmark* bookmark);
+    void _enableRemoteOnlineBookmark(const VeskOnlineBookmark* bookmark);
+    void _enableOnlineBookmark(bool isLocal, const VeskOnlineBookmark* bookmark);
+    void _historyOnUsed(const QString& path, bool isLocal, const QString& home, VeskOnlineBookmark* bookmark);
+    void _localFavoritesComboBoxOnCurrentIndexChanged(int index);
+    void _remoteFavoritesComboBoxOnCurrentIndexChanged(int index);
+    QString _localHomePath;
 
     // Command menus and context menus
     void _setupCommandMenus();

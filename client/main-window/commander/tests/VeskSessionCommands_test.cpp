@@ -21,6 +21,7 @@
 #include "client/main-window/commander/tests/SessionCommandsTesting.h"
 #include "client/main-window/dialogs/VeskNewTargetFileDialog.h"
 #include "client/main-window/dialogs/VeskRemoteFilePropertiesDialog.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 
 namespace session_commands_test {
 
