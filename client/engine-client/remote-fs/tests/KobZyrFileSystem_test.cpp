@@ -101,7 +101,11 @@ TEST_F(RemoteFileSystem, StatOfAFileAndOfALink) {
     EXPECT_TRUE(link->isSymlink());
     EXPECT_EQ(link->fileNameBytes(), root + "/l -> x");
     EXPECT_EQ(link->symLinkToBytes(), "f ");
+    // A path that is not there throws and hands back no entry.
+    entry = nullptr;
     EXPECT_THROW(fsys->statFile(root + "/missing", entry), fs::KobFileSystemException);
+    EXPECT_EQ(entry, nullptr);
+    delete entry;
 }
 
 TEST_F(RemoteFileSystem, AFolderOfAHundredThousandEntriesIsListedInUnderTwoSeconds) {
