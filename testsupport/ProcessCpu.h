@@ -57,6 +57,14 @@ constexpr bool builtWithSanitizer() {
 #endif
 }
 
+// How many times a timed figure's bound is stretched in this build: the
+// sanitizers' instrumentation (at -O1) makes parsing and listing three to
+// four times slower, and a loaded machine adds to that. What the figure
+// catches, a cost that grows with the square of the work, still shows.
+constexpr double figureTimeScale() {
+    return builtWithSanitizer() ? 8.0 : 1.0;
+}
+
 // The most of a core that workers which only wait may use: far below the
 // whole core of a worker that spins, with room for what each wake-up of a
 // bounded wait costs, which depends on the machine and its load.

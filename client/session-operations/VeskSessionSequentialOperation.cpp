@@ -127,6 +127,22 @@ VeskSessionSequentialOperationQueue::~VeskSessionSequentialOperationQueue() {
     stop();
     join();
     wait();
+    // What the queue still holds is its own: background operations that
+    // never ran, and executed ones whose deletion was still to come. One
+    // whose result handler still runs (a dialog's nested event loop) is
+    // deleted once that loop has returned.
+    for (VeskSessionSequentialOperation* operation : _operations) {
+        if (operation != nullptr && operation->isBackground()) delete operation;
+    }
+    _operations.clear();
+    for (VeskSessionSequentialOperation* operation : _reaping) {
+        if (operation->isFinished() || !operation->hasResultHandler()) {
+            delete operation;
+        } else {
+            operation->deleteLater();
+        }
+    }
+    _reaping.clear();
 }
 
 bool VeskSessionSequentialOperationQueue::registerOperation(VeskSessionSequentialOperation* operation) {
@@ -207,6 +223,7 @@ void VeskSessionSequentialOperationQueue::_popOperation(VeskSessionSequentialOpe
     {
         QMutexLocker lock(&_mutex);
         if (!_operations.empty() && _operations.front() == operation) _operations.pop_front();
+        _reaping.insert(operation);
         _condition.wakeOne();
     }
     // The deletion is the GUI thread's, where a result handler of the
@@ -220,6 +237,10 @@ void VeskSessionSequentialOperationQueue::_reap(VeskSessionSequentialOperation* 
     // (a dialog's nested event loop), holds the deletion back. Without a
     // handler nothing can hold it.
     if (operation->isFinished() || !operation->hasResultHandler()) {
+        {
+            QMutexLocker lock(&_mutex);
+            _reaping.erase(operation);
+        }
         delete operation;
         return;
     }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <set>
 
 class VeskSessionSequentialOperation : public QObject {
     Q_OBJECT
@@ -153,6 +154,8 @@ private:
     QMutex _mutex;
     QWaitCondition _condition;
     std::deque<VeskSessionSequentialOperation*> _operations;
+    // Executed operations whose deletion on the GUI thread is still to come.
+    std::set<VeskSessionSequentialOperation*> _reaping;
     unsigned short _nextId = 0;
     bool _stopped = false;
     bool _runFinished = false;

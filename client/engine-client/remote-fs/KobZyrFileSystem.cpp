@@ -350,6 +350,9 @@ void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& ent
     Releaser releaser{ls};
     uint8_t exitCode = 0;
     uint16_t reason = 0;
+    // Handed to the caller only once the listing has succeeded: a failed
+    // stat (a missing path's error line is a line too) leaves no entry.
+    std::unique_ptr<KobZyrRemoteFile> found;
     const bool started = ls->start();
     if (started) {
         bool resultTaken = false, queried = false;
@@ -360,7 +363,7 @@ void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& ent
             ls->handleErrors();
             if (!timedOut) {
                 if (resultTaken || line.empty() || KobZyrRemoteFile::isHead(line, _win32Dir)) continue;
-                entry = _createRemoteFile(line, false, remotePath, width);
+                found.reset(_createRemoteFile(line, false, remotePath, width));
                 resultTaken = true;
                 continue;
             }
@@ -380,6 +383,7 @@ void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& ent
                                            reason == 0xA001 && _win32Dir);
     }
     releaser.releaseNow();
+    if (found) entry = found.release();
 }
 
 // ---- transfers

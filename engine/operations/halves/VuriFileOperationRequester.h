@@ -83,10 +83,14 @@ protected:
             _offerUntilTaken([&] { return adapter.requestFileToNotify(*file, 0); });
             return STEP_PROGRESS_;
         }
+        // Read before the flush: a failure the performer reported before it
+        // finished then goes with the flush, never behind this module's
+        // finished notice.
+        const bool performerFinished = _performer != nullptr && _performer->isFinished();
         if (!_lingerOver(adapter.hasBufferedFileRequests())) return STEP_WAIT_;
         adapter.flushFileRequests();
-        if (!isConfirmingFinished() || _performer == nullptr || !_performer->isFinished() ||
-            !_manager.performed().empty() || _manager.hasAnswersOutstanding(false))
+        if (!isConfirmingFinished() || !performerFinished || !_manager.performed().empty() ||
+            _manager.hasAnswersOutstanding(false))
             return STEP_WAIT_;
         _manager.onModuleFinished(Ops::MODULE_, VuriManager::MODULE_RESULT_FINISHED_, getState());
         return STEP_FINISHED_;

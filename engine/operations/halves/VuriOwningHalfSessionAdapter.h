@@ -48,8 +48,16 @@ public:
             return;
         }
         FileRequestMessage* file = _pollFileRequest();
-        auto* req = static_cast<RequestMessage*>(_requests.poll());
-        if ((file == nullptr || file->isAfterSignal()) && (req == nullptr || req->isAfterSignal())) _nextSignal(signal);
+        // The stages in front of the sender (the encrypter, the compressor)
+        // write a pass's REQUEST before its FILE REQUEST: a module-finished
+        // REQUEST queued behind a report would overtake it, and the peer
+        // would end the operation before the report's outcome counts. A
+        // REQUEST therefore waits for the next pass while a file request
+        // goes, and a SIGNAL made after it waits with it.
+        auto* req = file == nullptr ? static_cast<RequestMessage*>(_requests.poll()) : nullptr;
+        const bool requestHeld = file != nullptr && !_requests.isEmpty();
+        if (!requestHeld && (file == nullptr || file->isAfterSignal()) && (req == nullptr || req->isAfterSignal()))
+            _nextSignal(signal);
         if (file != nullptr) *fileRequest = file;
         if (req != nullptr) *request = req;
         if (file != nullptr || req != nullptr) _cond.notify_all();

@@ -74,10 +74,13 @@ protected:
             offerReport(_manager, *file, 0, Ops::CLAZZ_);
             return STEP_PROGRESS_;
         }
+        // Read before the flush: a report the performer made before it
+        // finished then goes with the flush, never behind this module's
+        // finished notice.
+        const bool performerFinished = _performer.isFinished();
         if (!_lingerOver(_manager.adapter().hasBufferedFileRequests())) return STEP_WAIT_;
         _manager.adapter().flushFileRequests();
-        if (!_performer.isFinished() || !_manager.performed().empty() ||
-            _manager.answers().hasAnswersOutstanding(false))
+        if (!performerFinished || !_manager.performed().empty() || _manager.answers().hasAnswersOutstanding(false))
             return STEP_WAIT_;
         _manager.onModuleFinished(Ops::MODULE_, VuriManager::MODULE_RESULT_FINISHED_, getState());
         return STEP_FINISHED_;

@@ -28,27 +28,32 @@ inline void PrintTo(const QVariant& value, std::ostream* out) {
 namespace kobtest {
 
 // Runs the action on the first modal window of type T that shows and that
-// the predicate (when given) accepts, within a few seconds; a window that
-// never shows fails the test and closes whatever modal window is open.
+// the predicate (when given) accepts, within a few seconds (or the time
+// given: a window that follows slow work, such as a key's derivation); a
+// window that never shows fails the test and closes whatever modal window
+// is open.
 template <typename T>
-void whenModal(std::function<void(T*)> action, std::function<bool(T*)> matches = {}) {
+void whenModal(std::function<void(T*)> action, std::function<bool(T*)> matches = {}, int withinMs = 5000) {
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
+    // The pending timer holds the poll; the poll holds itself only weakly,
+    // so that it is freed once it stops asking again.
     auto poll = std::make_shared<std::function<void()>>();
+    const std::weak_ptr<std::function<void()>> self = poll;
     *poll = [=] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* window = qobject_cast<T*>(modal); window && window->isVisible() && (!matches || matches(window))) {
             action(window);
             return;
         }
-        if (clock->elapsed() > 5000) {
+        if (clock->elapsed() > withinMs) {
             ADD_FAILURE() << "no modal " << T::staticMetaObject.className() << " showed";
             if (modal) modal->close();
             return;
         }
-        QTimer::singleShot(10, *poll);
+        QTimer::singleShot(10, [next = self.lock()] { (*next)(); });
     };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
 template <typename T = QAbstractButton>
