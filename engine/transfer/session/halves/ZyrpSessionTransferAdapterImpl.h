@@ -94,7 +94,8 @@ void ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::noTransportWorkAnyMor
 }
 
 template <class Derived, class Adapter, class Driver>
-void ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::completeRequest(_zyr::proto::msg::ZyrpRequestMessage* request) {
+void ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::completeRequest(
+    _zyr::proto::msg::ZyrpRequestMessage* request) {
     Driver* driver = getSessionDriver();
     if (request != nullptr && driver != nullptr)
         driver->completeRequest(request->hasFlags(_zyr::proto::msg::ZyrpRequestMessage::FLAGS_FIN_));
