@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -215,23 +216,49 @@ TEST_F(RemoteFileSystem, FileFilterQuestionsDecideWhatIsTransferred) {
     EXPECT_EQ(sh(root, "ls up"), "keep-1\nkeep-3\n");
 }
 
-// Off in the default run: about one run in six, the engine stops answering
-// once it has the first answer (it sends neither the second question nor the
-// answer to the next request, and the session's request times out after ten
-// seconds) while the client's receiver sits idle in its read. The client
-// answers both questions whenever the engine asks them; the stall is the
-// engine's, with two transfers of one terminal asking at once.
-TEST_F(RemoteFileSystem, DISABLED_TwoTransfersThatBothAskAreBothAnswered) {
+// Asks the other transfer to start while its own question is open, and
+// answers only after a while: the other transfer's start then reaches the
+// engine while the session waits for this answer.
+class StartingOtherProgress : public RecordingProgress {
+public:
+    std::promise<void> asked;
+    bool handleOverwriteConfirmation(const std::string& source, int64_t sourceSize, const std::tm& sourceTime,
+                                     const std::string& target, int64_t targetSize, const std::tm& targetTime,
+                                     const std::string& text, bool& toAll) override {
+        if (overwriteAsked == 0) asked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return RecordingProgress::handleOverwriteConfirmation(source, sourceSize, sourceTime, target, targetSize,
+                                                              targetTime, text, toAll);
+    }
+};
+
+TEST_F(RemoteFileSystem, TwoTransfersThatBothAskAreBothAnswered) {
     sh(local, "mkdir a b && echo new-a > a/f && echo new-b > b/g");
     sh(root, "echo old-a > f && echo old-b > g");
     fs::KobZyrTransferOptions ask;
     ask.addFlags(0x1);
-    RecordingProgress pa, pb;
+    StartingOtherProgress pa;
+    RecordingProgress pb;
     pa.overwriteAnswer = pb.overwriteAnswer = true;
     std::list<std::string> fa = {local + "/a/f"}, fb = {local + "/b/g"};
-    std::thread other([&] { fsys->copyTo(root, &fb, &ask, &pb); });
-    fsys->copyTo(root, &fa, &ask, &pa);
+    std::string otherError;
+    std::thread other([&] {
+        pa.asked.get_future().wait();
+        try {
+            fsys->copyTo(root, &fb, &ask, &pb);
+        } catch (const fs::KobFileSystemException& e) {
+            otherError = e.what();
+        }
+    });
+    try {
+        fsys->copyTo(root, &fa, &ask, &pa);
+    } catch (const fs::KobFileSystemException& e) {
+        ADD_FAILURE() << e.what();
+        // The other transfer never starts without the question.
+        if (pa.overwriteAsked == 0) pa.asked.set_value();
+    }
     other.join();
+    EXPECT_EQ(otherError, "");
     EXPECT_EQ(pa.overwriteAsked, 1);
     EXPECT_EQ(pb.overwriteAsked, 1);
     EXPECT_EQ(pa.completed + pb.completed, 2);
