@@ -7,9 +7,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <future>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "client/engine-client/remote-fs/tests/KobZyrFileSystemFixture.h"
@@ -126,6 +128,10 @@ TEST_F(RemoteFileSystem, AnUploadKilledMidwayIsResumedFromItsRecordFile) {
     ASSERT_FALSE(first.record.empty());
     ASSERT_TRUE(QFile::exists(QString::fromStdString(first.record))) << first.record;
     options.setResumeInfoPath(first.record);
+    // The files the server holds after the kill, each by its inode: one
+    // sent again is written anew.
+    const std::string held = "find up -type f -printf '%P %i\\n' | LC_ALL=C sort";
+    const std::string before = sh(root, held);
 
     fsys = openSession();
     ASSERT_TRUE(fsys && fsys->client()->isConnected());
@@ -133,6 +139,23 @@ TEST_F(RemoteFileSystem, AnUploadKilledMidwayIsResumedFromItsRecordFile) {
     fsys->copyTo(root, &tree, &options, &second);
     EXPECT_EQ(second.completed, 1);
     EXPECT_EQ(treeOf(root + "/up"), treeOf(local + "/up"));
+    // No file the first run finished is sent again, nor counted again.
+    const auto inodes = [](const std::string& listing) {
+        std::map<std::string, std::string> byName;
+        std::istringstream lines(listing);
+        for (std::string name, inode; lines >> name >> inode;) byName[name] = inode;
+        return byName;
+    };
+    const auto kept = inodes(before), now = inodes(sh(root, held));
+    int64_t done = 0;
+    for (const std::string& path : first.ended) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        if (name == "up") continue;  // the folder
+        ++done;
+        ASSERT_EQ(kept.count(name), 1u) << name << " is not on the server:\n" << before;
+        EXPECT_EQ(now.at(name), kept.at(name)) << name << " was sent again";
+    }
+    EXPECT_LE(second.bytes, (12 - done) * 3000000);
     sh(local, "rm -rf up");
     sh(root, "rm -rf up");
 }
