@@ -319,6 +319,37 @@ TEST_F(RemoteFileSystem, FileOperationsDoWhatTheCommandsDoOnATwinTree) {
     EXPECT_EQ(sh(root, judge), sh(twin, judge));
 }
 
+// A link is made at its first path and points to its second; a name that
+// is taken stays as it was, as ln refuses it without -f, also when the
+// arguments are given the other way round.
+TEST_F(RemoteFileSystem, ALinkNeverReplacesAFileThatHasItsName) {
+    sh(root, "mkdir -p t/d && echo keep > t/keep && echo other > t/other && echo inner > t/d/keep");
+    const std::string r = root + "/t/";
+    const std::string judge = "find t -printf '%p %y %l %s\\n' | LC_ALL=C sort && cat t/keep t/other t/d/keep";
+    const std::string before = sh(root, judge);
+    struct Case {
+        const char* name;
+        std::string linkName, target;
+        bool symbolic;
+    };
+    const Case cases[] = {
+        {"swapped symbolic", r + "keep", "other", true},
+        {"swapped hard", r + "keep", r + "other", false},
+        {"onto a file", r + "other", "keep", true},
+        {"into a folder that has the name", r + "d", r + "keep", true},
+        {"hard into a folder that has the name", r + "d", r + "keep", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(fsys->createLink(c.linkName, c.target, c.symbolic), fs::KobFileSystemException);
+        EXPECT_EQ(sh(root, judge), before);
+    }
+    // What ln makes where the name is free.
+    fsys->createLink(r + "sym", "keep", true);
+    fsys->createLink(r + "hard", r + "other", false);
+    EXPECT_EQ(sh(root, "readlink t/sym && cat t/hard && stat -c %h t/other"), "keep\nother\n2\n");
+}
+
 TEST_F(RemoteFileSystem, ADuplicateIsWhatCpMakesAndNeverReplacesATarget) {
     sh(root, "mkdir -p t/d && echo a > t/a && echo b > t/d/b && echo keep > t/existing");
     fsys->copyFile(root + "/t/a", root + "/t/a copy");
