@@ -32,10 +32,11 @@ TEST(ZyrTerminalProxyTransferRecordingTest, EachFileIsNamedOnceWithItsLatestStat
         recording.fileResult("failed", 0, 2, "NG", 0xA00B, "/s/b");
         recording.fileEnded("canceled", 0, 4, "SW", "/s/d");
         const std::string source = sources > 1 ? "SRC0 " : "";
-        EXPECT_EQ(zyrtest::readFile(recording.getPath()), "SRC /s\nOK 0000 FT 00000001 " + source +
-                                                              "/s/a\nNG A00B FT 00000002 " + source +
-                                                              "/s/b\nOK 0000 FT 00000003 " + source +
-                                                              "/s/c\nSW ---- FT 00000004 " + source + "/s/d\n");
+        auto line = [&](const std::string& head, const std::string& path) { return head + " " + source + path + "\n"; };
+        const std::string expected = "SRC /s\n" + line("OK 0000 FT 00000001", "/s/a") +
+                                     line("NG A00B FT 00000002", "/s/b") + line("OK 0000 FT 00000003", "/s/c") +
+                                     line("SW ---- FT 00000004", "/s/d");
+        EXPECT_EQ(zyrtest::readFile(recording.getPath()), expected);
     }
 }
 
