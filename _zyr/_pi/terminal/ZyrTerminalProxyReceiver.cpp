@@ -7,14 +7,26 @@
 
 namespace _zyr::_pi::terminal {
 
-namespace {}  // namespace
-
 ZyrTerminalProxyReceiver* ZyrTerminalProxyReceiver::createInstance(ZyrTerminalProxyContext* context,
                                                                    ZYRTPIPC_FILTER* filter) {
     return new (std::nothrow) ZyrTerminalProxyReceiver(context, filter);
 }
 
+ZyrTerminalProxyReceiver::~ZyrTerminalProxyReceiver() {
+    _finishStarting();
+}
+
+bool ZyrTerminalProxyReceiver::_finishStarting() {
+    if (_starting.joinable()) _starting.join();
+    return _startingQueued.exchange(true);
+}
+
 int ZyrTerminalProxyReceiver::run() {
+    const int result = _loop();
+    return _finishStarting() ? result : -1;
+}
+
+int ZyrTerminalProxyReceiver::_loop() {
     for (;;) {
         ZYRTP_TRACE(RECEIVER_TAG_, "HEADER receiving ...");
         uint8_t type = 0;
@@ -25,6 +37,7 @@ int ZyrTerminalProxyReceiver::run() {
             __ZYRTPIPC_CMD_REQ head{};
             if (ZYRTPIPC_recv_CmdReq(_filter, &head) != 0) return -1;
             ZYRTP_TRACE(RECEIVER_TAG_, "CMD REQ received : %08x.", head.cmd_id);
+            if (!_finishStarting()) return -1;
             switch (ZYRTPIPC_CMD_FAMILY(head.cmd_id)) {
                 case ZYRTPIPC_FAMILY_TERM: {
                     bool done = false;

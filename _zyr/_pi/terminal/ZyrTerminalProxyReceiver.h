@@ -7,7 +7,15 @@
 // that broke) ends it with an error. Terminal handlers are in
 // ZyrTerminalProxyReceiverTerm.cpp, operation handlers in
 // ZyrTerminalProxyReceiverOperation.cpp.
+//
+// An operation's start runs on a thread of its own: a transfer's start
+// waits for the peer to take the operation, and the peer's messages of the
+// session wait while another transfer of the session asks the client a
+// question, whose answer only this loop can read. The next request waits
+// until the start has answered, so requests are still handled one by one.
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxySender.h"
 #include "zyrtpipc/element.h"
@@ -57,7 +65,7 @@ private:
 class ZyrTerminalProxyReceiver {
 public:
     static ZyrTerminalProxyReceiver* createInstance(ZyrTerminalProxyContext* context, ZYRTPIPC_FILTER* filter);
-    virtual ~ZyrTerminalProxyReceiver() = default;
+    virtual ~ZyrTerminalProxyReceiver();
     ZyrTerminalProxyReceiver(const ZyrTerminalProxyReceiver&) = delete;
     ZyrTerminalProxyReceiver& operator=(const ZyrTerminalProxyReceiver&) = delete;
 
@@ -68,6 +76,11 @@ public:
 private:
     ZyrTerminalProxyReceiver(ZyrTerminalProxyContext* context, ZYRTPIPC_FILTER* filter)
         : _context(context), _filter(filter) {}
+
+    int _loop();
+    // Waits for the start under way; false when its response could not be
+    // queued.
+    bool _finishStarting();
 
     // Creates the response of the request's command, fills its head and
     // queues it; false (the response released) when it is not the
@@ -101,6 +114,7 @@ private:
     bool _processOperation(const __ZYRTPIPC_CMD_REQ& head);
     bool _processRespOperation(const __ZYRTPIPC_CMD_RESP& head);
     bool _processOperationCreate(const __ZYRTPIPC_CMD_REQ& head);
+    bool _processOperationStart(const __ZYRTPIPC_CMD_REQ& head);
     template <class Command, class Create>
     bool _processOperationCreateOf(const __ZYRTPIPC_CMD_REQ& head, const Command& command, Create create);
     template <class Command, class Act, class Fill>
@@ -111,6 +125,8 @@ private:
     ZyrTerminalProxyContext* _context;
     ZYRTPIPC_FILTER* _filter;
     ZyrTerminalProxySender* _sender = nullptr;
+    std::thread _starting;
+    std::atomic<bool> _startingQueued{true};
 };
 
 template <class Response, class Fill>

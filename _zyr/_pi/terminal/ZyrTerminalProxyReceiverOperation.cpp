@@ -12,6 +12,8 @@
 #include "zyrtpipc/cmd/operation/control.h"
 #include "zyrtpipc/cmd/operation/create.h"
 
+#include <system_error>
+
 namespace _zyr::_pi::terminal {
 
 namespace {
@@ -152,6 +154,39 @@ bool ZyrTerminalProxyReceiver::_processOperationControlOf(const __ZYRTPIPC_CMD_R
     return queued;
 }
 
+bool ZyrTerminalProxyReceiver::_processOperationStart(const __ZYRTPIPC_CMD_REQ& head) {
+    const auto command = ZYRTP_OPERATION_COMMAND("START", OperationStart, OPERATION_START);
+    ZyrTerminalProxyIpcCommand<__ZYRTPIPC_CMD_REQ_OPERATION_START> request(command.construct, command.destruct);
+    if (!request.receive(_filter, command.recv, head)) return false;
+    const uint16_t termId = request.value.head.term_id;
+    const uint16_t opId = request.value.head.operation_id;
+    ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION %s IN  id=%u, term=%u", command.word, opId, termId);
+    ZyrTerminalProxyOperationContext* context = _context->findOperation(termId, opId);
+    // Takes the found context's reference.
+    auto start = [this, command, head, termId, opId, context] {
+        uint16_t result = 2;
+        if (context != nullptr) {
+            result = context->start();
+            drop(context);
+        }
+        const bool queued = _respond(command.create, command.release, head, result, [&](auto& response) {
+            response.head.term_id = termId;
+            response.head.operation_id = opId;
+        });
+        ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION %s OUT id=%u, term=%u, resp=%u", command.word, opId, termId, result);
+        return queued;
+    };
+    if (context == nullptr) return start();
+    try {
+        _starting = std::thread([this, start] {
+            if (!start()) _startingQueued = false;
+        });
+        return true;
+    } catch (const std::system_error&) {
+        return start();
+    }
+}
+
 bool ZyrTerminalProxyReceiver::_processOperation(const __ZYRTPIPC_CMD_REQ& head) {
     using C = ZyrTerminalProxyOperationContext;
     auto none = [](auto&) {};
@@ -159,9 +194,7 @@ bool ZyrTerminalProxyReceiver::_processOperation(const __ZYRTPIPC_CMD_REQ& head)
         case 0x01:
             return _processOperationCreate(head);
         case 0x02:
-            return _processOperationControlOf(
-                head, ZYRTP_OPERATION_COMMAND("START", OperationStart, OPERATION_START),
-                [](C& c, const auto&) { return c.start(); }, none);
+            return _processOperationStart(head);
         case 0x03: {
             bool working = false;
             return _processOperationControlOf(

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -54,19 +55,57 @@ void ZyrTerminalProxyTransferRecording::init(const char* tag, const char* side, 
                 _path.c_str());
 }
 
+namespace {
+
+// A line formatted into 2,048 characters at most; its length, or -1.
+int formatLine(char (&line)[2049], const char* format, va_list values) {
+    const int length = std::vsnprintf(line, sizeof(line), format, values);
+    if (length < 0) return -1;
+    return static_cast<size_t>(length) < sizeof(line) ? length : static_cast<int>(sizeof(line) - 1);
+}
+
+}  // namespace
+
+off_t ZyrTerminalProxyTransferRecording::_append(const char* line, size_t count) {
+    ssize_t written;
+    do {
+        written = ::write(_fd, line, count);
+    } while (written < 0 && errno == EINTR);
+    if (written < 0) return -1;
+    const off_t at = _end;
+    _end += written;
+    return static_cast<size_t>(written) == count ? at : -1;
+}
+
 void ZyrTerminalProxyTransferRecording::record(const char* format, ...) {
     if (_fd < 0) return;
     char line[2049];
     va_list values;
     va_start(values, format);
-    int length = std::vsnprintf(line, sizeof(line), format, values);
+    const int length = formatLine(line, format, values);
     va_end(values);
     if (length < 0) return;
-    size_t count = static_cast<size_t>(length) < sizeof(line) ? static_cast<size_t>(length) : sizeof(line) - 1;
-    ssize_t written;
-    do {
-        written = ::write(_fd, line, count);
-    } while (written < 0 && errno == EINTR);
+    std::lock_guard<std::mutex> hold(_mutex);
+    _append(line, static_cast<size_t>(length));
+}
+
+void ZyrTerminalProxyTransferRecording::_fileLine(const FileKey& file, const char* line, size_t count,
+                                                  bool inTransfer) {
+    if (_fd < 0) return;
+    std::lock_guard<std::mutex> hold(_mutex);
+    const auto earlier = _inTransfer.find(file);
+    if (earlier != _inTransfer.end() && earlier->second.second == count) {
+        ssize_t written;
+        do {
+            written = ::pwrite(_fd, line, count, earlier->second.first);
+        } while (written < 0 && errno == EINTR);
+        if (!inTransfer) _inTransfer.erase(earlier);
+        if (written == static_cast<ssize_t>(count)) return;
+    } else if (earlier != _inTransfer.end()) {
+        _inTransfer.erase(earlier);
+    }
+    const off_t at = _append(line, count);
+    if (inTransfer && at >= 0) _inTransfer[file] = {at, count};
 }
 
 void ZyrTerminalProxyTransferRecording::fileResult(const char* event, uint32_t sourceIndex, uint32_t sequence,
@@ -74,22 +113,26 @@ void ZyrTerminalProxyTransferRecording::fileResult(const char* event, uint32_t s
                                                    const std::string& path) {
     ZYRTP_TRACE(_tag, "zyrtp::transfer::%s::out_listener[%u, %u]::%s srcIndex=%u seq=%u result=%s reason=%u path=%s",
                 _side, _termId, _opId, event, sourceIndex, sequence, result.c_str(), reason, path.c_str());
-    if (hasSeveralSources()) {
-        record("%s %04X FT %08X SRC%u %s\n", result.c_str(), reason, sequence, sourceIndex, path.c_str());
-    } else {
-        record("%s %04X FT %08X %s\n", result.c_str(), reason, sequence, path.c_str());
-    }
+    char line[2049];
+    const int length = hasSeveralSources() ? std::snprintf(line, sizeof(line), "%s %04X FT %08X SRC%u %s\n",
+                                                           result.c_str(), reason, sequence, sourceIndex, path.c_str())
+                                           : std::snprintf(line, sizeof(line), "%s %04X FT %08X %s\n", result.c_str(),
+                                                           reason, sequence, path.c_str());
+    if (length < 0) return;
+    _fileLine({sourceIndex, sequence}, line, std::min<size_t>(length, sizeof(line) - 1), false);
 }
 
 void ZyrTerminalProxyTransferRecording::fileEnded(const char* event, uint32_t sourceIndex, uint32_t sequence,
                                                   const std::string& result, const std::string& path) {
     ZYRTP_TRACE(_tag, "zyrtp::transfer::%s::out_listener[%u, %u]::%s srcIndex=%u seq=%u result=%s path=%s", _side,
                 _termId, _opId, event, sourceIndex, sequence, result.c_str(), path.c_str());
-    if (hasSeveralSources()) {
-        record("%s ---- FT %08X SRC%u %s\n", result.c_str(), sequence, sourceIndex, path.c_str());
-    } else {
-        record("%s ---- FT %08X %s\n", result.c_str(), sequence, path.c_str());
-    }
+    char line[2049];
+    const int length = hasSeveralSources() ? std::snprintf(line, sizeof(line), "%s ---- FT %08X SRC%u %s\n",
+                                                           result.c_str(), sequence, sourceIndex, path.c_str())
+                                           : std::snprintf(line, sizeof(line), "%s ---- FT %08X %s\n", result.c_str(),
+                                                           sequence, path.c_str());
+    if (length < 0) return;
+    _fileLine({sourceIndex, sequence}, line, std::min<size_t>(length, sizeof(line) - 1), result == "ST");
 }
 
 }  // namespace _zyr::_pi::terminal

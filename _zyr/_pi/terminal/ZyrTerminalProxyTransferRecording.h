@@ -1,7 +1,12 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 
@@ -17,6 +22,12 @@ class ZyrTerminalProxySender;
 // name is removed, never followed); the file is created anew with mode
 // 0640. The client is told its path (0x14040000). Without the file the
 // records are dropped and the transfer goes on.
+//
+// A file's in-transfer line ("ST") is written when the file is still under
+// way, so that a run that is killed leaves it recorded; the file's later
+// record is written over that line, which it equals but for the status and
+// the reason. Each file is thus named once, and the resume, which takes a
+// path's first record, reads its latest state.
 class ZyrTerminalProxyTransferRecording {
 public:
     ~ZyrTerminalProxyTransferRecording();
@@ -41,6 +52,12 @@ public:
     uint16_t opId() const { return _opId; }
 
 private:
+    using FileKey = std::pair<uint32_t, uint32_t>;  // source index, sequence
+    // Appends the line, or writes it over the file's in-transfer line.
+    void _fileLine(const FileKey& file, const char* line, size_t count, bool inTransfer);
+    // The offset the line was written at, or -1.
+    off_t _append(const char* line, size_t count);
+
     const char* _tag = "";
     const char* _side = "";
     uint16_t _termId = 0;
@@ -48,6 +65,9 @@ private:
     uint32_t _sources = 0;
     std::string _path;
     int _fd = -1;
+    std::mutex _mutex;
+    off_t _end = 0;
+    std::map<FileKey, std::pair<off_t, size_t>> _inTransfer;  // offset and length of each file's line
 };
 
 }  // namespace _zyr::_pi::terminal

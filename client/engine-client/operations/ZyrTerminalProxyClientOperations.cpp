@@ -51,7 +51,9 @@ void ZyrTerminalProxyClientLink::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateLink,
                              "Creating command request of operation to create link was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
-    setBool(r->force, true);
+    // No force: an existing file of the link's name is refused, never
+    // replaced by the link (nothing asks the user first).
+    setBool(r->force, false);
     setBool(r->symbolic, _symbolic);
     if (!setSequence(r->targets, {_target})) failed(r, "Adding point to to a sequence in the request was failed.");
     if (!setText(r->link_name_or_directory, _linkNameOrDirectory)) {

@@ -614,15 +614,14 @@ void KobZyrFileSystem::createDirectory(const std::string& path, bool parents) {
         "mkdir", VeskUtility::formatTStringMkdirAborted(path));
 }
 
-void KobZyrFileSystem::createLink(const std::string& source, const std::string& destination, bool symbolic) {
+void KobZyrFileSystem::createLink(const std::string& linkName, const std::string& target, bool symbolic) {
     qDebug("kob::fs::zyr_fs::mklnk ...");
     _checkZyrTerminalProxyClient();
-    // The link is made at the source path and points to the destination.
     _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientLink::createInstance(
-                       handlerOf(_client), nullptr, _client->getTerminalId(), source, destination, symbolic)),
+                       handlerOf(_client), nullptr, _client->getTerminalId(), linkName, target, symbolic)),
                    "mklnk",
-                   symbolic ? VeskUtility::formatTStringMksymlinkAborted(source, destination)
-                            : VeskUtility::formatTStringMkhardlinkAborted(source, destination));
+                   symbolic ? VeskUtility::formatTStringMksymlinkAborted(linkName, target)
+                            : VeskUtility::formatTStringMkhardlinkAborted(linkName, target));
 }
 
 void KobZyrFileSystem::renameFile(const std::string& oldPath, const std::string& newPath) {

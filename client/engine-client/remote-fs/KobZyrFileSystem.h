@@ -70,7 +70,10 @@ public:
     // and the group named; an empty name leaves that one as it is.
     void changeOwner(const std::string& path, const std::string& owner, const std::string& group, bool recursive);
     void createDirectory(const std::string& path, bool parents = false);
-    void createLink(const std::string& source, const std::string& destination, bool symbolic);
+    // Makes a symbolic (or hard) link named linkName that points to target;
+    // a linkName that is a folder gets the link inside it. A name that is
+    // taken is refused, as ln does without -f.
+    void createLink(const std::string& linkName, const std::string& target, bool symbolic);
     void renameFile(const std::string& oldPath, const std::string& newPath);
     void moveFiles(const std::list<std::string>* paths, const std::string& folder);
     void deleteFiles(const std::list<std::string>* paths);

@@ -588,4 +588,38 @@ TEST_F(EngineSession, TheBannerIsTheEnginesVersionAndItsRunIsReaped) {
     EXPECT_EQ(entries("/proc/self/fd"), fdsBefore);
 }
 
+// The engine makes its local socket without reading the system's CA
+// bundle first, which costs it most of a quarter of a second: the bundle is
+// read when a certificate is checked. Judged by strace, the order of the
+// engine's bind and its open of the bundle.
+TEST(EngineStart, TheLocalSocketIsMadeBeforeTheCaBundleIsRead) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    zyrtest::TempDir dir;
+    const std::string engine =
+        std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
+    const std::string trace = dir.file("trace");
+    const auto run = zyrtest::runCommand(
+        {"timeout", "60", "sh", "-c",
+         "XDG_DATA_HOME=\"$3\" strace -f -qq -o \"$2\" -e trace=openat,bind \"$1\" --app-name=engine-start-test & "
+         "until grep -q 'bind(' \"$2\" 2>/dev/null; do sleep 0.01; done; "
+         "kill $(sed -n '/bind(/{s/ .*//p;q}' \"$2\"); wait",
+         "sh", engine, trace, dir.file("data")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream lines(trace);
+    std::string line;
+    bool bound = false, readBefore = false;
+    while (std::getline(lines, line)) {
+        const size_t at = line.find("sun_path=\"");
+        if (line.find("bind(") != std::string::npos && at != std::string::npos && !bound) {
+            bound = true;
+            // The killed engine leaves its socket file.
+            const size_t from = at + 10;
+            ::unlink(line.substr(from, line.find('"', from) - from).c_str());
+        }
+        if (!bound && line.find("ca-certificates.crt") != std::string::npos) readBefore = true;
+    }
+    EXPECT_TRUE(bound);
+    EXPECT_FALSE(readBefore);
+}
+
 }  // namespace engine_session_test

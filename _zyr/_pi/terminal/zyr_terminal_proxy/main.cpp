@@ -158,12 +158,9 @@ int main(int argc, char** argv) {
         return EXIT_START_FAILED;
     }
     ZYRTP_GLOG("ZYRTPIPC Startup OK.");
-    try {
-        _zyr::security::ZyrsKeyStore::setup(SYSTEM_CA_FILE, "");
-    } catch (const sefo::_rt::SefoException& e) {
-        // Without trust anchors every server certificate is refused.
-        ZYRTP_GLOG("Loading the trusted CA certificates was failed.%s", e.what());
-    }
+    // Read when the first server certificate is checked, not before the
+    // local socket is there.
+    _zyr::security::ZyrsKeyStore::setupOnFirstUse(SYSTEM_CA_FILE, "");
     ::signal(SIGPIPE, SIG_IGN);
 
     char path[108];

@@ -7,8 +7,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <future>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "client/engine-client/remote-fs/tests/KobZyrFileSystemFixture.h"
@@ -125,6 +128,10 @@ TEST_F(RemoteFileSystem, AnUploadKilledMidwayIsResumedFromItsRecordFile) {
     ASSERT_FALSE(first.record.empty());
     ASSERT_TRUE(QFile::exists(QString::fromStdString(first.record))) << first.record;
     options.setResumeInfoPath(first.record);
+    // The files the server holds after the kill, each by its inode: one
+    // sent again is written anew.
+    const std::string held = "find up -type f -printf '%P %i\\n' | LC_ALL=C sort";
+    const std::string before = sh(root, held);
 
     fsys = openSession();
     ASSERT_TRUE(fsys && fsys->client()->isConnected());
@@ -132,6 +139,23 @@ TEST_F(RemoteFileSystem, AnUploadKilledMidwayIsResumedFromItsRecordFile) {
     fsys->copyTo(root, &tree, &options, &second);
     EXPECT_EQ(second.completed, 1);
     EXPECT_EQ(treeOf(root + "/up"), treeOf(local + "/up"));
+    // No file the first run finished is sent again, nor counted again.
+    const auto inodes = [](const std::string& listing) {
+        std::map<std::string, std::string> byName;
+        std::istringstream lines(listing);
+        for (std::string name, inode; lines >> name >> inode;) byName[name] = inode;
+        return byName;
+    };
+    const auto kept = inodes(before), now = inodes(sh(root, held));
+    int64_t done = 0;
+    for (const std::string& path : first.ended) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        if (name == "up") continue;  // the folder
+        ++done;
+        ASSERT_EQ(kept.count(name), 1u) << name << " is not on the server:\n" << before;
+        EXPECT_EQ(now.at(name), kept.at(name)) << name << " was sent again";
+    }
+    EXPECT_LE(second.bytes, (12 - done) * 3000000);
     sh(local, "rm -rf up");
     sh(root, "rm -rf up");
 }
@@ -215,23 +239,49 @@ TEST_F(RemoteFileSystem, FileFilterQuestionsDecideWhatIsTransferred) {
     EXPECT_EQ(sh(root, "ls up"), "keep-1\nkeep-3\n");
 }
 
-// Off in the default run: about one run in six, the engine stops answering
-// once it has the first answer (it sends neither the second question nor the
-// answer to the next request, and the session's request times out after ten
-// seconds) while the client's receiver sits idle in its read. The client
-// answers both questions whenever the engine asks them; the stall is the
-// engine's, with two transfers of one terminal asking at once.
-TEST_F(RemoteFileSystem, DISABLED_TwoTransfersThatBothAskAreBothAnswered) {
+// Asks the other transfer to start while its own question is open, and
+// answers only after a while: the other transfer's start then reaches the
+// engine while the session waits for this answer.
+class StartingOtherProgress : public RecordingProgress {
+public:
+    std::promise<void> asked;
+    bool handleOverwriteConfirmation(const std::string& source, int64_t sourceSize, const std::tm& sourceTime,
+                                     const std::string& target, int64_t targetSize, const std::tm& targetTime,
+                                     const std::string& text, bool& toAll) override {
+        if (overwriteAsked == 0) asked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return RecordingProgress::handleOverwriteConfirmation(source, sourceSize, sourceTime, target, targetSize,
+                                                              targetTime, text, toAll);
+    }
+};
+
+TEST_F(RemoteFileSystem, TwoTransfersThatBothAskAreBothAnswered) {
     sh(local, "mkdir a b && echo new-a > a/f && echo new-b > b/g");
     sh(root, "echo old-a > f && echo old-b > g");
     fs::KobZyrTransferOptions ask;
     ask.addFlags(0x1);
-    RecordingProgress pa, pb;
+    StartingOtherProgress pa;
+    RecordingProgress pb;
     pa.overwriteAnswer = pb.overwriteAnswer = true;
     std::list<std::string> fa = {local + "/a/f"}, fb = {local + "/b/g"};
-    std::thread other([&] { fsys->copyTo(root, &fb, &ask, &pb); });
-    fsys->copyTo(root, &fa, &ask, &pa);
+    std::string otherError;
+    std::thread other([&] {
+        pa.asked.get_future().wait();
+        try {
+            fsys->copyTo(root, &fb, &ask, &pb);
+        } catch (const fs::KobFileSystemException& e) {
+            otherError = e.what();
+        }
+    });
+    try {
+        fsys->copyTo(root, &fa, &ask, &pa);
+    } catch (const fs::KobFileSystemException& e) {
+        ADD_FAILURE() << e.what();
+        // The other transfer never starts without the question.
+        if (pa.overwriteAsked == 0) pa.asked.set_value();
+    }
     other.join();
+    EXPECT_EQ(otherError, "");
     EXPECT_EQ(pa.overwriteAsked, 1);
     EXPECT_EQ(pb.overwriteAsked, 1);
     EXPECT_EQ(pa.completed + pb.completed, 2);
@@ -267,6 +317,37 @@ TEST_F(RemoteFileSystem, FileOperationsDoWhatTheCommandsDoOnATwinTree) {
     sh(twin, "rm -r -- t/-c t/d/e");
     const std::string judge = "find t -printf '%p %y %n %l %s\\n' | LC_ALL=C sort";
     EXPECT_EQ(sh(root, judge), sh(twin, judge));
+}
+
+// A link is made at its first path and points to its second; a name that
+// is taken stays as it was, as ln refuses it without -f, also when the
+// arguments are given the other way round.
+TEST_F(RemoteFileSystem, ALinkNeverReplacesAFileThatHasItsName) {
+    sh(root, "mkdir -p t/d && echo keep > t/keep && echo other > t/other && echo inner > t/d/keep");
+    const std::string r = root + "/t/";
+    const std::string judge = "find t -printf '%p %y %l %s\\n' | LC_ALL=C sort && cat t/keep t/other t/d/keep";
+    const std::string before = sh(root, judge);
+    struct Case {
+        const char* name;
+        std::string linkName, target;
+        bool symbolic;
+    };
+    const Case cases[] = {
+        {"swapped symbolic", r + "keep", "other", true},
+        {"swapped hard", r + "keep", r + "other", false},
+        {"onto a file", r + "other", "keep", true},
+        {"into a folder that has the name", r + "d", r + "keep", true},
+        {"hard into a folder that has the name", r + "d", r + "keep", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(fsys->createLink(c.linkName, c.target, c.symbolic), fs::KobFileSystemException);
+        EXPECT_EQ(sh(root, judge), before);
+    }
+    // What ln makes where the name is free.
+    fsys->createLink(r + "sym", "keep", true);
+    fsys->createLink(r + "hard", r + "other", false);
+    EXPECT_EQ(sh(root, "readlink t/sym && cat t/hard && stat -c %h t/other"), "keep\nother\n2\n");
 }
 
 TEST_F(RemoteFileSystem, ADuplicateIsWhatCpMakesAndNeverReplacesATarget) {

@@ -69,13 +69,39 @@ ZyrsKeyStore& ZyrsKeyStore::getSystemKeyStore() {
 }
 
 SefoKeyStore* ZyrsKeyStore::getKeyStore() const {
+    std::lock_guard<std::mutex> hold(_lock);
+    if (!_caFileOnFirstUse.empty()) {
+        const std::string caFile = std::move(_caFileOnFirstUse);
+        _caFileOnFirstUse.clear();
+        try {
+            std::unique_ptr<SefoKeyStore> store(SefoKeyStore::createInstance());
+            _collectFromCACertificateFile(store.get(), caFile);
+            _keyStore = std::move(store);
+        } catch (const sefo::_rt::SefoException& e) {
+            // Without trust anchors every certificate path is refused.
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Loading the trusted CA certificates was failed. %s", e.what());
+        }
+    }
     return _keyStore.get();
+}
+
+void ZyrsKeyStore::_install(std::unique_ptr<SefoKeyStore> store) {
+    ZyrsKeyStore& singleton = getSystemKeyStore();
+    std::lock_guard<std::mutex> hold(singleton._lock);
+    singleton._caFileOnFirstUse.clear();
+    singleton._keyStore = std::move(store);
 }
 
 void ZyrsKeyStore::setup(const std::string& caFile, const std::string&) {
     std::unique_ptr<SefoKeyStore> store(SefoKeyStore::createInstance());
     _collectFromCACertificateFile(store.get(), caFile);
-    getSystemKeyStore()._keyStore = std::move(store);
+    _install(std::move(store));
+}
+
+void ZyrsKeyStore::setupOnFirstUse(const std::string& caFile, const std::string&) {
+    ZyrsKeyStore& singleton = getSystemKeyStore();
+    std::lock_guard<std::mutex> hold(singleton._lock);
+    singleton._caFileOnFirstUse = caFile;
 }
 
 void ZyrsKeyStore::setup(const std::string& serverKeyPath, const std::string& serverCertPath,
@@ -83,7 +109,7 @@ void ZyrsKeyStore::setup(const std::string& serverKeyPath, const std::string& se
     std::unique_ptr<SefoKeyStore> store(SefoKeyStore::createInstance());
     _collectFromCACertificateFile(store.get(), caFile);
     _setupServerKeyEntry(store.get(), serverKeyPath, serverCertPath, serverCertChainPath);
-    getSystemKeyStore()._keyStore = std::move(store);
+    _install(std::move(store));
 }
 
 void ZyrsKeyStore::_collectFromCACertificateFile(SefoKeyStore* store, const std::string& caFile) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace sefo::security::key {
@@ -23,6 +24,11 @@ public:
     // A new store with the trusted roots of the CA file (the CA path is not
     // read). On failure the singleton keeps its previous store.
     static void setup(const std::string& caFile, const std::string& caPath);
+    // The same, done when the store is first asked for: reading a system
+    // CA bundle takes a good part of a second, which a process that checks
+    // no certificate never pays. A failure to read it then keeps the
+    // previous store, as a failed setup does.
+    static void setupOnFirstUse(const std::string& caFile, const std::string& caPath);
     // The same plus the server key entry: the RSA private key with its
     // public key from the key path plus ".pub", or with the certificate and
     // the chain file's certificates.
@@ -34,7 +40,8 @@ public:
     ZyrsKeyStore(const ZyrsKeyStore&) = delete;
     ZyrsKeyStore& operator=(const ZyrsKeyStore&) = delete;
 
-    // Null before setup; the singleton keeps ownership.
+    // Null before setup; the singleton keeps ownership. Loads the CA file
+    // that setupOnFirstUse named, once, whichever thread asks first.
     virtual sefo::security::key::SefoKeyStore* getKeyStore() const;
 
 private:
@@ -47,7 +54,11 @@ private:
     static bool _collectServerCertificate(sefo::security::key::SefoKeyStore* store, const std::string& certPath);
     static void _collectServerCertificateChain(sefo::security::key::SefoKeyStore* store, const std::string& chainPath);
 
-    std::unique_ptr<sefo::security::key::SefoKeyStore> _keyStore;
+    static void _install(std::unique_ptr<sefo::security::key::SefoKeyStore> store);
+
+    mutable std::mutex _lock;
+    mutable std::unique_ptr<sefo::security::key::SefoKeyStore> _keyStore;
+    mutable std::string _caFileOnFirstUse;  // empty: nothing left to load
 };
 
 }  // namespace _zyr::security

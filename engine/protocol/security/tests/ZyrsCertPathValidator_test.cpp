@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/protocol/security/keys-and-certificates/ZyrsCertStore.h"
@@ -146,6 +147,39 @@ TEST(ZyrsCertPathValidator, IssuerWalkEndsOnCertificatesThatIssueEachOther) {
     std::unique_ptr<ZyrsCertPathValidator> validator(ZyrsCertPathValidator::createInstance(*a));
     validator->setup("Cross a", false, false, false, false, false);
     EXPECT_FALSE(validator->validate());
+}
+
+// The CA file named for first use is read when the store is first asked
+// for, once, by whichever thread asks first, and trusts what its setup
+// trusts; a setup made after it stands.
+TEST(ZyrsKeyStore, ACaFileForFirstUseIsReadOnceWhenTheStoreIsAskedFor) {
+    if (!ZyrsTestPKI::haveOpenssl()) GTEST_SKIP() << "openssl missing";
+    const auto& pki = ZyrsTestPKI::get();
+    zyrtest::TempDir dir;
+    const std::string ca = dir.file("ca.pem");
+    ZyrsKeyStore::setupOnFirstUse(ca, "");
+    // Written after the set-up: only a store read at first use has it.
+    dir.write("ca.pem", pki.read("root2.pem") + pki.read("inter.pem") + pki.read("root.pem"));
+    ZyrsCertStore::setup(ca, "", dir.write("crl.pem", pki.read("inter.crl") + pki.read("root.crl")), "");
+    std::vector<sefo::security::key::SefoKeyStore*> seen(8, nullptr);
+    std::vector<std::thread> askers;
+    for (auto& store : seen) askers.emplace_back([&store] { store = ZyrsKeyStore::getSystemKeyStore().getKeyStore(); });
+    for (auto& asker : askers) asker.join();
+    ASSERT_NE(seen[0], nullptr);
+    for (auto* store : seen) EXPECT_EQ(store, seen[0]);
+    EXPECT_TRUE(seen[0]->isCertificateEntry("cert-0"));
+    EXPECT_TRUE(seen[0]->isCertificateEntry("cert-1"));
+    EXPECT_FALSE(seen[0]->containsAlias("cert-2"));
+    EXPECT_TRUE(ours(pki, "good", "server.example.test"));
+    EXPECT_FALSE(ours(pki, "stranger", "server.example.test"));
+
+    // A missing file gives no trust anchor, as its setup does.
+    ZyrsKeyStore::setupOnFirstUse(dir.file("missing.pem"), "");
+    EXPECT_FALSE(ours(pki, "good", "server.example.test"));
+
+    ZyrsKeyStore::setupOnFirstUse(dir.file("missing.pem"), "");
+    ZyrsKeyStore::setup(ca, "");
+    EXPECT_TRUE(ours(pki, "good", "server.example.test"));
 }
 
 TEST(ZyrsKeyStore, ServerKeyEntryFromItsFiles) {
