@@ -75,6 +75,9 @@ public:
     int64_t enginePid() const { return _enginePid; }
     QString socketPath() const;
     QString remoteWorkingDirectory() const;
+    // The remote file system while connected, else null; transfers call it
+    // on their own worker threads.
+    fs::KobZyrFileSystem* fileSystem() const { return isConnected() ? _fsys.get() : nullptr; }
 
     // The items of a remote listing in the given folder; "." is left out.
     // Made on the calling thread; the caller owns them.

@@ -8,6 +8,13 @@
 #include <QVariant>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/session-operations/VeskSessionOperation.h"
+#include "client/session-operations/VeskSessionOperationAdmission.h"
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
+#include "client/shell/widgets/VeskWidgetUtility.h"
+#include "client/sync/VeskSynchronizationRunConfigurationOnlineBookmark.h"
+#include "client/sync/widgets/VeskSyncDialog.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/session/widgets/VeskTabWidget.h"
@@ -33,6 +40,8 @@ VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) 
             closeSession(widget);
         }
     });
+    QAction* sync = sessionMenu->addAction(tr("S&ynchronize Folders..."));
+    connect(sync, &QAction::triggered, this, &VeskCommanderWindow::showSyncDialog);
     sessionMenu->addSeparator();
     QAction* quit = sessionMenu->addAction(tr("&Quit"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -82,6 +91,7 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
             [this](VeskSessionWidget* w, bool) { QTimer::singleShot(0, this, [this, w] { closeSession(w); }); });
     connect(widget, &VeskSessionWidget::disconnectRequested, this,
             [](VeskSessionWidget* w) { w->disconnectSession(); });
+    connect(widget, &VeskSessionWidget::operationRequested, this, &VeskCommanderWindow::_sessOnOperationRequested);
     const int index = _tabs->insertTab(_tabs->count() - 1, widget, widget->title());
     _tabs->setCurrentIndex(index);
     if (_sessionSetup) {
@@ -121,4 +131,44 @@ void VeskCommanderWindow::_onCurrentChanged(int index) {
 
 void VeskCommanderWindow::_openSiteManager() {
     VeskServerConfigurationStoreDialog::s_exec(this, 0, this);
+}
+
+VeskSynchronizationRunConfigurationOnlineBookmark* VeskCommanderWindow::_syncRunBookmarkOf(VeskSessionWidget* widget) {
+    const VeskEPServerConfiguration* site = widget->session()->site();
+    VeskSynchronizationRunConfigurationOnlineBookmark*& held = _syncRunBookmarks[site->id()];
+    if (held == nullptr) held = VeskSynchronizationRunConfigurationOnlineBookmark::forSite(*site, this);
+    return held;
+}
+
+void VeskCommanderWindow::showSyncDialog() {
+    auto* widget = qobject_cast<VeskSessionWidget*>(_tabs->currentWidget());
+    if (widget == nullptr || !widget->session()->isConnected()) {
+        qDebug("kob::cmdr::cmdr_win::show_sync_dlg skipped [not_connected].");
+        return;
+    }
+    VeskSynchronizationRunConfigurationOnlineBookmark* runs = _syncRunBookmarkOf(widget);
+    VeskSyncDialog* dialog = VeskSyncDialog::s_exec(widget, runs, this);
+    if (dialog == nullptr) return;
+    // The session may have gone while the dialog was open.
+    if (dialog->result() == QDialog::Accepted && sessionWidgets().contains(widget)) {
+        VeskSynchronizationRunConfigurationOnlineBookmark::save(runs->key(), *runs);
+        emit widget->synchronizationRequested(dialog);
+    }
+    dialog->deleteLater();
+}
+
+void VeskCommanderWindow::_sessOnOperationRequested(VeskSessionOperation* operation, VeskSessionWidget* widget) {
+    std::unique_ptr<VeskSessionOperation> owned(operation);
+    std::unique_ptr<VeskPreferences> preferences(VeskPersistentUtility::loadPreferences(nullptr));
+    if (!preferences || widget == nullptr || !owned) return;
+    VeskSessionOperationAdmission::Sessions sessions;
+    for (VeskSessionWidget* w : sessionWidgets()) sessions.append({w->title(), w->operationQueue()});
+    QString text, informativeText;
+    if (!VeskSessionOperationAdmission::canRegister(*owned, preferences->transferControlConcurrentLimit(), sessions,
+                                                    text, informativeText)) {
+        VeskWidgetUtility::informationEx(this, tr("Confirmation"), text, informativeText, QMessageBox::Ok,
+                                         QMessageBox::Ok);
+        return;
+    }
+    widget->registerOperation(owned.release());
 }

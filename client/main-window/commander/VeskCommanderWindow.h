@@ -4,12 +4,15 @@
 // site manager hand it the site to connect to through doConnect; closing
 // the window ends every session.
 #include <QMainWindow>
+#include <QMap>
 #include <functional>
 #include <memory>
 
 class QAction;
 class VeskEPServerConfiguration;
+class VeskSessionOperation;
 class VeskSessionWidget;
+class VeskSynchronizationRunConfigurationOnlineBookmark;
 class VeskTabWidget;
 
 namespace zyrtpc {
@@ -42,6 +45,10 @@ public:
     QList<VeskSessionWidget*> sessionWidgets() const;
     // Ends the session of the tab and removes it.
     void closeSession(VeskSessionWidget* widget);
+    // The synchronisation dialog for the current connected session; a run
+    // accepted there is recorded in the site's run histories and queued in
+    // the session.
+    void showSyncDialog();
 
 signals:
     void sessionOpened(VeskSessionWidget* widget);
@@ -53,10 +60,15 @@ private:
     void _onTabBarClicked(int index);
     void _onCurrentChanged(int index);
     void _openSiteManager();
+    void _sessOnOperationRequested(VeskSessionOperation* operation, VeskSessionWidget* widget);
+    VeskSynchronizationRunConfigurationOnlineBookmark* _syncRunBookmarkOf(VeskSessionWidget* widget);
 
     VeskTabWidget* _tabs;
     QWidget* _newSessionTab;
     ListenerFactory _listenerFactory;
     SessionSetup _sessionSetup;
     int _sessionsOpened = 0;
+    // Each site's run favorites and histories, by site id, while the
+    // window lives.
+    QMap<QString, VeskSynchronizationRunConfigurationOnlineBookmark*> _syncRunBookmarks;
 };

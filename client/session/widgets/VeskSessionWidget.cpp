@@ -57,6 +57,7 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     connect(_remotePane, &VeskFilePane::refreshRequested, this, &VeskSessionWidget::refreshRemote);
     connect(_localPane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateLocal);
     connect(_remotePane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateRemote);
+    connect(this, &VeskSessionWidget::synchronizationRequested, this, &VeskSessionWidget::_onSynchronizationRequested);
 }
 
 VeskSessionWidget::~VeskSessionWidget() {

@@ -6,7 +6,10 @@
 // and lists again with refresh; closing it ends the session.
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
+
+#include "client/sync/VeskSyncRunSettings.h"
 
 class QLabel;
 class QSplitter;
@@ -16,6 +19,8 @@ class VeskFilePane;
 class VeskSession;
 class VeskSessionThemeFilter;
 class QFileItem;
+class VeskSessionOperation;
+class VeskSessionOperationQueueModel;
 
 namespace zyrtpc {
 class ZyrConnectListener;
@@ -54,6 +59,36 @@ signals:
     void remoteListed(VeskSessionWidget* widget, bool ok);
     void closeRequested(VeskSessionWidget* widget, bool force);
     void disconnectRequested(VeskSessionWidget* widget);
+
+    // Synchronisation
+public:
+    QString localWorkingDirectory() const;
+    QString remoteWorkingDirectory() const;
+    // Whether the server lists names beginning with "." as ordinary files
+    // (false while not connected).
+    bool remoteHasDotStartFileNotAsHidden() const;
+    // A new synchronise operation of the settings, not started and owned by
+    // the caller; a listing-only one while the settings are not accepted.
+    // Null when the preferences cannot be loaded.
+    VeskSessionOperation* createSynchronizeOperation(const VeskSyncRunSettings* settings);
+    // Takes the operation into the session's transfer queue and starts it.
+    void registerOperation(VeskSessionOperation* operation);
+    VeskSessionOperationQueueModel* operationQueue();
+    // Asks whether a run with deletion whose local source is missing or
+    // empty may go on (it would delete everything under the remote
+    // folder); tests answer it in place of the question box.
+    using DeleteEverythingQuestion = std::function<bool(VeskSessionWidget*, const QString& localFolder)>;
+    void setDeleteEverythingQuestion(DeleteEverythingQuestion question) { _deleteEverythingQuestion = question; }
+signals:
+    void synchronizationRequested(const VeskSyncRunSettings* settings);
+    void operationRequested(VeskSessionOperation* operation, VeskSessionWidget* widget);
+
+private:
+    void _onSynchronizationRequested(const VeskSyncRunSettings* settings);
+    VeskSessionOperation* _createSynchronizeOperation(const VeskSyncRunSettings* settings);
+    bool _mayDeleteEverything(const VeskSyncRunSettings& settings);
+    VeskSessionOperationQueueModel* _operationQueue = nullptr;
+    DeleteEverythingQuestion _deleteEverythingQuestion;
 
 private:
     void _onConnectFinished(bool connected, const QString& message);

@@ -78,12 +78,12 @@ inline QStringList sorted(QStringList names) {
 constexpr int kMaxWidth = 1366;
 constexpr int kMaxHeight = 768;
 
-// Saves the widget as <build>/screenshots/commander/<name>.png; fails when
-// it is blank or larger than the screen.
-inline void expectScreenshot(QWidget* window, const QString& name) {
+// Saves the widget as <build>/screenshots/<area>/<name>.png; fails when it
+// is blank or larger than the screen.
+inline void expectScreenshotIn(QWidget* window, const QString& area, const QString& name) {
     QApplication::processEvents();
     const QPixmap pixmap = window->grab();
-    const QString dir = QStringLiteral(ZYR_BUILD_DIR "/screenshots/commander");
+    const QString dir = QStringLiteral(ZYR_BUILD_DIR "/screenshots/") + area;
     QDir().mkpath(dir);
     EXPECT_TRUE(pixmap.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
     const QSize frame = window->frameGeometry().size().expandedTo(pixmap.size());
@@ -99,6 +99,10 @@ inline void expectScreenshot(QWidget* window, const QString& name) {
     for (qint64 c : counts) most = std::max(most, c);
     const qint64 all = qint64(image.width()) * image.height();
     EXPECT_GT(all - most, all / 100) << name.toStdString() << " is blank";
+}
+
+inline void expectScreenshot(QWidget* window, const QString& name) {
+    expectScreenshotIn(window, QStringLiteral("commander"), name);
 }
 
 // Fails when a header's text does not fit its section.
