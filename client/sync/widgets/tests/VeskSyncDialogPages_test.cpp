@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "client/shell/widgets/VeskLineEdit.h"
+#include "client/sync/widgets/tests/SyncDialogTesting.h"
 #include "client/sync/VeskSyncZsyncOptionParser.h"
 #include "client/sync/VeskSynchronizationRunConfigurationOnlineBookmark.h"
 #include "client/sync/widgets/VeskSyncBaseWidget.h"
@@ -28,12 +29,7 @@
 
 namespace {
 
-template <typename T>
-T* child(QWidget* page, const char* name) {
-    T* found = page->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
+using kobtest::child;
 
 // Closes the information boxes a load ends with, counting them.
 struct BoxCloser {
