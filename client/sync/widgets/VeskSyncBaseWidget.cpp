@@ -122,9 +122,11 @@ VeskSyncBaseWidget::VeskSyncBaseWidget(VeskSessionWidget* sessionWidget, QWidget
     _minSize->setObjectName(QStringLiteral("minSize"));
     _minSize->setPlaceholderText(QStringLiteral("e.g. 100KB, 100KiB ..."));
     const int sizeWidth = VeskWidgetUtility::pixelsForCharacters(24, this);
-    if (sizeWidth > 0) {
-        _maxSize->setMaximumWidth(sizeWidth);
-        _minSize->setMaximumWidth(sizeWidth);
+    for (VeskLineEdit* edit : {_maxSize, _minSize}) {
+        // Wide enough for its example, at most 24 characters.
+        const int example = edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 16;
+        if (sizeWidth > 0) edit->setMaximumWidth(std::max(sizeWidth, example));
+        edit->setMinimumWidth(example);
     }
     sizeRow->addWidget(new QLabel(tr("Maximum size:"), others));
     sizeRow->addWidget(_maxSize);

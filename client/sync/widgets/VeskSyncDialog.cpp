@@ -58,6 +58,8 @@ VeskSyncDialog::VeskSyncDialog(VeskSessionWidget* sessionWidget,
     connect(_run, &QPushButton::pressed, this, &QDialog::accept);
     connect(_run, &QPushButton::pressed, this, &VeskSyncDialog::_onRunPushButtonPressed);
     connect(_cancel, &QPushButton::pressed, this, &QDialog::reject);
+    // Every page's longest line shows whole.
+    resize(sizeHint().expandedTo(QSize(640, 0)));
 }
 
 VeskSyncDialog::~VeskSyncDialog() = default;
