@@ -16,6 +16,7 @@
 #include "client/sync/widgets/VeskSyncBaseWidget.h"
 #include "client/sync/widgets/VeskSyncExtensionWidget.h"
 #include "client/sync/widgets/VeskSyncOptionsWidget.h"
+#include "client/sync/widgets/VeskSynchronizationRunConfigurationDetailDialog.h"
 
 namespace {
 
@@ -110,6 +111,10 @@ VeskSynchronizationBookmarkWidget::~VeskSynchronizationBookmarkWidget() = defaul
 
 void VeskSynchronizationBookmarkWidget::setup(VeskSyncBaseWidget* baseWidget, VeskSyncOptionsWidget* optionsWidget,
                                               VeskSyncExtensionWidget* extensionWidget) {
+    connect(_favoritesView, &QTableView::doubleClicked, this,
+            &VeskSynchronizationBookmarkWidget::_favoritesViewOnDoubleClicked);
+    connect(_historiesView, &QTableView::doubleClicked, this,
+            &VeskSynchronizationBookmarkWidget::_historiesViewOnDoubleClicked);
     connect(baseWidget, &VeskSyncBaseWidget::runConfigurationLoaded, this,
             &VeskSynchronizationBookmarkWidget::_baseWidgetOnRunConfigurationLoaded);
     connect(optionsWidget, &VeskSyncOptionsWidget::runConfigurationLoaded, this,
@@ -216,4 +221,16 @@ void VeskSynchronizationBookmarkWidget::_updateRunConfLoaded() {
     VeskWidgetUtility::informationEx(this, tr("Confirmation"), tr("Run configuration loaded."), QString(),
                                      QMessageBox::Ok, QMessageBox::NoButton);
     _loading = _baseLoaded = _optionsLoaded = _extensionLoaded = false;
+}
+
+void VeskSynchronizationBookmarkWidget::_favoritesViewOnDoubleClicked(const QModelIndex& index) {
+    if (const VeskSynchronizationRunConfiguration* configuration = configurationOf(index)) {
+        VeskSynchronizationRunConfigurationDetailDialog::s_exec(*configuration, this);
+    }
+}
+
+void VeskSynchronizationBookmarkWidget::_historiesViewOnDoubleClicked(const QModelIndex& index) {
+    if (const VeskSynchronizationRunConfiguration* configuration = configurationOf(index)) {
+        VeskSynchronizationRunConfigurationDetailDialog::s_exec(*configuration, this);
+    }
 }

@@ -38,9 +38,11 @@ signals:
 private slots:
     void _favoritesViewLoadButtonOnTriggered(QAction* action);
     void _favoritesViewDeleteButtonOnTriggered(QAction* action);
+    void _favoritesViewOnDoubleClicked(const QModelIndex& index);
     void _historiesViewLoadButtonOnTriggered(QAction* action);
     void _historiesViewAddToFavoritesButtonOnTriggered(QAction* action);
     void _historiesViewDeleteButtonOnTriggered(QAction* action);
+    void _historiesViewOnDoubleClicked(const QModelIndex& index);
     void _baseWidgetOnRunConfigurationLoaded();
     void _optWidgetOnRunConfigurationLoaded();
     void _extWidgetOnRunConfigurationLoaded();

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "client/shell/VeskUtility.h"
 #include "client/shell/widgets/VeskLineEdit.h"
 #include "client/sync/widgets/tests/SyncDialogTesting.h"
 #include "client/sync/VeskSyncZsyncOptionParser.h"
@@ -26,6 +27,8 @@
 #include "client/sync/widgets/VeskSyncOptionsWidget.h"
 #include "client/sync/widgets/VeskSynchronizationBookmarkWidget.h"
 #include "client/sync/widgets/VeskSynchronizationPreviewDialog.h"
+#include "client/sync/widgets/VeskSynchronizationRunConfigurationDetailDialog.h"
+#include "client/main-window/commander/tests/CommanderTesting.h"
 
 namespace {
 
@@ -220,6 +223,7 @@ TEST_F(SyncPages, ARunIsRecordedInTheHistoriesAndLoadsBackIntoEveryPage) {
     VeskSyncDialog again(nullptr, runs.get(), nullptr);
     again.show();
     again.tabWidget()->setCurrentIndex(3);
+    kobtest::expectScreenshotIn(&again, QStringLiteral("sync"), QStringLiteral("dialog-page-3-with-history"));
     QTableView* histories = again.bookmarkWidget()->historiesView();
     auto* load = qobject_cast<QToolButton*>(histories->indexWidget(histories->model()->index(0, 3)));
     ASSERT_NE(load, nullptr);
@@ -247,6 +251,49 @@ TEST_F(SyncPages, ARunIsRecordedInTheHistoriesAndLoadsBackIntoEveryPage) {
     again.tabWidget()->setCurrentIndex(0);
     QTest::mouseClick(again.runButton(), Qt::LeftButton);
     EXPECT_EQ(runs->numHistories(), 1);
+}
+
+TEST_F(SyncPages, TheDetailDialogShowsTheSettingsInUseAndTheUnusedOnesOnRequest) {
+    setFolders(QStringLiteral("/home/l"), QStringLiteral("/srv/r"));
+    child<QCheckBox>(base, "existingOnly")->setChecked(true);
+    child<VeskLineEdit>(base, "maxSize")->setText(QStringLiteral("0"));
+    child<VeskLineEdit>(extension, "zsyncOptions")->setText(QStringLiteral("-E --chmod=644"));
+    child<VeskLineEdit>(extension, "filter1")->setText(QStringLiteral("- *.o"));
+    QTest::mouseClick(dialog->runButton(), Qt::LeftButton);
+    ASSERT_EQ(runs->numHistories(), 1);
+
+    VeskSynchronizationRunConfigurationDetailDialog detail(*runs->getHistory(0), nullptr);
+    detail.show();
+    QApplication::processEvents();
+    auto rowOf = [&](const QString& text) -> QLabel* {
+        for (QLabel* label : detail.findChildren<QLabel*>()) {
+            if (label->text() == text) return label;
+        }
+        ADD_FAILURE() << text.toStdString();
+        return nullptr;
+    };
+    EXPECT_EQ(child<QLabel>(&detail, "options")->text(), QStringLiteral("--executability --chmod=644"));
+    QLabel* existing = rowOf(QStringLiteral("- Existing files only (ignoring new files)"));
+    QLabel* empty = rowOf(QStringLiteral("- No transfer empty directories"));
+    // A maximum of 0 is a bound; an unset minimum is none.
+    QLabel* max = rowOf(QStringLiteral("- Maximum file size ") + VeskUtility::formattedDataSize(0));
+    QLabel* min = rowOf(QStringLiteral("- Minimum file size"));
+    rowOf(QStringLiteral("Filter 1:- *.o"));
+    ASSERT_TRUE(existing && empty && max && min);
+    EXPECT_TRUE(existing->isVisible() && max->isVisible());
+    EXPECT_FALSE(empty->isVisible() || min->isVisible());
+    const int compact = detail.height();
+    kobtest::expectScreenshotIn(&detail, QStringLiteral("sync"), QStringLiteral("detail-dialog"));
+    child<QCheckBox>(&detail, "showUnused")->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(empty->isVisible() && min->isVisible());
+    EXPECT_FALSE(empty->isEnabled() || min->isEnabled());
+    EXPECT_GT(detail.height(), compact);
+    kobtest::expectScreenshotIn(&detail, QStringLiteral("sync"), QStringLiteral("detail-dialog-unused"));
+    child<QCheckBox>(&detail, "showUnused")->setChecked(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(empty->isVisible());
+    EXPECT_EQ(detail.height(), compact);
 }
 
 TEST(SyncPreview, TheEstimatedTimeReadsAsSecondsMinutesOrHours) {

@@ -69,9 +69,7 @@ protected:
     }
 
     // Copies of both trees for rsync.
-    void makeTwins() {
-        sh(twin, "rm -rf src dst && cp -a '" + local + "/src' src && cp -a '" + root + "/dst' dst");
-    }
+    void makeTwins() { sh(twin, "rm -rf src dst && cp -a '" + local + "/src' src && cp -a '" + root + "/dst' dst"); }
 
     std::string rsync(const std::vector<std::string>& options, bool toRemote, const std::string& extra = "") {
         std::vector<std::string> argv{"rsync"};
@@ -188,8 +186,9 @@ TEST_F(SyncRuns, ToLocalWithConditionsAndSizeBoundsLeavesRsyncsTree) {
     makeTrees();
     // The server's folder is the source now; the local one has a newer copy
     // of a file that Newer keeps.
-    sh(root, "rm -rf dst && cp -a '" + local + "/src' dst && echo newer-remote > dst/sub/s && echo new > dst/new && "
-             "head -c 9000 /dev/urandom > dst/huge");
+    sh(root, "rm -rf dst && cp -a '" + local +
+                 "/src' dst && echo newer-remote > dst/sub/s && echo new > dst/new && "
+                 "head -c 9000 /dev/urandom > dst/huge");
     sh(local, "echo local-newer > src/a && touch -d '2030-01-01' src/a");
     makeTwins();
     struct Case {
@@ -208,7 +207,8 @@ TEST_F(SyncRuns, ToLocalWithConditionsAndSizeBoundsLeavesRsyncsTree) {
     existing.condition = QStringLiteral("size");
     const Case cases[] = {
         {"newer, at most 8K", newer, {"-rltp", "--update", "--max-size=8K"}},
-        {"existing only, size only, at least 4 bytes", existing,
+        {"existing only, size only, at least 4 bytes",
+         existing,
          {"-rltp", "--existing", "--size-only", "--min-size=4"}},
     };
     for (const Case& c : cases) {
@@ -295,7 +295,8 @@ TEST_F(SyncRuns, ADeletionRunFromAnEmptyOrMissingLocalFolderAsksAndRunsOnlyWhenA
         EXPECT_EQ(op, nullptr);
         EXPECT_EQ(treeOf(root + "/dst"), before);
     }
-    EXPECT_EQ(asked, (QStringList{QString::fromStdString(local + "/empty"), QString::fromStdString(local + "/missing")}));
+    EXPECT_EQ(asked,
+              (QStringList{QString::fromStdString(local + "/empty"), QString::fromStdString(local + "/missing")}));
     // Without deletion nothing is asked; allowed, the run deletes as rsync
     // does.
     answer(true);
