@@ -178,7 +178,7 @@ VeskSynchronizationRunConfigurationDetailDialog::VeskSynchronizationRunConfigura
 VeskSynchronizationRunConfigurationDetailDialog::~VeskSynchronizationRunConfigurationDetailDialog() = default;
 
 void VeskSynchronizationRunConfigurationDetailDialog::s_exec(const VeskSynchronizationRunConfiguration& configuration,
-                                                            QWidget* parent, Qt::WindowFlags flags) {
+                                                             QWidget* parent, Qt::WindowFlags flags) {
     auto* dialog = new VeskSynchronizationRunConfigurationDetailDialog(configuration, parent, flags);
     dialog->setWindowTitle(tr("Synchronization of %1").arg(configuration.sourceDirectory()));
     dialog->exec();
