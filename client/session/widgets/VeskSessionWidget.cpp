@@ -11,6 +11,7 @@
 #include "client/main-window/QFileItem.h"
 #include "client/main-window/VeskFileListModel.h"
 #include "client/main-window/widgets/VeskFileListView.h"
+#include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskFilePane.h"
 #include "client/session/widgets/VeskSessionConnectListener.h"
@@ -66,6 +67,9 @@ VeskSessionWidget::~VeskSessionWidget() {
     if (auto* questions = dynamic_cast<VeskSessionConnectListener*>(_listener.get())) {
         questions->cancel();
     }
+    // Transfers still running are stopped while their file system exists.
+    delete _operationQueue;
+    _operationQueue = nullptr;
     _session.reset();
 }
 

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
@@ -122,7 +124,7 @@ protected:
     // Opens the dialog from the commander window, lets act work in it
     // while it is modal, and returns the operation queued by its end (null
     // when none was).
-    Op* throughDialog(const std::function<void(VeskSyncDialog*)>& act) {
+    Op* throughDialog(const std::function<void(VeskSyncDialog*)>& act, bool waitForEnd = true) {
         const int before = session->operationQueue()->operations().size();
         QTimer poll;
         bool acted = false;
@@ -139,7 +141,7 @@ protected:
         const auto& ops = session->operationQueue()->operations();
         if (ops.size() == before) return nullptr;
         Op* op = ops.back();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 60000));
+        if (waitForEnd) EXPECT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 60000));
         return op;
     }
 
@@ -308,6 +310,30 @@ TEST_F(SyncRuns, ADeletionRunFromAnEmptyOrMissingLocalFolderAsksAndRunsOnlyWhenA
     EXPECT_EQ(asked.size(), 3);
     EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
     EXPECT_EQ(kobtest::lsNames(root + "/dst"), QStringList{QStringLiteral("..")});
+}
+
+TEST_F(SyncRuns, ClosingTheSessionDuringARunStopsTheRunBeforeItsConnectionGoes) {
+    sh(local, "mkdir src && for i in $(seq 1 400); do head -c 200000 /dev/urandom > src/f$i; done");
+    sh(root, "mkdir dst");
+    Op* op = throughDialog(
+        [&](VeskSyncDialog* d) {
+            apply(d, Settings(), QString::fromStdString(local + "/src"), QString::fromStdString(root + "/dst"));
+            press(d->runButton());
+        },
+        false);
+    ASSERT_NE(op, nullptr);
+    QPointer<Op> watched(op);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return op->transfered() > 0 || !op->isWorking(); }, 30000));
+    // The run is cancelled first: the session ends at once instead of
+    // racing the run for its connection.
+    QElapsedTimer closing;
+    closing.start();
+    window->closeSession(session);
+    session = nullptr;
+    EXPECT_LT(closing.elapsed(), 5000);
+    EXPECT_TRUE(watched.isNull());
+    // The window still answers and opens a new session.
+    EXPECT_NE(openSession(), nullptr);
 }
 
 }  // namespace

@@ -36,12 +36,12 @@ public:
         zyrtest::runCommand({"cp", key + ".pub", _dir.file("authorized_keys")});
         zyrtest::runCommand({"chmod", "600", _dir.file("authorized_keys")});
         port = zyrtest::freePort();
-        const std::string config = _dir.write("sshd_config", "ListenAddress 127.0.0.1\nPort " + std::to_string(port) +
-                                                                  "\nHostKey " + hostKey +
-                                                                  "\nAuthorizedKeysFile " + _dir.file("authorized_keys") +
-                                                                  "\nPermitRootLogin prohibit-password\n"
-                                                                  "PasswordAuthentication no\nStrictModes no\n"
-                                                                  "UsePAM no\nPidFile none\n");
+        const std::string config =
+            _dir.write("sshd_config", "ListenAddress 127.0.0.1\nPort " + std::to_string(port) + "\nHostKey " + hostKey +
+                                          "\nAuthorizedKeysFile " + _dir.file("authorized_keys") +
+                                          "\nPermitRootLogin prohibit-password\n"
+                                          "PasswordAuthentication no\nStrictModes no\n"
+                                          "UsePAM no\nPidFile none\n");
         zyrtest::runCommand({"mkdir", "-p", "/run/sshd"});
         try {
             _sshd = std::make_unique<zyrtest::SpawnedProgram>(
