@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QPushButton>
@@ -16,6 +17,8 @@
 #include <QToolButton>
 #include <memory>
 
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskUtility.h"
 #include "client/shell/widgets/VeskLineEdit.h"
 #include "client/sync/widgets/tests/SyncDialogTesting.h"
@@ -294,6 +297,58 @@ TEST_F(SyncPages, TheDetailDialogShowsTheSettingsInUseAndTheUnusedOnesOnRequest)
     QApplication::processEvents();
     EXPECT_FALSE(empty->isVisible());
     EXPECT_EQ(detail.height(), compact);
+}
+
+TEST_F(SyncPages, AHistoryBecomesAFavoriteWithinTheLimitAndEntriesAreDeleted) {
+    setFolders(QStringLiteral("/home/l"), QStringLiteral("/srv/r"));
+    QTest::mouseClick(dialog->runButton(), Qt::LeftButton);
+    ASSERT_EQ(runs->numHistories(), 1);
+    auto savePreferences = [](int limit) {
+        std::unique_ptr<VeskPreferences> preferences(VeskPreferences::fromJsonObject(
+            QJsonObject{{QStringLiteral("syncFolderMaximumRunConfFavorites"), limit}}, nullptr));
+        ASSERT_TRUE(preferences);
+        ASSERT_TRUE(VeskPersistentUtility::savePreferences(preferences.get()));
+    };
+    auto button = [](QTableView* view, int column) {
+        auto* b = qobject_cast<QToolButton*>(view->indexWidget(view->model()->index(0, column)));
+        EXPECT_NE(b, nullptr) << column;
+        return b;
+    };
+    struct Row {
+        int limit;
+        int favorites;
+        QStringList boxes;
+    } rows[] = {
+        {0, 0, {QStringLiteral("You could not add the history to favorites.")}},
+        {10, 1, {}},
+        // An equal favorite is not added twice.
+        {-1, 1, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.limit);
+        savePreferences(r.limit);
+        VeskSyncDialog page(nullptr, runs.get(), nullptr);
+        page.show();
+        page.tabWidget()->setCurrentIndex(3);
+        BoxCloser closer;
+        QToolButton* add = button(page.bookmarkWidget()->historiesView(), 4);
+        ASSERT_NE(add, nullptr);
+        add->defaultAction()->trigger();
+        ASSERT_EQ(closer.texts.size(), r.boxes.size());
+        for (int i = 0; i < r.boxes.size(); ++i) EXPECT_TRUE(closer.texts[i].contains(r.boxes[i]));
+        EXPECT_EQ(runs->numFavorites(), r.favorites);
+        EXPECT_EQ(page.bookmarkWidget()->favoritesView()->model()->rowCount(), r.favorites);
+    }
+    VeskSyncDialog page(nullptr, runs.get(), nullptr);
+    page.show();
+    QTableView* favorites = page.bookmarkWidget()->favoritesView();
+    button(favorites, 2)->defaultAction()->trigger();
+    EXPECT_EQ(runs->numFavorites(), 0);
+    EXPECT_EQ(favorites->indexWidget(favorites->model()->index(0, 2)), nullptr);
+    QTableView* histories = page.bookmarkWidget()->historiesView();
+    button(histories, 5)->defaultAction()->trigger();
+    EXPECT_EQ(runs->numHistories(), 0);
+    EXPECT_EQ(histories->model()->rowCount(), 0);
 }
 
 TEST(SyncPreview, TheEstimatedTimeReadsAsSecondsMinutesOrHours) {
