@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
+#include <QStringListModel>
 #include <QMovie>
 #include <QPushButton>
 #include <QTime>
@@ -62,6 +64,15 @@ VeskSynchronizationPreviewDialog::VeskSynchronizationPreviewDialog(VeskSessionOp
     grid->addWidget(new QLabel(tr("Number of empty directories:"), this), 5, 0);
     grid->addWidget(_emptyDirs, 5, 1);
     layout->addLayout(grid);
+    layout->addWidget(new QLabel(tr("Files to transfer:"), this));
+    _namesModel = new QStringListModel(this);
+    _names = new QListView(this);
+    _names->setObjectName(QStringLiteral("fileNames"));
+    _names->setModel(_namesModel);
+    _names->setUniformItemSizes(true);
+    _names->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _names->setMinimumWidth(VeskWidgetUtility::pixelsForCharacters(60, this));
+    layout->addWidget(_names, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -98,10 +109,17 @@ void VeskSynchronizationPreviewDialog::_update() {
     _size->setText(VeskUtility::formattedDataSize(size));
     _dirs->setText(QString::number(_operation->numDirsAccepted()));
     _emptyDirs->setText(QString::number(_operation->numEmptyDirsAccepted()));
+    if (_namesModel->rowCount() != static_cast<int>(_operation->numFilesAccepted())) {
+        _namesModel->setStringList(_operation->acceptedFileNames());
+    }
     const double rate = static_cast<double>(VeskUtility::fromFormattedDataSize(QStringLiteral("10MB"), false));
     const qint64 total =
         _started.msecsTo(QDateTime::currentDateTime()) + static_cast<qint64>(static_cast<double>(size) / rate * 1000.0);
     _time->setText(formatEstimatedTime(total));
+}
+
+QStringList VeskSynchronizationPreviewDialog::fileNames() const {
+    return _namesModel->stringList();
 }
 
 void VeskSynchronizationPreviewDialog::_onTimeout() {

@@ -10,6 +10,8 @@
 #include "client/shell/widgets/VeskDialog.h"
 
 class QLabel;
+class QListView;
+class QStringListModel;
 class QMovie;
 class QPushButton;
 class QTimer;
@@ -27,6 +29,10 @@ public:
 
 signals:
     void previewCompleted(qint64 transferSize, quint64 numFiles, quint64 numDirs, quint64 numEmptyDirs);
+
+public:
+    // The files the listing accepted, as it named them.
+    QStringList fileNames() const;
 
 private slots:
     void _exitButtonOnPressed();
@@ -46,6 +52,8 @@ private:
     QLabel* _time;
     QLabel* _dirs;
     QLabel* _emptyDirs;
+    QListView* _names;
+    QStringListModel* _namesModel;
     QPushButton* _exit;
     QTimer* _timer;
 };

@@ -235,6 +235,7 @@ TEST_F(SyncRuns, TheEstimateListsWhatTheRunDoesAndGivesItsTotal) {
     Settings s;
     s.deletion = true;
     s.zsync = QStringLiteral("-lpog");
+    QStringList previewNames;
     qint64 estimatedSize = -1;
     quint64 estimatedFiles = 0;
     const std::string before = treeOf(root + "/dst");
@@ -248,6 +249,7 @@ TEST_F(SyncRuns, TheEstimateListsWhatTheRunDoesAndGivesItsTotal) {
         EXPECT_EQ(child<QLabel>(preview, "files")->text(), QString::number(d->numFiles()));
         kobtest::expectScreenshotIn(preview, QStringLiteral("sync"), QStringLiteral("estimate-preview"));
         press(child<QPushButton>(preview, "exit"));
+        previewNames = preview->fileNames();
         estimatedSize = d->transferSize();
         estimatedFiles = d->numFiles();
         // The listing changed nothing.
@@ -261,13 +263,23 @@ TEST_F(SyncRuns, TheEstimateListsWhatTheRunDoesAndGivesItsTotal) {
     const std::string items = rsync({"-ai", "--update", "--delete"}, true);
     int sent = 0;
     int64_t bytes = 0;
+    QStringList made;
     for (const QString& line : QString::fromStdString(items).split('\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith(QLatin1String("cL"))) ++sent;
+        if (line.startsWith(QLatin1String("cL"))) {
+            ++sent;
+            made << line.section(QLatin1Char(' '), 1).section(QStringLiteral(" -> "), 0, 0);
+        }
         if (!line.startsWith(QLatin1String(">f"))) continue;
         ++sent;
+        made << line.section(QLatin1Char(' '), 1);
         bytes += QFileInfo(QString::fromStdString(twin + "/src/") + line.section(QLatin1Char(' '), 1)).size();
     }
     EXPECT_EQ(estimatedFiles, static_cast<quint64>(sent)) << items;
+    // And the preview names them.
+    QStringList listed;
+    const QString prefix = QString::fromStdString(local + "/src/");
+    for (const QString& name : previewNames) listed << (name.startsWith(prefix) ? name.mid(prefix.size()) : name);
+    EXPECT_EQ(kobtest::sorted(listed), kobtest::sorted(made)) << previewNames.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(estimatedSize, bytes) << items;
     EXPECT_EQ(op->totalSize(), estimatedSize);
     EXPECT_EQ(op->totalNumFiles(), static_cast<int64_t>(estimatedFiles));
