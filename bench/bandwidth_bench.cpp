@@ -3,8 +3,8 @@
 // on several threads.
 #include <benchmark/benchmark.h>
 
-#include "engine/transport/ZyrtBandwidthManagedChannelContext.h"
-#include "engine/transport/ZyrtBandwidthManager.h"
+#include "engine/transport/bandwidth/ZyrtBandwidthManagedChannelContext.h"
+#include "engine/transport/bandwidth/ZyrtBandwidthManager.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
-#include "engine/session/ZyrpSessionPrimaryChannel.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/channels/ZyrpSessionPrimaryChannel.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "bench/ZyrpBenchEvp.h"
 #include "bench/ZyrpBenchHub.h"
 #include "bench/ZyrpBenchZlib.h"

@@ -12,11 +12,11 @@
 
 #include "engine/protocol/framing/ZyrpMessage.h"
 #include "engine/protocol/messages/ZyrpDataChunkMessage.h"
-#include "engine/runtime/ZyrSystem.h"
-#include "engine/transfer/initiator/ZyrdtiDataChunk.h"
+#include "engine/runtime/process/ZyrSystem.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunk.h"
 // Brings the data-chunk queue too, after the file-request queues: their
 // headers cannot follow it.
-#include "engine/transfer/session/ZyrpSessionInitiator_.h"
+#include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include "engine/protocol/framing/ZyrpCompressedMessage.h"
-#include "engine/protocol/framing/ZyrpMessageCompressionFilter.h"
-#include "engine/protocol/framing/ZyrpMessageDecompressionFilter.h"
-#include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
-#include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
-#include "engine/protocol/framing/ZyrpSecureMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpCompressedMessage.h"
+#include "engine/protocol/framing/filters/ZyrpMessageCompressionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageDecompressionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageDecryptionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageEncryptionFilter.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSecureMessage.h"
 #include "bench/ZyrpBenchEvp.h"
 #include "engine/protocol/framing/tests/ZyrpEnvelopeFixture.h"
 

@@ -14,8 +14,8 @@
 
 #include "engine/protocol/bodies/datachunk/ZyrpStructDataChunkSliceExtensionBody.h"
 #include "engine/protocol/bodies/file/ZyrpStructFileRequestExtensionBundle.h"
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
-#include "engine/protocol/framing/ZyrpMessageMemoryFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageMemoryFilter.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/transfer/responder/ZyrdtrDataChunk.h"
-#include "engine/transfer/responder/ZyrdtrDestination.h"
-#include "engine/transfer/responder/ZyrdtrFileWriter.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunk.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/writer/ZyrdtrFileWriter.h"
 #include "sefo/io/SefoFile.h"
 #include "engine/transfer/responder/tests/ReceivingWritePath.h"
 #include "testsupport/TempDir.h"

@@ -29,11 +29,11 @@
 #include <thread>
 
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
-#include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSession.h"
-#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/channels/ZyrpSessionChannelDefaultHandler.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/session/tests/ZyrpClientProperties.h"

@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFixtures.h"
-#include "engine/operations/ZyrnPoint.h"
+#include "engine/operations/endpoint/ZyrnPoint.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "engine/transfer/node/ZyrnTransferFactory.h"

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
-#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
 #include "engine/transport/ZyrtSocketUtil.h"
 #include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"

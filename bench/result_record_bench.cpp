@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/transfer/ZyrdtOutputLines.h"
-#include "engine/transfer/ZyrdtOutputParser.h"
-#include "engine/transfer/ZyrdtOutputRecordFinder.h"
-#include "engine/transfer/initiator/ZyrdiTransferOutputListenerImpl.h"
+#include "engine/transfer/output/ZyrdtOutputLines.h"
+#include "engine/transfer/output/ZyrdtOutputParser.h"
+#include "engine/transfer/output/ZyrdtOutputRecordFinder.h"
+#include "engine/transfer/initiator/output/ZyrdiTransferOutputListenerImpl.h"
 #include "sefo/_std/log.h"
 #include "testsupport/TempDir.h"
 

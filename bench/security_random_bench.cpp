@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/protocol/security/ZyrsUtility.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsUtility.h"
 #include "sefo/_std/portable.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/runtime/ZyrFile.h"
-#include "engine/transfer/initiator/ZyrdtiFile.h"
-#include "engine/transfer/initiator/ZyrdtiFileEvent.h"
+#include "engine/transfer/initiator/sources/ZyrdtiFile.h"
+#include "engine/transfer/initiator/output/ZyrdtiFileEvent.h"
 #include "engine/transfer/initiator/ZyrdtiWorkingFileMap.h"
 #include "testsupport/TempDir.h"
 

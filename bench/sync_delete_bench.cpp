@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/transfer/responder/ZyrdtrBeneathEntry.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathEntry.h"
 #include "testsupport/TempDir.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFixtures.h"
-#include "engine/operations/ZyrnPoint.h"
+#include "engine/operations/endpoint/ZyrnPoint.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/tools-api/_mod/ZyrdtiEventListenerAPI.h"
 #include "engine/tools-api/_mod/ZyrdtrEventListenerAPI.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
-#include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
-#include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
-#include "engine/protocol/framing/ZyrpSecureMessage.h"
+#include "engine/protocol/framing/filters/ZyrpMessageDecryptionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageEncryptionFilter.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSecureMessage.h"
 #include "engine/protocol/framing/tests/ZyrpEnvelopeFixture.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
 #include "engine/transport/ws/tests/WsCertificates.h"

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "engine/protocol/framing/ZyrpMessageHeader.h"
-#include "engine/protocol/framing/ZyrpNopMessage.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
-#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpWelcomeMessage.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 
 namespace zyrfuzz {

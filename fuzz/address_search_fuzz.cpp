@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/runtime/ZyruInetAddressUtility.h"
-#include "engine/runtime/ZyruUnixUserGroupNamePatternList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixUserGroupNamePatternList.h"
 #include "sefo/rt/SefoException.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
-#include "engine/protocol/framing/ZyrpNopMessage.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
-#include "engine/session/ZyrpSessionSecondaryChannelAuthenticationHandler.h"
+#include "engine/session/channels/ZyrpSessionSecondaryChannelAuthenticationHandler.h"
 #include "engine/session/filter/ZyrpSessionChannelBondingFilter.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "fuzz/ReceivedMessage.h"

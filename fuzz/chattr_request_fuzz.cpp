@@ -4,7 +4,7 @@
 // answers with its RESPONSE. A modifier read back with an operation code
 // the mode arithmetic does not know is a finding too.
 #include "engine/operations/chattr/session/VuriChangeAttributeSessionOperationHandler.h"
-#include "engine/runtime/ZyruUnixModeModifier.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixModeModifier.h"
 #include "fuzz/OpeningRequest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

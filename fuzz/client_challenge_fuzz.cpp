@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/protocol/security/ZyrpProtectedKeyManager.h"
-#include "engine/protocol/security/ZyrpSessionClientAuthHandler.h"
+#include "engine/protocol/security/auth-handlers/ZyrpSessionClientAuthHandler.h"
 #include "engine/protocol/security/tests/ZyrpTestSessionProperties.h"
 #include "engine/runtime/ZyrpException.h"
 #include "sefo/rt/SefoException.h"

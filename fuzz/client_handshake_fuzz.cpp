@@ -13,15 +13,15 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageHeader.h"
-#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpWelcomeMessage.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
-#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
-#include "engine/session/ZyrpSessionHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/channels/ZyrpSessionChannelDefaultHandler.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpClientProperties.h"
 #include "engine/session/tests/ZyrpClientSystemScope.h"
 #include "fuzz/ReceivedMessage.h"

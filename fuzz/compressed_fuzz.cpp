@@ -8,8 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/protocol/framing/ZyrpCompressedMessage.h"
-#include "engine/protocol/framing/ZyrpMessageDecompressionFilter.h"
+#include "engine/protocol/framing/message-kinds/ZyrpCompressedMessage.h"
+#include "engine/protocol/framing/filters/ZyrpMessageDecompressionFilter.h"
 #include "fuzz/ReceivedMessage.h"
 #include "sefo/rt/SefoException.h"
 

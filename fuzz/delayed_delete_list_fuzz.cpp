@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/transfer/responder/ZyrdrDelayedDeleteRecord.h"
+#include "engine/transfer/responder/mirroring/ZyrdrDelayedDeleteRecord.h"
 #include "fuzz/ZyrsFuzzFile.h"
 #include "sefo/rt/SefoStdException.h"
 

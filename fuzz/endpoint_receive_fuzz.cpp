@@ -11,10 +11,10 @@
 #include <stdexcept>
 
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
-#include "engine/protocol/framing/ZyrpCompressedMessage.h"
-#include "engine/protocol/framing/ZyrpNopMessage.h"
-#include "engine/protocol/framing/ZyrpSecureMessage.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpCompressedMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSecureMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
 #include "sefo/rt/SefoException.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
-#include "engine/transfer/responder/ZyrdtrDestination.h"
-#include "engine/transfer/responder/ZyrdtrFileValidation.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileValidation.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "fuzz/ReceivedMessage.h"
 #include "sefo/rt/SefoException.h"

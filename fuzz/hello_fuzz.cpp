@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "fuzz/ReceivedMessage.h"
 #include "sefo/rt/SefoException.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/protocol/security/ZyrsKeyFile.h"
-#include "engine/protocol/security/ZyrsX509File.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyFile.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsX509File.h"
 #include "fuzz/ZyrsFuzzFile.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/security/_pki/SefoPKITextEncodedCredential.h"

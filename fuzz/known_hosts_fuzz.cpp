@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/protocol/security/ZyrsKnownHost.h"
-#include "engine/protocol/security/ZyrsKnownHostsFile.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKnownHost.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKnownHostsFile.h"
 #include "fuzz/ZyrsFuzzFile.h"
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoException.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/runtime/ZyruUnixModeModifierList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixModeModifierList.h"
 #include "sefo/rt/SefoException.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

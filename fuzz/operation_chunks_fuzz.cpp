@@ -23,8 +23,8 @@
 #include <iterator>
 #include <string>
 
-#include "engine/transfer/responder/ZyrdtrDataChunk.h"
-#include "engine/transfer/responder/ZyrdtrDestination.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunk.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/tests/ReceivingWritePath.h"
 #include "fuzz/FuzzInput.h"
 #include "sefo/rt/SefoException.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/ZyruUnixGroupMapList.h"
-#include "engine/runtime/ZyruUnixOwnerMapList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixGroupMapList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixOwnerMapList.h"
 #include "sefo/io/SefoFileAttributes.h"
 #include "sefo/rt/SefoException.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/protocol/security/ZyrpProtectedKeyManager.h"
-#include "engine/protocol/security/ZyrsKeyFile.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyFile.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/security/base/SefoPrivateKey.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpProtectedString.h"
+#include "engine/session/properties/ZyrpProtectedString.h"
 #include "engine/session/ZyrpString.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

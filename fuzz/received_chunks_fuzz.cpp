@@ -24,7 +24,7 @@
 #include <string>
 
 #include "engine/runtime/ZyruHashWrapper.h"
-#include "engine/transfer/responder/ZyrdtrDataChunk.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunk.h"
 #include "engine/transfer/responder/tests/ReceivingWritePath.h"
 #include "fuzz/FuzzInput.h"
 #include "sefo/rt/SefoException.h"

@@ -15,7 +15,7 @@
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileSyncResponseMessage.h"
-#include "engine/transfer/session/ZyrpSessionResponder_.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "engine/transfer/session/tests/RecordingResponder.h"
 #include "fuzz/ReceivedMessage.h"
 

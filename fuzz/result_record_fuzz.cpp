@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/runtime/string.h"
-#include "engine/transfer/ZyrdtOutputParser.h"
-#include "engine/transfer/ZyrdtOutputRecordFinder.h"
-#include "engine/transfer/ZyrdtSafeName.h"
+#include "engine/transfer/output/ZyrdtOutputParser.h"
+#include "engine/transfer/output/ZyrdtOutputRecordFinder.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
 #include "fuzz/ZyrsFuzzFile.h"
 #include "sefo/rt/SefoException.h"
 

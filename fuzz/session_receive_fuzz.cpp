@@ -13,12 +13,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/protocol/framing/ZyrpNopMessage.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
-#include "engine/session/ZyrpSessionOperationManager.h"
-#include "engine/session/ZyrpSessionPauseHandler.h"
+#include "engine/session/operations/ZyrpSessionOperationManager.h"
+#include "engine/session/events/ZyrpSessionPauseHandler.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "fuzz/ReceivedMessage.h"
 #include "sefo/rt/SefoException.h"

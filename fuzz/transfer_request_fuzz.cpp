@@ -14,13 +14,13 @@
 #include <string>
 
 #include "engine/operations/VuriStringConverter.h"
-#include "engine/operations/ZyrnResponderProperties.h"
-#include "engine/operations/ZyrnSessionDocumentRoots.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
+#include "engine/operations/document-roots/ZyrnSessionDocumentRoots.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
-#include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
+#include "engine/transfer/session/handler/VuriTransferSessionOperationHandler.h"
 #include "fuzz/ReceivedMessage.h"
 #include "sefo/rt/SefoException.h"
 

@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/runtime/ZyrCLITerminalLogHandler.h"
+#include "engine/runtime/logging/ZyrCLITerminalLogHandler.h"
 #include "testsupport/TempDir.h"
 
 namespace zyrtest {

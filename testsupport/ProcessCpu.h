@@ -21,6 +21,26 @@ inline uint64_t processCpuNanoseconds() {
     return total;
 }
 
+// How often the threads of this process were put on a CPU: each wake-up of
+// a sleeping thread counts one.
+inline uint64_t processWakeUps() {
+    uint64_t total = 0;
+    for (const std::filesystem::directory_entry& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "schedstat");
+        uint64_t onCpu = 0, waiting = 0, slices = 0;
+        if (in >> onCpu >> waiting >> slices) total += slices;
+    }
+    return total;
+}
+
+// The wake-ups of this process's threads while the caller sleeps for the
+// time given (its own sleep counts one).
+inline uint64_t wakeUpsWhileSleeping(std::chrono::milliseconds time) {
+    const uint64_t before = processWakeUps();
+    std::this_thread::sleep_for(time);
+    return processWakeUps() - before;
+}
+
 // Whether this code was built with AddressSanitizer, whose instrumentation
 // makes every wake-up of a waiting thread cost about twice as much.
 constexpr bool builtWithSanitizer() {
@@ -35,6 +55,14 @@ constexpr bool builtWithSanitizer() {
 #else
     return false;
 #endif
+}
+
+// How many times a timed figure's bound is stretched in this build: the
+// sanitizers' instrumentation (at -O1) makes parsing and listing three to
+// four times slower, and a loaded machine adds to that. What the figure
+// catches, a cost that grows with the square of the work, still shows.
+constexpr double figureTimeScale() {
+    return builtWithSanitizer() ? 8.0 : 1.0;
 }
 
 // The most of a core that workers which only wait may use: far below the

@@ -5,7 +5,7 @@
 // there would stall on a full pipe.
 #include <cstdlib>
 
-#include "engine/runtime/ZyrLog.h"
+#include "engine/runtime/logging/ZyrLog.h"
 
 namespace zyrtest {
 

@@ -3,7 +3,7 @@
 // programs that make an operation's options themselves: a 1 GiB buffer,
 // header blocks from 4 KiB to 10 MiB, content blocks from 512 KiB to
 // 100 MiB and at most 50 files a message.
-#include "engine/operations/ZyrnProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
 
 namespace zyrtest {
 

@@ -12,7 +12,10 @@
 #include "client/app/VeskConnectDialog.h"
 #include "client/app/VeskSystemTrayIcon.h"
 #include "client/main-window/commander/VeskCommanderWindow.h"
+#include "client/main-window/dialogs/VeskAboutDialog.h"
 #include "client/session/widgets/VeskSessionWidget.h"
+#include "client/shell/widgets/VeskDiagnosticDialog.h"
+#include "client/shell/widgets/VeskPreferencesDialog.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/VeskEPServerConfigurationTableModel.h"
@@ -84,9 +87,14 @@ void LoginWindow::_menuActionOnTriggered(QAction* action) {
         sites_->importButtonOnPressed(this);
     } else if (text == tr("Export...")) {
         sites_->exportButtonOnPressed(this);
+    } else if (text == tr("Preferences...")) {
+        VeskPreferencesDialog::s_exec(this);
+    } else if (text == tr("Application Diagnostic")) {
+        VeskDiagnosticDialog::s_exec(this);
+    } else if (text == tr("About...")) {
+        VeskAboutDialog::s_exec(this);
     }
-    // The key manager, the preferences, the diagnostic and the about box
-    // come with their own windows.
+    // The key manager comes with its own window.
 }
 
 void LoginWindow::_login(QModelIndex index) {

@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <thread>
 
 #include "client/shell/widgets/VeskLineEdit.h"
 #include "client/shell/widgets/VeskMessageBox.h"
@@ -85,9 +84,12 @@ VeskConnectDialog::VeskConnectDialog(QWidget* parent, Qt::WindowFlags flags) : V
 }
 
 VeskConnectDialog::~VeskConnectDialog() {
-    usernameWaiting_.store(false, std::memory_order_release);
-    passphraseWaiting_.store(false, std::memory_order_release);
-    knownHostWaiting_.store(false, std::memory_order_release);
+    _releaseQuestions();
+    {
+        // A question still waiting lets go of the mutex before it goes.
+        std::unique_lock<std::mutex> lock(questionMutex_);
+        questionChanged_.wait(lock, [this] { return questionWaiters_ == 0; });
+    }
     VeskSecretText::wipe(inputLine_);
     wipe(passphraseAnswer_);
     qDebug("kob::login::conn_dlg::destruct done.");
@@ -148,8 +150,25 @@ void VeskConnectDialog::onStatRecordingPathNotified(const std::string& path) {
 
 void VeskConnectDialog::_waitFor(const std::atomic<bool>& flag) {
     qDebug("kob::login::conn_dlg::wait_for_resp ...");
-    while (flag.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::microseconds(64000));
+    {
+        std::unique_lock<std::mutex> lock(questionMutex_);
+        ++questionWaiters_;
+        questionChanged_.wait(lock, [&flag] { return !flag.load(std::memory_order_acquire); });
+        --questionWaiters_;
+        // Under the mutex: a dialog being destroyed waits for it.
+        questionChanged_.notify_all();
+    }
     qDebug("kob::login::conn_dlg::resp_received.");
+}
+
+void VeskConnectDialog::_releaseQuestions() {
+    {
+        std::lock_guard<std::mutex> lock(questionMutex_);
+        usernameWaiting_.store(false, std::memory_order_release);
+        passphraseWaiting_.store(false, std::memory_order_release);
+        knownHostWaiting_.store(false, std::memory_order_release);
+    }
+    questionChanged_.notify_all();
 }
 
 bool VeskConnectDialog::onUsernameRequested(const std::string& hostname, std::string& username) {
@@ -382,9 +401,7 @@ void VeskConnectDialog::_okButtonOnPressed() {
 }
 
 void VeskConnectDialog::_resetProgressWidgets() {
-    usernameWaiting_.store(false, std::memory_order_release);
-    passphraseWaiting_.store(false, std::memory_order_release);
-    knownHostWaiting_.store(false, std::memory_order_release);
+    _releaseQuestions();
     okButton_->setEnabled(false);
     okButton_->hide();
     promptLabel_->clear();

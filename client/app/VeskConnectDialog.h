@@ -8,6 +8,7 @@
 // only on the GUI thread.
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -127,7 +128,9 @@ private:
     // The dialog's height follows what it shows; its width stays 300.
     void _fit();
     // Waits on the engine client's thread until the GUI clears the flag.
-    static void _waitFor(const std::atomic<bool>& flag);
+    void _waitFor(const std::atomic<bool>& flag);
+    // Clears every question's flag and wakes the thread waiting for one.
+    void _releaseQuestions();
     void _cancelQuestion();
     void _outcomeDone();
 
@@ -136,6 +139,11 @@ private:
     std::atomic<bool> usernameWaiting_{false};
     std::atomic<bool> passphraseWaiting_{false};
     std::atomic<bool> knownHostWaiting_{false};
+    // The flags are cleared under the mutex, so that a clearing never
+    // falls between a waiter's look at its flag and its wait.
+    std::mutex questionMutex_;
+    std::condition_variable questionChanged_;
+    int questionWaiters_ = 0;
     // Written on the GUI thread before the flag is cleared.
     bool answered_ = false;
     std::string usernameAnswer_;

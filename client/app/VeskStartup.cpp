@@ -17,6 +17,7 @@
 #include "client/shell/VeskLocale.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
+#include "client/shell/widgets/VeskDiagnosticDialog.h"
 #include "client/shell/widgets/VeskMessageBox.h"
 
 namespace kob {
@@ -82,6 +83,7 @@ void prepareApplication() {
 
     VeskPersistentUtility::setup();
     VeskSystemTrayIcon::setup();
+    VeskDiagnosticDialog::setApplicationStartedSource(&VeskSystemTrayIcon::applicationStarted);
 }
 
 QString engineProblem(const QString& enginePath) {

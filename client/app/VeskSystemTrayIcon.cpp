@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMetaObject>
 
+#include "client/shell/widgets/VeskPreferencesDialog.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/sites-and-keys/widgets/VeskServerConfigurationStoreDialog.h"
 
@@ -88,6 +89,8 @@ void VeskSystemTrayIcon::_menuActionOnTriggered(QAction* action) {
     const QString id = action->data().toString();
     if (id == VeskWidgetUtility::S_ACTION_SITE_MAN_) {
         VeskServerConfigurationStoreDialog::s_exec(nullptr, 0, nullptr);
+    } else if (id == VeskWidgetUtility::S_ACTION_PREFS_) {
+        VeskPreferencesDialog::s_exec(nullptr);
     } else if (id == VeskWidgetUtility::S_ACTION_EXIT_) {
         if (loginWindow_ != nullptr && loginWindowVisible_) {
             loginWindow_->close();
@@ -95,7 +98,7 @@ void VeskSystemTrayIcon::_menuActionOnTriggered(QAction* action) {
             QMetaObject::invokeMethod(commanderWindow_, "requestExit");
         }
     }
-    // The key manager and the preferences dialog come with their windows.
+    // The key manager comes with its window.
 }
 
 void VeskSystemTrayIcon::_loginWindowOnShown() {

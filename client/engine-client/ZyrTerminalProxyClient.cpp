@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,28 @@ void ipcLogLine(const char* tag, int line, const char* text) {
 void ipcLogNothing(const char*, int, const char*) {}
 const ZYRTPIPC_LOGGING kIpcLogging = {ipcLogLine, ipcLogNothing, ipcLogLine, ipcLogLine,
                                       ipcLogLine, ipcLogLine,    ipcLogLine, ipcLogLine};
+
+// Waits at most waitMs for the child to end and reaps it: the pid's
+// descriptor tells its end at once; where the kernel gives none, it is
+// asked every 2 ms. The pid when it was reaped, else 0.
+pid_t waitForExit(pid_t pid, int waitMs, int& status) {
+    pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done != 0 || waitMs <= 0) return done;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        if (pidFd >= 0) {
+            pollfd exited{pidFd, POLLIN, 0};
+            ::poll(&exited, 1, static_cast<int>(left));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    if (pidFd >= 0) ::close(pidFd);
+    return done;
+}
 
 void processEvents() {
     if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
@@ -474,7 +497,7 @@ bool ZyrTerminalProxyClient::_connect() {
                 idle = true;
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            _pauseConnect(std::chrono::milliseconds(2));
         }
         processEvents();
         if (idle) {
@@ -526,6 +549,7 @@ void ZyrTerminalProxyClient::abort(uint16_t reason) {
     if (_connecting && std::this_thread::get_id() != _connectThread) {
         _abortReason = reason;
         _abortRequested = true;
+        _wakeConnect();
         return;
     }
     if (!_ipcClosePerformed && _handler != nullptr) {
@@ -567,11 +591,7 @@ void ZyrTerminalProxyClient::_stopHandler() {
     if (_handlerStopped || _handler == nullptr) return;
     _handlerStopped = true;
     _handler->shutdown();
-    const auto start = Clock::now();
-    while (!_handler->receiver()->isFinished() &&
-           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < 100) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    _handler->waitForReceiverEnd(std::chrono::milliseconds(100));
     if (!_handler->receiver()->isFinished() && _socket >= 0) {
         ::shutdown(_socket, SHUT_RDWR);
         _socketShut = true;
@@ -624,13 +644,8 @@ void ZyrTerminalProxyClient::_reapEngine() {
         // An engine never spoken to is not waited for; one whose channel
         // broke ends on its own at once, as a sound one does.
         const int waitMs = !_beginPerformed ? 0 : _endAnswered ? kEngineExitMs : kBrokenEngineExitMs;
-        const auto start = Clock::now();
         int status = 0;
-        pid_t done = 0;
-        while ((done = ::waitpid(_enginePid, &status, WNOHANG)) == 0 &&
-               std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < waitMs) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        const pid_t done = waitForExit(_enginePid, waitMs, status);
         if (done == 0) {
             qInfo("kob::zyrtpc::term::reap killed the engine (pid %d).", _enginePid);
             ::kill(_enginePid, SIGKILL);
@@ -704,6 +719,16 @@ void ZyrTerminalProxyClient::_questionClosed() {
     _questionSince = 0;
 }
 
+void ZyrTerminalProxyClient::_pauseConnect(std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> lock(_wakeLock);
+    _wakeCondition.wait_for(lock, bound, [this] { return _abortRequested || _cancelled; });
+}
+
+void ZyrTerminalProxyClient::_wakeConnect() {
+    std::lock_guard<std::mutex> lock(_wakeLock);
+    _wakeCondition.notify_all();
+}
+
 bool ZyrTerminalProxyClient::_questionTimedOut() {
     const int64_t since = _questionSince;
     if (since == 0) return false;
@@ -769,7 +794,10 @@ void ZyrTerminalProxyClient::onUsernameInputRequested(const std::string& hostnam
     answer.answered = _listener->onUsernameRequested(hostname, answer.text) &&
                       answer.text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText;
     _questionClosed();
-    if (!answer.answered) _cancelled = true;
+    if (!answer.answered) {
+        _cancelled = true;
+        _wakeConnect();
+    }
 }
 
 void ZyrTerminalProxyClient::onPassphraseInputRequested(const std::string& hostname, const std::string& username,
@@ -779,7 +807,10 @@ void ZyrTerminalProxyClient::onPassphraseInputRequested(const std::string& hostn
     answer.answered = _listener->onPassphraseRequested(hostname, username, prompt, answer.text) &&
                       answer.text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText;
     _questionClosed();
-    if (!answer.answered) _cancelled = true;
+    if (!answer.answered) {
+        _cancelled = true;
+        _wakeConnect();
+    }
     qDebug("kob::zyrtpc::term::on_ppharse_input_requested done (empty=%d).", answer.text.empty() ? 1 : 0);
 }
 

@@ -3,7 +3,10 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -179,6 +182,10 @@ private:
     std::atomic<bool> _connecting{false};
     std::thread::id _connectThread;
     std::atomic<bool> _abortRequested{false};
+    // Wakes the connect's wait between two questions to the engine when an
+    // abort is asked or a question cancelled.
+    std::mutex _wakeLock;
+    std::condition_variable _wakeCondition;
     std::atomic<uint16_t> _abortReason{0};
     // When the open question was asked (monotonic milliseconds), 0 when
     // none is open.
@@ -186,6 +193,10 @@ private:
     void _questionOpened();
     void _questionClosed();
     bool _questionTimedOut();
+    // Waits the time given, less when an abort is asked or a question was
+    // cancelled meanwhile.
+    void _pauseConnect(std::chrono::milliseconds bound);
+    void _wakeConnect();
     bool _shutdownPerformed = false;
 };
 

@@ -247,9 +247,8 @@ void ZyrTerminalProxyClientEventDispatcher::run() {
         {
             std::unique_lock<std::mutex> lock(_lock);
             if (_queue.empty()) {
-                // A question and the stop wake it; the timed wait is a
-                // safety net only.
-                if (!_stopRequested) _wakeUp.wait_for(lock, std::chrono::milliseconds(100));
+                // A question and the stop wake it, both under the lock.
+                _wakeUp.wait(lock, [this] { return _stopRequested || !_queue.empty(); });
                 continue;
             }
             event = std::move(_queue.front());

@@ -107,6 +107,19 @@ void ZyrTerminalProxyClientHandler::shutdown() {
     if (_dispatcher) _dispatcher->stop();
 }
 
+bool ZyrTerminalProxyClientHandler::waitForReceiverEnd(std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> lock(_endLock);
+    return _endCondition.wait_for(lock, bound, [this] { return _receiverEnded; });
+}
+
+void ZyrTerminalProxyClientHandler::onReceiverEnded() {
+    {
+        std::lock_guard<std::mutex> lock(_endLock);
+        _receiverEnded = true;
+    }
+    _endCondition.notify_all();
+}
+
 void ZyrTerminalProxyClientHandler::join() {
     if (_sender) _sender->join();
     if (_receiver) _receiver->join();

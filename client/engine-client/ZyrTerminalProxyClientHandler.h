@@ -5,6 +5,7 @@
 // the registry of live operation proxies, the assembly of the engine's
 // terminal-level notifications and the forwarding of its questions.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -105,6 +106,11 @@ public:
     size_t operationCount();
 
     bool checkErrors() { return _checkErrors(false); }
+    // Waits at most the time given; the receiver's end (the engine gone or
+    // the channel broken) ends the wait at once. True when it has ended.
+    bool waitForReceiverEnd(std::chrono::milliseconds bound);
+    // From the receiver thread, as its last step.
+    void onReceiverEnded();
     [[noreturn]] void throwFatal(const std::string& message);
     [[noreturn]] void throwError(const std::string& message);
     [[noreturn]] void throwError(const std::string& message, uint8_t category, uint16_t reason);
@@ -154,6 +160,10 @@ private:
     uint32_t _expectedCmdId = 0;
     uint16_t _expectedSeq = 0;
     __ZYRTPIPC_CMD_RESP* _responseSlot = nullptr;
+
+    std::mutex _endLock;
+    std::condition_variable _endCondition;
+    bool _receiverEnded = false;
 
     std::mutex _registryLock;
     std::map<uint32_t, ZyrTerminalProxyClientOperation*> _registry;

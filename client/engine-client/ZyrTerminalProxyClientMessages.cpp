@@ -119,64 +119,62 @@ int sendResponse(ZYRTPIPC_FILTER* filter, __ZYRTPIPC_CMD_RESP* response) {
     return result;
 }
 
+namespace {
+
+// One body after its head: the typed structure made, its fields and the
+// footer read; nullptr with *error set when any of it fails, the partly
+// read structure released.
+template <class Typed, class Head, class Recv, class AsBase, class Release>
+auto receiveBody(ZYRTPIPC_FILTER* filter, const Head& head, int* error, Typed* typed, Recv recv, AsBase asBase,
+                 Release release) -> decltype(asBase(typed)) {
+    if (typed == nullptr) {
+        *error = ENOMEM;
+        return nullptr;
+    }
+    auto* base = asBase(typed);
+    if (recv(filter, typed, &head) != 0 || ZYRTPIPC_recv_footer_constructed(filter) != 0) {
+        *error = channelError();
+        release(base);
+        return nullptr;
+    }
+    return base;
+}
+
+template <class Base>
+auto as() {
+    return [](auto* typed) { return reinterpret_cast<Base*>(typed); };
+}
+
+}  // namespace
+
 __ZYRTPIPC_CMD_REQ* receiveRequest(ZYRTPIPC_FILTER* filter, const __ZYRTPIPC_CMD_REQ& head, int* error) {
     errno = 0;
-    __ZYRTPIPC_CMD_REQ* request = nullptr;
-    int received = -1;
     switch (head.cmd_id) {
-#define ZYR_CASE(Stem, STRUCT, id)                                   \
-    case id: {                                                       \
-        auto* typed = ZYRTPIPC_CreateCmdReq##Stem();                 \
-        if (typed == nullptr) {                                      \
-            *error = ENOMEM;                                         \
-            return nullptr;                                          \
-        }                                                            \
-        request = reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(typed);      \
-        received = ZYRTPIPC_recv_CmdReq##Stem(filter, typed, &head); \
-        break;                                                       \
-    }
+#define ZYR_CASE(Stem, STRUCT, id)                                                                         \
+    case id:                                                                                               \
+        return receiveBody(filter, head, error, ZYRTPIPC_CreateCmdReq##Stem(), ZYRTPIPC_recv_CmdReq##Stem, \
+                           as<__ZYRTPIPC_CMD_REQ>(), releaseRequest);
         ZYRTPIPC_COMMANDS(ZYR_CASE)
 #undef ZYR_CASE
         default:
             *error = 22;
             return nullptr;
     }
-    if (received != 0 || ZYRTPIPC_recv_footer_constructed(filter) != 0) {
-        *error = channelError();
-        releaseRequest(request);
-        return nullptr;
-    }
-    return request;
 }
 
 __ZYRTPIPC_CMD_RESP* receiveResponse(ZYRTPIPC_FILTER* filter, const __ZYRTPIPC_CMD_RESP& head, int* error) {
     errno = 0;
-    __ZYRTPIPC_CMD_RESP* response = nullptr;
-    int received = -1;
     switch (head.cmd_id) {
-#define ZYR_CASE(Stem, STRUCT, id)                                    \
-    case id: {                                                        \
-        auto* typed = ZYRTPIPC_CreateCmdResp##Stem();                 \
-        if (typed == nullptr) {                                       \
-            *error = ENOMEM;                                          \
-            return nullptr;                                           \
-        }                                                             \
-        response = reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(typed);     \
-        received = ZYRTPIPC_recv_CmdResp##Stem(filter, typed, &head); \
-        break;                                                        \
-    }
+#define ZYR_CASE(Stem, STRUCT, id)                                                                           \
+    case id:                                                                                                 \
+        return receiveBody(filter, head, error, ZYRTPIPC_CreateCmdResp##Stem(), ZYRTPIPC_recv_CmdResp##Stem, \
+                           as<__ZYRTPIPC_CMD_RESP>(), releaseResponse);
         ZYRTPIPC_COMMANDS(ZYR_CASE)
 #undef ZYR_CASE
         default:
             *error = 22;
             return nullptr;
     }
-    if (received != 0 || ZYRTPIPC_recv_footer_constructed(filter) != 0) {
-        *error = channelError();
-        releaseResponse(response);
-        return nullptr;
-    }
-    return response;
 }
 
 #define ZYR_DATA_TYPES(X)                       \
@@ -196,32 +194,18 @@ __ZYRTPIPC_CMD_RESP* receiveResponse(ZYRTPIPC_FILTER* filter, const __ZYRTPIPC_C
 
 __ZYRTPIPC_DATA* receiveData(ZYRTPIPC_FILTER* filter, const __ZYRTPIPC_DATA& head, int* error) {
     errno = 0;
-    __ZYRTPIPC_DATA* data = nullptr;
-    int received = -1;
     switch (head.data_type) {
-#define ZYR_CASE(T, type)                                          \
-    case type: {                                                   \
-        auto* typed = ZYRTPIPC_CreateDataArg##T();                 \
-        if (typed == nullptr) {                                    \
-            *error = ENOMEM;                                       \
-            return nullptr;                                        \
-        }                                                          \
-        data = &typed->head;                                       \
-        received = ZYRTPIPC_recv_DataArg##T(filter, typed, &head); \
-        break;                                                     \
-    }
+#define ZYR_CASE(T, type)                                                               \
+    case type:                                                                          \
+        return receiveBody(                                                             \
+            filter, head, error, ZYRTPIPC_CreateDataArg##T(), ZYRTPIPC_recv_DataArg##T, \
+            [](ZYRTPIPC_DataArg##T* typed) { return &typed->head; }, releaseData);
         ZYR_DATA_TYPES(ZYR_CASE)
 #undef ZYR_CASE
         default:
             *error = 22;
             return nullptr;
     }
-    if (received != 0 || ZYRTPIPC_recv_footer_constructed(filter) != 0) {
-        *error = channelError();
-        releaseData(data);
-        return nullptr;
-    }
-    return data;
 }
 
 void releaseRequest(__ZYRTPIPC_CMD_REQ* request) {

@@ -50,6 +50,7 @@ void ZyrTerminalProxyClientSender::_disable(uint16_t error) {
     std::lock_guard<std::mutex> lock(_queueLock);
     _disabled = true;
     _errno = error;
+    _queueCondition.notify_all();
 }
 
 void ZyrTerminalProxyClientSender::stop() {
@@ -58,16 +59,11 @@ void ZyrTerminalProxyClientSender::stop() {
     _queueCondition.notify_all();
 }
 
-// Every push and the stop wake the thread, so an idle sender sleeps: its
-// timed wait is only a safety net, long enough to cost nothing.
+// Every push, the stop and the disabling wake the thread under the queue's
+// lock, so an idle sender sleeps until one of them.
 bool ZyrTerminalProxyClientSender::_nextMessage(Message& message) {
     std::unique_lock<std::mutex> lock(_queueLock);
-    if (!_stopRequested) {
-        while (!_disabled && _queue.empty()) {
-            _queueCondition.wait_for(lock, std::chrono::milliseconds(100));
-            if (_stopRequested || _disabled) break;
-        }
-    }
+    _queueCondition.wait(lock, [this] { return _stopRequested || _disabled || !_queue.empty(); });
     if (_queue.empty()) return false;
     message = _queue.front();
     _queue.pop_front();
@@ -147,6 +143,7 @@ void ZyrTerminalProxyClientReceiver::run() {
     const uint16_t result = _run();
     _errno = result;
     _finished = true;
+    if (_handler != nullptr) _handler->onReceiverEnded();
     qDebug("kob::zyrtpc::receiver::run done (stop %d errno %u).", _stopRequested.load() ? 1 : 0, result);
 }
 

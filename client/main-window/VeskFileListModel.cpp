@@ -97,6 +97,8 @@ QVariant VeskFileListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
             return _text(item, index.column());
+        case Qt::EditRole:
+            return index.column() == COL_NAME ? QVariant(item->filename()) : QVariant();
         case Qt::TextAlignmentRole:
             if (index.column() == COL_SIZE) {
                 return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
@@ -125,7 +127,28 @@ Qt::ItemFlags VeskFileListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) {
         return Qt::NoItemFlags;
     }
-    return QAbstractTableModel::flags(index);
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    const QFileItem* row = item(index.row());
+    if (row != nullptr && !row->isToParent()) {
+        // Rows are dragged to the other pane; a name is renamed in place.
+        flags |= Qt::ItemIsDragEnabled;
+        if (index.column() == COL_NAME) {
+            flags |= Qt::ItemIsEditable;
+        }
+    }
+    return flags;
+}
+
+bool VeskFileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    QFileItem* row = index.isValid() ? item(index.row()) : nullptr;
+    if (role != Qt::EditRole || row == nullptr || index.column() != COL_NAME || row->isToParent()) {
+        return false;
+    }
+    // The typed name waits as the item's pending name; the session window
+    // renames the file when it hears of the change.
+    row->setFilenameToRename(value.toString());
+    emit dataChanged(index, index, {});
+    return true;
 }
 
 namespace {

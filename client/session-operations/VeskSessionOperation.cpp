@@ -54,7 +54,7 @@ void VeskSessionOperation::_waitForRuns() {
     for (auto& run : _runs) {
         if (run.thread && run.thread->isRunning()) {
             run.progress->cancel();
-            _owWaiting = false;
+            _releaseOverwriteQuestion();
             run.thread->wait();
         }
     }
@@ -196,6 +196,7 @@ void VeskSessionOperation::cancel() {
     if (progress != nullptr && !_suspendRequested && state() != SESS_OP_STATE_FINISHED) {
         progress->cancel();
         _cancelRequested = true;
+        _wakeOverwriteQuestion();
     } else if (state() == SESS_OP_STATE_SUSPENDED) {
         _finish(SESS_OP_RESULT_CANCELED);
     }
@@ -209,7 +210,10 @@ void VeskSessionOperation::suspend(bool withoutCancel) {
         progress = _progress;
     }
     if (progress != nullptr && !_cancelRequested && state() != SESS_OP_STATE_FINISHED) {
-        if (!withoutCancel) progress->cancel();
+        if (!withoutCancel) {
+            progress->cancel();
+            _wakeOverwriteQuestion();
+        }
         _suspendRequested = true;
         _resuming = false;
         qDebug("kob::cmdr::sess_op::suspend requested.");
@@ -285,9 +289,20 @@ void VeskSessionOperation::_cleanupPreviousRecordingFile() {
 
 void VeskSessionOperation::setOverwriteConfirmationResponse(int button) {
     qDebug("kob::cmdr::sess_op::ow_confirm_resp 0x%x", static_cast<unsigned>(button));
-    _owResponse = button;
-    _owWaiting = false;
+    _releaseOverwriteQuestion(button);
     qDebug("kob::cmdr::sess_op:ow_confirm_resp done.");
+}
+
+void VeskSessionOperation::_releaseOverwriteQuestion(int response) {
+    QMutexLocker lock(&_owMutex);
+    if (response != 0) _owResponse = response;
+    _owWaiting = false;
+    _owChanged.wakeAll();
+}
+
+void VeskSessionOperation::_wakeOverwriteQuestion() {
+    QMutexLocker lock(&_owMutex);
+    _owChanged.wakeAll();
 }
 
 // ---- Texts ----
@@ -511,8 +526,11 @@ bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath
         _owDestinationPath = destinationPath;
     }
     _owLastSourcePath = sourcePath;
-    _owResponse = 0;
-    _owWaiting = true;
+    {
+        QMutexLocker lock(&_owMutex);
+        _owResponse = 0;
+        _owWaiting = true;
+    }
     emit overwriteConfirmationRequested(this);
     qDebug("kob::cmdr::sess_op::handle_ow_confirm wait_for_resp ...");
     // The question waits for its answer; a run that is stopped meanwhile
@@ -522,13 +540,19 @@ bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath
         QMutexLocker lock(&_mutex);
         progress = _progress;
     }
-    while (_owWaiting) {
-        if (progress != nullptr && progress->wasCanceled()) {
-            _owWaiting = false;
-            if (_owResponse == 0) _owResponse = ANSWER_CANCEL;
-            break;
+    {
+        QMutexLocker lock(&_owMutex);
+        while (_owWaiting) {
+            if (progress != nullptr && progress->wasCanceled()) {
+                _owWaiting = false;
+                if (_owResponse == 0) _owResponse = ANSWER_CANCEL;
+                break;
+            }
+            // The answer and this operation's own cancels wake it at once
+            // (a cancelled run takes the question as Cancel); a cancel of
+            // the run's progress from elsewhere is seen within the slice.
+            _owChanged.wait(&_owMutex, 64);
         }
-        QThread::msleep(64);
     }
     qDebug("kob::cmdr::sess_op::handle_ow_confirm resp_received.");
     const int answer = _owResponse;

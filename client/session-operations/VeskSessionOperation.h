@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QWaitCondition>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -132,6 +133,9 @@ public:
     bool readyToRemove() const;
     bool isSuspendable() const;
     void setOverwriteConfirmationResponse(int button);
+    // Stops a run still going and waits for its worker thread: the session
+    // is about to close the file system the run calls.
+    void endRuns() { _waitForRuns(); }
 
     void setIndex(VeskSessionOperationQueueModel* model, int row);
     void updateIndex(int row) { _queueRow = row; }
@@ -211,6 +215,11 @@ private:
     void _cleanupPreviousRecordingFile();
     static void _removeRecordFile(QString& path, const char* tag);
     static void _saturatingIncrement(std::atomic<uint32_t>& counter);
+    // Ends the overwrite question's wait: it was answered (a response
+    // given) or its run was stopped (none).
+    void _releaseOverwriteQuestion(int response = 0);
+    // Wakes the question to look at its run's cancel.
+    void _wakeOverwriteQuestion();
 
     const SESS_OP_TYPE _type;
     const SESS_OP_LOCAL_DISK_IO_TYPE _localDiskIoType;
@@ -246,6 +255,9 @@ private:
     QString _recordingPath, _prevRecordingPath;
 
     std::atomic<bool> _owWaiting{false};
+    // The answer and every stop of a run wake the waiting question.
+    QMutex _owMutex;
+    QWaitCondition _owChanged;
     QString _owSourcePath, _owTargetPath, _owDestinationPath;
     int64_t _owSourceSize = 0, _owTargetSize = 0;
     QDateTime _owSourceDateTime, _owTargetDateTime;

@@ -1,5 +1,6 @@
 #include "client/session-operations/VeskSessionSequentialOperation.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QMetaMethod>
 #include <QTimer>
@@ -41,9 +42,16 @@ bool VeskSessionSequentialOperation::hasResultHandler() const {
     return isSignalConnected(QMetaMethod::fromSignal(&VeskSessionSequentialOperation::performed));
 }
 
+void VeskSessionSequentialOperation::_setFinished() {
+    QMutexLocker lock(&_finishMutex);
+    _finished = true;
+    _finishCondition.wakeAll();
+}
+
 void VeskSessionSequentialOperation::_waitForFinished() const {
-    const QDateTime start = QDateTime::currentDateTime();
-    while (!isFinished() && start.msecsTo(QDateTime::currentDateTime()) <= 499) QThread::usleep(16000);
+    const QDeadlineTimer deadline(500);
+    QMutexLocker lock(&_finishMutex);
+    while (!isFinished() && !deadline.hasExpired()) _finishCondition.wait(&_finishMutex, deadline);
 }
 
 VeskSessionCallOperation::VeskSessionCallOperation(const QString& name, const QString& displayName, const char* logTag,
@@ -119,6 +127,22 @@ VeskSessionSequentialOperationQueue::~VeskSessionSequentialOperationQueue() {
     stop();
     join();
     wait();
+    // What the queue still holds is its own: background operations that
+    // never ran, and executed ones whose deletion was still to come. One
+    // whose result handler still runs (a dialog's nested event loop) is
+    // deleted once that loop has returned.
+    for (VeskSessionSequentialOperation* operation : _operations) {
+        if (operation != nullptr && operation->isBackground()) delete operation;
+    }
+    _operations.clear();
+    for (VeskSessionSequentialOperation* operation : _reaping) {
+        if (operation->isFinished() || !operation->hasResultHandler()) {
+            delete operation;
+        } else {
+            operation->deleteLater();
+        }
+    }
+    _reaping.clear();
 }
 
 bool VeskSessionSequentialOperationQueue::registerOperation(VeskSessionSequentialOperation* operation) {
@@ -128,6 +152,11 @@ bool VeskSessionSequentialOperationQueue::registerOperation(VeskSessionSequentia
     operation->resetToCheck();
     qDebug() << "kob::cmdr::sess_seqop_q::reg_op " << operation->name() << " (" << operation->id() << ") ...";
     for (VeskSessionSequentialOperation* queued : _operations) {
+        // One whose result has been handled is done: only its thread's
+        // return is left, and it keeps nobody waiting.
+        if (queued->isBackground() && queued->isFinished()) {
+            continue;
+        }
         if (!operation->canRegister(queued)) {
             operation->notifyCauseRegisteringRejection(queued);
             qDebug() << "kob::cmdr::sess_seqop_q::reg_op skipped [cannot_reg, this=" << operation->name() << " ("
@@ -178,8 +207,14 @@ VeskSessionSequentialOperation* VeskSessionSequentialOperationQueue::_fetchOpera
                 _condition.wakeOne();
                 continue;
             }
+            // A foreground operation is finished by its result handler on
+            // the GUI thread, which does not wake the queue: it is looked at
+            // again shortly.
+            _condition.wait(&_mutex, 16);
+            continue;
         }
-        _condition.wait(&_mutex, 16);
+        // Every registration, removal and the stop wake an idle queue.
+        _condition.wait(&_mutex);
     }
     return nullptr;
 }
@@ -188,6 +223,7 @@ void VeskSessionSequentialOperationQueue::_popOperation(VeskSessionSequentialOpe
     {
         QMutexLocker lock(&_mutex);
         if (!_operations.empty() && _operations.front() == operation) _operations.pop_front();
+        _reaping.insert(operation);
         _condition.wakeOne();
     }
     // The deletion is the GUI thread's, where a result handler of the
@@ -201,6 +237,10 @@ void VeskSessionSequentialOperationQueue::_reap(VeskSessionSequentialOperation* 
     // (a dialog's nested event loop), holds the deletion back. Without a
     // handler nothing can hold it.
     if (operation->isFinished() || !operation->hasResultHandler()) {
+        {
+            QMutexLocker lock(&_mutex);
+            _reaping.erase(operation);
+        }
         delete operation;
         return;
     }
@@ -226,15 +266,21 @@ void VeskSessionSequentialOperationQueue::run() {
         }
         _popOperation(operation);
     }
-    _runFinished = true;
+    {
+        QMutexLocker lock(&_mutex);
+        _runFinished = true;
+        _runFinishedCondition.wakeAll();
+    }
     qDebug("kob::cmdr::sess_seqop_q::run done.");
 }
 
 void VeskSessionSequentialOperationQueue::stop() {
     QMutexLocker lock(&_mutex);
     _stopped = true;
+    _condition.wakeAll();
 }
 
 void VeskSessionSequentialOperationQueue::join() {
-    while (!_runFinished.load()) QThread::usleep(16000);
+    QMutexLocker lock(&_mutex);
+    while (!_runFinished) _runFinishedCondition.wait(&_mutex);
 }

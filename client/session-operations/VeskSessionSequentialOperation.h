@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <set>
 
 class VeskSessionSequentialOperation : public QObject {
     Q_OBJECT
@@ -39,7 +40,7 @@ public:
     virtual bool isFinished() const { return _finished.load(); }
     virtual void resetToCheck() {}
     // The result handler's last step (GUI thread).
-    void finish() { _finished = true; }
+    void finish() { _setFinished(); }
     bool hasResultHandler() const;
 
     void notifyCauseRegisteringRejection(const VeskSessionSequentialOperation* cause);
@@ -60,13 +61,16 @@ signals:
 protected:
     // Waits for the result handler's finish(), at most 500 ms.
     void _waitForFinished() const;
-    void _setFinished() { _finished = true; }
+    void _setFinished();
 
 private:
     const QString _name, _displayName;
     const QDateTime _creationTime;
     unsigned short _id = 0;
     std::atomic<bool> _finished{false};
+    // Wakes _waitForFinished when the result handler finishes.
+    mutable QMutex _finishMutex;
+    mutable QWaitCondition _finishCondition;
     QDateTime _causeCreationTime;
     QString _causeName, _causeDisplayName, _causeKey;
 };
@@ -150,7 +154,10 @@ private:
     QMutex _mutex;
     QWaitCondition _condition;
     std::deque<VeskSessionSequentialOperation*> _operations;
+    // Executed operations whose deletion on the GUI thread is still to come.
+    std::set<VeskSessionSequentialOperation*> _reaping;
     unsigned short _nextId = 0;
     bool _stopped = false;
-    std::atomic<bool> _runFinished{false};
+    bool _runFinished = false;
+    QWaitCondition _runFinishedCondition;
 };

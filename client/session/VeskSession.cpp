@@ -140,6 +140,7 @@ void VeskSession::_connectOnWorker() {
         _enginePid = client->enginePid();
         _fsys->open();
         connected = _fsys->client()->isConnected();
+        _win32Dir = _fsys->win32Dir();
         if (!connected) {
             message = tr("The connection could not be made.");
         }
@@ -226,26 +227,21 @@ QList<QFileItem*> VeskSession::_toFileItemsInParallel(const std::vector<fs::KobZ
 void VeskSession::_listOnWorker(const QString& path) {
     QList<QFileItem*> items;
     QString error, folder;
-    std::vector<fs::KobZyrRemoteFile*> files;
     try {
+        QMutexLocker fsysLock(&_fsysLock);
         if (!_fsys) {
             throw fs::KobFileSystemException(tr("The session is closed.").toStdString(), true);
         }
         if (!path.isEmpty()) {
             _fsys->changeDirectory(path.toStdString());
         }
-        _fsys->readWorkingDirectory();
-        folder = QString::fromStdString(_fsys->getWorkingDirectory());
-        int64_t links = 0;
-        _fsys->listFiles(folder.toStdString(), files, links, false, true, false);
-        items = _toFileItemsInParallel(files, folder, !_fsys->hasModifiedTimeSecondField());
+        _listWorkingDirectory(folder, items);
     } catch (const fs::KobFileSystemException& e) {
         error = QString::fromStdString(e.what());
         if (error.isEmpty()) {
             error = tr("The folder could not be listed.");
         }
     }
-    qDeleteAll(files);
     if (error.isEmpty()) {
         QMutexLocker l(&_lock);
         _remoteWorkingDirectory = folder;
@@ -254,7 +250,38 @@ void VeskSession::_listOnWorker(const QString& path) {
         this, [this, folder, items, error] { emit remoteListed(folder, items, error); }, Qt::QueuedConnection);
 }
 
+void VeskSession::_listWorkingDirectory(QString& folder, QList<QFileItem*>& items) {
+    std::vector<fs::KobZyrRemoteFile*> files;
+    try {
+        _fsys->readWorkingDirectory();
+        folder = QString::fromStdString(_fsys->getWorkingDirectory());
+        int64_t links = 0;
+        _fsys->listFiles(folder.toStdString(), files, links, false, true, false);
+        items = _toFileItemsInParallel(files, folder, !_fsys->hasModifiedTimeSecondField());
+    } catch (...) {
+        qDeleteAll(files);
+        throw;
+    }
+    qDeleteAll(files);
+}
+
+bool VeskSession::runCommand(const std::function<void(fs::KobZyrFileSystem&)>& call, QString* folder,
+                             QList<QFileItem*>* items) {
+    QMutexLocker fsysLock(&_fsysLock);
+    if (_state != STATE_CONNECTED || !_fsys) {
+        return false;
+    }
+    call(*_fsys);
+    if (folder != nullptr && items != nullptr) {
+        _listWorkingDirectory(*folder, *items);
+        QMutexLocker l(&_lock);
+        _remoteWorkingDirectory = *folder;
+    }
+    return true;
+}
+
 void VeskSession::_closeOnWorker() {
+    QMutexLocker fsysLock(&_fsysLock);
     if (!_fsys) {
         return;
     }

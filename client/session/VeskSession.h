@@ -65,6 +65,13 @@ public:
     void listRemote(const QString& path);
     // Ends the session and waits for the engine to end; never throws.
     void close();
+    // Runs one remote command on the calling thread (the session window's
+    // queue thread), never beside another call of the file system; with a
+    // folder, lists the working directory afterwards into folder and items
+    // (made for the GUI thread, the caller's). False when the session is
+    // not connected; the file system's failures are thrown.
+    bool runCommand(const std::function<void(fs::KobZyrFileSystem& fsys)>& call, QString* folder = nullptr,
+                    QList<QFileItem*>* items = nullptr);
 
     State state() const { return _state; }
     bool isConnected() const { return _state == STATE_CONNECTED; }
@@ -75,8 +82,11 @@ public:
     int64_t enginePid() const { return _enginePid; }
     QString socketPath() const;
     QString remoteWorkingDirectory() const;
-    // The remote file system while connected, else null; transfers call it
-    // on their own worker threads.
+    // What the connected server's listing style offers.
+    bool hasSymbolicLinkFeature() const { return !_win32Dir; }
+    bool hasCreateLinkOperation() const { return !_win32Dir; }
+    // The remote file system while connected (null otherwise), for the
+    // transfers, which call it on their own worker threads.
     fs::KobZyrFileSystem* fileSystem() const { return isConnected() ? _fsys.get() : nullptr; }
 
     // The items of a remote listing in the given folder; "." is left out.
@@ -100,6 +110,8 @@ private:
     static QList<QFileItem*> _toFileItemsInParallel(const std::vector<fs::KobZyrRemoteFile*>& files,
                                                     const QString& folder, bool noSeconds);
     void _closeOnWorker();
+    // The working directory listed (held _fsysLock).
+    void _listWorkingDirectory(QString& folder, QList<QFileItem*>& items);
 
     std::unique_ptr<VeskEPServerConfiguration> _site;
     std::unique_ptr<VeskPreferences> _preferences;
@@ -113,7 +125,12 @@ private:
     QObject* _workerContext = nullptr;
     std::atomic<State> _state{STATE_NEW};
     std::atomic<int64_t> _enginePid{0};
+    std::atomic<bool> _win32Dir{false};
     mutable QMutex _lock;
+    // Held around every use of _fsys after the connect, so that the queue
+    // thread's commands and the worker's listings take turns; never taken
+    // while _lock is held.
+    QMutex _fsysLock;
     Information _information;
     QString _remoteWorkingDirectory;
 };

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 // A folder favorite: a path exactly as the user chose it.
@@ -19,6 +20,8 @@ public:
 
     QString path() const { return path_; }
     void setPath(const QString& path) { path_ = path; }
+    // The stored path equals the given one, ignoring letter case.
+    bool matches(const QString& path) const;
 
 private:
     QString path_;
@@ -39,6 +42,16 @@ public:
     void setPath(const QString& path) { path_ = path; }
     quint32 countUsed() const { return countUsed_; }
     QDateTime lastUsed() const { return lastUsed_; }
+    bool matches(const QString& path) const;
+    // One more use now; the count stops at its maximum.
+    void onUsed();
+    // Higher for recent and frequent use: an age part (64 just used, falling
+    // by 2 per doubling of the age within a day, 0 up to 30 days, then minus
+    // one per further day) plus the count, kept within 1 .. 2^32-1 (0 only
+    // for a sum of exactly 0).
+    quint32 indexUsed() const;
+    static qint64 _indexAddedInDay(qint64 ageMs);
+    static qint64 _indexAddedOverMonth(qint64 ageMs);
 
 private:
     QString path_;
@@ -66,7 +79,43 @@ public:
     VeskFavorite* getFavorite(int index) const;
     VeskHistory* getHistory(int index) const;
 
+    // Appends the favorites' paths (at most maxFavorites), then the
+    // histories' (at most maxHistories); a negative maximum is no limit. An
+    // excluded path (exact comparison; an empty one excludes nothing) and a
+    // path already appended are left out; out is never cleared.
+    void query(QList<QString>& out, const QList<QString>& excluded, int maxFavorites, int maxHistories) const;
+    void queryFavorites(QList<QString>& out, const QList<QString>& excluded, int maxFavorites) const;
+    void queryHistories(QList<QString>& out, const QList<QString>& excluded, int maxHistories) const;
+
+    // Look-ups by path take the first entry that matches ignoring case.
+    bool addFavorite(const QString& path);
+    bool removeFavorite(const QString& path);
+    bool moveUpFavorite(const QString& path);
+    bool moveDownFavorite(const QString& path);
+
+    // Records one use of the folder, sorts the histories by use and keeps
+    // the first maxHistories of them (less the magnitude of a negative
+    // maxFavorites); a negative maxHistories keeps all.
+    void historyOnUsed(const QString& path, int maxFavorites, int maxHistories);
+    bool addHistory(const QString& path);
+    bool removeHistory(const QString& path);
+
+    // An edit's undo: backup copies both lists aside, restore puts the copies
+    // back (both lists empty without a backup), clearBackup drops them.
+    void backup();
+    void restore();
+    void clearBackup();
+
 private:
+    void _sortHistories();
+    void _queryFavorites(QList<QString>& out, const QList<QString>& excluded, int max, QSet<QString>& given) const;
+    void _queryHistories(QList<QString>& out, const QList<QString>& excluded, int max, QSet<QString>& given) const;
+    static bool _findPath(const QList<QString>& paths, const QString& path);
+    int _findFavorite(const QString& path) const;
+    int _findHistory(const QString& path) const;
+
     QList<VeskFavorite*> favorites_;
     QList<VeskHistory*> histories_;
+    QList<VeskFavorite*> favoritesBackup_;
+    QList<VeskHistory*> historiesBackup_;
 };

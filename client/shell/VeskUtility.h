@@ -36,9 +36,11 @@ public:
     static void setPerms(const QFileInfo& info, QFile::Permissions permissions);
     // Sets then clears bits (clearing wins); a folder's entries are changed
     // before the folder when recursive. Symbolic links are never followed.
-    static void setPerms(const QFileInfo& info, uint16_t setMask, uint16_t clearMask, bool recursive,
-                         bool includeHidden, bool includeSystem);
-    static void _setPerms(const QFileInfo& info, uint16_t setMask, uint16_t clearMask);
+    // Returns 0, or the errno of the first entry that could not be changed
+    // (the others are still tried).
+    static int setPerms(const QFileInfo& info, uint16_t setMask, uint16_t clearMask, bool recursive, bool includeHidden,
+                        bool includeSystem);
+    static int _setPerms(const QFileInfo& info, uint16_t setMask, uint16_t clearMask);
 
     static bool identicalPaths(const QString& a, const QString& b, bool compareAsFiles);
     static QString normalize(const QFileInfo& info);

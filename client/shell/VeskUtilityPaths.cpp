@@ -1,6 +1,8 @@
 // Local paths, permissions and file information.
 #include "client/shell/VeskUtility.h"
 
+#include <cerrno>
+
 #include <QAbstractFileIconProvider>
 #include <QDebug>
 #include <QDirIterator>
@@ -69,14 +71,15 @@ void VeskUtility::setPerms(const QFileInfo& info, QFile::Permissions permissions
     setPerms(info, set, static_cast<uint16_t>(0777 & ~set), false, false, false);
 }
 
-void VeskUtility::setPerms(const QFileInfo& info, uint16_t setMask, uint16_t clearMask, bool recursive,
-                           bool includeHidden, bool includeSystem) {
+int VeskUtility::setPerms(const QFileInfo& info, uint16_t setMask, uint16_t clearMask, bool recursive,
+                          bool includeHidden, bool includeSystem) {
     qDebug() << "kob::util:set_perms" << info.filePath() << "set" << octal(setMask) << "unset" << octal(clearMask)
              << "hidden" << includeHidden << "system" << includeSystem << "...";
     if (info.isSymLink()) {
         qDebug("kob::util:set_perms skipped [symlink].");
-        return;
+        return 0;
     }
+    int failure = 0;
     if (info.isDir()) {
         if (recursive) {
             QDir::Filters filters = QDir::AllEntries;
@@ -87,32 +90,38 @@ void VeskUtility::setPerms(const QFileInfo& info, uint16_t setMask, uint16_t cle
                 it.next();
                 const QString name = it.fileName();
                 if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
-                setPerms(QFileInfo(it.filePath()), setMask, clearMask, true, includeHidden, includeSystem);
+                const int e =
+                    setPerms(QFileInfo(it.filePath()), setMask, clearMask, true, includeHidden, includeSystem);
+                if (failure == 0) failure = e;
             }
         }
-        _setPerms(info, setMask, clearMask);
+        const int e = _setPerms(info, setMask, clearMask);
         qDebug("kob::util:set_perms done (dir).");
-        return;
+        return failure != 0 ? failure : e;
     }
-    _setPerms(info, setMask, clearMask);
+    failure = _setPerms(info, setMask, clearMask);
     qDebug("kob::util:set_perms done (file).");
+    return failure;
 }
 
-void VeskUtility::_setPerms(const QFileInfo& info, uint16_t setMask, uint16_t clearMask) {
+int VeskUtility::_setPerms(const QFileInfo& info, uint16_t setMask, uint16_t clearMask) {
     qDebug() << "kob::util:set_perms_of_file" << info.filePath() << "set" << octal(setMask) << "unset"
              << octal(clearMask) << "...";
     const QByteArray path = info.filePath().toUtf8();
     struct stat st {};
     if (::stat(path.constData(), &st) != 0) {
+        const int e = errno;
         qDebug("kob::util:set_perms_of_file skipped [stat_error].");
-        return;
+        return e;
     }
     const mode_t mode = ((st.st_mode & 07777) | setMask) & ~static_cast<mode_t>(clearMask) & 07777;
     if (::chmod(path.constData(), mode) != 0) {
+        const int e = errno;
         qDebug("kob::util:set_perms_of_file skipped [chmod_error].");
-        return;
+        return e;
     }
     qDebug("kob::util:set_perms_of_file done (%o).", static_cast<unsigned>(mode));
+    return 0;
 }
 
 bool VeskUtility::identicalPaths(const QString& a, const QString& b, bool compareAsFiles) {

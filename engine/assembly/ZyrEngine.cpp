@@ -1,9 +1,9 @@
 #include "engine/assembly/ZyrEngine.h"
 
-#include "engine/protocol/security/ZyrpProtocolVersionClientManager.h"
-#include "engine/protocol/security/ZyrpProtocolVersionServerManager.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionClientManager.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionServerManager.h"
 #include "engine/runtime/ZyrEngineServices.h"
-#include "engine/transport/ZyrtBandwidthManager.h"
+#include "engine/transport/bandwidth/ZyrtBandwidthManager.h"
 #include "engine/transport/ZyrtWebSocketUtil.h"
 #include "engine/transport/kelv/kelv_env_func.h"
 

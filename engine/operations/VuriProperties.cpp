@@ -1,7 +1,7 @@
 #include "engine/operations/VuriProperties.h"
 
-#include "engine/operations/VuriSessionDriver.h"
-#include "engine/operations/ZyrnProperties.h"
+#include "engine/operations/driver/VuriSessionDriver.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoNullPointerException.h"
 

@@ -6,9 +6,9 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/runtime/ZyrFile.h"
-#include "engine/runtime/ZyruUnixGroupMapList.h"
-#include "engine/runtime/ZyruUnixModeModifierList.h"
-#include "engine/runtime/ZyruUnixOwnerMapList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixGroupMapList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixModeModifierList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixOwnerMapList.h"
 #include "engine/runtime/ZyruWildcard.h"
 #include "engine/runtime/string.h"
 #include "sefo/_std/log.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/runtime/ZyrInterProcessSharedData.h"
+#include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
 
 namespace _zyr::util {
 class ZyruStatisticsRecorderParameters;

@@ -8,31 +8,31 @@
 
 #include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
-#include "engine/protocol/framing/ZyrpSecureMessage.h"
-#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSecureMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpWelcomeMessage.h"
 #include "engine/protocol/interaction/ZyrpSessionEvent.h"
 #include "engine/protocol/interaction/ZyrpSessionEventListener.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpHandshakeCipher.h"
-#include "engine/session/ZyrpHeldMessage.h"
+#include "engine/session/handler/ZyrpHandshakeCipher.h"
+#include "engine/session/events/ZyrpHeldMessage.h"
 #include "engine/session/ZyrpServerSession.h"
-#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
-#include "engine/session/ZyrpSessionEventHandler.h"
+#include "engine/session/channels/ZyrpSessionChannelDefaultHandler.h"
+#include "engine/session/handler/ZyrpSessionEventHandler.h"
 #include "engine/session/filter/ZyrpSessionChannelBondingFilter.h"
-#include "engine/session/ZyrpSessionHandler.h"
-#include "engine/session/ZyrpSessionNegotiationIntercepter.h"
-#include "engine/session/ZyrpSessionOperationHandler.h"
-#include "engine/session/ZyrpSessionPrimaryChannel.h"
-#include "engine/session/ZyrpSessionProperties.h"
-#include "engine/session/ZyrpTransportStatistics.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
+#include "engine/session/handler/ZyrpSessionNegotiationIntercepter.h"
+#include "engine/session/operations/ZyrpSessionOperationHandler.h"
+#include "engine/session/channels/ZyrpSessionPrimaryChannel.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
+#include "engine/session/statistics/ZyrpTransportStatistics.h"
 #include "engine/transport/ZyrtClock.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "sefo/_std/log.h"
@@ -59,7 +59,6 @@ std::condition_variable ZyrpSession::EP_REGISTRY_COND_;
 namespace {
 
 const char* const CLAZZ = ZyrpSession::CLASS_NAME_;
-constexpr uint16_t REASON_NEGOTIATION_FAILED = 0x9009;
 constexpr int64_t PROGRESS_INTERVAL = 5000000;
 
 int64_t monotonicMicros() {
@@ -250,7 +249,8 @@ bool ZyrpSession::_deadlinePassed() const {
 
 void ZyrpSession::_throwTimedOut(int line) const {
     _SEFOLogInfo(CLAZZ, 0, line, "The server did not answer the handshake in time.");
-    throw ZyrpException(CLAZZ, line, "The server did not answer the handshake in time.", REASON_NEGOTIATION_FAILED);
+    throw ZyrpException(CLAZZ, line, "The server did not answer the handshake in time.",
+                        msg::ZyrpReasonCodes::REASON_NEGOTIATION_FAILED);
 }
 
 void ZyrpSession::negotiate(ZyrpSessionOperationHandler* operation) {
@@ -281,7 +281,7 @@ void ZyrpSession::negotiate(ZyrpSessionOperationHandler* operation) {
 
     _waitForNegotiated();
     if (!handler.isEstablished()) {
-        uint16_t reason = REASON_NEGOTIATION_FAILED;
+        uint16_t reason = msg::ZyrpReasonCodes::REASON_NEGOTIATION_FAILED;
         if (handler.isAuthenticationFailed()) {
             reason = ZyrpReasonCodes::REASON_AUTH_FAILED;
         } else if (handler.getReasonOnNegotiationFailure() != 0) {
@@ -569,7 +569,7 @@ void ZyrpSession::_validateNegotiatedOperation(ZyrpSessionOperationHandler* oper
     const uint16_t reason = operation->getNegotiationFailureReason();
     handler.unloadOperationHandler(operation);
     throw ZyrpException(CLAZZ, __LINE__, "The operation could not be negotiated.",
-                        reason != 0 ? reason : REASON_NEGOTIATION_FAILED);
+                        reason != 0 ? reason : msg::ZyrpReasonCodes::REASON_NEGOTIATION_FAILED);
 }
 
 void ZyrpSession::joinOperation(ZyrpSessionOperationHandler* operation) {

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "engine/runtime/ZyrInterProcessSharedData.h"
-#include "engine/runtime/ZyruStatisticsRecorder.h"
+#include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
+#include "engine/runtime/statistics/ZyruStatisticsRecorder.h"
 
 namespace _zyr::transport {
 class ZyrtLocalLoopback;

@@ -3,13 +3,13 @@
 // session and finishing the handshake after the privilege switch.
 #include <string>
 
-#include "engine/runtime/ZyrSystem.h"
+#include "engine/runtime/process/ZyrSystem.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSession.h"
-#include "engine/session/ZyrpSessionHandler.h"
-#include "engine/session/ZyrpSessionOperationHandler.h"
-#include "engine/session/ZyrpSessionPrimaryChannel.h"
-#include "engine/session/ZyrpTransportStatistics.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
+#include "engine/session/operations/ZyrpSessionOperationHandler.h"
+#include "engine/session/channels/ZyrpSessionPrimaryChannel.h"
+#include "engine/session/statistics/ZyrpTransportStatistics.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"

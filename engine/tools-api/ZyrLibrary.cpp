@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/assembly/ZyrEngine.h"
-#include "engine/runtime/ZyrLog.h"
-#include "engine/runtime/ZyrSystem.h"
+#include "engine/runtime/logging/ZyrLog.h"
+#include "engine/runtime/process/ZyrSystem.h"
 #include "engine/runtime/ZyrUtility.h"
 #include "engine/tools-api/ZyrLogRollingConfiguration.h"
 #include "engine/tools-api/ZyrRecordContext.h"

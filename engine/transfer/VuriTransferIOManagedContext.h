@@ -6,7 +6,7 @@
 #include <functional>
 #include <mutex>
 
-#include "engine/transport/ZyrtThroughputQueue.h"
+#include "engine/transport/bandwidth/ZyrtThroughputQueue.h"
 
 namespace _zyr::driver::transfer {
 

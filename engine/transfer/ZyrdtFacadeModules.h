@@ -1,11 +1,26 @@
 #pragma once
 // What both sides' facades do with their session driver and worker modules.
 #include <initializer_list>
+#include <memory>
+#include <new>
 
-#include "engine/operations/VuriRunner.h"
+#include "engine/operations/driver/VuriRunner.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::node {
+class ZyrnProperties;
+}
+
+namespace _zyr::driver {
+class VuriStringConverter;
+}
 
 namespace _zyr::driver::transfer {
+
+namespace session {
+class ZyrdtSessionDriver;
+}
 
 // The pointer, or SefoNullPointerException naming clazz when it is null.
 template <class T>
@@ -28,6 +43,25 @@ inline void stopAndJoinAll(std::initializer_list<VuriRunner*> modules) noexcept 
     for (VuriRunner* module : modules) {
         if (module != nullptr) module->join();
     }
+}
+
+// A side's new facade over the session driver, set up and loaded: its
+// string converter set, its manager told that it loads, its modules wired,
+// then told that it has loaded. Set-up failures pass through.
+template <class Facade>
+std::unique_ptr<Facade> loadFacade(std::unique_ptr<session::ZyrdtSessionDriver> sessionDriver,
+                                   const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
+    std::unique_ptr<Facade> facade;
+    try {
+        facade = std::make_unique<Facade>(std::move(sessionDriver));
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(Facade::CLAZZ_, __LINE__, e);
+    }
+    facade->_setStringConverter(converter);
+    facade->_manager.notifyLoading();
+    facade->_setup(properties, converter);
+    facade->_manager.notifyLoaded();
+    return facade;
 }
 
 }  // namespace _zyr::driver::transfer

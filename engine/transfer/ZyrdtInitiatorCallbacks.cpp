@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/transfer/ZyrdtInitiator_.h"
-#include "engine/transfer/initiator/ZyrdtiFileSyncResponder.h"
-#include "engine/transfer/session/ZyrpSessionInitiator_.h"
+#include "engine/transfer/initiator/requests/ZyrdtiFileSyncResponder.h"
+#include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"

@@ -4,10 +4,10 @@
 
 #include "engine/protocol/framing/ZyrpCreate.h"
 #include "engine/transfer/ZyrdtFacadeModules.h"
-#include "engine/transfer/initiator/ZyrdtiFileDigestCalculator.h"
-#include "engine/transfer/initiator/ZyrdtiFileSyncResponder.h"
+#include "engine/transfer/initiator/requests/ZyrdtiFileDigestCalculator.h"
+#include "engine/transfer/initiator/requests/ZyrdtiFileSyncResponder.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
-#include "engine/transfer/session/ZyrpSessionInitiator_.h"
+#include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -31,17 +31,7 @@ ZyrdtInitiator_::~ZyrdtInitiator_() {
 std::unique_ptr<ZyrdtInitiator_> ZyrdtInitiator_::load(std::unique_ptr<ZyrdtSessionDriver> sessionDriver,
                                                        const _zyr::node::ZyrnProperties& properties,
                                                        const VuriStringConverter* converter) {
-    std::unique_ptr<ZyrdtInitiator_> facade;
-    try {
-        facade = std::make_unique<ZyrdtInitiator_>(std::move(sessionDriver));
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
-    }
-    facade->_setStringConverter(converter);
-    facade->_manager.notifyLoading();
-    facade->_setup(properties, converter);
-    facade->_manager.notifyLoaded();
-    return facade;
+    return loadFacade<ZyrdtInitiator_>(std::move(sessionDriver), properties, converter);
 }
 
 void ZyrdtInitiator_::_setup(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/VuriInitiator.h"
-#include "engine/transfer/ZyrdtInitiatorStatistics.h"
-#include "engine/transfer/initiator/ZyrdiFileFinder.h"
-#include "engine/transfer/initiator/ZyrdtiDataChunkGenerator.h"
-#include "engine/transfer/initiator/ZyrdtiDataChunkSupplier.h"
-#include "engine/transfer/initiator/ZyrdtiFileRequester.h"
+#include "engine/operations/driver/VuriInitiator.h"
+#include "engine/transfer/statistics/ZyrdtInitiatorStatistics.h"
+#include "engine/transfer/initiator/sources/ZyrdiFileFinder.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunkGenerator.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunkSupplier.h"
+#include "engine/transfer/initiator/requests/ZyrdtiFileRequester.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 
 namespace _zyr::node {
@@ -128,6 +128,10 @@ public:
     bool hasFileSyncResponder() const { return _fileSyncResponder != nullptr; }
 
 private:
+    template <class Facade>
+    friend std::unique_ptr<Facade> loadFacade(std::unique_ptr<session::ZyrdtSessionDriver> sessionDriver,
+                                              const _zyr::node::ZyrnProperties& properties,
+                                              const VuriStringConverter* converter);
     void _setup(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter);
     void _decideOptionalModules();
     void _wireFixedModules();

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriSessionAdapter.h"
-#include "engine/operations/VuriSessionNegotiationIntercepter.h"
-#include "engine/protocol/security/ZyrsHashManager.h"
+#include "engine/operations/halves/VuriSessionAdapter.h"
+#include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsHashManager.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/ZyrdtProperties.h"
-#include "engine/transfer/ZyrdtSafeName.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"

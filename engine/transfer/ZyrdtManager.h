@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/VuriManager.h"
+#include "engine/operations/driver/VuriManager.h"
 
 namespace _zyr::security {
 class ZyrsHashManager;

@@ -2,7 +2,7 @@
 // synchronisation option family overrides the copy mode and the overwrite
 // question, an integrity check counts only while resuming, and
 // rsync-compatible runs that keep partial data imply resuming.
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/transfer/ZyrdtManager.h"
 #include "engine/transfer/ZyrdtProperties.h"
 

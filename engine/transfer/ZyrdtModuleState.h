@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriModuleState.h"
+#include "engine/operations/driver/VuriModuleState.h"
 
 namespace _zyr::driver::transfer {
 

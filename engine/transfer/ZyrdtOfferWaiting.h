@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriOperationFileQueue.h"
+#include "engine/operations/queues/VuriOperationFileQueue.h"
 
 namespace _zyr::driver::transfer {
 

@@ -6,9 +6,9 @@
 #include <type_traits>
 
 #include "engine/operations/VuriProperties.h"
-#include "engine/runtime/ZyruUnixGroupMapList.h"
-#include "engine/runtime/ZyruUnixModeModifierList.h"
-#include "engine/runtime/ZyruUnixOwnerMapList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixGroupMapList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixModeModifierList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixOwnerMapList.h"
 #include "engine/transfer/ZyrdtTransferModes.h"
 #include "engine/transfer/filter/VuriTransferFileFilterList.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/transfer/ZyrdtOutputLines.h"
+#include "engine/transfer/output/ZyrdtOutputLines.h"
 
 namespace _zyr::driver::transfer {
 

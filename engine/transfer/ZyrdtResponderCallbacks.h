@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/operations/VuriResponder.h"
+#include "engine/operations/driver/VuriResponder.h"
 
 namespace _zyr::driver::transfer {
 

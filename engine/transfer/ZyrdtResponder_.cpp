@@ -4,14 +4,14 @@
 
 #include "engine/protocol/framing/ZyrpCreate.h"
 #include "engine/transfer/ZyrdtFacadeModules.h"
-#include "engine/transfer/responder/ZyrdtrDataChunkDigester.h"
-#include "engine/transfer/responder/ZyrdtrFileDigestCalculator.h"
-#include "engine/transfer/responder/ZyrdtrFileFinder.h"
-#include "engine/transfer/responder/ZyrdtrFileSyncDeleter.h"
-#include "engine/transfer/responder/ZyrdtrFileSyncRequester.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunkDigester.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileDigestCalculator.h"
+#include "engine/transfer/responder/destination/ZyrdtrFileFinder.h"
+#include "engine/transfer/responder/mirroring/ZyrdtrFileSyncDeleter.h"
+#include "engine/transfer/responder/mirroring/ZyrdtrFileSyncRequester.h"
 #include "engine/transfer/responder/ZyrdtrSourceSupplier.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
-#include "engine/transfer/session/ZyrpSessionResponder_.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -38,17 +38,7 @@ ZyrdtResponder_::~ZyrdtResponder_() {
 std::unique_ptr<ZyrdtResponder_> ZyrdtResponder_::load(std::unique_ptr<ZyrdtSessionDriver> sessionDriver,
                                                        const _zyr::node::ZyrnProperties& properties,
                                                        const VuriStringConverter* converter) {
-    std::unique_ptr<ZyrdtResponder_> facade;
-    try {
-        facade = std::make_unique<ZyrdtResponder_>(std::move(sessionDriver));
-    } catch (const std::bad_alloc& e) {
-        throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
-    }
-    facade->_setStringConverter(converter);
-    facade->_manager.notifyLoading();
-    facade->_setup(properties, converter);
-    facade->_manager.notifyLoaded();
-    return facade;
+    return loadFacade<ZyrdtResponder_>(std::move(sessionDriver), properties, converter);
 }
 
 void ZyrdtResponder_::_setup(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/transfer/ZyrdtResponderCallbacks.h"
-#include "engine/transfer/ZyrdtResponderStatistics.h"
-#include "engine/transfer/responder/ZyrdtrDataChunkReceiver.h"
-#include "engine/transfer/responder/ZyrdtrDataChunkWriter.h"
-#include "engine/transfer/responder/ZyrdtrFileResponder.h"
-#include "engine/transfer/responder/ZyrdtrFileResponderRecords.h"
+#include "engine/transfer/statistics/ZyrdtResponderStatistics.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunkReceiver.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunkWriter.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileResponder.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileResponderRecords.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 
 namespace _zyr::node {
@@ -139,6 +139,10 @@ public:
     static std::string _cutFirstDir(const std::string& path);
 
 private:
+    template <class Facade>
+    friend std::unique_ptr<Facade> loadFacade(std::unique_ptr<session::ZyrdtSessionDriver> sessionDriver,
+                                              const _zyr::node::ZyrnProperties& properties,
+                                              const VuriStringConverter* converter);
     void _setup(const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter);
     void _wireFixedModules();
     void _decideOptionalModules();

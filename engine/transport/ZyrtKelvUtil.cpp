@@ -8,8 +8,8 @@
 #include <memory>
 #include <utility>
 
-#include "engine/transport/ZyrtKelvUtilStatistics.h"
-#include "engine/transport/ZyrtKelvUtilStatisticsRecorder.h"
+#include "engine/transport/statistics/ZyrtKelvUtilStatistics.h"
+#include "engine/transport/statistics/ZyrtKelvUtilStatisticsRecorder.h"
 #include "engine/transport/ZyrtUtility.h"
 #include "engine/transport/kelv/kelv_api.h"
 #include "sefo/_std/log.h"
@@ -69,7 +69,7 @@ int setOption(int sock, int option, const Value& value, int* error, const char* 
     return result;
 }
 
-std::string addressText(int sock, bool peer) {
+std::string kelvAddressText(int sock, bool peer) {
     sockaddr_storage address{};
     socklen_t size = sizeof(address);
     const int result = peer ? kelv_posix_getpeername(sock, reinterpret_cast<sockaddr*>(&address), &size)
@@ -307,11 +307,11 @@ int ZyrtKelvUtil::_set_target_throughput(int /*sock*/, unsigned long long /*thro
 }
 
 std::string ZyrtKelvUtil::_get_sockname(int sock) {
-    return addressText(sock, false);
+    return kelvAddressText(sock, false);
 }
 
 std::string ZyrtKelvUtil::_get_peername(int sock) {
-    return addressText(sock, true);
+    return kelvAddressText(sock, true);
 }
 
 unsigned short ZyrtKelvUtil::_get_udp_port(int sock) {

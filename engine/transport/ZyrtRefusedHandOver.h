@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::transport {

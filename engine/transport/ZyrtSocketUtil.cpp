@@ -15,10 +15,10 @@
 #include <new>
 #include <thread>
 
-#include "engine/runtime/ZyrLog.h"
+#include "engine/runtime/logging/ZyrLog.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/runtime/ZyruStatisticsRecorderParameters.h"
-#include "engine/runtime/signal_manager.h"
+#include "engine/runtime/statistics/ZyruStatisticsRecorderParameters.h"
+#include "engine/runtime/process/signal_manager.h"
 #include "engine/transport/ZyrtClock.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "engine/transport/ZyrtRefusedHandOver.h"

@@ -12,14 +12,14 @@
 #include <mutex>
 #include <string>
 
-#include "engine/runtime/ZyrInterProcessSharedData.h"
-#include "engine/runtime/ZyruStatisticsRecorder.h"
-#include "engine/transport/ZyrtBandwidthManagedChannelContext.h"
+#include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
+#include "engine/runtime/statistics/ZyruStatisticsRecorder.h"
+#include "engine/transport/bandwidth/ZyrtBandwidthManagedChannelContext.h"
 #include "engine/transport/ZyrtBuffer.h"
 #include "engine/transport/ZyrtSendPiece.h"
-#include "engine/transport/ZyrtSocketUtilStatistics.h"
-#include "engine/transport/ZyrtSocketUtilStatisticsRecorder.h"
-#include "engine/transport/ZyrtTransportStatisticsRecording.h"
+#include "engine/transport/statistics/ZyrtSocketUtilStatistics.h"
+#include "engine/transport/statistics/ZyrtSocketUtilStatisticsRecorder.h"
+#include "engine/transport/statistics/ZyrtTransportStatisticsRecording.h"
 
 namespace _zyr::transport {
 

@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "engine/runtime/ZyrInterProcessSharedData.h"
-#include "engine/runtime/ZyruStatisticsRecorder.h"
+#include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
+#include "engine/runtime/statistics/ZyruStatisticsRecorder.h"
 #include "engine/transport/ZyrtKelvUtil.h"
 #include "engine/transport/ZyrtSocketUtil.h"
 #include "engine/transport/ZyrtWebSocketUtil.h"

@@ -12,8 +12,8 @@
 
 #include "engine/runtime/string.h"
 #include "engine/transport/ZyrtUtility.h"
-#include "engine/transport/ZyrtWebSocketUtilStatistics.h"
-#include "engine/transport/ZyrtWebSocketUtilStatisticsRecorder.h"
+#include "engine/transport/statistics/ZyrtWebSocketUtilStatistics.h"
+#include "engine/transport/statistics/ZyrtWebSocketUtilStatisticsRecorder.h"
 #include "engine/transport/ws/ws_api.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoStdException.h"

@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
 #include "engine/tools-api/ZyrCommand.h"
 #include "engine/tools-api/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrLibrary.h"

@@ -87,7 +87,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
 #include "testsupport/api/ProbeAnswers.h"
 #include "testsupport/api/ProbeDirectoryResults.h"
 #include "engine/tools-api/ZyrLibrary.h"

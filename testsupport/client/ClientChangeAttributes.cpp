@@ -8,7 +8,7 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/runtime/ZyruUnixModeModifierList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixModeModifierList.h"
 #include "engine/tools-api/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalChangeAttributeOperationProperties.h"

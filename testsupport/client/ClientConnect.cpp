@@ -5,9 +5,9 @@
 #include <cstring>
 #include <istream>
 
-#include "engine/operations/ZyrnEndPointUtility.h"
-#include "engine/operations/ZyrnException.h"
-#include "engine/operations/ZyrnHandlers.h"
+#include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
+#include "engine/operations/endpoint/ZyrnException.h"
+#include "engine/operations/endpoint/ZyrnHandlers.h"
 #include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventHandler.h"
 #include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventResponse.h"
 #include "engine/protocol/interaction/ZyrpWipedString.h"

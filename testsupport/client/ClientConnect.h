@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/ZyrnHandlers.h"
-#include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/operations/endpoint/ZyrnHandlers.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 
 namespace _zyr::proto {
 class ZyrpSession;

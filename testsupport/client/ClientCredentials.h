@@ -6,8 +6,8 @@
 // SSH_AUTH_SOCK names. key=FILE and agent may be given together.
 #include <string>
 
-#include "engine/operations/ZyrnInitiatorProperties.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 
 namespace zyr::terminal {
 class ZyrTerminalConnectProperties;

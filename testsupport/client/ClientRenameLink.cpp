@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/operations/rename-link/ZyrdrRenameLinkInteraction.h"
+#include "engine/operations/rename-link/interaction/ZyrdrRenameLinkInteraction.h"
 #include "engine/tools-api/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalFileOperations.h"

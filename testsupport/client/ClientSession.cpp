@@ -6,7 +6,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
 
 namespace zyrtest {
 

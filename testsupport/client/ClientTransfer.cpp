@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/operations/VuriSessionNegotiationIntercepter.h"
-#include "engine/transfer/ZyrdtOutputParser.h"
+#include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
+#include "engine/transfer/output/ZyrdtOutputParser.h"
 #include "engine/transfer/node/ZyrnEndPointTransfer.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTransferCommandProperties.h"

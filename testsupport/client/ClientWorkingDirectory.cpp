@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/tools-api/ZyrFileOperationCommandProperties.h"
 #include "engine/tools-api/ZyrTerminal.h"
 #include "engine/tools-api/ZyrTerminalChangeWorkingDirectoryOperationProperties.h"

@@ -1,10 +1,10 @@
 #include "testsupport/client/SecondaryChannels.h"
 
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/session/ZyrpSession.h"
-#include "engine/session/ZyrpSessionHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
-#include "engine/session/ZyrpSessionSecondaryChannelCluster.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
+#include "engine/session/channels/ZyrpSessionSecondaryChannelCluster.h"
 
 namespace zyrtest {
 

@@ -6,7 +6,7 @@
 
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
-#include "engine/runtime/ZyrSystem.h"
+#include "engine/runtime/process/ZyrSystem.h"
 
 namespace zyrtest {
 

@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "engine/session/ZyrpSession.h"
-#include "engine/session/ZyrpSessionDriverTable.h"
+#include "engine/session/operations/ZyrpSessionDriverTable.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 
 namespace zyrtest {

@@ -32,10 +32,10 @@
 
 #include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
 #include "engine/operations/remove/interaction/ZyrdrRemoveConfirmation.h"
-#include "engine/operations/rename-link/ZyrdrRenameLinkInteraction.h"
+#include "engine/operations/rename-link/interaction/ZyrdrRenameLinkInteraction.h"
 #include "engine/operations/rename-link/tests/ZyrdiRenameLinkLoopback.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
-#include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/session/tests/ZyrpClientSystemScope.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventDefaultHandler.h"

@@ -6,7 +6,7 @@
 
 #include "engine/protocol/auth/ZyrsaKeyFileFinder.h"
 #include "engine/protocol/auth/ZyrsaPKAToken.h"
-#include "engine/protocol/security/ZyrsKeyFile.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyFile.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoSystem.h"
 #include "sefo/security/base/SefoPublicKey.h"

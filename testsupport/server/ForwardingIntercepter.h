@@ -2,7 +2,7 @@
 // A negotiation intercepter that hands every step to the operation's own
 // intercepter when it has one, and takes part in none otherwise: the test
 // server watches each session's handshake, whichever operation it serves.
-#include "engine/session/ZyrpSessionNegotiationIntercepter.h"
+#include "engine/session/handler/ZyrpSessionNegotiationIntercepter.h"
 
 namespace zyrtest {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionNegotiationIntercepter.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
-#include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkSessionNegotiationIntercepter.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkSessionOperationHandler.h"
+#include "engine/operations/rename-link/node/ZyrnEndPointRenameLink.h"
 #include "testsupport/server/OneOperationService.h"
 
 namespace zyrtest {

@@ -1,6 +1,6 @@
 #include "testsupport/server/RootService.h"
 
-#include "engine/operations/ZyrnSessionDocumentRoots.h"
+#include "engine/operations/document-roots/ZyrnSessionDocumentRoots.h"
 #include "testsupport/TransferBlockSizes.h"
 
 namespace zyrtest {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 
 namespace _zyr::proto {
 class ZyrpSession;

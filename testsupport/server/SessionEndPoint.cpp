@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <exception>
 
-#include "engine/session/ZyrpSecondaryChannelBindException.h"
+#include "engine/session/channels/ZyrpSecondaryChannelBindException.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSession.h"
-#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
-#include "engine/session/ZyrpSessionHandler.h"
+#include "engine/session/channels/ZyrpSessionChannelDefaultHandler.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
 
 namespace zyrtest {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <shared_mutex>
 
-#include "engine/session/ZyrpSessionEndPoint.h"
+#include "engine/session/operations/ZyrpSessionEndPoint.h"
 #include "testsupport/server/ForwardingIntercepter.h"
 
 namespace _zyr::proto {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "engine/session/ZyrpServerSession.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/transport/kelv/kelv_api.h"
 #include "engine/transport/ws/ws_api.h"
 #include "testsupport/FreePort.h"

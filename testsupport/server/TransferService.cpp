@@ -1,6 +1,6 @@
 #include "testsupport/server/TransferService.h"
 
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 
 namespace zyrtest {
 

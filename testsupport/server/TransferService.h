@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/transfer/node/ZyrnEndPointTransfer.h"
-#include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
+#include "engine/transfer/session/handler/VuriTransferSessionOperationHandler.h"
 #include "engine/transfer/session/ZyrdtSessionNegotiationIntercepter.h"
 #include "testsupport/server/OneOperationService.h"
 

@@ -14,13 +14,22 @@ import zlib
 class Xvfb:
     def __init__(self, width=1366, height=768):
         self.size = (width, height)
-        for number in range(90, 200):
-            if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
-                break
-        self.display = f":{number}"
+        # The server picks a free display itself and tells its number on a
+        # pipe: two tests starting at once never race for the same one.
+        read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset", "+bs"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+             "-noreset", "+bs"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as told:
+            line = told.readline().strip()
+        if not line.isdigit():
+            self.process.kill()
+            self.process.wait()
+            raise RuntimeError("Xvfb did not tell its display")
+        number = int(line)
+        self.display = f":{number}"
         deadline = time.monotonic() + 10
         while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
             if time.monotonic() > deadline or self.process.poll() is not None:

@@ -250,7 +250,8 @@ bool ZyrTerminalProxySender::isDisabled() {
 bool ZyrTerminalProxySender::_nextMessages(std::vector<_ZYR_TERMINAL_PROXY_MSG>& batch) {
     batch.clear();
     std::unique_lock<std::mutex> hold(_queueMutex);
-    while (_queue.empty() && !_stop && !_disabled) _changed.wait_for(hold, WAIT_STEP);
+    // Every push, the stop and the disabling notify: an idle sender sleeps.
+    _changed.wait(hold, [this] { return !_queue.empty() || _stop || _disabled; });
     if (_queue.empty() || _disabled) return false;
     while (!_queue.empty() && batch.size() < WRITE_BATCH) {
         const _ZYR_TERMINAL_PROXY_MSG& msg = _queue.front();

@@ -102,6 +102,35 @@ TEST(VeskConnectDialog, AnsweredQuestionsReturnTheTextAndACancelledOneCancels) {
     EXPECT_TRUE(dialog.inputLine()->text().isEmpty());
 }
 
+TEST(VeskConnectDialog, AnAnswerWakesTheWaitingQuestionAtOnce) {
+    // A question that looked for its answer every 64 ms would take some
+    // 160 ms over five answers.
+    VeskConnectDialog dialog;
+    dialog.show();
+    std::chrono::microseconds waited{0};
+    for (int i = 0; i < 5; ++i) {
+        std::chrono::steady_clock::time_point answeredAt, returnedAt;
+        std::string username;
+        const bool answered = askFromThread<bool>(
+            [&] {
+                const bool given = dialog.onUsernameRequested("h", username);
+                returnedAt = std::chrono::steady_clock::now();
+                return given;
+            },
+            [&] {
+                untilAsked(dialog);
+                dialog.inputLine()->insert(QStringLiteral("u"));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));  // well inside its wait
+                answeredAt = std::chrono::steady_clock::now();
+                QTest::keyClick(dialog.inputLine(), Qt::Key_Return);
+            });
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(username, "u");
+        waited += std::chrono::duration_cast<std::chrono::microseconds>(returnedAt - answeredAt);
+    }
+    EXPECT_LT(waited.count(), 60000);
+}
+
 TEST(VeskConnectDialog, AGivenPasswordIsHandedOverOnceAndNeverReachesTheYankBuffer) {
     VeskConnectDialog dialog;
     dialog.show();

@@ -1,6 +1,8 @@
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 
 #include <QtGlobal>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -108,6 +110,22 @@ Proxy* createdOperation(Proxy* proxy) {
     return proxy;
 }
 
+// Asks the engine whether the operation still works until it has ended.
+// The engine tells no end of its own; the pause between two questions
+// grows from 1 to 16 ms, and a channel that breaks ends it at once.
+void waitWhileWorking(ZyrTerminalProxyClientOperation* operation, zyrtpc::ZyrTerminalProxyClientHandler* handler) {
+    std::chrono::milliseconds pause(1);
+    while (operation->isWorking()) {
+        operation->handleErrors();
+        if (handler != nullptr) {
+            handler->waitForReceiverEnd(pause);
+        } else {
+            std::this_thread::sleep_for(pause);
+        }
+        pause = std::min(pause * 2, std::chrono::milliseconds(16));
+    }
+}
+
 }  // namespace
 
 void KobZyrFileSystem::_runForeground(ZyrTerminalProxyClientOperation* operation, const char* tag,
@@ -116,10 +134,7 @@ void KobZyrFileSystem::_runForeground(ZyrTerminalProxyClientOperation* operation
     try {
         const bool started = operation->start();
         if (started) {
-            while (operation->isWorking()) {
-                operation->handleErrors();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            waitWhileWorking(operation, _client->handler());
             operation->shutdown(false);
         }
         uint8_t exitCode = 0;
@@ -149,10 +164,7 @@ void KobZyrFileSystem::readWorkingDirectory() {
     Releaser releaser{pwd};
     const bool started = pwd->start();
     if (started) {
-        while (pwd->isWorking()) {
-            pwd->handleErrors();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        waitWhileWorking(pwd, _client->handler());
         pwd->shutdown(false);
     }
     uint8_t exitCode = 0;
@@ -338,6 +350,9 @@ void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& ent
     Releaser releaser{ls};
     uint8_t exitCode = 0;
     uint16_t reason = 0;
+    // Handed to the caller only once the listing has succeeded: a failed
+    // stat (a missing path's error line is a line too) leaves no entry.
+    std::unique_ptr<KobZyrRemoteFile> found;
     const bool started = ls->start();
     if (started) {
         bool resultTaken = false, queried = false;
@@ -348,7 +363,7 @@ void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& ent
             ls->handleErrors();
             if (!timedOut) {
                 if (resultTaken || line.empty() || KobZyrRemoteFile::isHead(line, _win32Dir)) continue;
-                entry = _createRemoteFile(line, false, remotePath, width);
+                found.reset(_createRemoteFile(line, false, remotePath, width));
                 resultTaken = true;
                 continue;
             }
@@ -368,6 +383,7 @@ void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& ent
                                            reason == 0xA001 && _win32Dir);
     }
     releaser.releaseNow();
+    if (found) entry = found.release();
 }
 
 // ---- transfers
@@ -441,6 +457,20 @@ const KobZyrTransferOptions& optionsOr(const KobZyrTransferOptions* options) {
     return options != nullptr ? *options : none;
 }
 
+// A transfer of the session's terminal to or from its host: sources (one
+// path or a list) into the destination folder.
+template <class Sources>
+zyrtpc::ZyrTerminalProxyClientTransfer* transferOperation(ZyrTerminalProxyClient* client,
+                                                          const KobZyrTransferOptions* options,
+                                                          KobZyrTransferProgress* progress, bool upload,
+                                                          const Sources& sources, const std::string& destination,
+                                                          bool win32Names) {
+    const auto* c = client->configuration();
+    return createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
+        handlerOf(client), nullptr, optionsOr(options), progress, client->getTerminalId(), upload, c->hostname(),
+        static_cast<uint16_t>(c->portNumber()), sources, destination, win32Names));
+}
+
 }  // namespace
 
 void KobZyrFileSystem::copyFrom(const std::list<std::string>* remotePaths, const std::string& localFolder,
@@ -449,11 +479,8 @@ void KobZyrFileSystem::copyFrom(const std::list<std::string>* remotePaths, const
     _checkZyrTerminalProxyClient();
     std::list<std::string> sources;
     for (const std::string& p : *remotePaths) sources.push_back(_normalizePathInto(p, false));
-    const auto* c = _client->configuration();
     _runTransfer(
-        createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
-            handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), false, c->hostname(),
-            static_cast<uint16_t>(c->portNumber()), sources, localFolder, options != nullptr && _win32Dir)),
+        transferOperation(_client, options, progress, false, sources, localFolder, options != nullptr && _win32Dir),
         "copy_from", VeskUtility::formatTStringCopyToLocalAborted(localFolder), progress);
 }
 
@@ -461,43 +488,36 @@ void KobZyrFileSystem::copyTo(const std::string& remoteFolder, const std::list<s
                               const KobZyrTransferOptions* options, KobZyrTransferProgress* progress) {
     qDebug("kob::fs::zyr_fs::copy_to ...");
     _checkZyrTerminalProxyClient();
-    const auto* c = _client->configuration();
-    _runTransfer(
-        createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
-            handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), true, c->hostname(),
-            static_cast<uint16_t>(c->portNumber()), *localPaths, _normalizePathInto(remoteFolder, false), false)),
-        "copy_to", VeskUtility::formatTStringCopyToRemoteAborted(remoteFolder), progress);
+    _runTransfer(transferOperation(_client, options, progress, true, *localPaths,
+                                   _normalizePathInto(remoteFolder, false), false),
+                 "copy_to", VeskUtility::formatTStringCopyToRemoteAborted(remoteFolder), progress);
 }
 
 void KobZyrFileSystem::syncFrom(const std::string& remoteFolder, const std::string& localFolder,
                                 const KobZyrTransferOptions* options, KobZyrTransferProgress* progress) {
     qDebug("kob::fs::zyr_fs::sync_from ...");
     _checkZyrTerminalProxyClient();
-    const auto* c = _client->configuration();
-    _runTransfer(
-        createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
-            handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), false, c->hostname(),
-            static_cast<uint16_t>(c->portNumber()), _normalizePathInto(remoteFolder, false), localFolder, false)),
-        "sync_from", VeskUtility::formatTStringSyncToLocalAborted(localFolder, remoteFolder), progress);
+    _runTransfer(transferOperation(_client, options, progress, false, _normalizePathInto(remoteFolder, false),
+                                   localFolder, false),
+                 "sync_from", VeskUtility::formatTStringSyncToLocalAborted(localFolder, remoteFolder), progress);
 }
 
 void KobZyrFileSystem::syncTo(const std::string& remoteFolder, const std::string& localFolder,
                               const KobZyrTransferOptions* options, KobZyrTransferProgress* progress) {
     qDebug("kob::fs::zyr_fs::sync_to ...");
     _checkZyrTerminalProxyClient();
-    const auto* c = _client->configuration();
-    _runTransfer(
-        createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
-            handlerOf(_client), nullptr, optionsOr(options), progress, _client->getTerminalId(), true, c->hostname(),
-            static_cast<uint16_t>(c->portNumber()), localFolder, _normalizePathInto(remoteFolder, false), false)),
-        "sync_to", VeskUtility::formatTStringSyncToRemoteAborted(localFolder, remoteFolder), progress);
+    _runTransfer(transferOperation(_client, options, progress, true, localFolder,
+                                   _normalizePathInto(remoteFolder, false), false),
+                 "sync_to", VeskUtility::formatTStringSyncToRemoteAborted(localFolder, remoteFolder), progress);
 }
 
 // ---- session values
 
 namespace {
 
+// The session's configuration, with the checks every value's getter makes.
 const KobZyrSessionConfiguration& configurationOf(ZyrTerminalProxyClient* client) {
+    if (client == nullptr) throw KobFileSystemException("Illegal state (zyr terminal proxy object is null).", false);
     if (client->configuration() == nullptr) throw KobFileSystemException("Illegal state", false);
     return *client->configuration();
 }
@@ -505,27 +525,22 @@ const KobZyrSessionConfiguration& configurationOf(ZyrTerminalProxyClient* client
 }  // namespace
 
 std::string KobZyrFileSystem::getUsername() const {
-    _checkZyrTerminalProxyClient();
     return configurationOf(_client).username();
 }
 
 std::string KobZyrFileSystem::getServerKeyAlgorithm() const {
-    _checkZyrTerminalProxyClient();
     return configurationOf(_client).serverKeyAlgorithm();
 }
 
 std::string KobZyrFileSystem::getServerKeyFingerPrint() const {
-    _checkZyrTerminalProxyClient();
     return configurationOf(_client).serverKeyFingerPrint();
 }
 
 std::string KobZyrFileSystem::getEncryptionCipher() const {
-    _checkZyrTerminalProxyClient();
     return configurationOf(_client).encryptionCipher();
 }
 
 std::string KobZyrFileSystem::getSpeedLimitAsFormatted() const {
-    _checkZyrTerminalProxyClient();
     return configurationOf(_client).speedLimitAsFormatted();
 }
 

@@ -43,6 +43,8 @@ public:
     // Appends the entries of one remote folder (owned by the caller).
     void listFiles(const std::string& path, std::vector<KobZyrRemoteFile*>& files, int64_t& symbolicLinks,
                    bool printGoBackHomeHelp, bool showHiddenSystem, bool win32ShowOwner);
+    // The entry of one path (owned by the caller); one that fails throws
+    // and hands back none.
     void statFile(const std::string& path, KobZyrRemoteFile*& entry);
     void statSymlink(const std::string& path, KobZyrRemoteFile*& entry);
 

@@ -26,6 +26,7 @@
 #include "zyrtpipc/commands.h"
 #include "zyrtpipc/element.h"
 #include "zyrtpipc/log.h"
+#include "testsupport/ProcessCpu.h"
 
 namespace handler_test {
 
@@ -229,6 +230,13 @@ protected:
     ZyrTerminalProxyClientHandler* handler = nullptr;
 };
 
+TEST_F(Handler, AnIdleHandlersThreadsSleep) {
+    // Its sender and its question dispatcher wait for work, its receiver for
+    // the engine: none of them wakes on a timer of its own.
+    std::this_thread::sleep_for(50ms);
+    EXPECT_LT(zyrtest::wakeUpsWhileSleeping(1000ms), 8u);
+}
+
 TEST_F(Handler, OneExchangeAtATimeWithTimeOutsAMismatchAndAResponseThatCameLate) {
     __ZYRTPIPC_CMD_RESP* response = nullptr;
     EXPECT_EQ(handler->nextCmdResp(response, true, 0), ZyrTerminalProxyClientHandler::kNone);
@@ -285,6 +293,23 @@ TEST_F(Handler, AReceiverThatDiesReleasesAWaitingCallerWithTheDisconnectedFailur
     __ZYRTPIPC_CMD_REQ* refused = isWorking();
     EXPECT_EQ(handler->pushCmdReq(refused, true, -1), ZyrTerminalProxyClientHandler::kFailed);
     messages::releaseRequest(refused);
+}
+
+TEST_F(Handler, AWaitForTheEngineEndsAsSoonAsItsChannelBreaks) {
+    // Bounded while the engine is there; released by the receiver's end,
+    // and over at once when the end came before the wait.
+    auto start = Clock::now();
+    EXPECT_FALSE(handler->waitForReceiverEnd(30ms));
+    EXPECT_GE(Clock::now() - start, 30ms);
+    std::thread hangUp([&] {
+        std::this_thread::sleep_for(50ms);
+        engine.hangUp();
+    });
+    start = Clock::now();
+    EXPECT_TRUE(handler->waitForReceiverEnd(10s));
+    EXPECT_LT(Clock::now() - start, 5s);
+    hangUp.join();
+    EXPECT_TRUE(handler->waitForReceiverEnd(0ms));
 }
 
 // A notification is its signal code and the values after it. A broken one

@@ -2,20 +2,24 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <QVariant>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/main-window/dialogs/VeskAboutDialog.h"
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/session-operations/VeskSessionOperationAdmission.h"
+#include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/sync/VeskSynchronizationRunConfigurationOnlineBookmark.h"
 #include "client/sync/widgets/VeskSyncDialog.h"
 #include "client/session/VeskSession.h"
+#include "client/session/widgets/VeskSessionOperationQueueWidget.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/session/widgets/VeskTabWidget.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
@@ -45,15 +49,24 @@ VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) 
     sessionMenu->addSeparator();
     QAction* quit = sessionMenu->addAction(tr("&Quit"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    // Help
+    QMenu* helpMenu = menuBar()->addMenu(tr("Help"));
+    QAction* about = helpMenu->addAction(QIcon(QStringLiteral(":icons/Information.svg")), tr("About"));
+    connect(about, &QAction::triggered, this, [this] { VeskAboutDialog::s_exec(this); });
     connect(_tabs, &QTabWidget::tabBarClicked, this, &VeskCommanderWindow::_onTabBarClicked);
     connect(_tabs, &QTabWidget::currentChanged, this, &VeskCommanderWindow::_onCurrentChanged);
     // Room for both panes' columns, within a 1366x768 screen.
     resize(1280, 720);
+    _setupOnlineBookmarks();
 }
 
 VeskCommanderWindow::~VeskCommanderWindow() {
     for (VeskSessionWidget* widget : sessionWidgets()) {
+        _unloadOnlineBookmarkOnDisconnected(widget);
         delete widget;
+    }
+    if (_onlineBookmarksWorking && _sysLocalBookmark) {
+        _saveOnlineBookmark(VeskOnlineBookmarkKey(QString(), QStringLiteral("local")), *_sysLocalBookmark);
     }
 }
 
@@ -89,8 +102,14 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     password.fill(QChar(0));
     connect(widget, &VeskSessionWidget::closeRequested, this,
             [this](VeskSessionWidget* w, bool) { QTimer::singleShot(0, this, [this, w] { closeSession(w); }); });
-    connect(widget, &VeskSessionWidget::disconnectRequested, this,
-            [](VeskSessionWidget* w) { w->disconnectSession(); });
+    connect(widget, &VeskSessionWidget::disconnectRequested, this, [this](VeskSessionWidget* w) {
+        _unloadOnlineBookmarkOnDisconnected(w);
+        w->disconnectSession();
+    });
+    connect(widget, &VeskSessionWidget::onlineBookmarkRequested, this,
+            &VeskCommanderWindow::_sessOnOnlineBookmarkRequested);
+    connect(widget, &VeskSessionWidget::savingOnlineBookmarkRequested, this,
+            &VeskCommanderWindow::_sessOnSavingOnlineBookmarkRequested);
     connect(widget, &VeskSessionWidget::operationRequested, this, &VeskCommanderWindow::_sessOnOperationRequested);
     const int index = _tabs->insertTab(_tabs->count() - 1, widget, widget->title());
     _tabs->setCurrentIndex(index);
@@ -98,6 +117,8 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
         _sessionSetup(widget);
     }
     widget->setup();
+    _loadOnlineBookmarkOnConnected(widget->session()->site());
+    widget->setupOnConnectedToCommander();
     emit sessionOpened(widget);
 }
 
@@ -106,8 +127,12 @@ void VeskCommanderWindow::closeSession(VeskSessionWidget* widget) {
     if (index < 0) {
         return;
     }
+    _unloadOnlineBookmarkOnDisconnected(widget);
     _tabs->removeTab(index);
     delete widget;
+    if (sessionWidgets().isEmpty() && _onlineBookmarksWorking && _sysLocalBookmark) {
+        _saveOnlineBookmark(VeskOnlineBookmarkKey(QString(), QStringLiteral("local")), *_sysLocalBookmark);
+    }
 }
 
 void VeskCommanderWindow::closeEvent(QCloseEvent* event) {
@@ -157,18 +182,29 @@ void VeskCommanderWindow::showSyncDialog() {
     dialog->deleteLater();
 }
 
-void VeskCommanderWindow::_sessOnOperationRequested(VeskSessionOperation* operation, VeskSessionWidget* widget) {
-    std::unique_ptr<VeskSessionOperation> owned(operation);
-    std::unique_ptr<VeskPreferences> preferences(VeskPersistentUtility::loadPreferences(nullptr));
-    if (!preferences || widget == nullptr || !owned) return;
+// Transfers
+void VeskCommanderWindow::_sessOnOperationRequested(VeskSessionOperation* op, VeskSessionWidget* atSessWidget) {
+    // The window owns the operation until a queue takes it: a refused one is
+    // freed here.
+    std::unique_ptr<VeskSessionOperation> owned(op);
+    const std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
+    if (!owned || atSessWidget == nullptr || !prefs) {
+        return;
+    }
     VeskSessionOperationAdmission::Sessions sessions;
-    for (VeskSessionWidget* w : sessionWidgets()) sessions.append({w->title(), w->operationQueue()});
+    for (VeskSessionWidget* widget : sessionWidgets()) {
+        if (widget->operationQueueWidget() != nullptr) {
+            sessions.append({widget->title(), widget->operationQueueWidget()->model()});
+        }
+    }
     QString text, informativeText;
-    if (!VeskSessionOperationAdmission::canRegister(*owned, preferences->transferControlConcurrentLimit(), sessions,
-                                                    text, informativeText)) {
+    if (!VeskSessionOperationAdmission::canRegister(*owned, prefs->transferControlConcurrentLimit(), sessions, text,
+                                                    informativeText)) {
+        qInfo("kob::cmdr::cmdr_win::sess_on_operation_requested msg_box title Confirmation text %s",
+              qUtf8Printable(text));
         VeskWidgetUtility::informationEx(this, tr("Confirmation"), text, informativeText, QMessageBox::Ok,
                                          QMessageBox::Ok);
         return;
     }
-    widget->registerOperation(owned.release());
+    atSessWidget->registerOperation(owned.release(), atSessWidget);
 }

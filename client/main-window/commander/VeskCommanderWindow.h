@@ -8,7 +8,10 @@
 #include <functional>
 #include <memory>
 
+#include "client/main-window/VeskOnlineBookmark.h"
+
 class QAction;
+class VeskBookmark;
 class VeskEPServerConfiguration;
 class VeskSessionOperation;
 class VeskSessionWidget;
@@ -50,6 +53,10 @@ public:
     // the session.
     void showSyncDialog();
 
+    // Online bookmarks
+    // The folder bookmark held under the key, or null.
+    VeskOnlineBookmark* findOnlineBookmark(const VeskOnlineBookmarkKey& key) const { return _findBookmark(key); }
+
 signals:
     void sessionOpened(VeskSessionWidget* widget);
 
@@ -60,7 +67,22 @@ private:
     void _onTabBarClicked(int index);
     void _onCurrentChanged(int index);
     void _openSiteManager();
-    void _sessOnOperationRequested(VeskSessionOperation* operation, VeskSessionWidget* widget);
+    // Transfers: the concurrency limit over every session tab.
+    void _sessOnOperationRequested(VeskSessionOperation* op, VeskSessionWidget* atSessWidget);
+
+    // Online bookmarks
+    void _setupOnlineBookmarks();
+    void _loadOnlineBookmarkOnConnected(const VeskEPServerConfiguration* site);
+    void _loadOnlineBookmark(const VeskOnlineBookmarkKey& key, const VeskBookmark* stored, const char* side);
+    void _unloadOnlineBookmarkOnDisconnected(VeskSessionWidget* session);
+    void _unloadOnlineBookmark(const VeskOnlineBookmarkKey& key);
+    void _saveOnlineBookmark(const VeskOnlineBookmarkKey& key, const VeskOnlineBookmark& bookmark);
+    VeskOnlineBookmark* _findBookmark(const VeskOnlineBookmarkKey& key) const;
+    void _sessOnOnlineBookmarkRequested(VeskSessionWidget* session, const QString& action);
+    void _sessOnSavingOnlineBookmarkRequested(const VeskOnlineBookmarkKey& key);
+    VeskOnlineBookmark* _sysLocalBookmark = nullptr;
+    bool _onlineBookmarksWorking = false;
+    QMap<VeskOnlineBookmarkKey, VeskOnlineBookmark*> _onlineBookmarks;
     VeskSynchronizationRunConfigurationOnlineBookmark* _syncRunBookmarkOf(VeskSessionWidget* widget);
 
     VeskTabWidget* _tabs;

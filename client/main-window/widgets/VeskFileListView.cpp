@@ -1,7 +1,11 @@
 #include "client/main-window/widgets/VeskFileListView.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPersistentModelIndex>
 #include <QStyle>
 
 #include "client/main-window/QFileItem.h"
@@ -11,6 +15,12 @@ VeskFileListView::VeskFileListView(QWidget* parent) : VeskTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Drag and drop: copies only, never onto a row.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+    setDropIndicatorShown(false);
     setShowGrid(false);
     setWordWrap(false);
     setSortingEnabled(true);
@@ -57,6 +67,10 @@ void VeskFileListView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::SelectAll)) {
         emit allSelectionRequested();
     }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+        emit deleteRequested();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
         _onActivated(currentIndex());
         return;
@@ -70,4 +84,44 @@ void VeskFileListView::_onActivated(const QModelIndex& index) {
             emit itemActivated(item);
         }
     }
+}
+
+void VeskFileListView::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex index = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
+    openPopupMenu(index, event->globalPos());
+    event->accept();
+}
+
+QMenu* VeskFileListView::openPopupMenu(const QModelIndex& index, const QPoint& globalPos) {
+    if ((_popupMenu && _popupMenu->isVisible()) || !_popupMenuBuilder || _model == nullptr) {
+        return nullptr;
+    }
+    QModelIndex at = index;
+    const QFileItem* item = at.isValid() ? _model->item(at.row()) : nullptr;
+    if (item == nullptr || item->isToParent()) {
+        at = QModelIndex();
+    } else {
+        at = at.siblingAtColumn(0);
+        if (!selectionModel()->isRowSelected(at.row(), at.parent())) {
+            selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    _popupMenuBuilder(menu, at);
+    if (menu->isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    // The index is kept persistent: the model may be refilled while the
+    // menu is open.
+    const QPersistentModelIndex kept(at);
+    connect(menu, &QMenu::triggered, this, [this, kept, menu](QAction* action) {
+        // Closed first: the command may open a dialog of its own.
+        menu->close();
+        emit popupMenuActionRequested(action, QModelIndex(kept));
+    });
+    _popupMenu = menu;
+    menu->popup(globalPos);
+    return menu;
 }

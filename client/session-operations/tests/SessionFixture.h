@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,48 +22,25 @@
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
-#include "testsupport/RunCommand.h"
-#include "testsupport/SpawnedProgram.h"
-#include "testsupport/TempDir.h"
+#include "testsupport/qt/KobEngineServerTest.h"
 
 namespace kobtest {
 
-class SessionListener : public zyrtpc::ZyrConnectListener {
+class SessionListener : public UserAnsweringListener {
 public:
-    bool onUsernameRequested(const std::string&, std::string& answer) override {
-        answer = "op-user";
-        return true;
-    }
-    bool onPassphraseRequested(const std::string&, const std::string&, const std::string&, std::string&) override {
-        return false;
-    }
-    HostKeyDecision onKnownHostRequested(const std::string&, const std::string&, const std::string&, bool) override {
-        return HostKeyDecision::kTrustNewKey;
-    }
+    SessionListener() : UserAnsweringListener("op-user") {}
 };
 
-class Session : public ::testing::Test {
+class Session : public EngineServerTest {
 public:
     void SetUp() override {
-        engine =
-            std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
-        ASSERT_TRUE(QFile::exists(QString::fromStdString(engine))) << engine;
-        key = dir.file("key.pem");
-        cert = dir.file("cert.pem");
-        ASSERT_EQ(zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                                       "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                                       "subjectAltName=IP:127.0.0.1"})
-                      .status,
-                  0);
-        users = dir.write("users", "op-user:op-pw-7c2d\n");
-        root = dir.file("root");
-        local = dir.file("local");
-        QDir().mkpath(QString::fromStdString(root));
-        QDir().mkpath(QString::fromStdString(local));
+        prepareServer("op-user", "op-pw-7c2d");
+        if (HasFatalFailure()) return;
         // The engine keeps its record files in the application's data
         // folder, which the client makes when it starts.
         QDir().mkpath(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Morvex Selune dialog");
         startServer();
+        if (HasFatalFailure()) return;
         connectSession();
     }
 
@@ -76,17 +52,6 @@ public:
         }
         fileSystems.clear();
         server.reset();
-    }
-
-    void startServer() {
-        using namespace std::chrono_literals;
-        server = std::make_unique<zyrtest::SpawnedProgram>(
-            std::vector<std::string>{ZYR_TEST_SERVER, "127.0.0.1", "0", key, cert, users, "root=" + root, "terminal",
-                                     "sessions=8"},
-            dir.file("server.err"));
-        const auto line = server->waitForLine("listening ", 30s);
-        ASSERT_TRUE(line) << server->errorOutput();
-        port = std::stoi(line->substr(line->find(' ') + 1));
     }
 
     // A new session on the server now running; the file system used from
@@ -107,20 +72,6 @@ public:
         fsys = fileSystems.back().get();
         fsys->open();
         ASSERT_TRUE(fsys->client()->isConnected());
-    }
-
-    std::string sh(const std::string& folder, const std::string& script) {
-        const auto run = zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + script, "sh", folder});
-        EXPECT_EQ(run.status, 0) << script << "\n" << run.err;
-        return run.out;
-    }
-
-    // Every entry's path, type, mode and size below a folder and every
-    // file's digest, as find and sha256sum say.
-    std::string treeOf(const std::string& folder) {
-        return sh(folder,
-                  "find . -mindepth 1 -printf '%P %y %m %s\\n' | LC_ALL=C sort && "
-                  "find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum");
     }
 
     // A source item for a path as a pane would make it.
@@ -155,10 +106,6 @@ public:
         return cond();
     }
 
-    zyrtest::TempDir dir;
-    std::string engine, key, cert, users, root, local;
-    int port = 0;
-    std::unique_ptr<zyrtest::SpawnedProgram> server;
     std::unique_ptr<VeskPreferences> preferences{VeskPreferences::asEmpty(nullptr)};
     VeskEPServerConfiguration site;
     std::vector<std::unique_ptr<fs::KobZyrSessionConfiguration>> configs;

@@ -7,8 +7,12 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
+#include <functional>
 #include <future>
+#include <memory>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "client/session-operations/VeskSessionSequentialOperation.h"
 #include "client/session-operations/tests/SessionFixture.h"
@@ -99,6 +103,17 @@ public:
     void exec() override { throw std::runtime_error("broken kind"); }
 };
 
+// Registers a new operation once the queue takes it; one refused in the
+// meantime is deleted here, for the queue never owned it.
+bool registerSoon(VeskSessionSequentialOperationQueue& queue, const std::function<Seq*()>& make) {
+    return spin([&] {
+        std::unique_ptr<Seq> operation(make());
+        if (!queue.registerOperation(operation.get())) return false;
+        operation.release();
+        return true;
+    });
+}
+
 TEST(SequentialQueue, EveryFailureReachesTheUserAndTheQueueGoesOn) {
     VeskSessionSequentialOperationQueue queue;
     QSignalSpy failed(&queue, &VeskSessionSequentialOperationQueue::operationFailed);
@@ -107,14 +122,57 @@ TEST(SequentialQueue, EveryFailureReachesTheUserAndTheQueueGoesOn) {
     ASSERT_TRUE(queue.registerOperation(a));
     ASSERT_TRUE(spin([&] { return told.count() == 1; }));
     EXPECT_EQ(told.at(0).at(1).toString(), "listing broke");
-    ASSERT_TRUE(spin([&] { return queue.registerOperation(new Throwing()); }));
+    ASSERT_TRUE(registerSoon(queue, [] { return new Throwing(); }));
     ASSERT_TRUE(spin([&] { return failed.count() == 1; }));
     EXPECT_EQ(failed.at(0).at(1).toString(), "broken kind");
     std::atomic<bool> ran{false};
-    ASSERT_TRUE(spin([&] { return queue.registerOperation(call("refresh", [&] { return ran = true, false; })); }));
+    ASSERT_TRUE(registerSoon(queue, [&] { return call("refresh", [&] { return ran = true, false; }); }));
     EXPECT_TRUE(spin([&] { return ran.load(); }));
     queue.stop();
     queue.join();
+}
+
+TEST(SequentialQueue, AStopEndsAnIdleQueueAndAJoinAfterTheEndReturns) {
+    // The idle queue waits without a timer: only the stop can end it.
+    VeskSessionSequentialOperationQueue queue;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto stopped = std::async(std::launch::async, [&queue] {
+        queue.stop();
+        queue.join();
+    });
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_TRUE(queue.wait(5000));
+    auto again = std::async(std::launch::async, [&queue] { queue.join(); });
+    EXPECT_EQ(again.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+}
+
+// A queue ended before the event loop ran again deletes what it owns: the
+// operations it never ran and the executed one it had still to delete.
+TEST(SequentialQueue, AQueueEndedWithOperationsLeftDeletesThem) {
+    std::vector<QPointer<Seq>> owned;
+    {
+        VeskSessionSequentialOperationQueue queue;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> running{false};
+        Seq* refresh = call("refresh", [&] {
+            running = true;
+            released.wait();
+            return false;
+        });
+        ASSERT_TRUE(queue.registerOperation(refresh));
+        owned.emplace_back(refresh);
+        ASSERT_TRUE(spin([&] { return running.load(); }));
+        for (int i = 0; i < 2; ++i) {
+            Seq* touch = new VeskSessionTouchOperation(nullptr);
+            ASSERT_TRUE(queue.registerOperation(touch));
+            owned.emplace_back(touch);
+        }
+        queue.stop();
+        release.set_value();
+        queue.join();
+    }
+    for (const QPointer<Seq>& operation : owned) EXPECT_TRUE(operation.isNull());
 }
 
 TEST(SequentialQueue, AnOperationLivesUntilItsResultHandlerHasFinished) {

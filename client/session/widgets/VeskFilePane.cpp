@@ -1,5 +1,6 @@
 #include "client/session/widgets/VeskFilePane.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +29,19 @@ VeskFilePane::VeskFilePane(VeskFileListModel* model, const QString& title, QWidg
     _refresh->setObjectName(QStringLiteral("refresh"));
     _refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     _refresh->setToolTip(tr("Refresh"));
+    _favorites = new QComboBox(this);
+    _favorites->setObjectName(QStringLiteral("favorites"));
+    _favorites->setEditable(false);
+    _favorites->hide();
+    _closeFavorites = new QToolButton(this);
+    _closeFavorites->setObjectName(QStringLiteral("closeFavoriteSelector"));
+    _closeFavorites->setIcon(QIcon(QStringLiteral(":icons/Close.svg")));
+    _closeFavorites->setToolTip(tr("Close the favorites"));
+    _closeFavorites->hide();
     bar->addWidget(label);
     bar->addWidget(_path, 1);
+    bar->addWidget(_favorites, 1);
+    bar->addWidget(_closeFavorites);
     bar->addWidget(_parent);
     bar->addWidget(_refresh);
     layout->addLayout(bar);
@@ -65,4 +77,8 @@ void VeskFilePane::setBusy(bool busy) {
     if (busy) {
         _status->setText(tr("Listing..."));
     }
+}
+
+void VeskFilePane::setToolBar(QWidget* toolBar) {
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, toolBar);
 }

@@ -4,6 +4,7 @@
 // size of the files listed.
 #include <QWidget>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -23,6 +24,12 @@ public:
     // Shows the model's folder and counts; with a message, the message.
     void updateStatus(const QString& message = QString());
     void setBusy(bool busy);
+    // Folder favorites: the selector and its close button, both hidden
+    // until the favorites are shown in place of the path.
+    QComboBox* favoritesComboBox() const { return _favorites; }
+    QToolButton* closeFavoriteSelectorButton() const { return _closeFavorites; }
+    // Puts the pane's command toolbar above its path line.
+    void setToolBar(QWidget* toolBar);
 
 signals:
     void parentRequested();
@@ -37,4 +44,6 @@ private:
     QToolButton* _parent;
     QToolButton* _refresh;
     QLabel* _status;
+    QComboBox* _favorites;
+    QToolButton* _closeFavorites;
 };

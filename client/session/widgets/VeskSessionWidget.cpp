@@ -1,17 +1,19 @@
 #include "client/session/widgets/VeskSessionWidget.h"
 
+#include <QAction>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/main-window/QFileItem.h"
 #include "client/main-window/VeskFileListModel.h"
 #include "client/main-window/widgets/VeskFileListView.h"
-#include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/session-operations/VeskSessionSequentialOperation.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskFilePane.h"
 #include "client/session/widgets/VeskSessionConnectListener.h"
@@ -44,6 +46,9 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     _splitter->addWidget(_remotePane);
     _splitter->setChildrenCollapsible(false);
     layout->addWidget(_splitter, 1);
+    _setupTransfers();
+    _setupLocalCommands();
+    layout->addWidget(_operationQueueWidget);
     _information = new QLabel(this);
     _information->setObjectName(QStringLiteral("information"));
     layout->addWidget(_information);
@@ -58,6 +63,24 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     connect(_remotePane, &VeskFilePane::refreshRequested, this, &VeskSessionWidget::refreshRemote);
     connect(_localPane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateLocal);
     connect(_remotePane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateRemote);
+    // Online bookmarks: the commander's answer is carried out inside its
+    // request's emit.
+    _localHomePath = QDir::homePath();
+    connect(this, &VeskSessionWidget::onlineBookmarkResponded, this, &VeskSessionWidget::_onOnlineBookmarkResponded,
+            Qt::DirectConnection);
+    for (bool isLocal : {true, false}) {
+        QToolButton* close = (isLocal ? _localPane : _remotePane)->closeFavoriteSelectorButton();
+        auto* action = new QAction(close->icon(), close->toolTip(), close);
+        action->setData(isLocal ? S_ACTION_L_CLOSE_FAVORITE_SELECTOR_ : S_ACTION_R_CLOSE_FAVORITE_SELECTOR_);
+        close->setDefaultAction(action);
+        connect(action, &QAction::triggered, this, [this, isLocal] { _hideBookmark(isLocal); });
+    }
+
+    // Command menus and remote file commands
+    _sequentialOperationQueue = std::make_unique<VeskSessionSequentialOperationQueue>();
+    _setupCommandMenus();
+    connect(_remoteModel, &QAbstractItemModel::dataChanged, this, &VeskSessionWidget::_remoteModelOnDataChanged);
+    connect(_remotePane->view(), &VeskFileListView::deleteRequested, this, &VeskSessionWidget::_remoteDelete);
     connect(this, &VeskSessionWidget::synchronizationRequested, this, &VeskSessionWidget::_onSynchronizationRequested);
 }
 
@@ -67,9 +90,11 @@ VeskSessionWidget::~VeskSessionWidget() {
     if (auto* questions = dynamic_cast<VeskSessionConnectListener*>(_listener.get())) {
         questions->cancel();
     }
-    // Transfers still running are stopped while their file system exists.
-    delete _operationQueue;
-    _operationQueue = nullptr;
+    _stopTransfers();
+    // The queue thread's command ends before the session it calls.
+    _sequentialOperationQueue->stop();
+    _sequentialOperationQueue->join();
+    _sequentialOperationQueue.reset();
     _session.reset();
 }
 
@@ -109,6 +134,8 @@ void VeskSessionWidget::navigateLocal(const QString& path) {
     }
     _localModel->setWorkingDirectory(canonical);
     refreshLocal();
+    _hideLocalBookmark();
+    requestOnlineBookmark(QStringLiteral("sess::local::detect_favorite"));
 }
 
 void VeskSessionWidget::refreshRemote() {
@@ -163,15 +190,25 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
         return;
     }
     const QHeaderView* header = _remotePane->view()->horizontalHeader();
+    const bool changed = folder != _remoteModel->getWorkingDirectory();
+    if (_remoteHomePath.isEmpty()) {
+        _remoteHomePath = folder;
+    }
     _remoteModel->setWorkingDirectory(folder);
     _remoteModel->setItems(items, header->sortIndicatorSection(), header->sortIndicatorOrder());
     _remotePane->updateStatus();
     _updateInformationLine();
+    if (changed) {
+        _hideRemoteBookmark();
+        requestOnlineBookmark(QStringLiteral("sess::remote::detect_favorite"));
+    }
     emit remoteListed(this, true);
 }
 
 void VeskSessionWidget::disconnectSession() {
+    _stopTransfers();
     _session->close();
+    _remoteUpdateCommandMenuState();
     _remotePane->updateStatus(tr("Disconnected"));
     _information->setText(tr("Disconnected from %1").arg(_session->site()->host()));
 }

@@ -4,27 +4,54 @@
 // when set up, lists both panes when the session is open, moves into a
 // folder on a double-click, to the parent folder with the parent button
 // and lists again with refresh; closing it ends the session.
+#include <QHash>
+#include <QModelIndex>
+#include <QProxyStyle>
 #include <QString>
 #include <QWidget>
+#include <list>
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "client/session-operations/VeskSessionOperation.h"
+#include "client/main-window/VeskOnlineBookmark.h"
 #include "client/sync/VeskSyncRunSettings.h"
 
+class QAction;
+class QKeyEvent;
 class QLabel;
+class QMenu;
 class QSplitter;
+class QToolBar;
+class VeskSessionSequentialOperation;
+class VeskSessionSequentialOperationQueue;
 class VeskEPServerConfiguration;
 class VeskFileListModel;
 class VeskFilePane;
 class VeskSession;
 class VeskSessionThemeFilter;
+class VeskSessionOperationQueueWidget;
 class QFileItem;
-class VeskSessionOperation;
-class VeskSessionOperationQueueModel;
 
 namespace zyrtpc {
 class ZyrConnectListener;
 }
+namespace fs {
+class KobZyrFileSystem;
+class KobZyrRemoteFile;
+class KobZyrModificationOptions;
+}  // namespace fs
+
+// Command menus: the style of both file views, which draws no focus frame
+// around the current item.
+class _NoDottedLineProxyStyle : public QProxyStyle {
+public:
+    _NoDottedLineProxyStyle() = default;
+    ~_NoDottedLineProxyStyle() override = default;
+    void drawPrimitive(QStyle::PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override;
+};
 
 class VeskSessionWidget : public QWidget {
     Q_OBJECT
@@ -54,7 +81,62 @@ public:
     QString informationText() const;
     void showInformation();
 
+    // Online bookmarks
+    // Asks the commander window for a pane's folder bookmark on behalf of
+    // one of the ten bookmark action names ("sess::local::to_favorite",
+    // "sess::remote::new_favorite", ...); the answer is carried out before
+    // this returns. The menus' bookmark actions end here.
+    void requestOnlineBookmark(const QString& action);
+    // "local" or "remote" for the ten bookmark action names, else empty.
+    static QString onlineBookmarkPlace(const QString& action);
+    QString confId() const;
+    QString localHome() const { return _localHomePath; }
+    QString remoteHome() const { return _remoteHomePath; }
+    // Asks for both panes' bookmarks once the commander window answers.
+    void setupOnConnectedToCommander();
+
+    // Command menus and context menus
+    static const QString S_ACTION_L_UPLOAD_, S_ACTION_L_TO_PARENT_, S_ACTION_L_HOME_, S_ACTION_L_TO_DESKTOP_,
+        S_ACTION_L_TO_ANY_, S_ACTION_L_TO_FAVORITE_, S_ACTION_L_REFRESH_, S_ACTION_L_PROPS_, S_ACTION_L_NEW_,
+        S_ACTION_L_NEW_FAVORITE_, S_ACTION_L_EDIT_FAVORITE_, S_ACTION_L_CLOSE_FAVORITE_SELECTOR_, S_ACTION_L_DEL_,
+        S_ACTION_L_RENAME_;
+    static const QString S_ACTION_R_DOWNLOAD_, S_ACTION_R_TO_PARENT_, S_ACTION_R_HOME_, S_ACTION_R_TO_ANY_,
+        S_ACTION_R_TO_FAVORITE_, S_ACTION_R_REFRESH_, S_ACTION_R_RESOLVE_SYMLINKS_, S_ACTION_R_PROPS_, S_ACTION_R_NEW_,
+        S_ACTION_R_NEW_FAVORITE_, S_ACTION_R_EDIT_FAVORITE_, S_ACTION_R_CLOSE_FAVORITE_SELECTOR_, S_ACTION_R_DUP_,
+        S_ACTION_R_MOVE_, S_ACTION_R_DEL_, S_ACTION_R_RENAME_, S_ACTION_R_CREATE_LINK_, S_ACTION_R_RESOLVE_SYMLINK_,
+        S_ACTION_R_RE_CONNECT_;
+    QToolBar* localToolBar() const { return _localToolBar; }
+    QToolBar* remoteToolBar() const { return _remoteToolBar; }
+    // The toolbar action of an id, or null.
+    QAction* action(const QString& id) const { return _actions.value(id); }
+
+    // Remote file commands
+    // Runs on the session's queue thread; one command at a time.
+    void pushTouchOperation();
+
+    // Session information: the facts the protocol information dialog shows,
+    // empty while the session has not told them.
+    QString securityProtocol() const;
+    QString transportProtocol() const;
+    QString serverKeyAlgorithm() const;
+    QString serverKeyFingerPrint() const;
+    QString encryptionCipher() const;
+    QString authenticationScheme() const;
+    void setStatRecordingPath(const QString& path) { _statRecordingPath = path; }
+    QString statRecordingPath() const { return _statRecordingPath; }
+
+protected:
+    // Online bookmarks: Escape closes a pane's favorites selector.
+    void keyPressEvent(QKeyEvent* event) override;
+
 signals:
+    void onlineBookmarkRequested(VeskSessionWidget* sessWidget, const QString& action);
+    void onlineBookmarkResponded(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* onlineBookmark,
+                                 const QString& action);
+    void savingOnlineBookmarkRequested(const VeskOnlineBookmarkKey& key);
+    // A remote failure ended the connection.
+    void disconnected(VeskSessionWidget* sessWidget);
+
     void connectFinished(VeskSessionWidget* widget, bool connected, const QString& message);
     void remoteListed(VeskSessionWidget* widget, bool ok);
     void closeRequested(VeskSessionWidget* widget, bool force);
@@ -71,9 +153,6 @@ public:
     // the caller; a listing-only one while the settings are not accepted.
     // Null when the preferences cannot be loaded.
     VeskSessionOperation* createSynchronizeOperation(const VeskSyncRunSettings* settings);
-    // Takes the operation into the session's transfer queue and starts it.
-    void registerOperation(VeskSessionOperation* operation);
-    VeskSessionOperationQueueModel* operationQueue();
     // Asks whether a run with deletion whose local source is missing or
     // empty may go on (it would delete everything under the remote
     // folder); tests answer it in place of the question box.
@@ -81,13 +160,11 @@ public:
     void setDeleteEverythingQuestion(DeleteEverythingQuestion question) { _deleteEverythingQuestion = question; }
 signals:
     void synchronizationRequested(const VeskSyncRunSettings* settings);
-    void operationRequested(VeskSessionOperation* operation, VeskSessionWidget* widget);
 
 private:
     void _onSynchronizationRequested(const VeskSyncRunSettings* settings);
     VeskSessionOperation* _createSynchronizeOperation(const VeskSyncRunSettings* settings);
     bool _mayDeleteEverything(const VeskSyncRunSettings& settings);
-    VeskSessionOperationQueueModel* _operationQueue = nullptr;
     DeleteEverythingQuestion _deleteEverythingQuestion;
 
 private:
@@ -96,6 +173,73 @@ private:
     void _onLocalActivated(QFileItem* item);
     void _onRemoteActivated(QFileItem* item);
     void _updateInformationLine();
+
+    // Online bookmarks
+    void _onOnlineBookmarkResponded(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark,
+                                    const QString& action);
+    void _showLocalOnlineBookmark(const VeskOnlineBookmark* bookmark);
+    void _showRemoteOnlineBookmark(const VeskOnlineBookmark* bookmark);
+    void _showOnlineBookmark(bool isLocal, const VeskOnlineBookmark* bookmark);
+    void _hideLocalBookmark();
+    void _hideRemoteBookmark();
+    void _hideBookmark(bool isLocal);
+    void _addLocalToOnlineBookmark(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark);
+    void _addRemoteToOnlineBookmark(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark);
+    void _editLocalOnlineBookmark(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark);
+    void _editRemoteOnlineBookmark(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark);
+    void _detectLocalOnlineBookmark(VeskOnlineBookmark* bookmark);
+    void _detectRemoteOnlineBookmark(VeskOnlineBookmark* bookmark);
+    void _enableLocalOnlineBookmark(const VeskOnlineBookmark* bookmark);
+    void _enableRemoteOnlineBookmark(const VeskOnlineBookmark* bookmark);
+    void _enableOnlineBookmark(bool isLocal, const VeskOnlineBookmark* bookmark);
+    void _historyOnUsed(const QString& path, bool isLocal, const QString& home, VeskOnlineBookmark* bookmark);
+    void _localFavoritesComboBoxOnCurrentIndexChanged(int index);
+    void _remoteFavoritesComboBoxOnCurrentIndexChanged(int index);
+    QString _localHomePath;
+
+    // Command menus and context menus
+    void _setupCommandMenus();
+    void _localSetupCommandMenu();
+    void _remoteSetupCommandMenu(bool firstBuild);
+    QAction* _addToolBarAction(QToolBar* bar, const QString& icon, const QString& id, const QString& text,
+                               const QString& toolTip, bool textBesideIcon, bool enabled);
+    void _localBuildPopupMenu(QMenu* menu, const QModelIndex& index);
+    void _remoteBuildPopupMenu(QMenu* menu, const QModelIndex& index);
+    void _menuActionOnTriggered(QAction* action);
+    void _localViewOnPopupMenuActionRequested(QAction* action, const QModelIndex& index);
+    void _remoteViewOnPopupMenuActionRequested(QAction* action, const QModelIndex& index);
+    void _localUpdateCommandMenuState(const QModelIndex& index = QModelIndex());
+    void _remoteUpdateCommandMenuState(const QModelIndex& index = QModelIndex());
+    // Runs a handler, telling its failure as the dispatch named by tag.
+    void _runHandlingFailure(const char* tag, const QString& title, const std::function<void()>& handler);
+    bool _remoteHasUnresolvedLinks() const;
+    bool _isConnected() const;
+
+    // Remote file commands
+    void _remoteModelOnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+    void _remoteRename(const QModelIndex& index);
+    void _remoteMove(const QModelIndex& index);
+    void _remoteDuplicate(const QModelIndex& index);
+    void _remoteDelete();
+    void _remoteCreateLink(const QModelIndex& index);
+    void _remoteNew();
+    void _remoteProps(const QModelIndex& index);
+    void _remoteResolveSymlinks(const QModelIndex& index);
+    // What a link's target is (queue thread).
+    static void _resolveLink(fs::KobZyrFileSystem& fsys, const std::string& target, bool& folder, bool& dead);
+    void _onChangeFilePropertiesRequested(const QString& filename, const fs::KobZyrRemoteFile* remoteFile,
+                                          const fs::KobZyrModificationOptions& remoteModOpts, const QModelIndex& index);
+    // Registers a command with the queue: onPerformed runs on the GUI
+    // thread once the queue thread has carried it out. A refused command is
+    // explained and deleted; false then.
+    bool _registerRemoteCommand(VeskSessionSequentialOperation* operation, std::function<void()> onPerformed);
+    bool _showDialogSeqOperationRejected(VeskSessionSequentialOperation* op);
+    void _onFileSystemExceptionThrown(const QString& title, const QString& text, bool disconnected);
+    // The single entry of a command on one item: the index's item when it
+    // is the one selected, else null.
+    QFileItem* _remoteSingleItem(const QModelIndex& index) const;
+    // Shows a folder read after a command in the remote pane.
+    void _remoteShowListing(const QString& folder, QList<QFileItem*>& items);
 
     std::unique_ptr<zyrtpc::ZyrConnectListener> _listener;
     std::unique_ptr<VeskSession> _session;
@@ -106,4 +250,72 @@ private:
     QSplitter* _splitter;
     QLabel* _information;
     VeskSessionThemeFilter* _themeFilter;
+    // Session information
+    QString _statRecordingPath;
+
+    // Command menus and context menus
+    QToolBar* _localToolBar = nullptr;
+    QToolBar* _remoteToolBar = nullptr;
+    QHash<QString, QAction*> _actions;
+    QString _desktopPath;
+    QString _remoteHomePath;
+
+    // Remote file commands
+    std::unique_ptr<VeskSessionSequentialOperationQueue> _sequentialOperationQueue;
+
+    // Transfers
+public:
+    // The main window hands back an operation it admitted.
+    void registerOperation(VeskSessionOperation* op, VeskSessionWidget* atSessWidget);
+    int operationQueueCountWorking(VeskSessionOperation::SESS_OP_LOCAL_DISK_IO_TYPE kind) const;
+    VeskSessionOperationQueueWidget* operationQueueWidget() const { return _operationQueueWidget; }
+    // The Upload and Download commands: the pane's selection, the index
+    // not used.
+    void _localUpload(const QModelIndex& index = QModelIndex());
+    void _remoteDownload(const QModelIndex& index = QModelIndex());
+signals:
+    // A new transfer, for the main window's concurrency limit; the
+    // receiver owns it.
+    void operationRequested(VeskSessionOperation* op, VeskSessionWidget* atSessWidget);
+    void statusBarMessageRequested(VeskSessionWidget* widget, const QString& message, int timeout);
+
+private:
+    void _setupTransfers();
+    void _onFileDroppedOnLocal(const QList<QFileItem*>& sourceItems);
+    void _onFileDroppedOnRemote(const QList<QFileItem*>& sourceItems);
+    void _copyToRemote(const QList<QFileItem*>& items);
+    void _copyToLocal(const QList<QFileItem*>& items);
+    void _copyToLocal(const QList<QFileItem*>& items, const QString& destination);
+    bool _buildTransferOptions(fs::KobZyrTransferOptions& options) const;
+    // Before the session closes: every working transfer suspended (so that
+    // a new connection resumes it) and its run ended.
+    void _stopTransfers();
+    void _operationQueueOnOperationFinished(VeskSessionOperation* operation, int result);
+    void _operationQueueOnStatusBarMessageRequested(const QString& message, int timeout);
+    VeskSessionOperationQueueWidget* _operationQueueWidget = nullptr;
+
+    // Local commands
+public:
+    // Asks for a name and creates the folder.
+    void _localNew();
+    // Creates the folder in the local working directory; a failure is told
+    // with its reason.
+    bool _localCreateFolder(const QString& name);
+    void _localProps(const QModelIndex& index);
+    // Changes the permissions on disk; the pane shows the bits applied.
+    void _localUpdateProps(const QModelIndex& index, quint16 setModes, quint16 unsetModes, bool recursive);
+    void _localRename(const QModelIndex& index);
+    void _localDelete();
+    void _localOpen(const QModelIndex&) {}
+    void _localEdit(const QModelIndex&) {}
+
+private:
+    void _setupLocalCommands();
+    void _localModelOnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                  const QList<int>& roles = QList<int>());
+    void _localViewOnDeleteRequested();
+    QString _localPathOf(const QFileItem* item) const;
+    void _localShowFailure(const char* tag, const QString& text, const QString& reason);
+    // Empty when removed; else the failure's text and its reason.
+    static QString _localRemoveEntry(const QString& path, bool toTrash, QString& reason);
 };

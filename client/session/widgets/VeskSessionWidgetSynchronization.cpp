@@ -9,7 +9,6 @@
 #include "client/engine-client/KobZyrTransferOptions.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/main-window/VeskFileListModel.h"
-#include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskSessionWidget.h"
@@ -21,7 +20,7 @@ namespace {
 constexpr uint32_t kListingOnly = 0x10;
 constexpr uint32_t kDelete = 0x8;
 
-std::string utf8(const QString& text) {
+std::string utf8Of(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
@@ -92,19 +91,19 @@ VeskSessionOperation* VeskSessionWidget::_createSynchronizeOperation(const VeskS
     fs::KobZyrTransferOptions options;
     options.addFlags(flagsOf(s));
     if (s.useBackup()) {
-        options.setBackupDir(utf8(s.backupDir()));
-        options.setBackupSuffix(utf8(s.backupSuffix()));
+        options.setBackupDir(utf8Of(s.backupDir()));
+        options.setBackupSuffix(utf8Of(s.backupSuffix()));
     }
-    options.setChmod(utf8(s.zsyncOptionsChmod()));
+    options.setChmod(utf8Of(s.zsyncOptionsChmod()));
     qDebug("kob::cmdr::sess_wdgt::create_sync_op chmod %s", options.chmod().c_str());
     std::string usermap, groupmap;
-    const std::string chown = utf8(s.zsyncOptionsChown());
+    const std::string chown = utf8Of(s.zsyncOptionsChown());
     if (!chown.empty() && fs::KobZyrTransferOptions::parseChown(chown, usermap, groupmap)) {
         qDebug("kob::cmdr::sess_wdgt::create_sync_op usermap (from chown) %s groupmap %s ...", usermap.c_str(),
                groupmap.c_str());
     } else {
-        usermap = utf8(s.zsyncOptionsUsermap());
-        groupmap = utf8(s.zsyncOptionsGroupmap());
+        usermap = utf8Of(s.zsyncOptionsUsermap());
+        groupmap = utf8Of(s.zsyncOptionsGroupmap());
         qDebug("kob::cmdr::sess_wdgt::create_sync_op usermap %s groupmap %s ...", usermap.c_str(), groupmap.c_str());
     }
     options.setUsermap(usermap);
@@ -114,7 +113,7 @@ VeskSessionOperation* VeskSessionWidget::_createSynchronizeOperation(const VeskS
     if (s.partialResuming()) {
         const QString partialDir = s.partialDir();
         options.addFlags(partialDir.isEmpty() ? 0x400 : 0x800);
-        options.setPartialDir(utf8(partialDir));
+        options.setPartialDir(utf8Of(partialDir));
     }
     std::list<std::string> filters;
     s.queryFilters(filters, true);
@@ -175,15 +174,4 @@ void VeskSessionWidget::_onSynchronizationRequested(const VeskSyncRunSettings* s
         emit operationRequested(operation, this);
     }
     qDebug("kob::cmdr::sess_wdgt::on_sync_requested done.");
-}
-
-VeskSessionOperationQueueModel* VeskSessionWidget::operationQueue() {
-    if (_operationQueue == nullptr) _operationQueue = new VeskSessionOperationQueueModel(this);
-    return _operationQueue;
-}
-
-void VeskSessionWidget::registerOperation(VeskSessionOperation* operation) {
-    if (operation == nullptr) return;
-    operationQueue()->registerOperation(operation);
-    operation->start();
 }

@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <algorithm>
 
+#include "client/main-window/dialogs/VeskProtocolInfoDialog.h"
 #include "client/session/widgets/VeskSessionThemeFilter.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
@@ -59,7 +60,7 @@ void VeskTabWidget::onMenuActionTriggered(QAction* action) {
     } else if (text.contains(tr("Disconnect Session"))) {
         emit session->disconnectRequested(session);
     } else if (text.contains(tr("Server Protocol Info."))) {
-        session->showInformation();
+        VeskProtocolInfoDialog::s_exec(session, this);
     }
 }
 

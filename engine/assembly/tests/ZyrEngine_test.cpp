@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "engine/protocol/security/ZyrpIncompatibleProtocolVersionException.h"
-#include "engine/runtime/ZyrMemoryManager.h"
-#include "engine/runtime/ZyrSystem.h"
+#include "engine/protocol/security/versions/ZyrpIncompatibleProtocolVersionException.h"
+#include "engine/runtime/interprocess/ZyrMemoryManager.h"
+#include "engine/runtime/process/ZyrSystem.h"
 #include "engine/runtime/ZyrUtility.h"
 #include "engine/runtime/tests/ZyrSystemDaemon.h"
-#include "engine/transport/ZyrtBandwidthManager.h"
+#include "engine/transport/bandwidth/ZyrtBandwidthManager.h"
 #include "engine/transport/ZyrtWebSocketUtil.h"
 #include "engine/transport/kelv/kelv_env_func.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/VuriOperationFile.h"
+#include "engine/operations/files/VuriOperationFile.h"
 
 namespace _zyr::driver::chattr {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/operations/VuriOneRoundOwningHalf.h"
+#include "engine/operations/halves/VuriOneRoundOwningHalf.h"
 #include "engine/operations/chattr/VuriChangeAttributeHalves.h"
 #include "engine/operations/chattr/VuriChangeAttributeStatistics.h"
 #include "engine/operations/chattr/initiator/ZyrdiChangeAttributeManager.h"

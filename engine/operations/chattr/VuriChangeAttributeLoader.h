@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriFileOperationLoader.h"
+#include "engine/operations/driver/VuriFileOperationLoader.h"
 #include "engine/operations/chattr/VuriChangeAttributeInitiator.h"
 #include "engine/operations/chattr/VuriChangeAttributeResponder.h"
 #include "engine/operations/chattr/session/VuriChangeAttributeSessionManager.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/VuriOneRoundRequestingHalf.h"
+#include "engine/operations/halves/VuriOneRoundRequestingHalf.h"
 #include "engine/operations/chattr/VuriChangeAttributeHalves.h"
 #include "engine/operations/chattr/VuriChangeAttributeStatistics.h"
 #include "engine/operations/chattr/VuriChangeAttributeWire.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriFileOperationSideManager.h"
+#include "engine/operations/driver/VuriFileOperationSideManager.h"
 #include "engine/operations/chattr/VuriChangeAttributeEventListener.h"
 #include "engine/operations/chattr/VuriChangeAttributeFile.h"
 

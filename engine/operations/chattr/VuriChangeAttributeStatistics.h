@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriConversionStatistics.h"
+#include "engine/operations/statistics/VuriConversionStatistics.h"
 
 namespace _zyr::driver::chattr {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
-#include "engine/operations/rename-link/ZyrnInitiatorRenameLinkProperties.h"
+#include "engine/operations/rename-link/node/ZyrnInitiatorRenameLinkProperties.h"
 
 namespace _zyr::node {
 

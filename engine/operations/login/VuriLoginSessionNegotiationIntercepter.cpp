@@ -1,14 +1,14 @@
 #include "engine/operations/login/VuriLoginSessionNegotiationIntercepter.h"
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/login/VuriLoginSessionOperationHandler.h"
 #include "engine/operations/login/ZyrnInitiatorLoginProperties.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
-#include "engine/runtime/ZyrInterProcessException.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::login::session {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/operations/login/ZyrnInitiatorLoginProperties.h"
-#include "engine/session/ZyrpSessionOperationHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/operations/ZyrpSessionOperationHandler.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoStdException.h"
 

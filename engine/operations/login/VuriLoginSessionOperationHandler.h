@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriSessionLevelOperationHandler.h"
+#include "engine/operations/driver/VuriSessionLevelOperationHandler.h"
 
 namespace _zyr::node {
 class ZyrnInitiatorLoginProperties;

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::node {

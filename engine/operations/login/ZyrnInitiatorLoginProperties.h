@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <set>
 
-#include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 
 namespace _zyr::node {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriSessionLevelOperationHandler.h"
+#include "engine/operations/driver/VuriSessionLevelOperationHandler.h"
 
 namespace _zyr::node {
 class ZyrnInitiatorLogoutProperties;

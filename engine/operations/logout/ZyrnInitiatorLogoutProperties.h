@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 
 namespace _zyr::node {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/VuriOperationFile.h"
+#include "engine/operations/files/VuriOperationFile.h"
 
 namespace _zyr::driver::mkd {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/VuriHalfCallbacks.h"
+#include "engine/operations/driver/VuriHalfCallbacks.h"
 
 namespace _zyr::driver::mkd {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/operations/VuriOneRoundOwningHalf.h"
+#include "engine/operations/halves/VuriOneRoundOwningHalf.h"
 #include "engine/operations/mkd/VuriMakeDirectoryHalves.h"
 #include "engine/operations/mkd/VuriMakeDirectoryStatistics.h"
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryManager.h"

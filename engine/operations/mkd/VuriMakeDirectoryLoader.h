@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriFileOperationLoader.h"
+#include "engine/operations/driver/VuriFileOperationLoader.h"
 #include "engine/operations/mkd/VuriMakeDirectoryInitiator.h"
 #include "engine/operations/mkd/VuriMakeDirectoryResponder.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionManager.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/VuriOneRoundRequestingHalf.h"
+#include "engine/operations/halves/VuriOneRoundRequestingHalf.h"
 #include "engine/operations/mkd/VuriMakeDirectoryHalves.h"
 #include "engine/operations/mkd/VuriMakeDirectoryStatistics.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"

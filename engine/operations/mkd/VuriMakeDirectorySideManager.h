@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/operations/VuriFileOperationManager.h"
+#include "engine/operations/driver/VuriFileOperationManager.h"
 #include "engine/operations/mkd/VuriMakeDirectoryDirectory.h"
 #include "engine/operations/mkd/VuriMakeDirectoryEventListener.h"
 

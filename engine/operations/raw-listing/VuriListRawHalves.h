@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriHalfCallbacks.h"
+#include "engine/operations/driver/VuriHalfCallbacks.h"
 #include "engine/operations/raw-listing/VuriListRawText.h"
 
 namespace _zyr::driver::listraw {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/VuriFileOperationHalf.h"
+#include "engine/operations/halves/VuriFileOperationHalf.h"
 #include "engine/operations/raw-listing/VuriListRawHalves.h"
 #include "engine/operations/raw-listing/VuriListRawStatistics.h"
 #include "engine/operations/raw-listing/initiator/ZyrdiListRawCommandInvoker.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriFileOperationLoader.h"
+#include "engine/operations/driver/VuriFileOperationLoader.h"
 #include "engine/operations/raw-listing/VuriListRawInitiator.h"
 #include "engine/operations/raw-listing/VuriListRawResponder.h"
 #include "engine/operations/raw-listing/session/VuriListRawSessionManager.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/VuriFileOperationHalf.h"
-#include "engine/operations/VuriFileOperationRequestingWorkers.h"
+#include "engine/operations/halves/VuriFileOperationHalf.h"
+#include "engine/operations/halves/VuriFileOperationRequestingWorkers.h"
 #include "engine/operations/raw-listing/VuriListRawHalves.h"
 #include "engine/operations/raw-listing/VuriListRawStatistics.h"
 #include "engine/operations/raw-listing/VuriListRawWire.h"

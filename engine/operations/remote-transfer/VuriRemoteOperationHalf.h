@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/VuriFileOperationHalf.h"
+#include "engine/operations/halves/VuriFileOperationHalf.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationManager.h"
 #include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionManager.h"
 #include "sefo/rt/SefoNullPointerException.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriHalfCallbacks.h"
+#include "engine/operations/driver/VuriHalfCallbacks.h"
 
 namespace _zyr::driver::rop {
 

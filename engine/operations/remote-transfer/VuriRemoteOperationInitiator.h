@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriConversionStatistics.h"
+#include "engine/operations/statistics/VuriConversionStatistics.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationHalf.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationWire.h"
 #include "engine/operations/remote-transfer/initiator/ZyrdiRemoteOperationRequester.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriFileOperationLoader.h"
+#include "engine/operations/driver/VuriFileOperationLoader.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationInitiator.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationResponder.h"
 #include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionManager.h"

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "engine/operations/VuriFileOperationManager.h"
+#include "engine/operations/driver/VuriFileOperationManager.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationEventListener.h"
 
 namespace _zyr::driver::rop {

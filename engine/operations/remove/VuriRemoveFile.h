@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriOperationFile.h"
+#include "engine/operations/files/VuriOperationFile.h"
 
 namespace _zyr::driver::remove {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/operations/VuriFileOperationFileMap.h"
-#include "engine/operations/VuriFileOperationManager.h"
+#include "engine/operations/files/VuriFileOperationFileMap.h"
+#include "engine/operations/driver/VuriFileOperationManager.h"
 #include "engine/operations/remove/VuriRemoveEventListener.h"
 #include "engine/operations/remove/VuriRemoveFile.h"
 #include "engine/operations/remove/VuriRemoveWire.h"

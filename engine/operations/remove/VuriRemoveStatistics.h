@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriConversionStatistics.h"
+#include "engine/operations/statistics/VuriConversionStatistics.h"
 
 namespace _zyr::driver::remove {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "engine/operations/VuriFileOperationHalf.h"
+#include "engine/operations/halves/VuriFileOperationHalf.h"
 #include "engine/operations/rename-link/VuriRenameLinkEventListener.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionManager.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkSessionManager.h"
 
 namespace _zyr::driver::renamelink {
 

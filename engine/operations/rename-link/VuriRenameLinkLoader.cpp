@@ -1,8 +1,8 @@
 #include "engine/operations/rename-link/VuriRenameLinkLoader.h"
 
-#include "engine/operations/rename-link/VuriRenameLinkSessionManager.h"
-#include "engine/operations/rename-link/ZyrdiRenameLinkInitiator.h"
-#include "engine/operations/rename-link/ZyrdrRenameLinkResponder.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkSessionManager.h"
+#include "engine/operations/rename-link/initiator/ZyrdiRenameLinkInitiator.h"
+#include "engine/operations/rename-link/responder/ZyrdrRenameLinkResponder.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
 namespace _zyr::driver::renamelink {

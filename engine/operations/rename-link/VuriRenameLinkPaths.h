@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriOperationPaths.h"
+#include "engine/operations/files/VuriOperationPaths.h"
 
 #include <string>
 

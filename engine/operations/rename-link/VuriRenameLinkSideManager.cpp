@@ -1,7 +1,7 @@
 #include "engine/operations/rename-link/VuriRenameLinkSideManager.h"
 
-#include "engine/operations/rename-link/VuriRenameLinkSessionManager.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkSessionManager.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkSessionOperationHandler.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 

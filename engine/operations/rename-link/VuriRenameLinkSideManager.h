@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/operations/VuriFileOperationManager.h"
+#include "engine/operations/driver/VuriFileOperationManager.h"
 #include "engine/operations/rename-link/VuriRenameLinkEventListener.h"
 #include "engine/operations/rename-link/VuriRenameLinkFile.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/ZyrLog.h"
+#include "engine/runtime/logging/ZyrLog.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "engine/operations/VuriAccessRightsToken.h"
+#include "engine/operations/document-roots/VuriAccessRightsToken.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

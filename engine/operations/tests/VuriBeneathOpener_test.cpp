@@ -1,4 +1,4 @@
-#include "engine/operations/VuriBeneathOpener.h"
+#include "engine/operations/files/VuriBeneathOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/operations/VuriDocumentRoot.h"
-#include "engine/operations/VuriDocumentRoots.h"
-#include "engine/operations/VuriPathResolver.h"
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/operations/document-roots/VuriDocumentRoots.h"
+#include "engine/operations/files/VuriPathResolver.h"
 #include "engine/runtime/ZyrFile.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/TempDir.h"

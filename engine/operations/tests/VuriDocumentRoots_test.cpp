@@ -1,4 +1,4 @@
-#include "engine/operations/VuriDocumentRoots.h"
+#include "engine/operations/document-roots/VuriDocumentRoots.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriPathResolver.h"
+#include "engine/operations/files/VuriPathResolver.h"
 #include "engine/runtime/ZyrFile.h"
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/TempDir.h"

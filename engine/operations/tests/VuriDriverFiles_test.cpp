@@ -5,11 +5,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/operations/VuriInputFileList.h"
-#include "engine/operations/VuriOperationFile.h"
-#include "engine/operations/VuriOperationFileMap.h"
-#include "engine/operations/VuriOperationFileQueue.h"
-#include "engine/operations/VuriOperationFileSequenceGenerator.h"
+#include "engine/operations/files/VuriInputFileList.h"
+#include "engine/operations/files/VuriOperationFile.h"
+#include "engine/operations/files/VuriOperationFileMap.h"
+#include "engine/operations/queues/VuriOperationFileQueue.h"
+#include "engine/operations/files/VuriOperationFileSequenceGenerator.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"

@@ -1,4 +1,4 @@
-#include "engine/operations/VuriManager.h"
+#include "engine/operations/driver/VuriManager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriModuleState.h"
+#include "engine/operations/driver/VuriModuleState.h"
 #include "engine/operations/tests/VuriTestManager.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"

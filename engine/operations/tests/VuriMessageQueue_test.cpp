@@ -1,13 +1,13 @@
-#include "engine/operations/VuriMessageQueue.h"
+#include "engine/operations/queues/VuriMessageQueue.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "engine/operations/VuriEventQueue.h"
-#include "engine/operations/VuriRequestMessageQueue.h"
-#include "engine/operations/VuriSignalMessageQueue.h"
-#include "engine/operations/VuriSimpleFileResponseMessageQueue.h"
+#include "engine/operations/queues/VuriEventQueue.h"
+#include "engine/operations/queues/VuriRequestMessageQueue.h"
+#include "engine/operations/queues/VuriSignalMessageQueue.h"
+#include "engine/operations/queues/VuriSimpleFileResponseMessageQueue.h"
 #include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"

@@ -10,14 +10,14 @@
 #include <string>
 #include <thread>
 
-#include "engine/operations/VuriSessionNegotiationIntercepter.h"
-#include "engine/operations/ZyrnEndPointUtility.h"
-#include "engine/operations/ZyrnInitiatorProperties.h"
-#include "engine/operations/ZyrnResponderProperties.h"
-#include "engine/operations/ZyrnSessionDocumentRoots.h"
+#include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
+#include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
+#include "engine/operations/document-roots/ZyrnSessionDocumentRoots.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
 #include "engine/session/ZyrpSession.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpLoopbackAcceptance.h"
 
 namespace zyroperationtest {

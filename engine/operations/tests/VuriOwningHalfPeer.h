@@ -4,17 +4,18 @@
 #include <chrono>
 #include <cstddef>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
-#include "engine/operations/ZyrnProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
 #include "engine/operations/tests/VuriSeedRequest.h"
 #include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "testsupport/TempDir.h"
 
 namespace zyroperationtest {
@@ -59,13 +60,20 @@ public:
     // Takes what the half sends, as the session does, calling answer with
     // the sequence of each file request entry, until the adapter closes for
     // further requests or some seconds have gone by; whether it closed.
+    // onPass, when given, learns of each pass whether it took a file
+    // request and whether a REQUEST; the first pass waits firstWait, as a
+    // slow session would, so that what the half queues meanwhile meets
+    // there.
     template <class Answer>
-    bool runUntilClosed(Answer answer) {
+    bool runUntilClosed(Answer answer, const std::function<void(bool file, bool request)>& onPass = {},
+                        std::chrono::milliseconds firstWait = std::chrono::milliseconds(0)) {
+        std::this_thread::sleep_for(firstWait);
         for (int i = 0; i < 1000; ++i) {
             _zyr::proto::msg::ZyrpFileRequestMessage* file = nullptr;
             _zyr::proto::msg::ZyrpRequestMessage* sent = nullptr;
             _zyr::proto::msg::ZyrpSignalMessage* signal = nullptr;
             _adapter->nextMessage(&file, &sent, &signal);
+            if (onPass) onPass(file != nullptr, sent != nullptr);
             if (auto* files = dynamic_cast<_zyr::proto::msg::ZyrpMultipleFileRequestMessage*>(file)) {
                 for (files->resetIterator(); files->hasNext();) {
                     files->next();

@@ -180,6 +180,35 @@ TYPED_TEST(VuriOwningHalf, ARemovedFileWhoseReportIsRefusedEnds) {
     }
 }
 
+// A directory that cannot be made (a file holds its name) is reported and
+// never answered, so the requester ends right after its report. A session
+// slow to take them finds both waiting: the module-finished REQUEST goes in
+// a later pass than the report, never with it, for the stages in front of
+// the sender would write it first and the peer would end the operation
+// before the report's failure counted.
+TEST(VuriOwningHalfOrder, TheModuleFinishedRequestFollowsTheReportBeforeIt) {
+    zyrsesstest::BothSidesSystemScope system;
+    MakeDirectoryOp::Listener listener;
+    zyroperationtest::OwningHalfPeer<MakeDirectoryOp> peer(MakeDirectoryOp::CORPUS_, MakeDirectoryOp::SEED_,
+                                                           std::vector<std::string>{"d"}, &listener);
+    ASSERT_NE(peer.half.initiator, nullptr);
+    int reports = 0;
+    int together = 0;
+    int requestsBeforeTheReport = 0;
+    const bool closed = peer.runUntilClosed([](uint32_t) {},
+                                            [&](bool file, bool request) {
+                                                if (file && request) ++together;
+                                                if (request && reports == 0 && !file) ++requestsBeforeTheReport;
+                                                if (file) ++reports;
+                                            },
+                                            std::chrono::milliseconds(300));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(together, 0);
+    EXPECT_EQ(requestsBeforeTheReport, 0);
+    EXPECT_EQ(listener.rejected.size(), 1u);
+}
+
 // Waiting for more targets (no FIN yet) and for the answer to its report
 // (which never comes), the half's modules sleep: measured from the
 // process's scheduler statistics while the test thread sleeps.

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriSessionDriver.h"
-#include "engine/operations/ZyrnProperties.h"
+#include "engine/operations/driver/VuriSessionDriver.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
 using _zyr::driver::VuriProperties;

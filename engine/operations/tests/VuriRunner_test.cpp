@@ -1,4 +1,4 @@
-#include "engine/operations/VuriRunner.h"
+#include "engine/operations/driver/VuriRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriInitiator.h"
-#include "engine/operations/VuriResponder.h"
+#include "engine/operations/driver/VuriInitiator.h"
+#include "engine/operations/driver/VuriResponder.h"
 #include "engine/operations/VuriStringConverter.h"
 #include "engine/operations/tests/VuriTestManager.h"
 #include "engine/runtime/ZyrpException.h"

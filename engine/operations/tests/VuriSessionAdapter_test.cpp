@@ -1,4 +1,4 @@
-#include "engine/operations/VuriSessionAdapter.h"
+#include "engine/operations/halves/VuriSessionAdapter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include "engine/operations/tests/VuriTestManager.h"
 #include "engine/operations/tests/VuriTestOperation.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpSessionOperationManager.h"
-#include "engine/session/ZyrpSessionPauseHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/operations/ZyrpSessionOperationManager.h"
+#include "engine/session/events/ZyrpSessionPauseHandler.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"

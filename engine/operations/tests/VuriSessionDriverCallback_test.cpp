@@ -1,4 +1,4 @@
-#include "engine/operations/VuriSessionDriverCallback.h"
+#include "engine/operations/driver/VuriSessionDriverCallback.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/operations/VuriSessionDriverHandle.h"
+#include "engine/operations/driver/VuriSessionDriverHandle.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
 

@@ -1,4 +1,4 @@
-#include "engine/operations/VuriSessionNegotiationIntercepter.h"
+#include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/ZyrnInitiatorProperties.h"
-#include "engine/operations/ZyrnResponderProperties.h"
-#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
+#include "engine/protocol/framing/message-kinds/ZyrpWelcomeMessage.h"
 #include "engine/protocol/interaction/ZyrpUsernameInputEventHandler.h"
-#include "engine/session/ZyrpSessionHandler.h"
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
 using _zyr::driver::_session::VuriSessionNegotiationIntercepter;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriManager.h"
-#include "engine/operations/VuriModuleState.h"
+#include "engine/operations/driver/VuriManager.h"
+#include "engine/operations/driver/VuriModuleState.h"
 #include "engine/operations/VuriProperties.h"
-#include "engine/operations/VuriSessionDriver.h"
+#include "engine/operations/driver/VuriSessionDriver.h"
 
 namespace vuritest {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriInitiatorSessionAdapter.h"
-#include "engine/operations/VuriRequestMessageQueue.h"
-#include "engine/operations/VuriSessionDriverCallback.h"
-#include "engine/operations/VuriSessionDriverHandle.h"
-#include "engine/operations/VuriSessionOperationHandler.h"
-#include "engine/operations/VuriSimpleFileResponseMessageQueue.h"
-#include "engine/operations/ZyrnInitiatorProperties.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/operations/halves/VuriInitiatorSessionAdapter.h"
+#include "engine/operations/queues/VuriRequestMessageQueue.h"
+#include "engine/operations/driver/VuriSessionDriverCallback.h"
+#include "engine/operations/driver/VuriSessionDriverHandle.h"
+#include "engine/operations/driver/VuriSessionOperationHandler.h"
+#include "engine/operations/queues/VuriSimpleFileResponseMessageQueue.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriWildcardsFilenameFilter.h"
+#include "engine/operations/files/VuriWildcardsFilenameFilter.h"
 #include "engine/runtime/ZyrFile.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/RunCommand.h"

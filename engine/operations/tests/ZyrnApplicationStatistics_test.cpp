@@ -1,4 +1,4 @@
-#include "engine/operations/ZyrnApplicationStatistics.h"
+#include "engine/operations/statistics/ZyrnApplicationStatistics.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/ZyrnApplicationStatisticsListener.h"
-#include "engine/operations/ZyrnApplicationStatisticsWriter.h"
-#include "engine/operations/ZyrnEndPointUtility.h"
-#include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/operations/statistics/ZyrnApplicationStatisticsListener.h"
+#include "engine/operations/statistics/ZyrnApplicationStatisticsWriter.h"
+#include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 #include "engine/operations/tests/BrokenDownTime.h"
 #include "engine/operations/tests/EndPointLogCapture.h"
-#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
+#include "engine/runtime/statistics/ZyruStatisticsRecorderDefaultParameters.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"

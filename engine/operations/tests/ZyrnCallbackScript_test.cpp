@@ -1,4 +1,4 @@
-#include "engine/operations/ZyrnCallbackScript.h"
+#include "engine/operations/callback-script/ZyrnCallbackScript.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/ZyrnCallbackParameters.h"
+#include "engine/operations/callback-script/ZyrnCallbackParameters.h"
 #include "engine/operations/tests/BrokenDownTime.h"
 #include "engine/operations/tests/EndPointLogCapture.h"
 #include "sefo/rt/SefoNullPointerException.h"

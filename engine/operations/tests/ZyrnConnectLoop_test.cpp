@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "engine/operations/ZyrnConnectLoop.h"
+#include "engine/operations/endpoint/ZyrnConnectLoop.h"
 
 namespace zyrn_connect_loop_test {
 

@@ -1,4 +1,4 @@
-#include "engine/operations/ZyrnEndPointSocketUtility.h"
+#include "engine/operations/endpoint/utility/ZyrnEndPointSocketUtility.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/ZyrnEndPointUtility.h"
-#include "engine/operations/ZyrnException.h"
+#include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
+#include "engine/operations/endpoint/ZyrnException.h"
 #include "engine/protocol/interaction/ZyrpConnectionEvent.h"
 #include "engine/protocol/interaction/ZyrpConnectionEventListener.h"
 #include "engine/protocol/interaction/ZyrpHostnameResolutionEvent.h"
 #include "engine/protocol/interaction/ZyrpHostnameResolutionEventListener.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/runtime/signal_manager.h"
+#include "engine/runtime/process/signal_manager.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 

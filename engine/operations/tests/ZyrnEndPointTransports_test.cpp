@@ -9,13 +9,13 @@
 #include <string>
 #include <thread>
 
-#include "engine/operations/ZyrnEndPointKelvUtility.h"
-#include "engine/operations/ZyrnEndPointWebSocketUtility.h"
-#include "engine/operations/ZyrnException.h"
+#include "engine/operations/endpoint/utility/ZyrnEndPointKelvUtility.h"
+#include "engine/operations/endpoint/utility/ZyrnEndPointWebSocketUtility.h"
+#include "engine/operations/endpoint/ZyrnException.h"
 #include "engine/operations/tests/EndPointLogCapture.h"
 #include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventHandler.h"
 #include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventResponse.h"
-#include "engine/runtime/ZyrSystem.h"
+#include "engine/runtime/process/ZyrSystem.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/transport/kelv/kelv_api.h"
 #include "testsupport/ChildProcess.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriSessionNegotiationIntercepter.h"
-#include "engine/operations/ZyrnEndPointUtility.h"
-#include "engine/protocol/framing/ZyrpMessageFilterUtility.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
+#include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
+#include "engine/protocol/framing/filters/ZyrpMessageFilterUtility.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 
 using _zyr::driver::_session::VuriSessionNegotiationIntercepter;
 using _zyr::node::ZyrnEndPointUtility;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriSessionNegotiationIntercepter.h"
-#include "engine/operations/ZyrnEndPointUtility.h"
-#include "engine/operations/ZyrnException.h"
-#include "engine/operations/ZyrnInitiatorProperties.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
+#include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
+#include "engine/operations/endpoint/ZyrnException.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
 using _zyr::driver::_session::VuriSessionNegotiationIntercepter;

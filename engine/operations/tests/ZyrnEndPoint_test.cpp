@@ -1,4 +1,4 @@
-#include "engine/operations/ZyrnEndPoint.h"
+#include "engine/operations/endpoint/ZyrnEndPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <ctime>
 #include <vector>
 
-#include "engine/operations/ZyrnEndPointUtility.h"
+#include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackQueue.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
-#include "engine/runtime/signal_manager.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
+#include "engine/runtime/process/signal_manager.h"
 #include "engine/session/ZyrpSession.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 

@@ -1,4 +1,4 @@
-#include "engine/operations/ZyrnException.h"
+#include "engine/operations/endpoint/ZyrnException.h"
 
 #include <gtest/gtest.h>
 

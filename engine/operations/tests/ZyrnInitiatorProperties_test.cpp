@@ -1,4 +1,4 @@
-#include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/operations/ZyrnProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/runtime/ZyrInterProcessException.h"
-#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
+#include "engine/runtime/statistics/ZyruStatisticsRecorderDefaultParameters.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/logprivate.h"
 

@@ -1,10 +1,10 @@
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 
 using _zyr::node::ZyrnProperties;
 using _zyr::node::ZyrnResponderProperties;

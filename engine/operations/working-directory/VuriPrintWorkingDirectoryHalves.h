@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriHalfCallbacks.h"
+#include "engine/operations/driver/VuriHalfCallbacks.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryText.h"
 
 namespace _zyr::driver::pwd {

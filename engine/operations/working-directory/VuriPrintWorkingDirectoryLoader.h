@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriFileOperationLoader.h"
+#include "engine/operations/driver/VuriFileOperationLoader.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryInitiator.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryResponder.h"
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectorySessionManager.h"

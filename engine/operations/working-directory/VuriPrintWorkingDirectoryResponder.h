@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/operations/VuriFileOperationHalf.h"
+#include "engine/operations/halves/VuriFileOperationHalf.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryHalves.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryStatistics.h"
 #include "engine/operations/working-directory/responder/ZyrdrPrintWorkingDirectoryManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriFileOperationManager.h"
+#include "engine/operations/driver/VuriFileOperationManager.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryEventListener.h"
 
 namespace _zyr::driver::pwd {

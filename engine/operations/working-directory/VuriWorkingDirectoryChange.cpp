@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriDocumentRoot.h"
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriOperationPaths.h"
+#include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/working-directory/VuriWorkingDirectoryWire.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/rt/SefoException.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/protocol/auth/ZyrsaSimpleKindDigestToken.h"
-#include "engine/protocol/framing/ZyrpWire.h"
+#include "engine/protocol/framing/structs/ZyrpWire.h"
 #include "engine/runtime/ZyrsaAuthException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/protocol/auth/ZyrsaTokenDecryptionKeyResolver.h"
-#include "engine/protocol/framing/ZyrpWire.h"
+#include "engine/protocol/framing/structs/ZyrpWire.h"
 #include "engine/runtime/ZyrsaAuthException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/protocol/framing/ZyrpWire.h"
+#include "engine/protocol/framing/structs/ZyrpWire.h"
 #include "engine/runtime/ZyrsaAuthException.h"
-#include "engine/protocol/security/ZyrsUtility.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsUtility.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace _zyr::auth::token {

@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <utility>
 
-#include "engine/protocol/security/ZyrsKeyFile.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyFile.h"
 #include "engine/protocol/auth/ZyrsaKeyFileFinderFileListFilter.h"
-#include "engine/runtime/ZyrCLITerminalLogHandler.h"
+#include "engine/runtime/logging/ZyrCLITerminalLogHandler.h"
 #include "engine/runtime/ZyrFile.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/protocol/security/ZyrsKeyFile.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyFile.h"
 #include "engine/protocol/auth/ZyrsaKeyFileFinder.h"
-#include "engine/runtime/setuid_util.h"
+#include "engine/runtime/process/setuid_util.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "engine/protocol/auth/ZyrsaUnsupportedAuthKeyException.h"
-#include "engine/protocol/framing/ZyrpWire.h"
+#include "engine/protocol/framing/structs/ZyrpWire.h"
 #include "engine/runtime/ZyrsaAuthException.h"
-#include "engine/protocol/security/ZyrsCertPathValidator.h"
-#include "engine/protocol/security/ZyrsUtility.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsCertPathValidator.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsUtility.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"

@@ -9,7 +9,7 @@
 #include "engine/protocol/auth/ZyrsaAgentKeyList.h"
 #include "engine/protocol/auth/ZyrsaPKAToken.h"
 #include "engine/protocol/auth/ZyrsaUnsupportedAuthKeyException.h"
-#include "engine/protocol/framing/ZyrpWire.h"
+#include "engine/protocol/framing/structs/ZyrpWire.h"
 #include "engine/runtime/ZyrsaAuthException.h"
 #include "sefo/_ssh/agent.h"
 #include "sefo/_ssh/binarysink.h"

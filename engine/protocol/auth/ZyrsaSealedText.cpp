@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/protocol/auth/ZyrsaAuthToken.h"
-#include "engine/protocol/security/ZyrsUtility.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsUtility.h"
 #include "sefo/crypto/SefoCipher.h"
 #include "sefo/security/base/SefoGeneralSecurityException.h"
 #include "sefo/security/base/SefoSecretKey.h"

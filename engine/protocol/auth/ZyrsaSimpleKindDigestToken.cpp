@@ -3,7 +3,7 @@
 #include <openssl/crypto.h>
 
 #include "engine/runtime/ZyrsaAuthException.h"
-#include "engine/protocol/security/ZyrsUtility.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsUtility.h"
 
 namespace _zyr::auth::token {
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::proto::msg::_struct::body {

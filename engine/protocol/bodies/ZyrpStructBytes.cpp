@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::proto::msg::_struct::body {

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
-#include "engine/protocol/framing/ZyrpStructIO.h"
-#include "engine/protocol/framing/ZyrpWire.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructIO.h"
+#include "engine/protocol/framing/structs/ZyrpWire.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::proto::msg::_struct::body {

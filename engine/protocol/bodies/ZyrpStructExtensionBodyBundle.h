@@ -8,7 +8,7 @@
 #include "engine/protocol/bodies/ZyrpStructExtensionBodyChainElement.h"
 #include "engine/protocol/bodies/ZyrpStructFields.h"
 #include "engine/protocol/framing/ZyrpCreate.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 
 namespace _zyr::proto::msg::_struct::body {
 

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
-#include "engine/protocol/framing/ZyrpStructIO.h"
-#include "engine/protocol/framing/ZyrpWire.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructIO.h"
+#include "engine/protocol/framing/structs/ZyrpWire.h"
 #include "sefo/rt/SefoStdException.h"
 
 namespace _zyr::proto::msg::_struct::body {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/protocol/bodies/ZyrpStructExtensionBody.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 
 namespace _zyr::proto::msg::_struct::body {
 

@@ -1,7 +1,7 @@
 #include "engine/protocol/endpoint/ZyrtMessageReader.h"
 
-#include "engine/protocol/framing/ZyrpNopMessage.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleDataChunkMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"

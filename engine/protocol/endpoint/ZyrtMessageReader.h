@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "engine/protocol/endpoint/ZyrtMessageHolders.h"
-#include "engine/protocol/framing/ZyrpCompressedMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpCompressedMessage.h"
 #include "engine/protocol/framing/ZyrpMessageHeader.h"
-#include "engine/protocol/framing/ZyrpSecureMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSecureMessage.h"
 
 namespace _zyr::proto::msg::filter {
 class ZyrpMessageIOFilter;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/runtime/ZyrInterProcessSharedData.h"
-#include "engine/runtime/ZyruStatisticsRecorder.h"
+#include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
+#include "engine/runtime/statistics/ZyruStatisticsRecorder.h"
 #include "engine/transport/ZyrtEndPoint.h"
 
 namespace _zyr::proto::msg {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/protocol/framing/ZyrpStructMessageHeader.h"
-#include "engine/protocol/framing/ZyrpStructProtocolHeader.h"
+#include "engine/protocol/framing/structs/ZyrpStructMessageHeader.h"
+#include "engine/protocol/framing/structs/ZyrpStructProtocolHeader.h"
 
 namespace _zyr::proto::msg {
 

@@ -25,6 +25,7 @@ struct ZyrpReasonCodes {
     static constexpr uint16_t REASON_FILE_ENTRY_ERROR = 0x9006;
     static constexpr uint16_t REASON_FIND_FILE_ERROR = 0x9007;
     static constexpr uint16_t REASON_AUTH_FAILED = 0x9008;
+    static constexpr uint16_t REASON_NEGOTIATION_FAILED = 0x9009;
     static constexpr uint16_t REASON_KEY_EXHG_REQUIRED = 0x900A;
     static constexpr uint16_t REASON_FILE_REQQ_FULL = 0x9FFF;
     static constexpr uint16_t REASON_FILE_NOT_FOUND = 0xA001;
@@ -40,6 +41,7 @@ struct ZyrpReasonCodes {
     static constexpr uint16_t REASON_FILE_OUT_OF_DOC_ROOT = 0xAFFE;
     static constexpr uint16_t REASON_FILE_SIZE_OVER_LIMIT = 0xAFFF;
     static constexpr uint16_t REASON_BUSY = 0xB001;
+    static constexpr uint16_t REASON_INCOMPATIBLE_VERSION = 0xBFFA;
     static constexpr uint16_t REASON_SETUP_FAILURE = 0xBFFB;
     static constexpr uint16_t REASON_NET_UNAVAIL = 0xBFFC;
     static constexpr uint16_t REASON_DISK_FULL = 0xBFFD;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/protocol/bodies/handshake/ZyrpStructKeyExchangeExtensionBody.h"
-#include "engine/protocol/bodies/handshake/ZyrpStructX509CredentialExtensionBundle.h"
+#include "engine/protocol/bodies/handshake/algorithms/ZyrpStructKeyExchangeExtensionBody.h"
+#include "engine/protocol/bodies/handshake/credentials/ZyrpStructX509CredentialExtensionBundle.h"
 #include "engine/protocol/bodies/operation/ZyrpStructFinExtensionBody.h"
 #include "engine/protocol/bodies/operation/ZyrpStructOperationIndicatorExtensionBody.h"
 #include "engine/protocol/bodies/operation/ZyrpStructOperationOptionsExtensionBody.h"
@@ -15,13 +15,13 @@
 #include "engine/protocol/bodies/paths/ZyrpStructModeExtensionBody.h"
 #include "engine/protocol/bodies/paths/ZyrpStructPathExtensionBody.h"
 #include "engine/protocol/bodies/paths/ZyrpStructTextBlockExtensionBody.h"
-#include "engine/protocol/framing/ZyrpApplicationAttributeMembers.h"
-#include "engine/protocol/framing/ZyrpBodyChainMessage.h"
+#include "engine/protocol/framing/members/ZyrpApplicationAttributeMembers.h"
+#include "engine/protocol/framing/message-kinds/ZyrpBodyChainMessage.h"
 #include "engine/protocol/bodies/ZyrpStructBytes.h"
 #include "engine/protocol/framing/ZyrpMessageFactory.h"
-#include "engine/protocol/framing/ZyrpChallengeResponseMember.h"
+#include "engine/protocol/framing/members/ZyrpChallengeResponseMember.h"
 #include "engine/protocol/framing/ZyrpCreate.h"
-#include "engine/protocol/framing/ZyrpProtocolVersionMember.h"
+#include "engine/protocol/framing/members/ZyrpProtocolVersionMember.h"
 #include "engine/protocol/messages/ZyrpOperationExtraOptionsMember.h"
 #include "engine/protocol/messages/ZyrpOperationModuleControlMember.h"
 #include "engine/protocol/messages/ZyrpSourceMember.h"

@@ -4,10 +4,10 @@
 
 #include "engine/protocol/bodies/operation/ZyrpStructAbortExtensionBody.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
 #include "engine/protocol/framing/ZyrpPayloadBudget.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
-#include "engine/protocol/framing/ZyrpStructIO.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructIO.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoStdException.h"
 

@@ -1,8 +1,8 @@
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
 
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
-#include "engine/protocol/framing/ZyrpStructIO.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructIO.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::proto::msg {

@@ -8,7 +8,7 @@
 #include "engine/protocol/bodies/datachunk/ZyrpStructDataChunkSourceInfoExtensionBody.h"
 #include "engine/protocol/bodies/datachunk/ZyrpStructFileFinExtensionBody.h"
 #include "engine/protocol/bodies/datachunk/ZyrpStructFileOperationExtensionBody.h"
-#include "engine/protocol/framing/ZyrpBodyChainMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpBodyChainMessage.h"
 #include "engine/protocol/framing/ZyrpCreate.h"
 #include "engine/protocol/framing/ZyrpMessageFactory.h"
 #include "engine/protocol/messages/ZyrpDataChunkMessage.h"

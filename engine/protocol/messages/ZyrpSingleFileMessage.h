@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "engine/protocol/bodies/ZyrpStructBytes.h"
-#include "engine/protocol/framing/ZyrpBodyChainMessage.h"
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/message-kinds/ZyrpBodyChainMessage.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
 #include "engine/protocol/framing/ZyrpPayloadBudget.h"
-#include "engine/protocol/framing/ZyrpStructIO.h"
-#include "engine/protocol/framing/ZyrpWire.h"
+#include "engine/protocol/framing/structs/ZyrpStructIO.h"
+#include "engine/protocol/framing/structs/ZyrpWire.h"
 
 namespace _zyr::proto::msg {
 

@@ -1,7 +1,7 @@
 #include "engine/protocol/messages/ZyrpSingleFileRequestMessage.h"
 
 #include "engine/protocol/bodies/operation/ZyrpStructAbortExtensionBody.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::proto::msg {

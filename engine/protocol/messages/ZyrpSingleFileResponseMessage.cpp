@@ -1,9 +1,9 @@
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
 
 #include "engine/protocol/bodies/operation/ZyrpStructErrorExtensionBody.h"
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
-#include "engine/protocol/framing/ZyrpStructIO.h"
-#include "engine/protocol/framing/ZyrpWire.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/structs/ZyrpStructIO.h"
+#include "engine/protocol/framing/structs/ZyrpWire.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::proto::msg {

@@ -7,7 +7,7 @@
 #include "engine/protocol/bodies/file/ZyrpStructFileResponse.h"
 #include "engine/protocol/bodies/file/ZyrpStructFileResumeSpecExtensionBody.h"
 #include "engine/protocol/bodies/file/ZyrpStructFileStatMember.h"
-#include "engine/protocol/framing/ZyrpBodyChainMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpBodyChainMessage.h"
 #include "engine/protocol/framing/ZyrpCreate.h"
 #include "engine/protocol/framing/ZyrpMessageFactory.h"
 #include "engine/protocol/messages/ZyrpFileResponseMessage.h"

@@ -1,7 +1,7 @@
 #include "engine/protocol/messages/ZyrpSingleFileSyncRequestMessage.h"
 
 #include "engine/protocol/framing/ZyrpCreate.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::proto::msg {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/protocol/bodies/paths/ZyrpStructTextBlock.h"
-#include "engine/protocol/framing/ZyrpBodyChainMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpBodyChainMessage.h"
 #include "engine/protocol/framing/ZyrpMessageFactory.h"
 #include "engine/protocol/messages/ZyrpTextBlockMessage.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/protocol/framing/ZyrpCreate.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 
 namespace _zyr::proto::msg {
 

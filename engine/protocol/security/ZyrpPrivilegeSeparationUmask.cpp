@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 

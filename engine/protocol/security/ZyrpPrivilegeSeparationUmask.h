@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/runtime/ZyrInterProcessSharedData.h"
+#include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
 
 namespace _zyr::proto::security {
 

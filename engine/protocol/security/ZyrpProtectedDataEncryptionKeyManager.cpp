@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/protocol/security/ZyrpProtectedKeyManagerUtility.h"
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
 #include "sefo/_std/log.h"
 #include "sefo/crypto/SefoCipher.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/protocol/security/ZyrsSecretBytes.h"
-#include "engine/runtime/ZyrInterProcessSharedData.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsSecretBytes.h"
+#include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
 
 namespace _zyr::proto::security {
 

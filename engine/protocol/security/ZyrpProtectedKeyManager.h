@@ -6,8 +6,8 @@
 
 #include "engine/protocol/auth/ZyrsaTokenDecryptionKeyResolver.h"
 #include "engine/protocol/security/ZyrpProtectedDataEncryptionKeyManager.h"
-#include "engine/protocol/security/ZyrsSecretBytes.h"
-#include "engine/runtime/ZyrInterProcessSharedData.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsSecretBytes.h"
+#include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
 
 namespace sefo::security::key {
 class SefoPrivateKey;

@@ -2,8 +2,8 @@
 
 #include <openssl/crypto.h>
 
-#include "engine/protocol/security/ZyrsSecretBytes.h"
-#include "engine/protocol/security/ZyrsUtility.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsSecretBytes.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsUtility.h"
 
 namespace _zyr::proto::security {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/runtime/ZyruThreadManager.h"
+#include "engine/runtime/process/ZyruThreadManager.h"
 #include "sefo/rt/SefoRunnable.h"
 
 namespace sefo::security::key {

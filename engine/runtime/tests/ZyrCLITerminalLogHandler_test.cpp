@@ -1,10 +1,10 @@
-#include "engine/runtime/ZyrCLITerminalLogHandler.h"
+#include "engine/runtime/logging/ZyrCLITerminalLogHandler.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/runtime/ZyrLog.h"
+#include "engine/runtime/logging/ZyrLog.h"
 #include "testsupport/ConsoleChild.h"
 #include "testsupport/TempDir.h"
 

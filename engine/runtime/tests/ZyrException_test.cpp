@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/runtime/ZyrException.h"
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 using _zyr::_rt::ZyrException;

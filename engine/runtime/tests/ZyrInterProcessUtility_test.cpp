@@ -1,4 +1,4 @@
-#include "engine/runtime/ZyrInterProcessUtility.h"
+#include "engine/runtime/interprocess/ZyrInterProcessUtility.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "sefo/io/SefoSharedMemoryObject.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -1,4 +1,4 @@
-#include "engine/runtime/ZyrMemoryManager.h"
+#include "engine/runtime/interprocess/ZyrMemoryManager.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-#include "engine/runtime/ZyrInterProcessUtility.h"
+#include "engine/runtime/interprocess/ZyrInterProcessUtility.h"
 #include "engine/runtime/tests/SharedMemoryFile.h"
 #include "sefo/io/SefoSharedMemoryObject.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

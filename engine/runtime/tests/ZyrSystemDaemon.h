@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/runtime/ZyrSystem.h"
-#include "engine/runtime/ZyruUnixUserGroupNamePatternList.h"
+#include "engine/runtime/process/ZyrSystem.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixUserGroupNamePatternList.h"
 
 namespace _zyr::_rt::tests {
 

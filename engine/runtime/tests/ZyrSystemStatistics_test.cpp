@@ -1,4 +1,4 @@
-#include "engine/runtime/ZyrSystemStatistics.h"
+#include "engine/runtime/statistics/ZyrSystemStatistics.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "engine/runtime/ZyrSystem.h"
+#include "engine/runtime/process/ZyrSystem.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/ZyrMemoryManager.h"
-#include "engine/runtime/ZyrsaUnixGroupsResolver.h"
+#include "engine/runtime/interprocess/ZyrMemoryManager.h"
+#include "engine/runtime/owners-and-modes/ZyrsaUnixGroupsResolver.h"
 #include "engine/runtime/tests/ZyrSystemDaemon.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/logprivate.h"

@@ -1,4 +1,4 @@
-#include "engine/runtime/ZyruProcessorAffinityManager.h"
+#include "engine/runtime/process/ZyruProcessorAffinityManager.h"
 
 #include <gtest/gtest.h>
 

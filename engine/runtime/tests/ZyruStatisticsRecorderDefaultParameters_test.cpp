@@ -1,4 +1,4 @@
-#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
+#include "engine/runtime/statistics/ZyruStatisticsRecorderDefaultParameters.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/runtime/ZyrInterProcessException.h"
-#include "engine/runtime/ZyrSystem.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
+#include "engine/runtime/process/ZyrSystem.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/TempDir.h"
 

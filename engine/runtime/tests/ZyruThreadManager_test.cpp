@@ -1,4 +1,4 @@
-#include "engine/runtime/ZyruThreadManager.h"
+#include "engine/runtime/process/ZyruThreadManager.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/ZyrInterProcessException.h"
-#include "engine/runtime/ZyruUnixModeModifierList.h"
-#include "engine/runtime/ZyruUnixModeModifiersParser.h"
-#include "engine/runtime/ZyruUnixStatUtility.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixModeModifierList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixModeModifiersParser.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixStatUtility.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/ZyrInterProcessException.h"
-#include "engine/runtime/ZyruUnixGroupMapList.h"
-#include "engine/runtime/ZyruUnixOwnerGroupMapsParser.h"
-#include "engine/runtime/ZyruUnixOwnerMapList.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixGroupMapList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixOwnerGroupMapsParser.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixOwnerMapList.h"
 #include "engine/runtime/tests/RsyncMapTexts.h"
 #include "sefo/io/SefoFileAttributes.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/ZyruUnixUserGroupNamePatternList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixUserGroupNamePatternList.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 

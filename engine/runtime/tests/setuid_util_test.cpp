@@ -1,4 +1,4 @@
-#include "engine/runtime/setuid_util.h"
+#include "engine/runtime/process/setuid_util.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>

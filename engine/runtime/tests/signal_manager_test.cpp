@@ -1,4 +1,4 @@
-#include "engine/runtime/signal_manager.h"
+#include "engine/runtime/process/signal_manager.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

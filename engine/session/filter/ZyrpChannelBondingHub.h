@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/session/ZyrpSessionHub.h"
+#include "engine/session/operations/ZyrpSessionHub.h"
 
 namespace _zyr::proto {
 class ZyrpSessionChannel;

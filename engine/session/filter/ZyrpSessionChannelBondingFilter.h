@@ -8,8 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/runtime/ZyrInterProcessSharedData.h"
-#include "engine/runtime/ZyruThreadManager.h"
+#include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
+#include "engine/runtime/process/ZyruThreadManager.h"
 #include "engine/session/filter/ZyrpChannelBondingHub.h"
 #include "engine/session/filter/ZyrpFilterMessageOrderedQueue.h"
 #include "sefo/rt/SefoRunnable.h"

@@ -1,10 +1,10 @@
 #include "engine/session/filter/ZyrpSessionDecompressor.h"
 
-#include "engine/protocol/framing/ZyrpMessageDecompressionFilter.h"
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
-#include "engine/session/ZyrpSessionHub.h"
-#include "engine/session/ZyrpSessionProperties.h"
-#include "engine/session/ZyrpSessionReceiver.h"
+#include "engine/protocol/framing/filters/ZyrpMessageDecompressionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
+#include "engine/session/operations/ZyrpSessionHub.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
+#include "engine/session/threads/ZyrpSessionReceiver.h"
 #include "engine/session/filter/ZyrpSessionDecrypter.h"
 
 namespace _zyr::proto::filter {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/protocol/framing/ZyrpMessageIOFilterCallback.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilterCallback.h"
 #include "engine/session/filter/ZyrpSessionReceivingStage.h"
 
 namespace _zyr::proto::msg::filter {

@@ -1,10 +1,10 @@
 #include "engine/session/filter/ZyrpSessionDecrypter.h"
 
-#include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageDecryptionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
 #include "engine/session/ZyrpAllocating.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
-#include "engine/session/ZyrpSessionReceiver.h"
+#include "engine/session/threads/ZyrpSessionReceiver.h"
 #include "engine/session/filter/ZyrpSessionDecompressor.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoNullPointerException.h"

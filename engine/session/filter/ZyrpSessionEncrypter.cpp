@@ -1,12 +1,12 @@
 #include "engine/session/filter/ZyrpSessionEncrypter.h"
 
 #include <memory>
-#include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageEncryptionFilter.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
 #include "engine/session/ZyrpAllocating.h"
-#include "engine/session/ZyrpSessionChannel.h"
-#include "engine/session/ZyrpSessionSender.h"
+#include "engine/session/channels/ZyrpSessionChannel.h"
+#include "engine/session/threads/ZyrpSessionSender.h"
 #include "engine/session/filter/ZyrpSessionCompressor.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

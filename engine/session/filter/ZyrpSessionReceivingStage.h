@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpMessageDispatch.h"
-#include "engine/session/ZyrpMessageKind.h"
+#include "engine/session/events/ZyrpMessageDispatch.h"
+#include "engine/session/events/ZyrpMessageKind.h"
 #include "engine/session/filter/ZyrpFilterMessageQueue.h"
 #include "engine/session/filter/ZyrpSessionStage.h"
 #include "sefo/_std/log.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <type_traits>
 
-#include "engine/session/ZyrpContentThroughput.h"
-#include "engine/session/ZyrpMessageDispatch.h"
-#include "engine/session/ZyrpMessageKind.h"
+#include "engine/session/statistics/ZyrpContentThroughput.h"
+#include "engine/session/events/ZyrpMessageDispatch.h"
+#include "engine/session/events/ZyrpMessageKind.h"
 #include "engine/session/filter/ZyrpFilterMessageQueue.h"
 #include "engine/session/filter/ZyrpSessionStage.h"
 #include "sefo/rt/SefoNullPointerException.h"

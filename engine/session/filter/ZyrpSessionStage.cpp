@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/protocol/framing/ZyrpMessage.h"
-#include "engine/protocol/security/ZyrsCaughtLog.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
 #include "engine/session/filter/ZyrpFilterMessageQueue.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
@@ -15,11 +15,13 @@
 namespace _zyr::proto::filter {
 
 namespace {
-constexpr uint32_t MAX_WAIT_ = 64000;
+// A message offered wakes the wait at once; the cap bounds how often an
+// idle stage looks at its other conditions.
+constexpr uint32_t STAGE_MAX_WAIT_ = 250000;
 
 uint32_t nextWait(uint32_t wait) {
     if (wait == 0) return 1000;
-    return wait >= MAX_WAIT_ / 2 ? MAX_WAIT_ : wait * 2;
+    return wait >= STAGE_MAX_WAIT_ / 2 ? STAGE_MAX_WAIT_ : wait * 2;
 }
 }  // namespace
 

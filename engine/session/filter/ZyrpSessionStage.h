@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/runtime/ZyruThreadManager.h"
-#include "engine/session/ZyrpMessageSlots.h"
+#include "engine/runtime/process/ZyruThreadManager.h"
+#include "engine/session/events/ZyrpMessageSlots.h"
 #include "sefo/rt/SefoRunnable.h"
 
 namespace sefo::_rt {

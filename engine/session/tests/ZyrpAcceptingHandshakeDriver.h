@@ -9,16 +9,16 @@
 #include <memory>
 #include <string>
 
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
-#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpWelcomeMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/security/ZyrpAccessRights.h"
 #include "engine/protocol/security/ZyrpPrivilegeSeparationUmask.h"
-#include "engine/protocol/security/ZyrpProtocolVersionServerManager.h"
-#include "engine/protocol/security/ZyrpServerAuthHandler.h"
-#include "engine/session/ZyrpSessionHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionServerManager.h"
+#include "engine/protocol/security/auth-handlers/ZyrpServerAuthHandler.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpSystemScope.h"
 #include "sefo/rt/SefoUserSecurityContext.h"

@@ -1,4 +1,4 @@
-#include "engine/session/ZyrpApplicationAttributes.h"
+#include "engine/session/properties/ZyrpApplicationAttributes.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/session/tests/SessionLogCapture.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
-#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpWelcomeMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
-#include "engine/session/ZyrpSessionPrimaryChannel.h"
-#include "engine/session/ZyrpSessionSecondaryChannelCluster.h"
+#include "engine/session/channels/ZyrpSessionPrimaryChannel.h"
+#include "engine/session/channels/ZyrpSessionSecondaryChannelCluster.h"
 #include "engine/session/filter/ZyrpSessionChannelBondingFilter.h"
 #include "engine/session/tests/ZyrpChannelFixture.h"
 #include "engine/session/tests/ZyrpTcpListener.h"

@@ -4,8 +4,8 @@
 // requesting side validates with the client's.
 #include <memory>
 
-#include "engine/protocol/security/ZyrpProtocolVersionClientManager.h"
-#include "engine/protocol/security/ZyrpProtocolVersionServerManager.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionClientManager.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionServerManager.h"
 #include "engine/runtime/ZyrVersionNegotiator.h"
 #include "engine/session/tests/ZyrpSystemScope.h"
 

@@ -2,7 +2,7 @@
 // The requesting side's properties that the session tests, the fuzz target
 // and the benchmarks start from: UTF-8, SHA-256, AES-CTR then plain with
 // the usual block-cipher flags, and the user alice.
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpString.h"
 
 namespace zyrsesstest {

@@ -1,4 +1,4 @@
-#include "engine/session/ZyrpEnvironmentVariableModifierSet.h"
+#include "engine/session/properties/ZyrpEnvironmentVariableModifierSet.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/session/ZyrpEnvironmentVariableAllowList.h"
+#include "engine/session/properties/ZyrpEnvironmentVariableAllowList.h"
 #include "engine/session/tests/SessionLogCapture.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -6,8 +6,8 @@
 #include <typeinfo>
 #include <string>
 
-#include "engine/session/ZyrpSecondaryChannelBindException.h"
-#include "engine/session/ZyrpSecondaryChannelBoundException.h"
+#include "engine/session/channels/ZyrpSecondaryChannelBindException.h"
+#include "engine/session/channels/ZyrpSecondaryChannelBoundException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 using _zyr::proto::ZyrpException;

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
-#include "engine/session/ZyrpEvent.h"
-#include "engine/session/ZyrpSessionHub.h"
+#include "engine/session/events/ZyrpEvent.h"
+#include "engine/session/operations/ZyrpSessionHub.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
-#include "engine/session/ZyrpSessionOperationHandler.h"
-#include "engine/session/ZyrpSessionSettings.h"
+#include "engine/session/operations/ZyrpSessionOperationHandler.h"
+#include "engine/session/properties/ZyrpSessionSettings.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace zyrsesstest {

@@ -7,8 +7,8 @@
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/ZyrpSession.h"
-#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/channels/ZyrpSessionChannelDefaultHandler.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 
 namespace zyrsesstest {
 

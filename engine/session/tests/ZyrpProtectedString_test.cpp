@@ -1,4 +1,4 @@
-#include "engine/session/ZyrpProtectedString.h"
+#include "engine/session/properties/ZyrpProtectedString.h"
 
 #include <gtest/gtest.h>
 

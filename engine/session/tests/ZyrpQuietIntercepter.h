@@ -1,7 +1,7 @@
 #pragma once
 // A negotiation intercepter that takes part in no step, for sessions built
 // in the tests.
-#include "engine/session/ZyrpSessionNegotiationIntercepter.h"
+#include "engine/session/handler/ZyrpSessionNegotiationIntercepter.h"
 
 namespace zyrsesstest {
 

@@ -13,8 +13,8 @@
 
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpServerSession.h"
-#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/channels/ZyrpSessionChannelDefaultHandler.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpQuietIntercepter.h"

@@ -1,4 +1,4 @@
-#include "engine/session/ZyrpSessionAlgorithmChoice.h"
+#include "engine/session/handler/ZyrpSessionAlgorithmChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/SessionLogCapture.h"
 
 using _zyr::proto::ZyrpSessionAlgorithmChoice;

@@ -1,18 +1,21 @@
-#include "engine/session/ZyrpSessionEventHandler.h"
+#include "engine/session/handler/ZyrpSessionEventHandler.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
-#include "engine/session/ZyrpPauseEvent.h"
-#include "engine/session/ZyrpSessionHandler.h"
-#include "engine/session/ZyrpTxUnitSizeEvent.h"
-#include "engine/session/ZyrpTxUnitSizeSetupEvent.h"
+#include "engine/session/events/ZyrpPauseEvent.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
+#include "engine/session/events/ZyrpTxUnitSizeEvent.h"
+#include "engine/session/events/ZyrpTxUnitSizeSetupEvent.h"
 #include "engine/session/tests/SessionLogCapture.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpSessionHandlerFixture.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "testsupport/ProcessCpu.h"
 
 using _zyr::proto::ZyrpSessionEventHandler;
 using _zyr::proto::evt::ZyrpEvent;
@@ -99,7 +102,7 @@ TEST_F(EventHandlerTest, AStepCarriesOutOneQueuedEventAndGivesItBack) {
     op.negotiated(true);
     session->validateOperationHandler(&op);
     op.loadDriver(&driver.table);
-    events->_step();
+    EXPECT_TRUE(events->_step());
     EXPECT_EQ(countContaining("Unknown event was received (id=7, dir=1)."), 1u);
     EXPECT_EQ(driver.count("completeEvent"), 1u);
     // The event went back to the driver that made it; this one leaves it to the test.
@@ -107,8 +110,22 @@ TEST_F(EventHandlerTest, AStepCarriesOutOneQueuedEventAndGivesItBack) {
     bool valid = true;
     EXPECT_EQ(events->_queryTransportThroughput(&valid), 0);  // no primary channel
     EXPECT_THROW(events->_queryTransportThroughput(nullptr), sefo::_rt::SefoNullPointerException);
+    EXPECT_FALSE(events->_step());  // nothing queued, nothing moving: an idle step
     op.unloadDriver();
     session->unloadOperationHandler(&op);
+}
+
+TEST_F(EventHandlerTest, AnIdleSessionsStepsComeAFewTimesASecond) {
+    auto idle = makeHandler(Role::Server);
+    std::unique_ptr<ZyrpSessionEventHandler> thread(ZyrpSessionEventHandler::createInstance(idle.get()));
+    thread->start();
+    // The steps stretch once the session has idled for a second; at the
+    // busy pace two seconds would wake it some thirty times.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    EXPECT_LT(zyrtest::wakeUpsWhileSleeping(std::chrono::milliseconds(2000)), 15u);
+    EXPECT_EQ(countContaining("run done."), 0u);  // it was stepping all along
+    thread->stop();
+    thread->join();
 }
 
 TEST_F(EventHandlerTest, TheThreadEndsOnAFinishedSessionOrAStopWithoutWaitingOutItsPace) {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
-#include "engine/session/ZyrpProtocolChannelsEstablishedInfo.h"
-#include "engine/session/ZyrpSessionIdentifier.h"
-#include "engine/session/ZyrpSessionSecondaryChannel.h"
-#include "engine/session/ZyrpSessionSecondaryChannelCluster.h"
-#include "engine/session/ZyrpTransportStatistics.h"
+#include "engine/session/channels/ZyrpProtocolChannelsEstablishedInfo.h"
+#include "engine/session/properties/ZyrpSessionIdentifier.h"
+#include "engine/session/channels/ZyrpSessionSecondaryChannel.h"
+#include "engine/session/channels/ZyrpSessionSecondaryChannelCluster.h"
+#include "engine/session/statistics/ZyrpTransportStatistics.h"
 #include "engine/session/tests/SessionLogCapture.h"
 #include "engine/session/tests/ZyrpSessionHandlerFixture.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "engine/protocol/bodies/handshake/ZyrpStructEncoding.h"
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
-#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpWelcomeMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
-#include "engine/session/ZyrpSessionHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/channels/ZyrpSessionChannelDefaultHandler.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpString.h"
 #include "engine/session/tests/ZyrpClientSystemScope.h"
 

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
-#include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
-#include "engine/protocol/framing/ZyrpSecureMessage.h"
+#include "engine/protocol/framing/filters/ZyrpMessageDecryptionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageEncryptionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSecureMessage.h"
 #include "engine/protocol/framing/tests/ZyrpEnvelopeFixture.h"
 #include "engine/protocol/interaction/ZyrpSessionEvent.h"
-#include "engine/session/ZyrpSessionHandler.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
 #include "engine/session/tests/SessionLogCapture.h"
 #include "engine/session/tests/ZyrpSessionHandlerFixture.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine/protocol/framing/ZyrpNopMessage.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleDataChunkMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpSessionHandler.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
 #include "engine/session/tests/SessionLogCapture.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpSessionHandlerFixture.h"

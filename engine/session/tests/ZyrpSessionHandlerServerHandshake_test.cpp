@@ -8,9 +8,9 @@
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
-#include "engine/session/ZyrpSessionDocumentRoots.h"
-#include "engine/session/ZyrpSessionSecondaryChannelServiceProperties.h"
+#include "engine/session/channels/ZyrpSessionChannelDefaultHandler.h"
+#include "engine/session/properties/ZyrpSessionDocumentRoots.h"
+#include "engine/session/channels/ZyrpSessionSecondaryChannelServiceProperties.h"
 #include "engine/session/tests/ZyrpAcceptingHandshakeDriver.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 

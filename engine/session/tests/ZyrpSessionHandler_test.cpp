@@ -1,4 +1,4 @@
-#include "engine/session/ZyrpSessionHandler.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpEvent.h"
+#include "engine/session/events/ZyrpEvent.h"
 #include "engine/session/tests/SessionLogCapture.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "engine/session/tests/ZyrpSessionHandlerFixture.h"

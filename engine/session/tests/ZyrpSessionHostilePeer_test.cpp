@@ -16,8 +16,8 @@
 
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSession.h"
-#include "engine/session/ZyrpSessionNegotiationIntercepter.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/handler/ZyrpSessionNegotiationIntercepter.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpClientProperties.h"
 #include "engine/session/tests/ZyrpClientSystemScope.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"

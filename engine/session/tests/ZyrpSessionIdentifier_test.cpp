@@ -1,4 +1,4 @@
-#include "engine/session/ZyrpSessionIdentifier.h"
+#include "engine/session/properties/ZyrpSessionIdentifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/session/ZyrpSessionOperationHandler.h"
+#include "engine/session/operations/ZyrpSessionOperationHandler.h"
 
 #include <gtest/gtest.h>
 

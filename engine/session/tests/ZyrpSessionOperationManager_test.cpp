@@ -1,4 +1,4 @@
-#include "engine/session/ZyrpSessionOperationManager.h"
+#include "engine/session/operations/ZyrpSessionOperationManager.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpMessageEventListener.h"
-#include "engine/session/ZyrpOperationEventListener.h"
-#include "engine/session/ZyrpSessionPauseHandler.h"
+#include "engine/session/events/ZyrpMessageEventListener.h"
+#include "engine/session/operations/ZyrpOperationEventListener.h"
+#include "engine/session/events/ZyrpSessionPauseHandler.h"
 #include "engine/session/ZyrpSessionStringConverter.h"
 #include "engine/session/ZyrpString.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"

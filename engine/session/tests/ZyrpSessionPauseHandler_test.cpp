@@ -1,13 +1,13 @@
-#include "engine/session/ZyrpSessionPauseHandler.h"
+#include "engine/session/events/ZyrpSessionPauseHandler.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "engine/protocol/framing/ZyrpNopMessage.h"
-#include "engine/session/ZyrpKeepAliveSender.h"
-#include "engine/session/ZyrpPauseEvent.h"
-#include "engine/session/ZyrpTxUnitSizeSetupEvent.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/session/threads/ZyrpKeepAliveSender.h"
+#include "engine/session/events/ZyrpPauseEvent.h"
+#include "engine/session/events/ZyrpTxUnitSizeSetupEvent.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 

@@ -1,4 +1,4 @@
-#include "engine/session/ZyrpSessionPrimaryChannel.h"
+#include "engine/session/channels/ZyrpSessionPrimaryChannel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
-#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
-#include "engine/session/ZyrpSessionReceiver.h"
+#include "engine/session/threads/ZyrpSessionReceiver.h"
 #include "engine/session/tests/ZyrpChannelFixture.h"
 
 namespace zyrsesstest {

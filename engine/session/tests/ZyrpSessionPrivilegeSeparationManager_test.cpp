@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/ZyrInterProcessException.h"
-#include "engine/runtime/ZyrSystem.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
+#include "engine/runtime/process/ZyrSystem.h"
 #include "engine/runtime/ZyrsaAuthException.h"
-#include "engine/session/ZyrpEnvironmentVariableModifier.h"
-#include "engine/session/ZyrpSessionChannelInfo.h"
-#include "engine/session/ZyrpSessionPrivilegeSeparationManager.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpEnvironmentVariableModifier.h"
+#include "engine/session/channels/ZyrpSessionChannelInfo.h"
+#include "engine/session/properties/ZyrpSessionPrivilegeSeparationManager.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "sefo/_std/umask/umask.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"

@@ -6,15 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
-#include "engine/protocol/security/ZyrpKeyExchangeHandler.h"
+#include "engine/protocol/security/auth-handlers/ZyrpKeyExchangeHandler.h"
 #include "engine/protocol/security/ZyrpProtectedKeyManager.h"
 #include "engine/protocol/security/ZyrpSessionSecurityProperties.h"
-#include "engine/session/ZyrpSessionOperationManager.h"
-#include "engine/session/ZyrpSessionPauseHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
-#include "engine/session/ZyrpSessionSettings.h"
+#include "engine/session/operations/ZyrpSessionOperationManager.h"
+#include "engine/session/events/ZyrpSessionPauseHandler.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionSettings.h"
 #include "engine/session/ZyrpSessionStringConverter.h"
 #include "engine/session/ZyrpString.h"
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"

@@ -1,4 +1,4 @@
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "engine/protocol/interaction/ZyrpPassphraseInputEventDefaultHandler.h"
 #include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
 #include "engine/protocol/interaction/ZyrpUsernameInputEventHandler.h"
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/session/tests/SessionLogCapture.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpSessionSecondaryChannelAuthenticationHandler.h"
+#include "engine/session/channels/ZyrpSessionSecondaryChannelAuthenticationHandler.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
-#include "engine/session/ZyrpSessionChannelDefaultHandler.h"
-#include "engine/session/ZyrpSessionPrimaryChannel.h"
-#include "engine/session/ZyrpSessionProperties.h"
-#include "engine/session/ZyrpSessionSecondaryChannelCluster.h"
-#include "engine/session/ZyrpSessionSecondaryChannelConnector.h"
+#include "engine/session/channels/ZyrpSessionChannelDefaultHandler.h"
+#include "engine/session/channels/ZyrpSessionPrimaryChannel.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
+#include "engine/session/channels/ZyrpSessionSecondaryChannelCluster.h"
+#include "engine/session/channels/ZyrpSessionSecondaryChannelConnector.h"
 #include "engine/session/tests/ZyrpBondedSessionFixture.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "engine/transport/ZyrtWebSocketUtil.h"

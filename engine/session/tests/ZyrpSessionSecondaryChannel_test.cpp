@@ -7,7 +7,7 @@
 
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
-#include "engine/session/ZyrpProtocolChannelsEstablishedInfo.h"
+#include "engine/session/channels/ZyrpProtocolChannelsEstablishedInfo.h"
 #include "engine/session/tests/ZyrpBondedSessionFixture.h"
 #include "engine/session/tests/ZyrpChannelFixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/session/ZyrpTransportStatistics.h"
+#include "engine/session/statistics/ZyrpTransportStatistics.h"
 
 using _zyr::proto::ZyrpString;
 using _zyr::proto::ZyrpTransportStatistics;

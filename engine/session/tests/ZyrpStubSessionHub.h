@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/session/ZyrpSessionHub.h"
+#include "engine/session/operations/ZyrpSessionHub.h"
 
 namespace zyrsesstest {
 

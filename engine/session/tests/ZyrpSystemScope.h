@@ -3,7 +3,7 @@
 // made by `Negotiator::createInstance()`: the requesting side's, the accepting
 // side's, or one for a process that holds both sides.
 #include "engine/runtime/ZyrEngineServices.h"
-#include "engine/runtime/ZyrSystem.h"
+#include "engine/runtime/process/ZyrSystem.h"
 #include "engine/runtime/ZyrVersionNegotiator.h"
 
 namespace zyrsesstest {

@@ -1,4 +1,4 @@
-#include "engine/session/ZyrpTildeExpansion.h"
+#include "engine/session/properties/ZyrpTildeExpansion.h"
 
 #include <gtest/gtest.h>
 

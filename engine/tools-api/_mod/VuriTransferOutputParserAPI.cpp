@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/tools-api/output/parser/ZyrTransferOutputParser.h"
-#include "engine/transfer/ZyrdtOutputHeader.h"
-#include "engine/transfer/ZyrdtOutputRecord.h"
+#include "engine/transfer/output/ZyrdtOutputHeader.h"
+#include "engine/transfer/output/ZyrdtOutputRecord.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace zyr::_mod {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/transfer/VuriTransferOutputParser.h"
+#include "engine/transfer/output/VuriTransferOutputParser.h"
 
 namespace zyr::output::parser {
 class ZyrTransferOutputParser;

@@ -3,7 +3,7 @@
 // of the kind (borrowed, may be null: then no answer, taken as no). A
 // handler that throws gives no answer and one INFO line.
 #include "engine/operations/remove/interaction/ZyrdrRemoveConfirmation.h"
-#include "engine/operations/rename-link/ZyrdrRenameLinkInteraction.h"
+#include "engine/operations/rename-link/interaction/ZyrdrRenameLinkInteraction.h"
 
 namespace zyr::interaction {
 class ZyrLinkInteractionHandler;

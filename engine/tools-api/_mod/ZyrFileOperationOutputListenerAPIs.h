@@ -5,7 +5,7 @@
 // and reason, and for a remove by whether it enters or exits a directory.
 #include "engine/operations/mkd/interaction/ZyrdrMakeDirectoryOutput.h"
 #include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"
-#include "engine/operations/rename-link/ZyrdrRenameLinkInteraction.h"
+#include "engine/operations/rename-link/interaction/ZyrdrRenameLinkInteraction.h"
 #include "engine/tools-api/output/ZyrFileOperationOutputListeners.h"
 
 namespace zyr::_mod {

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "engine/transfer/ZyrdtEvent.h"
-#include "engine/transfer/ZyrdtFileEvent.h"
+#include "engine/transfer/files/ZyrdtEvent.h"
+#include "engine/transfer/files/ZyrdtFileEvent.h"
 #include "engine/tools-api/_mod/ZyrFilledRecord.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferEventListener.h"
 

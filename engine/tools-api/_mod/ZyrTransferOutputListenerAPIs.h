@@ -5,8 +5,8 @@
 // progress notices do not. A side that has one writes no result-record
 // file of its own.
 #include "engine/tools-api/output/ZyrTransferOutputListeners.h"
-#include "engine/transfer/initiator/ZyrdiTransferOutputListener.h"
-#include "engine/transfer/responder/ZyrdrTransferOutputListener.h"
+#include "engine/transfer/initiator/output/ZyrdiTransferOutputListener.h"
+#include "engine/transfer/responder/output/ZyrdrTransferOutputListener.h"
 
 namespace zyr::_mod {
 

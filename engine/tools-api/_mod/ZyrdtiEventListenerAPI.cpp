@@ -2,8 +2,8 @@
 
 #include "engine/tools-api/_mod/ZyrTransferEventForwarding.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferInitiatorEventListener.h"
-#include "engine/transfer/initiator/ZyrdtiFileEvent.h"
-#include "engine/transfer/initiator/ZyrdtiSyncFileEvent.h"
+#include "engine/transfer/initiator/output/ZyrdtiFileEvent.h"
+#include "engine/transfer/initiator/requests/ZyrdtiSyncFileEvent.h"
 
 namespace zyr::_mod {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/tools-api/_mod/ZyrTransferEventForwarding.h"
-#include "engine/transfer/initiator/ZyrdtiEventListener.h"
+#include "engine/transfer/initiator/output/ZyrdtiEventListener.h"
 
 namespace zyr::evt::transfer {
 class ZyrTransferInitiatorEventListener;

@@ -2,8 +2,8 @@
 
 #include "engine/tools-api/_mod/ZyrTransferEventForwarding.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferResponderEventListener.h"
-#include "engine/transfer/responder/ZyrdtrFileEvent.h"
-#include "engine/transfer/responder/ZyrdtrSyncFileEvent.h"
+#include "engine/transfer/responder/output/ZyrdtrFileEvent.h"
+#include "engine/transfer/responder/mirroring/ZyrdtrSyncFileEvent.h"
 
 namespace zyr::_mod {
 

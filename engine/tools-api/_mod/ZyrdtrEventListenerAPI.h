@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/tools-api/_mod/ZyrTransferEventForwarding.h"
-#include "engine/transfer/responder/ZyrdtrEventListener.h"
+#include "engine/transfer/responder/output/ZyrdtrEventListener.h"
 
 namespace zyr::evt::transfer {
 class ZyrTransferResponderEventListener;

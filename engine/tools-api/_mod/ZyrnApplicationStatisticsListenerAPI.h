@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/ZyrnApplicationStatisticsListener.h"
+#include "engine/operations/statistics/ZyrnApplicationStatisticsListener.h"
 
 namespace zyr::stat {
 class ZyrApplicationStatisticsListener;

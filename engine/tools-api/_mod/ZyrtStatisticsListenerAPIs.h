@@ -6,12 +6,12 @@
 #include <string>
 
 #include "engine/tools-api/stat/ZyrTransportStatisticsListeners.h"
-#include "engine/transport/ZyrtKelvUtilStatistics.h"
-#include "engine/transport/ZyrtKelvUtilStatisticsListener.h"
-#include "engine/transport/ZyrtSocketUtilStatistics.h"
-#include "engine/transport/ZyrtSocketUtilStatisticsListener.h"
-#include "engine/transport/ZyrtWebSocketUtilStatistics.h"
-#include "engine/transport/ZyrtWebSocketUtilStatisticsListener.h"
+#include "engine/transport/statistics/ZyrtKelvUtilStatistics.h"
+#include "engine/transport/statistics/ZyrtKelvUtilStatisticsListener.h"
+#include "engine/transport/statistics/ZyrtSocketUtilStatistics.h"
+#include "engine/transport/statistics/ZyrtSocketUtilStatisticsListener.h"
+#include "engine/transport/statistics/ZyrtWebSocketUtilStatistics.h"
+#include "engine/transport/statistics/ZyrtWebSocketUtilStatisticsListener.h"
 
 namespace zyr::_mod {
 

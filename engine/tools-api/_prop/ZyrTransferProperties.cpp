@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/runtime/ZyruUnixModeModifiersParser.h"
-#include "engine/runtime/ZyruUnixOwnerGroupMapsParser.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixModeModifiersParser.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixOwnerGroupMapsParser.h"
 #include "engine/transfer/filter/VuriTransferFileFilter.h"
 #include "sefo/_std/log.h"
 #include "engine/tools-api/_prop/ZyrPropertyRefusal.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "engine/operations/ZyrnEndPoint.h"
+#include "engine/operations/endpoint/ZyrnEndPoint.h"
 #include "engine/tools-api/ZyrTerminalProperties.h"
 #include "engine/tools-api/_spi/ZyrOperationSpiBase.h"
 #include "engine/tools-api/_spi/ZyrSessionConversion.h"

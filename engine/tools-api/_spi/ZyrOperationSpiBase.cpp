@@ -2,9 +2,9 @@
 
 #include <typeinfo>
 
-#include "engine/operations/ZyrnPoint.h"
-#include "engine/operations/ZyrnEndPointUtility.h"
-#include "engine/operations/ZyrnException.h"
+#include "engine/operations/endpoint/ZyrnPoint.h"
+#include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
+#include "engine/operations/endpoint/ZyrnException.h"
 #include "engine/tools-api/ZyrCommandProperties.h"
 #include "engine/tools-api/ZyrTerminalException.h"
 #include "engine/tools-api/ZyrTerminalIOException.h"

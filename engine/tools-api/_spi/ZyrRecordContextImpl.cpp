@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 #include "engine/runtime/ZyrException.h"
-#include "engine/runtime/ZyrLog.h"
+#include "engine/runtime/logging/ZyrLog.h"
 #include "engine/runtime/ZyruUniqueFileGenerator.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "sefo/io/SefoIOException.h"

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <memory>
 
-#include "engine/operations/ZyrnHandlers.h"
-#include "engine/operations/ZyrnListeners.h"
+#include "engine/operations/endpoint/ZyrnHandlers.h"
+#include "engine/operations/endpoint/ZyrnListeners.h"
 
 namespace zyr::evt::session {
 class ZyrAuthenticationEventListener;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 
 namespace zyr::_spi::conversion {

@@ -3,17 +3,17 @@
 #include <typeinfo>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriSessionNegotiationIntercepter.h"
-#include "engine/operations/ZyrnException.h"
-#include "engine/operations/ZyrnPoint.h"
-#include "engine/protocol/security/ZyrsCaughtLog.h"
+#include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
+#include "engine/operations/endpoint/ZyrnException.h"
+#include "engine/operations/endpoint/ZyrnPoint.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/tools-api/ZyrLogRollingConfiguration.h"
 #include "engine/tools-api/_prop/ZyrOperationProperties.h"
 #include "engine/tools-api/_prop/ZyrTransferProperties.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
-#include "engine/operations/ZyrnInitiatorProperties.h"
-#include "engine/transfer/ZyrdtOutputLines.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
+#include "engine/transfer/output/ZyrdtOutputLines.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 

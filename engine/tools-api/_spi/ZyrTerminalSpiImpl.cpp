@@ -2,7 +2,7 @@
 
 #include <typeinfo>
 
-#include "engine/operations/ZyrnException.h"
+#include "engine/operations/endpoint/ZyrnException.h"
 #include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/ZyrTerminalException.h"
 #include "engine/tools-api/ZyrTerminalIOException.h"

@@ -2,7 +2,7 @@
 // settings: the coded transport, encodings, digests and ciphers become the
 // node's names, every other value passes unchanged. A relaxed security
 // setting is passed on as asked, with a warning.
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/tools-api/ZyrTerminalConnectProperties.h"
 #include "engine/tools-api/ZyrTerminalProperties.h"
 #include "engine/tools-api/_spi/ZyrSessionConversion.h"

@@ -8,8 +8,8 @@
 
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "engine/tools-api/_spi/ZyrTransferSpiImpl.h"
-#include "engine/transfer/VuriTransferOutputParser.h"
-#include "engine/transfer/ZyrdtOutputHeader.h"
+#include "engine/transfer/output/VuriTransferOutputParser.h"
+#include "engine/transfer/output/ZyrdtOutputHeader.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -12,7 +12,7 @@
 #include "engine/tools-api/_spi/ZyrSpiUtility.h"
 #include "engine/tools-api/_spi/ZyrTransferSpiImpl.h"
 #include "engine/tools-api/_mod/VuriTransferOutputParserAPI.h"
-#include "engine/transfer/ZyrdtOutputParser.h"
+#include "engine/transfer/output/ZyrdtOutputParser.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
 namespace zyr::_spi {

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/ZyrnException.h"
+#include "engine/operations/endpoint/ZyrnException.h"
 #include "engine/runtime/ZyrpException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 

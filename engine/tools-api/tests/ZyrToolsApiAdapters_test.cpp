@@ -19,8 +19,8 @@
 #include "engine/tools-api/_mod/VuriTransferOutputParserAPI.h"
 #include "engine/tools-api/_mod/ZyrdtiEventListenerAPI.h"
 #include "engine/tools-api/output/parser/ZyrTransferOutputParser.h"
-#include "engine/transfer/ZyrdtOutputHeader.h"
-#include "engine/transfer/ZyrdtOutputRecord.h"
+#include "engine/transfer/output/ZyrdtOutputHeader.h"
+#include "engine/transfer/output/ZyrdtOutputRecord.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "engine/tools-api/_mod/ZyrpConnectionEventListenerAPI.h"
 #include "engine/tools-api/_spi/ZyrSessionAdapters.h"
@@ -28,7 +28,7 @@
 #include "engine/tools-api/evt/session/ZyrConnectionEventListener.h"
 #include "engine/tools-api/evt/transfer/ZyrTransferInitiatorEventListener.h"
 #include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"
-#include "engine/transfer/initiator/ZyrdtiFileEvent.h"
+#include "engine/transfer/initiator/output/ZyrdtiFileEvent.h"
 
 namespace zyr_tools_api_adapters_test {
 

@@ -27,7 +27,7 @@
 #include "engine/tools-api/_spi/ZyrTransferSpiImpl.h"
 #include "engine/tools-api/tests/StandInTerminal.h"
 #include "engine/tools-api/interaction/ZyrFileOperationInteractionHandlers.h"
-#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
+#include "engine/runtime/statistics/ZyruStatisticsRecorderDefaultParameters.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/tools-api/ZyrLibrary.h"
 #include "engine/tools-api/ZyrRecordContext.h"
 #include "engine/tools-api/ZyrTerminal.h"

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "engine/runtime/ZyrInterProcessException.h"
-#include "engine/transfer/ZyrdtSafeName.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/filter/VuriTransferFilePattern.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/ZyrInterProcessSharedData.h"
+#include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
 #include "engine/transfer/filter/VuriTransferFilePattern.h"
 
 namespace _zyr::driver::transfer::filter {

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/transfer/ZyrdtSafeName.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"

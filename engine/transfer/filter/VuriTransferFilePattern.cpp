@@ -12,7 +12,7 @@
 #include <boost/regex.hpp>
 
 #include "engine/operations/VuriUtility.h"
-#include "engine/transfer/ZyrdtSafeName.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 

@@ -1,6 +1,6 @@
 #include "engine/transfer/initiator/ZyrdiTransferUtility.h"
 
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
 
 namespace _zyr::driver::transfer::initiator {
 

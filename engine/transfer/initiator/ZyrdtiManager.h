@@ -6,12 +6,12 @@
 #include <mutex>
 #include <string>
 
-#include "engine/operations/VuriOperationFileMap.h"
-#include "engine/operations/VuriOperationFileSequenceGenerator.h"
+#include "engine/operations/files/VuriOperationFileMap.h"
+#include "engine/operations/files/VuriOperationFileSequenceGenerator.h"
 #include "engine/transfer/ZyrdtManager.h"
 #include "engine/transfer/ZyrdtModuleState.h"
-#include "engine/transfer/ZyrdtOutputRecord.h"
-#include "engine/transfer/initiator/ZyrdtiFile.h"
+#include "engine/transfer/output/ZyrdtOutputRecord.h"
+#include "engine/transfer/initiator/sources/ZyrdtiFile.h"
 #include "engine/transfer/initiator/ZyrdtiProperties.h"
 #include "engine/transfer/initiator/ZyrdtiWorkingFileMap.h"
 

@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/transfer/ZyrdtOutputRecord.h"
-#include "engine/transfer/initiator/ZyrdiTransferOutputListener.h"
-#include "engine/transfer/initiator/ZyrdtiEventListener.h"
-#include "engine/transfer/initiator/ZyrdtiFileEvent.h"
-#include "engine/transfer/initiator/ZyrdtiFileReport.h"
+#include "engine/transfer/output/ZyrdtOutputRecord.h"
+#include "engine/transfer/initiator/output/ZyrdiTransferOutputListener.h"
+#include "engine/transfer/initiator/output/ZyrdtiEventListener.h"
+#include "engine/transfer/initiator/output/ZyrdtiFileEvent.h"
+#include "engine/transfer/initiator/output/ZyrdtiFileReport.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
-#include "engine/transfer/initiator/ZyrdtiSyncFile.h"
-#include "engine/transfer/initiator/ZyrdtiSyncFileEvent.h"
+#include "engine/transfer/initiator/requests/ZyrdtiSyncFile.h"
+#include "engine/transfer/initiator/requests/ZyrdtiSyncFileEvent.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
 namespace _zyr::driver::transfer::initiator {

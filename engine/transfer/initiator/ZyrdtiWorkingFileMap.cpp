@@ -1,7 +1,7 @@
 #include "engine/transfer/initiator/ZyrdtiWorkingFileMap.h"
 
-#include "engine/transfer/initiator/ZyrdiTransferOutputListener.h"
-#include "engine/transfer/initiator/ZyrdtiFileReport.h"
+#include "engine/transfer/initiator/output/ZyrdiTransferOutputListener.h"
+#include "engine/transfer/initiator/output/ZyrdtiFileReport.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 

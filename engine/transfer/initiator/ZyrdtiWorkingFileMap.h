@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/transfer/ZyrdtWorkingFileMap.h"
-#include "engine/transfer/initiator/ZyrdtiFile.h"
+#include "engine/transfer/files/ZyrdtWorkingFileMap.h"
+#include "engine/transfer/initiator/sources/ZyrdtiFile.h"
 
 namespace _zyr::driver::transfer::initiator {
 

@@ -1,7 +1,7 @@
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventDefaultHandler.h"
 
-#include "engine/runtime/ZyrCLITerminalLogHandler.h"
-#include "engine/transfer/ZyrdtSafeName.h"
+#include "engine/runtime/logging/ZyrCLITerminalLogHandler.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
 
 namespace _zyr::driver::transfer::interaction {
 

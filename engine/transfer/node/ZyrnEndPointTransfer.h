@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/ZyrnCallbackParameters.h"
-#include "engine/operations/ZyrnSessionOperationEndPoint.h"
+#include "engine/operations/callback-script/ZyrnCallbackParameters.h"
+#include "engine/operations/endpoint/ZyrnSessionOperationEndPoint.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 
 namespace _zyr::proto {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/operations/ZyrnEndPointSessionStatistics.h"
-#include "engine/operations/ZyrnSessionStatistics.h"
-#include "engine/transfer/ZyrdtInitiatorStatistics.h"
-#include "engine/transfer/ZyrdtResponderStatistics.h"
+#include "engine/operations/statistics/ZyrnEndPointSessionStatistics.h"
+#include "engine/operations/statistics/ZyrnSessionStatistics.h"
+#include "engine/transfer/statistics/ZyrdtInitiatorStatistics.h"
+#include "engine/transfer/statistics/ZyrdtResponderStatistics.h"
 
 namespace _zyr::node {
 

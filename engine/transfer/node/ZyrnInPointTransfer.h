@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/operations/ZyrnPoint.h"
+#include "engine/operations/endpoint/ZyrnPoint.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "sefo/rt/SefoRunnable.h"
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 #include "engine/transfer/ZyrdtTransferModes.h"
 
 // Every single-valued option of a transfer, table by table: OPT(type, stem,

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/ZyrnEndPoint.h"
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/ZyrnEndPoint.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/transfer/node/ZyrnTerminalEndPointInitiatorProperties.h"
 #include "engine/transfer/node/ZyrnTerminalEndPointOperationSequenceGenerator.h"
 

@@ -1,6 +1,6 @@
 #include "engine/transfer/node/ZyrnTerminalEndPointHandlers.h"
 
-#include "engine/transfer/ZyrdtAllocation.h"
+#include "engine/transfer/reading/ZyrdtAllocation.h"
 
 namespace _zyr::node {
 

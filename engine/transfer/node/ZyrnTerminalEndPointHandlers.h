@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/ZyrnHandlers.h"
+#include "engine/operations/endpoint/ZyrnHandlers.h"
 
 namespace _zyr::node {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/ZyrnListeners.h"
+#include "engine/operations/endpoint/ZyrnListeners.h"
 
 namespace _zyr::node {
 

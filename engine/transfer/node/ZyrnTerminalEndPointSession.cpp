@@ -1,8 +1,8 @@
 // What the terminal passes on to its session: privilege and process
 // separation, secondary channels, the transport and its statistics.
-#include "engine/operations/ZyrnException.h"
+#include "engine/operations/endpoint/ZyrnException.h"
 #include "engine/operations/login/VuriLoginSessionOperationHandler.h"
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/transfer/node/ZyrnTerminalEndPoint.h"

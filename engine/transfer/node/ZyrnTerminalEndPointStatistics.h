@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/ZyrnEndPointSessionStatistics.h"
+#include "engine/operations/statistics/ZyrnEndPointSessionStatistics.h"
 
 namespace _zyr::node {
 

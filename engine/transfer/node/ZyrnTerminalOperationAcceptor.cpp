@@ -17,10 +17,10 @@
 #include "engine/operations/working-directory/VuriWorkingDirectoryWire.h"
 #include "engine/operations/working-directory/session/VuriChangeWorkingDirectorySessionOperationHandler.h"
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectorySessionOperationHandler.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
-#include "engine/session/ZyrpSessionOperationHandler.h"
-#include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
+#include "engine/session/operations/ZyrpSessionOperationHandler.h"
+#include "engine/transfer/session/handler/VuriTransferSessionOperationHandler.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::node {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/operations/ZyrnResponderProperties.h"
-#include "engine/session/ZyrpSessionOperationGeneralHandler.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
+#include "engine/session/operations/ZyrpSessionOperationGeneralHandler.h"
 
 namespace _zyr::proto {
 class ZyrpSessionHub;

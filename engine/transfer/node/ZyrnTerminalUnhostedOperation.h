@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "engine/operations/VuriSessionOperationHandler.h"
+#include "engine/operations/driver/VuriSessionOperationHandler.h"
 
 namespace _zyr::node {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/transfer/ZyrdtEvent.h"
+#include "engine/transfer/files/ZyrdtEvent.h"
 
 namespace _zyr::node {
 

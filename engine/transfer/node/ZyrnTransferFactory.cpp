@@ -1,6 +1,6 @@
 #include "engine/transfer/node/ZyrnTransferFactory.h"
 
-#include "engine/operations/ZyrnException.h"
+#include "engine/operations/endpoint/ZyrnException.h"
 #include "engine/transfer/node/ZyrnEndPointTransfer.h"
 #include "engine/transfer/node/ZyrnInPointTransfer.h"
 #include "engine/transfer/node/ZyrnTransferHandlers.h"

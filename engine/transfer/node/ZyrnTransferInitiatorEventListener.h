@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/transfer/initiator/ZyrdtiEventListener.h"
-#include "engine/transfer/initiator/ZyrdtiEventListenerImpl.h"
+#include "engine/transfer/initiator/output/ZyrdtiEventListener.h"
+#include "engine/transfer/initiator/output/ZyrdtiEventListenerImpl.h"
 #include "engine/transfer/node/ZyrnTransferEventListener.h"
 
 namespace _zyr::node {

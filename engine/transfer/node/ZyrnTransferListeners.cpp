@@ -1,6 +1,6 @@
 #include "engine/transfer/node/ZyrnTransferListeners.h"
 
-#include "engine/transfer/ZyrdtAllocation.h"
+#include "engine/transfer/reading/ZyrdtAllocation.h"
 #include "engine/transfer/node/ZyrnTransferInitiatorEventListener.h"
 #include "engine/transfer/node/ZyrnTransferResponderEventListener.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/operations/ZyrnListeners.h"
+#include "engine/operations/endpoint/ZyrnListeners.h"
 
 namespace _zyr::driver::transfer::initiator {
 class ZyrdiTransferOutputListener;

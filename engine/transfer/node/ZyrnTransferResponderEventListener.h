@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/transfer/node/ZyrnTransferEventListener.h"
-#include "engine/transfer/responder/ZyrdtrEventListener.h"
-#include "engine/transfer/responder/ZyrdtrEventListenerImpl.h"
+#include "engine/transfer/responder/output/ZyrdtrEventListener.h"
+#include "engine/transfer/responder/output/ZyrdtrEventListenerImpl.h"
 
 namespace _zyr::node {
 

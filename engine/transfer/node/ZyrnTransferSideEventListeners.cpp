@@ -1,5 +1,5 @@
 // The creation of the two sides' node event listeners.
-#include "engine/transfer/ZyrdtAllocation.h"
+#include "engine/transfer/reading/ZyrdtAllocation.h"
 #include "engine/transfer/node/ZyrnTransferInitiatorEventListener.h"
 #include "engine/transfer/node/ZyrnTransferResponderEventListener.h"
 

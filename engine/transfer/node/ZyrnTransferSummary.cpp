@@ -1,7 +1,7 @@
 #include "engine/transfer/node/ZyrnTransferSummary.h"
 
 #include "engine/runtime/ZyruNumberInBytesOrBits.h"
-#include "engine/transfer/ZyrRsyncCompatLogHandler.h"
+#include "engine/transfer/output/ZyrRsyncCompatLogHandler.h"
 
 namespace _zyr::node {
 

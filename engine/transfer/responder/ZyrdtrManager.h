@@ -7,14 +7,14 @@
 #include <mutex>
 #include <string>
 
-#include "engine/operations/VuriOperationFileMap.h"
-#include "engine/operations/VuriOperationFileSequenceGenerator.h"
+#include "engine/operations/files/VuriOperationFileMap.h"
+#include "engine/operations/files/VuriOperationFileSequenceGenerator.h"
 #include "engine/transfer/ZyrdtManager.h"
 #include "engine/transfer/ZyrdtModuleState.h"
-#include "engine/transfer/responder/ZyrdtrAttributeChoice.h"
-#include "engine/transfer/responder/ZyrdtrFile.h"
+#include "engine/transfer/responder/offers/ZyrdtrAttributeChoice.h"
+#include "engine/transfer/responder/destination/ZyrdtrFile.h"
 #include "engine/transfer/responder/ZyrdtrProperties.h"
-#include "engine/transfer/responder/ZyrdtrWorkingFileMap.h"
+#include "engine/transfer/responder/destination/ZyrdtrWorkingFileMap.h"
 
 namespace _zyr::node {
 class ZyrnProperties;

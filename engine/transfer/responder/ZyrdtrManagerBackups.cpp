@@ -1,8 +1,8 @@
 // The receiving side's backup texts and its rsync-compatible backups.
 #include "engine/runtime/ZyrFile.h"
-#include "engine/transfer/responder/ZyrdtrBackup.h"
-#include "engine/transfer/responder/ZyrdtrBackupStamp.h"
-#include "engine/transfer/responder/ZyrdtrDestination.h"
+#include "engine/transfer/responder/writer/ZyrdtrBackup.h"
+#include "engine/transfer/responder/writer/ZyrdtrBackupStamp.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"

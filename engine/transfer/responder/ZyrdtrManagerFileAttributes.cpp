@@ -7,13 +7,13 @@
 #include <functional>
 #include <memory>
 
-#include "engine/operations/VuriAccessRightsToken.h"
+#include "engine/operations/document-roots/VuriAccessRightsToken.h"
 #include "engine/operations/VuriException.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/runtime/ZyrFile.h"
-#include "engine/transfer/responder/ZyrdtrBeneathEntry.h"
-#include "engine/transfer/responder/ZyrdtrDestination.h"
-#include "engine/transfer/responder/ZyrdtrFile.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathEntry.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrFile.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFileAttributes.h"

@@ -4,10 +4,10 @@
 // ones count the file and take it from the maps.
 #include <mutex>
 
-#include "engine/transfer/responder/ZyrdrTransferOutputListener.h"
-#include "engine/transfer/responder/ZyrdtrEventListener.h"
-#include "engine/transfer/responder/ZyrdtrFileEvent.h"
-#include "engine/transfer/responder/ZyrdtrFileReport.h"
+#include "engine/transfer/responder/output/ZyrdrTransferOutputListener.h"
+#include "engine/transfer/responder/output/ZyrdtrEventListener.h"
+#include "engine/transfer/responder/output/ZyrdtrFileEvent.h"
+#include "engine/transfer/responder/output/ZyrdtrFileReport.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/session/VuriTransferFileAnalysisInfo.h"
 #include "sefo/io/SefoFileAttributes.h"

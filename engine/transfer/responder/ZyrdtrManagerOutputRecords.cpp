@@ -1,5 +1,5 @@
-#include "engine/transfer/ZyrdtOutputRecord.h"
-#include "engine/transfer/ZyrdtOutputRecordFinder.h"
+#include "engine/transfer/output/ZyrdtOutputRecord.h"
+#include "engine/transfer/output/ZyrdtOutputRecordFinder.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 
 namespace _zyr::driver::transfer::responder {

@@ -1,11 +1,11 @@
 #include <memory>
 
 #include "engine/operations/VuriException.h"
-#include "engine/transfer/ZyrdtFileNames.h"
-#include "engine/transfer/responder/ZyrdrTransferOutputListener.h"
-#include "engine/transfer/responder/ZyrdtrEventListener.h"
+#include "engine/transfer/files/ZyrdtFileNames.h"
+#include "engine/transfer/responder/output/ZyrdrTransferOutputListener.h"
+#include "engine/transfer/responder/output/ZyrdtrEventListener.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
-#include "engine/transfer/responder/ZyrdtrSyncFile.h"
+#include "engine/transfer/responder/mirroring/ZyrdtrSyncFile.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoNullPointerException.h"
 

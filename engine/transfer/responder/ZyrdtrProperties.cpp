@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriSessionNegotiationIntercepter.h"
-#include "engine/operations/ZyrnProperties.h"
+#include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
 #include "sefo/_std/log.h"
 

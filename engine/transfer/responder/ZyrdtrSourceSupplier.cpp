@@ -2,7 +2,7 @@
 
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
-#include "engine/transfer/session/ZyrpSessionResponder_.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace _zyr::driver::transfer::responder {

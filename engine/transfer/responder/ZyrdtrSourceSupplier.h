@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/operations/VuriRunner.h"
+#include "engine/operations/driver/VuriRunner.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 
 namespace _zyr::driver::transfer::session {

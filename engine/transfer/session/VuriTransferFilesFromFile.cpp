@@ -8,7 +8,7 @@
 #include <new>
 #include <utility>
 
-#include "engine/operations/VuriDocumentRoots.h"
+#include "engine/operations/document-roots/VuriDocumentRoots.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/tfile.h"
 #include "sefo/io/SefoFileNotFoundException.h"

@@ -1,7 +1,7 @@
 #include "engine/transfer/session/VuriTransferPeerValues.h"
 
 #include "engine/runtime/ZyrpException.h"
-#include "engine/transfer/responder/ZyrdtrDestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "sefo/io/SefoIOException.h"
 
 namespace _zyr::driver::transfer::session::peer {

@@ -3,12 +3,12 @@
 #include <new>
 #include <utility>
 
-#include "engine/operations/VuriSessionNegotiationIntercepter.h"
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
-#include "engine/transfer/session/ZyrpSessionDriverTransferInitiator.h"
-#include "engine/transfer/session/ZyrpSessionDriverTransferResponder.h"
-#include "engine/transfer/session/ZyrpSessionInitiator_.h"
-#include "engine/transfer/session/ZyrpSessionResponder_.h"
+#include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
+#include "engine/transfer/session/halves/ZyrpSessionDriverTransferInitiator.h"
+#include "engine/transfer/session/halves/ZyrpSessionDriverTransferResponder.h"
+#include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"

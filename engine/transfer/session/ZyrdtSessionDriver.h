@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/VuriSessionDriver.h"
+#include "engine/operations/driver/VuriSessionDriver.h"
 #include "engine/transfer/session/VuriTransferSessionOptions.h"
 
 namespace _zyr::driver::_session {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <set>
 
-#include "engine/operations/VuriForwardingSessionNegotiationIntercepter.h"
+#include "engine/operations/negotiation/VuriForwardingSessionNegotiationIntercepter.h"
 
 namespace _zyr::node {
 class ZyrnInitiatorTransferProperties;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/transfer/ZyrdtOutputParser.h"
-#include "engine/transfer/ZyrdtOutputRecord.h"
+#include "engine/transfer/output/ZyrdtOutputParser.h"
+#include "engine/transfer/output/ZyrdtOutputRecord.h"
 #include "sefo/rt/SefoException.h"
 #include "testsupport/RunCommand.h"
 

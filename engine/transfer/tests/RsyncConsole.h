@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/transfer/ZyrRsyncCompatLogHandler.h"
-#include "engine/transfer/ZyrRsyncCompatibleLogFlags.h"
+#include "engine/transfer/output/ZyrRsyncCompatLogHandler.h"
+#include "engine/transfer/output/ZyrRsyncCompatibleLogFlags.h"
 #include "testsupport/ConsoleChild.h"
 
 namespace transfertest {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/transfer/ZyrdtInitiator_.h"
-#include "engine/transfer/initiator/ZyrdtiDataChunk.h"
-#include "engine/transfer/initiator/ZyrdtiFile.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunk.h"
+#include "engine/transfer/initiator/sources/ZyrdtiFile.h"
 #include "engine/transfer/initiator/tests/ManagerRig.h"
 
 namespace transfertest {

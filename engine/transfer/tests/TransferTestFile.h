@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string>
 
-#include "engine/transfer/ZyrdtFile.h"
+#include "engine/transfer/files/ZyrdtFile.h"
 
 namespace transfertest {
 

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "engine/transfer/ZyrRsyncCompatLogHandler.h"
-#include "engine/transfer/ZyrdtSafeName.h"
+#include "engine/transfer/output/ZyrRsyncCompatLogHandler.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
 #include "testsupport/ConsoleChild.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"

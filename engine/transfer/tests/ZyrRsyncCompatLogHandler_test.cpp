@@ -1,4 +1,4 @@
-#include "engine/transfer/ZyrRsyncCompatLogHandler.h"
+#include "engine/transfer/output/ZyrRsyncCompatLogHandler.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/transfer/ZyrRsyncCompatibleLogFlags.h"
+#include "engine/transfer/output/ZyrRsyncCompatibleLogFlags.h"
 #include "testsupport/ConsoleChild.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"

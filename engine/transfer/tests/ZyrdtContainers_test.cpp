@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/transfer/ZyrdtDataChunk.h"
-#include "engine/transfer/ZyrdtDataChunkQueue.h"
-#include "engine/transfer/ZyrdtFileMap.h"
-#include "engine/transfer/ZyrdtFileQueue.h"
+#include "engine/transfer/reading/ZyrdtDataChunk.h"
+#include "engine/transfer/reading/ZyrdtDataChunkQueue.h"
+#include "engine/transfer/files/ZyrdtFileMap.h"
+#include "engine/transfer/files/ZyrdtFileQueue.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/tests/TransferTestFile.h"
 #include "sefo/rt/SefoNullPointerException.h"

@@ -1,4 +1,4 @@
-#include "engine/transfer/ZyrdtFileReader.h"
+#include "engine/transfer/reading/ZyrdtFileReader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/operations/VuriException.h"
-#include "engine/protocol/security/ZyrsHashManager.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsHashManager.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/VuriTransferIOManagedContext.h"
 #include "sefo/io/SefoFile.h"

@@ -1,4 +1,4 @@
-#include "engine/transfer/ZyrdtFile.h"
+#include "engine/transfer/files/ZyrdtFile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/runtime/ZyrFile.h"
-#include "engine/transfer/ZyrdtDataChunk.h"
-#include "engine/transfer/ZyrdtDirectory.h"
+#include "engine/transfer/reading/ZyrdtDataChunk.h"
+#include "engine/transfer/files/ZyrdtDirectory.h"
 #include "engine/transfer/tests/TransferTestFile.h"
 #include "sefo/io/SefoFileAttributes.h"
 #include "sefo/io/SefoFileNotFoundException.h"

@@ -16,14 +16,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/operations/ZyrnProperties.h"
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
 #include "engine/transfer/ZyrdtTransferModes.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
 #include "engine/transfer/initiator/tests/ToolDigest.h"
 #include "engine/transfer/tests/ScriptedPeer.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
-#include "engine/runtime/ZyrLog.h"
+#include "engine/runtime/logging/ZyrLog.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"

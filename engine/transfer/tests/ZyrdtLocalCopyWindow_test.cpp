@@ -1,4 +1,4 @@
-#include "engine/transfer/ZyrdtLocalCopyWindow.h"
+#include "engine/transfer/reading/ZyrdtLocalCopyWindow.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

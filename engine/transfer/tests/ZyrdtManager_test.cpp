@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/operations/VuriModuleState.h"
-#include "engine/operations/VuriSessionNegotiationIntercepter.h"
+#include "engine/operations/driver/VuriModuleState.h"
+#include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/ZyrdtProperties.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"

@@ -20,10 +20,10 @@
 #include <chrono>
 #include <vector>
 
-#include "engine/operations/ZyrnProperties.h"
-#include "engine/transfer/initiator/ZyrdtiFileSyncResponder.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
+#include "engine/transfer/initiator/requests/ZyrdtiFileSyncResponder.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
-#include "engine/transfer/initiator/ZyrdtiSyncFile.h"
+#include "engine/transfer/initiator/requests/ZyrdtiSyncFile.h"
 #include "engine/transfer/initiator/tests/ManagerRig.h"
 #include "engine/transfer/responder/tests/SyncModulesRig.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"

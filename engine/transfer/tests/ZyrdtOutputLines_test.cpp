@@ -1,8 +1,8 @@
-#include "engine/transfer/ZyrdtOutputLines.h"
+#include "engine/transfer/output/ZyrdtOutputLines.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/transfer/ZyrdtSafeName.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
 
 namespace zyrdt_output_lines_test {
 

@@ -1,4 +1,4 @@
-#include "engine/transfer/ZyrdtOutputParser.h"
+#include "engine/transfer/output/ZyrdtOutputParser.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/transfer/ZyrdtOutputLines.h"
-#include "engine/transfer/ZyrdtOutputRecordFinder.h"
+#include "engine/transfer/output/ZyrdtOutputLines.h"
+#include "engine/transfer/output/ZyrdtOutputRecordFinder.h"
 #include "engine/transfer/tests/ResultRecordReading.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/ZyrnProperties.h"
-#include "engine/runtime/ZyruUnixGroupMap.h"
-#include "engine/runtime/ZyruUnixOwnerMap.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixGroupMap.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixOwnerMap.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

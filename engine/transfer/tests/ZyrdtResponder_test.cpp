@@ -11,9 +11,9 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/operations/ZyrnProperties.h"
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
-#include "engine/transfer/session/ZyrpSessionResponder_.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "engine/transfer/session/tests/FakeTransferDriverParts.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
 #include "testsupport/TempDir.h"

@@ -1,4 +1,4 @@
-#include "engine/transport/ZyrtBandwidthManagedChannelContext.h"
+#include "engine/transport/bandwidth/ZyrtBandwidthManagedChannelContext.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/runtime/ZyrInterProcessException.h"
-#include "engine/transport/ZyrtBandwidthManager.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
+#include "engine/transport/bandwidth/ZyrtBandwidthManager.h"
 #include "engine/transport/tests/ZyrtFakeClock.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 

@@ -1,4 +1,4 @@
-#include "engine/transport/ZyrtBandwidthManager.h"
+#include "engine/transport/bandwidth/ZyrtBandwidthManager.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/runtime/tests/SharedMemoryFile.h"
-#include "engine/transport/ZyrtBandwidthManagedChannelContext.h"
+#include "engine/transport/bandwidth/ZyrtBandwidthManagedChannelContext.h"
 #include "engine/transport/tests/ZyrtFakeClock.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
-#include "engine/transport/ZyrtKelvUtilStatisticsDefaultListener.h"
-#include "engine/transport/ZyrtKelvUtilStatisticsRecorder.h"
+#include "engine/runtime/statistics/ZyruStatisticsRecorderDefaultParameters.h"
+#include "engine/transport/statistics/ZyrtKelvUtilStatisticsDefaultListener.h"
+#include "engine/transport/statistics/ZyrtKelvUtilStatisticsRecorder.h"
 #include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
 #include "engine/transport/tests/TextLines.h"
 #include "engine/transport/kelv/kelv_internal.h"

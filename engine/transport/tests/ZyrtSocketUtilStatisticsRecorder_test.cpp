@@ -1,4 +1,4 @@
-#include "engine/transport/ZyrtSocketUtilStatisticsRecorder.h"
+#include "engine/transport/statistics/ZyrtSocketUtilStatisticsRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
+#include "engine/runtime/statistics/ZyruStatisticsRecorderDefaultParameters.h"
 #include "engine/transport/ZyrtSocketUtil.h"
-#include "engine/transport/ZyrtSocketUtilStatisticsDefaultListener.h"
+#include "engine/transport/statistics/ZyrtSocketUtilStatisticsDefaultListener.h"
 #include "engine/transport/tests/TextLines.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/runtime/ZyrpException.h"
-#include "engine/runtime/signal_manager.h"
+#include "engine/runtime/process/signal_manager.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "engine/transport/ZyrtTimeoutException.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"

@@ -1,4 +1,4 @@
-#include "engine/transport/ZyrtThroughputBasedOptimizer.h"
+#include "engine/transport/bandwidth/ZyrtThroughputBasedOptimizer.h"
 
 #include <gtest/gtest.h>
 

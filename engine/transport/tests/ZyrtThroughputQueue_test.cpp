@@ -1,4 +1,4 @@
-#include "engine/transport/ZyrtThroughputQueue.h"
+#include "engine/transport/bandwidth/ZyrtThroughputQueue.h"
 
 #include <gtest/gtest.h>
 

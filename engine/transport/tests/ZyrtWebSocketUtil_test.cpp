@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
+#include "engine/runtime/statistics/ZyruStatisticsRecorderDefaultParameters.h"
 #include "engine/transport/ZyrtIOException.h"
-#include "engine/transport/ZyrtSocketUtilStatisticsDefaultListener.h"
+#include "engine/transport/statistics/ZyrtSocketUtilStatisticsDefaultListener.h"
 #include "engine/transport/ZyrtTimeoutException.h"
 #include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
 #include "engine/transport/ws/ws_api.h"

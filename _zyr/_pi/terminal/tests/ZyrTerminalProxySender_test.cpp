@@ -9,6 +9,7 @@
 
 #include "_zyr/_pi/terminal/ZyrTerminalProxyUtility.h"
 #include "_zyr/_pi/terminal/tests/ProxyChannel.h"
+#include "testsupport/ProcessCpu.h"
 #include "zyrtpipc/commands.h"
 
 namespace _zyr::_pi::terminal {
@@ -180,6 +181,17 @@ TEST_F(SenderFixture, AFullQueueHoldsThePusherUntilThereIsRoomButNotACountThatJo
     EXPECT_EQ(readData(channel.client).number, 0xABCDu);
     late.join();
     EXPECT_TRUE(pushed.load());
+}
+
+TEST_F(SenderFixture, AnIdleSenderSleepsUntilTheNextPush) {
+    ASSERT_EQ(sender->start(), 0);
+    ASSERT_TRUE(ZyrTerminalProxyUtility::sendUint32(1, 1, 1, sender.get()));
+    EXPECT_EQ(readData(channel.client).number, 1u);
+    // A sender that looked at its queue every few milliseconds would wake
+    // dozens of times in a second.
+    EXPECT_LT(zyrtest::wakeUpsWhileSleeping(std::chrono::milliseconds(1000)), 8u);
+    ASSERT_TRUE(ZyrTerminalProxyUtility::sendUint32(2, 1, 1, sender.get()));
+    EXPECT_EQ(readData(channel.client).number, 2u);
 }
 
 }  // namespace zyr_terminal_proxy_sender_test

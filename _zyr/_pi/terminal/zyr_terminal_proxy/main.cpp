@@ -16,7 +16,7 @@
 #include "_zyr/_pi/terminal/ZyrTerminalProxyTrace.h"
 #include "_zyr/_pi/terminal/zyr_terminal_proxy/zyr_terminal_proxy.h"
 #include "_zyr/_pi/terminal/zyr_terminal_proxy/zyrtp_log.h"
-#include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
 #include "engine/tools-api/ZyrLibrary.h"
 #include "engine/transport/kelv/kelv_api.h"
 #include "sefo/_std/umask/umask.h"

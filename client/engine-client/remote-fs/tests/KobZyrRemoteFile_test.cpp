@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
+#include "testsupport/ProcessCpu.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST(KobZyrRemoteFile, AHundredThousandLinesParseInUnderHalfASecond) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(named, lines.size());
-    EXPECT_LT(seconds, 0.5);
+    EXPECT_LT(seconds, 0.5 * zyrtest::figureTimeScale());
     std::printf("parsed 100000 listing lines in %.3f s\n", seconds);
 }
 

@@ -16,7 +16,6 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QTest>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,26 +32,15 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/qt/KobWidgetTesting.h"
+#include "testsupport/qt/KobEngineServerTest.h"
 
 namespace kobtest {
 
-class TrustingListener : public zyrtpc::ZyrConnectListener {
+class TrustingListener : public UserAnsweringListener {
 public:
-    bool onUsernameRequested(const std::string&, std::string& answer) override {
-        answer = "cmdr-user";
-        return true;
-    }
-    bool onPassphraseRequested(const std::string&, const std::string&, const std::string&, std::string&) override {
-        return false;
-    }
-    HostKeyDecision onKnownHostRequested(const std::string&, const std::string&, const std::string&, bool) override {
-        return HostKeyDecision::kTrustNewKey;
-    }
+    TrustingListener() : UserAnsweringListener("cmdr-user") {}
 };
-
-inline std::string enginePath() {
-    return std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
-}
 
 // The names of a pane's rows in row order.
 inline QStringList paneNames(const VeskFilePane* pane) {
@@ -75,34 +63,10 @@ inline QStringList sorted(QStringList names) {
     return names;
 }
 
-constexpr int kMaxWidth = 1366;
-constexpr int kMaxHeight = 768;
-
-// Saves the widget as <build>/screenshots/<area>/<name>.png; fails when it
-// is blank or larger than the screen.
-inline void expectScreenshotIn(QWidget* window, const QString& area, const QString& name) {
-    QApplication::processEvents();
-    const QPixmap pixmap = window->grab();
-    const QString dir = QStringLiteral(ZYR_BUILD_DIR "/screenshots/") + area;
-    QDir().mkpath(dir);
-    EXPECT_TRUE(pixmap.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
-    const QSize frame = window->frameGeometry().size().expandedTo(pixmap.size());
-    EXPECT_LE(frame.width(), kMaxWidth) << name.toStdString();
-    EXPECT_LE(frame.height(), kMaxHeight) << name.toStdString();
-    const QImage image = pixmap.toImage();
-    ASSERT_FALSE(image.isNull());
-    QHash<QRgb, qint64> counts;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
-    }
-    qint64 most = 0;
-    for (qint64 c : counts) most = std::max(most, c);
-    const qint64 all = qint64(image.width()) * image.height();
-    EXPECT_GT(all - most, all / 100) << name.toStdString() << " is blank";
-}
-
-inline void expectScreenshot(QWidget* window, const QString& name) {
-    expectScreenshotIn(window, QStringLiteral("commander"), name);
+// Saves the widget as <build>/screenshots/<area>/<name>.png; fails when
+// it is blank or larger than the screen.
+inline void expectScreenshot(QWidget* window, const QString& name, const QString& area = QStringLiteral("commander")) {
+    expectWindowScreenshot(window, QStringLiteral(ZYR_BUILD_DIR "/screenshots/") + area, name);
 }
 
 // Fails when a header's text does not fit its section.
@@ -119,29 +83,13 @@ inline void expectHeadersFit(const VeskFileListView* view) {
     }
 }
 
-class Commander : public ::testing::Test {
+class Commander : public EngineServerTest {
 protected:
     void SetUp() override {
-        using namespace std::chrono_literals;
-        ASSERT_TRUE(QFile::exists(QString::fromStdString(enginePath())));
-        const std::string key = dir.file("key.pem"), cert = dir.file("cert.pem");
-        ASSERT_EQ(zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                                       "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                                       "subjectAltName=IP:127.0.0.1"})
-                      .status,
-                  0);
-        const std::string users = dir.write("users", "cmdr-user:cmdr-pw-77c2\n");
-        root = dir.file("root");
-        local = dir.file("local");
-        QDir().mkpath(QString::fromStdString(root));
-        QDir().mkpath(QString::fromStdString(local));
-        server = std::make_unique<zyrtest::SpawnedProgram>(
-            std::vector<std::string>{ZYR_TEST_SERVER, "127.0.0.1", "0", key, cert, users, "root=" + root, "terminal",
-                                     "sessions=8"},
-            dir.file("server.err"));
-        const auto line = server->waitForLine("listening ", 30s);
-        ASSERT_TRUE(line) << server->errorOutput();
-        port = std::stoi(line->substr(line->find(' ') + 1));
+        prepareServer("cmdr-user", "cmdr-pw-77c2");
+        if (HasFatalFailure()) return;
+        startServer();
+        if (HasFatalFailure()) return;
         window = std::make_unique<VeskCommanderWindow>();
         window->setListenerFactory([](QWidget*) -> std::unique_ptr<zyrtpc::ZyrConnectListener> {
             return std::make_unique<TrustingListener>();
@@ -204,16 +152,6 @@ protected:
         return ok;
     }
 
-    std::string sh(const std::string& folder, const std::string& script) {
-        const auto run = zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + script, "sh", folder});
-        EXPECT_EQ(run.status, 0) << script << "\n" << run.err;
-        return run.out;
-    }
-
-    zyrtest::TempDir dir;
-    std::string root, local;
-    int port = 0;
-    std::unique_ptr<zyrtest::SpawnedProgram> server;
     std::unique_ptr<VeskCommanderWindow> window;
 };
 

@@ -21,7 +21,7 @@
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskUtility.h"
 #include "client/shell/widgets/VeskLineEdit.h"
-#include "client/sync/widgets/tests/SyncDialogTesting.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 #include "client/sync/VeskSyncZsyncOptionParser.h"
 #include "client/sync/VeskSynchronizationRunConfigurationOnlineBookmark.h"
 #include "client/sync/widgets/VeskSyncBaseWidget.h"
@@ -226,7 +226,7 @@ TEST_F(SyncPages, ARunIsRecordedInTheHistoriesAndLoadsBackIntoEveryPage) {
     VeskSyncDialog again(nullptr, runs.get(), nullptr);
     again.show();
     again.tabWidget()->setCurrentIndex(3);
-    kobtest::expectScreenshotIn(&again, QStringLiteral("sync"), QStringLiteral("dialog-page-3-with-history"));
+    kobtest::expectScreenshot(&again, QStringLiteral("dialog-page-3-with-history"), QStringLiteral("sync"));
     QTableView* histories = again.bookmarkWidget()->historiesView();
     auto* load = qobject_cast<QToolButton*>(histories->indexWidget(histories->model()->index(0, 3)));
     ASSERT_NE(load, nullptr);
@@ -286,13 +286,13 @@ TEST_F(SyncPages, TheDetailDialogShowsTheSettingsInUseAndTheUnusedOnesOnRequest)
     EXPECT_TRUE(existing->isVisible() && max->isVisible());
     EXPECT_FALSE(empty->isVisible() || min->isVisible());
     const int compact = detail.height();
-    kobtest::expectScreenshotIn(&detail, QStringLiteral("sync"), QStringLiteral("detail-dialog"));
+    kobtest::expectScreenshot(&detail, QStringLiteral("detail-dialog"), QStringLiteral("sync"));
     child<QCheckBox>(&detail, "showUnused")->setChecked(true);
     QApplication::processEvents();
     EXPECT_TRUE(empty->isVisible() && min->isVisible());
     EXPECT_FALSE(empty->isEnabled() || min->isEnabled());
     EXPECT_GT(detail.height(), compact);
-    kobtest::expectScreenshotIn(&detail, QStringLiteral("sync"), QStringLiteral("detail-dialog-unused"));
+    kobtest::expectScreenshot(&detail, QStringLiteral("detail-dialog-unused"), QStringLiteral("sync"));
     child<QCheckBox>(&detail, "showUnused")->setChecked(false);
     QApplication::processEvents();
     EXPECT_FALSE(empty->isVisible());

@@ -19,8 +19,9 @@
 #include "client/main-window/commander/tests/CommanderTesting.h"
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/session/widgets/VeskSessionOperationQueueWidget.h"
 #include "client/shell/widgets/VeskLineEdit.h"
-#include "client/sync/widgets/tests/SyncDialogTesting.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 #include "client/sync/widgets/VeskSyncBaseWidget.h"
 #include "client/sync/widgets/VeskSyncDialog.h"
 #include "client/sync/widgets/VeskSyncExtensionWidget.h"
@@ -125,7 +126,7 @@ protected:
     // while it is modal, and returns the operation queued by its end (null
     // when none was).
     Op* throughDialog(const std::function<void(VeskSyncDialog*)>& act, bool waitForEnd = true) {
-        const int before = session->operationQueue()->operations().size();
+        const int before = session->operationQueueWidget()->model()->operations().size();
         QTimer poll;
         bool acted = false;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -138,7 +139,7 @@ protected:
         poll.start(20);
         window->showSyncDialog();
         EXPECT_TRUE(acted);
-        const auto& ops = session->operationQueue()->operations();
+        const auto& ops = session->operationQueueWidget()->model()->operations();
         if (ops.size() == before) return nullptr;
         Op* op = ops.back();
         if (waitForEnd) EXPECT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 60000));
@@ -167,7 +168,7 @@ TEST_F(SyncRuns, ToRemoteWithDeletionChecksumTimesBackupAndFiltersLeavesRsyncsTr
         apply(d, s, QString::fromStdString(local + "/src"), QString::fromStdString(root + "/dst"));
         for (int page = 0; page < 4; ++page) {
             d->tabWidget()->setCurrentIndex(page);
-            kobtest::expectScreenshotIn(d, QStringLiteral("sync"), QStringLiteral("dialog-page-%1").arg(page));
+            kobtest::expectScreenshot(d, QStringLiteral("dialog-page-%1").arg(page), QStringLiteral("sync"));
         }
         d->tabWidget()->setCurrentIndex(0);
         press(d->runButton());
@@ -247,7 +248,7 @@ TEST_F(SyncRuns, TheEstimateListsWhatTheRunDoesAndGivesItsTotal) {
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(child<QPushButton>(preview, "exit")->text(), QStringLiteral("OK"));
         EXPECT_EQ(child<QLabel>(preview, "files")->text(), QString::number(d->numFiles()));
-        kobtest::expectScreenshotIn(preview, QStringLiteral("sync"), QStringLiteral("estimate-preview"));
+        kobtest::expectScreenshot(preview, QStringLiteral("estimate-preview"), QStringLiteral("sync"));
         press(child<QPushButton>(preview, "exit"));
         previewNames = preview->fileNames();
         estimatedSize = d->transferSize();

@@ -13,9 +13,10 @@
 #include "client/main-window/commander/tests/CommanderTesting.h"
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/session/widgets/VeskSessionOperationQueueWidget.h"
 #include "client/sync/widgets/VeskSyncBaseWidget.h"
 #include "client/sync/widgets/VeskSyncDialog.h"
-#include "client/sync/widgets/tests/SyncDialogTesting.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 #include "testsupport/FreePort.h"
 
 namespace sync_figures_test {
@@ -113,8 +114,8 @@ TEST_F(Commander, AnInSyncFolderOf50000FilesIsEstimatedAndRunWithoutDataBesideRs
     poll.start(20);
     window->showSyncDialog();
     ASSERT_TRUE(acted);
-    ASSERT_FALSE(session->operationQueue()->operations().isEmpty());
-    VeskSessionOperation* op = session->operationQueue()->operations().back();
+    ASSERT_FALSE(session->operationQueueWidget()->model()->operations().isEmpty());
+    VeskSessionOperation* op = session->operationQueueWidget()->model()->operations().back();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 600000));
     runMs = clock.elapsed();
     EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);

@@ -1,6 +1,6 @@
 #include "engine/operations/chattr/initiator/ZyrdiChangeAttributeManager.h"
 
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/chattr/VuriChangeAttributeWire.h"
 #include "sefo/_std/log.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/VuriOwningSideAnswers.h"
-#include "engine/operations/VuriOwningSideTargets.h"
-#include "engine/operations/VuriWorkQueue.h"
+#include "engine/operations/halves/VuriOwningSideAnswers.h"
+#include "engine/operations/halves/VuriOwningSideTargets.h"
+#include "engine/operations/queues/VuriWorkQueue.h"
 #include "engine/operations/chattr/VuriChangeAttributeSideManager.h"
 #include "engine/operations/chattr/initiator/ZyrdiChangeAttributeModification.h"
 #include "engine/operations/chattr/initiator/ZyrdiChangeAttributeOutput.h"

@@ -10,16 +10,16 @@
 #include <memory>
 #include <vector>
 
-#include "engine/operations/VuriDocumentRoot.h"
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriManager.h"
-#include "engine/operations/VuriOperationPaths.h"
-#include "engine/operations/VuriPathResolver.h"
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/driver/VuriManager.h"
+#include "engine/operations/files/VuriOperationPaths.h"
+#include "engine/operations/files/VuriPathResolver.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/operations/chattr/VuriChangeAttributeWire.h"
 #include "engine/runtime/ZyrFile.h"
-#include "engine/runtime/ZyruUnixModeModifierList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixModeModifierList.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoIOException.h"
 

@@ -1,6 +1,6 @@
 #include "engine/operations/chattr/initiator/ZyrdiChangeAttributeOutput.h"
 
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/chattr/interaction/ZyrdrChangeAttributeOutput.h"
 
 namespace _zyr::driver::chattr::initiator {

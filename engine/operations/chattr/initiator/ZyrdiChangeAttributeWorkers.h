@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/VuriReportingRequester.h"
-#include "engine/operations/VuriSignalledWorker.h"
-#include "engine/operations/VuriWildcardsFilenameFilter.h"
+#include "engine/operations/halves/VuriReportingRequester.h"
+#include "engine/operations/queues/VuriSignalledWorker.h"
+#include "engine/operations/files/VuriWildcardsFilenameFilter.h"
 #include "engine/operations/chattr/VuriChangeAttributeWire.h"
 #include "engine/operations/chattr/initiator/ZyrdiChangeAttributeManager.h"
 

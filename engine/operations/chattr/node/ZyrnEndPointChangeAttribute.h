@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/ZyrnFileOperationEndPoint.h"
+#include "engine/operations/endpoint/ZyrnFileOperationEndPoint.h"
 #include "engine/operations/chattr/VuriChangeAttributeInitiator.h"
 #include "engine/operations/chattr/VuriChangeAttributeLoader.h"
 #include "engine/operations/chattr/VuriChangeAttributeResponder.h"

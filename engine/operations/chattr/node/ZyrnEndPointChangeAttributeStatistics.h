@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/ZyrnEndPointHalvesStatistics.h"
+#include "engine/operations/statistics/ZyrnEndPointHalvesStatistics.h"
 #include "engine/operations/chattr/VuriChangeAttributeStatistics.h"
 
 namespace _zyr::node {

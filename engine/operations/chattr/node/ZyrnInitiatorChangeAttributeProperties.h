@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 
 namespace _zyr::node {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "engine/operations/VuriWorkQueue.h"
+#include "engine/operations/queues/VuriWorkQueue.h"
 #include "engine/operations/chattr/VuriChangeAttributeSideManager.h"
 #include "engine/operations/chattr/interaction/ZyrdrChangeAttributeOutput.h"
 #include "engine/operations/chattr/session/VuriChangeAttributeSessionManager.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/VuriFileOperationRequestingWorkers.h"
+#include "engine/operations/halves/VuriFileOperationRequestingWorkers.h"
 #include "engine/operations/chattr/VuriChangeAttributeWire.h"
 #include "engine/operations/chattr/responder/ZyrdrChangeAttributeManager.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriReportingOwningSessionAdapter.h"
+#include "engine/operations/halves/VuriReportingOwningSessionAdapter.h"
 #include "engine/operations/chattr/VuriChangeAttributeFile.h"
 #include "engine/operations/chattr/session/VuriChangeAttributeNotifyMessageQueue.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/operations/VuriInitiator.h"
+#include "engine/operations/driver/VuriInitiator.h"
 #include "engine/operations/chattr/VuriChangeAttributeFile.h"
 #include "engine/operations/chattr/VuriChangeAttributeWire.h"
 #include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriRequestingHalfSessionAdapter.h"
+#include "engine/operations/halves/VuriRequestingHalfSessionAdapter.h"
 #include "engine/operations/chattr/VuriChangeAttributeHalves.h"
 
 namespace _zyr::driver::chattr::session {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/operations/VuriFileOperationSessionManager.h"
+#include "engine/operations/driver/VuriFileOperationSessionManager.h"
 #include "engine/operations/chattr/VuriChangeAttributeHalves.h"
 #include "engine/operations/chattr/session/VuriChangeAttributeInitiatorSessionAdapter.h"
 #include "engine/operations/chattr/session/VuriChangeAttributeResponderSessionAdapter.h"

@@ -1,9 +1,9 @@
 #include "engine/operations/chattr/session/VuriChangeAttributeSessionNegotiationIntercepter.h"
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
 #include "engine/operations/chattr/session/VuriChangeAttributeSessionOperationHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 
 namespace _zyr::driver::chattr::session {
 

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/chattr/VuriChangeAttributeWire.h"
 #include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/runtime/ZyruUnixModeModifier.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixModeModifier.h"
 #include "engine/session/ZyrpSessionStringConverter.h"
 #include "engine/session/ZyrpString.h"
 #include "sefo/_std/log.h"

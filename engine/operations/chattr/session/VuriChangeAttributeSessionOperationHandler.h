@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/VuriDestinationListPaths.h"
-#include "engine/operations/VuriFileOperationSessionOperationHandler.h"
-#include "engine/runtime/ZyruUnixModeModifierList.h"
+#include "engine/operations/files/VuriDestinationListPaths.h"
+#include "engine/operations/driver/VuriFileOperationSessionOperationHandler.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixModeModifierList.h"
 
 namespace _zyr::node {
 class ZyrnInitiatorChangeAttributeProperties;

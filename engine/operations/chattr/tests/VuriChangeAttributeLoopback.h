@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/chattr/VuriChangeAttributeWire.h"
 #include "engine/operations/chattr/node/ZyrnChangeAttributeSets.h"
 #include "engine/operations/chattr/node/ZyrnEndPointChangeAttribute.h"

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "engine/operations/VuriStringConverter.h"
-#include "engine/operations/ZyrnProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
 #include "engine/operations/chattr/VuriChangeAttributeLoader.h"
 #include "engine/operations/chattr/interaction/ZyrdrChangeAttributeOutput.h"
 #include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"
 #include "engine/operations/chattr/session/VuriChangeAttributeSessionNegotiationIntercepter.h"
 #include "engine/operations/chattr/session/VuriChangeAttributeSessionOperationHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 

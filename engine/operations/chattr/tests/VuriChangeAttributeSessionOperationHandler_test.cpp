@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "engine/operations/VuriStringConverter.h"
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/chattr/session/VuriChangeAttributeSessionOperationHandler.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/tests/ZyrpMessageChainWire.h"
-#include "engine/runtime/ZyruUnixModeModifier.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixModeModifier.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "fuzz/ReceivedMessage.h"
 #include "engine/operations/chattr/node/ZyrnInitiatorChangeAttributeProperties.h"

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/operations/VuriAccessRightsToken.h"
-#include "engine/operations/VuriManager.h"
-#include "engine/operations/VuriOperationPaths.h"
-#include "engine/operations/VuriPathResolver.h"
+#include "engine/operations/document-roots/VuriAccessRightsToken.h"
+#include "engine/operations/driver/VuriManager.h"
+#include "engine/operations/files/VuriOperationPaths.h"
+#include "engine/operations/files/VuriPathResolver.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/runtime/ZyrFile.h"
 #include "sefo/_std/log.h"

@@ -1,7 +1,7 @@
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryManager.h"
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/mkd/session/VuriMakeDirectoryInitiatorSessionAdapter.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionManager.h"

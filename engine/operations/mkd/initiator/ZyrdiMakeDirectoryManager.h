@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriOwningSideTargets.h"
-#include "engine/operations/VuriWorkQueue.h"
+#include "engine/operations/halves/VuriOwningSideTargets.h"
+#include "engine/operations/queues/VuriWorkQueue.h"
 #include "engine/operations/mkd/VuriMakeDirectorySideManager.h"
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryOutput.h"
 

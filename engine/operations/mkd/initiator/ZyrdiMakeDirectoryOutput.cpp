@@ -1,6 +1,6 @@
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryOutput.h"
 
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/mkd/interaction/ZyrdrMakeDirectoryOutput.h"
 
 namespace _zyr::driver::mkd::initiator {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/VuriOwningSideOutput.h"
+#include "engine/operations/halves/VuriOwningSideOutput.h"
 
 namespace _zyr::driver::mkd::initiator {
 

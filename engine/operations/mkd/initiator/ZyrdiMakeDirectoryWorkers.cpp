@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriRunner.h"
+#include "engine/operations/driver/VuriRunner.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/mkd/session/VuriMakeDirectoryInitiatorSessionAdapter.h"
@@ -104,9 +104,13 @@ uint8_t ZyrdiMakeDirectoryRequester::_step() {
         offerReport(_manager, *directory, 0, CLAZZ_);
         return STEP_PROGRESS_;
     }
+    // Read before the flush: the report of a directory the creator could
+    // not make, offered before it finished, then goes with the flush,
+    // never behind this module's finished notice.
+    const bool creatorFinished = _creator.isFinished();
     if (!_lingerOver(_manager.adapter().hasBufferedFileRequests())) return STEP_WAIT_;
     _manager.adapter().flushFileRequests();
-    if (!_creator.isFinished() || !_manager.created().empty() || _manager.hasAnswersOutstanding()) return STEP_WAIT_;
+    if (!creatorFinished || !_manager.created().empty() || _manager.hasAnswersOutstanding()) return STEP_WAIT_;
     _manager.onModuleFinished(W::MODULE_REQUESTER_, VuriManager::MODULE_RESULT_FINISHED_, getState());
     return STEP_FINISHED_;
 }

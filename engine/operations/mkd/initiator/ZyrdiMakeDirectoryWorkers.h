@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriReportingRequester.h"
-#include "engine/operations/VuriSignalledWorker.h"
+#include "engine/operations/halves/VuriReportingRequester.h"
+#include "engine/operations/queues/VuriSignalledWorker.h"
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryCreation.h"
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryManager.h"
 

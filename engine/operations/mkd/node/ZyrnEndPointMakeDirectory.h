@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/ZyrnFileOperationEndPoint.h"
+#include "engine/operations/endpoint/ZyrnFileOperationEndPoint.h"
 #include "engine/operations/mkd/VuriMakeDirectoryInitiator.h"
 #include "engine/operations/mkd/VuriMakeDirectoryLoader.h"
 #include "engine/operations/mkd/VuriMakeDirectoryResponder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/ZyrnEndPointHalvesStatistics.h"
+#include "engine/operations/statistics/ZyrnEndPointHalvesStatistics.h"
 #include "engine/operations/mkd/VuriMakeDirectoryStatistics.h"
 
 namespace _zyr::node {

@@ -1,6 +1,6 @@
 #include "engine/operations/mkd/node/ZyrnMakeDirectoryEventListener.h"
 
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "sefo/_std/log.h"
 

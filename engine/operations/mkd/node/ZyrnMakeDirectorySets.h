@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/operations/ZyrnHandlers.h"
-#include "engine/operations/ZyrnListeners.h"
+#include "engine/operations/endpoint/ZyrnHandlers.h"
+#include "engine/operations/endpoint/ZyrnListeners.h"
 #include "engine/operations/mkd/interaction/ZyrdrMakeDirectoryOutput.h"
 #include "engine/operations/mkd/node/ZyrnMakeDirectoryEventListener.h"
 

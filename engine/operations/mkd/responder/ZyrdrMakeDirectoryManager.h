@@ -3,7 +3,7 @@
 #include <atomic>
 #include <memory>
 
-#include "engine/operations/VuriWorkQueue.h"
+#include "engine/operations/queues/VuriWorkQueue.h"
 #include "engine/operations/mkd/VuriMakeDirectorySideManager.h"
 #include "engine/operations/mkd/interaction/ZyrdrMakeDirectoryOutput.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/VuriFileOperationRequestingWorkers.h"
+#include "engine/operations/halves/VuriFileOperationRequestingWorkers.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/mkd/responder/ZyrdrMakeDirectoryManager.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriReportingOwningSessionAdapter.h"
+#include "engine/operations/halves/VuriReportingOwningSessionAdapter.h"
 #include "engine/operations/mkd/VuriMakeDirectoryDirectory.h"
 #include "engine/operations/mkd/session/VuriMakeDirectoryNotifyMessageQueue.h"
 

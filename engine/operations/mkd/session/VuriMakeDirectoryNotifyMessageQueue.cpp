@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/operations/VuriInitiator.h"
+#include "engine/operations/driver/VuriInitiator.h"
 #include "engine/operations/mkd/VuriMakeDirectoryDirectory.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"

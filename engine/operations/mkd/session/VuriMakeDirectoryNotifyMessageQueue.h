@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriFileRequestBundleMessageQueue.h"
+#include "engine/operations/queues/VuriFileRequestBundleMessageQueue.h"
 
 namespace _zyr::proto::msg {
 class ZyrpMultipleFileRequestMessage;

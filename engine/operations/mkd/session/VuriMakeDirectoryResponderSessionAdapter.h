@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriRequestingHalfSessionAdapter.h"
+#include "engine/operations/halves/VuriRequestingHalfSessionAdapter.h"
 #include "engine/operations/mkd/VuriMakeDirectoryHalves.h"
 
 namespace _zyr::driver::mkd::session {

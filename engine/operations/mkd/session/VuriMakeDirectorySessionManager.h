@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/operations/VuriFileOperationSessionManager.h"
+#include "engine/operations/driver/VuriFileOperationSessionManager.h"
 #include "engine/operations/mkd/VuriMakeDirectoryHalves.h"
 #include "engine/operations/mkd/session/VuriMakeDirectoryInitiatorSessionAdapter.h"
 #include "engine/operations/mkd/session/VuriMakeDirectoryResponderSessionAdapter.h"

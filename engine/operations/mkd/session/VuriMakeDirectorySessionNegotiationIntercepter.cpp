@@ -1,9 +1,9 @@
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionNegotiationIntercepter.h"
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/mkd/node/ZyrnInitiatorMakeDirectoryProperties.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 
 namespace _zyr::driver::mkd::session {
 

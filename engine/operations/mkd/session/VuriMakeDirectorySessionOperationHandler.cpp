@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/mkd/node/ZyrnInitiatorMakeDirectoryProperties.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpSessionStringConverter.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriDestinationListPaths.h"
-#include "engine/operations/VuriFileOperationSessionOperationHandler.h"
+#include "engine/operations/files/VuriDestinationListPaths.h"
+#include "engine/operations/driver/VuriFileOperationSessionOperationHandler.h"
 
 namespace _zyr::node {
 class ZyrnInitiatorMakeDirectoryProperties;

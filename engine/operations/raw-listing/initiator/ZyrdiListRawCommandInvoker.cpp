@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "engine/operations/VuriAccessRightsToken.h"
+#include "engine/operations/document-roots/VuriAccessRightsToken.h"
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriOperationPaths.h"
-#include "engine/operations/VuriPathResolver.h"
+#include "engine/operations/files/VuriOperationPaths.h"
+#include "engine/operations/files/VuriPathResolver.h"
 #include "engine/operations/raw-listing/VuriListRawText.h"
 #include "engine/operations/raw-listing/VuriListRawWire.h"
 #include "engine/operations/raw-listing/initiator/ZyrdiListRawOptions.h"
 #include "engine/operations/raw-listing/session/VuriListRawInitiatorSessionAdapter.h"
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyrpException.h"
 #include "sefo/_std/log.h"

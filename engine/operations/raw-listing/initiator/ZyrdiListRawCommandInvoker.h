@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriSignalledWorker.h"
+#include "engine/operations/queues/VuriSignalledWorker.h"
 #include "engine/operations/raw-listing/initiator/ZyrdiListRawCommand.h"
 #include "engine/operations/raw-listing/initiator/ZyrdiListRawManager.h"
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/VuriFileOperationManager.h"
-#include "engine/operations/VuriOwningSideTargets.h"
-#include "engine/operations/VuriSequenceGenerator.h"
+#include "engine/operations/driver/VuriFileOperationManager.h"
+#include "engine/operations/halves/VuriOwningSideTargets.h"
+#include "engine/operations/files/VuriSequenceGenerator.h"
 #include "engine/operations/raw-listing/initiator/ZyrdiListRawEventListener.h"
 #include "engine/operations/raw-listing/initiator/ZyrdiListRawOutput.h"
 #include "engine/operations/raw-listing/initiator/ZyrdiListRawProperties.h"

@@ -1,6 +1,6 @@
 #include "engine/operations/raw-listing/initiator/ZyrdiListRawOutput.h"
 
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/files/VuriSafeName.h"
 
 namespace _zyr::driver::listraw::initiator {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/ZyrnFileOperationEndPoint.h"
+#include "engine/operations/endpoint/ZyrnFileOperationEndPoint.h"
 #include "engine/operations/raw-listing/VuriListRawInitiator.h"
 #include "engine/operations/raw-listing/VuriListRawLoader.h"
 #include "engine/operations/raw-listing/VuriListRawResponder.h"

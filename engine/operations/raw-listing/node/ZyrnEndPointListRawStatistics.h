@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/ZyrnEndPointHalvesStatistics.h"
+#include "engine/operations/statistics/ZyrnEndPointHalvesStatistics.h"
 #include "engine/operations/raw-listing/VuriListRawStatistics.h"
 
 namespace _zyr::node {

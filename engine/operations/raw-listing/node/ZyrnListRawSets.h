@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/operations/ZyrnHandlers.h"
-#include "engine/operations/ZyrnListeners.h"
+#include "engine/operations/endpoint/ZyrnHandlers.h"
+#include "engine/operations/endpoint/ZyrnListeners.h"
 #include "engine/operations/raw-listing/node/ZyrnListRawEventListener.h"
 #include "engine/operations/raw-listing/responder/ZyrdrListRawOutputListener.h"
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/operations/VuriSignalledWorker.h"
+#include "engine/operations/queues/VuriSignalledWorker.h"
 #include "engine/operations/raw-listing/VuriListRawText.h"
 #include "engine/operations/raw-listing/responder/ZyrdrListRawManager.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/operations/VuriFileOperationManager.h"
+#include "engine/operations/driver/VuriFileOperationManager.h"
 #include "engine/operations/raw-listing/responder/ZyrdrListRawEventListener.h"
 #include "engine/operations/raw-listing/responder/ZyrdrListRawOutputListener.h"
 #include "engine/operations/raw-listing/responder/ZyrdrListRawProperties.h"

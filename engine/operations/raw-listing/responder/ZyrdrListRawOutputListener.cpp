@@ -1,6 +1,6 @@
 #include "engine/operations/raw-listing/responder/ZyrdrListRawOutputListener.h"
 
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::listraw::responder {

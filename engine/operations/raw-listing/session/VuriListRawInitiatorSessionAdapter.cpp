@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/session/ZyrpTxUnitSizeSetupEvent.h"
+#include "engine/session/events/ZyrpTxUnitSizeSetupEvent.h"
 
 namespace _zyr::driver::listraw::session {
 

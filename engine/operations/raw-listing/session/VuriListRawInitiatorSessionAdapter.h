@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriTextSendingSessionAdapter.h"
+#include "engine/operations/halves/VuriTextSendingSessionAdapter.h"
 #include "engine/operations/raw-listing/VuriListRawHalves.h"
 #include "engine/operations/raw-listing/session/VuriListRawRequestMessageQueue.h"
 #include "engine/operations/raw-listing/session/VuriListRawTextBlockMessageQueue.h"

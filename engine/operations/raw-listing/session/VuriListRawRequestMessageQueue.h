@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriPathRequestMessageQueue.h"
+#include "engine/operations/queues/VuriPathRequestMessageQueue.h"
 
 namespace _zyr::driver::listraw::session::mq {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/VuriTextReceivingSessionAdapter.h"
+#include "engine/operations/halves/VuriTextReceivingSessionAdapter.h"
 #include "engine/operations/raw-listing/VuriListRawHalves.h"
 #include "engine/operations/raw-listing/session/VuriListRawRequestMessageQueue.h"
 

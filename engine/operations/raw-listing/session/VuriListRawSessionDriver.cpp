@@ -1,6 +1,6 @@
 #include "engine/operations/raw-listing/session/VuriListRawSessionDriver.h"
 
-#include "engine/operations/VuriTextOperationDriverTables.h"
+#include "engine/operations/driver/VuriTextOperationDriverTables.h"
 
 namespace _zyr::driver::listraw::session {
 

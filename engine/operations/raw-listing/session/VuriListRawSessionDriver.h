@@ -2,7 +2,7 @@
 
 #include "engine/operations/raw-listing/session/VuriListRawInitiatorSessionAdapter.h"
 #include "engine/operations/raw-listing/session/VuriListRawResponderSessionAdapter.h"
-#include "engine/session/ZyrpSessionDriverTable.h"
+#include "engine/session/operations/ZyrpSessionDriverTable.h"
 
 namespace _zyr::driver::listraw::session {
 

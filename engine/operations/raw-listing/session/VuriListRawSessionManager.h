@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/VuriFileOperationSessionManager.h"
+#include "engine/operations/driver/VuriFileOperationSessionManager.h"
 #include "engine/operations/raw-listing/VuriListRawHalves.h"
 #include "engine/operations/raw-listing/session/VuriListRawInitiatorSessionAdapter.h"
 #include "engine/operations/raw-listing/session/VuriListRawResponderSessionAdapter.h"

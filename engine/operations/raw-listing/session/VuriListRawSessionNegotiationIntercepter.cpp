@@ -1,9 +1,9 @@
 #include "engine/operations/raw-listing/session/VuriListRawSessionNegotiationIntercepter.h"
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/raw-listing/node/ZyrnInitiatorListRawProperties.h"
 #include "engine/operations/raw-listing/session/VuriListRawSessionOperationHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 
 namespace _zyr::driver::listraw::session {
 

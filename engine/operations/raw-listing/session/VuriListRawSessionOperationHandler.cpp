@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/raw-listing/VuriListRawWire.h"
 #include "engine/operations/raw-listing/node/ZyrnInitiatorListRawProperties.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"

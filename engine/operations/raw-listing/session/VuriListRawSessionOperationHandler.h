@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/VuriDestinationListPaths.h"
-#include "engine/operations/VuriFileOperationSessionOperationHandler.h"
+#include "engine/operations/files/VuriDestinationListPaths.h"
+#include "engine/operations/driver/VuriFileOperationSessionOperationHandler.h"
 
 namespace _zyr::node {
 class ZyrnInitiatorListRawProperties;

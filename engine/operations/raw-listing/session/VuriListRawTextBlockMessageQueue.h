@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriTextBlockMessageQueue.h"
+#include "engine/operations/queues/VuriTextBlockMessageQueue.h"
 #include "engine/operations/raw-listing/VuriListRawText.h"
 
 namespace _zyr::driver::listraw::session::mq {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriInitiator.h"
+#include "engine/operations/driver/VuriInitiator.h"
 #include "engine/operations/VuriStringConverter.h"
-#include "engine/operations/ZyrnProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
 #include "engine/operations/raw-listing/VuriListRawText.h"
 #include "engine/operations/raw-listing/initiator/ZyrdiListRawProperties.h"
 #include "engine/operations/raw-listing/node/ZyrnInitiatorListRawProperties.h"
@@ -25,7 +25,7 @@
 #include "engine/protocol/messages/ZyrpMultipleTextBlockMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/tests/ZyrpMessageChainWire.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/RunCommand.h"

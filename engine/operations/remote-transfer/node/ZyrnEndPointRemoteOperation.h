@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/VuriConversionStatistics.h"
-#include "engine/operations/ZyrnEndPointHalvesStatistics.h"
-#include "engine/operations/ZyrnFileOperationEndPoint.h"
+#include "engine/operations/statistics/VuriConversionStatistics.h"
+#include "engine/operations/statistics/ZyrnEndPointHalvesStatistics.h"
+#include "engine/operations/endpoint/ZyrnFileOperationEndPoint.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationInitiator.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationLoader.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationResponder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 
 namespace _zyr::node {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/ZyrnRelayingEventListener.h"
+#include "engine/operations/endpoint/ZyrnRelayingEventListener.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationEventListener.h"
 
 namespace _zyr::node {

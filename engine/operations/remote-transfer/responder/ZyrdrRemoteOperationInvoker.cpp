@@ -4,7 +4,7 @@
 #include <typeinfo>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/ZyrnPoint.h"
+#include "engine/operations/endpoint/ZyrnPoint.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationWire.h"
 #include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionManager.h"
 #include "engine/runtime/ZyrpException.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/operations/VuriSignalledWorker.h"
+#include "engine/operations/queues/VuriSignalledWorker.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationManager.h"
 #include "engine/protocol/interaction/ZyrpConsole.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventDefaultHandler.h"

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/operations/VuriHalfSessionAdapter.h"
-#include "engine/operations/VuriRequestMessageQueue.h"
+#include "engine/operations/halves/VuriHalfSessionAdapter.h"
+#include "engine/operations/queues/VuriRequestMessageQueue.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationHalves.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "sefo/rt/SefoNullPointerException.h"

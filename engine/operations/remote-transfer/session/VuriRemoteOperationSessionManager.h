@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/operations/VuriFileOperationSessionManager.h"
+#include "engine/operations/driver/VuriFileOperationSessionManager.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationHalves.h"
 #include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionAdapter.h"
 #include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionOperationHandler.h"

@@ -1,6 +1,6 @@
 #include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionNegotiationIntercepter.h"
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/remote-transfer/node/ZyrnInitiatorRemoteOperationProperties.h"
 #include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionOperationHandler.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriParameterForwardingIntercepter.h"
+#include "engine/operations/negotiation/VuriParameterForwardingIntercepter.h"
 
 namespace _zyr::node {
 class ZyrnInitiatorRemoteOperationProperties;

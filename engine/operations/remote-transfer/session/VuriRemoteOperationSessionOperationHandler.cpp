@@ -6,16 +6,16 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/operations/VuriDocumentRoot.h"
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriOperationPaths.h"
+#include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationWire.h"
 #include "engine/operations/remote-transfer/node/ZyrnInitiatorRemoteOperationProperties.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpSessionDocumentRoots.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionDocumentRoots.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpSessionStringConverter.h"
 #include "engine/session/ZyrpString.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"

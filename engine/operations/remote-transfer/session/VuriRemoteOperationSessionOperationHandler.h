@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriFileOperationSessionOperationHandler.h"
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/driver/VuriFileOperationSessionOperationHandler.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 
 namespace _zyr::node {
 class ZyrnInitiatorRemoteOperationProperties;

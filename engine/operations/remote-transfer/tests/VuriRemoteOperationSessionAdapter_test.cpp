@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/operations/VuriFileOperationDriverTables.h"
+#include "engine/operations/driver/VuriFileOperationDriverTables.h"
 #include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionAdapter.h"
 #include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionManager.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 
 namespace vuri_remote_operation_session_adapter_test {

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "engine/operations/VuriStringConverter.h"
-#include "engine/operations/ZyrnResponderProperties.h"
-#include "engine/operations/ZyrnSessionDocumentRoots.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
+#include "engine/operations/document-roots/ZyrnSessionDocumentRoots.h"
 #include "engine/operations/remote-transfer/node/ZyrnInitiatorRemoteOperationProperties.h"
 #include "engine/operations/remote-transfer/session/VuriRemoteOperationSessionOperationHandler.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/messages/tests/ZyrpMessageChainWire.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "fuzz/ReceivedMessage.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/remote-transfer/VuriRemoteOperationWire.h"
 #include "engine/operations/remote-transfer/node/ZyrnEndPointRemoteOperation.h"
 #include "engine/operations/remote-transfer/node/ZyrnInitiatorRemoteOperationProperties.h"

@@ -1,6 +1,6 @@
 #include "engine/operations/remove/initiator/ZyrdiRemoveOutputListener.h"
 
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/remove/VuriRemoveFile.h"
 #include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/VuriFileOperationHalf.h"
+#include "engine/operations/halves/VuriFileOperationHalf.h"
 #include "engine/operations/remove/VuriRemoveHalves.h"
 #include "engine/operations/remove/VuriRemoveStatistics.h"
 #include "engine/operations/remove/initiator/ZyrdriFileFinder.h"

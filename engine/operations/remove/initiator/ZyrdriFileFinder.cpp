@@ -6,10 +6,10 @@
 
 #include <cerrno>
 
-#include "engine/operations/VuriDocumentRoot.h"
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriOperationPaths.h"
-#include "engine/operations/VuriPathResolver.h"
+#include "engine/operations/files/VuriOperationPaths.h"
+#include "engine/operations/files/VuriPathResolver.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/runtime/ZyrFile.h"
 #include "sefo/_std/log.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriSignalledWorker.h"
-#include "engine/operations/VuriWildcardsFilenameFilter.h"
+#include "engine/operations/queues/VuriSignalledWorker.h"
+#include "engine/operations/files/VuriWildcardsFilenameFilter.h"
 #include "engine/operations/remove/initiator/ZyrdriManager.h"
 
 namespace _zyr::driver::remove::initiator {

@@ -4,8 +4,8 @@
 #include <cerrno>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriOperationPaths.h"
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/files/VuriOperationPaths.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/remove/initiator/ZyrdriWorkers.h"
 #include "engine/operations/remove/session/VuriRemoveInitiatorSessionAdapter.h"
 #include "sefo/_std/log.h"

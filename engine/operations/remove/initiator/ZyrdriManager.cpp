@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
-#include "engine/operations/VuriDocumentRoot.h"
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriOperationPaths.h"
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/files/VuriOperationPaths.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/operations/remove/session/VuriRemoveInitiatorSessionAdapter.h"
 #include "engine/operations/remove/session/VuriRemoveSessionManager.h"

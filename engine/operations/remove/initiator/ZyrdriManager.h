@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriOwningSideAnswers.h"
-#include "engine/operations/VuriWorkQueue.h"
+#include "engine/operations/halves/VuriOwningSideAnswers.h"
+#include "engine/operations/queues/VuriWorkQueue.h"
 #include "engine/operations/remove/initiator/ZyrdriNoApplicationIOTarget.h"
 #include "engine/operations/remove/initiator/ZyrdiRemoveOutputListener.h"
 #include "engine/operations/remove/VuriRemoveSideManager.h"

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/operations/VuriOperationPaths.h"
-#include "engine/operations/VuriPathResolver.h"
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/files/VuriOperationPaths.h"
+#include "engine/operations/files/VuriPathResolver.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/remove/VuriRemoveFile.h"
 #include "engine/operations/remove/initiator/ZyrdriManager.h"
 #include "engine/runtime/ZyrFile.h"

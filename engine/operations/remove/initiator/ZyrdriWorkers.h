@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/VuriFileOperationRequester.h"
-#include "engine/operations/VuriSignalledWorker.h"
+#include "engine/operations/halves/VuriFileOperationRequester.h"
+#include "engine/operations/queues/VuriSignalledWorker.h"
 #include "engine/operations/remove/initiator/ZyrdriManager.h"
 #include "engine/operations/remove/initiator/ZyrdriOpenDirectories.h"
 

@@ -1,6 +1,6 @@
 #include "engine/operations/remove/interaction/ZyrdrRemoveConfirmation.h"
 
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/protocol/interaction/ZyrpConsole.h"
 
 namespace _zyr::driver::remove::interaction {

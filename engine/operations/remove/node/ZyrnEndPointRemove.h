@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/ZyrnFileOperationEndPoint.h"
+#include "engine/operations/endpoint/ZyrnFileOperationEndPoint.h"
 #include "engine/operations/remove/VuriRemoveLoader.h"
 #include "engine/operations/remove/VuriRemoveStatistics.h"
 #include "engine/operations/remove/initiator/ZyrdrInitiator.h"

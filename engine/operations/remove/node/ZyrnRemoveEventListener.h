@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/ZyrnRelayingEventListener.h"
+#include "engine/operations/endpoint/ZyrnRelayingEventListener.h"
 #include "engine/operations/remove/VuriRemoveEventListener.h"
 
 namespace _zyr::node {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::remove::responder {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/VuriFileOperationHalf.h"
+#include "engine/operations/halves/VuriFileOperationHalf.h"
 #include "engine/operations/remove/VuriRemoveHalves.h"
 #include "engine/operations/remove/VuriRemoveStatistics.h"
 #include "engine/operations/remove/responder/ZyrdrrManager.h"

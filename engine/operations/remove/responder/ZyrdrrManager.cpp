@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "engine/operations/VuriDocumentRoot.h"
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
 #include "engine/operations/remove/session/VuriRemoveResponderSessionAdapter.h"
 #include "engine/operations/remove/session/VuriRemoveSessionManager.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriWorkQueue.h"
+#include "engine/operations/queues/VuriWorkQueue.h"
 #include "engine/operations/remove/VuriRemoveSideManager.h"
 #include "engine/operations/remove/interaction/ZyrdrRemoveConfirmation.h"
 #include "engine/operations/remove/responder/ZyrdrRemoveOutputListener.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/operations/VuriConversionStatistics.h"
-#include "engine/operations/VuriDriverHalf.h"
+#include "engine/operations/statistics/VuriConversionStatistics.h"
+#include "engine/operations/driver/VuriDriverHalf.h"
 #include "engine/operations/remove/VuriRemoveWire.h"
 #include "engine/session/ZyrpString.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriFileRequestBundleMessageQueue.h"
+#include "engine/operations/queues/VuriFileRequestBundleMessageQueue.h"
 #include "engine/operations/remove/VuriRemoveFile.h"
 
 namespace _zyr::driver {

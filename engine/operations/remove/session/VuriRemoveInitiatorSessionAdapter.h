@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriConfirmingSessionAdapter.h"
+#include "engine/operations/halves/VuriConfirmingSessionAdapter.h"
 #include "engine/operations/remove/VuriRemoveFile.h"
 #include "engine/operations/remove/session/VuriRemoveFileRequestMessageQueue.h"
 

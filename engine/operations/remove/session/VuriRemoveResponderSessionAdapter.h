@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriRequestingHalfSessionAdapter.h"
+#include "engine/operations/halves/VuriRequestingHalfSessionAdapter.h"
 #include "engine/operations/remove/VuriRemoveHalves.h"
 
 namespace _zyr::driver::remove::session {

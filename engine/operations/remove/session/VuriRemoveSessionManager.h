@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/operations/VuriFileOperationSessionManager.h"
+#include "engine/operations/driver/VuriFileOperationSessionManager.h"
 #include "engine/operations/remove/VuriRemoveHalves.h"
 #include "engine/operations/remove/session/VuriRemoveInitiatorSessionAdapter.h"
 #include "engine/operations/remove/session/VuriRemoveResponderSessionAdapter.h"

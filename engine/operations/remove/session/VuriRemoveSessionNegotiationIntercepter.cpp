@@ -1,11 +1,11 @@
 #include "engine/operations/remove/session/VuriRemoveSessionNegotiationIntercepter.h"
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/remove/node/ZyrnInitiatorRemoveProperties.h"
 #include "engine/operations/remove/session/VuriRemoveSessionOperationHandler.h"
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::remove::session {

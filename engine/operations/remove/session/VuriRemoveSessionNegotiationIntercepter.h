@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <set>
 
-#include "engine/operations/VuriParameterForwardingIntercepter.h"
+#include "engine/operations/negotiation/VuriParameterForwardingIntercepter.h"
 
 namespace _zyr::node {
 class ZyrnInitiatorRemoveProperties;

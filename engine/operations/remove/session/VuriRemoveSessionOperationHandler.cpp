@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "engine/operations/ZyrnResponderProperties.h"
-#include "engine/operations/VuriDocumentRoot.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/remove/node/ZyrnInitiatorRemoveProperties.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpSessionHub.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/operations/ZyrpSessionHub.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpSessionStringConverter.h"
 #include "engine/session/ZyrpString.h"
 #include "sefo/_std/log.h"

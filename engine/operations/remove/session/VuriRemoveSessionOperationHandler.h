@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriFileOperationSessionOperationHandler.h"
+#include "engine/operations/driver/VuriFileOperationSessionOperationHandler.h"
 #include "engine/operations/remove/VuriRemoveWire.h"
 
 namespace _zyr::node {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/remove/VuriRemoveWire.h"
 #include "engine/operations/remove/interaction/ZyrdrRemoveConfirmation.h"
 #include "engine/operations/remove/node/ZyrnEndPointRemove.h"

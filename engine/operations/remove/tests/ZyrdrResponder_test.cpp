@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/operations/VuriStringConverter.h"
-#include "engine/operations/ZyrnProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
 #include "engine/operations/remove/VuriRemoveHalves.h"
 #include "engine/operations/remove/VuriRemoveLoader.h"
 #include "engine/operations/remove/interaction/ZyrdrRemoveConfirmation.h"
@@ -24,7 +24,7 @@
 #include "engine/operations/remove/session/VuriRemoveSessionManager.h"
 #include "engine/operations/remove/session/VuriRemoveSessionNegotiationIntercepter.h"
 #include "engine/operations/remove/session/VuriRemoveSessionOperationHandler.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 

@@ -1,19 +1,19 @@
 // The rename and link handshake hook after the peer's WELCOME: a link asks
 // a server that cannot keep relative symbolic-link targets to expand them,
 // when its property set allows it.
-#include "engine/operations/rename-link/VuriRenameLinkSessionNegotiationIntercepter.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkSessionNegotiationIntercepter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/operations/link/ZyrnInitiatorLinkProperties.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 
 namespace vuri_rename_link_session_negotiation_intercepter_test {
 

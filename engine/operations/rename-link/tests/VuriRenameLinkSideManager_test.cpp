@@ -4,8 +4,8 @@
 // is still on its way.
 #include <gtest/gtest.h>
 
-#include "engine/operations/rename-link/ZyrdiRenameLinkManager.h"
-#include "engine/operations/rename-link/ZyrdrRenameLinkManager.h"
+#include "engine/operations/rename-link/initiator/ZyrdiRenameLinkManager.h"
+#include "engine/operations/rename-link/responder/ZyrdrRenameLinkManager.h"
 
 namespace vuri_rename_link_side_manager_test {
 

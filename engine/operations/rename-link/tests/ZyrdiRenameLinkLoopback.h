@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/ZyrnResponderProperties.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionNegotiationIntercepter.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
-#include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
-#include "engine/operations/rename-link/ZyrnInitiatorRenameLinkProperties.h"
-#include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkSessionNegotiationIntercepter.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkSessionOperationHandler.h"
+#include "engine/operations/rename-link/node/ZyrnEndPointRenameLink.h"
+#include "engine/operations/rename-link/node/ZyrnInitiatorRenameLinkProperties.h"
+#include "engine/operations/rename-link/node/ZyrnRenameLinkSets.h"
 #include "engine/operations/tests/VuriOperationLoopback.h"
 
 namespace zyrrenamelinktest {

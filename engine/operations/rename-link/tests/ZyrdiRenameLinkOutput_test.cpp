@@ -1,6 +1,6 @@
 // What the owning side of a rename or link writes to the callback script's
 // files, the output log and a server's file-operation log.
-#include "engine/operations/rename-link/ZyrdiRenameLinkOutput.h"
+#include "engine/operations/rename-link/initiator/ZyrdiRenameLinkOutput.h"
 
 #include <gtest/gtest.h>
 

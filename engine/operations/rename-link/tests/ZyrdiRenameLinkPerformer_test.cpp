@@ -1,6 +1,6 @@
 // The owning side's renames and links on a real file system: atomic
 // replacement, refusals that keep the old target, and two names of one file.
-#include "engine/operations/rename-link/ZyrdiRenameLinkPerformer.h"
+#include "engine/operations/rename-link/initiator/ZyrdiRenameLinkPerformer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,10 +12,10 @@
 #include <sstream>
 #include <string>
 
-#include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 #include "engine/operations/tests/VuriTestManager.h"
 #include "engine/operations/tests/VuriTestOperation.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 
 namespace zyrdi_rename_link_performer_test {
 

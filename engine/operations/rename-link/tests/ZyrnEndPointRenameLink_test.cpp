@@ -1,7 +1,7 @@
 // What a rename or link endpoint reports when it has ended: its exit code,
 // resolved from the half's error and its files' reasons, and its
 // statistics, the halves' counts of files and the session's figures.
-#include "engine/operations/rename-link/ZyrnEndPointRenameLink.h"
+#include "engine/operations/rename-link/node/ZyrnEndPointRenameLink.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/operations/ZyrnProperties.h"
-#include "engine/operations/rename-link/ZyrnEndPointRenameLinkStatistics.h"
-#include "engine/operations/rename-link/ZyrnRenameLinkSets.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
+#include "engine/operations/rename-link/node/ZyrnEndPointRenameLinkStatistics.h"
+#include "engine/operations/rename-link/node/ZyrnRenameLinkSets.h"
 #include "engine/operations/rename-link/tests/ZyrdiRenameLinkLoopback.h"
 #include "engine/operations/rename/ZyrnInitiatorRenameProperties.h"
-#include "engine/runtime/ZyrLog.h"
+#include "engine/runtime/logging/ZyrLog.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "testsupport/TempDir.h"
 

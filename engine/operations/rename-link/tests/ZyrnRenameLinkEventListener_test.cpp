@@ -1,6 +1,6 @@
 // The node-level listener of a rename or link side: the file reason it
 // keeps for the exit code, and the order in which listeners hear events.
-#include "engine/operations/rename-link/ZyrnRenameLinkEventListener.h"
+#include "engine/operations/rename-link/node/ZyrnRenameLinkEventListener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriOwningSideOutput.h"
+#include "engine/operations/halves/VuriOwningSideOutput.h"
 
 namespace _zyr::driver::pwd::initiator {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriSafeName.h"
+#include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/working-directory/VuriWorkingDirectoryWire.h"
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectoryInitiatorSessionAdapter.h"
 #include "engine/runtime/ZyrFile.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/VuriSignalledWorker.h"
+#include "engine/operations/queues/VuriSignalledWorker.h"
 #include "engine/operations/working-directory/initiator/ZyrdiPrintWorkingDirectoryManager.h"
 
 namespace _zyr::driver::pwd::initiator {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/operations/ZyrnHandlers.h"
-#include "engine/operations/ZyrnListeners.h"
+#include "engine/operations/endpoint/ZyrnHandlers.h"
+#include "engine/operations/endpoint/ZyrnListeners.h"
 #include "engine/operations/working-directory/session/VuriChangeWorkingDirectorySessionOperationHandler.h"
 
 namespace _zyr::node {

@@ -6,10 +6,10 @@
 #include <ctime>
 #include <utility>
 
-#include "engine/operations/ZyrnApplicationStatisticsGenerator.h"
-#include "engine/operations/ZyrnApplicationStatisticsWriter.h"
-#include "engine/operations/ZyrnCallbackScript.h"
-#include "engine/runtime/ZyruStatisticsRecorderDefaultParameters.h"
+#include "engine/operations/statistics/ZyrnApplicationStatisticsGenerator.h"
+#include "engine/operations/statistics/ZyrnApplicationStatisticsWriter.h"
+#include "engine/operations/callback-script/ZyrnCallbackScript.h"
+#include "engine/runtime/statistics/ZyruStatisticsRecorderDefaultParameters.h"
 #include "engine/session/ZyrpSession.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 

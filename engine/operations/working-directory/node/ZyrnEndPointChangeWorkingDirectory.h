@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/ZyrnCallbackParameters.h"
-#include "engine/operations/ZyrnEndPointSessionStatistics.h"
-#include "engine/operations/ZyrnProperties.h"
-#include "engine/operations/ZyrnResponderProperties.h"
-#include "engine/operations/ZyrnSessionOperationEndPoint.h"
+#include "engine/operations/callback-script/ZyrnCallbackParameters.h"
+#include "engine/operations/statistics/ZyrnEndPointSessionStatistics.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/ZyrnSessionOperationEndPoint.h"
 #include "engine/operations/working-directory/node/ZyrnChangeWorkingDirectorySets.h"
 #include "engine/operations/working-directory/node/ZyrnInitiatorChangeWorkingDirectoryProperties.h"
 #include "engine/operations/working-directory/session/VuriChangeWorkingDirectorySessionOperationHandler.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/operations/ZyrnFileOperationEndPoint.h"
+#include "engine/operations/endpoint/ZyrnFileOperationEndPoint.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryInitiator.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryLoader.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryResponder.h"

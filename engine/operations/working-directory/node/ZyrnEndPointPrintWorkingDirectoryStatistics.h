@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/ZyrnEndPointHalvesStatistics.h"
+#include "engine/operations/statistics/ZyrnEndPointHalvesStatistics.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryStatistics.h"
 
 namespace _zyr::node {

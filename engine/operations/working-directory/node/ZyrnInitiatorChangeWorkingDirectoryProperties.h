@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/operations/ZyrnInitiatorProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnInitiatorProperties.h"
 
 namespace _zyr::node {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/ZyrnRelayingEventListener.h"
+#include "engine/operations/endpoint/ZyrnRelayingEventListener.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryEventListener.h"
 
 namespace _zyr::node {

@@ -1,6 +1,6 @@
 #include "engine/operations/working-directory/responder/ZyrdrPrintWorkingDirectoryManager.h"
 
-#include "engine/operations/VuriRunner.h"
+#include "engine/operations/driver/VuriRunner.h"
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectoryResponderSessionAdapter.h"
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectorySessionManager.h"
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectorySessionOperationHandler.h"

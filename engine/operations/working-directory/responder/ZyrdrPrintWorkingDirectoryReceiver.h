@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriSignalledWorker.h"
+#include "engine/operations/queues/VuriSignalledWorker.h"
 #include "engine/operations/working-directory/responder/ZyrdrPrintWorkingDirectoryManager.h"
 
 namespace _zyr::driver::pwd::responder {

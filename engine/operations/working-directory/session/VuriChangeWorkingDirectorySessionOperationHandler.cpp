@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "engine/operations/VuriDocumentRoot.h"
-#include "engine/operations/VuriSafeName.h"
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/operations/files/VuriSafeName.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/working-directory/VuriWorkingDirectoryChange.h"
 #include "engine/operations/working-directory/VuriWorkingDirectoryWire.h"
 #include "engine/operations/working-directory/node/ZyrnInitiatorChangeWorkingDirectoryProperties.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/runtime/ZyrFile.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/ZyrpSessionStringConverter.h"
 #include "engine/session/ZyrpString.h"
 #include "sefo/_std/log.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/operations/VuriFileOperationSessionOperationHandler.h"
+#include "engine/operations/driver/VuriFileOperationSessionOperationHandler.h"
 
 namespace _zyr::node {
 class ZyrnInitiatorChangeWorkingDirectoryProperties;

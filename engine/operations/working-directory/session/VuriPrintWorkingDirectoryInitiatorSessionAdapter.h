@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/operations/VuriRequestMessageQueue.h"
-#include "engine/operations/VuriTextSendingSessionAdapter.h"
+#include "engine/operations/queues/VuriRequestMessageQueue.h"
+#include "engine/operations/halves/VuriTextSendingSessionAdapter.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryHalves.h"
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectoryTextBlockMessageQueue.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/operations/VuriRequestMessageQueue.h"
-#include "engine/operations/VuriTextReceivingSessionAdapter.h"
+#include "engine/operations/queues/VuriRequestMessageQueue.h"
+#include "engine/operations/halves/VuriTextReceivingSessionAdapter.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryHalves.h"
 
 namespace _zyr::driver::pwd::session {

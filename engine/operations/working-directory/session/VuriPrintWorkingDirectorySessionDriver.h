@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriTextOperationDriverTables.h"
+#include "engine/operations/driver/VuriTextOperationDriverTables.h"
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectoryInitiatorSessionAdapter.h"
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectoryResponderSessionAdapter.h"
 

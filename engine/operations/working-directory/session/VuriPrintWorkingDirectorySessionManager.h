@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/operations/VuriFileOperationSessionManager.h"
+#include "engine/operations/driver/VuriFileOperationSessionManager.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryHalves.h"
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectoryInitiatorSessionAdapter.h"
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectoryResponderSessionAdapter.h"

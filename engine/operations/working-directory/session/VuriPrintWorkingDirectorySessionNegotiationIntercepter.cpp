@@ -1,10 +1,10 @@
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectorySessionNegotiationIntercepter.h"
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/working-directory/node/ZyrnInitiatorPrintWorkingDirectoryProperties.h"
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectorySessionOperationHandler.h"
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 
 namespace _zyr::driver::pwd::session {
 

@@ -1,6 +1,6 @@
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectorySessionOperationHandler.h"
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/working-directory/VuriWorkingDirectoryWire.h"
 #include "engine/operations/working-directory/node/ZyrnInitiatorPrintWorkingDirectoryProperties.h"
 

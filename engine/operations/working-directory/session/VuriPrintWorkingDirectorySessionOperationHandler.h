@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/operations/VuriFileOperationSessionOperationHandler.h"
+#include "engine/operations/driver/VuriFileOperationSessionOperationHandler.h"
 
 namespace _zyr::node {
 class ZyrnInitiatorPrintWorkingDirectoryProperties;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/operations/VuriTextBlockMessageQueue.h"
+#include "engine/operations/queues/VuriTextBlockMessageQueue.h"
 #include "engine/operations/working-directory/VuriPrintWorkingDirectoryText.h"
 
 namespace _zyr::driver::pwd::session::mq {

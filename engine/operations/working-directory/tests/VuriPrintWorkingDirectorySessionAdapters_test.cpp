@@ -19,7 +19,7 @@
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectoryInitiatorSessionAdapter.h"
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectoryResponderSessionAdapter.h"
 #include "engine/operations/working-directory/session/VuriPrintWorkingDirectorySessionDriver.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleTextBlockMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/tests/ZyrpMessageChainWire.h"

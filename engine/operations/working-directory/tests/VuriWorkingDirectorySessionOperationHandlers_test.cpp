@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/operations/VuriStringConverter.h"
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/working-directory/VuriWorkingDirectoryWire.h"
 #include "engine/operations/working-directory/node/ZyrnInitiatorChangeWorkingDirectoryProperties.h"
 #include "engine/operations/working-directory/node/ZyrnInitiatorPrintWorkingDirectoryProperties.h"
@@ -26,8 +26,8 @@
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/messages/tests/ZyrpMessageChainWire.h"
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "fuzz/ReceivedMessage.h"
 #include "testsupport/RunCommand.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/ZyrnListeners.h"
+#include "engine/operations/endpoint/ZyrnListeners.h"
 #include "engine/operations/tests/VuriOperationLoopback.h"
 #include "engine/operations/working-directory/VuriWorkingDirectoryWire.h"
 #include "engine/operations/working-directory/initiator/ZyrdiPrintWorkingDirectoryResolver.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/security/ZyrsKeyFile.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyFile.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TempDir.h"

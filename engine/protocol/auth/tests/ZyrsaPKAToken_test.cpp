@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/security/ZyrsCertStore.h"
-#include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsCertStore.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
 #include "engine/protocol/security/tests/ZyrsTestPKI.h"
 #include "engine/protocol/auth/ZyrsaUnsupportedAuthKeyException.h"
 #include "engine/runtime/ZyrsaAuthException.h"

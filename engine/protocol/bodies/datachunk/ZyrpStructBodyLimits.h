@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/protocol/bodies/ZyrpStructExtensionBody.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 
 namespace _zyr::proto::msg::_struct::body {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/protocol/bodies/handshake/ZyrpStructMessageDigestExtensionBody.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/bodies/handshake/algorithms/ZyrpStructMessageDigestExtensionBody.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::proto::msg::_struct::body {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 
 namespace _zyr::proto::msg::_struct::body {
 

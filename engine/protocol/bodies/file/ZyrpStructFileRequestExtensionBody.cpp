@@ -1,7 +1,7 @@
 #include "engine/protocol/bodies/file/ZyrpStructFileRequestExtensionBody.h"
 
 #include "engine/protocol/bodies/datachunk/ZyrpStructBodyLimits.h"
-#include "engine/protocol/bodies/handshake/ZyrpStructMessageDigestExtensionBody.h"
+#include "engine/protocol/bodies/handshake/algorithms/ZyrpStructMessageDigestExtensionBody.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::proto::msg::_struct::body {

@@ -1,6 +1,6 @@
 #include "engine/protocol/bodies/file/ZyrpStructFileRequestExtensionBundle.h"
 
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 
 #include "engine/protocol/bodies/file/ZyrpStructFileStatExtensionBody.h"
 #include "sefo/rt/SefoIllegalStateException.h"

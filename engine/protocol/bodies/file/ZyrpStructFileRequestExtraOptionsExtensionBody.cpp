@@ -1,9 +1,9 @@
 #include "engine/protocol/bodies/file/ZyrpStructFileRequestExtraOptionsExtensionBody.h"
 
 #include "engine/protocol/framing/ZyrpCreate.h"
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
-#include "engine/protocol/framing/ZyrpStructIO.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructIO.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -1,6 +1,6 @@
 #include "engine/protocol/bodies/file/ZyrpStructFileResponseExtensionBundle.h"
 
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 
 namespace _zyr::proto::msg::_struct::body {
 

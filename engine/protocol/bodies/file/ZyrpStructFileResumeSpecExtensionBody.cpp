@@ -1,6 +1,6 @@
 #include "engine/protocol/bodies/file/ZyrpStructFileResumeSpecExtensionBody.h"
 
-#include "engine/protocol/framing/ZyrpWire.h"
+#include "engine/protocol/framing/structs/ZyrpWire.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::proto::msg::_struct::body {

@@ -1,7 +1,7 @@
 #include "engine/protocol/bodies/file/ZyrpStructFileStatExtensionBody.h"
 
 #include "engine/protocol/bodies/datachunk/ZyrpStructBodyLimits.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::proto::msg::_struct::body {

@@ -1,6 +1,6 @@
 #include "engine/protocol/bodies/file/ZyrpStructFileSyncRequestExtensionBundle.h"
 
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 
 #include "sefo/_std/log.h"
 

@@ -1,6 +1,6 @@
 #include "engine/protocol/bodies/handshake/ZyrpStructNoApplicationIOExtensionBody.h"
 
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::proto::msg::_struct::body {

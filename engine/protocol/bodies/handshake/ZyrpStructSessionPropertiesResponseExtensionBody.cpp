@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/protocol/framing/ZyrpCreate.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
-#include "engine/protocol/framing/ZyrpStructUtility.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructUtility.h"
 
 namespace _zyr::proto::msg::_struct::body {
 

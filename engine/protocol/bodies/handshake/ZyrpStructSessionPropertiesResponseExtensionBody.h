@@ -7,7 +7,7 @@
 
 #include "engine/protocol/bodies/ZyrpStructBytes.h"
 #include "engine/protocol/bodies/ZyrpStructExtensionBody.h"
-#include "engine/protocol/bodies/handshake/ZyrpStructSecondaryChannelOption.h"
+#include "engine/protocol/bodies/handshake/secondary-channels/ZyrpStructSecondaryChannelOption.h"
 
 namespace _zyr::proto::msg::_struct::body {
 

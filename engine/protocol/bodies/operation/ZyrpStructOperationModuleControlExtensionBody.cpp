@@ -1,8 +1,8 @@
 #include "engine/protocol/bodies/operation/ZyrpStructOperationModuleControlExtensionBody.h"
 
-#include "engine/protocol/framing/ZyrpStructException.h"
-#include "engine/protocol/framing/ZyrpStructIO.h"
-#include "engine/protocol/framing/ZyrpWire.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructIO.h"
+#include "engine/protocol/framing/structs/ZyrpWire.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::proto::msg::_struct::body {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
 
 namespace _zyr::proto::msg::_struct::body {

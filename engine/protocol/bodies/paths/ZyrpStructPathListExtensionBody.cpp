@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/protocol/framing/ZyrpCreate.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::proto::msg::_struct::body {

@@ -14,7 +14,7 @@
 
 #include "engine/protocol/bodies/ZyrpStructExtensionBody.h"
 #include "engine/protocol/bodies/tests/ZyrpBodyGolden.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "sefo/rt/SefoException.h"

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "engine/protocol/bodies/handshake/ZyrpStructX509CredentialExtensionBundle.h"
+#include "engine/protocol/bodies/handshake/credentials/ZyrpStructX509CredentialExtensionBundle.h"
 #include "engine/protocol/bodies/operation/ZyrpStructAbortExtensionBody.h"
 #include "engine/protocol/framing/ZyrpMessageBodyChain.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 
 using _zyr::proto::msg::ZyrpMessageBodyChain;

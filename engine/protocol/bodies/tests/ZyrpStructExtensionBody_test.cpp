@@ -9,7 +9,7 @@
 #include "engine/protocol/bodies/operation/ZyrpStructAbortExtensionBody.h"
 #include "engine/protocol/bodies/operation/ZyrpStructErrorExtensionBody.h"
 #include "engine/transport/ZyrtIOException.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 
 using _zyr::proto::msg::_struct::ZyrpStructException;

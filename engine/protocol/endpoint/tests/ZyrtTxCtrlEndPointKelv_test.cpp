@@ -7,10 +7,10 @@
 #include <thread>
 
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
-#include "engine/protocol/framing/ZyrpNopMessage.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
-#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpWelcomeMessage.h"
 #include "engine/transport/kelv/tests/KelvPair.h"
 
 using namespace _zyr::proto::msg;

@@ -5,11 +5,11 @@
 
 #include <zlib.h>
 
-#include "engine/protocol/framing/ZyrpCompressedMessage.h"
-#include "engine/protocol/framing/ZyrpMessageCompressionFilter.h"
-#include "engine/protocol/framing/ZyrpMessageDecompressionFilter.h"
-#include "engine/protocol/framing/ZyrpMessageFilterUtility.h"
-#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpCompressedMessage.h"
+#include "engine/protocol/framing/filters/ZyrpMessageCompressionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageDecompressionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageFilterUtility.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
 #include "engine/protocol/framing/tests/ZyrpEnvelopeFixture.h"
 #include "engine/runtime/ZyrpException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/protocol/framing/ZyrpMessage.h"
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
-#include "engine/protocol/framing/ZyrpStructIO.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/structs/ZyrpStructIO.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 
 namespace zyrptest {

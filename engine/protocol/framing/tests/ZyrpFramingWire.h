@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/protocol/framing/ZyrpMessageHeader.h"
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
-#include "engine/protocol/framing/ZyrpNopMessage.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/transport/ZyrtSocketUtil.h"
 #include "engine/transport/ZyrtTxCtrlEndPointUtil.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/framing/ZyrpMessageHeader.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 using _zyr::proto::ZyrpException;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/protocol/framing/ZyrpMessageException.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 

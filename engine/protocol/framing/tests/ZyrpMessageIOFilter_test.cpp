@@ -1,9 +1,9 @@
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
 

@@ -7,8 +7,8 @@
 
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/framing/ZyrpMessageHeader.h"
-#include "engine/protocol/framing/ZyrpNopMessage.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

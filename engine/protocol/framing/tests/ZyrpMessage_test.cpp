@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/protocol/framing/ZyrpNopMessage.h"
-#include "engine/protocol/framing/ZyrpStructUtility.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/protocol/framing/structs/ZyrpStructUtility.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
 using _zyr::proto::msg::ZyrpNopMessage;

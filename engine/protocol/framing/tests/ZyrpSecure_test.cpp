@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/protocol/framing/ZyrpBlockPool.h"
-#include "engine/protocol/framing/ZyrpMessageCipherSuite.h"
-#include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
-#include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
-#include "engine/protocol/framing/ZyrpSecureMessage.h"
+#include "engine/protocol/framing/filters/ZyrpMessageCipherSuite.h"
+#include "engine/protocol/framing/filters/ZyrpMessageDecryptionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageEncryptionFilter.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSecureMessage.h"
 #include "engine/protocol/framing/tests/ZyrpEnvelopeFixture.h"
 #include "engine/runtime/ZyrpException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

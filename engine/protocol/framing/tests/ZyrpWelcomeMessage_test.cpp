@@ -8,7 +8,7 @@
 
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/framing/ZyrpMessageHeader.h"
-#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpWelcomeMessage.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 #include "engine/transport/ZyrtIOException.h"
 

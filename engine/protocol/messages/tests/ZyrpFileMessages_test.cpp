@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/protocol/framing/ZyrpMessageDecryptionFilter.h"
-#include "engine/protocol/framing/ZyrpMessageEncryptionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageDecryptionFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageEncryptionFilter.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
-#include "engine/protocol/framing/ZyrpSecureMessage.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSecureMessage.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "engine/protocol/messages/ZyrpMultipleDataChunkMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/protocol/framing/ZyrpMessageException.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "engine/protocol/messages/tests/ZyrpMessageChainWire.h"
 #include "engine/transport/ZyrtIOException.h"
 

@@ -1,4 +1,4 @@
-#include "engine/protocol/security/ZyrpKeyExchangeHandler.h"
+#include "engine/protocol/security/auth-handlers/ZyrpKeyExchangeHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/security/ZyrpProtectedKeyManager.h"
-#include "engine/protocol/security/ZyrpServerSessionServerCertHandler.h"
-#include "engine/protocol/security/ZyrsKeyFile.h"
-#include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/protocol/security/auth-handlers/ZyrpServerSessionServerCertHandler.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyFile.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
 #include "engine/protocol/security/tests/ZyrpTestSessionProperties.h"
 #include "engine/protocol/security/tests/ZyrpTwoCallBytes.h"
 #include "engine/protocol/security/tests/ZyrsTestPKI.h"

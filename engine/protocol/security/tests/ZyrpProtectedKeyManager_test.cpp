@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/security/ZyrsKeyFile.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyFile.h"
 #include "engine/protocol/security/tests/ZyrpTwoCallBytes.h"
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/rt/SefoStdException.h"

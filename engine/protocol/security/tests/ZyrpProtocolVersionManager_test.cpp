@@ -1,4 +1,4 @@
-#include "engine/protocol/security/ZyrpProtocolVersionManager.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionManager.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/protocol/security/ZyrpIncompatibleProtocolVersionException.h"
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
-#include "engine/protocol/security/ZyrpProtocolVersionClientManager.h"
-#include "engine/protocol/security/ZyrpProtocolVersionServerManager.h"
+#include "engine/protocol/security/versions/ZyrpIncompatibleProtocolVersionException.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionClientManager.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionServerManager.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"

@@ -1,4 +1,4 @@
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/protocol/security/ZyrpSessionClientAuthHandler.h"
+#include "engine/protocol/security/auth-handlers/ZyrpSessionClientAuthHandler.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,7 +17,7 @@
 #include "engine/protocol/auth/ZyrsaSimpleKindDigestToken.h"
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/ZyrpProtectedKeyManager.h"
-#include "engine/protocol/security/ZyrsKeyFile.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyFile.h"
 #include "engine/protocol/security/tests/ZyrpTestSessionProperties.h"
 #include "engine/runtime/ZyrpException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"

@@ -1,4 +1,4 @@
-#include "engine/protocol/security/ZyrpSessionServerCertHandler.h"
+#include "engine/protocol/security/auth-handlers/ZyrpSessionServerCertHandler.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,10 +10,10 @@
 #include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEvent.h"
 #include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventDefaultHandler.h"
 #include "engine/protocol/interaction/ZyrpSessionEvent.h"
-#include "engine/protocol/security/ZyrsCertStore.h"
-#include "engine/protocol/security/ZyrsEncoded.h"
-#include "engine/protocol/security/ZyrsKeyFile.h"
-#include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsCertStore.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsEncoded.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyFile.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
 #include "engine/protocol/security/tests/ZyrsTestPKI.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

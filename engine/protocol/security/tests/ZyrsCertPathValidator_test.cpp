@@ -1,4 +1,4 @@
-#include "engine/protocol/security/ZyrsCertPathValidator.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsCertPathValidator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/security/ZyrsCertStore.h"
-#include "engine/protocol/security/ZyrsKeyStore.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsCertStore.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
 #include "engine/protocol/security/tests/ZyrsTestPKI.h"
 #include "sefo/io/SefoIOException.h"
 #include "sefo/security/base/SefoCertificate.h"

@@ -1,4 +1,4 @@
-#include "engine/protocol/security/ZyrsHashManager.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsHashManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/protocol/security/ZyrsKeyFile.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyFile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/security/ZyrsEncoded.h"
-#include "engine/protocol/security/ZyrsX509File.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsEncoded.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsX509File.h"
 #include "engine/protocol/security/tests/ZyrsTestPKI.h"
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalStateException.h"

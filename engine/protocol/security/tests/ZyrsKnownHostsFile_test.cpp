@@ -1,4 +1,4 @@
-#include "engine/protocol/security/ZyrsKnownHostsFile.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKnownHostsFile.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/security/ZyrsKeyFile.h"
-#include "engine/protocol/security/ZyrsKnownHost.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKeyFile.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKnownHost.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

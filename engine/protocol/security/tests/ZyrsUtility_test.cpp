@@ -1,4 +1,4 @@
-#include "engine/protocol/security/ZyrsUtility.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsUtility.h"
 
 #include <gtest/gtest.h>
 

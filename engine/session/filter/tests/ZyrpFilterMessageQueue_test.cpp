@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/protocol/framing/ZyrpMessage.h"
-#include "engine/protocol/framing/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
 #include "engine/session/filter/ZyrpFilterMessageOrderedQueue.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"

@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/protocol/framing/ZyrpNopMessage.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
-#include "engine/session/ZyrpSessionChannel.h"
+#include "engine/session/channels/ZyrpSessionChannel.h"
 #include "engine/session/filter/ZyrpSessionChannelBondingFilter.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "engine/transport/ZyrtIOException.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriModuleState.h"
-#include "engine/transfer/ZyrdtFileQueue.h"
+#include "engine/operations/driver/VuriModuleState.h"
+#include "engine/transfer/files/ZyrdtFileQueue.h"
 #include "engine/transfer/ZyrdtModuleState.h"
-#include "engine/transfer/initiator/ZyrdtiDataChunkGenerator.h"
-#include "engine/transfer/initiator/ZyrdtiDataChunkSupplier.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunkGenerator.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunkSupplier.h"
 #include "engine/transfer/initiator/tests/ManagerRig.h"
 
 namespace transfertest {

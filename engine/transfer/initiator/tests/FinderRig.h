@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/ZyrnProperties.h"
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
-#include "engine/transfer/VuriTransferOutputParser.h"
-#include "engine/transfer/ZyrdtFileQueue.h"
-#include "engine/transfer/initiator/ZyrdiFileFinder.h"
-#include "engine/transfer/initiator/ZyrdtiFile.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
+#include "engine/transfer/output/VuriTransferOutputParser.h"
+#include "engine/transfer/files/ZyrdtFileQueue.h"
+#include "engine/transfer/initiator/sources/ZyrdiFileFinder.h"
+#include "engine/transfer/initiator/sources/ZyrdtiFile.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/initiator/tests/ManagerRig.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/ZyrnProperties.h"
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/runtime/ZyrSystem.h"
-#include "engine/transfer/initiator/ZyrdtiDataChunk.h"
-#include "engine/transfer/initiator/ZyrdtiEventListener.h"
+#include "engine/runtime/process/ZyrSystem.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunk.h"
+#include "engine/transfer/initiator/output/ZyrdtiEventListener.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/initiator/tests/RecordingOutputListener.h"
-#include "engine/transfer/session/ZyrpSessionInitiator_.h"
+#include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
 #include "engine/transfer/tests/CountingSessionAdapter.h"
 #include "engine/transfer/tests/TransferLogCapture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/transfer/initiator/ZyrdiTransferOutputListener.h"
+#include "engine/transfer/initiator/output/ZyrdiTransferOutputListener.h"
 
 namespace transfertest {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/operations/VuriException.h"
-#include "engine/transfer/initiator/ZyrdiFileFinder.h"
-#include "engine/transfer/ZyrdtFileFinderStatistics.h"
+#include "engine/transfer/initiator/sources/ZyrdiFileFinder.h"
+#include "engine/transfer/statistics/ZyrdtFileFinderStatistics.h"
 #include "engine/transfer/initiator/tests/FinderRig.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/ProcessCpu.h"

@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/transfer/ZyrRsyncCompatLogHandler.h"
-#include "engine/transfer/ZyrRsyncCompatibleLogFlags.h"
-#include "engine/transfer/ZyrdtOutputParser.h"
-#include "engine/transfer/ZyrdtOutputRecord.h"
-#include "engine/transfer/ZyrdtOutputRecordFinder.h"
-#include "engine/transfer/initiator/ZyrdiTransferOutputListenerImpl.h"
+#include "engine/transfer/output/ZyrRsyncCompatLogHandler.h"
+#include "engine/transfer/output/ZyrRsyncCompatibleLogFlags.h"
+#include "engine/transfer/output/ZyrdtOutputParser.h"
+#include "engine/transfer/output/ZyrdtOutputRecord.h"
+#include "engine/transfer/output/ZyrdtOutputRecordFinder.h"
+#include "engine/transfer/initiator/output/ZyrdiTransferOutputListenerImpl.h"
 #include "engine/transfer/initiator/ZyrdiTransferUtility.h"
 #include "engine/transfer/initiator/ZyrdtiProperties.h"
 #include "engine/operations/tests/OutputLogFile.h"

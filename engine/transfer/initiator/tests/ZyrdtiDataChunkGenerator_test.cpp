@@ -1,4 +1,4 @@
-#include "engine/transfer/initiator/ZyrdtiDataChunkGenerator.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunkGenerator.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "engine/transfer/initiator/ZyrdtiDataChunkSupplier.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunkSupplier.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/transfer/ZyrdtDataChunkQueue.h"
-#include "engine/transfer/initiator/ZyrdtiDataChunk.h"
+#include "engine/transfer/reading/ZyrdtDataChunkQueue.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunk.h"
 #include "engine/transfer/initiator/tests/ChunkModuleRig.h"
 #include "testsupport/ProcessCpu.h"
 

@@ -1,4 +1,4 @@
-#include "engine/transfer/initiator/ZyrdtiDirectory.h"
+#include "engine/transfer/initiator/sources/ZyrdtiDirectory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,11 +1,11 @@
-#include "engine/transfer/initiator/ZyrdtiEventListenerImpl.h"
+#include "engine/transfer/initiator/output/ZyrdtiEventListenerImpl.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "engine/transfer/initiator/ZyrdtiEvent.h"
+#include "engine/transfer/initiator/output/ZyrdtiEvent.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
 
 using _zyr::driver::transfer::initiator::ZyrdtiEvent;

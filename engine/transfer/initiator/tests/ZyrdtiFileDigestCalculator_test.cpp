@@ -1,4 +1,4 @@
-#include "engine/transfer/initiator/ZyrdtiFileDigestCalculator.h"
+#include "engine/transfer/initiator/requests/ZyrdtiFileDigestCalculator.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/transfer/initiator/ZyrdtiFileDigestRequests.h"
+#include "engine/transfer/initiator/requests/ZyrdtiFileDigestRequests.h"
 #include "engine/transfer/initiator/tests/ManagerRig.h"
 #include "engine/transfer/initiator/tests/ToolDigest.h"
 #include "testsupport/RunCommand.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/transfer/ZyrdtOutputParser.h"
-#include "engine/transfer/initiator/ZyrdtiFileFinderContext.h"
+#include "engine/transfer/output/ZyrdtOutputParser.h"
+#include "engine/transfer/initiator/sources/ZyrdtiFileFinderContext.h"
 #include "engine/transfer/initiator/tests/FinderRig.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/TempDir.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/runtime/ZyrFile.h"
-#include "engine/transfer/initiator/ZyrdtiFileFinderRules.h"
+#include "engine/transfer/initiator/sources/ZyrdtiFileFinderRules.h"
 #include "engine/transfer/initiator/tests/FinderRig.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "testsupport/TempDir.h"

@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine/operations/VuriDocumentRoot.h"
-#include "engine/operations/VuriDocumentRoots.h"
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/operations/document-roots/VuriDocumentRoots.h"
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/ZyrdtTransferModes.h"
-#include "engine/transfer/initiator/ZyrdtiFileDigestCalculator.h"
-#include "engine/transfer/initiator/ZyrdtiFileRequester.h"
+#include "engine/transfer/initiator/requests/ZyrdtiFileDigestCalculator.h"
+#include "engine/transfer/initiator/requests/ZyrdtiFileRequester.h"
 #include "engine/transfer/initiator/tests/ManagerRig.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/operations/VuriDocumentRoot.h"
-#include "engine/operations/VuriDocumentRoots.h"
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/operations/document-roots/VuriDocumentRoots.h"
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/ZyrdtModuleState.h"
-#include "engine/transfer/initiator/ZyrdtiFileSyncResponder.h"
-#include "engine/transfer/initiator/ZyrdtiSyncFile.h"
+#include "engine/transfer/initiator/requests/ZyrdtiFileSyncResponder.h"
+#include "engine/transfer/initiator/requests/ZyrdtiSyncFile.h"
 #include "engine/transfer/initiator/tests/ManagerRig.h"
 
 using _zyr::driver::VuriException;

@@ -1,4 +1,4 @@
-#include "engine/transfer/initiator/ZyrdtiFile.h"
+#include "engine/transfer/initiator/sources/ZyrdtiFile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/runtime/ZyrFile.h"
-#include "engine/transfer/ZyrdtFileReader.h"
-#include "engine/transfer/initiator/ZyrdtiFileEvent.h"
+#include "engine/transfer/reading/ZyrdtFileReader.h"
+#include "engine/transfer/initiator/output/ZyrdtiFileEvent.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

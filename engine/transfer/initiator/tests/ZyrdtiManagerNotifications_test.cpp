@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/transfer/ZyrdtOutputRecord.h"
+#include "engine/transfer/output/ZyrdtOutputRecord.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
-#include "engine/transfer/initiator/ZyrdtiSource.h"
-#include "engine/transfer/initiator/ZyrdtiSyncFile.h"
+#include "engine/transfer/initiator/sources/ZyrdtiSource.h"
+#include "engine/transfer/initiator/requests/ZyrdtiSyncFile.h"
 #include "engine/transfer/initiator/tests/ManagerRig.h"
 #include "sefo/rt/SefoNullPointerException.h"
 

@@ -11,8 +11,8 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/ZyrdtModuleState.h"
-#include "engine/transfer/initiator/ZyrdtiSource.h"
-#include "engine/transfer/initiator/ZyrdtiSyncFile.h"
+#include "engine/transfer/initiator/sources/ZyrdtiSource.h"
+#include "engine/transfer/initiator/requests/ZyrdtiSyncFile.h"
 #include "engine/transfer/initiator/tests/ManagerRig.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"

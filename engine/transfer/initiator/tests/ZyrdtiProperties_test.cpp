@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/ZyrnProperties.h"
-#include "engine/protocol/bodies/handshake/ZyrpStructCompressorExtensionBody.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
+#include "engine/protocol/bodies/handshake/algorithms/ZyrpStructCompressorExtensionBody.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"

@@ -1,4 +1,4 @@
-#include "engine/transfer/initiator/ZyrdtiSourceList.h"
+#include "engine/transfer/initiator/sources/ZyrdtiSourceList.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriInputFile.h"
-#include "engine/transfer/initiator/ZyrdtiNoApplicationIOSource.h"
-#include "engine/transfer/initiator/ZyrdtiSource.h"
+#include "engine/operations/files/VuriInputFile.h"
+#include "engine/transfer/initiator/sources/ZyrdtiNoApplicationIOSource.h"
+#include "engine/transfer/initiator/sources/ZyrdtiSource.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"

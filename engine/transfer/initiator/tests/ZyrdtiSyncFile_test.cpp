@@ -1,5 +1,5 @@
-#include "engine/transfer/initiator/ZyrdtiSyncFile.h"
-#include "engine/transfer/initiator/ZyrdtiSyncFileEvent.h"
+#include "engine/transfer/initiator/requests/ZyrdtiSyncFile.h"
+#include "engine/transfer/initiator/requests/ZyrdtiSyncFileEvent.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/transfer/initiator/ZyrdtiSource.h"
+#include "engine/transfer/initiator/sources/ZyrdtiSource.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/TempDir.h"

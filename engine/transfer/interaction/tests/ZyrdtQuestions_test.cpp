@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/ZyrCLITerminalLogHandler.h"
+#include "engine/runtime/logging/ZyrCLITerminalLogHandler.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventDefaultHandler.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/ZyrnException.h"
+#include "engine/operations/endpoint/ZyrnException.h"
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "engine/transfer/node/ZyrnTransferFactory.h"
@@ -23,6 +23,7 @@
 #include "engine/transfer/node/tests/LocalCopyRig.h"
 #include "engine/transport/tests/TextLines.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
+#include "testsupport/ProcessCpu.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
@@ -140,11 +141,24 @@ TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char
     const std::string trace = dir.file("calls");
     ::setenv("ZYR_LOCAL_COPY_TRACE_DIR", dir.path().c_str(), 1);
     ::setenv("ZYR_LOCAL_COPY_DIGEST", digest, 1);
+    // LeakSanitizer cannot stop the threads of a traced process and fails
+    // it at its exit; the copy's leaks are looked for where it runs
+    // untraced.
+    const char* asanOptions = std::getenv("ASAN_OPTIONS");
+    const std::string savedAsanOptions = asanOptions ? asanOptions : "";
+    if (zyrtest::builtWithSanitizer())
+        ::setenv("ASAN_OPTIONS", (savedAsanOptions + (asanOptions ? ":" : "") + "detect_leaks=0").c_str(), 1);
     const auto r =
         zyrtest::runCommand({"strace", "-f", "-qq", "-e", calls, "-o", trace, self, "--gtest_also_run_disabled_tests",
                              "--gtest_filter=ZyrnInPointTransfer.DISABLED_CopyUnderTrace"});
     ::unsetenv("ZYR_LOCAL_COPY_TRACE_DIR");
     ::unsetenv("ZYR_LOCAL_COPY_DIGEST");
+    if (zyrtest::builtWithSanitizer()) {
+        if (asanOptions)
+            ::setenv("ASAN_OPTIONS", savedAsanOptions.c_str(), 1);
+        else
+            ::unsetenv("ASAN_OPTIONS");
+    }
     traced.lines = withoutOtherPrograms(zyrtest::readFile(trace), self);
     traced.skipped = r.status != 0 && traced.lines.find("PTRACE") != std::string::npos;
     if (!traced.skipped) EXPECT_EQ(r.status, 0) << r.out << r.err;

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 using _zyr::node::ZyrnInitiatorTransferProperties;

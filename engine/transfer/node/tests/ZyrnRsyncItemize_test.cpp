@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/session/tests/ZyrpBothSidesSystemScope.h"
-#include "engine/transfer/ZyrRsyncCompatLogHandler.h"
+#include "engine/transfer/output/ZyrRsyncCompatLogHandler.h"
 #include "engine/transfer/node/tests/RsyncOracleRig.h"
 #include "testsupport/ConsoleChild.h"
 

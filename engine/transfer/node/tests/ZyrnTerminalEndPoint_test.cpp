@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 #include "engine/transfer/node/ZyrnTerminalEndPointStatistics.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

@@ -6,20 +6,20 @@
 #include <memory>
 #include <typeinfo>
 
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/operations/logout/VuriLogoutSessionOperationHandler.h"
 #include "engine/operations/chattr/session/VuriChangeAttributeSessionOperationHandler.h"
 #include "engine/operations/mkd/session/VuriMakeDirectorySessionOperationHandler.h"
 #include "engine/operations/raw-listing/session/VuriListRawSessionOperationHandler.h"
 #include "engine/operations/remove/session/VuriRemoveSessionOperationHandler.h"
-#include "engine/operations/rename-link/VuriRenameLinkSessionOperationHandler.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkSessionOperationHandler.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "engine/transfer/node/ZyrnTerminalOperationAcceptor.h"
 #include "engine/transfer/node/ZyrnTerminalUnhostedOperation.h"
-#include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
+#include "engine/transfer/session/handler/VuriTransferSessionOperationHandler.h"
 
 namespace zyrn_terminal_operation_acceptor_test {
 

@@ -11,7 +11,7 @@
 #include "engine/transfer/node/ZyrnTransferHandlers.h"
 #include "engine/transfer/node/ZyrnTransferInitiatorEventListener.h"
 #include "engine/transfer/node/ZyrnTransferResponderEventListener.h"
-#include "engine/transfer/responder/ZyrdtrEvent.h"
+#include "engine/transfer/responder/output/ZyrdtrEvent.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
 
 using _zyr::node::ZyrnTransferHandlers;

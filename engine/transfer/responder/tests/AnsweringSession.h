@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/transfer/session/ZyrpSessionResponder_.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 
 namespace transfertest {
 

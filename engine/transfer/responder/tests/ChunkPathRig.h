@@ -9,10 +9,10 @@
 #include <string>
 
 #include "engine/runtime/ZyruHashWrapper.h"
-#include "engine/transfer/responder/ZyrdtrDataChunk.h"
-#include "engine/transfer/responder/ZyrdtrDataChunkReceiver.h"
-#include "engine/transfer/responder/ZyrdtrDataChunkWriter.h"
-#include "engine/transfer/responder/ZyrdtrFile.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunk.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunkReceiver.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunkWriter.h"
+#include "engine/transfer/responder/destination/ZyrdtrFile.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "engine/transfer/responder/tests/ReceivingWritePath.h"
 #include "engine/transfer/responder/tests/ResponderOutputRecorder.h"

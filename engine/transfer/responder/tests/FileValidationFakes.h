@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/transfer/responder/ZyrdtrFileValidation.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileValidation.h"
 
 namespace validationtest {
 

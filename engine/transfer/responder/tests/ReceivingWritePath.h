@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/operations/ZyrnProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
 #include "engine/runtime/ZyruHashWrapper.h"
-#include "engine/transfer/responder/ZyrdtrDataChunk.h"
-#include "engine/transfer/responder/ZyrdtrDataChunkDigester.h"
-#include "engine/transfer/responder/ZyrdtrDataChunkReceiver.h"
-#include "engine/transfer/responder/ZyrdtrDataChunkWriter.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunk.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunkDigester.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunkReceiver.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunkWriter.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/responder/tests/AnsweringSession.h"
 #include "engine/transfer/session/tests/FakeTransferDriverParts.h"

@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/operations/ZyrnProperties.h"
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
 #include "engine/transfer/ZyrdtModuleState.h"
-#include "engine/transfer/responder/ZyrdtrEventListenerImpl.h"
+#include "engine/transfer/responder/output/ZyrdtrEventListenerImpl.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
-#include "engine/transfer/session/ZyrpSessionResponder_.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
 #include "engine/transfer/tests/CountingSessionAdapter.h"
 #include "engine/transfer/tests/TransferLogCapture.h"

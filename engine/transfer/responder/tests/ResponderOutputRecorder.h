@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/transfer/responder/ZyrdrTransferOutputListener.h"
+#include "engine/transfer/responder/output/ZyrdrTransferOutputListener.h"
 
 namespace transfertest {
 

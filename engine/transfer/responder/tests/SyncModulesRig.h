@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriDocumentRoots.h"
-#include "engine/operations/VuriModuleState.h"
-#include "engine/transfer/responder/ZyrdtrFileFinder.h"
-#include "engine/transfer/responder/ZyrdtrFileSyncDeleter.h"
-#include "engine/transfer/responder/ZyrdtrFileSyncRequester.h"
-#include "engine/transfer/responder/ZyrdtrSyncFile.h"
+#include "engine/operations/document-roots/VuriDocumentRoots.h"
+#include "engine/operations/driver/VuriModuleState.h"
+#include "engine/transfer/responder/destination/ZyrdtrFileFinder.h"
+#include "engine/transfer/responder/mirroring/ZyrdtrFileSyncDeleter.h"
+#include "engine/transfer/responder/mirroring/ZyrdtrFileSyncRequester.h"
+#include "engine/transfer/responder/mirroring/ZyrdtrSyncFile.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 
 namespace transfertest {

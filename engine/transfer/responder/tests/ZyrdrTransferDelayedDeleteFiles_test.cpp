@@ -1,4 +1,4 @@
-#include "engine/transfer/responder/ZyrdrTransferDelayedDeleteFiles.h"
+#include "engine/transfer/responder/mirroring/ZyrdrTransferDelayedDeleteFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/transfer/ZyrdtOutputParser.h"
-#include "engine/transfer/ZyrdtOutputRecord.h"
-#include "engine/transfer/ZyrdtOutputRecordFinder.h"
-#include "engine/transfer/responder/ZyrdrTransferOutputListenerImpl.h"
+#include "engine/transfer/output/ZyrdtOutputParser.h"
+#include "engine/transfer/output/ZyrdtOutputRecord.h"
+#include "engine/transfer/output/ZyrdtOutputRecordFinder.h"
+#include "engine/transfer/responder/output/ZyrdrTransferOutputListenerImpl.h"
 #include "engine/transfer/responder/ZyrdtrProperties.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "engine/operations/tests/OutputLogFile.h"

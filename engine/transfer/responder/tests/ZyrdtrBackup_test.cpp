@@ -1,4 +1,4 @@
-#include "engine/transfer/responder/ZyrdtrBackup.h"
+#include "engine/transfer/responder/writer/ZyrdtrBackup.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/runtime/ZyrFile.h"
-#include "engine/transfer/responder/ZyrdtrBackupStamp.h"
+#include "engine/transfer/responder/writer/ZyrdtrBackupStamp.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"

@@ -1,4 +1,4 @@
-#include "engine/transfer/responder/ZyrdtrBeneathDirectoryCache.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectoryCache.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <string>
 
 #include "engine/operations/VuriException.h"
-#include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
-#include "engine/transfer/responder/ZyrdtrDestination.h"
-#include "engine/transfer/responder/ZyrdtrFileWriter.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/writer/ZyrdtrFileWriter.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/TempDir.h"

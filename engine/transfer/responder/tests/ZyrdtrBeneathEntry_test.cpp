@@ -1,4 +1,4 @@
-#include "engine/transfer/responder/ZyrdtrBeneathEntry.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathEntry.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

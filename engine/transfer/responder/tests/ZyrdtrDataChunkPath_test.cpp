@@ -9,11 +9,11 @@
 #include <string>
 
 #include "engine/operations/VuriException.h"
-#include "engine/protocol/security/ZyrsHashManager.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsHashManager.h"
 #include "engine/runtime/ZyruHashWrapper.h"
-#include "engine/transfer/responder/ZyrdtrAcknowledgePacer.h"
-#include "engine/transfer/responder/ZyrdtrChunkDigestCheck.h"
-#include "engine/transfer/responder/ZyrdtrDataChunk.h"
+#include "engine/transfer/responder/writer/ZyrdtrAcknowledgePacer.h"
+#include "engine/transfer/responder/writer/ZyrdtrChunkDigestCheck.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunk.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
 
 namespace zyrdtr_data_chunk_path_test {

@@ -1,4 +1,4 @@
-#include "engine/transfer/responder/ZyrdtrDestinationEntries.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestinationEntries.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/transfer/responder/ZyrdtrFileValidation.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileValidation.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/TempDir.h"

@@ -1,4 +1,4 @@
-#include "engine/transfer/responder/ZyrdtrDestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 
 #include "engine/operations/VuriException.h"
-#include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
-#include "engine/transfer/responder/ZyrdtrBeneathDirectoryCache.h"
-#include "engine/transfer/responder/ZyrdtrNoApplicationIODestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectoryCache.h"
+#include "engine/transfer/responder/destination/ZyrdtrNoApplicationIODestination.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "engine/transfer/responder/ZyrdtrDirectoryModifier.h"
+#include "engine/transfer/responder/destination/ZyrdtrDirectoryModifier.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/runtime/ZyrFile.h"
-#include "engine/transfer/responder/ZyrdtrBeneathDirectory.h"
-#include "engine/transfer/responder/ZyrdtrDestination.h"
-#include "engine/transfer/responder/ZyrdtrDirectory.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrDirectory.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "sefo/io/SefoFileAttributes.h"
 #include "sefo/io/SefoIOException.h"

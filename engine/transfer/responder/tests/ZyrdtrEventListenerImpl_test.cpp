@@ -1,11 +1,11 @@
-#include "engine/transfer/responder/ZyrdtrEventListenerImpl.h"
+#include "engine/transfer/responder/output/ZyrdtrEventListenerImpl.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "engine/transfer/responder/ZyrdtrEvent.h"
+#include "engine/transfer/responder/output/ZyrdtrEvent.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
 
 using _zyr::driver::transfer::responder::ZyrdtrEvent;

@@ -1,4 +1,4 @@
-#include "engine/transfer/responder/ZyrdtrFileDigestCalculator.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileDigestCalculator.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/transfer/initiator/tests/ToolDigest.h"
-#include "engine/transfer/responder/ZyrdtrFileResponder.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileResponder.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "testsupport/RunCommand.h"

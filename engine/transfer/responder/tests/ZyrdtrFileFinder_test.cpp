@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/transfer/ZyrdtFileFinderStatistics.h"
+#include "engine/transfer/statistics/ZyrdtFileFinderStatistics.h"
 #include "engine/transfer/responder/tests/SyncModulesRig.h"
 
 namespace zyrdtr_file_finder_test {

@@ -1,4 +1,4 @@
-#include "engine/transfer/responder/ZyrdtrFileQuestions.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileQuestions.h"
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -13,7 +13,7 @@
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventHandler.h"
-#include "engine/transfer/responder/ZyrdtrDestinationEntries.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestinationEntries.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "engine/transfer/tests/TransferTestFile.h"

@@ -1,8 +1,8 @@
-#include "engine/transfer/responder/ZyrdtrFileResponder.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileResponder.h"
 
 #include <sys/stat.h>
 #include <sys/time.h>
-#include "engine/transfer/responder/ZyrdtrFileSequenceGenerator.h"
+#include "engine/transfer/responder/destination/ZyrdtrFileSequenceGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/transfer/responder/ZyrdtrFileResponderRecords.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileResponderRecords.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "engine/transfer/responder/tests/ResponderOutputRecorder.h"

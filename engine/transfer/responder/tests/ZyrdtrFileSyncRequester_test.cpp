@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/operations/VuriDocumentRoot.h"
-#include "engine/operations/VuriDocumentRoots.h"
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/operations/document-roots/VuriDocumentRoots.h"
 #include "engine/transfer/responder/tests/SyncModulesRig.h"
 
 namespace zyrdtr_file_sync_requester_test {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/operations/VuriException.h"
-#include "engine/transfer/responder/ZyrdtrFile.h"
-#include "engine/transfer/responder/ZyrdtrSyncFile.h"
+#include "engine/transfer/responder/destination/ZyrdtrFile.h"
+#include "engine/transfer/responder/mirroring/ZyrdtrSyncFile.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "engine/transfer/responder/tests/ResponderOutputRecorder.h"
 

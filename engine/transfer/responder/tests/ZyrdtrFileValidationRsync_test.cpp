@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/transfer/responder/ZyrdtrDestination.h"
-#include "engine/transfer/responder/ZyrdtrFileRecordOffer.h"
-#include "engine/transfer/responder/ZyrdtrFileValidation.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileRecordOffer.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileValidation.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"

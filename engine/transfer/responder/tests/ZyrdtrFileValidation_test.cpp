@@ -1,4 +1,4 @@
-#include "engine/transfer/responder/ZyrdtrFileValidation.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileValidation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/transfer/responder/ZyrdtrFileWriter.h"
+#include "engine/transfer/responder/writer/ZyrdtrFileWriter.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/transfer/VuriTransferIOManagedContext.h"
-#include "engine/transfer/responder/ZyrdtrDestination.h"
-#include "engine/transfer/responder/ZyrdtrTemporaryName.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/writer/ZyrdtrTemporaryName.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/io/SefoIOException.h"

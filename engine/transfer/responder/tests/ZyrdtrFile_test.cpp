@@ -1,4 +1,4 @@
-#include "engine/transfer/responder/ZyrdtrFile.h"
+#include "engine/transfer/responder/destination/ZyrdtrFile.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "engine/operations/VuriException.h"
-#include "engine/protocol/security/ZyrsHashManager.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsHashManager.h"
 #include "engine/runtime/ZyruHashWrapper.h"
-#include "engine/transfer/responder/ZyrdtrAttributeChoice.h"
-#include "engine/transfer/responder/ZyrdtrDestination.h"
-#include "engine/transfer/responder/ZyrdtrDirectoryModifier.h"
+#include "engine/transfer/responder/offers/ZyrdtrAttributeChoice.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrDirectoryModifier.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "sefo/io/SefoFileAttributes.h"
 #include "sefo/io/SefoFileNotFoundException.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/operations/VuriException.h"
-#include "engine/transfer/responder/ZyrdtrDestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"

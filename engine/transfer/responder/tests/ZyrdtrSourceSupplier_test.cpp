@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileSyncRequestMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
-#include "engine/transfer/session/ZyrpSessionResponder_.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "engine/transfer/session/tests/ZyrpSessionAdapterRig.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/VuriSessionNegotiationIntercepter.h"
-#include "engine/operations/ZyrnProperties.h"
-#include "engine/runtime/ZyruUnixGroupMapList.h"
-#include "engine/runtime/ZyruUnixModeModifierList.h"
-#include "engine/runtime/ZyruUnixOwnerMapList.h"
-#include "engine/session/ZyrpSessionDriverTable.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
+#include "engine/operations/endpoint/properties/ZyrnProperties.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixGroupMapList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixModeModifierList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixOwnerMapList.h"
+#include "engine/session/operations/ZyrpSessionDriverTable.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/transfer/filter/VuriTransferFileFilterList.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/operations/VuriStringConverter.h"
-#include "engine/runtime/ZyrSystem.h"
+#include "engine/runtime/process/ZyrSystem.h"
 #include "engine/transfer/ZyrdtResponderCallbacks.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/operations/VuriDocumentRoot.h"
-#include "engine/operations/VuriDocumentRoots.h"
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/operations/document-roots/VuriDocumentRoots.h"
 #include "engine/runtime/ZyrFile.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/io/SefoIOException.h"

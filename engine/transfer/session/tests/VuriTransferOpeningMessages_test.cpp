@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "engine/operations/VuriStringConverter.h"
-#include "engine/operations/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/protocol/messages/tests/ZyrpMessageChainWire.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/transfer/session/tests/TransferSessionHub.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
-#include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
+#include "engine/transfer/session/handler/VuriTransferSessionOperationHandler.h"
 #include "engine/transfer/tests/TransferLogCapture.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "testsupport/RunCommand.h"

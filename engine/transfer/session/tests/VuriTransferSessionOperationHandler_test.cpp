@@ -1,4 +1,4 @@
-#include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
+#include "engine/transfer/session/handler/VuriTransferSessionOperationHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "engine/operations/VuriStringConverter.h"
-#include "engine/operations/ZyrnResponderProperties.h"
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
-#include "engine/protocol/framing/ZyrpWelcomeMessage.h"
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpWelcomeMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
-#include "engine/runtime/ZyrInterProcessException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/runtime/ZyruUnixGroupMapList.h"
-#include "engine/runtime/ZyruUnixOwnerMapList.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixGroupMapList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixOwnerMapList.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventDefaultHandler.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"

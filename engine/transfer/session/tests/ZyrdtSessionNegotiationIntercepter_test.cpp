@@ -8,16 +8,16 @@
 #include <memory>
 #include <string>
 
-#include "engine/protocol/framing/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
-#include "engine/protocol/security/ZyrpProtocolVersion.h"
-#include "engine/protocol/security/ZyrpProtocolVersionUtility.h"
-#include "engine/runtime/ZyrInterProcessException.h"
-#include "engine/session/ZyrpSessionProperties.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
-#include "engine/transfer/session/VuriTransferSessionOperationHandler.h"
+#include "engine/transfer/session/handler/VuriTransferSessionOperationHandler.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 

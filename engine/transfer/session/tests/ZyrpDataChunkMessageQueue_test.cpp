@@ -1,4 +1,4 @@
-#include "engine/transfer/session/ZyrpDataChunkMessageQueue.h"
+#include "engine/transfer/session/queues/ZyrpDataChunkMessageQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "engine/protocol/messages/ZyrpMultipleDataChunkMessage.h"
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
-#include "engine/runtime/ZyrSystem.h"
-#include "engine/transfer/initiator/ZyrdtiDataChunk.h"
+#include "engine/runtime/process/ZyrSystem.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunk.h"
 #include "engine/transfer/session/tests/QueuedMessage.h"
 
 using _zyr::driver::transfer::initiator::ZyrdtiDataChunk;

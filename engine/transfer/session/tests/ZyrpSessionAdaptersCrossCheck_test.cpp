@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileSyncRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/tests/ZyrpMessageChainWire.h"
-#include "engine/transfer/session/ZyrpSessionResponder_.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "engine/transfer/session/tests/ZyrpSessionAdapterRig.h"
 #include "testsupport/RunCommand.h"
 

@@ -9,12 +9,12 @@
 
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpTxUnitSizeEvent.h"
+#include "engine/session/events/ZyrpTxUnitSizeEvent.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
-#include "engine/transfer/session/ZyrpSessionDriverTransferInitiator.h"
-#include "engine/transfer/session/ZyrpSessionDriverTransferResponder.h"
-#include "engine/transfer/session/ZyrpSessionInitiator_.h"
-#include "engine/transfer/session/ZyrpSessionResponder_.h"
+#include "engine/transfer/session/halves/ZyrpSessionDriverTransferInitiator.h"
+#include "engine/transfer/session/halves/ZyrpSessionDriverTransferResponder.h"
+#include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
 
 using _zyr::driver::transfer::session::ZyrdtSessionDriver;

@@ -1,7 +1,7 @@
 // The sending side's session adapter: the order in which the session takes
 // its messages, its waits and closing, and the decoding of what the peer
 // sends into calls on the sending facade.
-#include "engine/transfer/session/ZyrpSessionInitiator_.h"
+#include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/operations/VuriStringConverter.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpDataChunkMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
@@ -21,7 +21,7 @@
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/transfer/ZyrdtInitiator_.h"
-#include "engine/transfer/initiator/ZyrdtiFile.h"
+#include "engine/transfer/initiator/sources/ZyrdtiFile.h"
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
 #include "engine/transfer/session/tests/ZyrdtFakeTransferHandler.h"
 #include "engine/transfer/session/tests/ZyrpSessionAdapterRig.h"

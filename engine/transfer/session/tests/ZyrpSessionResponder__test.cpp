@@ -1,6 +1,6 @@
 // The receiving side's session adapter: what it queues for the session,
 // and each received message decoded into calls on the receiving facade.
-#include "engine/transfer/session/ZyrpSessionResponder_.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/protocol/bodies/file/ZyrpStructDirectoryRequestExtensionBody.h"
-#include "engine/protocol/framing/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleFileSyncRequestMessage.h"
@@ -20,9 +20,9 @@
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
-#include "engine/runtime/ZyrSystem.h"
+#include "engine/runtime/process/ZyrSystem.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/transfer/session/VuriTransferPreConfirmMessageQueue.h"
+#include "engine/transfer/session/queues/VuriTransferPreConfirmMessageQueue.h"
 #include "engine/transfer/session/tests/ZyrpSessionAdapterRig.h"
 
 using _zyr::driver::transfer::session::ZyrpSessionResponder_;

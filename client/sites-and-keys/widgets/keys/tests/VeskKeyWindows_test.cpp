@@ -47,6 +47,9 @@ using keytools::run;
 using keywindows::screenshot;
 using keywindows::whenModal;
 
+// How long an import's key derivation may take before its result shows.
+constexpr int kImportWithinMs = 120000;
+
 const QString TODAY = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 
 std::vector<VeskEPKey*> storedKeys() {
@@ -164,14 +167,19 @@ protected:
                     QTest::mouseClick(ask->findChildren<QPushButton*>().front(), Qt::LeftButton);
                 });
             }
-            whenModal<QMessageBox>([&title](QMessageBox* box) {
-                title = box->windowTitle();
-                box->accept();
-            });
+            // The result follows the key's derivation, which a loaded or
+            // instrumented build makes take longer than a dialog's few
+            // seconds.
+            whenModal<QMessageBox>(
+                [&title](QMessageBox* box) {
+                    title = box->windowTitle();
+                    box->accept();
+                },
+                {}, kImportWithinMs);
             answer(files, file);
         });
         QTest::mouseClick(manager.importButton(), Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 120000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, kImportWithinMs));
         return title;
     }
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/protocol/bodies/datachunk/tests/ZyrpStructDataChunkJson.h"
-#include "engine/protocol/framing/ZyrpMessageIOFilter.h"
-#include "engine/protocol/framing/ZyrpMessageMemoryFilter.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
+#include "engine/protocol/framing/filters/ZyrpMessageMemoryFilter.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "engine/transport/ZyrtIOException.h"
 
 namespace {

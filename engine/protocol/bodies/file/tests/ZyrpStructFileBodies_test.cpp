@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/protocol/bodies/file/tests/ZyrpStructFileJson.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "sefo/io/SefoFileAttributes.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

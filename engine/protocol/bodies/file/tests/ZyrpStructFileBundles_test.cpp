@@ -13,7 +13,7 @@
 #include "engine/protocol/bodies/file/ZyrpStructFileSyncRequestExtensionBundle.h"
 #include "engine/protocol/bodies/file/ZyrpStructFileSyncResponseExtensionBundle.h"
 #include "engine/protocol/bodies/tests/ZyrpBodyCrossCheck.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 
 namespace {

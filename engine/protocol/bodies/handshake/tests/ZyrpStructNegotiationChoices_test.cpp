@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/bodies/handshake/ZyrpStructBlockCipherResponseExtensionBody.h"
-#include "engine/protocol/bodies/handshake/ZyrpStructCompressorResponseExtensionBody.h"
-#include "engine/protocol/bodies/handshake/ZyrpStructMessageDigestResponseExtensionBody.h"
+#include "engine/protocol/bodies/handshake/algorithms/ZyrpStructBlockCipherResponseExtensionBody.h"
+#include "engine/protocol/bodies/handshake/algorithms/ZyrpStructCompressorResponseExtensionBody.h"
+#include "engine/protocol/bodies/handshake/algorithms/ZyrpStructMessageDigestResponseExtensionBody.h"
 #include "engine/protocol/bodies/tests/ZyrpBodyCrossCheck.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 
 using _zyr::proto::msg::_struct::ZyrpStructException;
 using _zyr::proto::msg::_struct::body::ZyrpStructBlockCipherResponseExtensionBody;

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "engine/protocol/bodies/handshake/ZyrpStructBlockCipherExtensionBody.h"
-#include "engine/protocol/bodies/handshake/ZyrpStructMessageDigestExtensionBody.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/bodies/handshake/algorithms/ZyrpStructBlockCipherExtensionBody.h"
+#include "engine/protocol/bodies/handshake/algorithms/ZyrpStructMessageDigestExtensionBody.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 
 using _zyr::proto::msg::_struct::ZyrpStructException;
 using _zyr::proto::msg::_struct::body::ZyrpStructBlockCipherExtensionBody;

@@ -3,7 +3,7 @@
 // it into (testsupport/zyrwire/bodies_negotiation.py).
 #include <cstdint>
 
-#include "engine/protocol/bodies/handshake/ZyrpStructSecondaryChannelOption.h"
+#include "engine/protocol/bodies/handshake/secondary-channels/ZyrpStructSecondaryChannelOption.h"
 #include "engine/protocol/bodies/tests/ZyrpBodyCrossCheck.h"
 
 namespace zyrptest {

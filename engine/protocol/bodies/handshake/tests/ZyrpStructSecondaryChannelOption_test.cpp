@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/protocol/bodies/handshake/ZyrpStructSecondaryChannelOptionExtensionBody.h"
-#include "engine/protocol/bodies/handshake/ZyrpStructSecondaryChannelOptionExtensionBundle.h"
+#include "engine/protocol/bodies/handshake/secondary-channels/ZyrpStructSecondaryChannelOptionExtensionBody.h"
+#include "engine/protocol/bodies/handshake/secondary-channels/ZyrpStructSecondaryChannelOptionExtensionBundle.h"
 #include "engine/protocol/bodies/handshake/tests/ZyrpStructSecondaryChannelOptionJson.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 
 using _zyr::proto::msg::_struct::ZyrpStructException;
 using _zyr::proto::msg::_struct::body::ZyrpStructSecondaryChannelOption;

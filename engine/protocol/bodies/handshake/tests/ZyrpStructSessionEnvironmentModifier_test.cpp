@@ -5,7 +5,7 @@
 #include "engine/protocol/bodies/handshake/ZyrpStructSessionEnvironmentModifierExtensionBody.h"
 #include "engine/protocol/bodies/handshake/ZyrpStructSessionProperties.h"
 #include "engine/protocol/bodies/tests/ZyrpBodyGolden.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 
 using namespace _zyr::proto::msg::_struct::body;
 using _zyr::proto::msg::_struct::ZyrpStructException;

@@ -10,7 +10,7 @@
 
 #include "engine/protocol/bodies/handshake/ZyrpStructSessionPropertiesResponseExtensionBody.h"
 #include "engine/protocol/bodies/handshake/tests/ZyrpStructSecondaryChannelOptionJson.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
 using _zyr::proto::msg::_struct::ZyrpStructException;

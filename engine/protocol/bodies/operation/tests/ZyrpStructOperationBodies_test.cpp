@@ -8,7 +8,7 @@
 #include "engine/protocol/bodies/operation/ZyrpStructOperationModuleControlExtensionBody.h"
 #include "engine/protocol/bodies/operation/ZyrpStructOperationOptionsExtensionBody.h"
 #include "engine/protocol/bodies/tests/ZyrpBodyGolden.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "engine/transport/ZyrtIOException.h"
 
 using namespace _zyr::proto::msg::_struct::body;

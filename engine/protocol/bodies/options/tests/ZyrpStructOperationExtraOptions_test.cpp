@@ -12,7 +12,7 @@
 #include "engine/protocol/bodies/options/ZyrpStructOperationExtraOptionsExtensionBundle.h"
 #include "engine/protocol/bodies/options/ZyrpStructTransferFileRequestExtraOptions.h"
 #include "engine/protocol/bodies/options/tests/ZyrpStructOptionsJson.h"
-#include "engine/protocol/framing/ZyrpStructException.h"
+#include "engine/protocol/framing/structs/ZyrpStructException.h"
 #include "engine/protocol/framing/tests/ZyrpFramingWire.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Folder favorites in the real program under Xvfb, driven from outside
+(xdotool) against the test server: after the login, the remote pane's
+"save folder as favorite" button stores the folder shown in the site's
+record, the favorites button opens the selector in place of the path, and
+the favorites dialog cancelled with Escape leaves the file as it was, while
+a favorite deleted and OK pressed is gone from it and the folder entered
+is kept in the histories. The files are read by
+Python's json. Screenshots go to <build>/screenshots/session.
+
+Usage: bookmarks_under_xvfb.py <client program> <test server> <build folder>"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import program_under_xvfb as program_test  # noqa: E402
+from program_under_xvfb import Failure, check, shoot  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport", "xvfb"))
+import xdesk  # noqa: E402
+
+SITE = "milestone-site"
+COMMANDER = "^Test server - Morvex Selune dialog$"
+
+# The remote pane's toolbar buttons, from the pane's left edge (the middle
+# of the window) on the toolbar's line: favorites, save as favorite, edit.
+TOOLBAR_Y = 66
+TO_FAVORITE_X, NEW_FAVORITE_X, EDIT_FAVORITE_X = 230, 376, 410
+
+
+def remote_bookmark(config, kind="favorites"):
+    with open(os.path.join(config, "server_conf.repo.json")) as f:
+        site = [s for s in json.load(f)["servers"] if s["id"] == SITE][0]
+    return [(e["path"], e.get("countUsed")) for e in site.get("remoteBookmark", {}).get(kind, [])]
+
+
+def remote_favorites(config):
+    return [path for path, _ in remote_bookmark(config)]
+
+
+def wait_for(condition, message, timeout=10):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.1)
+    raise Failure(message)
+
+
+def log_in(x):
+    login = x.wait_window("Login Panel")
+    time.sleep(0.5)
+    x.click(login, 100, 63)
+    _, _, width, height = x.geometry(login)
+    x.click(login, width * 31 // 100, height - 43)
+    question = x.wait_window("unknown server")
+    dialog = x.windows("^Test server$")[-1]
+    _, _, _, before = x.geometry(dialog)
+    x.key(question, "Return")
+    x.wait_gone("unknown server")
+    wait_for(lambda: x.geometry(dialog)[3] > before, "no password question", 20)
+    time.sleep(0.3)
+    x.type(dialog, program_test.PASSWORD)
+    x.key(dialog, "Return")
+    commander = x.wait_window(COMMANDER)
+    time.sleep(1.0)
+    return commander
+
+
+def main():
+    client, server, build = sys.argv[1:4]
+    shots = os.path.join(build, "screenshots", "session")
+    os.makedirs(shots, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="kob-xvfb-bm-")
+    x = xdesk.Xvfb(*program_test.SCREEN)
+    server_process = program = None
+    try:
+        server_process, port = program_test.start_server(server, work)
+        env = x.env()
+        env.update(program_test.fresh_home(work, port))
+        config = os.path.join(env["XDG_CONFIG_HOME"], "Morvex Selune dialog")
+        program = subprocess.Popen(program_test.private_account_command(work, client), env=env,
+                                   stdout=open(os.path.join(work, "client.out"), "w"), stderr=subprocess.STDOUT)
+        commander = log_in(x)
+        _, _, width, _ = x.geometry(commander)
+        pane = width // 2
+
+        # Until the remote pane has listed its folder there is none to save:
+        # the button is pressed again until the favorite is there.
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline and not remote_favorites(config):
+            x.click(commander, pane + NEW_FAVORITE_X, TOOLBAR_Y)
+            time.sleep(1.0)
+        check(len(remote_favorites(config)) == 1, f"not one remote favorite saved: {remote_favorites(config)}")
+        folder = remote_favorites(config)[0]
+        check(folder.endswith("/root"), f"the favorite is not the folder shown: {folder}")
+
+        # Into "docs" by a double-click: recorded in the histories, and the
+        # favorite is offered there.
+        x.click(commander, pane + 30, 161, times=2)
+        time.sleep(2.0)
+        x.click(commander, pane + TO_FAVORITE_X, TOOLBAR_Y)
+        time.sleep(0.5)
+        shoot(x, shots, "program-favorites-selector", commander)
+        x.key(commander, "Escape")
+        time.sleep(0.3)
+
+        before = open(os.path.join(config, "server_conf.repo.json")).read()
+        x.click(commander, pane + EDIT_FAVORITE_X, TOOLBAR_Y)
+        dialog = x.wait_window("^Favorites & Histories$")
+        time.sleep(0.5)
+        shoot(x, shots, "program-bookmark-dialog", dialog)
+        _, _, dialog_width, dialog_height = x.geometry(dialog)
+        # The favorite's delete button, then Escape: nothing is kept.
+        x.click(dialog, dialog_width - 26, 60)
+        time.sleep(0.3)
+        x.key(dialog, "Escape")
+        x.wait_gone("^Favorites & Histories$")
+        time.sleep(0.3)
+        check(open(os.path.join(config, "server_conf.repo.json")).read() == before,
+              "the cancelled dialog changed the site record")
+
+        x.click(commander, pane + EDIT_FAVORITE_X, TOOLBAR_Y)
+        dialog = x.wait_window("^Favorites & Histories$")
+        time.sleep(0.5)
+        x.click(dialog, dialog_width - 26, 60)
+        time.sleep(0.3)
+        shoot(x, shots, "program-bookmark-dialog-deleted", dialog)
+        x.click(dialog, dialog_width - 138, dialog_height - 23)
+        x.wait_gone("^Favorites & Histories$")
+        wait_for(lambda: remote_favorites(config) == [], "the favorite deleted with OK is still in the site record")
+        check(remote_bookmark(config, "histories") == [(folder + "/docs", 1)],
+              f"the histories saved are not the folder entered: {remote_bookmark(config, 'histories')}")
+
+        x.close(commander)
+        x.close(x.wait_window("Login Panel"))
+        check(program.wait(15) == 0, "the program did not end with status 0")
+        print("favorites kept and cancelled in the program under Xvfb; screenshots in " + shots)
+        return 0
+    except (Failure, AssertionError, IndexError, KeyError, OSError, ValueError) as failure:
+        print("FAILED:", repr(failure))
+        try:
+            x.screenshot(os.path.join(shots, "program-failure-screen.png"))
+        except Exception:
+            pass
+        for window in x.windows("."):
+            print("window shown:", repr(x.name(window)), x.geometry(window))
+        if os.path.exists(os.path.join(work, "client.out")):
+            print("client output:\n" + open(os.path.join(work, "client.out")).read()[-3000:])
+        return 1
+    finally:
+        if program is not None and program.poll() is None:
+            program.kill()
+            program.wait()
+        if server_process is not None:
+            server_process.terminate()
+            server_process.wait()
+        x.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

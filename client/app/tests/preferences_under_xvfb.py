@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""The preferences dialog and the application diagnostic in the real
+program under Xvfb, driven from outside (xdotool): the login window's
+Settings menu opens "Preferences", the Transfer Control page is edited with
+the keyboard (the language first, which the fresh record lacks) and saved
+with Enter, and "preferences.json" is read back by
+Python's json with every key of the record; then the Help menu opens the
+"Application Diagnostic", which Enter closes. Screenshots go to
+<build>/screenshots/preferences/program-*.png.
+
+Usage: preferences_under_xvfb.py <client program> <build folder>"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport", "xvfb"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xdesk  # noqa: E402
+from program_under_xvfb import (PASSWORD, SCREEN, Failure, check, fresh_home, private_account_command,  # noqa: E402
+                                shoot, start_server)
+
+# Every key the preferences record writes once the dialog has saved it.
+KEYS = [
+    "locale", "applicationLog", "sessionLog", "logLevel", "logRolling", "logRollingFileSize", "logRollingBackups",
+    "externalCooperationLog", "externalCooperationLogKeepDays", "transferControlConcurrentLimit",
+    "transferControlSpeedLimit", "transferControlOverwriteFileWithoutConfirmation", "transferControlCopySymlink",
+    "transferControlUseTemporaryFile", "transferControlPartialFileDir", "transferControlFilterIncludeFiles",
+    "transferControlFilterExcludeFiles", "transferControlFilterIncludeDirs", "transferControlFilterExcludeDirs",
+    "transferControlSkipZyrFile", "fileViewerMaximumFolderFavorites", "fileViewerMaximumFolderHistories",
+    "fileViewerLocalFolderFavoritesAndHistoriesCacheManner", "fileViewerLoadSystemInformationForFileTypeOnLocal",
+    "fileViewerUseTrashOnLocal", "fileViewerShowHiddenFiles", "fileViewerShowSystemFiles",
+    "syncFolderMaximumRunConfFavorites", "syncFolderMaximumRunConfHistories", "advancedKelvOptionsEnableMssConf",
+    "advancedKelvOptionsEnableBufferConf", "advancedSessOptionsDisableMultConn", "advancedSessOptionsMcd",
+    "advancedFileViewStripedSessionView", "advancedFileViewShowWin32FileOwnerNamesOnRemote",
+    "advancedFileViewNoResolveLinuxSymlinksDuringListFilesOnRemote", "advancedRecordTransportStat",
+    "speedLimitRegistry",
+]
+
+
+def open_menu_entry(x, window, menu_x, downs):
+    """Clicks a menu of the window's menu bar and picks its entry by the
+    keyboard."""
+    x.click(window, menu_x, 8)
+    time.sleep(0.4)
+    for _ in range(downs):
+        x.key(window, "Down")
+    x.key(window, "Return")
+
+
+def run_session(x, first, before):
+    """Connects to the first site, answering the host-key question of the
+    first connect and the password question; closes the session window once
+    it shows. Returns the height of the connect window before the password
+    question."""
+    login = x.wait_window("Login Panel")
+    x.click(login, 100, 63)
+    _, _, width, height = x.geometry(login)
+    x.click(login, width * 31 // 100, height - 43)
+    if first:
+        question = x.wait_window("unknown server")
+        time.sleep(0.3)
+        before = x.geometry(x.windows("^Test server$")[-1])[3]
+        x.key(question, "Return")
+        x.wait_gone("unknown server")
+    dialog = x.wait_window("^Test server$")
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline and x.geometry(dialog)[3] <= before:
+        time.sleep(0.05)
+    check(x.geometry(dialog)[3] > before, "the connect window shows no password question")
+    time.sleep(0.3)
+    x.type(dialog, PASSWORD)
+    x.key(dialog, "Return")
+    commander = x.wait_window("^Test server - Morvex Selune dialog$")
+    time.sleep(1.0)
+    x.close(commander)
+    x.wait_window("Login Panel")
+    return before
+
+
+def main():
+    client, server, build = sys.argv[1:4]
+    shots = os.path.join(build, "screenshots", "preferences")
+    os.makedirs(shots, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="kob-xvfb-prefs-")
+    x = xdesk.Xvfb(*SCREEN)
+    server_process = program = None
+    try:
+        server_process, port = start_server(server, work)
+        env = x.env()
+        env.update(fresh_home(work, port))
+        path = os.path.join(env["XDG_CONFIG_HOME"], "Morvex Selune dialog", "preferences.json")
+        session_log = os.path.join(env["XDG_DATA_HOME"], "Morvex Selune dialog", "zyr.log")
+        program = subprocess.Popen(private_account_command(work, client), env=env,
+                                   stdout=open(os.path.join(work, "client.out"), "w"), stderr=subprocess.STDOUT)
+        login = x.wait_window("Login Panel")
+        time.sleep(0.5)
+
+        # The stored preferences say nothing of the session log: it is on.
+        before = run_session(x, True, 0)
+        check(os.path.exists(session_log), "the first session wrote no session log")
+        os.unlink(session_log)
+
+        # Settings: "Private Key Manager...", then "Preferences...".
+        open_menu_entry(x, login, 78, 2)
+        prefs = x.wait_window("^Preferences$")
+        time.sleep(0.5)
+        shoot(x, shots, "program-preferences", prefs)
+        # The category list has the focus; past Save and Cancel comes the
+        # page's first control. The stored record names no language, which
+        # the Languages page needs before anything can be saved.
+        for _ in range(3):
+            x.key(prefs, "Tab")
+        x.key(prefs, "Home")
+        for _ in range(3):
+            x.key(prefs, "shift+Tab")
+        # One down is Logging: past its level, the two log boxes; the second,
+        # the session log, is turned off.
+        x.key(prefs, "Down")
+        for _ in range(5):
+            x.key(prefs, "Tab")
+        x.key(prefs, "space")
+        time.sleep(0.3)
+        shoot(x, shots, "program-preferences-logging", prefs)
+        for _ in range(5):
+            x.key(prefs, "shift+Tab")
+        # One down more is Transfer Control: its run limit, then its initial
+        # limit.
+        x.key(prefs, "Down")
+        for _ in range(3):
+            x.key(prefs, "Tab")
+        x.key(prefs, "ctrl+a")
+        x.type(prefs, "6")
+        x.key(prefs, "Tab")
+        x.type(prefs, "3M")
+        time.sleep(0.3)
+        shoot(x, shots, "program-preferences-transfer-control", prefs)
+        x.key(prefs, "Return")
+        x.wait_gone("^Preferences$")
+
+        stored = json.load(open(path))
+        missing = [k for k in KEYS if k not in stored]
+        check(not missing, f"keys missing from preferences.json: {missing}")
+        check(stored["transferControlConcurrentLimit"] == 6, f"run limit {stored['transferControlConcurrentLimit']!r}")
+        check(stored["transferControlSpeedLimit"] == "3M", f"initial limit {stored['transferControlSpeedLimit']!r}")
+        check(stored["logLevel"] == "debug", "a setting no one edited was not kept")
+        check(stored["locale"] == "en_US", f"language {stored['locale']!r}")
+        check(stored["sessionLog"] is False, f"session log {stored['sessionLog']!r}")
+
+        # A new session takes the new values: no session log now.
+        run_session(x, False, before)
+        check(not os.path.exists(session_log), "the session after the change still wrote a session log")
+
+        # Help: "Application Diagnostic" first.
+        open_menu_entry(x, login, 131, 1)
+        diagnostic = x.wait_window("^Application Diagnostic$")
+        time.sleep(0.5)
+        shoot(x, shots, "program-diagnostic", diagnostic)
+        _, _, width, height = x.geometry(diagnostic)
+        check((width, height) == (500, 300), f"the diagnostic is {width}x{height}")
+        x.key(diagnostic, "Return")
+        x.wait_gone("^Application Diagnostic$")
+
+        x.close(x.wait_window("Login Panel"))
+        check(program.wait(15) == 0, "the program did not end with status 0")
+        print("preferences and diagnostic ran under Xvfb on " + x.display + "; screenshots in " + shots)
+        return 0
+    except (Failure, AssertionError, OSError, ValueError, KeyError) as failure:
+        print("FAILED:", failure)
+        try:
+            x.screenshot(os.path.join(shots, "program-failure-screen.png"))
+        except Exception:
+            pass
+        for window in x.windows("."):
+            print("window shown:", repr(x.name(window)), x.geometry(window))
+        if os.path.exists(os.path.join(work, "client.out")):
+            print("client output:\n" + open(os.path.join(work, "client.out")).read()[-4000:])
+        return 1
+    finally:
+        if program is not None and program.poll() is None:
+            program.kill()
+            program.wait()
+        if server_process is not None:
+            server_process.terminate()
+            server_process.wait()
+        x.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

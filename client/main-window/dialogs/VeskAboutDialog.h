@@ -1,0 +1,54 @@
+#pragma once
+// The application's name and version, its help links, the operating system
+// and the client's folders, and the versions of the engine and of the
+// libraries behind it: the engine's taken from its version line, OpenSSL's
+// and libwebsockets' from the libraries the client runs with. The engine
+// program is run for its line on a thread of its own, so the window never
+// waits for it; its rows read "..." until it has answered, and "-" when it
+// could not be run or printed something else. "Copy to Clip Board" copies
+// the same facts as a plain-text report, once the engine has answered.
+#include <QString>
+
+#include "client/shell/widgets/VeskDialog.h"
+
+class QLabel;
+class QPushButton;
+
+class VeskAboutDialog : public VeskDialog {
+    Q_OBJECT
+
+public:
+    explicit VeskAboutDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+
+    static void s_exec(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+
+    // The report; complete once engineVersionsKnown().
+    QString clipboardText() const { return _clipboardText; }
+    bool engineVersionsKnown() const { return _engineVersionsKnown; }
+
+    // The engine's version line: its version (the last word before the
+    // first "/"), the ZYR library's and Kelv's (each the word after its
+    // keyword). The three are only appended to.
+    static void _parseBanner(const QString& banner, QString& engineVersion, QString& libraryVersion,
+                             QString& kelvVersion);
+    // The version number of an OpenSSL version text ("OpenSSL 3.0.15 3 Sep
+    // 2024" gives 3.0.15); empty for a text of another form.
+    static QString _parseOpensslBanner(const QString& banner);
+    // The texts of the libraries the client runs with.
+    static QString opensslVersionText();
+    static QString libwebsocketsVersionText();
+
+private slots:
+    void _copyToClipBoardButtonOnPressed();
+    void _onEngineBannerRead(const QString& banner);
+
+private:
+    QString _clipboardText;
+    QString _reportHead;
+    bool _engineVersionsKnown = false;
+    QString _openssl, _libwebsockets;
+    QLabel* _libraryLabel = nullptr;
+    QLabel* _kelvLabel = nullptr;
+    QLabel* _engineLabel = nullptr;
+    QPushButton* _copyButton = nullptr;
+};

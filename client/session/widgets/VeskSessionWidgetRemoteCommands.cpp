@@ -1,0 +1,510 @@
+// The session window's commands on remote entries: rename in place, move,
+// duplicate, delete, create link, new folder, properties and the
+// resolution of links. The GUI thread checks the input and asks the user;
+// each command then runs as one operation on the session's queue thread,
+// and its result comes back to the GUI thread, which updates the pane.
+#include <QDebug>
+#include <QPersistentModelIndex>
+#include <QStyle>
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "client/engine-client/KobFileSystemException.h"
+#include "client/engine-client/KobZyrTransferOptions.h"
+#include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+#include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
+#include "client/main-window/QFileItem.h"
+#include "client/main-window/VeskFileListModel.h"
+#include "client/main-window/dialogs/VeskNewTargetFileDialog.h"
+#include "client/main-window/dialogs/VeskRemoteFilePropertiesDialog.h"
+#include "client/main-window/widgets/VeskFileListView.h"
+#include "client/session-operations/VeskSessionSequentialOperation.h"
+#include "client/session/VeskSession.h"
+#include "client/session/widgets/VeskFilePane.h"
+#include "client/session/widgets/VeskSessionThemeFilter.h"
+#include "client/session/widgets/VeskSessionWidget.h"
+#include "client/shell/VeskUtility.h"
+#include "client/shell/widgets/VeskMessageBox.h"
+#include "client/shell/widgets/VeskWidgetUtility.h"
+
+namespace {
+
+// The folder a command's body read again, for its result handler on the
+// GUI thread; items it did not take are freed with it.
+struct RemoteListing {
+    QString folder;
+    QList<QFileItem*> items;
+    ~RemoteListing() { qDeleteAll(items); }
+};
+
+}  // namespace
+
+bool VeskSessionWidget::_registerRemoteCommand(VeskSessionSequentialOperation* operation,
+                                               std::function<void()> onPerformed) {
+    // Connected before the queue may run it, so that no result is lost.
+    connect(operation, &VeskSessionSequentialOperation::fileSystemExceptionThrown, this,
+            &VeskSessionWidget::_onFileSystemExceptionThrown);
+    connect(operation, &VeskSessionSequentialOperation::performed, this,
+            [onPerformed = std::move(onPerformed)](VeskSessionSequentialOperation* performed) {
+                // The handler may open a dialog, during which the queue goes
+                // on and frees the operation with this connection: it runs
+                // from a copy.
+                const std::function<void()> handler = onPerformed;
+                performed->finish();
+                if (handler) {
+                    handler();
+                }
+            });
+    if (_sequentialOperationQueue->registerOperation(operation)) {
+        return true;
+    }
+    _showDialogSeqOperationRejected(operation);
+    delete operation;
+    return false;
+}
+
+bool VeskSessionWidget::_showDialogSeqOperationRejected(VeskSessionSequentialOperation* op) {
+    qDebug("kob::cmdr::sess_wdgt::show_dlg_seq_op_rejected ...");
+    if (op == nullptr) {
+        qDebug("kob::cmdr::sess_wdgt::show_dlg_seq_op_rejected skipped [op_null].");
+        return false;
+    }
+    // Only the very same request repeated within a second goes unsaid;
+    // every other refusal is explained.
+    if (!op->shouldShowRegisterRejectionDialog()) {
+        qDebug("kob::cmdr::sess_wdgt::show_dlg_seq_op_rejected skipped [should_not_show_dlg].");
+        return false;
+    }
+    const QString title = VeskUtility::formatSeqOperationRejectedTitle(op->displayName());
+    const QString text = VeskUtility::formatSeqOperationRejected(op->causeRegisteringRejectionOperationName(),
+                                                                 op->causeRegisteringRejectionOperationDisplayName());
+    qInfo().noquote() << "kob::cmdr::sess_wdgt::show_dlg_seq_op_rejected msg_box title " << title << " text " << text;
+    const int answer =
+        VeskWidgetUtility::informationEx(this, title, text, QString(), QMessageBox::Ok, QMessageBox::NoButton);
+    qInfo("kob::cmdr::sess_wdgt::show_dlg_seq_op_rejected msg_box responded %d.", answer);
+    return true;
+}
+
+void VeskSessionWidget::_onFileSystemExceptionThrown(const QString& title, const QString& text, bool lost) {
+    qInfo().noquote() << "kob::cmdr::sess_wdgt::on_fs_exception_thrown msg_box title " << title << " text " << text;
+    VeskMessageBox::_showNewMessageBox(this, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
+    if (lost) {
+        disconnectSession();
+        emit disconnected(this);
+    }
+}
+
+QFileItem* VeskSessionWidget::_remoteSingleItem(const QModelIndex& index) const {
+    if (!index.isValid() || !_remotePane->view()->hasSingleSelection()) {
+        return nullptr;
+    }
+    QFileItem* item = _remoteModel->item(index.row());
+    return item == nullptr || item->isToParent() ? nullptr : item;
+}
+
+void VeskSessionWidget::_remoteShowListing(const QString& folder, QList<QFileItem*>& items) {
+    _onRemoteListed(folder, std::exchange(items, {}), QString());
+}
+
+// ---- Rename in place ----
+
+void VeskSessionWidget::_remoteModelOnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                                  const QList<int>&) {
+    if (!topLeft.isValid() || !bottomRight.isValid()) {
+        return;
+    }
+    const QFileItem* item = _remoteModel->item(topLeft.row());
+    if (item == nullptr || item->filenameToRename().isEmpty()) {
+        return;
+    }
+    _runHandlingFailure("kob::cmdr::sess_wdgt::remote_mdl_on_data_changed", tr("Session error"),
+                        [this, topLeft] { _remoteRename(topLeft); });
+}
+
+void VeskSessionWidget::_remoteRename(const QModelIndex& index) {
+    QFileItem* item = index.isValid() ? _remoteModel->item(index.row()) : nullptr;
+    if (item == nullptr || item->isToParent()) {
+        return;
+    }
+    const QString from = item->filename(), to = item->filenameToRename();
+    // A rename not carried out leaves no pending name behind, so that a
+    // later change of the row does not try it again.
+    item->setFilenameToRename(QString());
+    if (to.isEmpty() || to == from || !_remotePane->view()->hasSingleSelection()) {
+        return;
+    }
+    if (_remoteModel->find(to)) {
+        const QString title = tr("Confirmation"), text = VeskUtility::formatRenamingDestinationAlreadyExists(to);
+        qInfo().noquote() << "kob::cmdr::sess_wdgt::remote_rename msg_box title " << title << " text " << text;
+        VeskWidgetUtility::informationEx(this, title, text, QString(), QMessageBox::Ok, QMessageBox::NoButton);
+        return;
+    }
+    auto* op = new VeskSessionCallOperation(
+        QStringLiteral("renamefile"), VeskUtility::formatRenameOpDisplayName(), "kob::cmdr::renamefile_op",
+        from + QLatin1Char('\n') + to,
+        [this, from = from.toStdString(), to = to.toStdString()] {
+            qDebug("kob::cmdr::sess_wdgt::perf_rename_op %s -> %s ...", from.c_str(), to.c_str());
+            return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.renameFile(from, to); });
+        },
+        this);
+    const QPersistentModelIndex kept(index.siblingAtColumn(0));
+    _registerRemoteCommand(op, [this, kept, from, to] {
+        QFileItem* renamed = kept.isValid() ? _remoteModel->item(kept.row()) : nullptr;
+        if (renamed == nullptr || renamed->filename() != from) {
+            qDebug("kob::cmdr::sess_wdgt::on_rename_performed not_affected [file_item_null].");
+            return;
+        }
+        renamed->setFilenameToRename(to);
+        renamed->fixRename();
+        emit _remoteModel->dataChanged(kept, kept);
+    });
+}
+
+// ---- Commands that change the folder ----
+
+void VeskSessionWidget::_remoteMove(const QModelIndex& index) {
+    const QList<QFileItem*> selected = _remotePane->view()->querySelectedPaths();
+    if (!index.isValid() || selected.isEmpty()) {
+        return;
+    }
+    VeskNewTargetFileDialog dialog(tr("Move destination file/dir name"), QString(), QString(),
+                                   VeskNewTargetFileDialog::Destination, _remoteModel, _themeFilter, this);
+    dialog.setWindowTitle(tr("Move files"));
+    if (dialog.exec() != QDialog::Accepted || dialog.value().isEmpty()) {
+        return;
+    }
+    std::list<std::string> names;
+    for (const QFileItem* item : selected) {
+        names.push_back(item->filename().toStdString());
+    }
+    auto listing = std::make_shared<RemoteListing>();
+    const std::string destination = dialog.value().toStdString();
+    auto* op = new VeskSessionCallOperation(
+        QStringLiteral("mvfiles"), VeskUtility::formatMoveToOpDisplayName(false), "kob::cmdr::mvfiles_op",
+        dialog.value(),
+        [this, names, destination, listing] {
+            qDebug("kob::cmdr::sess_wdgt::perf_mvfiles_op %zu files -> %s ...", names.size(), destination.c_str());
+            return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.moveFiles(&names, destination); },
+                                        &listing->folder, &listing->items);
+        },
+        this);
+    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+}
+
+void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
+    const QFileItem* item = _remoteSingleItem(index);
+    if (item == nullptr) {
+        return;
+    }
+    const bool folder = item->isDirectory();
+    VeskNewTargetFileDialog dialog(folder ? tr("New directory name") : tr("New file name"), QString(), QString(),
+                                   VeskNewTargetFileDialog::NewName, _remoteModel, _themeFilter, this);
+    dialog.setWindowTitle(folder ? tr("Duplicate directory") : tr("Duplicate file"));
+    if (dialog.exec() != QDialog::Accepted || dialog.value().isEmpty()) {
+        return;
+    }
+    auto listing = std::make_shared<RemoteListing>();
+    const std::string source = item->filename().toStdString(), destination = dialog.value().toStdString();
+    auto* op = new VeskSessionCallOperation(
+        QStringLiteral("cp_file"), VeskUtility::formatDuplicateOpDisplayName(false), "kob::cmdr::cpfile_op",
+        item->filename() + QLatin1Char('\n') + dialog.value(),
+        [this, source, destination, listing] {
+            qDebug("kob::cmdr::sess_wdgt::perf_cp_file_op %s -> %s ...", source.c_str(), destination.c_str());
+            return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.copyFile(source, destination); },
+                                        &listing->folder, &listing->items);
+        },
+        this);
+    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+}
+
+void VeskSessionWidget::_remoteDelete() {
+    const QList<QFileItem*> selected = _remotePane->view()->querySelectedPaths();
+    if (selected.isEmpty()) {
+        return;
+    }
+    const QString question =
+        selected.size() == 1 ? tr("Are you sure you want to delete the file '%1'?").arg(selected.front()->filename())
+                             : tr("Are you sure you want to delete %1 selected files?").arg(selected.size());
+    const QString title = tr("Confirmation");
+    qInfo().noquote() << "kob::cmdr::sess_wdgt::remote_delfiles msg_box title " << title << " text " << question;
+    const int answer = VeskWidgetUtility::informationEx(this, title, question, QString(),
+                                                        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton);
+    qInfo("kob::cmdr::sess_wdgt::remote_delfiles msg_box responded %d.", answer);
+    if (answer != QMessageBox::Ok) {
+        return;
+    }
+    std::list<std::string> names;
+    QStringList key;
+    for (const QFileItem* item : selected) {
+        names.push_back(item->filename().toStdString());
+        key << item->filename();
+    }
+    auto listing = std::make_shared<RemoteListing>();
+    auto* op = new VeskSessionCallOperation(
+        QStringLiteral("delfiles"), VeskUtility::formatDeleteOpDisplayName(), "kob::cmdr::delfiles_op",
+        key.join(QLatin1Char('\n')),
+        [this, names, listing] {
+            qDebug("kob::cmdr::sess_wdgt::perf_delete_op (targets=%ld) ...", static_cast<long>(names.size()));
+            return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.deleteFiles(&names); }, &listing->folder,
+                                        &listing->items);
+        },
+        this);
+    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+}
+
+void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
+    const QFileItem* item = _remoteSingleItem(index);
+    if (item == nullptr) {
+        return;
+    }
+    const bool folder = item->isDirectory() || item->isSymLinkToDirectory();
+    VeskNewTargetFileDialog dialog(tr("New link name"), QString(), item->filename(),
+                                   folder ? VeskNewTargetFileDialog::DirectoryLink : VeskNewTargetFileDialog::FileLink,
+                                   _remoteModel, _themeFilter, this);
+    dialog.setWindowTitle(folder ? tr("Create Symbolic Link") : tr("Create Link"));
+    if (dialog.exec() != QDialog::Accepted || dialog.value().isEmpty() || dialog.target().isEmpty()) {
+        return;
+    }
+    // A link to a folder is always symbolic.
+    const bool symbolic = folder || !dialog.hardLink();
+    auto listing = std::make_shared<RemoteListing>();
+    const std::string target = dialog.target().toStdString(), linkName = dialog.value().toStdString();
+    auto* op = new VeskSessionCallOperation(
+        QStringLiteral("mklnk"), VeskUtility::formatCreateLinkOpDisplayName(false), "kob::cmdr::mklnk_op",
+        dialog.target() + QLatin1Char('\n') + dialog.value(),
+        [this, target, linkName, symbolic, listing] {
+            qDebug("kob::cmdr::sess_wdgt::perf_create_link_op %s -> %s, symbolic=%s ...", target.c_str(),
+                   linkName.c_str(), symbolic ? "true" : "false");
+            return _session->runCommand(
+                [&](fs::KobZyrFileSystem& fsys) { fsys.createLink(linkName, target, symbolic); }, &listing->folder,
+                &listing->items);
+        },
+        this);
+    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+}
+
+void VeskSessionWidget::_remoteNew() {
+    VeskNewTargetFileDialog dialog(tr("New directory name"), QString(), QString(), VeskNewTargetFileDialog::NewName,
+                                   _remoteModel, _themeFilter, this);
+    dialog.setWindowTitle(tr("Create Directory"));
+    if (dialog.exec() != QDialog::Accepted || dialog.value().isEmpty()) {
+        return;
+    }
+    auto listing = std::make_shared<RemoteListing>();
+    const std::string name = dialog.value().toStdString();
+    auto* op = new VeskSessionCallOperation(
+        QStringLiteral("mkdir"), VeskUtility::formatCreateDirectoryOpDisplayName(false), "kob::cmdr::mkdir_op",
+        dialog.value(),
+        [this, name, listing] {
+            qDebug("kob::cmdr::sess_wdgt::perf_mkdir_op %s ...", name.c_str());
+            return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.createDirectory(name); },
+                                        &listing->folder, &listing->items);
+        },
+        this);
+    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+}
+
+// ---- Properties ----
+
+void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
+    const QFileItem* item = _remoteSingleItem(index);
+    if (item == nullptr) {
+        return;
+    }
+    const QString name = item->filename();
+    // The entry is read afresh; the record passes to the result handler.
+    auto record = std::make_shared<std::unique_ptr<fs::KobZyrRemoteFile>>();
+    auto* op = new VeskSessionCallOperation(
+        QStringLiteral("read_file"), VeskUtility::formatShowPropertyOpDisplayName(), "kob::cmdr::read_file_op", name,
+        [this, path = name.toStdString(), record] {
+            qDebug("kob::cmdr::sess_wdgt::perf_read_file_op %s ...", path.c_str());
+            fs::KobZyrRemoteFile* read = nullptr;
+            const bool done = _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.statFile(path, read); });
+            record->reset(read);
+            return done && read != nullptr;
+        },
+        this);
+    const QPersistentModelIndex kept(index.siblingAtColumn(0));
+    _registerRemoteCommand(op, [this, kept, name, record] {
+        QFileItem* shown = kept.isValid() ? _remoteModel->item(kept.row()) : nullptr;
+        if (shown == nullptr || shown->filename() != name || !*record) {
+            qDebug("kob::cmdr::sess_wdgt::on_read_file_performed not_affected [file_item_null].");
+            return;
+        }
+        const QIcon icon = style()->standardIcon(shown->isDirectory() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+        VeskRemoteFilePropertiesDialog dialog(**record, name, _remoteModel->getWorkingDirectory(), icon, _themeFilter,
+                                              this);
+        const int result = dialog.exec();
+        qDebug("kob::cmdr::sess_wdgt::on_read_file_performed dialog_result %d (modes_set %d modes_unset %d).", result,
+               dialog.modesSet() ? 1 : 0, dialog.modesUnset() ? 1 : 0);
+        if (result != QDialog::Accepted || (!dialog.modesSet() && !dialog.modesUnset())) {
+            return;
+        }
+        const fs::KobZyrModificationOptions options(dialog.recursive(), dialog.modesSet(), dialog.modesSetNumber(),
+                                                    dialog.modesUnset(), dialog.modesUnsetNumber());
+        qDebug().noquote() << "kob::cmdr::sess_wdgt::on_read_file_performed emit_chfileprop (filename " << name << ").";
+        _onChangeFilePropertiesRequested(name, record->release(), options, QModelIndex(kept));
+    });
+}
+
+void VeskSessionWidget::_onChangeFilePropertiesRequested(const QString& filename,
+                                                         const fs::KobZyrRemoteFile* remoteFile,
+                                                         const fs::KobZyrModificationOptions& remoteModOpts,
+                                                         const QModelIndex& index) {
+    // The operation owns the record from here.
+    std::shared_ptr<const fs::KobZyrRemoteFile> record(remoteFile);
+    qDebug().noquote() << "kob::cmdr::sess_wdgt::on_chfileprop_requested filename " << filename << " dir "
+                       << (record && record->isDirectory()) << " modes_set " << remoteModOpts.modeSet() << " ("
+                       << QString::number(remoteModOpts.modeSetNumber(), 8) << ") modes_unset "
+                       << remoteModOpts.modeUnset() << " (" << QString::number(remoteModOpts.modeUnsetNumber(), 8)
+                       << ")";
+    const fs::KobZyrModificationOptions options = remoteModOpts;
+    auto* op = new VeskSessionCallOperation(
+        QStringLiteral("chfileprop"), VeskUtility::formatSavePropertyOpDisplayName(), "kob::cmdr::chfileprop_op",
+        filename,
+        [this, path = filename.toStdString(), record, options] {
+            qDebug("kob::cmdr::sess_wdgt::perf_chfileprop_op %s ...", path.c_str());
+            return _session->runCommand(
+                [&](fs::KobZyrFileSystem& fsys) { fsys.changeFileProperties(path, record.get(), options); });
+        },
+        this);
+    const QPersistentModelIndex kept(index.siblingAtColumn(0));
+    _registerRemoteCommand(op, [this, kept, filename, options] {
+        QFileItem* item = kept.isValid() ? _remoteModel->item(kept.row()) : nullptr;
+        if (item == nullptr || item->filename() != filename) {
+            qDebug("kob::cmdr::sess_wdgt::on_chfileprop_performed not_affected [file_item_null].");
+            return;
+        }
+        item->updateModes(options.modeSet(), options.modeSetNumber(), options.modeUnset(), options.modeUnsetNumber());
+        const QModelIndex cell = kept.sibling(kept.row(), VeskFileListModel::COL_MODES);
+        emit _remoteModel->dataChanged(cell, cell);
+    });
+}
+
+// ---- Links ----
+
+void VeskSessionWidget::_resolveLink(fs::KobZyrFileSystem& fsys, const std::string& target, bool& folder, bool& dead) {
+    // The target is read as an entry of its own, and a target that is a
+    // link again is followed, a few steps at most; what cannot be read is
+    // a link that leads nowhere.
+    std::string path = target;
+    folder = false;
+    dead = true;
+    for (int step = 0; step < 8; ++step) {
+        fs::KobZyrRemoteFile* read = nullptr;
+        try {
+            fsys.statFile(path, read);
+        } catch (const fs::KobFileSystemException& e) {
+            if (e.disconnected()) {
+                throw;
+            }
+        }
+        const std::unique_ptr<fs::KobZyrRemoteFile> entry(read);
+        if (!entry || entry->hasErrorMessage()) {
+            return;
+        }
+        if (!entry->isSymlink()) {
+            folder = entry->isDirectory();
+            dead = false;
+            return;
+        }
+        const std::string next = entry->symLinkToBytes();
+        if (next.empty()) {
+            return;
+        }
+        if (next.front() == '/') {
+            path = next;
+        } else {
+            const size_t slash = path.rfind('/');
+            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + next;
+        }
+    }
+}
+
+void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index) {
+    struct Link {
+        QString name;
+        std::string path, target;
+        bool folder = false, dead = false;
+    };
+    auto links = std::make_shared<std::vector<Link>>();
+    const QString folder = _remoteModel->getWorkingDirectory();
+    auto add = [&](const QFileItem* item) {
+        if (item == nullptr || !item->isSymLink() || item->isSymLinkResolved() || item->isSymLinkDead()) {
+            return;
+        }
+        QString target = item->symLinkTo();
+        if (!target.startsWith(QLatin1Char('/'))) {
+            target = VeskUtility::ensureEndingUnixPathSeparator(folder) + target;
+        }
+        links->push_back({item->filename(), item->filename().toStdString(), target.toStdString()});
+    };
+    if (index.isValid()) {
+        add(_remoteSingleItem(index));
+    } else {
+        for (const QFileItem* item : _remoteModel->items()) {
+            add(item);
+        }
+    }
+    if (links->empty()) {
+        return;
+    }
+    auto* op = new VeskSessionCallOperation(
+        QStringLiteral("resolvesymlinks"), VeskUtility::formatResolveSymlinkOpDisplayName(),
+        "kob::cmdr::resolvesymlinks_op", index.isValid() ? links->front().name : QString(),
+        [this, links] {
+            return _session->runCommand([&](fs::KobZyrFileSystem& fsys) {
+                for (Link& link : *links) {
+                    _resolveLink(fsys, link.target, link.folder, link.dead);
+                    qDebug("kob::cmdr::sess_wdgt::perf_resolve_symlinks_op %s -> %s (folder=%d, dead=%d).",
+                           link.path.c_str(), link.target.c_str(), link.folder ? 1 : 0, link.dead ? 1 : 0);
+                }
+            });
+        },
+        this);
+    _registerRemoteCommand(op, [this, links] {
+        for (const Link& link : *links) {
+            for (int row = 0; row < _remoteModel->rowCount(); ++row) {
+                QFileItem* item = _remoteModel->item(row);
+                if (item->filename() != link.name || !item->isSymLink()) {
+                    continue;
+                }
+                item->setTypeSymLinkTo(link.folder ? QStringLiteral("Directory") : QStringLiteral("File"),
+                                       link.folder ? tr("Folder") : tr("File"), link.dead);
+                emit _remoteModel->dataChanged(_remoteModel->index(row, 0),
+                                               _remoteModel->index(row, _remoteModel->columnCount() - 1));
+            }
+        }
+        _remoteSetupCommandMenu(false);
+        _remoteUpdateCommandMenuState();
+    });
+}
+
+// ---- Touch ----
+
+void VeskSessionWidget::pushTouchOperation() {
+    qDebug("kob::cmdr::sess_wdgt::push_touch_op ...");
+    auto* op = new VeskSessionTouchOperation(
+        [this] {
+            try {
+                if (!_session->runCommand([](fs::KobZyrFileSystem& fsys) { fsys.touch(); })) {
+                    qDebug("kob::cmdr::sess_wdgt::perf_touch_op skipped [disconnected].");
+                }
+            } catch (const fs::KobFileSystemException& e) {
+                qInfo("kob::cmdr::sess_wdgt::perf_touch_op aborted [fs_exception, %s].", e.what());
+            } catch (const std::exception& e) {
+                qInfo("kob::cmdr::sess_wdgt::perf_touch_op aborted [std_exception, %s].", e.what());
+            } catch (...) {
+                qInfo("kob::cmdr::sess_wdgt::perf_touch_op aborted [thrown].");
+            }
+        },
+        this);
+    if (!_sequentialOperationQueue->registerOperation(op)) {
+        qDebug() << "kob::cmdr::sess_wdgt::push_touch_op skipped " << op->name() << op->id();
+        delete op;
+        return;
+    }
+    qDebug("kob::cmdr::sess_wdgt::push_touch_op done.");
+}

@@ -1,0 +1,210 @@
+// The session window's transfers: drops and the Upload and Download
+// commands become queued uploads and downloads, which the main window
+// admits under its concurrency limit and hands back to the queue.
+#include <QDebug>
+#include <QDir>
+#include <QHeaderView>
+#include <memory>
+
+#include "client/engine-client/KobZyrTransferOptions.h"
+#include "client/main-window/QFileItem.h"
+#include "client/main-window/VeskFileListModel.h"
+#include "client/main-window/widgets/VeskFileListView.h"
+#include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/session-operations/VeskSessionTransferOperations.h"
+#include "client/session/VeskSession.h"
+#include "client/session/widgets/VeskFilePane.h"
+#include "client/session/widgets/VeskSessionOperationQueueWidget.h"
+#include "client/session/widgets/VeskSessionWidget.h"
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
+
+namespace {
+
+std::string utf8(const QString& s) {
+    return s.toUtf8().toStdString();
+}
+
+// The operation's own copies of the items, freed with it.
+QList<QFileItem*> clonesFor(const QList<QFileItem*>& items, QObject* owner) {
+    QList<QFileItem*> clones;
+    clones.reserve(items.size());
+    for (const QFileItem* item : items) clones << item->createClone(owner);
+    return clones;
+}
+
+// A name the server listed that can stand for one entry of the local
+// folder: no separator, not "." or "..", no NUL.
+bool isPlainName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+}  // namespace
+
+void VeskSessionWidget::_setupTransfers() {
+    _operationQueueWidget = new VeskSessionOperationQueueWidget(this);
+    connect(_operationQueueWidget, &VeskSessionOperationQueueWidget::operationFinished, this,
+            &VeskSessionWidget::_operationQueueOnOperationFinished);
+    connect(_operationQueueWidget, &VeskSessionOperationQueueWidget::statusBarMessageRequested, this,
+            &VeskSessionWidget::_operationQueueOnStatusBarMessageRequested);
+    connect(_localPane->view(), &VeskFileListView::fileDropped, this, &VeskSessionWidget::_onFileDroppedOnLocal);
+    connect(_remotePane->view(), &VeskFileListView::fileDropped, this, &VeskSessionWidget::_onFileDroppedOnRemote);
+}
+
+void VeskSessionWidget::registerOperation(VeskSessionOperation* op, VeskSessionWidget* atSessWidget) {
+    if (_operationQueueWidget == nullptr || op == nullptr) {
+        delete op;
+        return;
+    }
+    _operationQueueWidget->registerOperation(op, atSessWidget);
+}
+
+int VeskSessionWidget::operationQueueCountWorking(VeskSessionOperation::SESS_OP_LOCAL_DISK_IO_TYPE kind) const {
+    return _operationQueueWidget != nullptr ? _operationQueueWidget->countWorking(kind) : 0;
+}
+
+void VeskSessionWidget::_stopTransfers() {
+    if (_operationQueueWidget == nullptr) {
+        return;
+    }
+    const QList<VeskSessionOperation*> operations = _operationQueueWidget->model()->operations();
+    for (VeskSessionOperation* op : operations) {
+        if (op->state() == VeskSessionOperation::SESS_OP_STATE_WAITING ||
+            op->state() == VeskSessionOperation::SESS_OP_STATE_TRANSFERRING) {
+            op->suspend(false);
+        }
+    }
+    for (VeskSessionOperation* op : operations) {
+        op->endRuns();
+    }
+}
+
+void VeskSessionWidget::_localUpload(const QModelIndex&) {
+    const QList<QFileItem*> items = _localPane->view()->querySelectedPaths();
+    if (!items.isEmpty()) {
+        _copyToRemote(items);
+    }
+}
+
+void VeskSessionWidget::_remoteDownload(const QModelIndex&) {
+    const QList<QFileItem*> items = _remotePane->view()->querySelectedPaths();
+    if (!items.isEmpty()) {
+        _copyToLocal(items);
+    }
+}
+
+void VeskSessionWidget::_onFileDroppedOnLocal(const QList<QFileItem*>& sourceItems) {
+    qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_local (files=%lld) ...",
+           static_cast<long long>(sourceItems.size()));
+    _copyToLocal(sourceItems);
+    qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_local dwld_schduled.");
+    qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_local done.");
+}
+
+void VeskSessionWidget::_onFileDroppedOnRemote(const QList<QFileItem*>& sourceItems) {
+    qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_remote (files=%lld) ...",
+           static_cast<long long>(sourceItems.size()));
+    _copyToRemote(sourceItems);
+    qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_remote upld_schduled.");
+    qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_remote done.");
+}
+
+bool VeskSessionWidget::_buildTransferOptions(fs::KobZyrTransferOptions& options) const {
+    const std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
+    if (!prefs) {
+        return false;
+    }
+    if (!prefs->transferControlOverwriteFileWithoutConfirmation()) options.addFlags(0x001);
+    if (prefs->transferControlCopySymlink()) options.addFlags(0x0C0);
+    if (prefs->transferControlUseTemporaryFile()) options.addFlags(0x002);
+    if (prefs->hasTransferControlFilter()) options.addFlags(0x004);
+    if (prefs->transferControlSkipZyrFile()) options.addFlags(0x100);
+    if (prefs->fileViewerShowHiddenFiles()) options.addFlags(0x010);
+    if (prefs->fileViewerShowSystemFiles()) options.addFlags(0x020);
+    options.setPartialDir(utf8(prefs->transferControlPartialFileDir()));
+    options.setIncludeExcludeFilters(
+        utf8(prefs->transferControlFilterIncludeFiles()), utf8(prefs->transferControlFilterExcludeFiles()),
+        utf8(prefs->transferControlFilterIncludeDirs()), utf8(prefs->transferControlFilterExcludeDirs()));
+    return true;
+}
+
+void VeskSessionWidget::_copyToRemote(const QList<QFileItem*>& items) {
+    fs::KobZyrTransferOptions options;
+    if (!_buildTransferOptions(options)) {
+        return;
+    }
+    if (_session->fileSystem() == nullptr) {
+        _remotePane->updateStatus(tr("Not connected"));
+        return;
+    }
+    auto* op = new VeskSessionUploadOperation(this);
+    op->setParameters(_session->fileSystem(), _localModel->getWorkingDirectory(), clonesFor(items, op),
+                      _remoteModel->getWorkingDirectory(), options);
+    emit operationRequested(op, this);
+}
+
+void VeskSessionWidget::_copyToLocal(const QList<QFileItem*>& items) {
+    _copyToLocal(items, _localModel->getWorkingDirectory());
+}
+
+void VeskSessionWidget::_copyToLocal(const QList<QFileItem*>& items, const QString& destination) {
+    fs::KobZyrTransferOptions options;
+    if (!_buildTransferOptions(options)) {
+        return;
+    }
+    if (_session->fileSystem() == nullptr) {
+        _remotePane->updateStatus(tr("Not connected"));
+        return;
+    }
+    // Each name from the server names one entry of the chosen local folder,
+    // never a path beside or above it.
+    QList<QFileItem*> taken;
+    QStringList refused;
+    for (QFileItem* item : items) {
+        if (isPlainName(item->filename())) {
+            taken << item;
+        } else {
+            refused << item->filename();
+        }
+    }
+    if (!taken.isEmpty() || items.isEmpty()) {
+        auto* op = new VeskSessionDownloadOperation(this);
+        op->setParameters(_session->fileSystem(), _remoteModel->getWorkingDirectory(), clonesFor(taken, op),
+                          destination, options);
+        emit operationRequested(op, this);
+    }
+    if (!refused.isEmpty()) {
+        qInfo("kob::cmdr::sess_wdgt::copy_to_local skipped [%lld names not plain].",
+              static_cast<long long>(refused.size()));
+        // Told once the drop has ended, outside its event.
+        QMetaObject::invokeMethod(
+            this,
+            [this, refused] {
+                _localShowFailure("copy_to_local",
+                                  tr("Some names from the server are no plain file names; they were not downloaded."),
+                                  refused.join(QLatin1Char('\n')));
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void VeskSessionWidget::_operationQueueOnOperationFinished(VeskSessionOperation* operation, int) {
+    if (operation == nullptr || operation->sessionWidget() != this) {
+        return;
+    }
+    switch (operation->type()) {
+        case VeskSessionOperation::SESS_OP_TYPE_UPLOAD:
+        case VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_REMOTE:
+            refreshRemote();
+            break;
+        case VeskSessionOperation::SESS_OP_TYPE_DOWNLOAD:
+        case VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_LOCAL:
+            refreshLocal();
+            break;
+    }
+}
+
+void VeskSessionWidget::_operationQueueOnStatusBarMessageRequested(const QString& message, int timeout) {
+    emit statusBarMessageRequested(this, message, timeout);
+}

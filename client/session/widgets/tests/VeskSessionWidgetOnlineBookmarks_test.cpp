@@ -1,0 +1,166 @@
+// The panes' folder favorites and histories, answered the way the commander
+// window answers: onlineBookmarkResponded emitted on the widget with a key,
+// a bookmark (or null) and the action name. No connection is made.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "client/main-window/VeskFileListModel.h"
+#include "client/main-window/widgets/VeskBookmarkDialog.h"
+#include "client/session/widgets/VeskFilePane.h"
+#include "client/session/widgets/VeskSessionWidget.h"
+#include "client/shell/VeskBookmark.h"
+#include "client/shell/widgets/VeskTableView.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
+
+namespace {
+
+const VeskOnlineBookmarkKey kLocalKey(QStringLiteral("{s}"), QStringLiteral("local"));
+
+class SessionBookmarks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto site = std::unique_ptr<VeskEPServerConfiguration>(VeskEPServerConfiguration::asEmpty(nullptr));
+        site->setId(QStringLiteral("{s}"));
+        site->setHost(QStringLiteral("127.0.0.1"));
+        QString password;
+        widget = std::make_unique<VeskSessionWidget>(std::move(site), password, nullptr, false);
+        for (const char* sub : {"a", "b", "c"}) QDir().mkpath(dir.filePath(QString::fromLatin1(sub)));
+        widget->navigateLocal(folder("a"));
+        widget->show();
+        bookmark.reset(VeskOnlineBookmark::asEmpty(kLocalKey, 60000, nullptr));
+    }
+
+    QString folder(const char* sub) { return QDir(dir.filePath(QString::fromLatin1(sub))).canonicalPath(); }
+    void answer(const char* action, VeskOnlineBookmark* b) {
+        emit widget->onlineBookmarkResponded(kLocalKey, b, QString::fromLatin1(action));
+    }
+    QComboBox* selector() { return widget->localPane()->favoritesComboBox(); }
+    QStringList offered() {
+        QStringList out;
+        for (int i = 0; i < selector()->count(); ++i) out << selector()->itemText(i);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<VeskSessionWidget> widget;
+    std::unique_ptr<VeskOnlineBookmark> bookmark;
+    QAction* action(const char* name) { return widget->action(QString::fromLatin1(name)); }
+};
+
+TEST_F(SessionBookmarks, SelectorOffersTheFolderThenFavoritesAndHistoriesAndToggles) {
+    answer("sess::local::to_favorite", bookmark.get());
+    EXPECT_TRUE(selector()->isVisible());
+    EXPECT_FALSE(widget->localPane()->pathEdit()->isVisible());
+    EXPECT_TRUE(widget->localPane()->closeFavoriteSelectorButton()->isVisible());
+    EXPECT_EQ(offered(), QStringList{folder("a")});
+
+    // Shown again: hidden, and the path is back.
+    answer("sess::local::to_favorite", bookmark.get());
+    EXPECT_FALSE(selector()->isVisible());
+    EXPECT_TRUE(widget->localPane()->pathEdit()->isVisible());
+    EXPECT_EQ(selector()->count(), 0);
+
+    bookmark->addFavorite(folder("b"));
+    bookmark->addFavorite(folder("a"));
+    bookmark->historyOnUsed(folder("c"), 10, 10);
+    answer("sess::local::to_favorite", bookmark.get());
+    EXPECT_EQ(offered(), (QStringList{folder("a"), folder("b"), folder("c")}));
+    // Choosing an entry goes there and closes the selector.
+    selector()->setCurrentIndex(2);
+    EXPECT_EQ(widget->localPane()->model()->getWorkingDirectory(), folder("c"));
+    EXPECT_FALSE(selector()->isVisible());
+
+    // The close button and Escape close it too; a null bookmark shows
+    // nothing.
+    answer("sess::local::to_favorite", bookmark.get());
+    widget->localPane()->closeFavoriteSelectorButton()->click();
+    EXPECT_FALSE(selector()->isVisible());
+    answer("sess::local::to_favorite", bookmark.get());
+    QTest::keyClick(selector(), Qt::Key_Escape);
+    EXPECT_FALSE(selector()->isVisible());
+    EXPECT_TRUE(widget->localPane()->pathEdit()->isVisible());
+    answer("sess::local::to_favorite", nullptr);
+    EXPECT_FALSE(selector()->isVisible());
+}
+
+TEST_F(SessionBookmarks, AddingRequestsASaveEachTime) {
+    QSignalSpy saves(widget.get(), &VeskSessionWidget::savingOnlineBookmarkRequested);
+    answer("sess::local::new_favorite", nullptr);
+    EXPECT_EQ(saves.count(), 0);
+    answer("sess::local::new_favorite", bookmark.get());
+    answer("sess::local::new_favorite", bookmark.get());
+    EXPECT_EQ(saves.count(), 2);
+    EXPECT_EQ(saves.at(1).at(0).value<VeskOnlineBookmarkKey>().value(), kLocalKey.value());
+    ASSERT_EQ(bookmark->numFavorites(), 1);
+    EXPECT_EQ(bookmark->getFavorite(0)->path(), folder("a"));
+    EXPECT_TRUE(action("sess::local::edit_favorite")->isEnabled());
+    // The folder shown is a favorite, so nothing else is offered.
+    EXPECT_FALSE(action("sess::local::to_favorite")->isEnabled());
+}
+
+TEST_F(SessionBookmarks, APaneNotListedYetAddsNoFavorite) {
+    // The remote pane of a session still connecting shows no folder.
+    QSignalSpy saves(widget.get(), &VeskSessionWidget::savingOnlineBookmarkRequested);
+    const VeskOnlineBookmarkKey remoteKey(QStringLiteral("{s}"), QStringLiteral("remote"));
+    emit widget->onlineBookmarkResponded(remoteKey, bookmark.get(), QStringLiteral("sess::remote::new_favorite"));
+    EXPECT_EQ(bookmark->numFavorites(), 0);
+    EXPECT_EQ(saves.count(), 0);
+}
+
+TEST_F(SessionBookmarks, DetectRecordsTheFolderAndEnablesTheActions) {
+    // Without a bookmark: new and edit off, to_favorite as it was.
+    action("sess::local::to_favorite")->setEnabled(true);
+    answer("sess::local::detect_favorite", nullptr);
+    EXPECT_FALSE(action("sess::local::new_favorite")->isEnabled());
+    EXPECT_FALSE(action("sess::local::edit_favorite")->isEnabled());
+    EXPECT_TRUE(action("sess::local::to_favorite")->isEnabled());
+
+    answer("sess::local::detect_favorite", bookmark.get());
+    EXPECT_TRUE(action("sess::local::new_favorite")->isEnabled());
+    EXPECT_FALSE(action("sess::local::to_favorite")->isEnabled());
+    ASSERT_EQ(bookmark->numHistories(), 1);
+    EXPECT_EQ(bookmark->getHistory(0)->path(), folder("a"));
+
+    widget->navigateLocal(folder("b"));
+    answer("sess::local::detect_favorite", bookmark.get());
+    // Folder a is offered now.
+    EXPECT_TRUE(action("sess::local::to_favorite")->isEnabled());
+
+    // The home folder is never recorded; an unknown action does nothing.
+    widget->navigateLocal(QDir::homePath());
+    answer("sess::local::detect_favorite", bookmark.get());
+    answer("sess::local::Detect_favorite", bookmark.get());
+    EXPECT_EQ(bookmark->numHistories(), 2);
+}
+
+TEST_F(SessionBookmarks, EditingSavesOnlyWhenAccepted) {
+    bookmark->addFavorite(folder("b"));
+    QSignalSpy saves(widget.get(), &VeskSessionWidget::savingOnlineBookmarkRequested);
+    for (bool accept : {false, true}) {
+        QTimer::singleShot(0, [accept] {
+            QTest::qWaitFor([] { return qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget()); }, 5000);
+            auto* d = qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            qobject_cast<QToolButton*>(d->favoritesView()->indexWidget(d->favoritesView()->model()->index(0, 3)))
+                ->click();
+            QTest::mousePress(accept ? d->saveButton() : d->cancelButton(), Qt::LeftButton);
+        });
+        answer("sess::local::edit_favorite", bookmark.get());
+        EXPECT_EQ(saves.count(), accept ? 1 : 0);
+        EXPECT_EQ(bookmark->numFavorites(), accept ? 0 : 1);
+    }
+}
+
+}  // namespace

@@ -1,7 +1,0 @@
-#include "engine/operations/VuriInputFile.h"
-
-namespace _zyr::driver {
-
-VuriInputFile::~VuriInputFile() = default;
-
-}  // namespace _zyr::driver

@@ -1,0 +1,148 @@
+#include "engine/operations/document-roots/VuriDocumentRoots.h"
+
+#include <cerrno>
+#include <new>
+
+#include "engine/operations/files/VuriBeneathOpener.h"
+#include "engine/operations/files/VuriPathResolver.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
+#include "sefo/io/SefoIOException.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::driver {
+
+using _zyr::_rt::ZyrFile;
+
+namespace {
+constexpr const char* kClazz = "_zyr::driver::VuriDocumentRoots";
+}
+
+VuriDocumentRoots::VuriDocumentRoots(const VuriDocumentRoots& other) : ZyrInterProcessSharedData(other) {
+    for (const auto& root : other._roots) {
+        addDocumentRoot(*root);
+    }
+}
+
+VuriDocumentRoots& VuriDocumentRoots::operator=(const VuriDocumentRoots& other) {
+    if (this != &other) {
+        _roots.clear();
+        for (const auto& root : other._roots) {
+            addDocumentRoot(*root);
+        }
+    }
+    return *this;
+}
+
+VuriDocumentRoots::~VuriDocumentRoots() = default;
+
+void VuriDocumentRoots::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
+    _SEFOLogUnexpected(kClazz, 0, __LINE__, "Internal error.");
+    throw _zyr::ipc::ZyrInterProcessException(kClazz, __LINE__);
+}
+
+void VuriDocumentRoots::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
+    _SEFOLogUnexpected(kClazz, 0, __LINE__, "Internal error.");
+    throw _zyr::ipc::ZyrInterProcessException(kClazz, __LINE__);
+}
+
+void VuriDocumentRoots::addDocumentRoot(const VuriDocumentRoot& root) {
+    std::unique_ptr<VuriDocumentRoot> clone(root.createClone());
+    try {
+        _roots.push_back(std::move(clone));
+    } catch (const std::bad_alloc& e) {
+        throw sefo::_rt::SefoStdException(kClazz, __LINE__, e);
+    }
+}
+
+void VuriDocumentRoots::setupHomeIsolation(const std::string& homeDirectory) {
+    for (auto& root : _roots) {
+        root->setupHomeIsolation(homeDirectory);
+    }
+}
+
+bool VuriDocumentRoots::acquire(const ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical) {
+    VuriDocumentRoot::_checkKind(kind);
+    if (_roots.empty()) {
+        return true;
+    }
+    return _acquire(VuriDocumentRoot::_checkedPathOf(file, canonical), kind, reason);
+}
+
+bool VuriDocumentRoots::acquire(const ZyrFile& first, std::initializer_list<DOC_ACC_TYPE> firstKinds,
+                                const ZyrFile& second, std::initializer_list<DOC_ACC_TYPE> secondKinds,
+                                DOC_RJT_REASON& reason, bool canonical) {
+    for (DOC_ACC_TYPE kind : firstKinds) {
+        VuriDocumentRoot::_checkKind(kind);
+    }
+    for (DOC_ACC_TYPE kind : secondKinds) {
+        VuriDocumentRoot::_checkKind(kind);
+    }
+    if (_roots.empty()) {
+        return true;
+    }
+    const VuriDocumentRoot::CheckedPath firstPath = VuriDocumentRoot::_checkedPathOf(first, canonical);
+    const VuriDocumentRoot::CheckedPath secondPath = VuriDocumentRoot::_checkedPathOf(second, canonical);
+    for (DOC_ACC_TYPE kind : firstKinds) {
+        if (!_acquire(firstPath, kind, reason)) {
+            return false;
+        }
+    }
+    for (DOC_ACC_TYPE kind : secondKinds) {
+        if (!_acquire(secondPath, kind, reason)) {
+            return false;
+        }
+    }
+    const VuriDocumentRoot* firstRoot = _firstHolding(firstPath);
+    const VuriDocumentRoot* secondRoot = _firstHolding(secondPath);
+    if (firstRoot == nullptr || secondRoot == nullptr) {
+        reason = VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_;
+        return false;
+    }
+    if (!firstRoot->equalsAsPermission(*secondRoot)) {
+        reason = VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_;
+        return false;
+    }
+    return true;
+}
+
+bool VuriDocumentRoots::_acquire(const VuriDocumentRoot::CheckedPath& path, DOC_ACC_TYPE kind,
+                                 DOC_RJT_REASON& reason) const {
+    DOC_RJT_REASON found = reason;
+    for (const auto& root : _roots) {
+        if (root->_acquire(path, kind, found)) {
+            return true;
+        }
+    }
+    reason = found == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_ ? VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_
+                                                               : VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_;
+    return false;
+}
+
+const VuriDocumentRoot* VuriDocumentRoots::_firstHolding(const VuriDocumentRoot::CheckedPath& path) const {
+    for (const auto& root : _roots) {
+        if (root->_includedIn(path)) {
+            return root.get();
+        }
+    }
+    return nullptr;
+}
+
+int VuriDocumentRoots::openBeneath(const ZyrFile& file, int flags, mode_t mode, bool canonical) const {
+    const VuriDocumentRoot::CheckedPath path = VuriDocumentRoot::_checkedPathOf(file, canonical);
+    if (_roots.empty()) return VuriBeneathOpener::open("/", path.resolved, flags, mode);
+    const VuriDocumentRoot* root = _firstHolding(path);
+    if (root == nullptr) {
+        throw sefo::io::SefoIOException("_zyr::driver::VuriDocumentRoots", __LINE__,
+                                        "The file lies outside every document root.", EXDEV);
+    }
+    std::string rootPath;
+    try {
+        rootPath = VuriPathResolver::resolve(root->getRootPath());
+    } catch (const sefo::_rt::SefoException& e) {
+        throw sefo::io::SefoIOException("_zyr::driver::VuriDocumentRoots", __LINE__, &e);
+    }
+    return VuriBeneathOpener::open(rootPath, path.resolved, flags, mode);
+}
+
+}  // namespace _zyr::driver

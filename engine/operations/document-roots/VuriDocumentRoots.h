@@ -1,0 +1,64 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
+
+namespace _zyr::driver {
+
+// The ordered document roots of a session, which decide whether a path may
+// be accessed in a given way. No roots: every access is allowed. The list
+// owns clones of the roots added to it.
+class VuriDocumentRoots : public _zyr::ipc::ZyrInterProcessSharedData {
+public:
+    using DOC_ACC_TYPE = VuriDocumentRoot::DOC_ACC_TYPE;
+    using DOC_RJT_REASON = VuriDocumentRoot::DOC_RJT_REASON;
+
+    VuriDocumentRoots() = default;
+    VuriDocumentRoots(const VuriDocumentRoots& other);
+    VuriDocumentRoots& operator=(const VuriDocumentRoots& other);
+    ~VuriDocumentRoots() override;
+
+    // Both refuse with ZyrInterProcessException.
+    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+
+    // Appends a clone; the caller keeps its root.
+    virtual void addDocumentRoot(const VuriDocumentRoot& root);
+    virtual void setupHomeIsolation(const std::string& homeDirectory);
+    // True when some root holds the file and grants the kind; a root that
+    // holds it but refuses does not end the search. Refused: reason 2 when
+    // some root held the file (or it was 2 already), else 1.
+    virtual bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical);
+    // The check of a pair (rename, move, link from first to second): each
+    // file must pass the check above for every kind its side needs, and the
+    // first roots holding the two must grant the same permissions, so that
+    // nothing moves between roots of different rights. Refused: reason 1 when
+    // a file lies outside every root, 2 otherwise.
+    virtual bool acquire(const _zyr::_rt::ZyrFile& first, std::initializer_list<DOC_ACC_TYPE> firstKinds,
+                         const _zyr::_rt::ZyrFile& second, std::initializer_list<DOC_ACC_TYPE> secondKinds,
+                         DOC_RJT_REASON& reason, bool canonical);
+
+    // Opens a file that the checks above granted, beneath the first root
+    // holding it (from "/" when there are no roots), so that a link swapped
+    // in after the check cannot lead outside it. Returns a descriptor owned
+    // by the caller; a file outside every root or a failed open throws
+    // SefoIOException with the error number (EXDEV when outside).
+    virtual int openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical) const;
+
+    size_t size() const { return _roots.size(); }
+
+private:
+    bool _acquire(const VuriDocumentRoot::CheckedPath& path, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason) const;
+    const VuriDocumentRoot* _firstHolding(const VuriDocumentRoot::CheckedPath& path) const;
+
+    std::vector<std::unique_ptr<VuriDocumentRoot>> _roots;
+};
+
+}  // namespace _zyr::driver

@@ -1,0 +1,96 @@
+#include "engine/operations/driver/VuriFileOperationManager.h"
+
+#include "engine/operations/driver/VuriModuleState.h"
+#include "engine/operations/halves/VuriSessionAdapter.h"
+#include "engine/operations/driver/VuriSessionDriver.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::driver {
+
+VuriFileOperationManager::~VuriFileOperationManager() = default;
+
+void VuriFileOperationManager::_setupSettings(_session::VuriSessionDriver& driver,
+                                              const _zyr::node::ZyrnProperties& properties,
+                                              const VuriStringConverter* converter, DOC_ACC_TYPE access) {
+    _setStringConverter(converter);
+    _setupProperties(driver, properties, converter);
+    _setup(&driver, *_properties, access);
+}
+
+void VuriFileOperationManager::notifyLoaded() {
+    VuriManager::notifyLoaded();
+    _signal.ring();
+}
+
+void VuriFileOperationManager::notifyFinReceived() {
+    _SEFOLogDebug(_tag, 0, __LINE__, "notify_fin_received ...");
+    VuriManager::notifyFinReceived();
+    _signal.ring();
+    _endIfBothFins();
+}
+
+void VuriFileOperationManager::notifyFinSent() {
+    _SEFOLogDebug(_tag, 0, __LINE__, "notify_fin_sent ...");
+    VuriManager::notifyFinSent();
+    _endIfBothFins();
+}
+
+void VuriFileOperationManager::_endIfBothFins() {
+    if (!_isFinReceived() || !_isFinSent()) return;
+    if ((getReason() & 0x8000) != 0)
+        notifyFailure(0);
+    else
+        notifyCompleted();
+}
+
+void VuriFileOperationManager::notifyCompleted() {
+    _SEFOLogDebug(_tag, 0, __LINE__, "notify_completed ...");
+    if (_acquireToNotifyFinishing()) _listenCompleted();
+}
+
+void VuriFileOperationManager::notifyFailure(uint16_t reason) {
+    _session::VuriSessionAdapter* adapter = _checkSessAdapter();
+    if (!_acquireToNotifyFinishing()) return;
+    if (reason != 0) _setReasonNotified(reason);
+    _listenFailed(reason != 0 ? reason : getReason());
+    if (reason != 0) adapter->noFurtherRequests();
+    _signal.ring();
+}
+
+void VuriFileOperationManager::onModuleFinished(uint8_t moduleNumber, uint8_t result, VuriModuleState& state) {
+    if (_supportsOperationModuleControl()) {
+        _SEFOLogDebug(_tag, 0, __LINE__, "on_module_finished mod_num=%u", moduleNumber);
+        if (result == MODULE_RESULT_FINISHED_) notifyModuleFinishedNormally(moduleNumber);
+    }
+    state.notifyState(VuriModuleState::MODULE_STATE_FINISHED_);
+    _signal.ring();
+    for (const VuriModuleState* module : _modules) {
+        if (!module->isFinished()) return;
+    }
+    _SEFOLogDebug(_tag, 0, __LINE__, "on_module_finished no_further_requests.");
+    _checkSessAdapter()->noFurtherRequests();
+}
+
+uint32_t VuriFileOperationManager::getInitialHeaderBlockSize() const {
+    return static_cast<uint32_t>(_properties->getInitialHeaderBlockSize());
+}
+
+uint32_t VuriFileOperationManager::getMaximumHeaderBlockSize() const {
+    return static_cast<uint32_t>(_properties->getMaximumHeaderBlockSize());
+}
+
+bool VuriFileOperationManager::_abortRequestReset(uint16_t reason) {
+    return _checkSessAdapter()->requestReset(reason);
+}
+
+void VuriFileOperationManager::_onAbortCompleted() {
+    _checkSessAdapter()->abortRequests();
+    _signal.ring();
+}
+
+void VuriFileOperationManager::_onAbortSet() {
+    _checkSessAdapter()->abortRequests();
+    _signal.ring();
+}
+
+}  // namespace _zyr::driver

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/operations/files/VuriFileOperationFileMap.h"
+#include "engine/operations/driver/VuriFileOperationManager.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::driver {
+
+// What the managers of both sides of a one-round file operation share
+// besides the framework's: the records in flight by sequence (owned here),
+// the outcome counters and the listener. Ops names the operation's File,
+// its Listener (with onBegin, onCompleted, onFailed and fileOnCompleted,
+// fileOnRejected, fileOnError taking an Event) and its SessionManager (with
+// getOperationHandler), and makes a file's event (eventOf(file, reason)).
+template <class Ops>
+class VuriFileOperationSideManager : public VuriFileOperationManager {
+public:
+    using File = typename Ops::File;
+    using Listener = typename Ops::Listener;
+    using SessionManager = typename Ops::SessionManager;
+
+    VuriFileOperationSideManager(const char* tag, size_t capacity) : VuriFileOperationManager(tag), _files(capacity) {}
+
+    void setEventListener(Listener* listener) { _listener = listener ? listener : &_silent; }
+    void setupSide(SessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
+                   const VuriStringConverter* converter, DOC_ACC_TYPE access) {
+        _sessionManager = &sessionManager;
+        _setupSettings(sessionManager, properties, converter, access);
+    }
+    SessionManager& sessionManager() const {
+        if (_sessionManager == nullptr) throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);
+        return *_sessionManager;
+    }
+    auto& handler() const { return sessionManager().getOperationHandler(); }
+
+    // False when full; the map owns the file from then on.
+    bool putFile(File* file) {
+        if (file == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
+        return _files.put(file);
+    }
+    // As putFile, but a file of a sequence in flight already stays the
+    // caller's (PRESENT), as does one the full map refuses (FULL).
+    typename VuriFileOperationFileMap<File>::Put putNewFile(File* file) {
+        if (file == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
+        return _files.putNew(file);
+    }
+    File* queryFile(uint32_t sequence) { return _files.query(sequence); }
+    size_t filesInFlight() { return _files.size(); }
+    // Writes the outcome, takes the file out of the map, counts it, tells
+    // the listener and deletes the file.
+    void finishFile(File* file, uint8_t state, uint16_t reason) {
+        if (file == nullptr)
+            throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, "The given input file to modify is null.");
+        file->_updateState(state, reason);
+        _writeOutcome(*file, state, reason);
+        const auto event = Ops::eventOf(*file, reason);
+        const std::unique_ptr<File> owned = _files.take(file);
+        if (state == STATE_COMPLETED_) {
+            ++_completed;
+            _listener->fileOnCompleted(event);
+        } else if (state == STATE_REJECTED_) {
+            ++_rejected;
+            _listener->fileOnRejected(event);
+        } else {
+            ++_error;
+            _listener->fileOnError(event);
+        }
+        signal().ring();
+    }
+
+    uint64_t getNumberOfFilesCompleted() const { return _completed; }
+    uint64_t getNumberOfFilesRejected() const { return _rejected; }
+    uint64_t getNumberOfFilesError() const { return _error; }
+
+protected:
+    // The side's line for a finished file.
+    virtual void _writeOutcome(const File& file, uint8_t state, uint16_t reason) = 0;
+    void _listenBegin() override { _listener->onBegin(); }
+    void _listenCompleted() override { _listener->onCompleted(); }
+    void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
+
+private:
+    Listener _silent;
+    Listener* _listener = &_silent;
+    SessionManager* _sessionManager = nullptr;
+    VuriFileOperationFileMap<File> _files;
+    std::atomic<uint64_t> _completed{0};
+    std::atomic<uint64_t> _rejected{0};
+    std::atomic<uint64_t> _error{0};
+};
+
+}  // namespace _zyr::driver

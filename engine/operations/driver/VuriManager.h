@@ -1,0 +1,215 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <sys/time.h>
+#include <sys/types.h>
+
+#include "engine/operations/document-roots/VuriAccessRightsToken.h"
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
+
+namespace _zyr::_rt {
+class ZyrFile;
+}
+
+namespace _zyr::driver::_session {
+class VuriSessionAdapter;
+class VuriSessionDriver;
+}  // namespace _zyr::driver::_session
+
+namespace _zyr::driver {
+
+class VuriModuleState;
+class VuriProperties;
+class VuriStringConverter;
+
+// The state that all worker modules of one driver half share: the load
+// state, the FIN flags, the reasons and the abort, the user and the
+// directories, the protocol version, the access-rights token and the path
+// checks; and the hooks through which the half reports its begin, its end
+// and its failure. Each operation derives its manager and supplies the pure
+// operations.
+//
+// The mutex guards what changes after set-up. It is never held while an
+// operation's hook runs (the reset request of an abort, the abort's
+// completion, the listeners), so a hook may call back into the manager or
+// reach the session without deadlocking.
+class VuriManager {
+public:
+    using DOC_ACC_TYPE = VuriDocumentRoot::DOC_ACC_TYPE;
+    using DOC_RJT_REASON = VuriDocumentRoot::DOC_RJT_REASON;
+
+    enum LOAD_STATE : uint8_t {
+        LOAD_STATE_NONE_ = 0,
+        LOAD_STATE_UNLOADED_ = 1,
+        LOAD_STATE_LOADING_ = 2,
+        LOAD_STATE_LOADED_ = 3,
+        LOAD_STATE_UNLOADING_ = 4,
+    };
+    // The result a module reports to onModuleFinished.
+    static constexpr uint8_t MODULE_RESULT_FINISHED_ = 127;
+    static constexpr uint8_t MODULE_RESULT_ABORTED_ = 254;
+
+    VuriManager() = default;
+    VuriManager(const VuriManager&) = delete;
+    VuriManager& operator=(const VuriManager&) = delete;
+    virtual ~VuriManager();
+
+    virtual bool isLoading() const { return _getState() == LOAD_STATE_LOADING_; }
+    virtual bool isLoaded() const { return _getState() == LOAD_STATE_LOADED_; }
+    virtual bool isUnloading() const { return _getState() == LOAD_STATE_UNLOADING_; }
+    virtual bool isUnloaded() const { return _getState() == LOAD_STATE_UNLOADED_; }
+
+    // Each moves one step: unloaded, loading, loaded, unloading, unloaded.
+    // From any other state it throws VuriException with reason 0.
+    virtual void notifyLoading();
+    virtual void notifyLoaded();
+    virtual void notifyUnloading();
+    virtual void notifyUnloaded();
+
+    virtual void notifyFinReceived();
+    virtual void notifyFinSent();
+
+    virtual void notifyBegin() = 0;
+    virtual void notifyCompleted() = 0;
+    virtual void notifyFailure(uint16_t reason) = 0;
+    virtual void onModuleFinished(uint8_t moduleNumber, uint8_t result, VuriModuleState& state) = 0;
+    // What the session adapter's module-FIN request answered; false when the
+    // session does not support module control.
+    virtual bool notifyModuleFinishedNormally(uint8_t moduleNumber);
+
+    virtual uint16_t getReason() const { return _reason; }
+    virtual uint16_t getReasonAborting() const { return _reasonAborting; }
+    virtual uint16_t getAbortReason() const { return _abortReason; }
+    virtual uint16_t getReasonNotified() const { return _reasonNotified; }
+
+    // False when an abort is already under way, else what the operation's
+    // reset request answered. A zero reason throws
+    // SefoIllegalArgumentException.
+    virtual bool abort(uint16_t reason);
+    // The peer answered the reset.
+    virtual void completeAbort(uint16_t reason);
+    virtual void failAbort(uint16_t) {}
+    // The abort is imposed without a reset exchange.
+    virtual void setAbort(uint16_t reason);
+
+    virtual uint32_t getInitialHeaderBlockSize() const = 0;
+    virtual uint32_t getMaximumHeaderBlockSize() const = 0;
+
+    virtual const std::string& getUsername() const { return _username; }
+    virtual const std::string& getCurrentDirectory() const { return _currentDirectory; }
+    virtual const std::string& getHomeDirectory() const { return _homeDirectory; }
+
+    virtual bool isAvailableForInteraction() const = 0;
+    virtual bool isUsingSessionSecurity() const = 0;
+    virtual bool isUsingPrivilegeSeparation() const = 0;
+
+    virtual uint8_t getProtocolVersion() const { return _protocolVersion; }
+    virtual bool supportsOperationModuleControl() const { return _supportsOperationModuleControl(); }
+    virtual bool hasAccessRightsToken() const { return _arToken != nullptr; }
+    virtual VuriAccessRightsToken* getAccessRightsToken() const;
+
+    // True when the session's document roots grant the access; otherwise
+    // the rejection is filled in.
+    virtual bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical);
+    // Write access to the directory the new directory goes into.
+    virtual bool acquireMkdir(const _zyr::_rt::ZyrFile& file, DOC_RJT_REASON& reason, bool canonical);
+    virtual bool acquire(const _zyr::_rt::ZyrFile& source, const _zyr::_rt::ZyrFile& destination,
+                         DOC_RJT_REASON& reason, bool canonical);
+    // Opens a granted file beneath its document root, so that nothing
+    // swapped in after the check leads outside it; the descriptor is the
+    // caller's.
+    virtual int openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical);
+
+    virtual LOAD_STATE _getState() const;
+    virtual bool _isFinReceived() const;
+    virtual bool _isFinSent() const;
+    virtual void _setStringConverter(const VuriStringConverter* converter) { _converter = converter; }
+
+    // Locked; the first non-zero value wins, and the abort and notified
+    // reasons also become the overall reason when it is still 0.
+    virtual void _setReason(uint16_t reason);
+    virtual void _setAbortReason(uint16_t reason);
+    virtual void _setReasonNotified(uint16_t reason);
+
+    const std::string& getTransportEndPointProto() const { return _endPointProto; }
+    const std::string& getTransportEndPointLocal() const { return _endPointLocal; }
+    const std::string& getTransportEndPointForeign() const { return _endPointForeign; }
+    const std::string& getLoginUsername() const { return _loginUsername; }
+
+protected:
+    virtual bool _abortRequestReset(uint16_t reason) = 0;
+    virtual void _onAbortCompleted() = 0;
+    virtual void _onAbortSet() = 0;
+
+    virtual void __setReason(uint16_t reason) { _reason = reason; }
+    virtual void __setAbortReason(uint16_t reason) { _abortReason = reason; }
+    virtual void __setReasonNotified(uint16_t reason) { _reasonNotified = reason; }
+
+    // True to the first caller only.
+    virtual bool _acquireToNotifyFinishing();
+
+    // Reads the session: protocol version and module control, the transport
+    // and login descriptions, the directories and, where the session applies
+    // a UNIX identity, the access-rights token.
+    virtual void _setup(_session::VuriSessionDriver* sessionDriver, const VuriProperties& properties,
+                        DOC_ACC_TYPE accessType);
+    virtual bool _acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical);
+    virtual bool _acquire(const _zyr::_rt::ZyrFile& source, const _zyr::_rt::ZyrFile& destination,
+                          DOC_RJT_REASON& reason, bool canonical);
+    // Binds the session adapter once: null throws SefoNullPointerException,
+    // a second adapter SefoIllegalStateException.
+    virtual void _bind(_session::VuriSessionAdapter* adapter);
+    virtual void _setSessionAdapter(_session::VuriSessionAdapter* adapter) { _adapter = adapter; }
+    virtual bool _supportsOperationModuleControl() const { return _operationModuleControl; }
+
+    void _setupDocumentRoots(DOC_ACC_TYPE accessType) { _determineDirectories(accessType); }
+    void _determineDirectories(DOC_ACC_TYPE accessType);
+    void _determineDirectoriesAsServer(DOC_ACC_TYPE accessType);
+    void _determineDirectoriesAsClient(DOC_ACC_TYPE accessType);
+    _session::VuriSessionDriver* _checkSessDriver() const;
+    _session::VuriSessionAdapter* _checkSessAdapter() const;
+    VuriAccessRightsToken* _checkArToken() const;
+    void _destruct() noexcept;
+
+    _session::VuriSessionAdapter* _getSessionAdapter() const { return _adapter; }
+    const VuriStringConverter* _getStringConverter() const { return _converter; }
+
+private:
+    struct Stamp {
+        timeval when{};
+    };
+    void _move(LOAD_STATE from, LOAD_STATE to, const char* entry, Stamp& stamp, const char* clockFailure, int32_t line);
+
+    mutable std::mutex _lock;
+    LOAD_STATE _state = LOAD_STATE_UNLOADED_;
+    Stamp _loadingStarted;
+    Stamp _loadingFinished;
+    Stamp _unloadingStarted;
+    Stamp _unloadingFinished;
+    bool _finReceived = false;
+    bool _finSent = false;
+    std::atomic<uint16_t> _reasonNotified{0};
+    std::atomic<uint16_t> _reasonAborting{0};
+    std::atomic<uint16_t> _abortReason{0};
+    std::atomic<uint16_t> _reason{0};
+    bool _finishingClaimed = false;
+    const VuriStringConverter* _converter = nullptr;
+    _session::VuriSessionDriver* _sessionDriver = nullptr;
+    std::string _username;
+    std::string _currentDirectory;
+    std::string _homeDirectory;
+    uint8_t _protocolVersion = 0;
+    bool _operationModuleControl = false;
+    std::unique_ptr<VuriAccessRightsToken> _arToken;
+    std::string _endPointProto;
+    std::string _endPointLocal;
+    std::string _endPointForeign;
+    std::string _loginUsername;
+    _session::VuriSessionAdapter* _adapter = nullptr;
+};
+
+}  // namespace _zyr::driver

@@ -1,0 +1,48 @@
+#include "engine/operations/driver/VuriModuleState.h"
+
+#include <utility>
+
+#include "engine/operations/VuriException.h"
+
+namespace _zyr::driver {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::driver::VuriModuleState";
+
+bool allowed(VuriModuleState::MODULE_STATE from, VuriModuleState::MODULE_STATE to) {
+    using S = VuriModuleState;
+    switch (to) {
+        case S::MODULE_STATE_PERFORMING_:
+            return from != S::MODULE_STATE_FINISHED_;
+        case S::MODULE_STATE_PAUSED_:
+            return from == S::MODULE_STATE_WAITING_ || from == S::MODULE_STATE_PERFORMING_;
+        case S::MODULE_STATE_FINISHED_:
+            return from == S::MODULE_STATE_PERFORMING_ || from == S::MODULE_STATE_FINISHED_;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+VuriModuleState::MODULE_STATE VuriModuleState::_getState() const {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _state;
+}
+
+void VuriModuleState::notifyState(MODULE_STATE state) {
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (!allowed(_state, state)) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+        _state = state;
+        if (state == MODULE_STATE_FINISHED_) wake = _onFinished;
+    }
+    if (wake) wake();
+}
+
+void VuriModuleState::setOnFinished(std::function<void()> wake) {
+    std::lock_guard<std::mutex> guard(_lock);
+    _onFinished = std::move(wake);
+}
+
+}  // namespace _zyr::driver

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <utility>
+
+#include "engine/runtime/process/ZyruThreadManager.h"
+#include "sefo/rt/SefoSecurityException.h"
+#include "sefo/rt/SefoRunnable.h"
+
+namespace sefo::_rt {
+class SefoException;
+}
+
+namespace _zyr::driver {
+
+class VuriManager;
+class VuriModuleState;
+
+// A worker module of a driver half, running on its own thread under the
+// half's manager. Every module runs the same loop (_runLoop) around its
+// step (perform): a result of 0 is progress and the next step follows at
+// once, 1 to 126 means wait (1 ms after progress, then 2 ms), 127 or more
+// ends the loop; a failure aborts the half with the reason it carries.
+class VuriRunner : public sefo::_rt::SefoRunnable {
+public:
+    static constexpr uint8_t STEP_PROGRESS_ = 0;
+    static constexpr uint8_t STEP_WAIT_ = 2;
+    static constexpr uint8_t STEP_NOT_LOADED_ = 126;
+    static constexpr uint8_t STEP_FINISHED_ = 127;
+    static constexpr uint8_t STEP_ABORTED_ = 254;
+    static constexpr uint16_t REASON_FILE_ACCESS_DENIED_ = 0xA003;
+    static constexpr uint16_t REASON_SETUP_FAILURE_ = 0xBFFB;
+    static constexpr uint16_t REASON_INTERNAL_ERROR_ = 0xFFFE;
+
+    // The pause before the next step after a result: none after progress,
+    // 1,000 microseconds on the first wait, 2,000 on each further one.
+    class Pacer {
+    public:
+        uint32_t next(uint8_t result) {
+            if (result == STEP_PROGRESS_) {
+                _waits = 0;
+                return 0;
+            }
+            return ++_waits == 1 ? 1000 : 2000;
+        }
+
+    private:
+        uint32_t _waits = 0;
+    };
+
+    VuriRunner() = default;
+    VuriRunner(const VuriRunner&) = delete;
+    VuriRunner& operator=(const VuriRunner&) = delete;
+    // Tears the thread down. A module stops and joins its thread in its own
+    // destructor, before the parts its step uses are gone.
+    ~VuriRunner() override;
+
+    void run() override = 0;
+    virtual void start() = 0;
+    virtual uint8_t perform() = 0;
+
+    // False without a manager, else whether it has a reason or is aborting.
+    static bool hasAbort(const VuriManager* manager);
+
+    void stop() { _threadManager.stop(); }
+    void join() { _threadManager.join(); }
+    bool isRunning() const { return _running; }
+    bool isStop() const { return _threadManager.isStop(); }
+    bool isFinished() const { return _finished; }
+    void notifyRunning();
+    void notifyFinished();
+    void _setManager(VuriManager* manager) { _manager = manager; }
+
+protected:
+    bool _hasAbort() const { return hasAbort(_manager); }
+    // Abort the manager with the reason the exception carries (an exact
+    // VuriException or ZyrpException with a non-zero reason), else 0xFFFE.
+    bool _handleAbort(const sefo::_rt::SefoException& e);
+    bool _handleAbort(uint16_t reason);
+    // The same, false when the abort itself failed (logged).
+    bool _handleAbortNoExceptionThrown(const sefo::_rt::SefoException& e) noexcept;
+    bool _handleAbortNoExceptionThrown(uint16_t reason) noexcept;
+    VuriManager& _checkManager() const;
+    void _start(sefo::_rt::SefoRunnable* runnable, const char* name);
+    VuriManager* _getManager() const { return _manager; }
+
+    // The common thread body: the step loop of perform with the module's log
+    // tag.
+    void _runLoop(const char* tag);
+    // Around each pause of the loop, for a module that measures its sleeps.
+    virtual void _onSleepStarted() {}
+    virtual void _onSleepEnded() {}
+    // The pause itself: a sleep of the given time, unless the module waits
+    // for its work to change instead.
+    virtual void _pause(uint32_t microseconds);
+    // The common start: the thread is named after the tag with "_thread";
+    // a failing start aborts the half with 0xBFFB and finishes the module.
+    void _startAs(const char* tag);
+    // The common frame of perform around one step of the module's work;
+    // securityMessage is logged when a refused access aborts the half.
+    template <class Step>
+    uint8_t _performFrame(const char* tag, uint8_t moduleNumber, VuriModuleState& state, const char* securityMessage,
+                          Step&& step);
+    // The same frame for a module that has more to do than report its end
+    // when it sees the abort: endAborted() does it all.
+    template <class EndAborted, class Step>
+    uint8_t _performFrameEnding(const char* tag, VuriModuleState& state, const char* securityMessage,
+                                EndAborted&& endAborted, Step&& step);
+    // Runs in the module's thread once its step loop has ended, before the
+    // module is marked finished.
+    virtual void _onLoopEnded() noexcept {}
+
+private:
+    // The part of the frame before the step: 0 when the step may run,
+    // STEP_ABORTED_ when the module is to end for an abort.
+    uint8_t _beforeStep(VuriModuleState& state);
+    void _reportAborted(uint8_t moduleNumber, VuriModuleState& state);
+    void _onSecurityFailure(const char* tag, const char* securityMessage, const sefo::_rt::SefoException& e);
+    static uint16_t _reasonOf(const sefo::_rt::SefoException& e);
+
+    std::atomic<bool> _running{false};
+    std::atomic<bool> _finished{false};
+    _zyr::util::ZyruThreadManager _threadManager;
+    VuriManager* _manager = nullptr;
+};
+
+template <class Step>
+uint8_t VuriRunner::_performFrame(const char* tag, uint8_t moduleNumber, VuriModuleState& state,
+                                  const char* securityMessage, Step&& step) {
+    return _performFrameEnding(
+        tag, state, securityMessage, [this, moduleNumber, &state] { _reportAborted(moduleNumber, state); },
+        std::forward<Step>(step));
+}
+
+template <class EndAborted, class Step>
+uint8_t VuriRunner::_performFrameEnding(const char* tag, VuriModuleState& state, const char* securityMessage,
+                                        EndAborted&& endAborted, Step&& step) {
+    const uint8_t before = _beforeStep(state);
+    if (before == STEP_ABORTED_) endAborted();
+    if (before != STEP_PROGRESS_) return before;
+    try {
+        return step();
+    } catch (const sefo::_rt::SefoSecurityException& e) {
+        _onSecurityFailure(tag, securityMessage, e);
+        return STEP_PROGRESS_;
+    }
+}
+
+}  // namespace _zyr::driver

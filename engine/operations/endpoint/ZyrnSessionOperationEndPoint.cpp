@@ -1,0 +1,275 @@
+#include "engine/operations/endpoint/ZyrnSessionOperationEndPoint.h"
+
+#include <sys/time.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/operations/driver/VuriInitiator.h"
+#include "engine/operations/driver/VuriResponder.h"
+#include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
+#include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
+#include "engine/operations/endpoint/ZyrnException.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/ZyrpSession.h"
+#include "engine/transport/ZyrtIOException.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::node {
+
+namespace {
+constexpr uint32_t POLL_USEC = 128000;
+constexpr uint32_t ABORT_POLL_USEC = 16000;
+
+// A scope in which the session's transports take no bandwidth grants.
+class BandwidthExemption {
+public:
+    explicit BandwidthExemption(_zyr::proto::ZyrpSession* session) : _session(session) {
+        if (_session != nullptr) _session->beginBandwidthExemption();
+    }
+    ~BandwidthExemption() {
+        if (_session == nullptr) return;
+        try {
+            _session->endBandwidthExemption();
+        } catch (const sefo::_rt::SefoException& e) {
+            _SEFOLogDebug("_zyr::node::ZyrnSessionOperationEndPoint", 0, __LINE__, "%s", e.what());
+        }
+    }
+    BandwidthExemption(const BandwidthExemption&) = delete;
+    BandwidthExemption& operator=(const BandwidthExemption&) = delete;
+
+private:
+    _zyr::proto::ZyrpSession* _session;
+};
+}  // namespace
+
+ZyrnSessionOperationEndPoint::ZyrnSessionOperationEndPoint(const char* clazz, ZyrpSession* session,
+                                                           Intercepter* intercepter, bool acceptingSide, bool inSession)
+    : _clazz(clazz),
+      _acceptingSide(acceptingSide),
+      _inSession(inSession),
+      _session(session),
+      _intercepter(intercepter) {}
+
+ZyrnSessionOperationEndPoint::~ZyrnSessionOperationEndPoint() {
+    if (!_inSession) {
+        delete _session;
+        delete _intercepter;
+    }
+    _session = nullptr;
+    _intercepter = nullptr;
+}
+
+void ZyrnSessionOperationEndPoint::_checkSess() const {
+    if (_session == nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "No session.");
+}
+
+void ZyrnSessionOperationEndPoint::_checkSessNegIntercepter() const {
+    if (_intercepter == nullptr)
+        throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "No negotiation intercepter.");
+}
+
+void ZyrnSessionOperationEndPoint::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+    _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
+    throw _zyr::ipc::ZyrInterProcessException(_clazz, __LINE__);
+}
+
+void ZyrnSessionOperationEndPoint::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
+    _SEFOLogUnexpected(_clazz, 0, __LINE__, "Internal error.");
+    throw _zyr::ipc::ZyrInterProcessException(_clazz, __LINE__);
+}
+
+void ZyrnSessionOperationEndPoint::notifyKelvCongestionMode(const std::string& mode) {
+    _checkSess();
+    _session->notifyKelvCongestionMode(mode);
+}
+
+void ZyrnSessionOperationEndPoint::performPrivilegeSeparation() {
+    _checkSess();
+    _session->performPrivilegeSeparation();
+    _onPostPrivilegeSeparationPerformed();
+}
+
+void ZyrnSessionOperationEndPoint::performSessionNegotiationAfterPrivilegeSeparation() {
+    _checkSess();
+    try {
+        _session->negotiateAfterPrivilegeSeparation(_sessionOperationHandler(), false);
+    } catch (const _zyr::transport::io::ZyrtIOException& e) {
+        throw ZyrnException(_clazz, __LINE__, &e);
+    } catch (const _zyr::proto::ZyrpException& e) {
+        throw ZyrnException(_clazz, __LINE__, &e);
+    }
+}
+
+void ZyrnSessionOperationEndPoint::revertPrivilegeSeparation() {
+    _checkSess();
+    _onPrePrivilegeSeparationReverting();
+    _session->revertPrivilegeSeparation();
+    _onPostPrivilegeSeparationReverted();
+}
+
+void ZyrnSessionOperationEndPoint::createPerformProcessSeparation(int& processId) {
+    _checkSess();
+    _session->createPerformProcessSeparation(processId);
+}
+
+void ZyrnSessionOperationEndPoint::onProcessSeparationFinished() {
+    _checkSess();
+    _session->onProcessSeparationFinished();
+    _onPostProcessSeparationPerformed();
+}
+
+void ZyrnSessionOperationEndPoint::waitForProcessTerminated() {
+    _checkSess();
+    _session->waitForProcessTerminated();
+}
+
+void ZyrnSessionOperationEndPoint::unbindTransport() {
+    if (_session != nullptr) _session->unbindTransport();
+}
+
+void ZyrnSessionOperationEndPoint::closeTransport() {
+    if (_session != nullptr) _session->closeTransport();
+}
+
+bool ZyrnSessionOperationEndPoint::isTransportClosed() {
+    return _session != nullptr && _session->isTransportClosed();
+}
+
+const _zyr::proto::ZyrpSessionIdentifier* ZyrnSessionOperationEndPoint::getSessionIdentifier() const {
+    if (_inSession) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "The session is borrowed.");
+    _checkSess();
+    return _session->getIdentifier();
+}
+
+void ZyrnSessionOperationEndPoint::waitForTransportBoundOnSecondaryChannelCluster() {
+    _checkSess();
+    _session->waitForTransportBoundOnSecondaryChannelCluster();
+}
+
+void ZyrnSessionOperationEndPoint::bindTransportOnSecondaryChannels(_zyr::transport::ZyrtTxCtrlEndPoint* endPoint,
+                                                                    uint16_t index, void* encrypted,
+                                                                    size_t encryptedLength, void* mac,
+                                                                    size_t macLength) {
+    if (_inSession) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "The session is borrowed.");
+    if (endPoint == nullptr) throw sefo::_rt::SefoNullPointerException(_clazz, __LINE__);
+    _checkSess();
+    _session->bindTransportOnSecondaryChannels(endPoint, index, static_cast<const uint8_t*>(encrypted), encryptedLength,
+                                               static_cast<const uint8_t*>(mac), macLength);
+}
+
+void ZyrnSessionOperationEndPoint::setupBoundTransportOnSecondaryChannels(uint16_t index) {
+    if (_inSession) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "The session is borrowed.");
+    _checkSess();
+    _session->setupBoundTransportOnSecondaryChannels(index);
+}
+
+void ZyrnSessionOperationEndPoint::_onPostOperationPerformed() {
+    _checkSess();
+    ZyrnEndPoint::_onPostOperationPerformed(_session->getUsername(), _session->getHomeDirectory(),
+                                            _session->getWorkingDirectory());
+}
+
+void ZyrnSessionOperationEndPoint::onAbort(uint16_t reason, const ZyrnAbortOptions& options) {
+    if (auto* half = _getInitiator()) half->abort(reason, options.isImmediately());
+    if (auto* half = _getResponder()) half->abort(reason, options.isImmediately());
+    if (_getInitiator() == nullptr && _getResponder() == nullptr) _setAbortReason(reason);
+}
+
+bool ZyrnSessionOperationEndPoint::_isHalfPerforming() const {
+    if (auto* half = _getInitiator()) return half->isPerforming();
+    if (auto* half = _getResponder()) return half->isPerforming();
+    return false;
+}
+
+void ZyrnSessionOperationEndPoint::_waitWhileHalfPerforming(uint32_t microseconds) const {
+    if (auto* half = _getInitiator()) {
+        half->waitWhilePerforming(microseconds);
+    } else if (auto* half = _getResponder()) {
+        half->waitWhilePerforming(microseconds);
+    }
+}
+
+bool ZyrnSessionOperationEndPoint::_stopHalf(uint16_t reason, bool immediately) {
+    bool stopped = false;
+    const auto stop = [&](auto* half) {
+        if (half == nullptr) return;
+        half->abort(reason, immediately);
+        // What the half left queued in the session goes out ahead of its
+        // reset and need not wait for the bandwidth limit: the abort ends
+        // once the peer has it, not when the limited rate would have sent it.
+        BandwidthExemption exempt(_session);
+        while (half->isPerforming()) {
+            std::this_thread::sleep_for(std::chrono::microseconds(ABORT_POLL_USEC));
+            ZyrnEndPointUtility::checkSignal(this);
+        }
+        half->unload();
+        stopped = true;
+    };
+    stop(_getInitiator());
+    stop(_getResponder());
+    if (!stopped) _setAbortReason(reason);
+    return stopped;
+}
+
+bool ZyrnSessionOperationEndPoint::_runTimes(const timeval& start, struct tm& startTime, struct tm& endTime,
+                                             int64_t& elapsedUsec) const {
+    struct timeval end {};
+    if (::gettimeofday(&end, nullptr) != 0) return false;
+    const time_t startSeconds = start.tv_sec;
+    const time_t endSeconds = end.tv_sec;
+    if (::localtime_r(&startSeconds, &startTime) == nullptr || ::localtime_r(&endSeconds, &endTime) == nullptr)
+        return false;
+    elapsedUsec = (static_cast<int64_t>(end.tv_sec) - start.tv_sec) * 1000000 +
+                  (static_cast<int64_t>(end.tv_usec) - start.tv_usec);
+    return true;
+}
+
+uint32_t ZyrnSessionOperationEndPoint::_runStatisticsRecording(bool flush) {
+    struct timeval next {};
+    _session->runStatisticsRecording(&next, flush && !_inSession);
+    if (next.tv_sec >= 1) return POLL_USEC;
+    return static_cast<uint32_t>(next.tv_usec > 0 ? next.tv_usec : 0);
+}
+
+void ZyrnSessionOperationEndPoint::_runStatisticsRecordingWithFlush() {
+    struct timeval next {};
+    _session->runStatisticsRecording(&next, !_inSession);
+    _onPostTransportStatisticsFlushed();
+}
+
+void ZyrnSessionOperationEndPoint::_finish() {
+    _session->waitForOperationTerminated(_sessionOperationHandler());
+    _runStatisticsRecordingWithFlush();
+    _session->joinOperation(_sessionOperationHandler());
+    _onPostOperationPerformed();
+    if (!_inSession) {
+        _session->noFurtherOperations();
+        _session->shutdown(!_acceptingSide, false, false);
+        _session->join();
+    }
+}
+
+void ZyrnSessionOperationEndPoint::_finishAborted(uint16_t reason, bool stopped) {
+    if (_session == nullptr) return;
+    if (auto* handler = _sessionOperationHandler()) {
+        _session->waitForOperationTerminated(handler);
+        _session->joinOperation(handler);
+    }
+    _onPostOperationPerformed();
+    if (!_inSession) {
+        _session->noFurtherOperations();
+        if (stopped) {
+            _session->shutdown(!_acceptingSide, false, false);
+        } else {
+            _session->abort(reason);
+        }
+        _session->join();
+    }
+    _runStatisticsRecordingWithFlush();
+}
+
+}  // namespace _zyr::node

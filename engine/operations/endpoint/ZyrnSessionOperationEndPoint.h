@@ -1,0 +1,104 @@
+#pragma once
+
+#include <sys/time.h>
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "engine/operations/endpoint/ZyrnEndPoint.h"
+
+namespace _zyr::proto {
+class ZyrpSession;
+class ZyrpSessionOperationHandler;
+}  // namespace _zyr::proto
+namespace _zyr::driver::_session {
+class VuriSessionNegotiationIntercepter;
+}
+
+namespace _zyr::node {
+
+// What every operation endpoint over a protocol session shares: the session
+// and its negotiation intercepter, owned or borrowed (inside a terminal
+// session, or a server loop that keeps its session, they are the caller's
+// and never started, shut down, joined or deleted here), the side it plays,
+// and everything it only passes on to the session: privilege and process
+// separation, secondary channels, the transport. The endpoint's operation
+// handler is the concrete endpoint's.
+class ZyrnSessionOperationEndPoint : public ZyrnEndPoint {
+public:
+    using ZyrpSession = _zyr::proto::ZyrpSession;
+    using Intercepter = _zyr::driver::_session::VuriSessionNegotiationIntercepter;
+
+    ZyrnSessionOperationEndPoint(const char* clazz, ZyrpSession* session, Intercepter* intercepter, bool acceptingSide,
+                                 bool inSession);
+    // Deletes an owned session, then its intercepter.
+    ~ZyrnSessionOperationEndPoint() override;
+
+    // Nothing crosses processes: both log "Internal error." and throw.
+    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+    void notifyKelvCongestionMode(const std::string& mode) override;
+    void performPrivilegeSeparation() override;
+    void performSessionNegotiationAfterPrivilegeSeparation() override;
+    void revertPrivilegeSeparation() override;
+    void createPerformProcessSeparation(int& processId) override;
+    void onProcessSeparationFinished() override;
+    void waitForProcessTerminated() override;
+    void unbindTransport() override;
+    void closeTransport() override;
+    bool isTransportClosed() override;
+    const _zyr::proto::ZyrpSessionIdentifier* getSessionIdentifier() const override;
+    void waitForTransportBoundOnSecondaryChannelCluster() override;
+    void bindTransportOnSecondaryChannels(_zyr::transport::ZyrtTxCtrlEndPoint* endPoint, uint16_t index,
+                                          void* encrypted, size_t encryptedLength, void* mac,
+                                          size_t macLength) override;
+    void setupBoundTransportOnSecondaryChannels(uint16_t index) override;
+    // Tells the loaded half to abort, without waiting; with none the reason
+    // is kept as the endpoint's.
+    using ZyrnPoint::onAbort;
+    void onAbort(uint16_t reason, const ZyrnAbortOptions& options) override;
+    using ZyrnEndPoint::_onPostOperationPerformed;
+    // With the session's user, home and working directory.
+    void _onPostOperationPerformed() override;
+
+    bool isServer() const { return _acceptingSide; }
+
+protected:
+    // The operation as the session knows it; null before it exists.
+    virtual _zyr::proto::ZyrpSessionOperationHandler* _sessionOperationHandler() const = 0;
+    // Before the session gives its privileges back.
+    virtual void _onPrePrivilegeSeparationReverting() {}
+
+    void _checkSess() const;
+    void _checkSessNegIntercepter() const;
+    // The session's statistics step (flushed only on an owned session);
+    // answers the wait before the next poll, at most 128 ms.
+    uint32_t _runStatisticsRecording(bool flush);
+    void _runStatisticsRecordingWithFlush();
+    // Whether the loaded half performs; false with none.
+    bool _isHalfPerforming() const;
+    // Waits at most the microseconds given while the loaded half performs;
+    // at once with none.
+    void _waitWhileHalfPerforming(uint32_t microseconds) const;
+    // Aborts the loaded half, waits for it in steps of 16 ms and unloads
+    // it; false when none was loaded, whose reason is then kept.
+    bool _stopHalf(uint16_t reason, bool immediately);
+    // Local start and end of the run since _initDateAndTime and the
+    // microseconds between them; false when a clock could not be read.
+    bool _runTimes(const timeval& start, struct tm& startTime, struct tm& endTime, int64_t& elapsedUsec) const;
+    // The end of the operation in its session, and of an owned session.
+    void _finish();
+    // After the halves were aborted (stopped tells whether one had been
+    // loaded): the operation waited for and joined, its post steps, and an
+    // owned session shut down or, with no half, aborted.
+    void _finishAborted(uint16_t reason, bool stopped);
+
+    const char* const _clazz;
+    const bool _acceptingSide;
+    const bool _inSession;
+    ZyrpSession* _session;
+    Intercepter* _intercepter;
+};
+
+}  // namespace _zyr::node

@@ -1,0 +1,152 @@
+#include "engine/operations/endpoint/utility/ZyrnEndPointWebSocketUtility.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "engine/operations/endpoint/ZyrnCaughtExceptions.h"
+#include "engine/operations/endpoint/ZyrnConnectLoop.h"
+#include "engine/operations/endpoint/ZyrnConnectionEventSteps.h"
+#include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
+#include "engine/operations/endpoint/ZyrnOwnedHandle.h"
+#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEvent.h"
+#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventHandler.h"
+#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventResponse.h"
+#include "engine/transport/ZyrtWebSocketUtil.h"
+#include "engine/transport/ws/ws_api.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoException.h"
+
+namespace _zyr::node {
+
+using _zyr::proto::interaction::ZyrpConnectionEvent;
+using _zyr::proto::interaction::listener::ZyrpConnectionEventListener;
+
+namespace {
+
+const char* const CLAZZ = "_zyr::node::ZyrnEndPointWebSocketUtility";
+constexpr size_t CREDENTIAL_BUFFER = 256;
+
+const char* orNull(const std::string& text) {
+    return text.empty() ? nullptr : text.c_str();
+}
+
+}  // namespace
+
+int ZyrnEndPointWebSocketUtility::_connect(
+    const std::string& host, uint16_t port, bool secure, bool ignoreCertCNInvalid, bool ignoreCertDateAndTimeInvalid,
+    bool ignoreUnknownCA, bool /*ignoreRevocation*/, const std::string& secureOptions, const std::string& cipherSuites,
+    const std::string& cipherList, const std::string& caFilePath, bool proxyDirect, const std::string& proxy,
+    const std::string& proxyBypassList, uint32_t timeoutSeconds,
+    _zyr::proto::interaction::listener::ZyrpHostnameResolutionEventListener* /*resolutionListener*/,
+    ZyrpConnectionEventListener* connectionListener, ProxyAuthHandler* proxyAuthHandler) {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "connect ws_proxy direct=%d %s %s", proxyDirect ? 1 : 0,
+                  _proxyForLog(proxy).c_str(), proxyBypassList.c_str());
+    // Allow self-signed and allow insecure both follow the unknown-CA switch.
+    ws_instance* instance = ws_client_instance_init(
+        secure ? 1 : 0, _toSecureOptionsAsLong(secureOptions), ignoreUnknownCA ? 1 : 0, ignoreUnknownCA ? 1 : 0,
+        ignoreCertCNInvalid ? 1 : 0, ignoreCertDateAndTimeInvalid ? 1 : 0, orNull(cipherList), orNull(cipherSuites),
+        orNull(caFilePath), orNull(proxy), orNull(proxyBypassList), proxyDirect ? 1 : 0, 0);
+    if (instance == nullptr)
+        ZyrnEndPointUtility::_throwConnectionFailure(CLAZZ, __LINE__, "WebSocket instance failed.");
+    std::unique_ptr<ws_instance, void (*)(ws_instance*)> held(instance, ws_instance_release);
+
+    ZyrpConnectionEvent event;
+    event.setHostname(host);
+    event.setPortNumber(port);
+    tellConnectionStep(connectionListener, &ZyrpConnectionEventListener::onConnecting, event);
+    int err = 0;
+    ZyrnOwnedHandle<ws_close> sock(__connect(instance, host.c_str(), port, timeoutSeconds, proxyAuthHandler, &err));
+    if (sock.get() < 0) {
+        event.setErrno(err);
+        tellConnectionStep(connectionListener, &ZyrpConnectionEventListener::onConnectFailed, event);
+        ZyrnEndPointUtility::_throwConnectionFailure(CLAZZ, __LINE__, "connect failed.", ws_connect_failure());
+    }
+    if (connectionListener != nullptr) {
+        const std::string name = _zyr::transport::ZyrtWebSocketUtil::_get_ssl_cipher_name(sock.get());
+        const std::string description = _zyr::transport::ZyrtWebSocketUtil::_get_ssl_cipher_description(sock.get());
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "connect wss_cipher_name %s, wss_cipher_desc %s", name.c_str(),
+                      description.c_str());
+        event.setWssCipherName(name);
+        event.setWssCipherDescription(description);
+        connectionListener->onConnected(event);
+        connectionListener->onSettingUp(event);
+    }
+    if (__setup(sock.get(), timeoutSeconds, &err) != 0) {
+        event.setErrno(err);
+        ZyrnEndPointUtility::_throwConnectionFailure(CLAZZ, __LINE__, "socket setup failed.");
+    }
+    tellConnectionStep(connectionListener, &ZyrpConnectionEventListener::onSetUp, event);
+    return sock.release();
+}
+
+int ZyrnEndPointWebSocketUtility::__connect(ws_instance* instance, const char* host, uint16_t port,
+                                            uint32_t /*timeoutSeconds*/, ProxyAuthHandler* proxyAuthHandler, int* err) {
+    // The transport makes the connection in one call, within its own limit.
+    const int sock = ws_connect(instance, host, port, _zyr_node_websock_set_id_pw_callback, proxyAuthHandler);
+    if (sock >= 0) return sock;
+    *err = errno;
+    // A failure the transport put in words (a proxy's refusal, a failed
+    // handshake) goes up in the exception; errno then says nothing more.
+    if (*ws_connect_failure() == '\0') {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Error in connecting on a socket (errno=%d).", *err);
+    } else {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "connect failed (%s).", ws_connect_failure());
+    }
+    if (const int signum = pendingStopSignal()) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Stop connecting on a socket by a signal (signum=%d).", signum);
+        endOnHangUp(signum);
+        *err = 0;
+    }
+    return -1;
+}
+
+int ZyrnEndPointWebSocketUtility::__setup(int sock, uint32_t timeoutSeconds, int* err) {
+    return _zyr::transport::ZyrtWebSocketUtil::_set_timeout(sock, timeoutSeconds, 3, CONNECT_LABEL, err);
+}
+
+long ZyrnEndPointWebSocketUtility::_toSecureOptionsAsLong(const std::string& secureOptions) {
+    return static_cast<long>(_zyr::transport::ZyrtWebSocketUtil::_get_openssl_options(secureOptions));
+}
+
+std::string ZyrnEndPointWebSocketUtility::_proxyForLog(const std::string& proxy) {
+    const size_t scheme = proxy.find("://");
+    const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t end = proxy.find('/', start);
+    const size_t at = proxy.rfind('@', end == std::string::npos ? std::string::npos : end);
+    if (at == std::string::npos || at < start) return proxy;
+    return proxy.substr(0, start) + "***" + proxy.substr(at);
+}
+
+}  // namespace _zyr::node
+
+extern "C" int _zyr_node_websock_set_id_pw_callback(char* userBuffer, char* passwordBuffer, const char* proxyName,
+                                                    const char* realm, void* context) {
+    using _zyr::node::CLAZZ;
+    if (context == nullptr || userBuffer == nullptr || passwordBuffer == nullptr) return -1;
+    auto* handler = static_cast<_zyr::node::ZyrnEndPointWebSocketUtility::ProxyAuthHandler*>(context);
+    int result = -1;
+    _zyr::node::runLoggingExceptions(CLAZZ, __LINE__, [&] {
+        const char* name = proxyName != nullptr ? proxyName : "";
+        const char* area = realm != nullptr ? realm : "";
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "ws_auth_callback name=%s realm=%s", name, area);
+        _zyr::proto::interaction::ZyrpWebSocketProxyAuthenticationEvent event;
+        event.setName(name);
+        event.setRealm(area);
+        std::unique_ptr<sefo::util::interaction::SefoInteractiveEventResponse> answer(handler->createPerform(event));
+        const auto* response =
+            dynamic_cast<const _zyr::proto::interaction::ZyrpWebSocketProxyAuthenticationEventResponse*>(answer.get());
+        if (response == nullptr) return;
+        const std::string& user = response->getUsername();
+        const std::string& password = response->getPassphrase();
+        if (user.size() >= _zyr::node::CREDENTIAL_BUFFER || password.size() >= _zyr::node::CREDENTIAL_BUFFER) {
+            return;
+        }
+        std::memcpy(userBuffer, user.c_str(), user.size() + 1);
+        std::memcpy(passwordBuffer, password.c_str(), password.size() + 1);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "ws_auth_callback username_pw_set.");
+        result = 0;
+    });
+    return result;
+}

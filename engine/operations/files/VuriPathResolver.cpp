@@ -1,0 +1,239 @@
+#include "engine/operations/files/VuriPathResolver.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <limits.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "sefo/io/SefoIOException.h"
+
+namespace _zyr::driver {
+
+namespace {
+
+constexpr const char* kClazz = "_zyr::driver::VuriPathResolver";
+constexpr int kMaximumLinks = 40;
+
+[[noreturn]] void fail(const std::string& path, int error, int line) {
+    throw sefo::io::SefoIOException(kClazz, line, "Resolving a path was failed (path=" + path + ").", error);
+}
+
+// A directory descriptor opened for walking, closed with the object.
+class Directory {
+public:
+    Directory() = default;
+    ~Directory() { close(); }
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+
+    int fd() const { return _fd; }
+    // Opens name below the current directory (or "/" when at is -1) without
+    // following a link; answers the error number, 0 on success.
+    int open(const char* name) {
+        const int at = _fd >= 0 ? _fd : AT_FDCWD;
+        const int fd = ::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            return errno;
+        }
+        close();
+        _fd = fd;
+        return 0;
+    }
+
+private:
+    void close() {
+        if (_fd >= 0) {
+            ::close(_fd);
+            _fd = -1;
+        }
+    }
+    int _fd = -1;
+};
+
+void split(const std::string& path, std::deque<std::string>& out, bool front) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        if (end > start) {
+            names.push_back(path.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    if (front) {
+        out.insert(out.begin(), names.begin(), names.end());
+    } else {
+        out.insert(out.end(), names.begin(), names.end());
+    }
+}
+
+std::string readLink(int at, const std::string& name, const std::string& path) {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t n = ::readlinkat(at, name.c_str(), buffer.data(), buffer.size());
+        if (n < 0) {
+            fail(path, errno, __LINE__);
+        }
+        if (static_cast<size_t>(n) < buffer.size()) {
+            return std::string(buffer.data(), static_cast<size_t>(n));
+        }
+        if (buffer.size() >= 65536) {
+            fail(path, ENAMETOOLONG, __LINE__);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// This process's /proc/self/fd, opened once, so that each name the kernel
+// keeps is read without looking up /proc/self/fd again; -1 where it cannot
+// be opened and in a child forked since, whose own descriptors are
+// elsewhere.
+std::atomic<bool> forked{false};
+
+int ownDescriptors() {
+    static const int descriptors = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { forked = true; });
+        return ::open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }();
+    return forked ? -1 : descriptors;
+}
+
+// The kernel's own answer: the path opened as it stands, following every
+// link, and the name the kernel keeps for what it reached. That costs three
+// calls where the walk below costs two or three a component. Empty when
+// the kernel cannot answer as the walk would: the path does not open (a
+// missing part, a refusal, a loop, a name too long), the object reached has
+// no name under this process's root or was deleted, or it lies in /proc,
+// whose links the kernel follows where the walk reads them as text. The
+// walk then runs and gives the answer, or the error, that it gives.
+std::string kernelResolved(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    char buffer[PATH_MAX + 1];
+    const std::string name = std::to_string(fd);
+    const int descriptors = ownDescriptors();
+    const ssize_t n = descriptors >= 0 ? ::readlinkat(descriptors, name.c_str(), buffer, sizeof buffer)
+                                       : ::readlink(("/proc/self/fd/" + name).c_str(), buffer, sizeof buffer);
+    ::close(fd);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer || buffer[0] != '/') {
+        return {};
+    }
+    std::string resolved(buffer, static_cast<size_t>(n));
+    constexpr std::string_view deleted = " (deleted)";
+    constexpr std::string_view proc = "/proc";
+    const bool underProc =
+        resolved.compare(0, proc.size(), proc) == 0 && (resolved.size() == proc.size() || resolved[proc.size()] == '/');
+    if (underProc || std::string_view(resolved).ends_with(deleted)) {
+        return {};
+    }
+    return resolved;
+}
+
+}  // namespace
+
+std::string VuriPathResolver::resolve(const std::string& path) {
+    if (path.empty() || path[0] != '/') {
+        fail(path, EINVAL, __LINE__);
+    }
+    if (std::string resolved = kernelResolved(path); !resolved.empty()) {
+        return resolved;
+    }
+    return walk(path);
+}
+
+std::string VuriPathResolver::walk(const std::string& path) {
+    if (path.empty() || path[0] != '/') {
+        fail(path, EINVAL, __LINE__);
+    }
+    Directory current;
+    if (int e = current.open("/"); e != 0) {
+        fail(path, e, __LINE__);
+    }
+    std::deque<std::string> pending;
+    split(path, pending, false);
+    std::vector<std::string> resolved;
+    int links = 0;
+    bool missing = false;  // a component was not found: the rest is appended
+    bool leaf = false;     // the last component is no directory
+    while (!pending.empty()) {
+        const std::string name = pending.front();
+        pending.pop_front();
+        if (name == ".") {
+            if (leaf) {
+                fail(path, ENOTDIR, __LINE__);
+            }
+            continue;
+        }
+        if (leaf) {
+            fail(path, ENOTDIR, __LINE__);
+        }
+        if (missing) {
+            if (name == "..") {
+                fail(path, ENOENT, __LINE__);
+            }
+            resolved.push_back(name);
+            continue;
+        }
+        if (name == "..") {
+            if (!resolved.empty()) {
+                if (int e = current.open(".."); e != 0) {
+                    fail(path, e, __LINE__);
+                }
+                resolved.pop_back();
+            }
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(current.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) {
+                fail(path, errno, __LINE__);
+            }
+            missing = true;
+            resolved.push_back(name);
+            continue;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (++links > kMaximumLinks) {
+                fail(path, ELOOP, __LINE__);
+            }
+            const std::string target = readLink(current.fd(), name, path);
+            if (!target.empty() && target[0] == '/') {
+                if (int e = current.open("/"); e != 0) {
+                    fail(path, e, __LINE__);
+                }
+                resolved.clear();
+            }
+            split(target, pending, true);
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            // A directory swapped for a link since fstatat fails here.
+            if (int e = current.open(name.c_str()); e != 0) {
+                fail(path, e, __LINE__);
+            }
+        } else {
+            leaf = true;
+        }
+        resolved.push_back(name);
+    }
+    std::string result;
+    for (const std::string& name : resolved) {
+        result += "/";
+        result += name;
+    }
+    return result.empty() ? "/" : result;
+}
+
+}  // namespace _zyr::driver

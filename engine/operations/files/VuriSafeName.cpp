@@ -1,0 +1,111 @@
+#include "engine/operations/files/VuriSafeName.h"
+
+namespace _zyr::driver {
+
+namespace {
+
+bool isOctal(char c) {
+    return c >= '0' && c <= '7';
+}
+
+bool isDecimal(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A backslash that a reader could take for an escape (rsync's test: "\#"
+// and three decimal digits).
+bool looksLikeEscapeAt(std::string_view text, size_t i) {
+    return i + 4 < text.size() && text[i] == '\\' && text[i + 1] == '#' && isDecimal(text[i + 2]) &&
+           isDecimal(text[i + 3]) && isDecimal(text[i + 4]);
+}
+
+// "\#ooo" starting at text[i] with a value that fits a byte.
+bool isEscapeAt(std::string_view text, size_t i) {
+    return i + 4 < text.size() && text[i] == '\\' && text[i + 1] == '#' && text[i + 2] >= '0' && text[i + 2] <= '3' &&
+           isOctal(text[i + 3]) && isOctal(text[i + 4]);
+}
+
+// The length of the well-formed UTF-8 character at text[i] (a byte of 0x80
+// or more), or 0 when the bytes there are no such character.
+size_t utf8Length(std::string_view text, size_t i) {
+    const auto at = [&](size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0; };
+    const unsigned char c = at(0);
+    size_t length;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;  // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) low = 0xA0;   // no overlong forms
+        if (c == 0xED) high = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (at(1) < low || at(1) > high) return 0;
+    for (size_t k = 2; k < length; ++k) {
+        if (at(k) < 0x80 || at(k) > 0xBF) return 0;
+    }
+    return length;
+}
+
+void appendEscaped(std::string& out, unsigned char c) {
+    out += '\\';
+    out += '#';
+    out += static_cast<char>('0' + ((c >> 6) & 7));
+    out += static_cast<char>('0' + ((c >> 3) & 7));
+    out += static_cast<char>('0' + (c & 7));
+}
+
+}  // namespace
+
+std::string VuriSafeName::escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t done = 0;  // text before this is in out
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t length = 1;  // of the character at i
+        bool escaped;
+        if (c < 0x80) {
+            escaped = (c < 0x20 && c != '\t') || c == 0x7F || looksLikeEscapeAt(text, i);
+        } else {
+            length = utf8Length(text, i);
+            const bool c1 = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+            escaped = length == 0 || c1;
+            if (length == 0) length = 1;
+        }
+        if (escaped) {
+            out.append(text.substr(done, i - done));
+            for (size_t k = 0; k < length; ++k) appendEscaped(out, static_cast<unsigned char>(text[i + k]));
+            done = i + length;
+        }
+        i += length;
+    }
+    out.append(text.substr(done));
+    return out;
+}
+
+std::string VuriSafeName::unescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t done = 0;  // text before this is in out
+    for (size_t i = text.find('\\'); i != std::string_view::npos; i = text.find('\\', i)) {
+        if (!isEscapeAt(text, i)) {
+            ++i;
+            continue;
+        }
+        out.append(text.substr(done, i - done));
+        out += static_cast<char>(((text[i + 2] - '0') << 6) | ((text[i + 3] - '0') << 3) | (text[i + 4] - '0'));
+        i += 5;
+        done = i;
+    }
+    out.append(text.substr(done));
+    return out;
+}
+
+}  // namespace _zyr::driver

@@ -1,0 +1,109 @@
+#include <memory>
+
+#include "engine/operations/VuriException.h"
+#include "engine/operations/rename-link/VuriRenameLinkPaths.h"
+#include "engine/operations/rename-link/initiator/ZyrdiRenameLinkWorkers.h"
+#include "engine/runtime/ZyrFile.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+
+namespace _zyr::driver::renamelink::initiator {
+
+using P = VuriRenameLinkPaths;
+using R = VuriRenameLinkReasons;
+using B = VuriRenameLinkOptionBits;
+
+ZyrdiRenameLinkFinder::ZyrdiRenameLinkFinder(ZyrdiRenameLinkManager& manager)
+    : VuriSignalledWorker(CLAZZ_, VuriRenameLinkWire::MODULE_1_, manager.signal()), _manager(manager) {
+    _setManager(&manager);
+}
+
+ZyrdiRenameLinkFinder::~ZyrdiRenameLinkFinder() {
+    shutdown();
+}
+
+uint8_t ZyrdiRenameLinkFinder::_step() {
+    if (_pending != nullptr) {
+        if (!_manager.putFile(_pending.get())) return STEP_WAIT_;
+        _manager.fileFound();
+        _manager.waiting().offer(_pending.release());
+        return STEP_PROGRESS_;
+    }
+    if (_pattern) {
+        std::unique_ptr<_zyr::_rt::ZyrFile> match(_filter.hasNext() ? _filter.createNext() : nullptr);
+        if (match != nullptr) {
+            _pending.reset(
+                _createFile(_filter.getSpecifier(match->getName()), match->getPath(), _patternSource.index, 0));
+            return STEP_PROGRESS_;
+        }
+        _pattern = false;
+    }
+    ZyrdiRenameLinkSource source;
+    bool finished = false;
+    if (!_manager.nextSource(source, finished)) {
+        if (!finished) return STEP_WAIT_;
+        _manager.onModuleFinished(VuriRenameLinkWire::MODULE_1_, VuriManager::MODULE_RESULT_FINISHED_, getState());
+        return STEP_FINISHED_;
+    }
+    const std::string name = P::lastName(source.path);
+    if (!P::isRelative(source.path)) {
+        try {
+            std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(source.path));
+            _pattern = _filter.loadWildcardsPattern(name, source.specifier, *file);
+        } catch (const sefo::_rt::SefoIllegalArgumentException&) {
+            // A name that is no valid pattern (an unbalanced "[") fails
+            // alone.
+            _pending.reset(_createFile(source.specifier, source.path, source.index, R::FILE_NOT_FOUND_));
+            return STEP_PROGRESS_;
+        }
+    }
+    if (_pattern) {
+        _patternSource = source;
+        return STEP_PROGRESS_;
+    }
+    _pending.reset(_createFile(source.specifier, source.path, source.index, 0));
+    return STEP_PROGRESS_;
+}
+
+uint16_t ZyrdiRenameLinkFinder::_checkRoots(const std::string& from, const std::string& to) {
+    const auto refused = [&](const std::string& path, VuriManager::DOC_ACC_TYPE access) {
+        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(path));
+        VuriManager::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
+        return !_manager.acquire(*file, access, reason, false) && reason == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_;
+    };
+    if (refused(from, VuriDocumentRoot::DOC_ACC_READ_) || refused(to, VuriDocumentRoot::DOC_ACC_WRITE_))
+        return R::FILE_OUT_OF_DOC_ROOT_;
+    return 0;
+}
+
+VuriRenameLinkFile* ZyrdiRenameLinkFinder::_createFile(const std::string& specifier, const std::string& path,
+                                                       uint32_t index, uint16_t reason) {
+    const bool link = _manager.kind() == VuriRenameLinkKind::LINK;
+    const bool asDirectory = _manager.hasDestinationAsDirectory();
+    const std::string target = P::targetOf(path, _manager.getDestinationInUse(), asDirectory);
+    // What a symbolic link reaches: a relative target from the link's own
+    // directory.
+    const std::string reached = P::symlinkReached(path, target);
+    if (reason == 0) reason = _checkRoots(reached, target);
+    const bool exists = P::existsNotFollowing(target);
+    const bool noFollow = asDirectory || (link && _manager.hasOption(B::NO_DEREFERENCE_));
+    const bool isDirectory =
+        exists && (noFollow ? P::isDirectoryNotFollowing(target) : P::isDirectoryFollowing(target));
+    if (reason == 0 && isDirectory) reason = R::IS_DIR_;
+
+    VuriRenameLinkFileFacts facts;
+    facts.sequence = _manager.nextSequence();
+    facts.sourceIndex = index;
+    facts.specifier = specifier;
+    facts.asDirectory = !(link && P::isRelative(path)) && P::isDirectoryFollowing(reached);
+    facts.destinationAsDirectory = asDirectory;
+    facts.requireInteractivePermission = exists;
+    facts.targetExists = exists;
+    auto* file = new VuriRenameLinkFile(std::move(facts));
+    file->sourcePath = path;
+    file->targetPath = target;
+    file->abortReason = reason;
+    file->symbolic = _manager.isSymbolic();
+    return file;
+}
+
+}  // namespace _zyr::driver::renamelink::initiator

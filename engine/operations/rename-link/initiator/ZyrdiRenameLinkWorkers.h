@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/operations/files/VuriWildcardsFilenameFilter.h"
+#include "engine/operations/queues/VuriSignalledWorker.h"
+#include "engine/operations/rename-link/initiator/ZyrdiRenameLinkManager.h"
+
+namespace _zyr::driver::renamelink::initiator {
+
+// Module 1: turns each source (each match of a wildcard in its last name)
+// into a file with its target under the destination, checked against the
+// document roots, and hands it to the requester.
+class ZyrdiRenameLinkFinder : public VuriSignalledWorker {
+public:
+    static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkFinder";
+    explicit ZyrdiRenameLinkFinder(ZyrdiRenameLinkManager& manager);
+    ~ZyrdiRenameLinkFinder() override;
+
+protected:
+    uint8_t _step() override;
+
+private:
+    VuriRenameLinkFile* _createFile(const std::string& specifier, const std::string& path, uint32_t index,
+                                    uint16_t reason);
+    uint16_t _checkRoots(const std::string& from, const std::string& to);
+
+    ZyrdiRenameLinkManager& _manager;
+    VuriWildcardsFilenameFilter _filter;
+    bool _pattern = false;
+    ZyrdiRenameLinkSource _patternSource;
+    // Made but not yet taken by the full file map.
+    std::unique_ptr<VuriRenameLinkFile> _pending;
+};
+
+// Module 2: asks the requesting side to confirm each found file and tells
+// it the outcome of each performed one; the answers come in on the
+// session's thread.
+class ZyrdiRenameLinkRequester : public VuriSignalledWorker {
+public:
+    static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkRequester";
+    ZyrdiRenameLinkRequester(ZyrdiRenameLinkManager& manager, VuriModuleState& finder);
+    // Once, before start.
+    void setPerformerState(VuriModuleState& performer) { _performer = &performer; }
+    ~ZyrdiRenameLinkRequester() override;
+
+    // Reason 0 accepts; VuriException for a sequence not waiting.
+    void notifyFileResponse(uint32_t sequence, uint16_t reason);
+    // No file waits for a confirmation and none will come.
+    bool isConfirmingFinished() const;
+
+protected:
+    uint8_t _step() override;
+
+private:
+    template <class Offer>
+    void _offerUntilTaken(Offer&& offer);
+
+    ZyrdiRenameLinkManager& _manager;
+    VuriModuleState& _finder;
+    VuriModuleState* _performer = nullptr;
+};
+
+// Module 3: renames or links every accepted file.
+class ZyrdiRenameLinkInvoker : public VuriSignalledWorker {
+public:
+    static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkInvoker";
+    ZyrdiRenameLinkInvoker(ZyrdiRenameLinkManager& manager, const ZyrdiRenameLinkRequester& requester);
+    ~ZyrdiRenameLinkInvoker() override;
+
+protected:
+    uint8_t _step() override;
+
+private:
+    uint16_t _perform(VuriRenameLinkFile& file);
+
+    ZyrdiRenameLinkManager& _manager;
+    const ZyrdiRenameLinkRequester& _requester;
+};
+
+}  // namespace _zyr::driver::renamelink::initiator

@@ -1,9 +1,0 @@
-#include "engine/protocol/bodies/handshake/ZyrpStructSecondaryChannelOptionExtensionBundle.h"
-
-namespace _zyr::proto::msg::_struct::body {
-
-ZyrpStructSecondaryChannelOptionExtensionBundle::ZyrpStructSecondaryChannelOptionExtensionBundle()
-    : ZyrpStructExtensionBodyBundle(
-          "_zyr::proto::msg::_struct::body::ZyrpStructSecondaryChannelOptionExtensionBundle") {}
-
-}  // namespace _zyr::proto::msg::_struct::body

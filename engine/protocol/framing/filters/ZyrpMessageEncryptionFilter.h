@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/protocol/framing/message-kinds/ZyrpEnvelopeMessage.h"
+#include "engine/protocol/framing/filters/ZyrpIVReserve.h"
+#include "engine/protocol/framing/filters/ZyrpMessageCipherSuite.h"
+#include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
+
+namespace _zyr::_rt {
+class ZyrException;
+}
+namespace _zyr::proto::msg {
+class ZyrpSecureMessage;
+}
+
+namespace _zyr::proto::msg::filter {
+
+// The back-end of an encryption I/O filter: a plain or COMPRESSED message
+// written through it becomes a SECURE message with a fresh random IV (from
+// the CSPRNG, drawn in batches by ZyrpIVReserve), the ciphertext of the
+// message's whole serialisation and, unless the cipher authenticates by
+// itself, a MAC. Messages are numbered 0, 1, 2, ... Each
+// piece written goes through the cipher and the MAC straight into the
+// envelope's buffer, which is sized once from the declared message length;
+// a message that writes more than it declared is refused.
+class ZyrpMessageEncryptionFilter : public _zyr::ipc::ZyrInterProcessSharedData {
+public:
+    // An unknown cipher id or a key shorter than the cipher's throws
+    // SefoIllegalArgumentException; so does noDataIntegrity with CBC or CTR
+    // unless the process allows it.
+    ZyrpMessageEncryptionFilter(uint8_t cipherId, const uint8_t* key, size_t keyLength, uint8_t digestId,
+                                bool noDataIntegrity, const uint8_t* aaData, size_t aaDataLength);
+    ~ZyrpMessageEncryptionFilter() override;
+
+    void s_send(const void* data, size_t length, int flags);
+    void msg_header_start(ZyrpMessageHeader* header);
+    void msg_header_end(bool endOfStream);
+    void msg_header_end(const _zyr::_rt::ZyrException& failure);
+    void msg_payload_start(ZyrpMessage* message);
+    void msg_payload_end();
+    void msg_payload_end(const _zyr::_rt::ZyrException& failure);
+
+    // The finished SECURE message, owned by the caller; null when none.
+    ZyrpSecureMessage* takeEncrypted();
+
+    const std::string& getCipherAlgorithm() const { return _suite.getCipherAlgorithm(); }
+    bool hasMac() const { return _suite.hasMac(); }
+    std::string getMacAlgorithm() const { return _suite.getMacAlgorithm(); }
+    // The number the next message carries.
+    uint32_t getSequence() const { return _sequence; }
+
+    void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+    void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
+
+private:
+    void _discard();
+
+    ZyrpMessageCipherSuite _suite;
+    ZyrpIVReserve _ivs;
+    uint32_t _sequence = 0;
+    ZyrpPooledBytes _encrypted;
+    size_t _capacity = 0;
+    size_t _written = 0;
+    uint64_t _plaintextBytes = 0;
+    uint32_t _declared = 0;
+    uint8_t _plainType = 0;
+    std::unique_ptr<ZyrpMessageHeader> _secureHeader;
+    std::unique_ptr<ZyrpSecureMessage> _secure;
+};
+
+}  // namespace _zyr::proto::msg::filter

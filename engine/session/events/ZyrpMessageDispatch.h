@@ -1,0 +1,58 @@
+#pragma once
+
+#include <type_traits>
+
+#include "engine/protocol/endpoint/ZyrtMessageHolders.h"
+#include "engine/protocol/framing/message-kinds/ZyrpCompressedMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSecureMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
+#include "engine/protocol/messages/ZyrpDataChunkMessage.h"
+#include "engine/protocol/messages/ZyrpFileRequestMessage.h"
+#include "engine/protocol/messages/ZyrpFileResponseMessage.h"
+#include "engine/protocol/messages/ZyrpFileSyncRequestMessage.h"
+#include "engine/protocol/messages/ZyrpFileSyncResponseMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/protocol/messages/ZyrpTextBlockMessage.h"
+
+namespace _zyr::proto {
+
+// Calls f with the plain message cast to its class, testing the kinds in
+// the order data chunk, text block, file request, file response, file sync
+// request, file sync response, request, response, signal, NOP. False for a
+// message of no plain kind (f is not called).
+template <class F>
+bool dispatchPlain(msg::ZyrpMessage* m, F&& f) {
+    if (m->isDataChunk()) return f(static_cast<msg::ZyrpDataChunkMessage*>(m)), true;
+    if (m->isTextBlock()) return f(static_cast<msg::ZyrpTextBlockMessage*>(m)), true;
+    if (m->isFileRequest()) return f(static_cast<msg::ZyrpFileRequestMessage*>(m)), true;
+    if (m->isFileResponse()) return f(static_cast<msg::ZyrpFileResponseMessage*>(m)), true;
+    if (m->isFileSyncRequest()) return f(static_cast<msg::ZyrpFileSyncRequestMessage*>(m)), true;
+    if (m->isFileSyncResponse()) return f(static_cast<msg::ZyrpFileSyncResponseMessage*>(m)), true;
+    if (m->isRequest()) return f(static_cast<msg::ZyrpRequestMessage*>(m)), true;
+    if (m->isResponse()) return f(static_cast<msg::ZyrpResponseMessage*>(m)), true;
+    if (m->isSignal()) return f(static_cast<msg::ZyrpSignalMessage*>(m)), true;
+    if (m->isNop()) return f(static_cast<msg::ZyrpNopMessage*>(m)), true;
+    return false;
+}
+
+// Puts a plain message into the holder of its kind (which must be
+// offered); false for a message of no plain kind.
+inline bool placePlain(const _zyr::transport::ZyrtMessageHolders& h, msg::ZyrpMessage* m) {
+    return dispatchPlain(m, [&](auto* plain) {
+        using M = std::remove_pointer_t<decltype(plain)>;
+        if constexpr (std::is_same_v<M, msg::ZyrpRequestMessage>) *h.request = plain;
+        if constexpr (std::is_same_v<M, msg::ZyrpResponseMessage>) *h.response = plain;
+        if constexpr (std::is_same_v<M, msg::ZyrpFileRequestMessage>) *h.fileRequest = plain;
+        if constexpr (std::is_same_v<M, msg::ZyrpFileResponseMessage>) *h.fileResponse = plain;
+        if constexpr (std::is_same_v<M, msg::ZyrpFileSyncRequestMessage>) *h.fileSyncRequest = plain;
+        if constexpr (std::is_same_v<M, msg::ZyrpFileSyncResponseMessage>) *h.fileSyncResponse = plain;
+        if constexpr (std::is_same_v<M, msg::ZyrpDataChunkMessage>) *h.dataChunk = plain;
+        if constexpr (std::is_same_v<M, msg::ZyrpTextBlockMessage>) *h.textBlock = plain;
+        if constexpr (std::is_same_v<M, msg::ZyrpSignalMessage>) *h.signal = plain;
+        if constexpr (std::is_same_v<M, msg::ZyrpNopMessage>) *h.nop = plain;
+    });
+}
+
+}  // namespace _zyr::proto

@@ -1,0 +1,323 @@
+// The session's channels as the handler drives them, and its plain services
+// to the session, the operations and the stages: user and directories,
+// descriptions, the session event, pausing, the string converter and the
+// identity switch of the accepting side.
+#include <exception>
+#include <string>
+
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
+#include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
+#include "engine/protocol/interaction/ZyrpSessionEvent.h"
+#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventDefaultHandler.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/protocol/security/auth-handlers/ZyrpSessionServerCertHandler.h"
+#include "engine/runtime/logging/ZyrCLITerminalLogHandler.h"
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
+#include "engine/runtime/process/ZyrSystem.h"
+#include "engine/session/channels/ZyrpChannelsEstablishedRecords.h"
+#include "engine/session/channels/ZyrpSessionChannelHandler.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
+#include "engine/session/channels/ZyrpSessionPrimaryChannel.h"
+#include "engine/session/channels/ZyrpSessionSecondaryChannel.h"
+#include "engine/session/channels/ZyrpSessionSecondaryChannelCluster.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::proto {
+
+namespace {
+
+constexpr const char* CLAZZ = ZyrpSessionHandler::CLASS_NAME_;
+
+}  // namespace
+
+void ZyrpSessionHandler::_checkPrimaryChannel() const {
+    if (_primaryChannel == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+void ZyrpSessionHandler::_checkSecondaryChannelCluster() const {
+    if (_secondaryChannelCluster == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+void ZyrpSessionHandler::_checkChannelHandler() const {
+    if (_channelHandler == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+// --- The primary channel
+
+ZyrpSessionPrimaryChannel* ZyrpSessionHandler::buildPrimaryChannel(transport::ZyrtTxCtrlEndPoint* endpoint) {
+    if (_primaryChannel != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    _pauseHandler.init(endpoint);
+    _primaryChannel = ZyrpSessionPrimaryChannel::createInstance(endpoint, this, _acceptingSide);
+    return _primaryChannel;
+}
+
+ZyrpSessionPrimaryChannel* ZyrpSessionHandler::buildPrimaryChannel(transport::ZyrtLocalLoopback* loopback) {
+    if (_primaryChannel != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    _primaryChannel = ZyrpSessionPrimaryChannel::createInstance(loopback, this, _acceptingSide);
+    return _primaryChannel;
+}
+
+uint16_t ZyrpSessionHandler::getNumberOfChannelsEstablished() const {
+    if (_primaryChannel == nullptr) return 0;
+    if (_secondaryChannelCluster == nullptr) return 1;
+    return static_cast<uint16_t>(1 + _secondaryChannelCluster->countChannelsEstablished());
+}
+
+void ZyrpSessionHandler::queryChannelsEstablished(ZyrpProtocolChannelsEstablishedInfo& tcp,
+                                                  ZyrpProtocolChannelsEstablishedInfo& kelv,
+                                                  ZyrpProtocolChannelsEstablishedInfo& webSocket) const {
+    if (_primaryChannel == nullptr) return;
+    ZyrpChannelsEstablishedRecords(tcp, kelv, webSocket).count(*_primaryChannel, true);
+    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->queryChannelsEstablished(tcp, kelv, webSocket);
+}
+
+void ZyrpSessionHandler::updateBandwidthManagement(int64_t a, int64_t b, int64_t c, int64_t d) {
+    if (_primaryChannel == nullptr) return;
+    _primaryChannel->setupBandwidthManagement(c, d, a, b);
+    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->updateBandwidthManagement(c, d);
+}
+
+void ZyrpSessionHandler::beginBandwidthExemption() {
+    std::lock_guard<std::mutex> guard(_exemptionLock);
+    if (_exemptions++ > 0) return;
+    if (_primaryChannel != nullptr) _primaryChannel->setBandwidthExempt(true);
+    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->setBandwidthExempt(true);
+}
+
+void ZyrpSessionHandler::endBandwidthExemption() {
+    std::lock_guard<std::mutex> guard(_exemptionLock);
+    if (_exemptions == 0 || --_exemptions > 0) return;
+    if (_primaryChannel != nullptr) _primaryChannel->setBandwidthExempt(false);
+    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->setBandwidthExempt(false);
+}
+
+// --- Secondary channels
+
+void ZyrpSessionHandler::_loadSupposedSecondaryChannels(msg::ZyrpResponseMessage* response) {
+    if (response == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_sch (%d, %u) ...", response->hasSessionProperties() ? 1 : 0,
+                  static_cast<unsigned>(response->getNumberOfSecondaryChannelOptions()));
+    if (!response->hasSessionProperties() || response->getNumberOfSessionSecondaryChannelOptions() == 0) return;
+    if (_secondaryChannelCluster != nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    const ZyrpSessionProperties& properties = _checkProps();
+    if (properties.getNoMultipleConnection()) {
+        static constexpr const char* SINGLE_CONNECTION_NOTICE =
+            "The server responded information to build a bonding function of connections though you requested an "
+            "option to use a single connection explicitly. That might make some difference of performance from the "
+            "normal way in high throughput on broadband networks.";
+        _ZYR_CLITerminalLog(false, "%s", SINGLE_CONNECTION_NOTICE);
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", SINGLE_CONNECTION_NOTICE);
+    }
+    using Option = msg::_struct::body::ZyrpStructSecondaryChannelOption;
+    const msg::ZyrpResponseMessage::SessionProperties& offers = *response->getSessionProperties();
+    _channelBondingFilter = filter::ZyrpSessionChannelBondingFilter::createInstance(this);
+    _secondaryChannelCluster = ZyrpSessionSecondaryChannelCluster::createInstance(
+        response->getSessionIdEncodedPtr(), response->getSessionIdEncodedLength(), _acceptingSide, _primaryChannel,
+        properties.isOutOfOrderHeaderMessaging(), properties.getSecondaryChannelConcurrentStartInterval(),
+        _connectionListener, _resolutionListener,
+        _webSocketProxyHandler != nullptr ? _webSocketProxyHandler
+                                          : static_cast<WebSocketProxyHandler*>(_webSocketProxyDefaultHandler));
+    if (_channelHandler != nullptr)
+        _channelHandler->onSessionIdLoaded(response->getSessionIdEncodedLength(), response->getSessionIdEncodedPtr());
+    for (uint16_t i = 0; i < offers.getNumberOfSecondaryChannelOptions(); ++i) {
+        std::string hostname;
+        if (offers.hasSecondaryChannelOptionFlags(i, Option::FLAGS_HOSTNAME_)) {
+            hostname.assign(reinterpret_cast<const char*>(offers.getSecondaryChannelOptionHostnamePtr(i)),
+                            offers.getSecondaryChannelOptionHostnameLength(i));
+        }
+        _secondaryChannelCluster->addChannel(
+            offers.getSecondaryChannelOptionPortNumber(i), offers.hasSecondaryChannelOptionFlags(i, Option::FLAGS_TCP_),
+            offers.hasSecondaryChannelOptionFlags(i, Option::FLAGS_KELV_),
+            offers.getSecondaryChannelOptionKelvPortNumber(i),
+            offers.hasSecondaryChannelOptionFlags(i, Option::FLAGS_WSS_),
+            offers.hasSecondaryChannelOptionFlags(i, Option::FLAGS_WS_), hostname, this);
+    }
+    _secondaryChannelCluster->fixChannels();
+    _loadSharedKeyToSecondaryChannelsCluster();
+}
+
+uint16_t ZyrpSessionHandler::getNumberOfSecondaryChannels() const {
+    return _secondaryChannelCluster != nullptr ? _secondaryChannelCluster->getNumberOfChannels() : 0;
+}
+
+const ZyrpSessionIdentifier* ZyrpSessionHandler::getSessionIdentifier() const {
+    return _secondaryChannelCluster != nullptr ? _secondaryChannelCluster->getSessionIdentifier() : nullptr;
+}
+
+bool ZyrpSessionHandler::_requireIPCForSecondaryChannels() const {
+    return _zyr::_rt::ZyrSystem::useProcessSeparation() && _privilegeSeparationManager.requireIPCForSecondaryChannel();
+}
+
+void ZyrpSessionHandler::waitForSecondaryChannelClusterBound() {
+    if (_secondaryChannelCluster == nullptr || _requireIPCForSecondaryChannels()) return;
+    _secondaryChannelCluster->waitForAllChannelsBound();
+}
+
+bool ZyrpSessionHandler::bindTransportOnSecondaryChannels(transport::ZyrtTxCtrlEndPoint* endpoint,
+                                                          uint16_t channelIndex, const uint8_t* encrypted,
+                                                          size_t encryptedLength, const uint8_t* mac,
+                                                          size_t macLength) {
+    _checkSecondaryChannelCluster();
+    if (_requireIPCForSecondaryChannels()) throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);
+    return _secondaryChannelCluster->bindTransport(endpoint, channelIndex, encrypted, encryptedLength, mac, macLength,
+                                                   nullptr);
+}
+
+bool ZyrpSessionHandler::setupBoundTransportOnSecondaryChannels(uint16_t channelIndex) {
+    _checkSecondaryChannelCluster();
+    if (_requireIPCForSecondaryChannels()) throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);
+    return _secondaryChannelCluster->setupBoundTransport(channelIndex, nullptr);
+}
+
+void ZyrpSessionHandler::startSecondaryChannelCluster() {
+    _checkSecondaryChannelCluster();
+    const ZyrpSessionProperties& properties = _checkProps();
+    const bool ipc = _requireIPCForSecondaryChannels();
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "start_sch_cluster (server=%d, wait_for_secondaries=%d, ipc_secondary=%d) ...",
+                  _acceptingSide ? 1 : 0, properties.isWaitForSecondaryChannelsStarted() ? 1 : 0, ipc ? 1 : 0);
+    if (!_acceptingSide) {
+        _secondaryChannelCluster->startAllChannels(
+            false, static_cast<int32_t>(properties.getMultipleConnectionDegreeMaximum()));
+    } else if (!ipc) {
+        _secondaryChannelCluster->setupAndStartAllChannels();
+    }
+    if (properties.isWaitForSecondaryChannelsStarted()) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "start_sch_cluster wait_for_sch_started ...");
+        _secondaryChannelCluster->waitForAllChannelsStarted();
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "start_sch_cluster done.");
+}
+
+void ZyrpSessionHandler::shutdownAllSecondaryChannels(bool immediately, bool verbose) {
+    _checkSecondaryChannelCluster();
+    _secondaryChannelCluster->shutdownAllChannels(immediately, verbose);
+    _secondaryChannelCluster->_stop();
+    _secondaryChannelCluster->stop();
+}
+
+void ZyrpSessionHandler::joinAllSecondaryChannels() {
+    _checkSecondaryChannelCluster();
+    _secondaryChannelCluster->joinAllChannels();
+    _secondaryChannelCluster->_join();
+    _secondaryChannelCluster->join();
+}
+
+void ZyrpSessionHandler::unbindTransportAllSecondaryChannels() {
+    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->unbindTransportAllChannels();
+}
+
+void ZyrpSessionHandler::closeTransportAllSecondaryChannels() {
+    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->closeTransportAllChannels();
+}
+
+bool ZyrpSessionHandler::isTransportClosedAllSecondaryChannels() const {
+    return _secondaryChannelCluster != nullptr && _secondaryChannelCluster->isTransportClosedAllChannels();
+}
+
+bool ZyrpSessionHandler::querySecondaryChannelClusterStartedDateAndTime(timeval* startedAt) const {
+    if (startedAt == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    return _secondaryChannelCluster != nullptr && _secondaryChannelCluster->queryStartedDateAndTime(startedAt);
+}
+
+void ZyrpSessionHandler::querySecondaryChannelClusterTransportStatistics(ZyrpTransportStatistics& statistics) const {
+    _checkSecondaryChannelCluster();
+    _secondaryChannelCluster->queryTransportStatistics(statistics);
+}
+
+bool ZyrpSessionHandler::runStatisticsRecording(timeval& next, bool force) {
+    _checkSecondaryChannelCluster();
+    return _secondaryChannelCluster->runStatisticsRecording(&next, force);
+}
+
+// --- Queries
+
+const std::string& ZyrpSessionHandler::getUsername() const {
+    return _checkProps().getUsername();
+}
+
+const std::string& ZyrpSessionHandler::getHomeDirectory() const {
+    return _checkProps().getUserHomeDirectory();
+}
+
+const std::string& ZyrpSessionHandler::getWorkingDirectory() const {
+    return _checkProps().getWorkingDirectory();
+}
+
+void ZyrpSessionHandler::queryTransportEndPointDescription(std::string& protocol, std::string& local,
+                                                           std::string& foreign) const {
+    if (_primaryChannel != nullptr) _primaryChannel->queryTransportEndPointDescription(protocol, local, foreign);
+}
+
+void ZyrpSessionHandler::queryLoginUsernameDescription(std::string& text) const {
+    _checkProps().queryLoginUsernameDescription(text, false);
+}
+
+void ZyrpSessionHandler::querySessionEvent(interaction::ZyrpSessionEvent& event) const {
+    event.reset();
+    std::string cipher;
+    try {
+        if (_encryptionFilter != nullptr) {
+            cipher = _encryptionFilter->getCipherAlgorithm();
+            if (_encryptionFilter->hasMac()) cipher += "/" + _encryptionFilter->getMacAlgorithm();
+        }
+    } catch (const std::exception&) {
+        // The event stays empty when the filter cannot describe itself.
+        return;
+    }
+    event.setEncryptionCipher(cipher);
+    if (_sessServerCertHandler != nullptr) _sessServerCertHandler->querySessionEvent(event);
+}
+
+// --- Services
+
+void ZyrpSessionHandler::pause() {
+    _pauseHandler.pause(true);
+    _wakeWaiters();
+}
+
+void ZyrpSessionHandler::unpause() {
+    // The session may have ended the pause already, when the operation that
+    // asked for it was unloaded before its resume came through.
+    _pauseHandler.endLocalPause();
+    _wakeWaiters();
+}
+
+msg::ZyrpNopMessage* ZyrpSessionHandler::transportSleeping(uint32_t idle, ZyrpKeepAliveSender* sender) {
+    return _pauseHandler.transportIdling(idle, sender);
+}
+
+void ZyrpSessionHandler::setStringConverter(ZyrpSessionStringConverter* converter) {
+    _operationManager.setStringConverter(converter);
+}
+
+void ZyrpSessionHandler::applyAccessRights() {
+    _privilegeSeparationManager.applyAccessRights();
+    _operationManager.onPrivilegeSeparationPerformed();
+}
+
+void ZyrpSessionHandler::revertAccessRights() {
+    _privilegeSeparationManager.revertAccessRights();
+    _operationManager.onPrivilegeSeparationReverted();
+}
+
+bool ZyrpSessionHandler::isPrivileged() const {
+    return _privilegeSeparationManager.isPrivileged();
+}
+
+void ZyrpSessionHandler::createPerformProcessSeparation(int& out, int tcp, int kelv, int webSocket, bool isKelv,
+                                                        bool isWebSocket) {
+    _privilegeSeparationManager.createPerformProcessSeparation(&out, tcp, kelv, webSocket, isKelv, isWebSocket);
+}
+
+void ZyrpSessionHandler::onProcessSeparationFinished() {
+    _privilegeSeparationManager.onProcessSeparationFinished();
+}
+
+void ZyrpSessionHandler::waitForProcessTerminated() {
+    _privilegeSeparationManager.waitForProcessTerminated();
+}
+
+}  // namespace _zyr::proto

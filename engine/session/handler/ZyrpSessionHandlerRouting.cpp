@@ -1,0 +1,719 @@
+// The routing of every message between the session's channels and its
+// operations: what to send next, the completion and failure of what was
+// written, the hand-over of what was received, the session's own SIGNAL
+// and NOP, the FIN exchange of each operation and the message statistics.
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpWelcomeMessage.h"
+#include "engine/protocol/messages/ZyrpDataChunkMessage.h"
+#include "engine/protocol/messages/ZyrpFileRequestMessage.h"
+#include "engine/protocol/messages/ZyrpFileResponseMessage.h"
+#include "engine/protocol/messages/ZyrpFileSyncRequestMessage.h"
+#include "engine/protocol/messages/ZyrpFileSyncResponseMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/protocol/messages/ZyrpTextBlockMessage.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/events/ZyrpMessageEvent.h"
+#include "engine/session/events/ZyrpMessageEventListener.h"
+#include "engine/session/handler/ZyrpSessionHandler.h"
+#include "engine/session/operations/ZyrpSessionOperationGeneralHandler.h"
+#include "engine/session/operations/ZyrpSessionOperationHandler.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::proto {
+
+using msg::ZyrpDataChunkMessage;
+using msg::ZyrpFileRequestMessage;
+using msg::ZyrpFileResponseMessage;
+using msg::ZyrpFileSyncRequestMessage;
+using msg::ZyrpFileSyncResponseMessage;
+using msg::ZyrpMessage;
+using msg::ZyrpNopMessage;
+using msg::ZyrpRequestMessage;
+using msg::ZyrpResponseMessage;
+using msg::ZyrpSignalMessage;
+using msg::ZyrpTextBlockMessage;
+
+namespace {
+
+constexpr const char* CLAZZ = ZyrpSessionHandler::CLASS_NAME_;
+constexpr int STAGE = ZyrpSessionHandler::OPERATION_NEGOTIATION_STAGE_;
+constexpr int NO_DRIVER = 254;
+using Manager = ZyrpSessionOperationManager;
+using Tx = ZyrpSessionTxStatistics;
+using Rx = ZyrpSessionRxStatistics;
+
+bool needsAttention(int code) {
+    return Manager::shouldCheckStatus(code);
+}
+
+[[noreturn]] void raise(int line) {
+    throw ZyrpException(CLAZZ, line, std::string(), uint16_t{0});
+}
+
+uint64_t elementsOf(const ZyrpMessage*) {
+    return 1;
+}
+uint64_t elementsOf(const ZyrpFileRequestMessage* m) {
+    return m->getNumberOfFileRequests();
+}
+uint64_t elementsOf(const ZyrpDataChunkMessage* m) {
+    return m->getNumberOfDataChunkSlices();
+}
+uint64_t elementsOf(const ZyrpFileResponseMessage* m) {
+    return m->getNumberOfFileResponses();
+}
+uint64_t elementsOf(const ZyrpTextBlockMessage* m) {
+    return m->getNumberOfTextBlocks();
+}
+
+// Runs an action when the scope ends, on every path.
+template <class Action>
+class AtExit {
+public:
+    explicit AtExit(Action action) : _action(action) {}
+    AtExit(const AtExit&) = delete;
+    AtExit& operator=(const AtExit&) = delete;
+    ~AtExit() { _action(); }
+
+private:
+    Action _action;
+};
+
+// Releases a retained operation when the hand-over ends, on every path.
+class Retained {
+public:
+    explicit Retained(ZyrpSessionOperationHandler* handler) : _handler(handler) {}
+    Retained(const Retained&) = delete;
+    Retained& operator=(const Retained&) = delete;
+    ~Retained() {
+        if (_handler != nullptr) _handler->release();
+    }
+    ZyrpSessionOperationHandler* get() const { return _handler; }
+    ZyrpSessionOperationHandler* operator->() const { return _handler; }
+    explicit operator bool() const { return _handler != nullptr; }
+
+private:
+    ZyrpSessionOperationHandler* _handler;
+};
+
+}  // namespace
+
+// The counters of one message kind; null where the kind is not counted.
+struct ZyrpSessionHandler::Counters {
+    void (Tx::*sending)(uint64_t);
+    void (Tx::*completed)(uint64_t);
+    void (Tx::*failed)(uint64_t);
+    void (Rx::*notifying)(uint64_t);
+    void (Rx::*received)(uint64_t);
+
+#define ZYRP_COUNTERS(Kind)                                                                                \
+    static const Counters counters{&Tx::countNumberOf##Kind##Sending, &Tx::countNumberOf##Kind##Completed, \
+                                   &Tx::countNumberOf##Kind##Failed, &Rx::countNumberOf##Kind##Notifying,  \
+                                   &Rx::countNumberOf##Kind##Completed};                                   \
+    return counters
+    static const Counters& of(const ZyrpRequestMessage*) {
+        ZYRP_COUNTERS(Requests);
+    }
+    static const Counters& of(const ZyrpFileRequestMessage*) {
+        ZYRP_COUNTERS(FileRequests);
+    }
+    static const Counters& of(const ZyrpDataChunkMessage*) {
+        ZYRP_COUNTERS(DataChunks);
+    }
+    static const Counters& of(const ZyrpFileResponseMessage*) {
+        ZYRP_COUNTERS(FileResponses);
+    }
+    static const Counters& of(const ZyrpTextBlockMessage*) {
+        ZYRP_COUNTERS(TextBlocks);
+    }
+#undef ZYRP_COUNTERS
+    // A RESPONSE is never counted as notifying, a SIGNAL never as sending.
+    static const Counters& of(const ZyrpResponseMessage*) {
+        static const Counters counters{&Tx::countNumberOfResponsesSending, &Tx::countNumberOfResponsesCompleted,
+                                       &Tx::countNumberOfResponsesFailed, nullptr,
+                                       &Rx::countNumberOfResponsesCompleted};
+        return counters;
+    }
+    static const Counters& of(const ZyrpSignalMessage*) {
+        static const Counters counters{nullptr, &Tx::countNumberOfSignalsCompleted, &Tx::countNumberOfSignalsFailed,
+                                       &Rx::countNumberOfSignalsNotifying, &Rx::countNumberOfSignalsCompleted};
+        return counters;
+    }
+    // The sync kinds are not counted.
+    static const Counters& of(const ZyrpMessage*) {
+        static const Counters counters{nullptr, nullptr, nullptr, nullptr, nullptr};
+        return counters;
+    }
+};
+
+// --- Counting
+
+template <class Message>
+void ZyrpSessionHandler::_countTx(const Message* message, void (Tx::*Counters::*which)(uint64_t)) {
+    const auto counter = Counters::of(message).*which;
+    if (counter == nullptr) return;
+    (_txStatistics.*counter)(1);
+    (_txStatisticsMultiple.*counter)(elementsOf(message));
+}
+
+template <class Message>
+void ZyrpSessionHandler::_countRx(const Message* message, void (Rx::*Counters::*which)(uint64_t)) {
+    const auto counter = Counters::of(message).*which;
+    if (counter == nullptr) return;
+    (_rxStatistics.*counter)(1);
+    (_rxStatisticsMultiple.*counter)(elementsOf(message));
+}
+
+void ZyrpSessionHandler::queryRxStatistics(ZyrpSessionRxStatistics& target) const {
+    _rxStatistics.query(target);
+}
+
+void ZyrpSessionHandler::queryTxStatistics(ZyrpSessionTxStatistics& target) const {
+    _txStatistics.query(target);
+}
+
+void ZyrpSessionHandler::queryRxStatisticsMultipleSupported(ZyrpSessionRxStatistics& target) const {
+    _rxStatisticsMultiple.query(target);
+}
+
+void ZyrpSessionHandler::queryTxStatisticsMultipleSupported(ZyrpSessionTxStatistics& target) const {
+    _txStatisticsMultiple.query(target);
+}
+
+// --- Listener and lookups
+
+void ZyrpSessionHandler::_messageEventListenerOnNextMessage(ZyrpMessage* message) noexcept {
+    if (_messageListener == nullptr) return;
+    ZyrpMessageEvent event;
+    event.setMessage(message);
+    _messageListener->onNextMessage(event);
+}
+
+void ZyrpSessionHandler::_messageEventListenerOnNotified(ZyrpMessage* message) noexcept {
+    if (_messageListener == nullptr) return;
+    ZyrpMessageEvent event;
+    event.setMessage(message);
+    _messageListener->onNotified(event);
+}
+
+ZyrpSessionOperationHandler* ZyrpSessionHandler::_retainOperationHandler(uint16_t sequence, bool mustExist,
+                                                                         bool allowNegotiating) {
+    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "_retainOperationHandler");
+    return _operationManager.retainOperationHandler(sequence, mustExist, allowNegotiating);
+}
+
+// --- The outgoing side
+
+uint16_t ZyrpSessionHandler::nextMessage(ZyrpRequestMessage** request, ZyrpResponseMessage** response,
+                                         ZyrpFileRequestMessage** fileRequest, ZyrpDataChunkMessage** dataChunk,
+                                         ZyrpFileResponseMessage** fileResponse,
+                                         ZyrpFileSyncRequestMessage** fileSyncRequest,
+                                         ZyrpFileSyncResponseMessage** fileSyncResponse,
+                                         ZyrpTextBlockMessage** textBlock, ZyrpSignalMessage** signal,
+                                         ZyrpNopMessage** nop, bool* finalizing) {
+    _markSeenBySender();
+    uint16_t count = 0;
+    if (!_negotiated) {
+        const auto prepare = [this](auto* message) {
+            if constexpr (std::is_same_v<decltype(message), ZyrpResponseMessage*>) {
+                _prepareResponseOnNegotiation(message);
+            } else {
+                _prepareRequestOnNegotiation(message);
+            }
+        };
+        if (_placeNegotiationMessage(request, response, prepare) != nullptr) return 1;
+    }
+    if (!_established) return 0;
+    _nextMessage(request, response, fileRequest, dataChunk, fileResponse, fileSyncRequest, fileSyncResponse, textBlock,
+                 signal, nop, finalizing, count);
+    return count;
+}
+
+// A new session-layer REQUEST (requesting side) or RESPONSE (accepting
+// side), filled and placed in its slot; null when that slot is not offered.
+template <class Fill>
+ZyrpMessage* ZyrpSessionHandler::_placeNegotiationMessage(ZyrpRequestMessage** request, ZyrpResponseMessage** response,
+                                                          Fill fill) {
+    const auto place = [&](auto** slot, auto* made) -> ZyrpMessage* {
+        std::unique_ptr<std::remove_pointer_t<decltype(made)>> owned(made);
+        fill(made);
+        *slot = owned.release();
+        return made;
+    };
+    if (_acceptingSide)
+        return response == nullptr ? nullptr : place(response, ZyrpResponseMessage::createInstance(true));
+    return request == nullptr ? nullptr : place(request, ZyrpRequestMessage::createInstance(true));
+}
+
+// The operation under negotiation or the general handler made a message.
+void ZyrpSessionHandler::_onNegotiationMessagePlaced(ZyrpMessage* message, uint16_t& count) {
+    _messageEventListenerOnNextMessage(message);
+    ++count;
+}
+
+void ZyrpSessionHandler::_nextMessage(ZyrpRequestMessage** request, ZyrpResponseMessage** response,
+                                      ZyrpFileRequestMessage** fileRequest, ZyrpDataChunkMessage** dataChunk,
+                                      ZyrpFileResponseMessage** fileResponse,
+                                      ZyrpFileSyncRequestMessage** fileSyncRequest,
+                                      ZyrpFileSyncResponseMessage** fileSyncResponse, ZyrpTextBlockMessage** textBlock,
+                                      ZyrpSignalMessage** signal, ZyrpNopMessage** nop, bool* finalizing,
+                                      uint16_t& count) {
+    if (Retained negotiating{_operationManager.getOperationHandlerNegotiating()}) {
+        if (negotiating->isNextMessageRequired(STAGE)) {
+            ZyrpMessage* made = _placeNegotiationMessage(
+                request, response, [&](ZyrpMessage* message) { negotiating->onNextMessage(message, STAGE); });
+            if (made != nullptr) {
+                negotiating->onNegotiationMessagePlaced();
+                _onNegotiationMessagePlaced(made, count);
+            }
+        }
+        _nextNopMessage(nop, count);
+        return;
+    }
+    bool answering = false;
+    ZyrpMessage* made = nullptr;
+    // The handler is this side's until it is loaded: a session that ended
+    // meanwhile refuses it, and it goes here.
+    std::unique_ptr<ZyrpSessionOperationHandler> taken;
+    {
+        const std::lock_guard<std::recursive_mutex> guard(_generalHandlerLock);
+        ZyrpSessionOperationGeneralHandler* general = _operationGeneralHandler;
+        if (general != nullptr && general->isNextMessageRequired(STAGE)) {
+            answering = true;
+            made = _placeNegotiationMessage(request, response,
+                                            [&](ZyrpMessage* message) { general->onNextMessage(message, STAGE); });
+            if (made != nullptr) taken.reset(general->takeOperationHandler());
+        }
+    }
+    if (answering) {
+        if (made != nullptr) {
+            if (taken) taken->onNegotiationMessagePlaced();
+            _onNegotiationMessagePlaced(made, count);
+            _loadOperationHandler(taken.get());
+            taken.release();
+        }
+        _nextNopMessage(nop, count);
+        return;
+    }
+    int code = 0;
+    _operationManager.nextMessage(request, response, fileRequest, dataChunk, fileResponse, fileSyncRequest,
+                                  fileSyncResponse, textBlock, signal, nop, isAborted(), finalizing, code);
+    const auto placed = [&](auto** slot) {
+        if (slot == nullptr || *slot == nullptr) return;
+        ++count;
+        _countTx(*slot, &Counters::sending);
+    };
+    placed(request);
+    placed(response);
+    placed(fileRequest);
+    placed(dataChunk);
+    placed(textBlock);
+    placed(fileResponse);
+    _nextNopMessage(nop, count);
+}
+
+void ZyrpSessionHandler::_nextSessionMessage(ZyrpSignalMessage** signal, ZyrpNopMessage** nop, uint16_t& count) {
+    _nextSignalMessage(signal, count);
+    _nextNopMessage(nop, count);
+}
+
+void ZyrpSessionHandler::_nextNopMessage(ZyrpNopMessage** nop, uint16_t& count) {
+    if (nop == nullptr || *nop != nullptr) return;
+    ZyrpNopMessage* pending = _pendingNop.exchange(nullptr, std::memory_order_acq_rel);
+    if (pending == nullptr) return;
+    *nop = pending;
+    ++count;
+    _messageEventListenerOnNextMessage(pending);
+}
+
+void ZyrpSessionHandler::_prepareNopMessage() {
+    if (_pendingNop.load(std::memory_order_acquire) != nullptr) return;
+    std::unique_ptr<ZyrpNopMessage> made(ZyrpNopMessage::createInstance(false));
+    ZyrpNopMessage* expected = nullptr;
+    if (_pendingNop.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) {
+        made.release();
+        _wakeWaiters();
+    }
+}
+
+void ZyrpSessionHandler::waitForNextMessage(int microseconds) {
+    int code = 0;
+    _operationManager.waitForNextMessage(microseconds, code);
+    if (needsAttention(code) && microseconds > 0) _waitForChange(static_cast<uint32_t>(microseconds));
+}
+
+// --- Completion of sent messages
+
+// An operation still negotiating takes the handshake messages of its own
+// sequence through its negotiation hooks; true when it was one. Either may
+// end its negotiation: the thread waiting for that wakes.
+bool ZyrpSessionHandler::_handToNegotiatingOperation(ZyrpSessionOperationHandler* op, ZyrpMessage* message,
+                                                     bool written) {
+    if (op->isNegotiated()) return false;
+    // Counted done however the hooks end, so that a reply waiting for this
+    // message goes on.
+    const AtExit done([this, op] {
+        op->onNegotiationMessageDone();
+        _wakeWaiters();
+    });
+    if (op->getSequence() == 0) return true;
+    if (written) {
+        op->onComplete(message, STAGE);
+        op->onCompleted(message, STAGE);
+    } else {
+        op->onFail(message, STAGE);
+        op->onFailed(message, STAGE);
+    }
+    return true;
+}
+
+// The peer may act on this side's last negotiation message (an accepting
+// side's RESPONSE) as soon as it reads it, which can be before this side's
+// sender has handed the message's completion to the operation, so before
+// the operation counts as negotiated. A message of the operation then waits
+// for those completions, so that the operation sees both in the order in
+// which they happened; the wait is bounded, after it the message is taken
+// as it stands.
+bool ZyrpSessionHandler::_isNegotiatedOnceItsMessagesAreWritten(const ZyrpSessionOperationHandler& op) {
+    if (op.isNegotiated()) return true;
+    if (!op.hasNegotiationMessagesInFlight()) return false;
+    std::unique_lock<std::mutex> lock(_waitLock);
+    _waitCondition.wait_for(lock, std::chrono::seconds(OWN_NEGOTIATION_MESSAGE_WAIT_SECONDS_),
+                            [&] { return !op.hasNegotiationMessagesInFlight() || isAborted(); });
+    lock.unlock();
+    return op.isNegotiated();
+}
+
+template <class Message>
+void ZyrpSessionHandler::_notifyNegotiatingOperation(ZyrpSessionOperationHandler* op, Message* message) {
+    op->onNotify(message, STAGE);
+    _countRx(message, &Counters::received);
+    op->onNotified(message, STAGE);
+    _wakeWaiters();
+}
+
+void ZyrpSessionHandler::_countHandshakeMessage() {
+    if (!_negotiated) ++_handshakeMessageCount;
+}
+
+void ZyrpSessionHandler::completeWelcome(msg::ZyrpWelcomeMessage* message) {
+    if (message == nullptr) return;
+    if (!_acceptingSide) _SEFOLogErr(CLAZZ, 0, __LINE__, "Unexpected notification on session handler.");
+    _countHandshakeMessage();
+}
+
+void ZyrpSessionHandler::completeHello(msg::ZyrpHelloMessage* message) {
+    if (message == nullptr) return;
+    if (_acceptingSide) _SEFOLogErr(CLAZZ, 0, __LINE__, "Unexpected notification on session handler.");
+    _countHandshakeMessage();
+}
+
+void ZyrpSessionHandler::completeRequest(ZyrpRequestMessage* message) {
+    if (message == nullptr) return;
+    const AtExit counted([this] { _countHandshakeMessage(); });
+    if (!_isAliveForMessaging()) return;
+    Retained op{_retainOperationHandler(message->getOperationSequence(), true, true)};
+    if (!op) return;
+    if (_handToNegotiatingOperation(op.get(), message, true)) return;
+    if (op->isSessionLevel()) {
+        _countTx(message, &Counters::completed);
+    } else {
+        int code = 0;
+        op->completeRequest(message, code);
+        if (needsAttention(code)) raise(__LINE__);
+        if (code == 0) _countTx(message, &Counters::completed);
+    }
+    if (!op->isFinSent() && message->hasFlags(ZyrpRequestMessage::FLAGS_FIN_)) {
+        op->onFinSent(message);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "complete_req FIN sent.");
+        _wakeWaiters();
+    }
+}
+
+void ZyrpSessionHandler::completeResponse(ZyrpResponseMessage* message) {
+    if (message == nullptr) return;
+    const bool acknowledged = message->hasFlags(ZyrpResponseMessage::FLAGS_ACK_);
+    if (!_negotiated && message->hasFlags(ZyrpResponseMessage::FLAGS_NEG_)) {
+        if (_handshakeMessageCount >= 2) {
+            const ZyrpSessionProperties& properties = _checkProps();
+            const bool decidedLater = (_applicationIsolationOnSessionNegotiation && acknowledged) ||
+                                      properties.getAuthenticationRetrySupport();
+            if (!decidedLater) _finishNegotiation(acknowledged);
+        } else if (message->hasChallenge()) {
+            _onChallenge = true;
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "complete_resp auth_started [challenge_loaded].");
+        }
+        _countHandshakeMessage();
+        return;
+    }
+    _countTx(message, &Counters::completed);
+    const AtExit counted([this] { _countHandshakeMessage(); });
+    if (!_isAliveForMessaging()) return;
+    Retained op{_retainOperationHandler(message->getOperationSequence(), false, true)};
+    if (!op) return;
+    if (_handToNegotiatingOperation(op.get(), message, true)) return;
+    if (op->isFinReceived() && !op->isFinRespSent() && acknowledged) {
+        op->onFinRespSent(message);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "complete_resp FIN response sent.");
+        _operationManager.operationHandlerOnGracefulFinished(op.get());
+        _wakeWaiters();
+    }
+}
+
+// The kinds the operation table routes itself: counted as completed or
+// failed on a status of 0, raised on one that needs attention.
+template <class Message>
+void ZyrpSessionHandler::_handOverSent(Message* message, void (Manager::*operation)(Message*, int&),
+                                       void (Tx::*Counters::*counter)(uint64_t)) {
+    if (message == nullptr || !_isAliveForMessaging()) return;
+    int code = 0;
+    (_operationManager.*operation)(message, code);
+    if (needsAttention(code)) raise(__LINE__);
+    if (code == 0) _countTx(message, counter);
+}
+
+void ZyrpSessionHandler::completeSignal(ZyrpSignalMessage* message) {
+    if (message == nullptr || !_isAliveForMessaging()) return;
+    const uint16_t sequence = message->getOperationSequence();
+    const uint16_t reason = message->hasReset() ? message->getResetReason() : 0;
+    if (sequence != 0) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "A signal message was sent to the remote host. The session will abort in a reason specified by "
+                     "the message (reason=0x%04X, oseq=%u).",
+                     reason, sequence);
+    } else {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "A signal message was sent to the remote host. The session will abort in a reason specified by "
+                     "the message (reason=0x%04X).",
+                     reason);
+    }
+    if (message->hasReset() && reason == Manager::REASON_IDLE_TIMEOUT_) _operationManager.completeIdlingTimeoutSignal();
+    int code = 0;
+    _operationManager.completeSignal(message, code);
+    if (needsAttention(code) && code != NO_DRIVER) raise(__LINE__);
+    if (code == 0) _countTx(message, &Counters::completed);
+    if (sequence == 0) _abort(reason);
+}
+
+// --- Failure of sending
+
+void ZyrpSessionHandler::failWelcome(msg::ZyrpWelcomeMessage* message) {
+    if (message != nullptr && !_acceptingSide)
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Unexpected notification on session handler.");
+}
+
+void ZyrpSessionHandler::failHello(msg::ZyrpHelloMessage* message) {
+    if (message != nullptr && _acceptingSide)
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Unexpected notification on session handler.");
+}
+
+void ZyrpSessionHandler::failRequest(ZyrpRequestMessage* message) {
+    if (message == nullptr || !_isAliveForMessaging()) return;
+    Retained op{_retainOperationHandler(message->getOperationSequence(), true, true)};
+    if (!op) return;
+    if (_handToNegotiatingOperation(op.get(), message, false)) return;
+    if (op->isSessionLevel()) {
+        _countTx(message, &Counters::failed);
+        return;
+    }
+    int code = 0;
+    op->failRequest(message, code);
+    if (needsAttention(code)) raise(__LINE__);
+    if (code == 0) _countTx(message, &Counters::failed);
+}
+
+void ZyrpSessionHandler::failResponse(ZyrpResponseMessage* message) {
+    if (message == nullptr || !_isAliveForMessaging()) return;
+    Retained op{_retainOperationHandler(message->getOperationSequence(), false, true)};
+    if (!op) return;
+    if (_handToNegotiatingOperation(op.get(), message, false)) return;
+    _countTx(message, &Counters::failed);
+}
+
+void ZyrpSessionHandler::failSignal(ZyrpSignalMessage* message) {
+    _handOverSent(message, &Manager::failSignal, &Counters::failed);
+}
+
+// --- Received messages
+
+// Calls the message listener when a receiving hand-over ends, on every path.
+class ZyrpSessionHandler::Notified {
+public:
+    Notified(ZyrpSessionHandler& handler, ZyrpMessage* message) : _handler(handler), _message(message) {}
+    Notified(const Notified&) = delete;
+    Notified& operator=(const Notified&) = delete;
+    ~Notified() { _handler._messageEventListenerOnNotified(_message); }
+
+private:
+    ZyrpSessionHandler& _handler;
+    ZyrpMessage* _message;
+};
+
+// The file, sync, data-chunk and text-block kinds: their operation must
+// exist and be negotiated.
+template <class Message>
+void ZyrpSessionHandler::_handOverReceived(Message* message,
+                                           void (ZyrpSessionOperationHandler::*operation)(Message*, int&)) {
+    if (message == nullptr || !_isAliveForMessaging()) return;
+    Retained op{_retainOperationHandler(message->getOperationSequence(), true, true)};
+    if (!op) return;
+    const Notified notified(*this, message);
+    if (!_isNegotiatedOnceItsMessagesAreWritten(*op.get())) raise(__LINE__);
+    _countRx(message, &Counters::notifying);
+    int code = 0;
+    (op.get()->*operation)(message, code);
+    if (needsAttention(code)) raise(__LINE__);
+    if (code == 0) _countRx(message, &Counters::received);
+}
+
+// The kinds the operation table and the operations take as they are.
+#define ZYRP_PASSED_THROUGH_KINDS(X) \
+    X(FileRequest)                   \
+    X(DataChunk)                     \
+    X(FileResponse)                  \
+    X(FileSyncRequest)               \
+    X(FileSyncResponse)              \
+    X(TextBlock)
+#define ZYRP_PASS_THROUGH(Kind)                                                  \
+    void ZyrpSessionHandler::complete##Kind(msg::Zyrp##Kind##Message* message) { \
+        _handOverSent(message, &Manager::complete##Kind, &Counters::completed);  \
+    }                                                                            \
+    void ZyrpSessionHandler::fail##Kind(msg::Zyrp##Kind##Message* message) {     \
+        _handOverSent(message, &Manager::fail##Kind, &Counters::failed);         \
+    }                                                                            \
+    void ZyrpSessionHandler::notify##Kind(msg::Zyrp##Kind##Message* message) {   \
+        _handOverReceived(message, &ZyrpSessionOperationHandler::notify##Kind);  \
+    }
+ZYRP_PASSED_THROUGH_KINDS(ZYRP_PASS_THROUGH)
+#undef ZYRP_PASS_THROUGH
+#undef ZYRP_PASSED_THROUGH_KINDS
+
+void ZyrpSessionHandler::notifyRequest(ZyrpRequestMessage* message) {
+    if (message == nullptr) return;
+    _countRx(message, &Counters::notifying);
+    if (!_negotiated) {
+        _notifyRequestOnNegotiation(message);
+        return;
+    }
+    if (!_isAliveForMessaging()) return;
+    Retained op{_retainOperationHandler(message->getOperationSequence(), false, true)};
+    const Notified notified(*this, message);
+    const uint16_t indicated = message->getOperationIndicatorSequence();
+    if (op && (indicated == 0 || op->canJoin(indicated))) {
+        if (!_isNegotiatedOnceItsMessagesAreWritten(*op.get())) {
+            _notifyNegotiatingOperation(op.get(), message);
+            return;
+        }
+        if (!op->isSessionLevel()) {
+            int code = 0;
+            op->notifyRequest(message, code);
+            if (needsAttention(code)) raise(__LINE__);
+        }
+        _countRx(message, &Counters::received);
+        if (!op->isFinReceived() && message->hasFlags(ZyrpRequestMessage::FLAGS_FIN_)) {
+            op->onNotifyFinReceived(message);
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_req_msg FIN received.");
+            _wakeWaiters();
+        }
+        return;
+    }
+    if (!message->hasOperationIndicator()) return;
+    {
+        const std::lock_guard<std::recursive_mutex> guard(_generalHandlerLock);
+        if (_operationGeneralHandler == nullptr) return;
+        _operationGeneralHandler->onNotify(message, STAGE);
+        _operationGeneralHandler->onNotified(message, STAGE);
+    }
+    // Its answer to the new operation is now due: the sender looks again.
+    _wakeWaiters();
+}
+
+void ZyrpSessionHandler::notifyResponse(ZyrpResponseMessage* message) {
+    if (message == nullptr) return;
+    if (!_negotiated) {
+        _notifyResponseOnNegotiation(message);
+        return;
+    }
+    if (!_isAliveForMessaging()) return;
+    Retained op{_retainOperationHandler(message->getOperationSequence(), false, true)};
+    if (!op) return;
+    const Notified notified(*this, message);
+    if (!_isNegotiatedOnceItsMessagesAreWritten(*op.get())) {
+        _notifyNegotiatingOperation(op.get(), message);
+        return;
+    }
+    if (!op->isFinRespReceived() && message->hasFlags(ZyrpResponseMessage::FLAGS_ACK_)) {
+        op->onNotifyFinRespReceived(message);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_resp_msg FIN response received.");
+        _operationManager.operationHandlerOnGracefulFinished(op.get());
+        _wakeWaiters();
+    }
+}
+
+void ZyrpSessionHandler::notifySignal(ZyrpSignalMessage* message) {
+    if (message == nullptr) return;
+    _countRx(message, &Counters::notifying);
+    if (!_isAliveForMessaging()) {
+        _countRx(message, &Counters::received);
+        return;
+    }
+    const uint16_t sequence = message->getOperationSequence();
+    const uint16_t reason = message->hasReset() ? message->getResetReason() : 0;
+    Retained op{_retainOperationHandler(sequence, false, true)};
+    const Notified notified(*this, message);
+    if (op && !_isNegotiatedOnceItsMessagesAreWritten(*op.get())) {
+        _notifyNegotiatingOperation(op.get(), message);
+        return;
+    }
+    if (sequence != 0) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "A signal message was received from the remote host. The session will abort in a reason "
+                     "specified by the message (reason=0x%04X, oseq=%u).",
+                     reason, sequence);
+    } else {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "A signal message was received from the remote host. The session will abort in a reason "
+                     "specified by the message (reason=0x%04X).",
+                     reason);
+    }
+    if (op) {
+        int code = 0;
+        op->notifySignal(message, code);
+        if (needsAttention(code) && code != NO_DRIVER) raise(__LINE__);
+        if (code == 0) _countRx(message, &Counters::received);
+    }
+    if (sequence == 0) {
+        _prepareNopMessage();
+        _abort(reason);
+    }
+}
+
+void ZyrpSessionHandler::notifyNop(ZyrpNopMessage* message) {
+    if (message == nullptr) return;
+    if (message->hasFlags(ZyrpNopMessage::FLAGS_PAUSE_)) {
+        _pauseHandler.pause(false);
+    } else if (message->hasFlags(ZyrpNopMessage::FLAGS_RESUME_)) {
+        _pauseHandler.unpause(false);
+    } else {
+        return;
+    }
+    _wakeWaiters();
+    _messageEventListenerOnNotified(message);
+}
+
+void ZyrpSessionHandler::noFurtherNotification() {
+    if (!_established) return;
+    int code = 0;
+    _operationManager.noFurtherNotification(code);
+    if (needsAttention(code)) raise(__LINE__);
+}
+
+}  // namespace _zyr::proto

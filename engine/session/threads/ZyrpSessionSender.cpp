@@ -1,0 +1,390 @@
+#include "engine/session/threads/ZyrpSessionSender.h"
+
+#include <thread>
+#include <type_traits>
+
+#include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
+#include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
+#include "engine/runtime/ZyrInternalError.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/session/events/ZyrpMessageDispatch.h"
+#include "engine/session/events/ZyrpMessageEvent.h"
+#include "engine/session/events/ZyrpMessageEventListener.h"
+#include "engine/session/events/ZyrpMessageKind.h"
+#include "engine/session/ZyrpAllocating.h"
+#include "engine/session/events/ZyrpMessageSlots.h"
+#include "engine/session/channels/ZyrpSessionChannel.h"
+#include "engine/session/operations/ZyrpSessionHub.h"
+#include "engine/session/threads/ZyrpTransportFailure.h"
+#include "engine/session/filter/ZyrpChannelBondingHub.h"
+#include "engine/session/filter/ZyrpSessionCompressor.h"
+#include "engine/session/filter/ZyrpSessionEncrypter.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::proto {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::proto::ZyrpSessionSender";
+// A message offered wakes the wait at once; the cap bounds how often an
+// idle sender looks at its keep-alive and its end.
+constexpr uint32_t SEND_MAX_WAIT_ = 250000;
+
+void raise(ZyrpMessageEventListener* listener, void (ZyrpMessageEventListener::*event)(const ZyrpMessageEvent&),
+           msg::ZyrpMessage* message) {
+    if (listener == nullptr) return;
+    ZyrpMessageEvent e;
+    e.setMessage(message);
+    (listener->*event)(e);
+}
+}  // namespace
+
+ZyrpSessionSender* ZyrpSessionSender::createInstance(transport::ZyrtTxCtrlEndPoint* tep, ZyrpSessionHub* handler,
+                                                     ZyrpSessionChannel* channel,
+                                                     filter::ZyrpChannelBondingHub* bonding) {
+    return allocating(CLAZZ, __LINE__, [&] { return new ZyrpSessionSender(tep, nullptr, handler, channel, bonding); });
+}
+
+ZyrpSessionSender* ZyrpSessionSender::createInstance(transport::ZyrtLocalLoopback* loopback, ZyrpSessionHub* handler,
+                                                     ZyrpSessionChannel* channel) {
+    return allocating(CLAZZ, __LINE__,
+                      [&] { return new ZyrpSessionSender(nullptr, loopback, handler, channel, nullptr); });
+}
+
+ZyrpSessionSender::ZyrpSessionSender(transport::ZyrtTxCtrlEndPoint* tep, transport::ZyrtLocalLoopback* loopback,
+                                     ZyrpSessionHub* handler, ZyrpSessionChannel* channel,
+                                     filter::ZyrpChannelBondingHub* bonding)
+    : ZyrpSessionTransportThread(CLAZZ, "_zyr::proto::ZyrpSessionSender_thread",
+                                 "Starting a sender thread was failed. %s", tep, loopback, handler, channel, bonding),
+      _handlerSource(handler) {}
+
+ZyrpSessionSender::~ZyrpSessionSender() = default;
+
+void ZyrpSessionSender::_checkStages() const {
+    if (_encrypter != nullptr || _compressor != nullptr || _loopback != nullptr) {
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    }
+}
+
+filter::ZyrpSessionCompressor* ZyrpSessionSender::createCompressionFilter(bool header, bool content, uint16_t level) {
+    _checkStages();
+    return _attachStage(_compressor, _handlerSource, this, header, content, level);
+}
+
+filter::ZyrpSessionEncrypter* ZyrpSessionSender::createEncryptionFilter(bool header, bool content,
+                                                                        uint8_t transformation, const uint8_t* key,
+                                                                        size_t keyLength, uint8_t digest,
+                                                                        bool noDataIntegrity) {
+    _checkStages();
+    return _attachCipherStage(_encrypter, _handlerSource, this, header, content, transformation, key, keyLength, digest,
+                              noDataIntegrity);
+}
+
+filter::ZyrpSessionEncrypter* ZyrpSessionSender::createEncryptionFilter(bool header, bool content,
+                                                                        msg::filter::ZyrpMessageIOFilter* io) {
+    _checkStages();
+    return _attachStage(_encrypter, _handlerSource, this, header, content, io);
+}
+
+void ZyrpSessionSender::setChannelBondingFilter(filter::ZyrpChannelBondingHub* filter) {
+    _checkStages();
+    _attachBonding(_bondingSource, _handlerSource, filter, "sender");
+}
+
+void ZyrpSessionSender::setNoBlockRecvMessageBoundary() {
+    if (_tep != nullptr) {
+        _tep->setNoBlockRecvMessageBoundary();
+    } else if (_loopback == nullptr) {
+        _zyr::internalError(CLAZZ, __LINE__);
+    }
+}
+
+float ZyrpSessionSender::getThroughputOfContent() const {
+    return _content.bitsPerSecond();
+}
+
+msg::ZyrpNopMessage* ZyrpSessionSender::transportIdling(uint32_t timeout) {
+    const uint32_t interval = timeout / 16 == 0 ? 3 : timeout / 16;
+    const auto now = Clock::now();
+    msg::ZyrpNopMessage* keepAlive = nullptr;
+    if (!_keepAliveWaiting) {
+        _idleStart = now;
+        _keepAliveWaiting = true;
+    } else if (now - _lastIdling > std::chrono::seconds(interval)) {
+        // The sender was busy since the last idle turn.
+        _keepAliveWaiting = false;
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "transport_idling keep_alive_waiting reset.");
+    } else if (now - _idleStart >= std::chrono::seconds(interval)) {
+        keepAlive = msg::ZyrpNopMessage::createInstance(true);
+        _keepAliveWaiting = false;
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "transport_idling keep_alive_waiting set.");
+    }
+    _lastIdling = now;
+    return keepAlive;
+}
+
+void ZyrpSessionSender::_onRunFinished() {
+    if (_tep != nullptr) {
+        try {
+            _tep->notifySenderFinished();
+        } catch (...) {
+            logCaughtInFlight(CLAZZ, __LINE__);
+        }
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "run done.");
+}
+
+bool ZyrpSessionSender::_isFinished() {
+    if (_isHalted() || _isAborted()) return true;
+    if (_bondingSource != nullptr) return _bondingSource->isFinishedOutbound();
+    if (_handlerSource != nullptr) {
+        _checkHandler();
+        return _handler->isFinished(false);
+    }
+    if (_encrypter != nullptr) return _encrypter->isFinished();
+    if (_compressor != nullptr) return _compressor->isFinished();
+    _zyr::internalError(CLAZZ, __LINE__);
+}
+
+void ZyrpSessionSender::_pollNextMessage(ZyrpMessageSlots& s) {
+    if (_bondingSource != nullptr) {
+        const bool header = _channel == nullptr || _channel->canSendHeader();
+        const bool content = _channel == nullptr || _channel->canSendContent();
+        _bondingSource->nextMessage(header ? &s.request : nullptr, header ? &s.response : nullptr,
+                                    header ? &s.fileRequest : nullptr, content ? &s.dataChunk : nullptr,
+                                    header ? &s.fileResponse : nullptr, header ? &s.fileSyncRequest : nullptr,
+                                    header ? &s.fileSyncResponse : nullptr, header ? &s.textBlock : nullptr,
+                                    header ? &s.signal : nullptr, header ? &s.nop : nullptr);
+    } else if (_handlerSource != nullptr) {
+        bool noBlock = false;
+        _handlerSource->nextMessage(&s.request, &s.response, &s.fileRequest, &s.dataChunk, &s.fileResponse,
+                                    &s.fileSyncRequest, &s.fileSyncResponse, &s.textBlock, &s.signal, &s.nop, &noBlock);
+        if (noBlock && _tep != nullptr) _tep->setNoBlockRecvMessageBoundary();
+    } else if (_encrypter != nullptr) {
+        s.pullFrom(_encrypter);
+    } else if (_compressor != nullptr) {
+        s.pullFrom(_compressor);
+    } else {
+        _zyr::internalError(CLAZZ, __LINE__);
+    }
+}
+
+void ZyrpSessionSender::_waitOnSource(uint32_t microseconds) {
+    const int us = static_cast<int>(microseconds);
+    if (_bondingSource != nullptr) {
+        _bondingSource->waitForNextMessage(us);
+    } else if (_handlerSource != nullptr) {
+        _handlerSource->waitForNextMessage(us);
+    } else if (_encrypter != nullptr) {
+        _encrypter->waitForNextMessage(us);
+    } else if (_compressor != nullptr) {
+        _compressor->waitForNextMessage(us);
+    } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+    }
+}
+
+void ZyrpSessionSender::_run() {
+    if (_isFinished()) return;
+    uint32_t wait = 0;
+    msg::ZyrpNopMessage* keepAlive = nullptr;
+    ZyrpMessageSlots slots;
+    try {
+        do {
+            const uint32_t w = wait;
+            slots.clear();
+            _pollNextMessage(slots);
+            if (keepAlive != nullptr) {
+                if (slots.nop == nullptr) {
+                    slots.nop = keepAlive;
+                    _SEFOLogDebug(CLAZZ, 0, __LINE__, "run keep_alive_multi_cvonn set (%p).",
+                                  static_cast<void*>(keepAlive));
+                } else {
+                    _SEFOLogDebug(CLAZZ, 0, __LINE__, "run keep_alive_multi_cvonn discarded (%p).",
+                                  static_cast<void*>(keepAlive));
+                    releaseMessage(keepAlive);
+                }
+                keepAlive = nullptr;
+            }
+            _checkHandler();
+            if (_writeAll(slots)) {
+                wait = 1000;
+                continue;
+            }
+            if (_tep != nullptr) {
+                keepAlive =
+                    _handler->transportSleeping(_tep->getTimeout(), _sessionBonding != nullptr ? this : nullptr);
+                if (keepAlive != nullptr) {
+                    _SEFOLogDebug(CLAZZ, 0, __LINE__, "run keep_alive_multi_conn created (%p).",
+                                  static_cast<void*>(keepAlive));
+                }
+            }
+            _waitOnSource(w);
+            wait = w == 0 ? 1000 : (w >= SEND_MAX_WAIT_ / 2 ? SEND_MAX_WAIT_ : w * 2);
+        } while (!_isFinished());
+    } catch (...) {
+        releaseMessage(keepAlive);
+        _failUnwritten(slots);
+        throw;
+    }
+    releaseMessage(keepAlive);
+}
+
+bool ZyrpSessionSender::_writeAll(ZyrpMessageSlots& slots) {
+    bool wrote = false;
+    slots.visitSenderOrder([&](auto*& slot) {
+        auto* message = slot;
+        slot = nullptr;
+        _write(message);
+        wrote = true;
+    });
+    if (slots.compressed != nullptr) {
+        msg::ZyrpCompressedMessage* compressed = slots.compressed;
+        slots.compressed = nullptr;
+        _writeEnvelope(compressed, &transport::ZyrtEndPoint::sendCompressed, _compressor,
+                       &filter::ZyrpSessionCompressor::completeCompressed);
+        wrote = true;
+    }
+    if (slots.secure != nullptr) {
+        msg::ZyrpSecureMessage* secure = slots.secure;
+        slots.secure = nullptr;
+        _writeEnvelope(secure, &transport::ZyrtEndPoint::sendSecure, _encrypter,
+                       &filter::ZyrpSessionEncrypter::completeSecure);
+        wrote = true;
+    }
+    return wrote;
+}
+
+template <class M>
+void ZyrpSessionSender::_write(M* message) {
+    using Kind = ZyrpMessageKind<M>;
+    try {
+        message->_fix2send();
+        if (_tep != nullptr) {
+            const auto since = ZyrpContentThroughput::Clock::now();
+            (static_cast<transport::ZyrtEndPoint*>(_tep)->*Kind::send)(message);
+            if constexpr (std::is_same_v<M, msg::ZyrpDataChunkMessage>) _content.add(message->_length(), since);
+            raise(_listener, &ZyrpMessageEventListener::onSent, message);
+        } else {
+            (static_cast<transport::ZyrtEndPoint*>(_loopback)->*Kind::send)(message);
+        }
+        (_handler->*Kind::complete)(message);
+    } catch (...) {
+        if (_tep != nullptr) raise(_listener, &ZyrpMessageEventListener::onSendingFailed, message);
+        try {
+            (_handler->*Kind::fail)(message);
+        } catch (...) {
+            logCaughtInFlight(CLAZZ, __LINE__);
+        }
+        releaseMessage(message);
+        throw;
+    }
+    const bool keepAlive = std::is_same_v<M, msg::ZyrpNopMessage> && _tep != nullptr && _sessionBonding != nullptr &&
+                           !message->hasMessageSequence();
+    if (keepAlive)
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "run keep_alive_multi_conn sent (%p).", static_cast<void*>(message));
+    releaseMessage(message);
+}
+
+template <class E, class Stage>
+void ZyrpSessionSender::_writeEnvelope(E* envelope, void (transport::ZyrtEndPoint::*send)(E*), Stage* stage,
+                                       void (Stage::*done)(E*)) {
+    try {
+        envelope->_fix2send();
+        if (_tep == nullptr) _zyr::internalError(CLAZZ, __LINE__);
+        const auto since = ZyrpContentThroughput::Clock::now();
+        (static_cast<transport::ZyrtEndPoint*>(_tep)->*send)(envelope);
+        if (envelope->isDataChunkAsNonEncoded()) _content.add(envelope->_length(), since);
+    } catch (...) {
+        logCaughtInFlight(CLAZZ, __LINE__);
+        _fail(envelope->takeSource());
+        delete envelope;
+        throw;
+    }
+    msg::ZyrpMessage* source = envelope->takeSource();
+    try {
+        _complete(source);
+    } catch (...) {
+        if (stage != nullptr) (stage->*done)(envelope);
+        throw;
+    }
+    if (stage != nullptr) (stage->*done)(envelope);
+}
+
+void ZyrpSessionSender::_complete(msg::ZyrpMessage* message) {
+    if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    _checkHandler();
+    raise(_listener, &ZyrpMessageEventListener::onSent, message);
+    const bool known = dispatchPlain(message, [this](auto* plain) {
+        using M = std::remove_pointer_t<decltype(plain)>;
+        try {
+            (_handler->*ZyrpMessageKind<M>::complete)(plain);
+        } catch (...) {
+            releaseMessage(plain);
+            throw;
+        }
+    });
+    if (!known) {
+        releaseMessage(message);
+        throw ZyrpException(CLAZZ, __LINE__, "Unknown type of message.", 0);
+    }
+    releaseMessage(message);
+}
+
+void ZyrpSessionSender::_fail(msg::ZyrpMessage* message) {
+    if (message == nullptr) return;
+    if (_handler != nullptr) {
+        raise(_listener, &ZyrpMessageEventListener::onSendingFailed, message);
+        try {
+            dispatchPlain(message, [this](auto* plain) {
+                (_handler->*ZyrpMessageKind<std::remove_pointer_t<decltype(plain)>>::fail)(plain);
+            });
+        } catch (...) {
+            logCaughtInFlight(CLAZZ, __LINE__);
+        }
+    }
+    releaseMessage(message);
+}
+
+void ZyrpSessionSender::_failUnwritten(ZyrpMessageSlots& slots) {
+    slots.visitSenderOrder([this](auto*& slot) {
+        _fail(slot);
+        slot = nullptr;
+    });
+    if (slots.compressed != nullptr) _fail(slots.compressed->takeSource());
+    if (slots.secure != nullptr) _fail(slots.secure->takeSource());
+    slots.releaseAll();
+}
+
+void ZyrpSessionSender::_noTransportWorkAnyMore(uint16_t reason) {
+    if (_handler == nullptr) {
+        _SEFOLogWarn(CLAZZ, 0, __LINE__, "Notification of transport being unavailable to work could not be performed.");
+        return;
+    }
+    if (_tep != nullptr) {
+        try {
+            _tep->notifySenderFinished();
+        } catch (...) {
+            logCaughtInFlight(CLAZZ, __LINE__);
+        }
+    }
+    if (_sessionBonding == nullptr) {
+        _handler->noTransportWorkAnyMore(reason);
+    } else {
+        try {
+            if (_channel != nullptr) _channel->noTransportWorkAnyMore(reason, false);
+        } catch (...) {
+            logCaughtInFlight(CLAZZ, __LINE__);
+        }
+    }
+    if (_encrypter != nullptr) {
+        _encrypter->onNoTransportWorkAnyMore();
+    } else if (_compressor != nullptr) {
+        _compressor->onNoTransportWorkAnyMore();
+    }
+}
+
+}  // namespace _zyr::proto

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "engine/session/statistics/ZyrpContentThroughput.h"
+#include "engine/session/threads/ZyrpKeepAliveSender.h"
+#include "engine/session/threads/ZyrpSessionTransportThread.h"
+
+namespace sefo::_rt {
+class SefoException;
+}
+namespace _zyr::transport {
+class ZyrtEndPoint;
+class ZyrtTxCtrlEndPoint;
+class ZyrtLocalLoopback;
+}  // namespace _zyr::transport
+namespace _zyr::proto::msg {
+class ZyrpMessage;
+namespace filter {
+class ZyrpMessageIOFilter;
+}
+}  // namespace _zyr::proto::msg
+namespace _zyr::proto::filter {
+class ZyrpChannelBondingHub;
+class ZyrpSessionCompressor;
+class ZyrpSessionEncrypter;
+}  // namespace _zyr::proto::filter
+
+namespace _zyr::proto {
+
+class ZyrpSessionHub;
+class ZyrpSessionChannel;
+class ZyrpMessageEventListener;
+struct ZyrpMessageSlots;
+
+// The thread at the transport end of a channel's sending chain. It pulls
+// the next messages from the element behind it (encrypter, compressor,
+// bonding filter or the session handler), writes each through the endpoint
+// and reports it sent or failed back to the session handler, the message
+// event listener and, for envelopes, the stage that made them. Idle turns
+// wait on the source, 1 ms doubling to 64 ms at most. On a session of
+// several channels it keeps its own connection alive with NOPs. Every
+// failure ends the loop and the session learns a reason.
+class ZyrpSessionSender : public ZyrpSessionTransportThread, public ZyrpKeepAliveSender {
+public:
+    // Senders owned by the caller, with the session handler as source.
+    static ZyrpSessionSender* createInstance(_zyr::transport::ZyrtTxCtrlEndPoint* tep, ZyrpSessionHub* handler,
+                                             ZyrpSessionChannel* channel, filter::ZyrpChannelBondingHub* bonding);
+    static ZyrpSessionSender* createInstance(_zyr::transport::ZyrtLocalLoopback* loopback, ZyrpSessionHub* handler,
+                                             ZyrpSessionChannel* channel);
+    ~ZyrpSessionSender() override;
+
+    // Each makes its stage the sender's source and returns it; the channel
+    // owns it. A second stage or a loop-back sender is
+    // SefoIllegalStateException.
+    filter::ZyrpSessionCompressor* createCompressionFilter(bool header, bool content, uint16_t level);
+    filter::ZyrpSessionEncrypter* createEncryptionFilter(bool header, bool content, uint8_t transformation,
+                                                         const uint8_t* key, size_t keyLength, uint8_t digest,
+                                                         bool noDataIntegrity);
+    filter::ZyrpSessionEncrypter* createEncryptionFilter(bool header, bool content,
+                                                         msg::filter::ZyrpMessageIOFilter* io);
+    void setChannelBondingFilter(filter::ZyrpChannelBondingHub* filter);
+
+    // stop only asks: the loop ends when its source has finished.
+    // The keep-alive NOP of this connection after it idled long enough.
+    msg::ZyrpNopMessage* transportIdling(uint32_t timeout) override;
+    void setNoBlockRecvMessageBoundary();
+    // Bits per second of the content messages written.
+    float getThroughputOfContent() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    ZyrpSessionSender(_zyr::transport::ZyrtTxCtrlEndPoint* tep, _zyr::transport::ZyrtLocalLoopback* loopback,
+                      ZyrpSessionHub* handler, ZyrpSessionChannel* channel, filter::ZyrpChannelBondingHub* bonding);
+    void _run() override;
+    void _noTransportWorkAnyMore(uint16_t reason) override;
+    void _onRunFinished() override;
+    bool _isFinished() override;
+    void _pollNextMessage(ZyrpMessageSlots& slots);
+    void _waitOnSource(uint32_t microseconds);
+    // Writes the turn's messages; true when anything was written.
+    bool _writeAll(ZyrpMessageSlots& slots);
+    template <class M>
+    void _write(M* message);
+    template <class E, class Stage>
+    void _writeEnvelope(E* envelope, void (_zyr::transport::ZyrtEndPoint::*send)(E*), Stage* stage,
+                        void (Stage::*done)(E*));
+    void _complete(msg::ZyrpMessage* message);
+    void _fail(msg::ZyrpMessage* message);
+    // Fails what a turn that ended early did not write.
+    void _failUnwritten(ZyrpMessageSlots& slots);
+    void _checkStages() const;
+
+    ZyrpSessionHub* _handlerSource;
+    filter::ZyrpSessionCompressor* _compressor = nullptr;
+    filter::ZyrpSessionEncrypter* _encrypter = nullptr;
+    filter::ZyrpChannelBondingHub* _bondingSource = nullptr;
+    bool _keepAliveWaiting = false;
+    Clock::time_point _idleStart{};
+    Clock::time_point _lastIdling{};
+    ZyrpContentThroughput _content;
+};
+
+}  // namespace _zyr::proto

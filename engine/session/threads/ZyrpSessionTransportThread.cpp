@@ -1,0 +1,127 @@
+#include "engine/session/threads/ZyrpSessionTransportThread.h"
+
+#include <thread>
+
+#include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
+#include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
+#include "engine/session/operations/ZyrpSessionHub.h"
+#include "engine/session/threads/ZyrpTransportFailure.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::proto {
+
+ZyrpSessionTransportThread::ZyrpSessionTransportThread(const char* tag, const char* threadName, const char* startFailed,
+                                                       transport::ZyrtTxCtrlEndPoint* tep,
+                                                       transport::ZyrtLocalLoopback* loopback, ZyrpSessionHub* handler,
+                                                       ZyrpSessionChannel* channel,
+                                                       filter::ZyrpChannelBondingHub* bonding)
+    : _tag(tag),
+      _tep(tep),
+      _loopback(loopback),
+      _endpoint(tep != nullptr ? static_cast<transport::ZyrtEndPoint*>(tep) : loopback),
+      _handler(handler),
+      _channel(channel),
+      _sessionBonding(bonding),
+      _listener(handler != nullptr ? handler->getMessageEventListener() : nullptr),
+      _threadName(threadName),
+      _startFailed(startFailed) {}
+
+ZyrpSessionTransportThread::~ZyrpSessionTransportThread() {
+    _thread.teardown();
+}
+
+void ZyrpSessionTransportThread::start() {
+    try {
+        _thread.start(this, _threadName);
+    } catch (const sefo::_rt::SefoException& e) {
+        _zyr::security::logCaught(_tag, __LINE__, _startFailed, e);
+        throw;
+    }
+}
+
+void ZyrpSessionTransportThread::stop() {
+    _thread.stop();
+}
+
+void ZyrpSessionTransportThread::halt() {
+    _halted.store(true, std::memory_order_release);
+    _thread.stop();
+}
+
+void ZyrpSessionTransportThread::join() {
+    _thread.join();
+}
+
+void ZyrpSessionTransportThread::abort(const sefo::_rt::SefoException& e) {
+    const ZyrpTransportFailure failure = ZyrpTransportFailure::ofAborted(e);
+    _endOnFailure(failure.reason, failure.transport);
+    _aborted.store(true, std::memory_order_release);
+}
+
+void ZyrpSessionTransportThread::run() {
+    _SEFOLogDebug(_tag, 0, __LINE__, "run ...");
+    try {
+        _run();
+    } catch (...) {
+        if (_endedInOrder()) {
+            // The session's orderly end closed the transport under the loop.
+            logCaughtAtDebug(_tag, __LINE__, "run ended with its session (%s).");
+        } else {
+            const ZyrpTransportFailure failure = ZyrpTransportFailure::ofCaught(_tag, __LINE__);
+            _endOnFailure(failure.reason, failure.transport);
+        }
+    }
+    _finished.store(true, std::memory_order_release);
+    _onRunFinished();
+}
+
+bool ZyrpSessionTransportThread::_endedInOrder() noexcept {
+    if (_isAborted() || _isHalted()) return false;
+    // A connection of a session with several channels that fails while the
+    // session is about to end was closed by a peer whose session ended
+    // first.
+    const bool peerMayHaveEnded = _sessionBonding != nullptr && ZyrpTransportFailure::isTransportInFlight();
+    try {
+        return _isFinished() || (peerMayHaveEnded && _sessionEndsInGrace());
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ZyrpSessionTransportThread::_sessionEndsInGrace() {
+    _checkHandler();
+    const auto deadline = std::chrono::steady_clock::now() + ORDERLY_END_GRACE_;
+    while (!_handler->isFinished(false)) {
+        if (_isHalted() || std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void ZyrpSessionTransportThread::_endOnFailure(uint16_t reason, bool transport) {
+    _noTransportWorkAnyMore(reason);
+    if (transport) {
+        transportUnavailable(_tag, _tep, _loopback);
+    } else {
+        abortEndPoints(_tag, _tep, _loopback, _handler, reason);
+    }
+}
+
+void ZyrpSessionTransportThread::_checkHandler() const {
+    if (_handler == nullptr) throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);
+}
+
+void ZyrpSessionTransportThread::_attachBonding(filter::ZyrpChannelBondingHub*& slot, ZyrpSessionHub*& plainEnd,
+                                                filter::ZyrpChannelBondingHub* filter, const char* role) {
+    if (filter == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__);
+    if (slot != nullptr) throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);
+    slot = filter;
+    plainEnd = nullptr;
+    _SEFOLogDebug(_tag, 0, __LINE__, "set_chbond_filter done (%p, %s=%p).", static_cast<void*>(filter), role,
+                  static_cast<void*>(this));
+}
+
+}  // namespace _zyr::proto

@@ -1,0 +1,99 @@
+#include "engine/transfer/files/ZyrdtFileMap.h"
+
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::driver::transfer {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::driver::transfer::ZyrdtFileMap";
+}
+
+ZyrdtFileMap::~ZyrdtFileMap() {
+    for (auto& [sequence, entry] : _files) entry.file->release();
+}
+
+void ZyrdtFileMap::setCapacity(uint64_t capacity) {
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        _capacity = capacity;
+        _roomMade.notify_all();
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_capacity done (%llu)", static_cast<unsigned long long>(capacity));
+}
+
+void ZyrdtFileMap::setCapacityInCount(size_t capacity) {
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        _capacityInCount = capacity;
+        _roomMade.notify_all();
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_capacity_in_count done (%zu).", capacity);
+}
+
+size_t ZyrdtFileMap::size() const {
+    std::lock_guard<std::mutex> guard(_mutex);
+    return _files.size();
+}
+
+bool ZyrdtFileMap::put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef* replaced) {
+    std::lock_guard<std::mutex> guard(_mutex);
+    return _put(sequence, file, replaced);
+}
+
+bool ZyrdtFileMap::_put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef* replaced) {
+    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    if (!_cond_satisfied_to_put()) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "put skipped [full] (cap %llu/%llu, cap_count %zu/%zu).",
+                      static_cast<unsigned long long>(_bytes), static_cast<unsigned long long>(_capacity),
+                      _files.size(), _capacityInCount);
+        return false;
+    }
+    Entry& entry = _files[sequence];
+    file->retain();
+    ZyrdtFileRef old;
+    if (entry.file != nullptr) {
+        old = ZyrdtFileRef(entry.file, false);
+        _bytes -= entry.size;
+    }
+    entry = Entry{file, file->getFileSize()};
+    _bytes += entry.size;
+    if (replaced != nullptr) *replaced = std::move(old);
+    _roomMade.notify_all();
+    return true;
+}
+
+ZyrdtFileRef ZyrdtFileMap::get(uint32_t sequence) const {
+    std::lock_guard<std::mutex> guard(_mutex);
+    auto it = _files.find(sequence);
+    return it == _files.end() ? ZyrdtFileRef() : ZyrdtFileRef(it->second.file);
+}
+
+ZyrdtFileRef ZyrdtFileMap::remove(uint32_t sequence) {
+    std::lock_guard<std::mutex> guard(_mutex);
+    return _remove(sequence);
+}
+
+ZyrdtFileRef ZyrdtFileMap::_remove(uint32_t sequence) {
+    ZyrdtFileRef file;
+    auto it = _files.find(sequence);
+    if (it != _files.end()) {
+        file = ZyrdtFileRef(it->second.file, false);
+        _bytes -= it->second.size;
+        _files.erase(it);
+    }
+    _roomMade.notify_all();
+    return file;
+}
+
+void ZyrdtFileMap::waitForPut(uint32_t microseconds) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    waitOnceWhile(lock, _roomMade, microseconds, [this] { return !_cond_satisfied_to_put(); });
+}
+
+void ZyrdtFileMap::waitForEmpty(uint32_t microseconds) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    waitOnceWhile(lock, _roomMade, microseconds, [this] { return !_files.empty(); });
+}
+
+}  // namespace _zyr::driver::transfer

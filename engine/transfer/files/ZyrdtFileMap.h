@@ -1,0 +1,77 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/transfer/reading/ZyrdtContainerWait.h"
+#include "engine/transfer/files/ZyrdtFile.h"
+
+namespace _zyr::driver::transfer {
+
+// Transfer files in work keyed by their sequence, bounded by the sum of
+// their sizes (0, admitting nothing, until setCapacity) and by their number
+// (100,000 until setCapacityInCount). The map holds each file it holds once:
+// put retains it, get hands out a further hold taken under the map's lock
+// (so a file removed meanwhile by another thread stays alive for the
+// getter), remove hands the map's hold to the caller, and the holds left are
+// given back when the map goes.
+class ZyrdtFileMap {
+public:
+    static constexpr size_t DEFAULT_CAPACITY_IN_COUNT_ = 100000;
+
+    ZyrdtFileMap() = default;
+    virtual ~ZyrdtFileMap();
+    ZyrdtFileMap(const ZyrdtFileMap&) = delete;
+    ZyrdtFileMap& operator=(const ZyrdtFileMap&) = delete;
+
+    void setCapacity(uint64_t capacity);
+    void setCapacityInCount(size_t capacity);
+    size_t size() const;
+
+    // Stores the file under the sequence when there is room, also when the
+    // sequence is present; false, changing nothing, when full. A file
+    // replaced is handed to replaced when given, else let go. A null file
+    // throws SefoNullPointerException.
+    virtual bool put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef* replaced = nullptr);
+    ZyrdtFileRef get(uint32_t sequence) const;
+    // The file taken out, or none.
+    virtual ZyrdtFileRef remove(uint32_t sequence);
+    // One wait of at most the given microseconds while full.
+    void waitForPut(uint32_t microseconds);
+    // One wait of at most the given microseconds while the map holds files;
+    // a removal ends it.
+    void waitForEmpty(uint32_t microseconds);
+
+    // put and remove for a caller that holds _getMutex().
+    bool _put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef* replaced);
+    ZyrdtFileRef _remove(uint32_t sequence);
+    bool _cond_satisfied_to_put() const { return _bytes < _capacity && _files.size() < _capacityInCount; }
+
+protected:
+    std::mutex& _getMutex() const { return _mutex; }
+    // The byte total, for a map that counts its files otherwise than by
+    // their sizes; the caller holds _getMutex(). Setting it wakes the
+    // threads waiting to put.
+    uint64_t _getBytes() const { return _bytes; }
+    void _setBytes(uint64_t bytes) {
+        _bytes = bytes;
+        _roomMade.notify_all();
+    }
+
+private:
+    struct Entry {
+        ZyrdtFile* file = nullptr;
+        uint64_t size = 0;  // as counted in _bytes
+    };
+
+    uint64_t _capacity = 0;
+    size_t _capacityInCount = DEFAULT_CAPACITY_IN_COUNT_;
+    uint64_t _bytes = 0;
+    std::unordered_map<uint32_t, Entry> _files;
+    mutable std::mutex _mutex;
+    std::condition_variable _roomMade;
+};
+
+}  // namespace _zyr::driver::transfer

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/transfer/files/ZyrdtFile.h"
+#include "sefo/io/SefoFile.h"
+
+namespace _zyr::driver::transfer {
+
+// The two names every report of a file carries: its path and its
+// normalized path (without a trailing separator, or a trailing separator
+// and a dot).
+struct ZyrdtFileNames {
+    explicit ZyrdtFileNames(const ZyrdtFile& file)
+        : path(file.getPath()),
+          normalizedPath(sefo::io::SefoFile::normalizeTrailingDirectorySeparator(file.getNormalizedPath(), false)) {}
+
+    std::string path;
+    std::string normalizedPath;
+};
+
+// The record status of a rejected file: "NG" when the reason has its top
+// bit set, else "OK".
+inline const char* rejectionStatusOf(uint16_t reason) {
+    return (reason & 0x8000) != 0 ? "NG" : "OK";
+}
+
+}  // namespace _zyr::driver::transfer

@@ -1,0 +1,306 @@
+// The data-chunk generator's reading: one file into chunks, each in a
+// payload buffer that the chunk and then the session own.
+#include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <thread>
+
+#include "engine/operations/VuriException.h"
+#include "engine/runtime/process/ZyrSystem.h"
+#include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/reading/ZyrdtFileReader.h"
+#include "engine/transfer/reading/ZyrdtLocalCopyWindow.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiChunkSigner.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunk.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunkGenerator.h"
+#include "engine/transfer/initiator/ZyrdtiManager.h"
+#include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
+#include "sefo/rt/SefoException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::driver::transfer::initiator {
+
+namespace {
+constexpr const char* CLAZZ = ZyrdtiDataChunkGenerator::TAG_;
+constexpr std::chrono::microseconds BUFFER_RETRY{16000};
+constexpr uint32_t SESSION_RETRY_MICROSECONDS = 2000;
+constexpr uint32_t WINDOW_WAIT_MICROSECONDS = 16000;
+
+// A payload buffer until a chunk takes it.
+struct PayloadRelease {
+    void operator()(uint8_t* buffer) const { _zyr::_rt::ZyrSystem::releasePayloadBuffer(buffer); }
+};
+using PayloadBuffer = std::unique_ptr<uint8_t, PayloadRelease>;
+
+// What a local copy's window counted for one read and no chunk carries on
+// (the rest of a short read, or everything when the read fails) goes back
+// to it at once; the chunk's own bytes go back when the writer is done.
+class WindowShare {
+public:
+    WindowShare(ZyrdtLocalCopyWindow* window, size_t counted) : _window(window), _counted(counted) {}
+    ~WindowShare() { _giveBack(_counted); }
+    WindowShare(const WindowShare&) = delete;
+    WindowShare& operator=(const WindowShare&) = delete;
+    void carried(size_t bytes) {
+        _giveBack(_counted - std::min(bytes, _counted));
+        _counted = 0;
+    }
+
+private:
+    void _giveBack(size_t bytes) {
+        if (_window != nullptr && bytes != 0) _window->release(bytes);
+    }
+    ZyrdtLocalCopyWindow* _window;
+    size_t _counted;
+};
+}  // namespace
+
+uint8_t ZyrdtiDataChunkGenerator::_readCurrentFile() {
+    ZyrdtiManager& manager = _manager();
+    ZyrdtiFile& file = *_currentFile;
+    ZyrdtiFile::ReaderOptions options = _readerOptions;
+    options.direct = _localAlignment;
+    options.async = _asynchronous;
+    options.announce = _firstReader;
+    options.dataOffset = static_cast<size_t>(_measuringOffset);
+    bool made = false;
+    // The reader keeps the file digest only where no supplier runs it.
+    ZyrdtFileReader* reader = file.getReaderPtr(options, _skipSupplier ? _fileDigest.get() : nullptr, _resuming, &made);
+    if (made) {
+        _lentSource.reset();
+        _lendingTried = false;
+        _fileDigestStarts = true;
+        manager.notifyFileReadStarted(&file);
+        _position = static_cast<uint64_t>(reader->offset());
+        _asynchronous = _asynchronous && reader->hasAsyncLinux();
+    }
+    _firstReader = false;
+    if (_measuringData && _measuringDataLength != 0 && made) {
+        _measuringOffset = _measuringOffset + 1 > _measuringDataLength ? 0 : _measuringOffset + 1;
+    }
+
+    const uint64_t fileSize = file.getFileSize();
+    uint64_t stepBytes = 0;
+    for (;;) {
+        if (stepBytes > STEP_READ_LIMIT_) return STEP_PROGRESS_;
+        bool end = false;
+        _statistics.startReadChunk();
+        const size_t got = _readDataChunk(*reader, fileSize, end);
+        _statistics.endReadChunk(got);
+        _position += got;
+        manager.notifyFileRead(&file, got);
+        if (end) {
+            _closeCurrentFile(0, true, true);
+            return STEP_PROGRESS_;
+        }
+        bool abandon = false;
+        file.checkAbortReading(abandon);
+        if (abandon) {
+            _closeCurrentFile(0, false, false);
+            return STEP_PROGRESS_;
+        }
+        stepBytes += got;
+        _throwOnAbort(__LINE__);
+    }
+}
+
+// One chunk at the current position: the bytes read (0 at the end of the
+// file), with end set once the file has ended.
+size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_t fileSize, bool& end) {
+    uint32_t blockSize = 0;
+    bool announce = false;
+    {
+        std::lock_guard<std::mutex> guard(_mutex);
+        blockSize = _blockSize;
+        announce = _blockSizePending;
+        _blockSizePending = false;
+    }
+    if (announce) _session().requestContentBlockSizeUsing(blockSize);
+
+    size_t request = std::min(blockSize, ZyrdtiManager::CHUNK_DATA_MAXIMUM_);
+    if (_position < fileSize && fileSize - _position < request) request = static_cast<size_t>(fileSize - _position);
+    _waitForWindow(request);
+    WindowShare counted(_window.get(), request);
+    const uint32_t sequence = _currentFile->getSequence();
+    if (_position < fileSize) {
+        if (std::shared_ptr<const ZyrdtLocalCopyWindow::Source> source = _lendingSource(reader)) {
+            // The bytes as far as the size the file was offered with; the
+            // writer copies them from the source and fails the file should
+            // it have become shorter.
+            const size_t lent = static_cast<size_t>(std::min<uint64_t>(request, fileSize - _position));
+            _statistics.startMalloc();
+            Buffer buffer = _acquireBuffer(lent);
+            _statistics.endMalloc(buffer.usable);
+            counted.carried(lent);
+            _window->lend(sequence, _position, lent, std::move(source));
+            const bool ended = _position + lent == fileSize;
+            _createAndOfferDataChunk(_position, lent, buffer, false, ended, false, &reader);
+            end = ended;
+            return lent;
+        }
+    }
+    _statistics.startMalloc();
+    Buffer buffer = _acquireBuffer(request);
+    _statistics.endMalloc(buffer.usable);
+    PayloadBuffer held(buffer.data);
+
+    size_t got = 0;
+    bool ended = false;
+    while (got < request) {
+        const size_t n = reader._read(buffer.data + got, buffer.usable - got);
+        if (n == 0) {
+            ended = true;
+            break;
+        }
+        got += n;
+        _throwOnAbort(__LINE__);
+    }
+    counted.carried(got);
+
+    if (got == 0 && _position != 0 && ended) {
+        held.reset();
+        _createAndOfferDataChunk(_position, 0, Buffer{}, false, true, false, &reader);
+        end = true;
+        return 0;
+    }
+    buffer.data = held.release();
+    // A lending left over from an earlier try of this chunk is no longer
+    // the chunk's.
+    if (_window != nullptr && got != 0) _window->forget(sequence, _position, got);
+    _createAndOfferDataChunk(_position, got, buffer, _signer != nullptr, ended, false, &reader);
+    end = ended;
+    return got;
+}
+
+bool ZyrdtiDataChunkGenerator::_lendsChunks() const {
+    // The supplier, where it runs, touches a chunk's bytes only for the
+    // digests, which a transfer that lends has none of.
+    return _window != nullptr && _signer == nullptr && !_fileDigest && !_localAlignment && !_asynchronous &&
+           !_measuringData;
+}
+
+std::shared_ptr<const ZyrdtLocalCopyWindow::Source> ZyrdtiDataChunkGenerator::_lendingSource(
+    const ZyrdtFileReader& reader) {
+    if (_lentSource || _lendingTried) return _lentSource;
+    _lendingTried = true;
+    const int fd = _lendsChunks() ? reader.lendableDescriptor() : -1;
+    if (fd < 0) return nullptr;
+    // A descriptor of its own, which lives as long as a lent chunk needs it.
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return nullptr;
+    _lentSource = std::make_shared<const ZyrdtLocalCopyWindow::Source>(own);
+    return _lentSource;
+}
+
+// A payload buffer for the request: aligned to the manager's unit when the
+// file is read with aligned I/O and the manager can align, plain otherwise.
+// While the pool has nothing to give, it waits 16 ms at a time and asks
+// for an abort between the waits.
+ZyrdtiDataChunkGenerator::Buffer ZyrdtiDataChunkGenerator::_acquireBuffer(size_t request) {
+    ZyrdtiManager& manager = _manager();
+    const bool aligned = _localAlignment && manager.canPerformAlignmentFileIO();
+    const size_t size = aligned ? static_cast<size_t>(manager.calculateAlignedSize(request)) : request;
+    const size_t alignment = aligned ? static_cast<size_t>(manager.getFileIOAlignmentSize()) : 0;
+    for (;;) {
+        bool granted = false;
+        void* data = _zyr::_rt::ZyrSystem::tryToAcquirePayloadBuffer(size, &granted, alignment);
+        if (granted) {
+            if (data == nullptr) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+            return Buffer{static_cast<uint8_t*>(data), size, aligned ? size : 0};
+        }
+        _throwOnAbort(__LINE__);
+        if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);
+        std::this_thread::sleep_for(BUFFER_RETRY);
+    }
+}
+
+// A local copy reads on only while the receiving half keeps up; each wait
+// is bounded and followed by the abort check.
+void ZyrdtiDataChunkGenerator::_waitForWindow(size_t request) {
+    if (!_window) return;
+    while (!_window->reserve(request, WINDOW_WAIT_MICROSECONDS)) {
+        _throwOnAbort(__LINE__);
+        if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);
+    }
+}
+
+void ZyrdtiDataChunkGenerator::_createAndOfferDataChunk(uint64_t offset, size_t size, Buffer buffer, bool digestDue,
+                                                        bool fin, bool operation, ZyrdtFileReader* reader) {
+    PayloadBuffer data(buffer.data);
+    ZyrdtiManager& manager = _manager();
+    ZyrdtiFile& file = *_currentFile;
+    _statistics.startMalloc();
+    std::unique_ptr<ZyrdtiDataChunk> chunk(new (std::nothrow) ZyrdtiDataChunk());
+    _statistics.endMalloc(sizeof(ZyrdtiDataChunk));
+    if (!chunk) throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, std::bad_alloc());
+    chunk->setFileSequence(file.getSequence());
+    chunk->setSourceInfo(offset, size);
+    chunk->setAlignmentExpected(
+        manager.expectsRemoteFileIOAlignment(static_cast<int64_t>(file.getActualAmountToSend())));
+    chunk->setSpecificAlignment(manager.getFileIOExtensionRemoteAlignment());
+    if (data) chunk->setData(data.release(), size, buffer.aligned);
+    chunk->setHash(0, nullptr, 0);
+    if (digestDue && _skipSupplier) {
+        _signer->sign(*chunk);
+    } else if (digestDue) {
+        chunk->setDigestDue();
+    }
+    if (fin) {
+        chunk->setFin(offset + size);
+        uint32_t blockSize = 0;
+        {
+            std::lock_guard<std::mutex> guard(_mutex);
+            blockSize = _blockSize;
+        }
+        if (file.hasResumePosition() && file.getFileSize() - file.getResumePosition() < blockSize)
+            chunk->setFlush(true);
+    }
+    if (reader != nullptr && _fileDigest) _digestFile(*chunk, *reader);
+    if (operation) chunk->setOperation();
+    _offerDataChunk(std::move(chunk));
+    _statistics.updateOnDataChunkGenerated(size);
+}
+
+void ZyrdtiDataChunkGenerator::_digestFile(ZyrdtiDataChunk& chunk, ZyrdtFileReader& reader) {
+    if (!_skipSupplier) {
+        chunk.setFileDigestDue(_fileDigestStarts);
+        _fileDigestStarts = false;
+        return;
+    }
+    if (!chunk.hasFin()) return;
+    reader.hash();
+    chunk.setFileHash(_fileDigestAlgorithm, reader.getHashPtr(), reader.getHashSize());
+}
+
+void ZyrdtiDataChunkGenerator::_offerDataChunk(std::unique_ptr<ZyrdtiDataChunk> chunk) {
+    const size_t size = chunk->getDataSize();
+    _statistics.startOfferChunk();
+    if (_skipSupplier) {
+        ZyrpSessionInitiator_& session = _session();
+        while (!session.requestDataChunk(chunk.get())) {
+            session.waitForRequestDataChunk(SESSION_RETRY_MICROSECONDS);
+            _throwOnAbort(__LINE__);
+            if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);
+        }
+        _statistics.endOfferChunk(size);
+        _unflushed = true;
+        if (chunk->hasFin()) {
+            if (ZyrdtiFileRef file = _manager().queryFile(chunk->getFileSequence(), true))
+                _manager().notifyFileSupplyFinished(file.get());
+        }
+        return;
+    }
+    while (!_chunks.offer(chunk.get())) {
+        _chunks.waitForOffer(0);
+        _throwOnAbort(__LINE__);
+        if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);
+    }
+    chunk.release();
+    _statistics.endOfferChunk(size);
+}
+
+}  // namespace _zyr::driver::transfer::initiator

@@ -1,0 +1,316 @@
+// The file requester's handling of the peer's answers, on the session's
+// thread (or on the worker's, answering itself without session I/O).
+#include <memory>
+
+#include <boost/smart_ptr/intrusive_ptr.hpp>
+
+#include "engine/operations/VuriException.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
+#include "engine/transfer/ZyrdtSharedCodes.h"
+#include "engine/transfer/initiator/requests/ZyrdtiFileRequester.h"
+#include "engine/transfer/initiator/sources/ZyrdtiFileFinderRules.h"
+#include "engine/transfer/initiator/ZyrdtiManager.h"
+#include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
+#include "sefo/_std/log.h"
+#include "sefo/io/SefoFileAttributes.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+
+namespace _zyr::driver::transfer::initiator {
+
+namespace {
+constexpr const char* CLAZZ = ZyrdtiFileRequester::TAG_;
+
+ZyrdtiFileRef sending(const ZyrdtFileRef& file) {
+    return boost::static_pointer_cast<ZyrdtiFile>(file);
+}
+}  // namespace
+
+void ZyrdtiFileRequester::notifyFileResponse(const FileResponse& response) {
+    const uint32_t sequence = response.sequence;
+    Lock lock = _lockIfDigesting();
+    ZyrdtFileMap* table = &_preConfirming;
+    ZyrdtiFileRef file = sending(_preConfirming.get(sequence));
+    if (!file) {
+        table = &_confirming;
+        file = sending(_confirming.get(sequence));
+    }
+    if (file) {
+        try {
+            if (table == &_preConfirming)
+                _onPreConfirmAnswer(lock, *file, response);
+            else
+                _onConfirmAnswer(lock, *file, response);
+        } catch (const VuriException& e) {
+            if (e.isThrownByAnotherReason()) throw;
+            _failAnswered(*table, *file);
+            throw;
+        } catch (...) {
+            _failAnswered(*table, *file);
+            throw;
+        }
+        return;
+    }
+    if (lock.owns_lock()) lock.unlock();
+
+    file = _manager().queryFile(sequence, true);
+    if (!file) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Notifying a response of file was not performed if it is not found (%u, %u).",
+                     sequence, static_cast<unsigned>(response.reason));
+        return;
+    }
+    switch (file->getState()) {
+        case ZyrdtiFile::STATE_ACCEPTED_:
+        case ZyrdtiFile::STATE_TRANSFER_:
+        case ZyrdtiFile::STATE_READ_FINISHED_:
+        case ZyrdtiFile::STATE_SUPPLY_FINISHED_:
+            _onTransferAnswer(*file, response);
+            return;
+        default:
+            _SEFOLogWarn(CLAZZ, 0, __LINE__, "Unexpected state of a file (%u, %u).", sequence,
+                         static_cast<unsigned>(file->getState()));
+            _SEFOLogErr(CLAZZ, 0, __LINE__, "Notifying a response of file was failed (%u, %u).", sequence,
+                        static_cast<unsigned>(response.reason));
+            throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+    }
+}
+
+void ZyrdtiFileRequester::_failAnswered(ZyrdtFileMap& table, ZyrdtiFile& file) {
+    // An answer that cannot be acted on (a resume position past the end, a
+    // stat missing for the question) ends the file: left in its table it
+    // would keep the module from ending.
+    if (table.get(file.getSequence())) _reject(table, file, REASON_GENERAL_ERROR_);
+}
+
+// Pre-confirm answers.
+
+void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, const FileResponse& response) {
+    ZyrdtiManager& manager = _manager();
+    if (response.deleteReason != 0) manager.notifyFileDeleting(&file, response.deleteReason);
+    uint16_t reason = response.reason;
+    if (reason == REASON_CONFIRM_OVERWRITE_ || manager.isUseFileFilterHandler()) _recordCounterStat(file, response);
+    const bool confirmFF = manager.isConfirmFFEnabled();
+    if (confirmFF) reason = _askFileFilter(file, reason);
+    if (reason != REASON_FILE_REQQ_FULL_) _stalledOnFullQueue(false);
+
+    switch (reason) {
+        case 0:
+            _continuePreConfirmed(lock, file, 0, false);
+            return;
+        case REASON_ALREADY_DONE_:
+            _preConfirming.remove(file.getSequence());
+            manager.notifyFileCompleted(&file, REASON_ALREADY_DONE_);
+            return;
+        case REASON_CONFIRM_DIFFERENCE_:
+            file.setNeededToDiffStrict(true);
+            _continuePreConfirmed(lock, file, 0, false);
+            return;
+        case REASON_CONFIRM_OVERWRITE_:
+            if (manager.isAvailableForInteraction() && _askOverwrite(file)) {
+                _continuePreConfirmed(lock, file, 0, false);
+                return;
+            }
+            _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
+            _requestAbort(lock, file, REASON_NOT_CONFIRMED_OVERWRITE_);
+            _reject(_preConfirming, file, REASON_NOT_CONFIRMED_OVERWRITE_);
+            return;
+        case REASON_CONFIRM_RESUME_DIFFERENCE_:
+            file.setNeededToDiffStrict(true);
+            [[fallthrough]];
+        case REASON_CONFIRM_RESUME_:
+            _continuePreConfirmed(lock, file, response.resumePosition, manager.getFixCurrentAmountOnResume());
+            return;
+        case REASON_SKIPPED_:
+            if (confirmFF) _requestAbort(lock, file, REASON_SKIPPED_);
+            _preConfirming.remove(file.getSequence());
+            manager.notifyFileCompleted(&file, REASON_SKIPPED_);
+            return;
+        case REASON_FILE_REQQ_FULL_:
+            _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "File fail to request (%u).", file.getSequence());
+            if (_stalledOnFullQueue(true)) {
+                _SEFOLogInfo(CLAZZ, 0, __LINE__, "The peer's request queue stays full while nothing moves (%u).",
+                             file.getSequence());
+                _preConfirming.remove(file.getSequence());
+                manager.notifyFileRejected(&file, reason);
+                _handleAbort(reason);
+                return;
+            }
+            _offerWaiting(lock, _retry, file, __LINE__);
+            _preConfirming.remove(file.getSequence());
+            return;
+        case REASON_FILE_SIZE_OVER_LIMIT_:
+            _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fresp_on_pre_confirm skipped [fsize_over_limit] (%s).",
+                          ZyrdtSafeName::escape(file.getPath()).c_str());
+            _reject(_preConfirming, file, reason);
+            return;
+        default:
+            _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
+            _reject(_preConfirming, file, reason);
+            return;
+    }
+}
+
+bool ZyrdtiFileRequester::_stalledOnFullQueue(bool full) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!full) {
+        _fullSince = {};
+        return false;
+    }
+    const ZyrdtiManager& manager = _manager();
+    const uint64_t moved = manager.getNumberOfPayloadBytes() + manager.getNumberOfFilesCompleted() +
+                           manager.getNumberOfFilesRejected() + manager.getNumberOfFilesError();
+    if (_fullSince == std::chrono::steady_clock::time_point{} || moved != _movedWhenFull) {
+        _fullSince = now;
+        _movedWhenFull = moved;
+        return false;
+    }
+    return now - _fullSince > _stalledRetryLimit;
+}
+
+void ZyrdtiFileRequester::_continuePreConfirmed(Lock& lock, ZyrdtiFile& file, uint64_t position, bool reduces) {
+    file.setResume(position, reduces);
+    _statistics.updateOnFileForPreConfirmed(file.getFileSize());
+    _manager().notifyFilePreConfirmed(&file);
+    _offerWaiting(lock, _preConfirmed, file, __LINE__);
+    _preConfirming.remove(file.getSequence());
+}
+
+void ZyrdtiFileRequester::_recordCounterStat(ZyrdtiFile& file, const FileResponse& response) {
+    ZyrdtiManager& manager = _manager();
+    if (!manager.useFileAttrsCounterSite(true)) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_counter_file_stat skipped [no_counter_fattr_utilized].");
+        return;
+    }
+    if (response.attributesType != 0 && response.attributesLength != 0 && response.attributes != nullptr) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_counter_file_stat fattr %u, %u, %p",
+                      static_cast<unsigned>(response.attributesType), static_cast<unsigned>(response.attributesLength),
+                      static_cast<const void*>(response.attributes));
+        const std::unique_ptr<sefo::io::SefoFileAttributes> attributes(sefo::io::SefoFileAttributes::createInstance(
+            response.attributesType, response.attributes, response.attributesLength));
+        struct timespec modified {};
+        file.setCounterFileStat("", static_cast<int64_t>(attributes->getSize()), attributes->getMTime(&modified));
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_counter_file_stat counter_fstat set.");
+        return;
+    }
+    // The overwrite question cannot be asked without the destination's stat.
+    if (response.reason == REASON_CONFIRM_OVERWRITE_ && manager.isAvailableForInteraction() &&
+        manager.isConfirmOverwriteIfDestExists())
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+}
+
+// Confirm answers.
+
+void ZyrdtiFileRequester::_onConfirmAnswer(Lock& lock, ZyrdtiFile& file, const FileResponse& response) {
+    ZyrdtiManager& manager = _manager();
+    if (response.deleteReason != 0) manager.notifyFileDeleting(&file, response.deleteReason);
+    switch (response.reason) {
+        case 0:
+            file.setResume(0, false);
+            break;
+        case REASON_ALREADY_DONE_:
+            _confirming.remove(file.getSequence());
+            manager.notifyFileCompleted(&file, REASON_ALREADY_DONE_);
+            return;
+        case REASON_RESUME_:
+            file.setResume(response.resumePosition, manager.getFixCurrentAmountOnResume());
+            if (manager.getAheadListing())
+                manager.removeFileAmountListing(response.resumePosition);
+            else
+                manager.removeFileAmountWorking(response.resumePosition);
+            break;
+        case REASON_FILE_SIZE_OVER_LIMIT_:
+            _statistics.updateOnFileForErrorConfirming(file.getFileSize());
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fresp_on_confirm skipped [fsize_over_limit] (%s).",
+                          ZyrdtSafeName::escape(file.getPath()).c_str());
+            _reject(_confirming, file, response.reason);
+            return;
+        default:
+            _statistics.updateOnFileForErrorConfirming(file.getFileSize());
+            _reject(_confirming, file, response.reason);
+            return;
+    }
+    _statistics.updateOnFileForAccepted(file.getFileSize());
+    manager.notifyFileAccepted(&file);
+    if (manager.getNoContentTransmission()) {
+        _confirming.remove(file.getSequence());
+        manager.notifyFileCompleted(&file, 0);
+        return;
+    }
+    _offerWaiting(lock, _accepted, file, __LINE__);
+    _confirming.remove(file.getSequence());
+}
+
+void ZyrdtiFileRequester::_reject(ZyrdtFileMap& table, ZyrdtiFile& file, uint16_t reason) {
+    table.remove(file.getSequence());
+    ZyrdtiManager& manager = _manager();
+    manager.notifyFileRejected(&file, reason);
+    // A link the walk followed to nothing was reported skipped and fails
+    // alone, as rsync's does, whatever the fail action.
+    const bool reportedSkip = reason == ZyrdtiFileFinderRules::REASON_NO_REFERENT_ && file.getAbortReason() == reason;
+    if ((reason & ERROR_BIT) != 0 && reason != REASON_FILE_SIZE_OVER_LIMIT_ && !reportedSkip &&
+        manager.isHaltInFailure())
+        _handleAbort(reason);
+}
+
+void ZyrdtiFileRequester::_requestAbort(Lock& lock, ZyrdtiFile& file, uint16_t reason) {
+    ZyrpSessionInitiator_& session = _session();
+    while (!session.requestFileRequestToAbort(&file, reason))
+        _waitReleasing(
+            lock, [&session] { session.waitForRequestFileRequestToAbort(0); }, __LINE__);
+}
+
+// Answers while the file is written.
+
+void ZyrdtiFileRequester::_onTransferAnswer(ZyrdtiFile& file, const FileResponse& response) {
+    ZyrdtiManager& manager = _manager();
+    const uint16_t reason = response.reason;
+    if ((reason & ERROR_BIT) != 0) {
+        manager.notifyFileError(&file, reason, true, false);
+        return;
+    }
+    if (reason == REASON_ALREADY_DONE_ || reason == REASON_WRITE_REMARK_ || reason == REASON_SKIPPED_) {
+        manager.notifyFileWFinReceived(&file, reason);
+        return;
+    }
+    if (reason != 0) {
+        manager.notifyFileRejected(&file, reason);
+        return;
+    }
+    const uint64_t previous = file.getAcknowledgeSequence();
+    if (previous == 0) {
+        manager.notifyFileWStartReceived(&file);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fresp_on_accepted file_write_started.");
+    }
+    // An acknowledgement that goes back counts nothing and does not lower
+    // the position, so a later one is not counted twice.
+    const uint64_t written = response.acknowledgeSequence > previous ? response.acknowledgeSequence - previous : 0;
+    if (written != 0) file.setAcknowledgeSequence(response.acknowledgeSequence);
+    if (_notifyWritten) {
+        manager.notifyFileWrittenReceived(&file, written);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fresp_on_accepted file_written_received %lld",
+                      static_cast<long long>(written));
+    }
+    if (!response.writeFinished) {
+        manager.notifyFileInTransfer(&file);
+        return;
+    }
+
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fresp_on_accepted fattr %u, len=%zu, %p",
+                  static_cast<unsigned>(response.attributesType), static_cast<size_t>(response.attributesLength),
+                  static_cast<const void*>(response.attributes));
+    if (response.attributesType != 0 && response.attributesLength != 0 && response.attributes != nullptr) {
+        file.setCounterFileAttributes(response.attributesType, response.attributesLength, response.attributes);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fresp_on_accepted counter_fattr set [initiator].");
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fresp_on_accepted fainfo %u, len=%zu, %p",
+                  static_cast<unsigned>(response.analysisType), static_cast<size_t>(response.analysisLength),
+                  static_cast<const void*>(response.analysis));
+    if (response.analysisType != 0 && response.analysisLength != 0 && response.analysis != nullptr) {
+        file.setCounterFileAnalysisInformation(response.analysisType, response.analysisLength, response.analysis);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_fresp_on_accepted counter_fainfo set [initiator].");
+    }
+    manager.notifyFileWFinReceived(&file, 0);
+}
+
+}  // namespace _zyr::driver::transfer::initiator

@@ -1,0 +1,319 @@
+#include "engine/transfer/initiator/requests/ZyrdtiFileSyncResponder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/operations/VuriException.h"
+#include "engine/runtime/ZyrFile.h"
+#include "engine/transfer/ZyrdtOfferWaiting.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
+#include "engine/transfer/filter/VuriTransferFileFilter.h"
+#include "engine/transfer/filter/VuriTransferFileFilterList.h"
+#include "engine/transfer/initiator/ZyrdtiManager.h"
+#include "engine/transfer/initiator/sources/ZyrdtiSource.h"
+#include "engine/transfer/initiator/requests/ZyrdtiSyncFile.h"
+#include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
+#include "sefo/_std/log.h"
+#include "sefo/io/SefoFile.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::driver::transfer::initiator {
+
+namespace {
+constexpr const char* CLAZZ = ZyrdtiFileSyncResponder::TAG_;
+constexpr auto WAIT_SLICE = std::chrono::microseconds(16000);
+
+using filter::VuriTransferFileFilter;
+
+// An absolute specifier, or one with a ".." component, could name a path
+// above the source it is mapped onto.
+bool climbsOut(const std::string& specifier) {
+    if (!specifier.empty() && specifier.front() == '/') return true;
+    size_t start = 0;
+    while (start <= specifier.size()) {
+        const size_t end = std::min(specifier.find('/', start), specifier.size());
+        if (specifier.compare(start, end - start, "..") == 0 && end - start == 2) return true;
+        start = end + 1;
+    }
+    return false;
+}
+}  // namespace
+
+ZyrdtiFileSyncResponder::~ZyrdtiFileSyncResponder() {
+    stop();
+    join();
+}
+
+void ZyrdtiFileSyncResponder::setManager(ZyrdtiManager* manager) {
+    _managerPtr = manager;
+    _setManager(manager);
+}
+
+ZyrdtiManager& ZyrdtiFileSyncResponder::_manager() const {
+    if (_managerPtr == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return *_managerPtr;
+}
+
+ZyrdtiFileSyncResponder::ZyrpSessionInitiator_& ZyrdtiFileSyncResponder::_session() const {
+    if (_initiator == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return *_initiator;
+}
+
+// Set-up and sources.
+
+void ZyrdtiFileSyncResponder::setup() {
+    ZyrdtiManager& manager = _manager();
+    _work.setCapacity(QUEUE_CAPACITY_);
+    _results.setCapacity(QUEUE_CAPACITY_);
+    ZyrdtiProperties& properties = manager.getProperties();
+    properties.resetSourceIterator();
+    for (uint32_t index = 0; properties.hasNextSource(); ++index) {
+        const std::string& path = properties.nextSource();
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup src %s", ZyrdtSafeName::escape(path).c_str());
+        _sources.add(_makeSource(path, index));
+    }
+    if (properties.isSourceSupplyFinished()) _sources.finishSupply();
+
+    _maximumDeletions = manager.isSyncEx() ? manager.getSyncExNumberOfMaximumDeletion() : -1;
+    _deletions = 0;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup max_delete max=%lld, count=%llu",
+                  static_cast<long long>(_maximumDeletions), static_cast<unsigned long long>(_deletions));
+    // In rsync-compatible delete-after mode the manager resumes the module
+    // once the transfer is done.
+    if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteAfter())
+        _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
+    // Only an rsync-compatible peer reports its deletions.
+    _syncDeleterFinished = !manager.isSyncExRsyncCompatible();
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "Done.");
+}
+
+void ZyrdtiFileSyncResponder::start() {
+    _startAs(TAG_);
+}
+
+ZyrdtiSource* ZyrdtiFileSyncResponder::_makeSource(const std::string& path, uint32_t index) const {
+    const _zyr::_rt::ZyrFile given(path);
+    if (given.isAbsolute()) return ZyrdtiSource::createInstance(path, "", index);
+    const std::string& currentDirectory = _manager().getCurrentDirectory();
+    if (currentDirectory.empty()) throw VuriException(CLAZZ, __LINE__, true);
+    const _zyr::_rt::ZyrFile joined(currentDirectory, path);
+    return ZyrdtiSource::createInstance(joined.getPath(), path, index);
+}
+
+void ZyrdtiFileSyncResponder::notifySource(const std::string& path) {
+    _manager();
+    if (_sources.isSupplyFinished()) throw VuriException(CLAZZ, __LINE__, true);
+    _sources.add(_makeSource(path, static_cast<uint32_t>(_sources.size())));
+}
+
+void ZyrdtiFileSyncResponder::notifyFin() {
+    if (!_finReceived.exchange(true)) _SEFOLogDebug(CLAZZ, 0, __LINE__, "Done.");
+}
+
+void ZyrdtiFileSyncResponder::notifySyncDeleterFin() {
+    _manager();
+    if (!_syncDeleterFinished.exchange(true)) _SEFOLogDebug(CLAZZ, 0, __LINE__, "Done.");
+}
+
+// Queries and results.
+
+template <class Before>
+void ZyrdtiFileSyncResponder::_offerWaiting(VuriOperationFileQueue& queue, ZyrdtiSyncFile* file, Before&& before) {
+    offerWaiting(queue, file, CLAZZ, std::forward<Before>(before), [this] { return _hasAbort(); });
+}
+
+void ZyrdtiFileSyncResponder::notifyFileSync(ZyrdtiSyncFile* file, uint16_t reason, bool check) {
+    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    if (check) {
+        file->setAbortReason(reason);
+        _offerWaiting(_results, file, [] {});
+        return;
+    }
+    ZyrdtiManager& manager = _manager();
+    _statistics.updateOnFileForConfirming(0);
+    manager.notifySyncFileConfirming(file);
+    file->setAbortReason(reason);
+    _statistics.updateOnFileForAccepted(0);
+    // Accepted before the worker can take it up.
+    _offerWaiting(_work, file, [&] { manager.notifySyncFileAccepted(file); });
+}
+
+// The step.
+
+uint8_t ZyrdtiFileSyncResponder::perform() {
+    return _performFrame(TAG_, ZyrdtiManager::MODULE_FILE_SYNC_RESPONDER_, _state,
+                         "You have a security error during responding to requests of file synchronization",
+                         [this] { return _step(); });
+}
+
+uint8_t ZyrdtiFileSyncResponder::_step() {
+    ZyrdtiManager& manager = _manager();
+    if (auto* query = static_cast<ZyrdtiSyncFile*>(_work.poll())) {
+        _statistics.updateOnFileForSyncing(0);
+        manager.notifySyncFileSyncing(query);
+        _answer(*query);
+    }
+    if (auto* result = static_cast<ZyrdtiSyncFile*>(_results.poll())) {
+        _statistics.updateOnFileForCompleted(0);
+        manager.notifySyncFileCompleted(result, result->getAbortReason());
+        return STEP_PROGRESS_;
+    }
+    _session().flushSyncFileResponses();
+    // The peer reports its ends after its last query and result, so the
+    // queues are looked at after the flags.
+    if (!_finReceived || !_syncDeleterFinished || _work.size() != 0 || _results.size() != 0) return STEP_IDLE_;
+    manager.onModuleFinished(ZyrdtiManager::MODULE_FILE_SYNC_RESPONDER_, STEP_FINISHED_, _state);
+    return STEP_FINISHED_;
+}
+
+void ZyrdtiFileSyncResponder::_waitForSources() {
+    while (!_sources.isSupplyFinished()) {
+        std::this_thread::sleep_for(WAIT_SLICE);
+        if (_hasAbort()) throw VuriException(CLAZZ, __LINE__, true);
+    }
+}
+
+void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
+    ZyrdtiManager& manager = _manager();
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp %s ...", ZyrdtSafeName::escape(file.getSpecifier()).c_str());
+    if (climbsOut(file.getSpecifier())) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp refused [out_of_src].");
+        _reject(file, REASON_FILE_OUT_OF_DOC_ROOT_);
+        return;
+    }
+    _waitForSources();
+
+    bool underDirectory = false;
+    _sources.resetIterator();
+    while (_sources.hasNext()) {
+        const ZyrdtiSource* source = _sources.next();
+        if (source == nullptr) continue;
+        const bool asDirectory =
+            source->willPerformAsDirectory(manager.isFindInRecursive(), manager.isSyncEx(),
+                                           manager.isFollowSymbolicLink(), manager.isDereferenceSource());
+        if (!file.setSource(*source, asDirectory)) {
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp set_src_failed");
+            continue;
+        }
+        underDirectory = underDirectory || asDirectory;
+        if (const uint16_t refused = _refusal(file); refused != 0) {
+            _reject(file, refused);
+            return;
+        }
+        if (_existsOrOutOfFileSystem(file, *source) && !manager.isNoApplicationIO()) {
+            file.fixSourceIndex();
+            _complete(file, 0, "make_fsync_resp done.");
+            return;
+        }
+    }
+    if (!underDirectory) {
+        _complete(file, 0, "make_fsync_resp done (not_determined_in_existence, unknown_source_index).");
+        return;
+    }
+
+    const uint16_t abortReason = file.getAbortReason();
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp not_found_in_any_sources_as_dir");
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp check_delete_limit (count=%lld, max=%lld, abort=%u) ...",
+                  static_cast<long long>(_deletions), static_cast<long long>(_maximumDeletions),
+                  static_cast<unsigned>(abortReason));
+    if (abortReason != 0) {
+        _reject(file, abortReason);
+        return;
+    }
+    if (_maximumDeletions >= 0 && _deletions >= _maximumDeletions) {
+        _reject(file, REASON_DELETIONS_REACHED_);
+        return;
+    }
+    if (!manager.isSyncExDeleteExcluded()) {
+        bool accepted = false;
+        bool rejected = false;
+        const bool matched = manager.getSyncExFileFilterList().performFilter(
+            VuriTransferFileFilter::normalizePathSpecifier(file.getSpecifier()), false,
+            VuriTransferFileFilter::OP_SOURCE_FILE_DELETE_CHECKING, accepted, rejected);
+        if (matched && rejected) {
+            _complete(file, REASON_PROTECTED_, "make_fsync_resp done (reason 2FFF).");
+            return;
+        }
+    }
+    // With rsync compatibility the peer's result closes the sync file.
+    if (manager.isSyncExRsyncCompatible()) {
+        _respond(file.getSequence(), REASON_FILE_NOT_FOUND_);
+    } else {
+        _complete(file, REASON_FILE_NOT_FOUND_, "make_fsync_resp done (not_found).");
+    }
+    ++_deletions;
+}
+
+uint16_t ZyrdtiFileSyncResponder::_refusal(const ZyrdtiSyncFile& file) const {
+    ZyrdtiManager& manager = _manager();
+    VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
+    if (manager.acquire(file, VuriDocumentRoot::DOC_ACC_READ_, refusal, manager.isCopySymbolicLink())) return 0;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp refused [doc_root %u] (%s).", static_cast<unsigned>(refusal),
+                  ZyrdtSafeName::escape(file.getPath()).c_str());
+    if (refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_) return REASON_FILE_OUT_OF_DOC_ROOT_;
+    if (refusal == VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_) return REASON_FILE_ACCESS_DENIED_;
+    return REASON_GENERAL_ERROR_;
+}
+
+bool ZyrdtiFileSyncResponder::_existsOrOutOfFileSystem(const ZyrdtiSyncFile& file, const ZyrdtiSource& source) const {
+    ZyrdtiManager& manager = _manager();
+    const std::string local = file.getPath();
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "exists_or_out_of_fs %s src %s ...", ZyrdtSafeName::escape(local).c_str(),
+                  ZyrdtSafeName::escape(source.getPath()).c_str());
+    // A dangling link exists; "x/" asked for is also a non-directory x.
+    bool exists = file.exists(true);
+    if (!exists && sefo::io::SefoFile::endsWithSeparator(local)) {
+        const std::string plain = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(local, false);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "exists_or_out_of_fs check_dir_with_non_dirs %s ...",
+                      ZyrdtSafeName::escape(plain).c_str());
+        exists = _zyr::_rt::ZyrFile(plain).exists(true);
+    }
+    const bool oneFileSystem = manager.keepsTransferInOneFileSystem();
+    if (!oneFileSystem || exists) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "exists_or_out_of_fs done (exists=%d, keep_one_fs=%d).", exists ? 1 : 0,
+                      oneFileSystem ? 1 : 0);
+        return exists;
+    }
+    // The entry's nearest existing ancestor on another device than the
+    // source's lies outside the transfer's file system: the peer keeps it.
+    std::unique_ptr<_zyr::_rt::ZyrFile> directory(file.createParent());
+    while (directory && !directory->exists() && !directory->equals(source)) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "exists_or_out_of_fs %s",
+                      ZyrdtSafeName::escape(directory->getPath()).c_str());
+        directory.reset(directory->createParent());
+    }
+    const bool outside = directory && !directory->residesInDeviceOf(source, manager.isFollowSymbolicLink());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "exists_or_out_of_fs done (exists=%d, out_of_fs=%d, keep_one_fs=%d).", 0,
+                  outside ? 1 : 0, 1);
+    return outside;
+}
+
+void ZyrdtiFileSyncResponder::_respond(uint32_t sequence, uint16_t reason) {
+    // Every answer reaches the peer, the session's queue full or not.
+    ZyrpSessionInitiator_& session = _session();
+    while (!session.respondSyncFile(sequence, reason, false)) {
+        session.waitForRespondSyncFile(0);
+        if (_hasAbort()) throw VuriException(CLAZZ, __LINE__, true);
+    }
+}
+
+void ZyrdtiFileSyncResponder::_complete(ZyrdtiSyncFile& file, uint16_t reason, const char* done) {
+    _respond(file.getSequence(), reason);
+    _statistics.updateOnFileForCompleted(0);
+    _manager().notifySyncFileCompleted(&file, reason);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", done);
+}
+
+void ZyrdtiFileSyncResponder::_reject(ZyrdtiSyncFile& file, uint16_t reason) {
+    _respond(file.getSequence(), reason);
+    _statistics.updateOnFileForCompleted(0);
+    _manager().notifySyncFileRejected(&file, reason);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp done (reason %04X).", static_cast<unsigned>(reason));
+}
+
+}  // namespace _zyr::driver::transfer::initiator

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "engine/operations/queues/VuriOperationFileQueue.h"
+#include "engine/operations/driver/VuriRunner.h"
+#include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/initiator/requests/ZyrdtiFileSyncResponderStatistics.h"
+#include "engine/transfer/initiator/sources/ZyrdtiSourceList.h"
+
+namespace _zyr::driver::transfer::session {
+class ZyrpSessionInitiator_;
+}
+
+namespace _zyr::driver::transfer::initiator {
+
+class ZyrdtiManager;
+class ZyrdtiSyncFile;
+
+// The sending side's module 6 in transfers that mirror their sources: it
+// answers the receiving side's query for each entry of its destination,
+// whether the entry still exists under one of the sources (the peer keeps
+// it), is missing (the peer deletes it) or must be kept for another reason
+// (a filter rule protects it, the deletion limit is reached, the query
+// carried a reason). A specifier the peer names is taken only when it stays
+// below the source it maps onto and inside the document roots; nothing is
+// looked up for one that does not.
+//
+// The session's thread delivers the queries and the peer's results; the
+// worker answers one query and closes one result per step.
+class ZyrdtiFileSyncResponder : public VuriRunner {
+public:
+    static constexpr const char* TAG_ = "_zyr::driver::transfer::initiator::ZyrdtiFileSyncResponder";
+    using ZyrpSessionInitiator_ = session::ZyrpSessionInitiator_;
+
+    static constexpr uint16_t REASON_FILE_NOT_FOUND_ = 0xA001;
+    static constexpr uint16_t REASON_PROTECTED_ = 0x2FFF;
+    static constexpr uint16_t REASON_DELETIONS_REACHED_ = 0x2FFE;
+    static constexpr uint16_t REASON_FILE_OUT_OF_DOC_ROOT_ = 0xAFFE;
+    static constexpr uint16_t REASON_GENERAL_ERROR_ = 0xFFFF;
+    static constexpr uint64_t QUEUE_CAPACITY_ = 10000;
+    static constexpr uint8_t STEP_IDLE_ = 17;
+
+    ZyrdtiFileSyncResponder() = default;
+    ~ZyrdtiFileSyncResponder() override;
+
+    // Wiring, before the thread starts. Neither is owned.
+    void setSessionInitiator(ZyrpSessionInitiator_* initiator) { _initiator = initiator; }
+    void setManager(ZyrdtiManager* manager);
+    ZyrdtModuleState& getState() { return _state; }
+    void query(ZyrdtiFileSyncResponderStatistics& statistics) const { _statistics.query(statistics); }
+
+    // Without a manager: SefoIllegalStateException. A relative source
+    // without a current directory throws VuriException thrown by another
+    // reason.
+    void setup();
+    void start() override;
+    void run() override { _runLoop(TAG_); }
+    uint8_t perform() override;
+
+    // The session's thread. A source named once the sources are complete
+    // throws VuriException thrown by another reason.
+    void notifySource(const std::string& path);
+    void notifySourceFinished() { _sources.finishSupply(); }
+    // A query of the peer, or with check the peer's result of deleting the
+    // entry. A null sync file throws SefoNullPointerException.
+    void notifyFileSync(ZyrdtiSyncFile* file, uint16_t reason, bool check);
+    // The peer's sync requester, and its sync deleter, have finished.
+    void notifyFin();
+    void notifySyncDeleterFin();
+
+private:
+    ZyrdtiManager& _manager() const;
+    ZyrpSessionInitiator_& _session() const;
+    ZyrdtiSource* _makeSource(const std::string& path, uint32_t index) const;
+    // Holds the queue's lock from before through the offer; waits for room
+    // in 16 ms slices, a pending abort throwing VuriException thrown by
+    // another reason.
+    template <class Before>
+    void _offerWaiting(VuriOperationFileQueue& queue, ZyrdtiSyncFile* file, Before&& before);
+    uint8_t _step();
+    void _waitForSources();
+    void _answer(ZyrdtiSyncFile& file);
+    // The reason a mapped query is refused for before its local path is
+    // looked up: the document roots do not grant it for reading; 0 when
+    // they do.
+    uint16_t _refusal(const ZyrdtiSyncFile& file) const;
+    bool _existsOrOutOfFileSystem(const ZyrdtiSyncFile& file, const ZyrdtiSource& source) const;
+    void _respond(uint32_t sequence, uint16_t reason);
+    // Answers the reason, and the manager closes the sync file with it.
+    void _complete(ZyrdtiSyncFile& file, uint16_t reason, const char* done);
+    void _reject(ZyrdtiSyncFile& file, uint16_t reason);
+
+    std::atomic<bool> _finReceived{false};
+    std::atomic<bool> _syncDeleterFinished{false};
+    ZyrdtModuleState _state;
+    VuriOperationFileQueue _work;
+    VuriOperationFileQueue _results;
+    ZyrdtiSourceList _sources;
+    ZyrpSessionInitiator_* _initiator = nullptr;
+    ZyrdtiManager* _managerPtr = nullptr;
+    int64_t _maximumDeletions = -1;
+    int64_t _deletions = 0;
+    ZyrdtiFileSyncResponderStatistics _statistics;
+};
+
+}  // namespace _zyr::driver::transfer::initiator

@@ -1,0 +1,75 @@
+#include "engine/transfer/initiator/requests/ZyrdtiSyncFile.h"
+
+#include "engine/runtime/string.h"
+#include "engine/transfer/reading/ZyrdtAllocation.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
+#include "engine/transfer/initiator/sources/ZyrdtiSource.h"
+#include "sefo/_std/log.h"
+#include "sefo/io/SefoFile.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::driver::transfer::initiator {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::driver::transfer::initiator::ZyrdtiSyncFile";
+}
+
+ZyrdtiSyncFile* ZyrdtiSyncFile::createInstance(uint32_t sequence, const std::string& specifier) {
+    return allocateOrThrow(CLAZZ, __LINE__, [&] { return new ZyrdtiSyncFile(sequence, specifier); });
+}
+
+ZyrdtiSyncFile::ZyrdtiSyncFile(uint32_t sequence, std::string specifier)
+    : ZyrdtSyncFile(sequence, std::move(specifier)) {}
+
+ZyrdtiSyncFile::~ZyrdtiSyncFile() = default;
+
+uint32_t ZyrdtiSyncFile::getFixedSourceIndex() const {
+    if (!_sourceIndexFixed) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return _sourceIndex;
+}
+
+bool ZyrdtiSyncFile::setSource(const ZyrdtiSource& source, bool asDirectory) {
+    try {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_src specifier %s src %s ...",
+                      ZyrdtSafeName::escape(getSpecifier()).c_str(), ZyrdtSafeName::escape(source.getPath()).c_str());
+        std::string local;
+        if (!(asDirectory ? _mapAsDirectory(source, local) : _mapAsFile(source, local))) return false;
+        _loadFile(local);
+        if (!_sourceIndexFixed) _sourceIndex = source.getIndex();
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_src done (%s).", ZyrdtSafeName::escape(local).c_str());
+        return true;
+    } catch (sefo::_rt::SefoException& e) {
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, &e);
+    }
+}
+
+bool ZyrdtiSyncFile::_mapAsDirectory(const ZyrdtiSource& source, std::string& local) const {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_set_src_as_dir ...");
+    std::string relative = getSpecifier();
+    if (!sefo::io::SefoFile::endsWithSeparator(source.getPath()) &&
+        !_zyr::_rt::tstring_replace_head(relative, "./" + source.getName() + "/", "")) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_set_src_as_dir skipped [head_not_matched, maybe_out_of_transfer].");
+        return false;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_set_src_as_dir done (%s).", ZyrdtSafeName::escape(relative).c_str());
+    local = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(source.getNormalizedPath(), false);
+    if (!relative.empty()) local += "/" + _zyr::_rt::tcut_curdir_description(relative);
+    return true;
+}
+
+bool ZyrdtiSyncFile::_mapAsFile(const ZyrdtiSource& source, std::string& local) const {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_set_src_as_file ...");
+    const std::string name = source.getName();
+    const std::string nameInCurrentDirectory = "./" + name;
+    if (!source.isFile(false) || (getSpecifier() != name && getSpecifier() != nameInCurrentDirectory)) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_src skipped [spec_src_name_not_match, name %s, name_in_curdir %s].",
+                      ZyrdtSafeName::escape(name).c_str(), ZyrdtSafeName::escape(nameInCurrentDirectory).c_str());
+        return false;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_set_src_as_file done.");
+    local = source.getNormalizedPath();
+    return true;
+}
+
+}  // namespace _zyr::driver::transfer::initiator

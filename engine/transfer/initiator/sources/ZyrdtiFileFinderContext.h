@@ -1,0 +1,188 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include <boost/regex_fwd.hpp>
+
+#include "engine/transfer/initiator/sources/ZyrdtiDirectory.h"
+#include "engine/transfer/initiator/sources/ZyrdtiFile.h"
+#include "engine/transfer/initiator/sources/ZyrdtiFileFinderRules.h"
+#include "engine/transfer/statistics/ZyrdtFileFinderStatistics.h"
+
+namespace _zyr::_rt {
+class ZyrFile;
+}
+
+namespace _zyr::driver::transfer {
+class ZyrdtFileQueue;
+}
+
+namespace _zyr::driver::transfer::initiator {
+
+class ZyrdtiManager;
+class ZyrdtiSource;
+
+// The walk of one directory level of one source: each step takes at most
+// one entry and offers at most one record (a file, a link, a device or
+// special file, an empty directory, a directory's enter or exit marker, an
+// implied parent of the relative mode, or a failed source) first to the
+// manager's working map and then to the file queue on waiting. A directory
+// to descend into makes the finder create a child context, which walks it
+// to its end before this one takes its next entry. A record that cannot be
+// handed on is kept and tried again first in the next step.
+//
+// A directory already being walked further up (a followed link or a bind
+// mount that leads back) is passed over: every directory of one source is
+// walked once at a time, known by its device and inode.
+class ZyrdtiFileFinderContext {
+public:
+    static constexpr uint8_t PERF_NEXT_ = 0;
+    static constexpr uint8_t PERF_NEW_CTX_ = 1;
+    static constexpr uint8_t PERF_PENDING_ = 2;
+    static constexpr uint8_t PERF_DO_NOT_ANYTHING_ = 3;
+    static constexpr uint8_t PERF_PATH_TOO_DEEP_ = 63;
+    static constexpr uint8_t PERF_END_ = 127;
+
+    static constexpr uint16_t REASON_SOURCE_NOT_FOUND_ = 0xA001;
+    static constexpr uint16_t REASON_FILE_ACCESS_DENIED_ = 0xA003;
+    static constexpr uint16_t REASON_SOURCE_DIRECTORY_OMITTED_ = 0xA013;
+
+    // The root context of a source; a null manager, queue or source throws
+    // SefoNullPointerException.
+    ZyrdtiFileFinderContext(ZyrdtiManager* manager, ZyrdtFileQueue* queue, const ZyrdtiSource* source,
+                            uint64_t numberOfSources);
+    // The child context of the parent's current entry.
+    ZyrdtiFileFinderContext(ZyrdtiManager* manager, ZyrdtFileQueue* queue, ZyrdtiFileFinderContext* parent,
+                            uint64_t numberOfSources);
+    ~ZyrdtiFileFinderContext();
+
+    ZyrdtiFileFinderContext(const ZyrdtiFileFinderContext&) = delete;
+    ZyrdtiFileFinderContext& operator=(const ZyrdtiFileFinderContext&) = delete;
+
+    uint8_t perform();
+    void queryInMerge(ZyrdtFileFinderStatistics& into) const { _statistics.queryInMerge(into); }
+    // The relative path, for messages.
+    std::string getIdentifier() const { return _relativePath; }
+    // Whether the record held back waits for room in the manager's map
+    // (else in the file queue).
+    bool isHeldBackByManager() const { return _notAccepted != nullptr; }
+
+private:
+    using DirectoryId = std::pair<dev_t, ino_t>;
+
+    struct RecordKind {
+        bool pathSpecifier = false;
+        bool relativeSpecifier = false;
+        bool asDirectory = false;
+        bool asLink = false;
+        bool asDevice = false;
+        bool asSpecial = false;
+        bool directoryEnter = false;
+        bool directoryExit = false;
+        bool includesName = false;
+    };
+
+    // Set-up.
+    void _setupRoot(const ZyrdtiSource& source);
+    void _determineWithSrcDirName(const std::string& sourcePath);
+    void _setupRelativeImplied(const ZyrdtiSource& source, const std::string& additionalName);
+    static std::pair<std::string, std::string> _makeRelativeImpliedPath(const std::string& path, bool createParent);
+    void _setupDirectoriesImplied(const std::string& impliedPath, const std::string& head);
+    static std::string _makeCopyTreeRootAbsolutePath(const ZyrdtiSource& source);
+    void _makePendingDirectory(const std::string& relative);
+    void _enterWalkedDirectory();
+
+    // Steps.
+    bool _isDirectory();
+    uint8_t _performSingleFile();
+    uint8_t _performDirectory();
+    uint8_t _validateFileEntering();
+    uint8_t _performEntry(std::unique_ptr<_zyr::_rt::ZyrFile> entry, const std::string& specifier, bool pathSpecifier,
+                          bool rootEntry, bool listed);
+    uint8_t _performFile(bool rootEntry);
+    uint8_t _performChildDirectory(bool listed, bool rootEntry);
+    uint8_t _performEmptyDirectory();
+    uint8_t _act(const ZyrdtiFileFinderRules::Verdict& verdict, bool asDirectory);
+    bool _isWalkedAbove(const _zyr::_rt::ZyrFile& directory) const;
+
+    // Markers.
+    bool _hasNoApplicationIOFiles() const;
+    bool _hasValidPattern() const { return _pattern != nullptr; }
+    bool _requireEnterDirectory() const;
+    bool _requireExitDirectory() const;
+    bool _requireEnterDirectoryImplied() const;
+    bool _requireExitDirectoryImplied() const;
+    uint8_t _performEnterDirectory();
+    uint8_t _performExitDirectory();
+    uint8_t _performDirectoryImplied(std::deque<std::string>& paths, std::deque<std::string>& specifiers, bool enter);
+    uint8_t _offerMarker(const _zyr::_rt::ZyrFile& file, const std::string& specifier, bool enter);
+
+    // Records.
+    ZyrdtiFileRef _createFile(const _zyr::_rt::ZyrFile& file, const std::string& specifier,
+                              const std::string& linkTarget, const RecordKind& kind);
+    uint8_t _offerFile(const ZyrdtiFileRef& file);
+    uint8_t __offerFile(const ZyrdtiFileRef& file);
+    void _onAccepted(const ZyrdtiFile& file);
+    void _onQueued(const ZyrdtiFile& file);
+    bool _performPending();
+    uint8_t _offerFailure(const _zyr::_rt::ZyrFile& file, uint16_t reason);
+    uint8_t _handleSecurityException(const _zyr::_rt::ZyrFile* file);
+    uint8_t _handleSkip(const _zyr::_rt::ZyrFile* file, const std::string& specifier, uint16_t reason);
+
+    ZyrdtiFileFinderRules::Place _place() const;
+    ZyrdtiManager& _checkManager() const;
+
+    ZyrdtiManager* _manager;
+    ZyrdtFileQueue* _queue;
+    ZyrdtiFileFinderRules _rules;
+    uint32_t _sourceIndex = 0;
+    uint64_t _numberOfSources = 0;
+    std::shared_ptr<const _zyr::_rt::ZyrFile> _findBase;
+    std::unique_ptr<ZyrdtiDirectory> _pendingDirectory;
+    ZyrdtiFileFinderContext* _parent = nullptr;
+    std::string _copyTreeRoot;
+    bool _sourceIsDirectory = false;
+    bool _includeSourceDirectoryName = false;
+    bool _relativePathExtended = false;
+    bool _impliedDirectories = false;
+    bool _directoriesOnly = false;
+    bool _skipZyrFiles = false;
+    uint64_t _entryCount = 0;
+    bool _sourceFailureIssued = false;
+    bool _securityFailureIssued = false;
+    std::shared_ptr<const boost::regex> _pattern;
+    std::string _relativePath;
+    std::unique_ptr<_zyr::_rt::ZyrFile> _walkedFile;
+    bool _iteratorStarted = false;
+    std::string _entryName;
+    // The entry being examined, and its specifier.
+    std::unique_ptr<_zyr::_rt::ZyrFile> _entry;
+    std::string _entrySpecifier;
+    bool _entryPathSpecifier = false;
+    ZyrdtiFileRef _notAccepted;
+    ZyrdtiFileRef _notQueued;
+    bool _enterIssued = false;
+    bool _exitIssued = false;
+    bool _directoryItselfOffered = false;
+    std::deque<std::string> _enterPaths;
+    std::deque<std::string> _enterSpecifiers;
+    std::deque<std::string> _exitPaths;
+    std::deque<std::string> _exitSpecifiers;
+    std::string _rootPrefix;
+    std::optional<bool> _walkedAsDirectory;
+    // The directories on the way from the root to this context, shared by
+    // the contexts of one source; this context's own entry while it lives.
+    std::shared_ptr<std::set<DirectoryId>> _walkedDirectories;
+    std::optional<DirectoryId> _walkedDirectory;
+    ZyrdtFileFinderStatistics _statistics;
+};
+
+}  // namespace _zyr::driver::transfer::initiator

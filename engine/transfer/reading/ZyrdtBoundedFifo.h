@@ -1,0 +1,101 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+#include "engine/operations/driver/VuriModuleState.h"
+#include "engine/transfer/reading/ZyrdtContainerWait.h"
+
+namespace _zyr::driver::transfer {
+
+// A first-in first-out list of elements between worker threads, bounded by
+// the bytes they stand for. There is room while the total is below the
+// capacity, whatever the size of the element being added, so the total may
+// pass the capacity by one element. Each element is counted with the size
+// it had when it came in, so the total never wraps. Offers and polls never
+// block; the waits wait once. The owner decides what holding an element
+// means.
+template <class Element>
+class ZyrdtBoundedFifo {
+public:
+    explicit ZyrdtBoundedFifo(uint64_t capacity) : _capacity(capacity) {}
+    ZyrdtBoundedFifo(const ZyrdtBoundedFifo&) = delete;
+    ZyrdtBoundedFifo& operator=(const ZyrdtBoundedFifo&) = delete;
+
+    void setCapacity(uint64_t capacity) {
+        std::lock_guard<std::mutex> guard(_mutex);
+        _capacity = capacity;
+        _roomMade.notify_all();
+    }
+
+    size_t size() const {
+        std::lock_guard<std::mutex> guard(_mutex);
+        return _elements.size();
+    }
+
+    // False, changing nothing, when there is no room.
+    bool offer(Element* element, uint64_t size) {
+        std::lock_guard<std::mutex> guard(_mutex);
+        if (!_hasRoom()) return false;
+        _elements.emplace_back(element, size);
+        _bytes += size;
+        _elementCame.notify_all();
+        return true;
+    }
+    // The oldest element, or null.
+    Element* poll() {
+        std::lock_guard<std::mutex> guard(_mutex);
+        if (_elements.empty()) return nullptr;
+        auto [element, size] = _elements.front();
+        _elements.pop_front();
+        _bytes -= size;
+        _roomMade.notify_all();
+        return element;
+    }
+    void waitForOffer(uint32_t microseconds) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        waitOnceWhile(lock, _roomMade, microseconds, [this] { return !_hasRoom(); });
+    }
+    bool waitForPoll(uint32_t microseconds) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return waitOnceWhile(lock, _elementCame, microseconds, [this] { return _elements.empty(); });
+    }
+    // The stage that offers the elements: its end wakes a waitForPollFrom.
+    void fedBy(VuriModuleState& stage) {
+        stage.setOnFinished([this] {
+            std::lock_guard<std::mutex> guard(_mutex);
+            _elementCame.notify_all();
+        });
+    }
+    // One wait while empty and the stage that feeds the list still works;
+    // true when it was woken.
+    bool waitForPollFrom(const VuriModuleState& stage, uint32_t microseconds) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return waitOnceWhile(lock, _elementCame, microseconds,
+                             [&] { return _elements.empty() && !stage.isFinished(); });
+    }
+
+    // Hands every element left to the visitor and empties the list.
+    template <class Visit>
+    void drain(Visit visit) {
+        std::lock_guard<std::mutex> guard(_mutex);
+        for (auto& [element, size] : _elements) visit(element);
+        _elements.clear();
+        _bytes = 0;
+    }
+
+private:
+    bool _hasRoom() const { return _bytes < _capacity; }
+
+    uint64_t _capacity;
+    mutable std::mutex _mutex;
+    std::condition_variable _elementCame;
+    std::condition_variable _roomMade;
+    std::deque<std::pair<Element*, uint64_t>> _elements;
+    uint64_t _bytes = 0;
+};
+
+}  // namespace _zyr::driver::transfer

@@ -1,0 +1,187 @@
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "engine/operations/files/VuriBeneathOpener.h"
+#include "sefo/io/SefoIOException.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+
+constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrBeneathDirectory";
+
+std::atomic<uint64_t> changesOfTheTree{0};
+
+// After the change, so that a directory resolved before it counts as older.
+int changed(int result) {
+    const int error = errno;
+    changesOfTheTree.fetch_add(1, std::memory_order_acq_rel);
+    errno = error;
+    return result;
+}
+
+[[noreturn]] void fail(int32_t line, const std::string& path, int error) {
+    throw sefo::io::SefoIOException(CLAZZ, line,
+                                    "Opening the directory \"" + path + "\" beneath the destination failed.", error);
+}
+
+}  // namespace
+
+std::string ZyrdtrBeneathDirectory::trimmed(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+std::string ZyrdtrBeneathDirectory::parentOf(const std::string& path) {
+    const std::string p = trimmed(path);
+    const size_t slash = p.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : p.substr(0, slash);
+}
+
+std::string ZyrdtrBeneathDirectory::joined(const std::string& directory, const std::string& relative) {
+    return directory == "/" ? "/" + relative : directory + "/" + relative;
+}
+
+std::string ZyrdtrBeneathDirectory::nameOf(const std::string& path) {
+    const std::string p = trimmed(path);
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+uint64_t ZyrdtrBeneathDirectory::treeGeneration() {
+    return changesOfTheTree.load(std::memory_order_acquire);
+}
+
+bool ZyrdtrBeneathDirectory::isPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+ZyrdtrBeneathDirectory::ZyrdtrBeneathDirectory(std::string root, std::string path, int fd)
+    : _root(std::move(root)), _path(std::move(path)), _fd(fd) {}
+
+ZyrdtrBeneathDirectory::~ZyrdtrBeneathDirectory() {
+    ::close(_fd);
+}
+
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::open(const std::string& root, const std::string& path) {
+    const std::string r = trimmed(root);
+    const std::string p = trimmed(path);
+    const std::string relative = VuriBeneathOpener::_relativeTo(r, p);
+    if (relative.empty()) fail(__LINE__, p, EXDEV);
+    const int fd = VuriBeneathOpener::openRelative(r, relative, O_PATH | O_DIRECTORY, 0);
+    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(r, p, fd));
+}
+
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::make(const std::string& root, const std::string& path,
+                                                                     size_t* created) {
+    if (created != nullptr) *created = 0;
+    const std::string r = trimmed(root);
+    const std::string p = trimmed(path);
+    const std::string relative = VuriBeneathOpener::_relativeTo(r, p);
+    if (relative.empty()) fail(__LINE__, p, EXDEV);
+    int fd = ::open(r.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) fail(__LINE__, r, errno);
+    for (size_t at = 0; at < relative.size();) {
+        size_t end = relative.find('/', at);
+        if (end == std::string::npos) end = relative.size();
+        const std::string component = relative.substr(at, end - at);
+        at = end + 1;
+        if (component.empty() || component == ".") continue;
+        if (component == "..") {
+            ::close(fd);
+            fail(__LINE__, p, EXDEV);
+        }
+        if (::mkdirat(fd, component.c_str(), 0777) == 0) {
+            if (created != nullptr) ++*created;
+        } else if (errno != EEXIST) {
+            const int e = errno;
+            ::close(fd);
+            fail(__LINE__, p, e);
+        }
+        const int next = ::openat(fd, component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int e = errno;
+        ::close(fd);
+        if (next < 0) fail(__LINE__, p, e);
+        fd = next;
+    }
+    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(r, p, fd));
+}
+
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::openBelow(const std::string& path) const {
+    const std::string p = trimmed(path);
+    const std::string relative = VuriBeneathOpener::_relativeTo(_path, p);
+    if (relative.empty()) fail(__LINE__, p, EXDEV);
+    const int fd = VuriBeneathOpener::openRelativeAt(_fd, _path, relative, O_PATH | O_DIRECTORY, 0);
+    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(_root, p, fd));
+}
+
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::tryOpenBelow(const std::string& path) const {
+    const std::string p = trimmed(path);
+    const std::string relative = VuriBeneathOpener::_relativeTo(_path, p);
+    const int fd = relative.empty()
+                       ? (errno = EXDEV, -1)
+                       : VuriBeneathOpener::tryOpenRelativeAt(_fd, _path, relative, O_PATH | O_DIRECTORY, 0);
+    if (fd < 0) return nullptr;
+    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(_root, p, fd));
+}
+
+bool ZyrdtrBeneathDirectory::lookAt(const std::string& name, struct stat& st, bool followLink) const {
+    return ::fstatat(_fd, name.c_str(), &st, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::string ZyrdtrBeneathDirectory::pathOf(const std::string& name) const {
+    return _path == "/" ? "/" + name : _path + "/" + name;
+}
+
+std::string ZyrdtrBeneathDirectory::throughDescriptor(const std::string& name) const {
+    return "/proc/self/fd/" + std::to_string(_fd) + "/" + name;
+}
+
+int ZyrdtrBeneathDirectory::openFile(const std::string& name, int flags, mode_t mode) const {
+    for (;;) {
+        const int fd = ::openat(_fd, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EINTR) return fd;
+    }
+}
+
+bool ZyrdtrBeneathDirectory::exists(const std::string& name) const {
+    struct stat st {};
+    return lookAt(name, st);
+}
+
+bool ZyrdtrBeneathDirectory::isDirectory(const std::string& name) const {
+    struct stat st {};
+    return lookAt(name, st) && S_ISDIR(st.st_mode);
+}
+
+int ZyrdtrBeneathDirectory::renameTo(const std::string& name, const ZyrdtrBeneathDirectory& target,
+                                     const std::string& targetName, unsigned int flags) const {
+    return changed(::renameat2(_fd, name.c_str(), target._fd, targetName.c_str(), flags));
+}
+
+int ZyrdtrBeneathDirectory::remove(const std::string& name, bool directory) const {
+    return changed(::unlinkat(_fd, name.c_str(), directory ? AT_REMOVEDIR : 0));
+}
+
+bool ZyrdtrBeneathDirectory::canWrite(const std::string& name, bool effective) const {
+    return ::faccessat(_fd, name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW | (effective ? AT_EACCESS : 0)) == 0;
+}
+
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::openParent() const {
+    if (_path == _root) return nullptr;
+    const size_t slash = _path.rfind('/');
+    return open(_root, slash == 0 ? std::string("/") : _path.substr(0, slash));
+}
+
+}  // namespace _zyr::driver::transfer::responder

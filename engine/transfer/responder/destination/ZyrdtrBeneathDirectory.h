@@ -1,0 +1,93 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace _zyr::driver::transfer::responder {
+
+// A directory of the destination, held open so that every later step on a
+// name in it acts on the directory that was checked. The directory itself is
+// reached from the destination's root with openat2 and RESOLVE_BENEATH, so no
+// symbolic link or ".." inside the destination leads out of it; a name in it
+// is always one component, acted on with *at calls that never follow a final
+// symbolic link.
+class ZyrdtrBeneathDirectory {
+public:
+    // Opens path (absolute, at or below root) beneath root. A refusal or a
+    // missing directory throws SefoIOException with the error number (EXDEV
+    // when path is not below root textually or leads outside it).
+    static std::unique_ptr<ZyrdtrBeneathDirectory> open(const std::string& root, const std::string& path);
+    // As open, making the missing directories first, one component at a
+    // time, each entered without following a symbolic link. created, when
+    // given, receives how many directories were made.
+    static std::unique_ptr<ZyrdtrBeneathDirectory> make(const std::string& root, const std::string& path,
+                                                        size_t* created = nullptr);
+    // The path with trailing separators taken off ("/" stays).
+    static std::string trimmed(const std::string& path);
+    // The trimmed path's parent ("/" for a name under the root; empty for a
+    // path without separator) and last component.
+    static std::string parentOf(const std::string& path);
+    static std::string nameOf(const std::string& path);
+    // The relative path under the directory, one separator between them.
+    static std::string joined(const std::string& directory, const std::string& relative);
+    // Whether name is one plain component: not empty, ".", "..", and
+    // without "/" or NUL.
+    static bool isPlainName(const std::string& name);
+    // How often an entry beneath a destination was removed or renamed (by
+    // remove or renameTo) in this process: a directory resolved before
+    // may since lead elsewhere, or nowhere.
+    static uint64_t treeGeneration();
+
+    ~ZyrdtrBeneathDirectory();
+    ZyrdtrBeneathDirectory(const ZyrdtrBeneathDirectory&) = delete;
+    ZyrdtrBeneathDirectory& operator=(const ZyrdtrBeneathDirectory&) = delete;
+
+    const std::string& getPath() const { return _path; }
+    std::string pathOf(const std::string& name) const;
+    // A name in the directory as a path through its descriptor: with "."
+    // calls act on the directory that was opened, whether they follow a
+    // final link or not; with a name, calls that do not follow a final link
+    // act on that entry of it. Valid while this object lives.
+    std::string throughDescriptor(const std::string& name = ".") const;
+
+    // openat with O_NOFOLLOW and O_CLOEXEC added; -1 with errno on failure.
+    int openFile(const std::string& name, int flags, mode_t mode) const;
+    // Whether name exists, a dangling link included.
+    bool exists(const std::string& name) const;
+    // Whether name is a directory itself, not a link to one.
+    bool isDirectory(const std::string& name) const;
+    // renameat2 onto a name of another (or the same) directory; flags 0 or
+    // RENAME_NOREPLACE. 0, or -1 with errno. Moves the tree's generation on.
+    int renameTo(const std::string& name, const ZyrdtrBeneathDirectory& target, const std::string& targetName,
+                 unsigned int flags) const;
+    // unlinkat; 0, or -1 with errno. Moves the tree's generation on.
+    int remove(const std::string& name, bool directory = false) const;
+    // faccessat(W_OK) of name without following it, with the effective ids
+    // when effective is set.
+    bool canWrite(const std::string& name, bool effective) const;
+    // path (absolute, at or below this directory) opened beneath this
+    // directory's descriptor, so that the directories of many files below
+    // one root are reached without opening the root again; failures as
+    // open. tryOpenBelow gives null with errno in place of the exception.
+    std::unique_ptr<ZyrdtrBeneathDirectory> openBelow(const std::string& path) const;
+    std::unique_ptr<ZyrdtrBeneathDirectory> tryOpenBelow(const std::string& path) const;
+    // fstatat of name, following a final symbolic link only when asked;
+    // false with errno when it cannot be looked at.
+    bool lookAt(const std::string& name, struct stat& st, bool followLink = false) const;
+    // The directory's parent, opened beneath root; null when this is root.
+    std::unique_ptr<ZyrdtrBeneathDirectory> openParent() const;
+
+private:
+    ZyrdtrBeneathDirectory(std::string root, std::string path, int fd);
+
+    std::string _root;
+    std::string _path;
+    int _fd;
+};
+
+}  // namespace _zyr::driver::transfer::responder

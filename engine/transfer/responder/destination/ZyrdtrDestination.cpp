@@ -1,0 +1,140 @@
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "engine/operations/files/VuriBeneathOpener.h"
+#include "engine/operations/files/VuriPathResolver.h"
+#include "engine/operations/VuriUtility.h"
+#include "engine/transfer/reading/ZyrdtAllocation.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectoryCache.h"
+#include "sefo/io/SefoFileNotFoundException.h"
+#include "sefo/io/SefoIOException.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrDestination";
+
+[[noreturn]] void refuse(int line, std::string_view peerPath, const char* why) {
+    throw sefo::io::SefoIOException(CLAZZ, line,
+                                    "The peer's path \"" + ZyrdtSafeName::escape(peerPath) + "\" " + why + ".", EINVAL);
+}
+}  // namespace
+
+ZyrdtrDestination::~ZyrdtrDestination() = default;
+
+ZyrdtrDestination* ZyrdtrDestination::createInstance(const std::string& path) {
+    return allocateOrThrow(CLAZZ, __LINE__, [&] { return new ZyrdtrDestination(path); });
+}
+
+ZyrdtrDestination* ZyrdtrDestination::createInstance(const std::string& parent, const std::string& name) {
+    return allocateOrThrow(CLAZZ, __LINE__, [&] { return new ZyrdtrDestination(parent, name); });
+}
+
+ZyrdtrDestination* ZyrdtrDestination::createResolved(const std::string& text, const std::string& homeDirectory,
+                                                     const std::string& currentDirectory) {
+    const std::unique_ptr<_zyr::_rt::ZyrFile> file(
+        VuriUtility::createFileWithHomeAndWorkDir(text, homeDirectory, currentDirectory));
+    return createInstance(file->getPath());
+}
+
+ZyrdtrDestination* ZyrdtrDestination::createClone() const {
+    return allocateOrThrow(CLAZZ, __LINE__, [this] { return new ZyrdtrDestination(*this); });
+}
+
+std::string ZyrdtrDestination::_checkPeerPath(std::string_view peerPath) {
+    if (peerPath.empty()) refuse(__LINE__, peerPath, "is empty");
+    if (peerPath.find('\0') != std::string_view::npos) refuse(__LINE__, peerPath, "holds a NUL byte");
+    if (peerPath.front() == '/') refuse(__LINE__, peerPath, "is absolute");
+    std::string relative;
+    size_t start = 0;
+    while (start <= peerPath.size()) {
+        size_t end = peerPath.find('/', start);
+        if (end == std::string_view::npos) end = peerPath.size();
+        const std::string_view component = peerPath.substr(start, end - start);
+        if (component == "..") refuse(__LINE__, peerPath, "climbs with \"..\"");
+        if (!component.empty() && component != ".") {
+            if (!relative.empty()) relative += '/';
+            relative.append(component);
+        }
+        start = end + 1;
+    }
+    return relative.empty() ? std::string(".") : relative;
+}
+
+namespace {
+// The relative path below the directory's path.
+std::string below(const std::string& directory, const std::string& relative) {
+    if (relative == ".") return directory;
+    return directory.empty() || directory.back() == '/' ? directory + relative : directory + "/" + relative;
+}
+}  // namespace
+
+std::string ZyrdtrDestination::resolvePeerPath(std::string_view peerPath) const {
+    return below(getPath(), _checkPeerPath(peerPath));
+}
+
+int ZyrdtrDestination::openBeneath(std::string_view peerPath, int flags, mode_t mode) const {
+    const std::string relative = _checkPeerPath(peerPath);
+    std::string root;
+    try {
+        root = VuriPathResolver::resolve(getNormalizedAbsolutePath());
+    } catch (const sefo::_rt::SefoException& e) {
+        throw sefo::io::SefoIOException(CLAZZ, __LINE__, &e);
+    }
+    return VuriBeneathOpener::open(root, below(root, relative), flags, mode);
+}
+
+std::string ZyrdtrDestination::getBeneathRoot() const {
+    const std::string path = getPath();
+    {
+        // A destination already held open as the root stays the root.
+        std::lock_guard<std::mutex> guard(_rootLock);
+        if (_directories && _directories->getRoot()->getPath() == ZyrdtrBeneathDirectory::trimmed(path))
+            return _directories->getRoot()->getPath();
+    }
+    // The common case, a destination that is there, takes one look.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return ZyrdtrBeneathDirectory::trimmed(path);
+    } else if (exists(true) ? isDirectory(false) : (!path.empty() && path.back() == '/')) {
+        return ZyrdtrBeneathDirectory::trimmed(path);
+    }
+    const std::string parent = ZyrdtrBeneathDirectory::parentOf(path);
+    if (parent.empty()) throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, path);
+    return parent;
+}
+
+std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::getBeneathDirectories(const std::string& root) const {
+    std::lock_guard<std::mutex> guard(_rootLock);
+    if (!_directories || _directories->getRoot()->getPath() != ZyrdtrBeneathDirectory::trimmed(root)) {
+        _directories = std::make_shared<ZyrdtrBeneathDirectoryCache>(
+            std::shared_ptr<const ZyrdtrBeneathDirectory>(ZyrdtrBeneathDirectory::open(root, root)));
+    }
+    return _directories;
+}
+
+std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::_heldDirectories() const {
+    try {
+        return getBeneathDirectories(getBeneathRoot());
+    } catch (const sefo::_rt::SefoException&) {
+        return nullptr;
+    }
+}
+
+bool ZyrdtrDestination::opensHeldDirectory(const std::string& path) const {
+    const std::shared_ptr<ZyrdtrBeneathDirectoryCache> held = _heldDirectories();
+    return held && held->tryOpen(path) != nullptr;
+}
+
+bool ZyrdtrDestination::lookAtHeld(const std::string& path, struct stat& st) const {
+    const std::shared_ptr<ZyrdtrBeneathDirectoryCache> held = _heldDirectories();
+    return held && held->lookAt(path, st);
+}
+
+}  // namespace _zyr::driver::transfer::responder

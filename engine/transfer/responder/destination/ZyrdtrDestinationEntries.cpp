@@ -1,0 +1,103 @@
+#include "engine/transfer/responder/destination/ZyrdtrDestinationEntries.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+#include "sefo/io/SefoIOException.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrDestinationEntries";
+}  // namespace
+
+ZyrdtrDestinationEntries::ZyrdtrDestinationEntries(std::string root) : _root(ZyrdtrBeneathDirectory::trimmed(root)) {}
+
+ZyrdtrDestinationEntries::~ZyrdtrDestinationEntries() = default;
+
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_directory(const std::string& path) const {
+    const ZyrdtrBeneathDirectory* root = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(_rootLock);
+        if (!_rootDirectory) {
+            try {
+                _rootDirectory = ZyrdtrBeneathDirectory::open(_root, _root);
+            } catch (const sefo::io::SefoIOException& e) {
+                errno = e.getErrno();
+                return nullptr;
+            }
+        }
+        root = _rootDirectory.get();  // never replaced once open
+    }
+    return root->tryOpenBelow(path);
+}
+
+bool ZyrdtrDestinationEntries::_split(const std::string& path, std::string& parent, std::string& name) const {
+    const std::string entry = ZyrdtrBeneathDirectory::trimmed(path);
+    const size_t slash = entry.rfind('/');
+    if (slash == std::string::npos || entry.size() <= _root.size()) return false;
+    if (entry.compare(0, _root.size(), _root) != 0 || (_root != "/" && entry[_root.size()] != '/')) return false;
+    parent = slash == 0 ? std::string("/") : entry.substr(0, slash);
+    name = entry.substr(slash + 1);
+    return ZyrdtrBeneathDirectory::isPlainName(name);
+}
+
+ZyrdtrDestinationKind ZyrdtrDestinationEntries::inspect(const std::string& path) const {
+    ZyrdtrDestinationKind kind;
+    std::string parent, name;
+    struct stat st {};
+    std::unique_ptr<ZyrdtrBeneathDirectory> directory;
+    bool found = false;
+    if (_split(path, parent, name)) {
+        directory = _directory(parent);
+        found = directory && directory->lookAt(name, st);
+    } else if (ZyrdtrBeneathDirectory::trimmed(path) == _root) {
+        found = ::lstat(_root.c_str(), &st) == 0;
+    }
+    if (!found) return kind;
+    kind.exists = true;
+    kind.symlink = S_ISLNK(st.st_mode);
+    kind.special = !kind.symlink && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    if (kind.symlink && !(directory ? directory->lookAt(name, st, true) : ::stat(_root.c_str(), &st) == 0)) {
+        kind.dangling = true;
+        return kind;
+    }
+    kind.directory = S_ISDIR(st.st_mode);
+    kind.regularFile = S_ISREG(st.st_mode);
+    // The length is the entry's own: what a link names may lie outside the
+    // destination, and its size is no business of the peer's.
+    kind.length = kind.regularFile && !kind.symlink ? static_cast<uint64_t>(st.st_size) : 0;
+    return kind;
+}
+
+std::vector<std::string> ZyrdtrDestinationEntries::entries(const std::string& path) const {
+    const std::unique_ptr<ZyrdtrBeneathDirectory> directory = _directory(path);
+    if (!directory) throw sefo::io::SefoIOException(CLAZZ, __LINE__, path, errno);
+    DIR* stream = ::opendir(directory->throughDescriptor().c_str());
+    if (stream == nullptr) throw sefo::io::SefoIOException(CLAZZ, __LINE__, path, errno);
+    std::vector<std::string> names;
+    errno = 0;
+    while (const struct dirent* entry = ::readdir(stream)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    const int error = errno;
+    ::closedir(stream);
+    if (error != 0) throw sefo::io::SefoIOException(CLAZZ, __LINE__, path, error);
+    return names;
+}
+
+bool ZyrdtrDestinationEntries::remove(const std::string& path, bool directory) const {
+    std::string parent, name;
+    if (!_split(path, parent, name)) return false;
+    const std::unique_ptr<ZyrdtrBeneathDirectory> at = _directory(parent);
+    return at && at->remove(name, directory) == 0;
+}
+
+}  // namespace _zyr::driver::transfer::responder

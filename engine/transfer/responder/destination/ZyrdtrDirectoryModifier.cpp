@@ -1,0 +1,150 @@
+#include "engine/transfer/responder/destination/ZyrdtrDirectoryModifier.h"
+
+#include "engine/operations/document-roots/VuriAccessRightsToken.h"
+#include "engine/operations/VuriUtility.h"
+#include "engine/runtime/ZyrFile.h"
+#include "engine/transfer/responder/offers/ZyrdtrAttributeChoice.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/ZyrdtrManager.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrDirectoryModifier";
+
+// The same without any owner part: what a directory that existed takes.
+ZyrdtrAttributeChoice withoutOwners(ZyrdtrAttributeChoice c) {
+    if (c.all) {
+        c.all = false;
+        c.mode = true;
+        c.timestamps = true;
+        c.winAttributes = true;
+    }
+    c.ownerGroup = c.owner = c.group = c.setIdBits = false;
+    return c;
+}
+
+void logFailure(int line, const sefo::_rt::SefoException& e) {
+    _SEFOLogInfo(CLAZZ, 0, line, "%s", e.getMessages().c_str());
+    _SEFOLogDebug(CLAZZ, 0, line, "%s", e.what());
+}
+}  // namespace
+
+ZyrdtrDirectoryModifier::ZyrdtrDirectoryModifier() = default;
+ZyrdtrDirectoryModifier::~ZyrdtrDirectoryModifier() = default;
+
+void ZyrdtrDirectoryModifier::enable(const ZyrdtrDestination* destination, ZyrdtrManager* manager) {
+    if (destination == nullptr || manager == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    std::lock_guard<std::mutex> guard(_lock);
+    _destination = destination;
+    _manager = manager;
+    _token = manager->getAccessRightsToken();
+    _destinationCreated = !destination->exists(false);
+}
+
+ZyrdtrManager& ZyrdtrDirectoryModifier::_checkManager(int line) const {
+    if (_manager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, line);
+    return *_manager;
+}
+
+void ZyrdtrDirectoryModifier::put(ZyrdtrDirectory* entry) {
+    std::unique_ptr<ZyrdtrDirectory> owned(entry);
+    if (_manager == nullptr) return;
+    if (owned) _SEFOLogDebug(CLAZZ, 0, __LINE__, "put dir_modifier pushed %s", owned->getPath().c_str());
+    std::lock_guard<std::mutex> guard(_lock);
+    _directories.put(owned.release());
+}
+
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDirectoryModifier::makeDirectories(const std::string& path) {
+    _checkManager(__LINE__);
+    const ZyrdtrDestination& destination = *_destination;
+    size_t created = 0;
+    std::unique_ptr<ZyrdtrBeneathDirectory> made =
+        ZyrdtrBeneathDirectory::make(destination.getBeneathRoot(), path, &created);
+    if (created != 0) {
+        const _zyr::_rt::ZyrFile level(made->getPath());
+        onMkdirs(&level, created);
+    }
+    return made;
+}
+
+void ZyrdtrDirectoryModifier::onMkdirs(const _zyr::_rt::ZyrFile* directory, size_t createdLevels) {
+    if (_manager == nullptr || _manager->isSyncExRsyncCompatible()) return;
+    if (directory == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    const std::string destination = ZyrdtrDirectoryMap::keyOf(_destination->getPath());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_mkdirs dest %s", destination.c_str());
+    std::unique_ptr<_zyr::_rt::ZyrFile> level(
+        _zyr::_rt::ZyrFile::createInstance(ZyrdtrDirectoryMap::keyOf(directory->getPath())));
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_mkdirs targert %s", level->getPath().c_str());
+    std::string root;
+    try {
+        root = _destination->getBeneathRoot();
+    } catch (const sefo::_rt::SefoException& e) {
+        logFailure(__LINE__, e);
+        return;
+    }
+
+    std::lock_guard<std::mutex> guard(_lock);
+    for (size_t depth = 0; level; ++depth) {
+        const std::string path = ZyrdtrDirectoryMap::keyOf(level->getPath());
+        _SEFOVLogDebug(CLAZZ, 0, __LINE__, "onMkdirs Path : %s", path.c_str());
+        const bool hit = path == destination;
+        if (hit) {
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_mkdirs hit %s", path.c_str());
+            if (!_destinationCreated) break;
+        }
+        const std::unique_ptr<ZyrdtrDirectory> entry = _directories.take(path);
+        if (entry) {
+            try {
+                _modify(*entry, root, depth < createdLevels);
+            } catch (const sefo::_rt::SefoException& e) {
+                logFailure(__LINE__, e);
+            }
+        }
+        if (hit) break;
+        level.reset(level->createParent());
+    }
+}
+
+void ZyrdtrDirectoryModifier::_modify(const ZyrdtrDirectory& entry, const std::string& root, bool made) {
+    const ZyrdtrManager& manager = _checkManager(__LINE__);
+    const ZyrdtrProperties& p = manager.getProperties();
+    const bool exists = entry.exists(false);
+    const bool directory = exists && entry.isDirectory(false);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_mkdirs modify_dir_fattrs at %s, exists=%d, dir=%d", entry.getPath().c_str(),
+                  exists ? 1 : 0, directory ? 1 : 0);
+    if (!directory) return;
+    // Every change goes to the directory opened beneath the destination, not
+    // to whatever its path names by the time the change is made.
+    const std::unique_ptr<ZyrdtrBeneathDirectory> opened = ZyrdtrBeneathDirectory::open(root, entry.getPath());
+    const _zyr::_rt::ZyrFile target(opened->throughDescriptor());
+
+    bool modeHandled = false;
+    bool ownersHandled = false;
+    if (p.isPreservePermission()) {
+        const ZyrdtrAttributeChoice chosen = manager.chooseFileAttributes(true, false);
+        entry.writeFileAttributes(made ? chosen : withoutOwners(chosen), &target);
+        modeHandled = chosen.all || chosen.mode;
+        ownersHandled = chosen.all || chosen.ownerGroup || (chosen.owner && chosen.group);
+    } else if (_token != nullptr) {
+        if (made) entry.writeUnixOwners(_token->getUID(), _token->getGID(), &target);
+        ownersHandled = true;
+    }
+    if (!modeHandled) {
+        VuriUtility::modifyMode(target, nullptr, false, p.isUsingModeDirectoryPlus(), p.isUsingModeDirectoryMinus(), 0,
+                                p.getModeDirectoryPlus(), p.getModeDirectoryMinus(), &p.getModeModifiers(), true, false,
+                                0, 0);
+    }
+    if (!ownersHandled && made) {
+        VuriUtility::modifyOwnerGroup(target, p.isUsingOwnerNumber(), p.isUsingGroupNumber(), p.isUsingOwnerName(),
+                                      p.isUsingGroupName(), p.getOwnerNumber(), p.getGroupNumber(), p.getOwnerName(),
+                                      p.getGroupName());
+    }
+}
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,745 @@
+#include "engine/transfer/responder/destination/ZyrdtrFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "engine/operations/document-roots/VuriAccessRightsToken.h"
+#include "engine/operations/VuriException.h"
+#include "engine/operations/VuriUtility.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsUtility.h"
+#include "engine/runtime/string.h"
+#include "engine/transfer/reading/ZyrdtAllocation.h"
+#include "engine/transfer/output/ZyrdtRecordLock.h"
+#include "engine/transfer/responder/offers/ZyrdtrAttributeChoice.h"
+#include "engine/transfer/responder/writer/ZyrdtrBackup.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathEntry.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrDirectoryModifier.h"
+#include "engine/transfer/responder/ZyrdtrManager.h"
+#include "engine/transfer/responder/writer/ZyrdtrTemporaryName.h"
+#include "sefo/_std/log.h"
+#include "sefo/io/SefoFile.h"
+#include "sefo/io/SefoFileNotFoundException.h"
+#include "sefo/rt/SefoException.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+// The receiving side's older log tag names this class.
+constexpr const char* CLAZZ = "_zyr::driver::responder::ZyrdtrFile";
+constexpr int BACKUP_NAME_TRIALS = 1000;
+
+using sefo::io::SefoFileAttributes;
+
+// The value the file system gives; its failure becomes the driver's
+// exception with it as cause.
+template <class Get>
+auto guarded(int line, Get get) {
+    try {
+        return get();
+    } catch (const VuriException&) {
+        throw;
+    } catch (const sefo::_rt::SefoException& e) {
+        throw VuriException(CLAZZ, line, &e, static_cast<uint16_t>(0));
+    }
+}
+
+[[noreturn]] void backupFailed(int line) {
+    throw VuriException(CLAZZ, line, true);
+}
+
+// The directory made (with its ancestors) beneath root; missing the
+// document roots' consent, or failing, gives null.
+std::unique_ptr<ZyrdtrBeneathDirectory> madeBeneath(ZyrdtrManager& manager, const std::string& root,
+                                                    const std::string& path, size_t* created) {
+    if (!_zyr::_rt::ZyrFile(path).exists(false)) {
+        VuriManager::DOC_RJT_REASON reason{};
+        if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(path), reason, false)) return nullptr;
+    }
+    try {
+        return ZyrdtrBeneathDirectory::make(root, path, created);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", e.what());
+        return nullptr;
+    }
+}
+}  // namespace
+
+boost::intrusive_ptr<ZyrdtrFile> ZyrdtrFile::createInstance(const std::string& specifier, uint64_t size,
+                                                            uint32_t sequence, const Backup& backup,
+                                                            const VuriAccessRightsToken* token, uint32_t sourceIndex,
+                                                            bool directoryEnter, bool directoryExit,
+                                                            int32_t modifyWindow) {
+    return allocateOrThrow(CLAZZ, __LINE__, [&] {
+        return boost::intrusive_ptr<ZyrdtrFile>(new ZyrdtrFile(specifier, size, sequence, backup, token, sourceIndex,
+                                                               directoryEnter, directoryExit, modifyWindow),
+                                                false);
+    });
+}
+
+ZyrdtrFile::ZyrdtrFile(const std::string& specifier, uint64_t size, uint32_t sequence, const Backup& backup,
+                       const VuriAccessRightsToken* token, uint32_t sourceIndex, bool directoryEnter,
+                       bool directoryExit, int32_t modifyWindow)
+    : ZyrdtFile(specifier, size, sequence, sourceIndex, directoryEnter, directoryExit, false),
+      _backup(backup),
+      _token(token),
+      _offeredSize(size),
+      _modifyWindow(modifyWindow) {}
+
+// The writer goes before the rest: deleting an unfinished one removes or
+// keeps its temporary file.
+ZyrdtrFile::~ZyrdtrFile() {
+    _writer.reset();
+    _reader.reset();
+}
+
+// ---- state ----------------------------------------------------------------
+
+uint8_t ZyrdtrFile::updateState(uint8_t state, uint8_t* previous) {
+    ZyrdtRecordLock held(*this);
+    const uint8_t current = getState();
+    uint8_t stored = state;
+    if (state == STATE_WRITE_STARTED_ && (current == STATE_FIN_RECEIVED || current == STATE_WRITE_FINISHED)) {
+        stored = current;
+    } else if ((state == STATE_FIN_RECEIVED && current == STATE_WRITE_FINISHED) ||
+               (state == STATE_WRITE_FINISHED && current == STATE_FIN_RECEIVED)) {
+        stored = STATE_COMPLETED_;
+    }
+    _updateState(stored, previous);
+    return stored;
+}
+
+uint8_t ZyrdtrFile::updateState(uint8_t state, uint16_t reason, uint8_t* previous) {
+    return updateStateLocked(*this, state, reason, previous);
+}
+
+// ---- path -----------------------------------------------------------------
+
+void ZyrdtrFile::setPath(const std::string& path, const std::string& linkTarget, bool modeAbsent, uint16_t mode,
+                         bool numbersAbsent, int32_t deviceNumbers, bool asDirectory, bool asLink, bool asDevice,
+                         bool asSpecial, const std::string& partialDirectory, const ZyrdtrDestination* destination) {
+    if (destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    _destination = destination;
+    _loadFile(path);
+    // One lstat tells whether anything is there (a dangling link included)
+    // and gives the attributes; only a link needs a second look at what it
+    // names. The status is let go at once: the file is written after this.
+    struct stat st {};
+    const bool present = statusOf(st, false) == 0;
+    if (present) holdStatus(st);
+    struct stat named {};
+    const bool followed = present && (!S_ISLNK(st.st_mode) || statusOf(named, true) == 0);
+    _updateDerefSymlink(asLink ? false : followed);
+    try {
+        if (present) readFileAttributes(0);
+    } catch (...) {
+        releaseStatus();
+        throw;
+    }
+    releaseStatus();
+    _setKind(asDirectory, asLink, asDevice, asSpecial);
+    _linkTarget = linkTarget;
+    _modeAbsent = modeAbsent;
+    _sourceMode = mode;
+    _numbersAbsent = numbersAbsent;
+    _deviceNumbers = deviceNumbers;
+    _loaded = true;
+
+    _partialDirFile.reset();
+    _partialDirAbsolute = !partialDirectory.empty() && partialDirectory.front() == '/';
+    if (!partialDirectory.empty()) {
+        std::string directory = partialDirectory;
+        if (directory.front() != '/') {
+            const std::string parent = ZyrdtrBeneathDirectory::parentOf(path);
+            if (parent.empty()) throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__);
+            directory = ZyrdtrBeneathDirectory::joined(parent, directory);
+            if (directory.front() != '/') throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+        }
+        _partialDirFile.reset(allocateOrThrow(CLAZZ, __LINE__, [&] {
+            return new _zyr::_rt::ZyrFile(
+                ZyrdtrBeneathDirectory::joined(ZyrdtrBeneathDirectory::trimmed(directory), getName()));
+        }));
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_path device/special=%d/%d, mode=%o, majorMinor=%llu", asDevice ? 1 : 0,
+                  asSpecial ? 1 : 0, static_cast<unsigned>(mode),
+                  static_cast<unsigned long long>(static_cast<uint32_t>(deviceNumbers)));
+}
+
+void ZyrdtrFile::setModificationRequirements(bool copyIfChanged, int64_t sourceModified) {
+    _copyIfChanged = copyIfChanged;
+    _sourceModified = sourceModified;
+}
+
+const _zyr::_rt::ZyrFile& ZyrdtrFile::getPartialDirFile() const {
+    if (!_partialDirFile) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return *_partialDirFile;
+}
+
+// ---- comparisons ----------------------------------------------------------
+
+bool ZyrdtrFile::_destinationExists() const {
+    return guarded(__LINE__, [this] { return exists(true); });
+}
+
+int64_t ZyrdtrFile::_destinationTime() const {
+    struct timespec modified {};
+    return getMTime(&modified);
+}
+
+bool ZyrdtrFile::isModified() const {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_modified ...");
+    if (!_destinationExists()) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_modified done [modified=1, file_not_found].");
+        return true;
+    }
+    if (!hasFileAttributes()) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_modified done [modified=1, file_attrs_not_found].");
+        return true;
+    }
+    const bool modified = _destinationTime() < _sourceModified;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_modified done [modified=%d].", modified ? 1 : 0);
+    return modified;
+}
+
+bool ZyrdtrFile::isDifferent() const {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_diffrent ...");
+    if (!_destinationExists()) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_different done [different=1, file_not_found].");
+        return true;
+    }
+    if (!hasFileAttributes()) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_different done [different=1, file_attrs_not_found].");
+        return true;
+    }
+    const bool modified = _destinationTime() < _sourceModified;
+    bool differentSize = false;
+    try {
+        differentSize = length() != getFileSize();
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_different aborted [exception].");
+        throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
+    }
+    const bool different = modified || differentSize;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_different done [different=%d, modified=%d, different_size=%d].",
+                  different ? 1 : 0, modified ? 1 : 0, differentSize ? 1 : 0);
+    return different;
+}
+
+bool ZyrdtrFile::isEqualDigests() const {
+    if (!_received.present() || !_calculated.present()) {
+        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+        throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+    }
+    if (_received.algorithm() != _calculated.algorithm()) return false;
+    return _zyr::security::ZyrsUtility::isEqual(_received.data(), _received.length(), _calculated.data(),
+                                                _calculated.length());
+}
+
+bool ZyrdtrFile::_requireForSync(int line) const {
+    if (!_destinationExists()) throw sefo::io::SefoFileNotFoundException(CLAZZ, line);
+    return true;
+}
+
+// Whether the two times count as the same under the modify window.
+bool ZyrdtrFile::_withinWindow() const {
+    const int64_t destination = _destinationTime();
+    if (_modifyWindow == 0) return _sourceModified == destination;
+    const int64_t window = _modifyWindow < 0 ? -static_cast<int64_t>(_modifyWindow) : _modifyWindow;
+    const int64_t distance =
+        _sourceModified > destination ? _sourceModified - destination : destination - _sourceModified;
+    if (distance > window) return false;
+    // A negative window asks for a finer comparison than seconds.
+    if (_modifyWindow < 0) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return true;
+}
+
+bool ZyrdtrFile::isSyncExSourceModifiedIdent() const {
+    _requireForSync(__LINE__);
+    return _withinWindow();
+}
+
+bool ZyrdtrFile::isSyncExSourceModifiedNewer() const {
+    _requireForSync(__LINE__);
+    if (_modifyWindow != 0 && _withinWindow()) return false;
+    return _destinationTime() < _sourceModified;
+}
+
+bool ZyrdtrFile::isSyncExSourceModifiedOlder() const {
+    _requireForSync(__LINE__);
+    if (_modifyWindow != 0 && _withinWindow()) return false;
+    return _sourceModified < _destinationTime();
+}
+
+bool ZyrdtrFile::isSyncExSourceSizeIdent() const {
+    if (!guarded(__LINE__, [this] { return exists(false); }))
+        throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__);
+    return guarded(__LINE__, [this] { return length() == getFileSize(); });
+}
+
+bool ZyrdtrFile::isAlreadyCreatedAsIdentLink() const {
+    if (!isToPerformAsLink() || _linkTarget.empty() || !_loaded) return false;
+    // Byte for byte: a target that differs in letter case names another
+    // file on this file system.
+    return guarded(__LINE__, [this] { return isSymlink() && getSymlinkTargetName() == _linkTarget; });
+}
+
+// ---- digests and resume ---------------------------------------------------
+
+void ZyrdtrFile::setDigest(const uint8_t* bytes, uint16_t length, uint8_t algorithm) {
+    _received.set(CLAZZ, bytes, length, algorithm);
+}
+
+void ZyrdtrFile::setDigestWriter(const uint8_t* bytes, uint16_t length) {
+    _written.set(CLAZZ, bytes, length, 0);
+}
+
+void ZyrdtrFile::setDigestCalculated(const uint8_t* bytes, uint16_t length, uint8_t algorithm) {
+    _calculated.set(CLAZZ, bytes, length, algorithm);
+}
+
+void ZyrdtrFile::setResume(uint64_t position, bool restOnly) {
+    _resume.set(CLAZZ, getFileSize(), position, restOnly);
+}
+
+// ---- writing --------------------------------------------------------------
+
+void ZyrdtrFile::onBeforePerformingOperation(bool detectNewFileCreation) {
+    _detectCreation = detectNewFileCreation;
+    if (detectNewFileCreation && _destinationExists()) {
+        guarded(__LINE__, [this] {
+            _getFile().readAttributes(_before, isDereferenceSymlink(), 0);
+            return true;
+        });
+    }
+}
+
+ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, const WriterSetup& setup,
+                                           ZyrdtrManager& manager, bool* created) {
+    if (_writer) return _writer.get();
+    if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+    const ZyrdtrFileWriterSettings& requested = setup.settings;
+    _noApplicationIO = requested.noApplicationIO;
+
+    const uint64_t size = getFileSize();
+    const int64_t threshold = setup.atomicLikeSavingThreshold;
+    _atomicLikeSaving = requested.atomicLikeSaving && threshold >= 0 &&
+                        (static_cast<int64_t>(size) < 0 || size >= static_cast<uint64_t>(threshold));
+    if (requested.atomicLikeSaving && !_atomicLikeSaving) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "get_writer als_skipped [threshold_conf] (%lld, filesize=%llu).",
+                      static_cast<long long>(threshold), static_cast<unsigned long long>(size));
+    }
+    _detectCreation = setup.detectNewFileCreation;
+    if (_detectCreation && _destinationExists()) {
+        guarded(__LINE__, [this] {
+            _getFile().readAttributes(_before, isDereferenceSymlink(), SefoFileAttributes::ATTR_SIZE);
+            return true;
+        });
+    }
+
+    if (!_noApplicationIO) {
+        const std::string parent = ZyrdtrBeneathDirectory::parentOf(getPath());
+        const ZyrdtrDestination* destination = manager.getDestination();
+        if (!parent.empty() && !(destination != nullptr && destination->opensHeldDirectory(parent)) &&
+            !_zyr::_rt::ZyrFile(parent).exists(false)) {
+            VuriManager::DOC_RJT_REASON reason{};
+            if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(parent), reason, false))
+                throw VuriException(CLAZZ, __LINE__, true);
+            try {
+                modifier.makeDirectories(parent);
+            } catch (const sefo::_rt::SefoException& e) {
+                _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+                throw VuriException(CLAZZ, __LINE__, true);
+            }
+        }
+    }
+    ZyrdtrFileWriterSettings settings = requested;
+    settings.resumed = _resume.position() != 0;
+    if (!_modeAbsent) settings.newFileMode = static_cast<mode_t>(_sourceMode & 0777);
+    if (!_leftoverName.empty()) {
+        // What an earlier run left beside the destination is continued, or
+        // goes when the file is sent whole.
+        if (settings.resumed) {
+            _atomicLikeSaving = true;
+            settings.resumeName = _leftoverName;
+        } else {
+            _removeLeftover();
+        }
+    }
+    if (!_atomicLikeSaving && !settings.resumed && !requested.inPlace && !requested.useFileLock && !_noApplicationIO &&
+        !_backup.byRenaming && !_backup.byMoving && _isRegularFileItself()) {
+        // A destination that exists is not truncated before its new
+        // contents are complete: they are written beside it and renamed
+        // over it. (A backup moves it away whole before anything is
+        // written.)
+        _atomicLikeSaving = true;
+        settings.besideExisting = true;
+        settings.temporaryPrefix = ".";
+        settings.temporarySuffix = "RAND";
+        settings.randomPrefixLength = 0;
+        settings.randomSuffixLength = 6;
+        settings.temporaryDirectory.clear();
+        settings.partialDirectory.clear();
+        settings.keepOnAbort = false;
+        settings.keepOnPartialDirectory = false;
+        settings.rsyncCompatible = false;
+    }
+    if (!_atomicLikeSaving) {
+        try {
+            onBeforeOverwrite(manager);
+        } catch (const VuriException& e) {
+            throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
+        }
+    }
+    settings.atomicLikeSaving = _atomicLikeSaving;
+    _writer = allocateOrThrow(CLAZZ, __LINE__, [&] {
+        return std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(getPath()), setup.budget, settings,
+                                                  manager.getDestination());
+    });
+    if (created != nullptr) {
+        _updateDerefSymlink(true);
+        *created = true;
+    }
+    return _writer.get();
+}
+
+bool ZyrdtrFile::_isRegularFileItself() const {
+    struct stat st {};
+    return ::lstat(getPath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<uint64_t> ZyrdtrFile::takeLeftover() {
+    _leftoverName.clear();
+    if (_noApplicationIO || _partialDirFile || _destination == nullptr) return std::nullopt;
+    const std::string path = getPath();
+    const ZyrdtrTemporaryName pattern = ZyrdtrTemporaryName::beside(ZyrdtrBeneathDirectory::nameOf(path));
+    std::unique_ptr<ZyrdtrBeneathDirectory> directory;
+    try {
+        directory =
+            ZyrdtrBeneathDirectory::open(_destination->getBeneathRoot(), ZyrdtrBeneathDirectory::parentOf(path));
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "take_leftover no directory: %s", e.getMessages().c_str());
+        return std::nullopt;
+    }
+    const int fd = directory->openFile(".", O_RDONLY | O_DIRECTORY, 0);
+    DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (listing == nullptr) {
+        if (fd >= 0) ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<std::pair<std::string, uint64_t>> found;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        struct stat st {};
+        if (pattern.matches(name) && directory->lookAt(name, st) && S_ISREG(st.st_mode))
+            found.emplace_back(name, static_cast<uint64_t>(st.st_size));
+    }
+    ::closedir(listing);
+    if (found.empty()) return std::nullopt;
+    const auto largest =
+        std::max_element(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [name, length] : found) {
+        if (name != largest->first && directory->remove(name) != 0)
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing an earlier run's temporary file was failed (%s).",
+                         directory->pathOf(name).c_str());
+    }
+    _leftoverName = largest->first;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "take_leftover %s (%llu).", directory->pathOf(_leftoverName).c_str(),
+                  static_cast<unsigned long long>(largest->second));
+    return largest->second;
+}
+
+void ZyrdtrFile::_removeLeftover() {
+    const std::string name = _leftoverName;
+    _leftoverName.clear();
+    try {
+        const auto directory =
+            ZyrdtrBeneathDirectory::open(_destination->getBeneathRoot(), ZyrdtrBeneathDirectory::parentOf(getPath()));
+        if (directory->remove(name) != 0 && errno != ENOENT)
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing an earlier run's temporary file was failed (%s).",
+                         directory->pathOf(name).c_str());
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+    }
+}
+
+void ZyrdtrFile::closeWriter(ZyrdtrManager& manager) {
+    if (!_writer) return;
+    _writer->_close(static_cast<int64_t>(getFileSize()));
+    _writer->onSavingCompleted();
+    if (_atomicLikeSaving) {
+        onBeforeOverwrite(manager);
+        _writer->fixAtomicLikeSaving();
+    }
+    _writer.reset();
+}
+
+void ZyrdtrFile::onPrePrivilegeSeparationReverting() {
+    if (_writer) _writer->onPrePrivilegeSeparationReverting();
+}
+
+ZyrdtFileReader* ZyrdtrFile::getReaderPtr(const ZyrdtFileReader::Options& options,
+                                          const _zyr::util::ZyruHashWrapper* digest) {
+    if (_reader) return _reader.get();
+    if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+    const std::string path = _partialDirFile         ? _partialDirFile->getPath()
+                             : _leftoverName.empty() ? getPath()
+                                                     : ZyrdtrBeneathDirectory::joined(
+                                                           ZyrdtrBeneathDirectory::parentOf(getPath()), _leftoverName);
+    if (options.noApplicationIO || options.usingSpecialDevices) {
+        _reader = ZyrdtFileReader::create(CLAZZ, sefo::io::SefoFile(path), options, digest,
+                                          static_cast<int64_t>(getFileSize()));
+        return _reader.get();
+    }
+    // The destination and a partial file in a relative partial directory are
+    // read beneath the transfer's destination, a partial file in an absolute
+    // one beneath that directory; neither through a final link.
+    const ZyrdtrBeneathEntry entry = guarded(__LINE__, [&] {
+        return ZyrdtrBeneathEntry::open(_partialDirFile && _partialDirAbsolute ? ZyrdtrBeneathDirectory::parentOf(path)
+                                                                               : _destination->getBeneathRoot(),
+                                        path);
+    });
+    ZyrdtFileReader::Options beneath = options;
+    beneath.openFlags |= O_NOFOLLOW;
+    _reader = ZyrdtFileReader::create(CLAZZ, sefo::io::SefoFile(entry.getParent().throughDescriptor(entry.getName())),
+                                      beneath, digest, static_cast<int64_t>(getFileSize()));
+    return _reader.get();
+}
+
+void ZyrdtrFile::closeReader() {
+    if (!_reader) return;
+    _reader->_close();
+    _reader.reset();
+}
+
+// ---- backups --------------------------------------------------------------
+
+void ZyrdtrFile::onBeforeOverwrite(ZyrdtrManager& manager) {
+    if (_noApplicationIO || (!_backup.byRenaming && !_backup.byMoving) || !_destinationExists()) return;
+    const std::string path = getPath();
+    try {
+        if (_backup.byRenaming) {
+            _backupByRenaming(manager.getDestination()->getBeneathRoot(), path);
+        } else if (_backup.byMoving) {
+            _backupByMoving(manager, path);
+        }
+    } catch (const VuriException&) {
+        throw;
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+        backupFailed(__LINE__);
+    }
+}
+
+void ZyrdtrFile::_backupByRenaming(const std::string& root, const std::string& path) const {
+    if (_backup.rsyncCompatible) {
+        if (!ZyrdtrBackup::renameWithSuffix(root, path, _backup.suffix)) backupFailed(__LINE__);
+        return;
+    }
+    const ZyrdtrBeneathEntry source = ZyrdtrBeneathEntry::open(root, path);
+    const time_t now = ::time(nullptr);
+    struct tm local {};
+    if (now == static_cast<time_t>(-1) || ::localtime_r(&now, &local) == nullptr) backupFailed(__LINE__);
+    for (int n = 0; n < BACKUP_NAME_TRIALS; ++n) {
+        char stamp[64];
+        std::snprintf(stamp, sizeof stamp, ".%04u%02u%02u_%02u%02u%02u.%03u",
+                      static_cast<unsigned>(local.tm_year + 1900), static_cast<unsigned>(local.tm_mon + 1),
+                      static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_hour),
+                      static_cast<unsigned>(local.tm_min), static_cast<unsigned>(local.tm_sec),
+                      static_cast<unsigned>(n));
+        const std::string name = source.getName() + stamp;
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk %s remove_on_exists=%d ...", (path + stamp).c_str(), 0);
+        if (source.getParent().renameTo(source.getName(), source.getParent(), name, RENAME_NOREPLACE) == 0) {
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk done.");
+            return;
+        }
+        if (errno == EEXIST) {
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk move_to_found.");
+            _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                         "Renaming a file to be overwritten was skipped since the destination exists (from=%s, to=%s).",
+                         path.c_str(), (path + stamp).c_str());
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk skipped [no_need_delete_on_exists].");
+        } else {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Renaming a file to be overwritten was failed (from=%s, to=%s).",
+                         path.c_str(), (path + stamp).c_str());
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "rename_to_bk skipped [could_not_be_moved].");
+        }
+    }
+    backupFailed(__LINE__);
+}
+
+void ZyrdtrFile::_backupByMoving(ZyrdtrManager& manager, const std::string& path) const {
+    const ZyrdtrDestination* destination = manager.getDestination();
+    if (_backup.rsyncCompatible) {
+        if (!moveToBackupDirRsyncCompatible(this, getSpecifier(), false, destination, manager, _backup.directory,
+                                            _backup.directorySuffix)) {
+            backupFailed(__LINE__);
+        }
+        return;
+    }
+    const std::string root = destination->getBeneathRoot();
+    const std::string parent = ZyrdtrBeneathDirectory::parentOf(path);
+    const std::string directory = ZyrdtrBeneathDirectory::joined(parent, _backup.directory);
+    size_t created = 0;
+    const std::unique_ptr<ZyrdtrBeneathDirectory> backup = madeBeneath(manager, root, directory, &created);
+    if (!backup) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "Making a backup directory to which a file will be moved was failed (%s, backup_dir=%s).",
+                     path.c_str(), directory.c_str());
+        backupFailed(__LINE__);
+    }
+    // Only a directory made here is handed to the authenticated user.
+    if (_token != nullptr && created != 0) {
+        _zyr::_rt::ZyrFile(backup->throughDescriptor()).writeUnixOwners(_token->getUID(), _token->getGID());
+    }
+    const ZyrdtrBeneathEntry source = ZyrdtrBeneathEntry::open(root, path);
+    if (source.getParent().renameTo(source.getName(), *backup, source.getName(), 0) != 0) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "Moving a file to be overwritten to one in a backup directory was failed (from=%s, to=%s).",
+                     path.c_str(), backup->pathOf(source.getName()).c_str());
+        backupFailed(__LINE__);
+    }
+}
+
+bool ZyrdtrFile::moveToBackupDirRsyncCompatible(const _zyr::_rt::ZyrFile* file, const std::string& relative,
+                                                bool forRemoval, const ZyrdtrDestination* destination,
+                                                ZyrdtrManager& manager, const std::string& backupDirectory,
+                                                const std::string& suffix) {
+    if (file == nullptr || destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "move_to_backup_dir_on_rsync_compat %s (%s)", file->getPath().c_str(),
+                  relative.c_str());
+    // Only this side's own user may name a backup directory outside the
+    // destination.
+    return ZyrdtrBackup::moveIntoDirectory(destination->getBeneathRoot(), file->getPath(), backupDirectory, suffix,
+                                           forRemoval, !manager.isAcceptingSide(), manager);
+}
+
+// ---- attributes -----------------------------------------------------------
+
+void ZyrdtrFile::setFileAttributesToWrite(uint8_t kind, const uint8_t* data, uint64_t length) {
+    if (data == nullptr)
+        throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__, "The given attribute buffer is null.");
+    _attributes = allocateOrThrow(CLAZZ, __LINE__, [&] {
+        std::unique_ptr<uint8_t[]> copy(new uint8_t[length != 0 ? length : 1]);
+        if (length != 0) std::memcpy(copy.get(), data, length);
+        return copy;
+    });
+    _attributesKind = kind;
+    _attributesLength = length;
+}
+
+void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDirectory, bool* written) {
+    if (!_loaded) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_fattr skipped [file_not_loaded].");
+        return;
+    }
+    if (_attributesKind == 0 || !_attributes || _attributesLength == 0) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_fattr skipped [attr_not_given].");
+        return;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_fattr %u, %u, %p, %s", static_cast<unsigned>(_attributesKind),
+                  static_cast<unsigned>(_attributesLength), static_cast<const void*>(_attributes.get()),
+                  getPath().c_str());
+    const bool knownMode = c.executability && _detectCreation && !_before.empty();
+    bool modeModified = false;
+    guarded(__LINE__, [&] {
+        const ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), getPath());
+        const _zyr::_rt::ZyrFile self(entry.getParent().throughDescriptor(entry.getName()));
+        VuriUtility::modifyFileAttributes(self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode,
+                                          c.ownerGroup, c.timestamps, c.winAttributes, c.executability, knownMode,
+                                          knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified, c.accessed,
+                                          c.created, c.ownerMaps, c.groupMaps, c.byNames, c.modeModifiers, isDirectory,
+                                          modeModified, c.setIdBits);
+        return true;
+    });
+    if (written != nullptr && modeModified) *written = true;
+}
+
+void ZyrdtrFile::writeUnixOwners(uint32_t uid, uint32_t gid) {
+    if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+    // Through a descriptor of the entry itself, never through a link.
+    guarded(__LINE__, [&] {
+        ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), getPath()).giveOwner(uid, gid);
+        return true;
+    });
+}
+
+void ZyrdtrFile::keepModeOrOthersAsPossible(bool executability) {
+    if (!_atomicLikeSaving) return;
+    if (_before.empty()) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    const bool knownMode = executability && _detectCreation;
+    bool modeModified = false;
+    guarded(__LINE__, [&] {
+        const ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), getPath());
+        const _zyr::_rt::ZyrFile self(entry.getParent().throughDescriptor(entry.getName()));
+        VuriUtility::modifyFileAttributes(self, _before.getType(), _before.getBufferPtr(), _before.getLength(), false,
+                                          true, false, false, false, executability, knownMode,
+                                          knownMode ? _before.getMode() : 0, false, false, false, false, false, nullptr,
+                                          nullptr, false, nullptr, false, modeModified);
+        return true;
+    });
+}
+
+uint16_t ZyrdtrFile::getModeBeforePerforming() const {
+    if (_before.empty()) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return _before.getMode();
+}
+
+void ZyrdtrFile::writeWin32ReadOnlyFromFileAttributes(uint8_t kind, const uint8_t* data, uint64_t length) {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_win32_ro_from_fattrs %u, %u, %p, %s", static_cast<unsigned>(kind),
+                  static_cast<unsigned>(length), static_cast<const void*>(data), getPath().c_str());
+    VuriUtility::modifyWin32ReadOnlyFromFileAttributes(*this, kind, data, length);
+}
+
+// ---- item changes ---------------------------------------------------------
+
+void ZyrdtrFile::makeItemChanges(bool checksum, bool times, bool permissions, bool owner, bool group, bool accessTimes,
+                                 bool creationTimes) {
+    std::memset(_itemChanges, 0, sizeof _itemChanges);
+    if (!hasFileAttributes()) return;
+    constexpr uint8_t NEW = 1, CHANGED = 2, ALTERNATIVE = 3, BOTH = 4, SAME = 15;
+    uint8_t* r = _itemChanges;
+    r[0] = 0x80;
+    if (_before.empty()) {
+        std::memset(r + 3, NEW, ITEM_CHANGES_LENGTH_ - 3);
+    } else {
+        struct timespec a {
+        }, b{};
+        const auto seconds = [](int64_t (SefoFileAttributes::*get)(struct timespec*) const,
+                                const SefoFileAttributes& attributes,
+                                struct timespec* t) { return (attributes.*get)(t); };
+        r[3] = !checksum ? SAME : (_received.present() && _calculated.present() && isEqualDigests() ? SAME : CHANGED);
+        r[4] = _before.getSize() == length() ? SAME : CHANGED;
+        r[5] = seconds(&SefoFileAttributes::getMTime, _before, &a) == getMTime(&b) ? SAME
+               : times                                                             ? CHANGED
+                                                                                   : ALTERNATIVE;
+        r[6] = !permissions || _before.getMode() == getMode() ? SAME : CHANGED;
+        r[7] = !owner || _before.getUID() == getUID() ? SAME : CHANGED;
+        r[8] = !group || _before.getGID() == getGID() ? SAME : CHANGED;
+        const bool access = accessTimes && seconds(&SefoFileAttributes::getATime, _before, &a) != getATime(&b);
+        const bool creation = creationTimes && seconds(&SefoFileAttributes::getCTime, _before, &a) != getCTime(&b);
+        r[9] = access && creation ? BOTH : access ? CHANGED : creation ? ALTERNATIVE : SAME;
+        r[10] = SAME;
+        r[11] = SAME;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_item_changes done %s", _zyr::_rt::to_hex_tstring(r, 12).c_str());
+}
+
+void ZyrdtrFile::queryItemChanges(uint8_t* out) const {
+    std::memcpy(out, _itemChanges, sizeof _itemChanges);
+}
+
+}  // namespace _zyr::driver::transfer::responder

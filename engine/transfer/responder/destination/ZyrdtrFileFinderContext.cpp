@@ -1,0 +1,290 @@
+#include "engine/transfer/responder/destination/ZyrdtrFileFinderContext.h"
+
+#include <mutex>
+
+#include <boost/regex.hpp>
+
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/operations/VuriException.h"
+#include "engine/operations/queues/VuriOperationFileQueue.h"
+#include "engine/operations/VuriUtility.h"
+#include "engine/runtime/ZyrFile.h"
+#include "engine/transfer/reading/ZyrdtAllocation.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/ZyrdtrManager.h"
+#include "engine/transfer/responder/mirroring/ZyrdtrSyncFile.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoSecurityException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+
+constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrFileFinderContext";
+
+using _zyr::_rt::ZyrFile;
+
+// The path-append rule: no doubled separator.
+std::string join(const std::string& directory, const std::string& name) {
+    if (directory.empty()) return name;
+    return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+std::unique_ptr<ZyrFile> cloneOf(const ZyrFile& file) {
+    try {
+        return std::unique_ptr<ZyrFile>(file.createClone());
+    } catch (const sefo::_rt::SefoSecurityException&) {
+        throw;
+    } catch (const sefo::_rt::SefoException& e) {
+        throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
+    }
+}
+
+template <class T>
+T& checked(T* pointer, int line) {
+    if (pointer == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, line);
+    return *pointer;
+}
+
+}  // namespace
+
+ZyrdtrFileFinderContext::ZyrdtrFileFinderContext(ZyrdtrManager* manager, VuriOperationFileQueue* queue,
+                                                 const ZyrdtrDestination* destination)
+    : _manager(&checked(manager, __LINE__)), _queue(&checked(queue, __LINE__)), _prefix("./") {
+    const ZyrdtrDestination& root = checked(destination, __LINE__);
+    if (root.isDirectory() || root.isFile()) {
+        _directory = cloneOf(root);
+        // The destination the user named is walked through a link to a
+        // directory; every link below it is offered as itself.
+        _rootFollowsLink = root.isDirectory();
+    } else {
+        _directory.reset(root.createParent());
+        if (_directory == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+        const std::string name = root.getName();
+        const bool regex = manager->getProperties().isRegex();
+        try {
+            _pattern = std::make_shared<const boost::regex>(regex ? name : VuriUtility::makeRegexAsWildcard(name));
+        } catch (const std::exception& e) {
+            throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, e);
+        }
+    }
+    if (manager->keepsTransferInOneFileSystem()) _findBase = cloneOf(*_directory);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct find_at %s", safe(_directory->getPath()).c_str());
+}
+
+ZyrdtrFileFinderContext::ZyrdtrFileFinderContext(ZyrdtrManager* manager, VuriOperationFileQueue* queue,
+                                                 ZyrdtrFileFinderContext* parent)
+    : _manager(&checked(manager, __LINE__)), _queue(&checked(queue, __LINE__)), _parent(&checked(parent, __LINE__)) {
+    std::string path = parent->_directory->getPath();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    _directory =
+        allocateOrThrow(CLAZZ, __LINE__, [&] { return std::make_unique<ZyrFile>(join(path, parent->_entryName)); });
+    _findBase = parent->_findBase;
+    _pattern = parent->_pattern;
+    _prefix = parent->_prefix + parent->_entryName + "/";
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct find_at %s (%s)", safe(_directory->getPath()).c_str(),
+                  safe(_prefix).c_str());
+}
+
+ZyrdtrFileFinderContext::~ZyrdtrFileFinderContext() {
+    // Once in the manager's map a sync file is the map's to delete.
+    (void)_pendingOffer.release();
+}
+
+ZyrdtrManager& ZyrdtrFileFinderContext::_checkManager() const {
+    if (_manager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return *_manager;
+}
+
+bool ZyrdtrFileFinderContext::_walksDirectory() const {
+    return _rootFollowsLink ? _directory->isDirectory() : _directory->isDirectory(true);
+}
+
+// The step.
+
+uint8_t ZyrdtrFileFinderContext::perform() {
+    if (!_handOn()) return PERF_PENDING_;
+    Entry entry;
+    try {
+        if (!_takeEntry(entry)) return PERF_END_;
+    } catch (const VuriException&) {
+        throw;
+    } catch (const sefo::_rt::SefoSecurityException&) {
+        throw;
+    } catch (const sefo::_rt::SefoException& e) {
+        throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
+    }
+    if (entry.file == nullptr) return PERF_NEXT_;
+    if (entry.endOfDirectory) return _performEndOfDirectory(entry);
+    if (entry.file->isDirectory(true)) return _performChildDirectory(entry);
+    return _performFile(entry);
+}
+
+// Fills the next entry; false when there is none left. An entry without a
+// file is one the listing passed over.
+bool ZyrdtrFileFinderContext::_takeEntry(Entry& entry) {
+    if (!_walksDirectory()) {
+        // A root that is a single file is its only entry.
+        if (_entries != 0) return false;
+        ++_entries;
+        entry.file = cloneOf(*_directory);
+        entry.name = entry.file->getName();
+        entry.relative = entry.name;
+        _entryName = entry.name;
+        return true;
+    }
+    if (!_iteratorStarted) {
+        _directory->resetDirectoryIterator();
+        _iteratorStarted = true;
+    }
+    if (_directory->hasNext()) {
+        entry.file.reset(_directory->createNext());
+        if (entry.file == nullptr) return true;
+        ++_entries;
+        entry.name = entry.file->getName();
+        entry.relative = join(_prefix, entry.name);
+        _entryName = entry.name;
+        return true;
+    }
+    if (_parent == nullptr || _endProduced) return false;
+    _endProduced = true;
+    entry.empty = _entries == 0;
+    ++_entries;
+    entry.file = cloneOf(*_directory);
+    entry.name = "./";
+    entry.relative = _prefix;
+    entry.endOfDirectory = true;
+    _entryName = entry.name;
+    return true;
+}
+
+// The rules.
+
+bool ZyrdtrFileFinderContext::_outOfFileSystem(const ZyrFile& file) const {
+    ZyrdtrManager& manager = _checkManager();
+    if (!manager.isSyncExRsyncCompatible() || _findBase == nullptr) return false;
+    return !file.residesInDeviceOf(*_findBase, manager.getProperties().isFollowSymbolicLink());
+}
+
+bool ZyrdtrFileFinderContext::_matchesPattern(const std::string& name) const {
+    return _pattern == nullptr || VuriUtility::matchesWithRegex(name, *_pattern);
+}
+
+uint8_t ZyrdtrFileFinderContext::_performChildDirectory(const Entry& entry) {
+    const ZyrdtrManager& manager = _checkManager();
+    const ZyrdtrProperties& options = manager.getProperties();
+    const std::string path = safe(entry.file->getPath());
+    const auto skipped = [&](const char* why) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir skipped [%s] (%s).", why, path.c_str());
+        return PERF_NEXT_;
+    };
+    if (entry.relative.size() >= MAX_PATH_LENGTH_) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir skipped [over_max_path_len] (%s, %s).", path.c_str(),
+                      safe(entry.relative).c_str());
+        return PERF_PATH_TOO_DEEP_;
+    }
+    if (_outOfFileSystem(*entry.file)) return skipped("out_of_file_system");
+    if (options.isNoCopyDirectoryStartInDot() && !entry.name.empty() && entry.name.front() == DOT_)
+        return skipped("name_start_with_dot");
+    if (!options.isCopyInRecursive()) return skipped("no_recursive");
+    if (entry.file->isHidden() && !options.isCopyHidden()) return skipped("hidden_file");
+    if (_pattern != nullptr && !options.isAnyDirs() && !_matchesPattern(entry.name))
+        return skipped("regex_not_matched");
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir dir found_at %s (%s)", path.c_str(), safe(entry.name).c_str());
+    return PERF_NEW_CTX_;
+}
+
+uint8_t ZyrdtrFileFinderContext::_performEndOfDirectory(const Entry& entry) {
+    const ZyrdtrManager& manager = _checkManager();
+    const std::string path = safe(entry.file->getPath());
+    if (_outOfFileSystem(*entry.file)) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_empty_or_end_of_dir skipped [out_of_file_system] (%s).",
+                      path.c_str());
+        return PERF_NEXT_;
+    }
+    if (entry.empty && manager.getProperties().isNoCopyEmptyDirectory()) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_empty_or_end_of_dir skipped [no_cp_empty_dir] (%s).", path.c_str());
+        return PERF_NEXT_;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_empty_or_end_of_dir %s found_at %s (%s, r=%s)",
+                  entry.empty ? "empty_dir" : "end_of_dir", path.c_str(), safe(entry.name).c_str(),
+                  safe(entry.relative).c_str());
+    return _offer(entry);
+}
+
+uint8_t ZyrdtrFileFinderContext::_performFile(const Entry& entry) {
+    ZyrdtrManager& manager = _checkManager();
+    const ZyrdtrProperties& options = manager.getProperties();
+    const ZyrFile& file = *entry.file;
+    const std::string path = safe(file.getPath());
+    const auto skipped = [&](const char* why) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [%s] (%s).", why, path.c_str());
+        return PERF_NEXT_;
+    };
+    if (_outOfFileSystem(file)) return skipped("out_of_file_system");
+    if (manager.isSyncExRsyncCompatible() && options.isSyncExBackup() && options.getSyncExBackupDirectory().empty()) {
+        const std::string& suffix = manager.getBackupSuffix();
+        if (entry.name.size() >= suffix.size() &&
+            entry.name.compare(entry.name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            return skipped("backup_suffix_found_on_path_tail");
+        }
+    }
+    if (file.isHidden() && !options.isCopyHidden()) return skipped("hidden_file");
+    if (options.isNoCopyEmptyFile() && file.isEmpty()) return skipped("empty_file");
+    if (options.getNoDeadSymbolicLink() && file.isDeadSymlink()) return skipped("dead_symlink");
+    if (options.isNoCopyFileStartInDot() && !entry.name.empty() && entry.name.front() == DOT_)
+        return skipped("name_start_with_dot");
+    if (!_matchesPattern(entry.name)) return skipped("regex_not_matched");
+    const int64_t maximum = options.getMaximumFileSize();
+    if (maximum >= 0 && file.isFile(true) && file.length() > static_cast<uint64_t>(maximum)) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [over_max_fsize] (%s, %lld).", path.c_str(),
+                      static_cast<long long>(maximum));
+        return PERF_NEXT_;
+    }
+    VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
+    if (!manager.acquire(file, VuriDocumentRoot::DOC_ACC_READ_, refusal, false)) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file skipped [docroot] (%s, reason=%u).", path.c_str(),
+                      static_cast<unsigned>(refusal));
+        return PERF_NEXT_;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_file file found_at %s (%s, r=%s)", path.c_str(),
+                  safe(entry.name).c_str(), safe(entry.relative).c_str());
+    return _offer(entry);
+}
+
+// Handing sync files on.
+
+uint8_t ZyrdtrFileFinderContext::_offer(const Entry& entry) {
+    ZyrdtrManager& manager = _checkManager();
+    try {
+        _pendingPut.reset(ZyrdtrSyncFile::createInstance(*entry.file, manager.nextSequence(), entry.relative));
+    } catch (const sefo::_rt::SefoException& e) {
+        throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
+    }
+    return _handOn() ? PERF_NEXT_ : PERF_PENDING_;
+}
+
+// Puts the sync file held back into the map, then offers it to the waiting
+// queue; false while one of them has no room.
+bool ZyrdtrFileFinderContext::_handOn() {
+    ZyrdtrManager& manager = _checkManager();
+    if (_pendingPut != nullptr) {
+        if (!manager.putSyncFile(_pendingPut.get())) return false;
+        _pendingOffer = std::move(_pendingPut);
+    }
+    if (_pendingOffer == nullptr) return true;
+    // Told waiting under the queue's lock, before the requester can take it
+    // up and tell it confirming.
+    std::lock_guard<std::mutex> lock(_queue->getMutex());
+    if (!_queue->offerInLock(_pendingOffer.get())) return false;
+    ZyrdtrSyncFile* offered = _pendingOffer.release();
+    _statistics.updateOnFileOfferedForWaiting(offered->isFile(true) ? offered->length() : 0);
+    manager.notifySyncFileWaiting(offered);
+    return true;
+}
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,285 @@
+#include "engine/transfer/responder/mirroring/ZyrdtrFileSyncDeleter.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "engine/operations/VuriException.h"
+#include "engine/transfer/ZyrdtOfferWaiting.h"
+#include "engine/transfer/output/ZyrdtRecordLock.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
+#include "engine/transfer/ZyrdtSharedCodes.h"
+#include "engine/transfer/responder/mirroring/ZyrdrTransferDelayedDeleteFiles.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathEntry.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/ZyrdtrManager.h"
+#include "engine/transfer/responder/mirroring/ZyrdtrSyncFile.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+constexpr const char* CLAZZ = ZyrdtrFileSyncDeleter::TAG_;
+
+// Where the delayed-deletion list is kept: ".zyr" in the home directory of
+// the session's user, which only the accepting side knows; the requesting
+// side uses its own user's home. Never the file system's root.
+std::string delayedListDirectoryOf(const ZyrdtrManager& manager) {
+    std::string home = manager.getHomeDirectory();
+    if (home.empty()) {
+        std::vector<char> buffer(16384);
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+            found->pw_dir != nullptr) {
+            home = found->pw_dir;
+        }
+    }
+    home = ZyrdtrBeneathDirectory::trimmed(home);
+    if (home.empty() || home == "/") {
+        throw VuriException(CLAZZ, __LINE__, "No home directory to keep the files deleted in delay.",
+                            VuriRunner::REASON_SETUP_FAILURE_);
+    }
+    return home + "/.zyr";
+}
+
+}  // namespace
+
+ZyrdtrFileSyncDeleter::ZyrdtrFileSyncDeleter() = default;
+
+ZyrdtrFileSyncDeleter::~ZyrdtrFileSyncDeleter() {
+    stop();
+    join();
+}
+
+void ZyrdtrFileSyncDeleter::setManager(ZyrdtrManager* manager) {
+    _managerPtr = manager;
+    _setManager(manager);
+}
+
+ZyrdtrManager& ZyrdtrFileSyncDeleter::_manager() const {
+    if (_managerPtr == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return *_managerPtr;
+}
+
+ZyrdtrFileSyncDeleter::ZyrpSessionResponder_& ZyrdtrFileSyncDeleter::_session() const {
+    if (_responder == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return *_responder;
+}
+
+// Set-up.
+
+void ZyrdtrFileSyncDeleter::setup() {
+    ZyrdtrManager& manager = _manager();
+    _deleting.setCapacity(QUEUE_CAPACITY_);
+    if (const ZyrdtrDestination* destination = manager.getDestination()) _root = destination->getBeneathRoot();
+    if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteAfter())
+        _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
+    // The manager releases a deleter held for delayed deletion only in
+    // rsync-compatible mode, so only there is it held.
+    if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteDelay()) {
+        _delayed.reset(ZyrdrTransferDelayedDeleteFiles::createInstance(delayedListDirectoryOf(manager), manager));
+        _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "Done.");
+}
+
+void ZyrdtrFileSyncDeleter::start() {
+    _startAs(TAG_);
+}
+
+// Answers, on the session's thread.
+
+void ZyrdtrFileSyncDeleter::notifyFileSyncResponse(ZyrdtrSyncFile* file, uint16_t reason) {
+    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    ZyrdtrManager& manager = _manager();
+    _claimAnswer(*file);
+    if (reason != 0 && reason != REASON_NOT_FOUND_AT_SOURCE_) {
+        _statistics.updateOnFileForErrorConfirming(0);
+        manager.notifySyncFileRejected(file, reason);
+        if ((reason & ERROR_BIT) != 0 && reason != REASON_ALL_ERRORS_ && manager.isHaltInFailure())
+            _handleAbort(reason);
+        return;
+    }
+    _statistics.updateOnFileForAccepted(0);
+    manager.notifySyncFileAccepted(file, reason);
+    if (reason == 0) {
+        _statistics.updateOnFileForCompleted(0);
+        manager.notifySyncFileCompleted(file, false, 0);
+        return;
+    }
+    if (_delayed != nullptr) {
+        file->_export(*_delayed);
+        manager.removeSyncFile(file->getSequence());
+        delete file;
+        return;
+    }
+    offerWaiting(
+        _deleting, file, CLAZZ, [] {}, [this] { return _hasAbort(); });
+}
+
+// A path takes one answer, and only once it has been asked about: a peer
+// that answers twice, or before the query, would otherwise have the path
+// deleted or released while another module still holds it.
+void ZyrdtrFileSyncDeleter::_claimAnswer(ZyrdtrSyncFile& file) {
+    {
+        ZyrdtRecordLock held(file);
+        if (file.getState() == ZyrdtrSyncFile::STATE_CONFIRMING_) {
+            file._updateState(ZyrdtrSyncFile::STATE_ACCEPTED_);
+            return;
+        }
+    }
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "An answer for a file not being asked about was refused (%u).",
+                 file.getSequence());
+    throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+}
+
+// The step.
+
+uint8_t ZyrdtrFileSyncDeleter::perform() {
+    return _performFrameEnding(
+        TAG_, _state, "You have a security error during deleting files on synchronization", [this] { _endAborted(); },
+        [this] { return _step(); });
+}
+
+void ZyrdtrFileSyncDeleter::_endAborted() {
+    ZyrpSessionResponder_& session = _session();
+    session.flushSyncFileRequests();
+    session.waitForSyncFileRequestsSunk(0);
+    _manager().onModuleFinished(ZyrdtrManager::MODULE_FILE_SYNC_DELETER_, STEP_ABORTED_, _state);
+}
+
+uint8_t ZyrdtrFileSyncDeleter::_step() {
+    ZyrdtrManager& manager = _manager();
+    _session();
+    if (_requesterState == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    if (_delayed != nullptr && !_delayed->isImporting() && !_delayed->isClosed()) {
+        // Every answer must be in the list before it is read back.
+        if (!_requesterState->isFinished() || manager.getSizeOfSyncFiles() != 0) return STEP_WAIT_;
+        _delayed->fixExport();
+    }
+    return _stepInner();
+}
+
+ZyrdtrSyncFile* ZyrdtrFileSyncDeleter::_next() {
+    if (_delayed == nullptr) return static_cast<ZyrdtrSyncFile*>(_deleting.poll());
+    if (_delayed->isClosed()) return nullptr;
+    std::unique_ptr<ZyrdtrSyncFile> read(ZyrdtrSyncFile::createInstanceByImport(*_delayed));
+    if (read == nullptr) {
+        _delayed->close();
+        return nullptr;
+    }
+    // The list is a file on disk: the path it names is not trusted, the
+    // specifier alone says what is deleted, beneath the walked directory.
+    std::unique_ptr<ZyrdtrSyncFile> file(
+        ZyrdtrSyncFile::createInstance(_zyr::_rt::ZyrFile(ZyrdtrBeneathDirectory::joined(
+                                           _root, ZyrdtrDestination::_checkPeerPath(read->getSpecifier()))),
+                                       read->getSequence(), read->getSpecifier()));
+    file->_setStateAndReason(read->getState(), read->getReason());
+    ZyrdtrManager& manager = _manager();
+    while (!manager.putSyncFile(file.get())) {
+        manager.waitForPutSyncFile(0);
+        if (_hasAbort()) throw VuriException(CLAZZ, __LINE__, true);
+    }
+    return file.release();
+}
+
+uint8_t ZyrdtrFileSyncDeleter::_stepInner() {
+    ZyrdtrManager& manager = _manager();
+    try {
+        if (ZyrdtrSyncFile* file = _next()) {
+            _statistics.updateOnFileForSyncing(0);
+            manager.notifySyncFileSyncing(file);
+            _delete(*file);
+            return STEP_PROGRESS_;
+        }
+    } catch (const VuriException& e) {
+        if (e.isThrownByAnotherReason()) throw;
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during deleting a file at synchronization (%s).", e.what());
+        _handleAbort(REASON_INTERNAL_ERROR_);
+        return STEP_PROGRESS_;
+    } catch (const sefo::_rt::SefoSecurityException&) {
+        throw;
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during deleting a file at synchronization (%s).", e.what());
+        _handleAbort(REASON_INTERNAL_ERROR_);
+        return STEP_PROGRESS_;
+    }
+    if (!_requesterState->isFinished() || _deleting.size() != 0 || manager.getSizeOfSyncFiles() != 0) return STEP_IDLE_;
+    if (_delayed != nullptr && !_delayed->isClosed()) return STEP_IDLE_;
+    ZyrpSessionResponder_& session = _session();
+    session.flushSyncFileRequests();
+    session.waitForSyncFileRequestsSunk(0);
+    manager.onModuleFinished(ZyrdtrManager::MODULE_FILE_SYNC_DELETER_, STEP_FINISHED_, _state);
+    return STEP_FINISHED_;
+}
+
+// Deleting one path.
+
+bool ZyrdtrFileSyncDeleter::_deleteBeneath(const ZyrdtrSyncFile& file) const {
+    const std::string relative = ZyrdtrDestination::_checkPeerPath(file.getSpecifier());
+    if (relative == "." || _root.empty()) {
+        // The walked directory itself is never deleted.
+        errno = EINVAL;
+        return false;
+    }
+    const ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(_root, ZyrdtrBeneathDirectory::joined(_root, relative));
+    return entry.getParent().remove(entry.getName(), entry.isDirectory()) == 0;
+}
+
+void ZyrdtrFileSyncDeleter::_delete(ZyrdtrSyncFile& file) {
+    ZyrdtrManager& manager = _manager();
+    const bool rsync = manager.isSyncExRsyncCompatible();
+    bool deleted = false;
+    uint16_t reason = 0;
+    if (manager.getProperties().isNoApplicationIO()) {
+        deleted = true;
+    } else {
+        int error = 0;
+        try {
+            if (rsync && manager.getProperties().isSyncExBackup()) {
+                deleted = manager.backupFileRsyncCompatible(file, file.getSpecifier(), true);
+                if (!deleted) error = errno;
+            } else {
+                deleted = _deleteBeneath(file);
+                if (!deleted) error = errno;
+            }
+        } catch (const sefo::_rt::SefoException& e) {
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", e.what());
+        }
+        const std::string specifier = ZyrdtSafeName::escape(file.getSpecifier());
+        if (deleted) {
+            reason = REASON_DELETED_;
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file deleting %s", specifier.c_str());
+        } else if (!rsync) {
+            reason = REASON_NOT_DELETED_;
+        } else if (error == ENOTEMPTY || error == EEXIST) {
+            reason = REASON_NON_EMPTY_DIRECTORY_;
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file skipped [cannot_del_non_empty_dir] %s",
+                          specifier.c_str());
+        } else {
+            reason = REASON_DELETE_FAILED_;
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_sync_file skipped [del_error] %s", specifier.c_str());
+        }
+        if (rsync) _notify(file, reason);
+    }
+    _statistics.updateOnFileForCompleted(0);
+    manager.notifySyncFileCompleted(&file, deleted, reason);
+}
+
+void ZyrdtrFileSyncDeleter::_notify(ZyrdtrSyncFile& file, uint16_t reason) {
+    ZyrpSessionResponder_& session = _session();
+    while (!session.requestSyncFileToNotify(&file, reason)) {
+        session.waitForRequestSyncFile(0);
+        if (_hasAbort()) throw VuriException(CLAZZ, __LINE__, true);
+    }
+}
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,386 @@
+#include "engine/transfer/responder/offers/ZyrdtrFileResponder.h"
+
+#include <chrono>
+#include <limits>
+
+#include "engine/operations/VuriException.h"
+#include "engine/transfer/responder/ZyrdtrManager.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
+#include "sefo/_std/log.h"
+#include "sefo/io/SefoFileAttributes.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+constexpr const char* FILE_RESPONDER_TAG = ZyrdtrFileResponder::TAG_;
+constexpr uint64_t UNBOUNDED = std::numeric_limits<uint64_t>::max();
+
+bool continuesToConfirm(uint16_t answer) {
+    return answer == 0 || (answer >= 0x2001 && answer <= 0x2004);
+}
+}  // namespace
+
+// The judgement's site: the records' own, except that queueing for a
+// destination digest also hands the file being judged to the digest queue.
+class ZyrdtrFileResponder::Site : public ZyrdtrFileValidationSite {
+public:
+    Site(ZyrdtrFileResponder& responder, ZyrdtrFileValidationSite& inner) : _responder(responder), _inner(inner) {}
+
+    ZyrdtFile* judging = nullptr;
+
+    ZyrdtrDestinationKind inspect(const std::string& path) override { return _inner.inspect(path); }
+    ZyrdtrDestinationKind inspectPartialDirFile(const ZyrdtrFileOffer& file) override {
+        return _inner.inspectPartialDirFile(file);
+    }
+    uint8_t acquire(const ZyrdtrFileOffer& file, uint8_t accessType) override {
+        return _inner.acquire(file, accessType);
+    }
+    bool isExcludedByFilter(const ZyrdtrFileOffer& file) override { return _inner.isExcludedByFilter(file); }
+    std::optional<std::string> findOutputResult(const ZyrdtrFileOffer& file) override {
+        return _inner.findOutputResult(file);
+    }
+    bool requestConfirmUI(const ZyrdtrFileOffer& file) override { return _inner.requestConfirmUI(file); }
+    bool requestConfirmFF(const ZyrdtrFileOffer& file) override { return _inner.requestConfirmFF(file); }
+    void requestPause(bool pause) override { _responder._sessionResponder().requestPause(pause); }
+    void pushToDigestCalculation(ZyrdtrFileOffer& file) override {
+        if (judging == nullptr) throw sefo::_rt::SefoIllegalStateException(FILE_RESPONDER_TAG, __LINE__);
+        _responder._pushToDigestCalculation(file, *judging);
+    }
+    bool supportsDanglingSymlinkError() override { return _inner.supportsDanglingSymlinkError(); }
+    std::vector<std::string> entries(const std::string& path) override { return _inner.entries(path); }
+    bool remove(const std::string& path, bool directory) override { return _inner.remove(path, directory); }
+    bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier,
+                                   bool excluded) override {
+        return _inner.backupFileRsyncCompatible(file, path, specifier, excluded);
+    }
+    void notifyFileDeleting(ZyrdtrFileOffer& file, uint16_t reason) override {
+        _inner.notifyFileDeleting(file, reason);
+    }
+    void notifyConflictedFileDeletedOnSync(uint32_t sourceIndex, uint32_t sequence, const std::string& path) override {
+        _inner.notifyConflictedFileDeletedOnSync(sourceIndex, sequence, path);
+    }
+
+private:
+    ZyrdtrFileResponder& _responder;
+    ZyrdtrFileValidationSite& _inner;
+};
+
+ZyrdtrFileResponder::ZyrdtrFileResponder() = default;
+
+ZyrdtrFileResponder::~ZyrdtrFileResponder() {
+    stop();
+    join();
+}
+
+void ZyrdtrFileResponder::setManager(ZyrdtrManager* manager) {
+    _managerPtr = manager;
+    _setManager(manager);
+}
+
+ZyrdtrManager& ZyrdtrFileResponder::_manager() const {
+    if (_managerPtr == nullptr) throw sefo::_rt::SefoIllegalStateException(FILE_RESPONDER_TAG, __LINE__);
+    return *_managerPtr;
+}
+
+ZyrdtrFileResponder::ZyrpSessionResponder_& ZyrdtrFileResponder::_sessionResponder() const {
+    if (_session == nullptr) throw sefo::_rt::SefoIllegalStateException(FILE_RESPONDER_TAG, __LINE__);
+    return *_session;
+}
+
+ZyrdtrFileResponderFiles& ZyrdtrFileResponder::_fileRecords() const {
+    if (_files == nullptr) throw sefo::_rt::SefoIllegalStateException(FILE_RESPONDER_TAG, __LINE__);
+    return *_files;
+}
+
+ZyrdtrFileResponder::Lock ZyrdtrFileResponder::_lockIfLockMode() {
+    return _lockMode ? Lock(_lock) : Lock(_lock, std::defer_lock);
+}
+
+void ZyrdtrFileResponder::_wake() {
+    {
+        std::lock_guard<std::mutex> guard(_wakeLock);
+        ++_wakeups;
+    }
+    _wakeCondition.notify_all();
+}
+
+uint64_t ZyrdtrFileResponder::_wakeupsSoFar() {
+    std::lock_guard<std::mutex> guard(_wakeLock);
+    return _wakeups;
+}
+
+bool ZyrdtrFileResponder::_waitIdle(uint64_t seen) {
+    std::unique_lock<std::mutex> guard(_wakeLock);
+    return _wakeCondition.wait_for(guard, std::chrono::microseconds(IDLE_WAIT_MICROSECONDS_),
+                                   [this, seen] { return _wakeups != seen; });
+}
+
+// Set-up.
+
+void ZyrdtrFileResponder::setup() {
+    ZyrdtrManager& manager = _manager();
+    ZyrpSessionResponder_& session = _sessionResponder();
+    ZyrdtrFileResponderFiles& files = _fileRecords();
+    _preConfirm.setCapacity(UNBOUNDED);
+    _digest.setCapacity(UNBOUNDED);
+    _rendezvous.setCapacity(UNBOUNDED);
+    _confirm.setCapacity(UNBOUNDED);
+
+    _headerBlockSize = manager.getInitialHeaderBlockSize();
+    _blockSizePending = true;
+    const ZyrdtrProperties& p = manager.getProperties();
+    session.setMaximumNumberOfFileResponses(p.getMaximumNumberOfFileResponsesOnce());
+    session.requestHeaderBlockSizeSetup(manager.getInitialHeaderBlockSize(), manager.getMaximumHeaderBlockSize());
+    session.requestContentBlockSizeSetup();
+
+    // A digest calculator runs exactly then.
+    _lockMode = manager.isDiffStrictForCopy() ||
+                (p.isSyncEx() && (p.isSyncExUseChecksum() || manager.isSyncExRsyncCompatibleResumeImplied())) ||
+                manager.getIntegrityCheckOnResume();
+    _site = std::make_unique<Site>(*this, files.validationSite());
+    _validation = std::make_unique<ZyrdtrFileValidation>(ZyrdtrFileValidation::optionsOf(manager), *_site);
+
+    // No offer is answered before the deletions that precede the transfer.
+    if (p.isSyncExRsyncCompatible() && p.isSyncExDeleteBefore()) {
+        _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
+    }
+    _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "setup lock_mode=%d, Done.", _lockMode ? 1 : 0);
+}
+
+void ZyrdtrFileResponder::onFileFilterHandlerChanged() {
+    if (_validation != nullptr) _validation->setConfirmFFEnabled(_manager().isConfirmFFEnabled());
+}
+
+void ZyrdtrFileResponder::start() {
+    _startAs(TAG_);
+}
+
+// The session's side.
+
+void ZyrdtrFileResponder::_appendWaiting(ZyrdtFileQueue& queue, ZyrdtFile& file, int line) {
+    while (!queue.offer(&file)) {
+        queue.waitForOffer(0);
+        if (_hasAbort()) throw VuriException(FILE_RESPONDER_TAG, line, true);
+    }
+}
+
+void ZyrdtrFileResponder::notifyPreConfirming(ZyrdtFile* file, uint16_t abortReason) {
+    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(FILE_RESPONDER_TAG, __LINE__);
+    if (abortReason != 0) file->setAbortReason(abortReason);
+    _fileRecords().notifyFilePreConfirming(*file);
+    _appendWaiting(_preConfirm, *file, __LINE__);
+    _wake();
+}
+
+void ZyrdtrFileResponder::notifyConfirming(ZyrdtFile* file) {
+    if (file == nullptr) throw sefo::_rt::SefoNullPointerException(FILE_RESPONDER_TAG, __LINE__);
+    if (_fileRecords().hasDigest(*file)) {
+        Lock lock = _lockIfLockMode();
+        _notifyConfirmingRequiringFileDigestCalculation(*file);
+        return;
+    }
+    _fileRecords().notifyFileConfirming(*file);
+    _appendWaiting(_confirm, *file, __LINE__);
+    _wake();
+}
+
+void ZyrdtrFileResponder::notifyFin() {
+    if (_fin.exchange(true)) return;
+    _SEFOVLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "Done.");
+    _wake();
+}
+
+void ZyrdtrFileResponder::notifyBlockSize(uint32_t size) {
+    Lock lock = _lockIfLockMode();
+    const uint32_t held = _headerBlockSize;
+    if (size == held) {
+        _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__,
+                      "notify_block_size skipped [same_block_size] (saved=%u, given=%u).", held, size);
+        return;
+    }
+    if (_blockSizePending) {
+        _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "notify_block_size already_notified (saved=%u, given=%u).", held,
+                      size);
+    }
+    _headerBlockSize = size;
+    _blockSizePending = true;
+}
+
+// The digest calculator's side.
+
+ZyrdtFileRef ZyrdtrFileResponder::getNextFileCalculatingDigest() {
+    for (;;) {
+        {
+            Lock lock = _lockIfLockMode();
+            if (_currentDigest) return ZyrdtFileRef();
+            ZyrdtFileRef next = _digest.poll();
+            if (next) {
+                _currentDigest = next;
+                return next;
+            }
+        }
+        _digest.waitForPoll(0);
+        if (_hasAbort()) return ZyrdtFileRef();
+        if (_fin && _preConfirm.size() == 0 && _confirm.size() == 0 && _digest.size() == 0) return ZyrdtFileRef();
+    }
+}
+
+void ZyrdtrFileResponder::notifyFileDigestCalculationFinished() {
+    Lock lock = _lockIfLockMode();
+    ZyrdtFileRef file = std::move(_currentDigest);
+    _currentDigest = ZyrdtFileRef();
+    if (!file) throw sefo::_rt::SefoIllegalStateException(FILE_RESPONDER_TAG, __LINE__);
+    _notifyConfirmingRequiringFileDigestCalculation(*file);
+}
+
+void ZyrdtrFileResponder::_notifyConfirmingRequiringFileDigestCalculation(ZyrdtFile& file) {
+    const uint32_t sequence = file.getSequence();
+    if (ZyrdtFileRef waiting = _rendezvous.remove(sequence)) {
+        _fileRecords().notifyFileConfirming(*waiting);
+        _appendWaiting(_confirm, *waiting, __LINE__);
+        _wake();
+        return;
+    }
+    ZyrdtFileRef replaced;
+    _rendezvous.put(sequence, &file, &replaced);
+    if (replaced) {
+        _SEFOLogUnexpected(FILE_RESPONDER_TAG, 0, __LINE__, "Internal error.");
+        throw sefo::_rt::SefoStdException(FILE_RESPONDER_TAG, __LINE__);
+    }
+}
+
+void ZyrdtrFileResponder::_pushToDigestCalculation(ZyrdtrFileOffer& offer, ZyrdtFile& file) {
+    _appendWaiting(_digest, file, __LINE__);
+    _fileRecords().validationSite().pushToDigestCalculation(offer);
+}
+
+// The worker's side.
+
+uint8_t ZyrdtrFileResponder::perform() {
+    if (!_validation) return STEP_NOT_LOADED_;
+    return _performFrame(TAG_, ZyrdtrManager::MODULE_FILE_RESPONDER_, _state,
+                         "You have a security error during responding to requests for transfer of files",
+                         [this] { return _body(); });
+}
+
+uint8_t ZyrdtrFileResponder::_body() {
+    const uint64_t seen = _wakeupsSoFar();
+    bool answered = false;
+    {
+        Lock lock = _lockIfLockMode();
+        try {
+            if (ZyrdtFileRef file = _preConfirm.poll()) {
+                _statistics.startPerfPreConfirm();
+                _performPreConfirming(lock, *file);
+                _statistics.endPerfPreConfirm(file->getFileSize());
+                answered = true;
+            }
+            if (ZyrdtFileRef file = _confirm.poll()) {
+                _statistics.startPerfConfirm();
+                _performConfirming(lock, *file);
+                _statistics.endPerfConfirm(file->getFileSize());
+                answered = true;
+            }
+        } catch (const VuriException& e) {
+            if (lock.owns_lock()) lock.unlock();
+            _SEFOLogInfo(FILE_RESPONDER_TAG, 0, __LINE__, "You have an error during responding a file response (%s).",
+                         e.what());
+            throw;
+        }
+    }
+    if (answered) {
+        if (_blockSizePending.exchange(false)) _sessionResponder().requestHeaderBlockSizeUsing(_headerBlockSize);
+        return STEP_PROGRESS_;
+    }
+    _sessionResponder().flushFileResponses();
+    if (!_fin) return _waitIdle(seen) ? STEP_PROGRESS_ : STEP_IDLE_;
+    // An offer may have come in just before the end.
+    if (_preConfirm.size() != 0 || _confirm.size() != 0) return STEP_PROGRESS_;
+    return _finish(STEP_FINISHED_);
+}
+
+uint8_t ZyrdtrFileResponder::_finish(uint8_t result) {
+    ZyrdtrManager& manager = _manager();
+    manager.onModuleFinished(ZyrdtrManager::MODULE_FILE_RESPONDER_, result, _state);
+    if (result == STEP_FINISHED_) manager.notifyListed();
+    return result;
+}
+
+template <class Respond>
+void ZyrdtrFileResponder::_respond(Lock& lock, Respond&& respond) {
+    while (!respond()) {
+        const bool held = lock.owns_lock();
+        if (held) lock.unlock();
+        _sessionResponder().waitForRespond(0);
+        if (held) lock.lock();
+        if (_hasAbort()) throw VuriException(FILE_RESPONDER_TAG, __LINE__, true);
+    }
+}
+
+void ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
+    ZyrdtrFileResponderFiles& files = _fileRecords();
+    ZyrdtrFileOffer& offer = files.offerOf(file);
+    const uint32_t sequence = file.getSequence();
+    _site->judging = &file;
+    const uint16_t answer = _validation->validateFile(offer, true);
+    _site->judging = nullptr;
+    const uint16_t deleting = files.takeDeletingResultReason(file);
+    const bool resumes = answer == 0x2003 || answer == 0x2004;
+    const uint64_t position = resumes ? offer.getResumePosition() : 0;
+
+    std::unique_ptr<sefo::io::SefoFileAttributes> attributes;
+    if (!resumes && (answer == 0x2002 || _manager().isConfirmFFEnabled())) {
+        attributes = files.destinationAttributes(file);
+        if (attributes)
+            _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "perform_pre_confirming lookup_for_fstat_to_confirm.");
+    }
+    _statistics.updateOnFileForPreConfirming(file.getFileSize());
+    _respond(lock, [&] {
+        return _sessionResponder().respondFileToPreConfirm(sequence, answer, position, attributes.get(), deleting);
+    });
+
+    if (continuesToConfirm(answer)) {
+        files.notifyFilePreConfirmed(file);
+        _statistics.updateOnFileForPreConfirmed(file.getFileSize());
+    } else if (answer == ZyrdtrFileValidation::REASON_SKIPPED_ || answer == 0x0001) {
+        files.notifyFileCompleted(file, answer);
+    } else {
+        files.notifyFileRejected(file, answer);
+        _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
+    }
+}
+
+void ZyrdtrFileResponder::_performConfirming(Lock& lock, ZyrdtFile& file) {
+    ZyrdtrFileResponderFiles& files = _fileRecords();
+    ZyrdtrFileOffer& offer = files.offerOf(file);
+    const uint32_t sequence = file.getSequence();
+    _site->judging = &file;
+    const uint16_t answer = _validation->validateFile(offer, false);
+    _site->judging = nullptr;
+    const uint16_t deleting = files.takeDeletingResultReason(file);
+    uint64_t position = 0;
+    if (answer == 0x2401) {
+        position = offer.getResumePosition();
+        files.removeFileAmount(position);
+    }
+    _statistics.updateOnFileForConfirming(file.getFileSize());
+    // The peer's chunks may come as soon as the go has left.
+    if (answer == 0 || answer == 0x2401) files.admitData(file);
+    _respond(lock, [&] { return _sessionResponder().respondFileToConfirm(sequence, answer, position, deleting); });
+
+    if (answer == 0x0001) {
+        files.notifyFileCompleted(file, answer);
+    } else if (answer == 0 || answer == 0x2401) {
+        files.notifyFileAccepted(file);
+        _statistics.updateOnFileForAccepted(file.getFileSize());
+        if (_manager().getProperties().getNoContentTransmission()) files.notifyFileCompleted(file, 0);
+    } else {
+        files.notifyFileRejected(file, answer);
+        _statistics.updateOnFileForErrorConfirming(file.getFileSize());
+    }
+}
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "engine/operations/driver/VuriRunner.h"
+#include "engine/transfer/files/ZyrdtFileMap.h"
+#include "engine/transfer/files/ZyrdtFileQueue.h"
+#include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileDigestRequests.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileResponderStatistics.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileValidation.h"
+
+namespace sefo::io {
+class SefoFileAttributes;
+}
+namespace _zyr::driver::transfer::session {
+class ZyrpSessionResponder_;
+}
+
+namespace _zyr::driver::transfer::responder {
+
+class ZyrdtrManager;
+
+// What the file responder needs of the receiving side's file records and of
+// the manager's tracking of them: the judgement's view of a record, the site
+// the judgement acts on, and the reports of a file's way through the two
+// offers.
+class ZyrdtrFileResponderFiles {
+public:
+    virtual ~ZyrdtrFileResponderFiles() = default;
+
+    virtual ZyrdtrFileOffer& offerOf(ZyrdtFile& file) = 0;
+    virtual ZyrdtrFileValidationSite& validationSite() = 0;
+    // Whether the confirm request carries the sending side's digest.
+    virtual bool hasDigest(ZyrdtFile& file) = 0;
+    // The reason of a deletion made while judging the file, or 0; taking it
+    // clears it.
+    virtual uint16_t takeDeletingResultReason(ZyrdtFile& file) = 0;
+    // The destination's attributes, its size included, to go back to the
+    // peer; null when none go back or the destination does not exist.
+    virtual std::unique_ptr<sefo::io::SefoFileAttributes> destinationAttributes(ZyrdtFile& file) = 0;
+
+    virtual void notifyFilePreConfirming(ZyrdtFile& file) = 0;
+    virtual void notifyFilePreConfirmed(ZyrdtFile& file) = 0;
+    virtual void notifyFileConfirming(ZyrdtFile& file) = 0;
+    virtual void notifyFileAccepted(ZyrdtFile& file) = 0;
+    // The file takes the peer's data from now on.
+    virtual void admitData(ZyrdtFile& file) = 0;
+    virtual void notifyFileCompleted(ZyrdtFile& file, uint16_t reason) = 0;
+    virtual void notifyFileRejected(ZyrdtFile& file, uint16_t reason) = 0;
+    // Less data is to be received: a resumed file's first part.
+    virtual void removeFileAmount(uint64_t amount) = 0;
+};
+
+// The receiving side's module 5: answers the sending side's two offers of
+// every file. The first (pre-confirm) is judged and answered with a reason
+// that settles the file or asks the peer for its user's consent, its digest
+// or a resume; the second (confirm) is judged again, with the peer's digest
+// where one was asked for, and accepted, resumed or refused. A confirmation
+// that needs both the peer's digest and the destination's waits in the
+// rendezvous until both have come, in either order.
+//
+// The session's threads hand the offers in, the module's own thread answers
+// them and the digest calculator's thread takes and returns the files to
+// digest. While a digest calculator runs, one lock makes the compound steps
+// atomic; the worker holds it while it judges and answers a file and lets it
+// go only while it waits for room. An idle worker sleeps on a condition that
+// every offer, digest and end wakes.
+class ZyrdtrFileResponder : public VuriRunner, public ZyrdtrFileDigestRequests {
+public:
+    static constexpr const char* TAG_ = "_zyr::driver::responder::ZyrdrFileResponder";
+    static constexpr uint8_t STEP_IDLE_ = 17;
+    // The longest idle sleep: an abort or a change of the module state wakes
+    // no one.
+    static constexpr uint32_t IDLE_WAIT_MICROSECONDS_ = 20000;
+    using ZyrpSessionResponder_ = session::ZyrpSessionResponder_;
+
+    ZyrdtrFileResponder();
+    ~ZyrdtrFileResponder() override;
+
+    // Wiring, before set-up. None is owned.
+    void setManager(ZyrdtrManager* manager);
+    void setSessionResponder(ZyrpSessionResponder_* responder) { _session = responder; }
+    void setFiles(ZyrdtrFileResponderFiles* files) { _files = files; }
+    ZyrdtModuleState& getState() { return _state; }
+
+    // Without manager, session responder or files: SefoIllegalStateException.
+    void setup();
+    // The manager's file question handler was set or changed (before the
+    // transfer starts): the judgement asks it from now on.
+    void onFileFilterHandlerChanged();
+    void start() override;
+    void run() override { _runLoop(TAG_); }
+    uint8_t perform() override;
+
+    // The session's threads. A non-zero abort reason is the pre-confirm
+    // answer. A null file throws SefoNullPointerException.
+    void notifyPreConfirming(ZyrdtFile* file, uint16_t abortReason);
+    void notifyConfirming(ZyrdtFile* file);
+    // No further offers come; once every offer is answered the module ends.
+    void notifyFin();
+    // A new header block size, announced after the next file answered.
+    void notifyBlockSize(uint32_t size);
+
+    // The digest calculator's thread: the next file to digest, waiting for
+    // one in bounded slices; none while one is out already, once the run is
+    // aborted, or once no offer is left after the end.
+    ZyrdtFileRef getNextFileCalculatingDigest() override;
+    // Hands the file given out last to the rendezvous.
+    void notifyFileDigestCalculationFinished() override;
+
+    void query(ZyrdtrFileResponderStatistics& statistics) const { _statistics.query(statistics); }
+    bool isLockMode() const { return _lockMode; }
+    bool isFin() const { return _fin; }
+
+private:
+    using Lock = std::unique_lock<std::mutex>;
+    class Site;
+
+    void _onSleepStarted() override { _statistics.startSleep(); }
+    void _onSleepEnded() override { _statistics.endSleep(); }
+
+    ZyrdtrManager& _manager() const;
+    ZyrpSessionResponder_& _sessionResponder() const;
+    ZyrdtrFileResponderFiles& _fileRecords() const;
+    Lock _lockIfLockMode();
+    void _wake();
+    // The wake-ups so far: taken before the step looks for work, so that
+    // work handed over while it looks ends the wait that follows.
+    uint64_t _wakeupsSoFar();
+    // Sleeps until an offer, a digest or the end comes after seen, or the
+    // bound passes; true when something came.
+    bool _waitIdle(uint64_t seen);
+
+    uint8_t _body();
+    uint8_t _finish(uint8_t result);
+    void _performPreConfirming(Lock& lock, ZyrdtFile& file);
+    void _performConfirming(Lock& lock, ZyrdtFile& file);
+    // Waits while the session's file-response queue is full.
+    template <class Respond>
+    void _respond(Lock& lock, Respond&& respond);
+    void _pushToDigestCalculation(ZyrdtrFileOffer& offer, ZyrdtFile& file);
+    void _notifyConfirmingRequiringFileDigestCalculation(ZyrdtFile& file);
+    void _appendWaiting(ZyrdtFileQueue& queue, ZyrdtFile& file, int line);
+
+    std::mutex _lock;
+    std::atomic<bool> _fin{false};
+    ZyrdtModuleState _state;
+    ZyrdtFileQueue _preConfirm;
+    ZyrdtFileQueue _digest;
+    ZyrdtFileMap _rendezvous;
+    ZyrdtFileQueue _confirm;
+    bool _lockMode = false;
+    ZyrpSessionResponder_* _session = nullptr;
+    ZyrdtrManager* _managerPtr = nullptr;
+    ZyrdtrFileResponderFiles* _files = nullptr;
+    ZyrdtFileRef _currentDigest;
+    std::atomic<uint32_t> _headerBlockSize{0};
+    std::atomic<bool> _blockSizePending{false};
+    std::unique_ptr<Site> _site;
+    std::unique_ptr<ZyrdtrFileValidation> _validation;
+    ZyrdtrFileResponderStatistics _statistics;
+
+    std::mutex _wakeLock;
+    std::condition_variable _wakeCondition;
+    uint64_t _wakeups = 0;
+};
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,159 @@
+#include "engine/transfer/responder/offers/ZyrdtrFileResponderRecords.h"
+
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
+#include "engine/transfer/output/ZyrdtOutputRecord.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
+#include "engine/transfer/filter/VuriTransferFileFilter.h"
+#include "engine/transfer/filter/VuriTransferFileFilterList.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrFile.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileQuestions.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileRecordOffer.h"
+#include "engine/transfer/responder/ZyrdtrManager.h"
+#include "sefo/_std/log.h"
+#include "sefo/io/SefoFileAttributes.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+// The filter rules that apply while the receiving side answers offers.
+constexpr uint8_t FILTER_ON_FILE_OFFERS = 4;
+// The packed attribute form with the size.
+constexpr uint32_t ATTRIBUTES_WITH_SIZE = 0x800000;
+}  // namespace
+
+ZyrdtrFileResponderRecords::ZyrdtrFileResponderRecords(ZyrdtrManager& manager)
+    : _manager(manager),
+      _entries(manager.getDestination()->getPath()),
+      _offer(std::make_unique<ZyrdtrFileRecordOffer>()) {}
+
+ZyrdtrFileResponderRecords::~ZyrdtrFileResponderRecords() = default;
+
+ZyrdtrFile& ZyrdtrFileResponderRecords::_record(ZyrdtFile& file) {
+    return static_cast<ZyrdtrFile&>(file);
+}
+
+ZyrdtrFile& ZyrdtrFileResponderRecords::_record(const ZyrdtrFileOffer& offer) {
+    return *static_cast<const ZyrdtrFileRecordOffer&>(offer).f;
+}
+
+ZyrdtrFileOffer& ZyrdtrFileResponderRecords::offerOf(ZyrdtFile& file) {
+    _offer->f = &_record(file);
+    return *_offer;
+}
+
+bool ZyrdtrFileResponderRecords::hasDigest(ZyrdtFile& file) {
+    return _record(file).hasDigest();
+}
+
+uint16_t ZyrdtrFileResponderRecords::takeDeletingResultReason(ZyrdtFile& file) {
+    return _record(file).takeDeletingResultReason();
+}
+
+std::unique_ptr<sefo::io::SefoFileAttributes> ZyrdtrFileResponderRecords::destinationAttributes(ZyrdtFile& file) {
+    if (!_manager.useFileAttrsCounterSite(false)) return nullptr;
+    const ZyrdtrDestinationKind destination = _entries.inspect(file.getPath());
+    if (!destination.exists || destination.dangling) return nullptr;
+    // A link answers with its own attributes: what it names may lie outside
+    // the destination.
+    if (destination.symlink) {
+        return std::unique_ptr<sefo::io::SefoFileAttributes>(
+            sefo::io::SefoFileAttributes::createByLoadLstat(file.getPath(), ATTRIBUTES_WITH_SIZE));
+    }
+    file.readFileAttributes(ATTRIBUTES_WITH_SIZE);
+    if (!file.hasFileAttributes()) return nullptr;
+    return std::make_unique<sefo::io::SefoFileAttributes>(static_cast<uint8_t>(file.getFileAttributesType()),
+                                                          file.getFileAttributesPtr(), file.getFileAttributesLength());
+}
+
+void ZyrdtrFileResponderRecords::notifyFilePreConfirming(ZyrdtFile& file) {
+    _manager.notifyFilePreConfirming(&_record(file));
+}
+void ZyrdtrFileResponderRecords::notifyFilePreConfirmed(ZyrdtFile& file) {
+    _manager.notifyFilePreConfirmed(&_record(file));
+}
+void ZyrdtrFileResponderRecords::notifyFileConfirming(ZyrdtFile& file) {
+    _manager.notifyFileConfirming(&_record(file));
+}
+void ZyrdtrFileResponderRecords::notifyFileAccepted(ZyrdtFile& file) {
+    _manager.notifyFileAccepted(&_record(file));
+}
+void ZyrdtrFileResponderRecords::admitData(ZyrdtFile& file) {
+    _record(file).admitData();
+}
+void ZyrdtrFileResponderRecords::notifyFileCompleted(ZyrdtFile& file, uint16_t reason) {
+    _manager.notifyFileCompleted(&_record(file), reason);
+}
+void ZyrdtrFileResponderRecords::notifyFileRejected(ZyrdtFile& file, uint16_t reason) {
+    _manager.notifyFileRejected(&_record(file), reason);
+}
+void ZyrdtrFileResponderRecords::removeFileAmount(uint64_t amount) {
+    _manager.removeFileAmount(amount);
+}
+
+ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspectPartialDirFile(const ZyrdtrFileOffer& file) {
+    ZyrdtrFile& record = _record(file);
+    if (!record.hasPartialDirFile()) return ZyrdtrDestinationKind{};
+    return _entries.inspect(record.getPartialDirFile().getPath());
+}
+
+uint8_t ZyrdtrFileResponderRecords::acquire(const ZyrdtrFileOffer& file, uint8_t accessType) {
+    VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
+    if (_manager.acquire(_record(file), static_cast<VuriManager::DOC_ACC_TYPE>(accessType), refusal, false)) return 0;
+    return refusal == VuriDocumentRoot::DOC_RJT_NONE_ ? VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_ : refusal;
+}
+
+bool ZyrdtrFileResponderRecords::isExcludedByFilter(const ZyrdtrFileOffer& file) {
+    bool accepted = false;
+    bool excluded = false;
+    const std::string specifier = filter::VuriTransferFileFilter::normalizePathSpecifier(file.getSpecifier());
+    if (!_manager.getProperties().getSyncExFileFilterList().performFilter(specifier, file.isDirectoryEnter(),
+                                                                          FILTER_ON_FILE_OFFERS, accepted, excluded)) {
+        return false;
+    }
+    return excluded;
+}
+
+std::optional<std::string> ZyrdtrFileResponderRecords::findOutputResult(const ZyrdtrFileOffer& file) {
+    const std::unique_ptr<ZyrdtOutputRecord> record = _manager.findOutputRecord(file.getPath(), file.getSourceIndex());
+    if (!record) return std::nullopt;
+    return record->getResult();
+}
+
+bool ZyrdtrFileResponderRecords::requestConfirmUI(const ZyrdtrFileOffer& file) {
+    ZyrdtrFile& record = _record(file);
+    return ZyrdtrFileQuestions::requestConfirmUI(_manager, record, _entries.inspect(record.getPath()));
+}
+
+bool ZyrdtrFileResponderRecords::requestConfirmFF(const ZyrdtrFileOffer& file) {
+    ZyrdtrFile& record = _record(file);
+    return ZyrdtrFileQuestions::requestConfirmFF(_manager, record, file, _entries.inspect(record.getPath()));
+}
+
+void ZyrdtrFileResponderRecords::pushToDigestCalculation(ZyrdtrFileOffer& file) {
+    _record(file).requestDigestValidation();
+}
+
+bool ZyrdtrFileResponderRecords::supportsDanglingSymlinkError() {
+    return _zyr::proto::ZyrpProtocolVersionUtility::isSupported(
+        _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_CP_DANGLING_SYMLINK_ERROR_, _manager.getProtocolVersion());
+}
+
+bool ZyrdtrFileResponderRecords::backupFileRsyncCompatible(const ZyrdtrFileOffer&, const std::string& path,
+                                                           const std::string& specifier, bool) {
+    return _manager.backupFileRsyncCompatible(_zyr::_rt::ZyrFile(path), specifier, true);
+}
+
+void ZyrdtrFileResponderRecords::notifyFileDeleting(ZyrdtrFileOffer& file, uint16_t reason) {
+    _manager.notifyFileDeleting(&_record(file), reason);
+}
+
+void ZyrdtrFileResponderRecords::notifyConflictedFileDeletedOnSync(uint32_t sourceIndex, uint32_t sequence,
+                                                                   const std::string& path) {
+    _SEFOLogDebug(ZyrdtrFileValidation::TAG_, 0, __LINE__, "delete_file notified (index=%u, seq=%u, path=%s).",
+                  sourceIndex, sequence, ZyrdtSafeName::escape(path).c_str());
+    _manager.notifyConflictedFileDeletedOnSync(sourceIndex, sequence, path);
+}
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/transfer/responder/destination/ZyrdtrDestinationEntries.h"
+#include "engine/transfer/responder/offers/ZyrdtrFileResponder.h"
+
+namespace _zyr::driver::transfer::responder {
+
+class ZyrdtrFile;
+class ZyrdtrFileRecordOffer;
+class ZyrdtrManager;
+
+// The file responder's records and site in a transfer: the receiving side's
+// file records (ZyrdtrFile) judged as offers, the manager's tracking of
+// them, its document roots, filter rules, questions and backups, and the
+// destination's entries reached beneath the destination.
+//
+// Used from the responder's thread only: an offer handed out stays valid
+// until the next one.
+class ZyrdtrFileResponderRecords : public ZyrdtrFileResponderFiles, public ZyrdtrFileValidationSite {
+public:
+    // The manager must be set up (its destination is read).
+    explicit ZyrdtrFileResponderRecords(ZyrdtrManager& manager);
+    ~ZyrdtrFileResponderRecords() override;
+
+    ZyrdtrFileOffer& offerOf(ZyrdtFile& file) override;
+    ZyrdtrFileValidationSite& validationSite() override { return *this; }
+    bool hasDigest(ZyrdtFile& file) override;
+    uint16_t takeDeletingResultReason(ZyrdtFile& file) override;
+    std::unique_ptr<sefo::io::SefoFileAttributes> destinationAttributes(ZyrdtFile& file) override;
+    void notifyFilePreConfirming(ZyrdtFile& file) override;
+    void notifyFilePreConfirmed(ZyrdtFile& file) override;
+    void notifyFileConfirming(ZyrdtFile& file) override;
+    void notifyFileAccepted(ZyrdtFile& file) override;
+    void admitData(ZyrdtFile& file) override;
+    void notifyFileCompleted(ZyrdtFile& file, uint16_t reason) override;
+    void notifyFileRejected(ZyrdtFile& file, uint16_t reason) override;
+    void removeFileAmount(uint64_t amount) override;
+
+    ZyrdtrDestinationKind inspect(const std::string& path) override { return _entries.inspect(path); }
+    ZyrdtrDestinationKind inspectPartialDirFile(const ZyrdtrFileOffer& file) override;
+    uint8_t acquire(const ZyrdtrFileOffer& file, uint8_t accessType) override;
+    bool isExcludedByFilter(const ZyrdtrFileOffer& file) override;
+    std::optional<std::string> findOutputResult(const ZyrdtrFileOffer& file) override;
+    bool requestConfirmUI(const ZyrdtrFileOffer& file) override;
+    bool requestConfirmFF(const ZyrdtrFileOffer& file) override;
+    // The responder pauses the session itself.
+    void requestPause(bool) override {}
+    void pushToDigestCalculation(ZyrdtrFileOffer& file) override;
+    bool supportsDanglingSymlinkError() override;
+    std::vector<std::string> entries(const std::string& path) override { return _entries.entries(path); }
+    bool remove(const std::string& path, bool directory) override { return _entries.remove(path, directory); }
+    bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier,
+                                   bool excluded) override;
+    void notifyFileDeleting(ZyrdtrFileOffer& file, uint16_t reason) override;
+    void notifyConflictedFileDeletedOnSync(uint32_t sourceIndex, uint32_t sequence, const std::string& path) override;
+
+private:
+    static ZyrdtrFile& _record(ZyrdtFile& file);
+    static ZyrdtrFile& _record(const ZyrdtrFileOffer& offer);
+
+    ZyrdtrManager& _manager;
+    ZyrdtrDestinationEntries _entries;
+    std::unique_ptr<ZyrdtrFileRecordOffer> _offer;
+};
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,419 @@
+#include "engine/transfer/responder/writer/ZyrdtrDataChunkWriter.h"
+
+#include <cstdint>
+
+#include "engine/operations/VuriException.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
+#include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/VuriTransferIOManagedContext.h"
+#include "engine/transfer/reading/ZyrdtDataChunkQueue.h"
+#include "engine/transfer/reading/ZyrdtLocalCopyWindow.h"
+#include "engine/transfer/ZyrdtSharedCodes.h"
+#include "engine/transfer/responder/writer/ZyrdtrChunkDigestCheck.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunk.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunkDigester.h"
+#include "engine/transfer/responder/ZyrdtrManager.h"
+#include "engine/transfer/session/VuriTransferFileAnalysisInfo.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
+#include "sefo/_std/log.h"
+#include "sefo/io/SefoFileAttributes.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+#include "sefo/rt/SefoSecurityException.h"
+#include "sefo/rt/SefoUnpermittedOperationException.h"
+#include "sefo/security/SefoMessageDigest.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+constexpr const char* CLAZZ = ZyrdtrDataChunkWriter::TAG_;
+
+// Times the file look-up in the statistics.
+class QueryFileTiming {
+public:
+    explicit QueryFileTiming(ZyrdtrDataChunkWriterStatistics& statistics) : _statistics(statistics) {
+        _statistics.startQueryFile();
+    }
+    ~QueryFileTiming() { _statistics.endQueryFile(); }
+
+private:
+    ZyrdtrDataChunkWriterStatistics& _statistics;
+};
+
+// Gives a chunk's bytes back to a local copy's window once the writer is
+// done with the chunk.
+struct WindowRelease {
+    ZyrdtLocalCopyWindow* window;
+    uint64_t bytes;
+    ~WindowRelease() {
+        if (window != nullptr) window->release(bytes);
+    }
+};
+
+ZyrdtrFile::WriterSetup writerSetupOf(const ZyrdtrManager& manager) {
+    const ZyrdtrProperties& p = manager.getProperties();
+    ZyrdtrFile::WriterSetup setup;
+    ZyrdtrFileWriterSettings& s = setup.settings;
+    s.useFileLock = manager.useFileLock();
+    s.lockRetries = manager.getFileLockRetries();
+    s.lockRetryInterval = manager.getFileLockRetryInterval();
+    s.atomicLikeSaving = p.useAtomicLikeSaving();
+    s.temporaryPrefix = p.getAtomicLikeSavingPrefix();
+    s.temporarySuffix = p.getAtomicLikeSavingSuffix();
+    s.randomPrefixLength = p.getAtomicLikeSavingRandomPrefixLength();
+    s.randomSuffixLength = p.getAtomicLikeSavingRandomSuffixLength();
+    s.temporaryDirectory = p.getAtomicLikeSavingTemporaryDirectory();
+    s.rsyncCompatible = p.isSyncExRsyncCompatible();
+    s.partialDirectory = p.getAtomicLikeSavingPartialDirectory();
+    s.keepOnAbort = p.getAtomicLikeSavingKeepOnAbort();
+    s.keepOnPartialDirectory = p.getAtomicLikeSavingKeepOnPartialDirectory();
+    s.rejectOverwriteOfTemporaryFile = p.isAtomicLikeSavingRejectOverwriteRequest();
+    s.overwriteTemporaryFile = p.isAtomicLikeSavingOverwriteTemporaryFile();
+    s.effectiveAccessValidation = p.isAtomicLikeSavingEffectiveAccessValidation();
+    s.rsyncCompatible2 = p.isSyncExRsyncCompatible();
+    s.noApplicationIO = p.isNoApplicationIO() && !p.isNoApplicationIOUsingSpecialDevices();
+    s.inPlace = p.isSyncExRsyncCompatible() && p.isSyncExInplace();
+    s.settingsFromPeer = p.isAtomicLikeSavingDirectoriesFromPeer();
+    setup.atomicLikeSavingThreshold = p.getAtomicLikeSavingThreshold();
+    setup.detectNewFileCreation = p.getNotifyFstatOnFin() || p.isSyncExRsyncCompatible();
+    setup.budget = std::make_shared<VuriTransferIOManagedContext>();
+    setup.budget->setBandwidthManagement(p.getRateLimitationWrite());
+    return setup;
+}
+}  // namespace
+
+ZyrdtrDataChunkWriter::ZyrdtrDataChunkWriter() = default;
+
+ZyrdtrDataChunkWriter::~ZyrdtrDataChunkWriter() {
+    stop();
+    join();
+}
+
+void ZyrdtrDataChunkWriter::setDataChunkQueueOnPreviousStage(ZyrdtDataChunkQueue* queue, ZyrdtModuleState* state) {
+    _previousQueue = queue;
+    _previousState = state;
+    queue->fedBy(*state);
+}
+
+void ZyrdtrDataChunkWriter::setManager(ZyrdtrManager* manager) {
+    _managerPtr = manager;
+    _setManager(manager);
+}
+
+ZyrdtrManager& ZyrdtrDataChunkWriter::_manager() const {
+    if (_managerPtr == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return *_managerPtr;
+}
+
+ZyrdtrDataChunkWriter::ZyrpSessionResponder_& ZyrdtrDataChunkWriter::_session() const {
+    if (_responder == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    return *_responder;
+}
+
+void ZyrdtrDataChunkWriter::setup() {
+    ZyrdtrManager& manager = _manager();
+    uint8_t chunkAlgorithm = 0;
+    if (_zyr::util::ZyruHashWrapper* digest = manager.createDataChunkIntegrity(&chunkAlgorithm)) {
+        _chunkCheck = std::make_unique<ZyrdtrChunkDigestCheck>(std::unique_ptr<_zyr::util::ZyruHashWrapper>(digest),
+                                                               chunkAlgorithm);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup dchunk_digest created %s, %d", digest->getAlgorithm().c_str(),
+                      static_cast<int>(digest->getHashLength()));
+    } else {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup no_dchunk_digest");
+    }
+    _fileDigest.reset(manager.createFileIntegrity(&_fileDigestAlgorithm));
+    _writerSetup = writerSetupOf(manager);
+    if (_chunkCheck != nullptr || _fileDigest != nullptr) {
+        // The digests run on a stage of their own in front of this one.
+        _digester = std::make_unique<ZyrdtrDataChunkDigester>(manager, _chunkCheck.get(), _fileDigest.get());
+        _digester->setDataChunkQueueOnPreviousStage(_previousQueue, _previousState);
+        _previousQueue = &_digester->getDataChunkQueue();
+        _previousState = &_digester->getState();
+    }
+
+    _notifyAck =
+        manager.getProperties().isNotifyAckSeq() &&
+        _zyr::proto::ZyrpProtocolVersionUtility::isSupported(
+            _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_NOTIFY_ACK_ON_TRANSFER_, manager.getProtocolVersion());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup notify_ack %d", _notifyAck ? 1 : 0);
+    if (_notifyAck) _pacer.start();
+    if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteBefore())
+        _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
+}
+
+void ZyrdtrDataChunkWriter::start() {
+    if (_digester != nullptr) _digester->start();
+    _startAs(TAG_);
+}
+
+uint8_t ZyrdtrDataChunkWriter::perform() {
+    return _performFrameEnding(
+        TAG_, _state, "You have a security error during writing chunk data to a file",
+        [this] { _finish(STEP_ABORTED_); }, [this] { return _performChunk(); });
+}
+
+void ZyrdtrDataChunkWriter::_onLoopEnded() noexcept {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "run remove_skippig_file [on_finished].");
+    try {
+        _removeSkippingFile();
+    } catch (const std::exception& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
+    }
+}
+
+uint8_t ZyrdtrDataChunkWriter::_performChunk() {
+    if (_managerPtr == nullptr || _previousQueue == nullptr || _previousState == nullptr)
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    bool ended = false;
+    std::unique_ptr<ZyrdtDataChunk> polled = _previousQueue->poll();
+    if (!polled) {
+        // Nothing to write for now: the session hears of the answers held
+        // back before this waits for the next chunk.
+        _wakeForWriteAnswers(false);
+        polled = _previousQueue->pollFromStage(*_previousState, ended);
+    }
+    if (ended) {
+        _finish(STEP_FINISHED_);
+        return STEP_FINISHED_;
+    }
+    if (!polled) return STEP_NO_CHUNK;
+    const WindowRelease release{_window.get(), polled->getDataSize()};
+    auto* chunk = dynamic_cast<ZyrdtrDataChunk*>(polled.get());
+    if (chunk == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    // Taken whether or not the chunk is written, so that none is left.
+    const ZyrdtLocalCopyWindow::Lent lent =
+        _window != nullptr && chunk->getDataSize() != 0
+            ? _window->take(chunk->getFileSequence(), chunk->getSourceInfoOffset(), chunk->getDataSize())
+            : ZyrdtLocalCopyWindow::Lent{};
+    ZyrdtrFileRef file;
+    {
+        const QueryFileTiming timing(_statistics);
+        file = _managerPtr->queryFile(chunk->getFileSequence());
+    }
+    if (!file) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform dchunk skipped [fentry_not_found] (file=%u).",
+                      chunk->getFileSequence());
+    } else {
+        _write(*file, *chunk, lent);
+    }
+    _wakeForWriteAnswers(true);
+    return STEP_PROGRESS_;
+}
+
+bool ZyrdtrDataChunkWriter::_isSkipping(uint32_t sequence) {
+    if (_skippingSequence == 0) return false;
+    if (_skippingSequence == sequence) return true;
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing skipping file since going to the next one.");
+    _removeSkippingFile();
+    _skippingSequence = 0;
+    return false;
+}
+
+bool ZyrdtrDataChunkWriter::_validateChunk(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk) {
+    if (_chunkCheck == nullptr || !ZyrdtrChunkDigestCheck::appliesTo(file, chunk) || chunk.isDigestMatched())
+        return true;
+    _handleError(chunk.getFileSequence(), REASON_DIGEST_ERROR_, const_cast<ZyrdtrFile*>(&file));
+    return false;
+}
+
+void ZyrdtrDataChunkWriter::_moveToWorking(ZyrdtrFile& file) {
+    ZyrdtrManager& manager = _manager();
+    if (manager.getProperties().getAheadListing() && !manager.moveListingToWorking(file.getSequence()))
+        throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+}
+
+void ZyrdtrDataChunkWriter::_write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, const ZyrdtLocalCopyWindow::Lent& lent) {
+    _session();
+    if (_isSkipping(chunk.getFileSequence())) return;
+    if (!_validateChunk(file, chunk)) return;
+    _statistics.startWriteChunk();
+    try {
+        if (chunk.hasOperation()) {
+            _moveToWorking(file);
+            _performOperation(file);
+            return;
+        }
+        if (!file.hasWriter()) _checkNotThroughCreatedLink(file);
+        _writeData(file, chunk, lent);
+    } catch (const VuriException& e) {
+        _statistics.endWriteChunk(0);
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "You have an error during writing a data chunk for a file (file=%u, %s).",
+                     file.getSequence(), e.what());
+        _handleError(file.getSequence(), _reasonOf(e), &file);
+    }
+}
+
+void ZyrdtrDataChunkWriter::_checkWithinOffer(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk) {
+    const uint64_t offset = chunk.getSourceInfoOffset();
+    const uint64_t size = chunk.getDataSize();
+    const uint64_t offered = file.getOfferedSize();
+    // The peer's offset: a chunk that would end beyond what a file offset
+    // can name fails the file instead of wrapping.
+    if (offset > static_cast<uint64_t>(INT64_MAX) - size) {
+        throw VuriException(CLAZZ, __LINE__, "The chunk ends beyond the largest file offset.", REASON_WRITE_ERROR_);
+    }
+    // What the peer sends stays within what it offered, which is all the
+    // maximum file size was checked against.
+    if (offset > offered || size > offered - offset) {
+        throw VuriException(CLAZZ, __LINE__, "The chunk ends beyond the size offered.", REASON_SIZE_OVER_OFFER_);
+    }
+    if (chunk.hasFin() && (chunk.getFinFileSize() > offered || chunk.getFinFileSize() < file.getResumePosition())) {
+        throw VuriException(CLAZZ, __LINE__, "The final size is beyond the size offered.", REASON_SIZE_OVER_OFFER_);
+    }
+    // A resumed file is written by appending: a chunk elsewhere than at its
+    // end would land there all the same.
+    if (file.getResumePosition() != 0 && offset != file.getResumePosition() + file.getWritten()) {
+        throw VuriException(CLAZZ, __LINE__, "The chunk does not continue the resumed file.", REASON_WRITE_ERROR_);
+    }
+}
+
+void ZyrdtrDataChunkWriter::_writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk,
+                                       const ZyrdtLocalCopyWindow::Lent& lent) {
+    ZyrdtrManager& manager = _manager();
+    _checkWithinOffer(file, chunk);
+    bool created = false;
+    ZyrdtrFileWriter* writer = file.getWriterPtr(manager.getDirectoryModifier(), _writerSetup, manager, &created);
+    if (writer == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    if (created) {
+        _moveToWorking(file);
+        manager.notifyFileWriteStarted(&file);
+        if (file.getResumePosition() != 0) manager.notifyFileWritten(&file, file.getResumePosition());
+    }
+    const uint64_t offset = chunk.getSourceInfoOffset();
+    const size_t size = chunk.getDataSize();
+    if (writer->_offset() != static_cast<int64_t>(offset)) writer->_seek(static_cast<long long>(offset));
+    _SEFOVLogDebug(CLAZZ, 0, __LINE__, "write(%s):%p, %zu, %llu, %lld", file.getPath().c_str(),
+                   static_cast<const void*>(chunk.getDataPtr()), size, static_cast<unsigned long long>(offset),
+                   static_cast<long long>(offset));
+    if (size != 0 && lent.source != nullptr) {
+        writer->_copyFrom(lent.source->fd(), lent.offset, size);
+        file.notifyWritten(size);
+        manager.notifyFileWritten(&file, size);
+    } else if (size != 0) {
+        writer->_write(chunk.getDataPtr(), size, chunk.getAlignmentExpected() ? chunk.getDataSizeAligned() : 0);
+        file.notifyWritten(size);
+        manager.notifyFileWritten(&file, size);
+    }
+    _statistics.updateOnDataChunkWritten(size);
+    const uint64_t acknowledged = offset + size;
+    if (!chunk.hasFin()) {
+        file.setAcknowledgeSequence(acknowledged);
+        const bool due = offset == 0 || (_notifyAck && _pacer.isDue(acknowledged));
+        if (due && _respondWriteStarted(file.getSequence(), acknowledged) && _notifyAck)
+            _pacer.acknowledged(acknowledged);
+        _statistics.endWriteChunk(size);
+        return;
+    }
+    _finishFile(file, chunk, acknowledged);
+    _statistics.endWriteChunk(size);
+}
+
+void ZyrdtrDataChunkWriter::_finishFile(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, uint64_t acknowledged) {
+    ZyrdtrManager& manager = _manager();
+    if (_fileDigest != nullptr) {
+        const ZyrdtDigestValue& computed = chunk.getFileDigestComputed();
+        if (!computed.present())
+            throw VuriException(CLAZZ, __LINE__, "The digest of the file could not be finished.",
+                                static_cast<uint16_t>(0));
+        if (_fileDigestAlgorithm != chunk.getFileHashAlgorithm()) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "File hash algorithm is different (%u != %u).",
+                         static_cast<unsigned>(_fileDigestAlgorithm),
+                         static_cast<unsigned>(chunk.getFileHashAlgorithm()));
+            _handleError(file.getSequence(), REASON_DIGEST_ERROR_, &file);
+            return;
+        }
+        if (!sefo::security::SefoMessageDigest::isEqual(computed.data(), computed.length(), chunk.getFileHashPtr(),
+                                                        chunk.getFileHashSize())) {
+            // One answer tells the peer; a second would answer the file twice.
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "File hash is different.");
+            _handleError(file.getSequence(), REASON_DIGEST_ERROR_, &file);
+            return;
+        }
+    }
+    file.setAcknowledgeSequence(acknowledged);
+    file.closeWriter(manager);
+    if (_fileDigest != nullptr) {
+        const ZyrdtDigestValue& computed = chunk.getFileDigestComputed();
+        file.setDigestWriter(computed.data(), computed.length());
+    }
+    sefo::io::SefoFileAttributes attributes;
+    session::VuriTransferFileAnalysisInfo analysisInfo;
+    const uint32_t sequence = file.getSequence();
+    // The notification may complete and let go of the file.
+    const ZyrdtrFileRef held(&file);
+    manager.notifyFileWriteFinished(&file, 0, &attributes, &analysisInfo);
+    if (_respondWriteFinished(sequence, 0, acknowledged, attributes.empty() ? nullptr : &attributes,
+                              analysisInfo.empty() ? nullptr : &analysisInfo) &&
+        _notifyAck)
+        _pacer.acknowledged(acknowledged);
+}
+
+void ZyrdtrDataChunkWriter::_handleError(uint32_t sequence, uint16_t reason, ZyrdtrFile* file) {
+    ZyrdtrManager& manager = _manager();
+    // The peer waits for this answer to end the file: it is not dropped
+    // while the queue is full.
+    _respondWriteFinished(sequence, reason, session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_, nullptr, nullptr);
+    if (manager.isHaltInFailure()) {
+        if (file != nullptr) manager.notifyFileError(file, reason, false);
+        manager.abort(reason);
+        return;
+    }
+    if (file == nullptr) return;
+    manager.notifyFileError(file, reason, true);
+    _skippingFile = ZyrdtrFileRef(file);
+    _skippingSequence = sequence;
+}
+
+void ZyrdtrDataChunkWriter::_removeSkippingFile() {
+    if (!_skippingFile) return;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_skipping_file (file=%u, seq=%u) ...", _skippingFile->getSequence(),
+                  _skippingSequence);
+    _manager().removeFile(_skippingFile->getSequence());
+    _skippingFile.reset();
+}
+
+void ZyrdtrDataChunkWriter::_finish(uint8_t result) {
+    _wakeForWriteAnswers(false);
+    ZyrdtrManager& manager = _manager();
+    manager.onModuleFinished(ZyrdtrManager::MODULE_DATA_CHUNK_WRITER_, result, _state);
+    manager.pauseOnFinalWriting(false);
+}
+
+void ZyrdtrDataChunkWriter::_wakeForWriteAnswers(bool dueOnly) {
+    if (_responder != nullptr) _responder->wakeForWriteAnswers(dueOnly);
+}
+
+template <class Offer>
+bool ZyrdtrDataChunkWriter::_offerWithRetry(Offer&& offer) {
+    ZyrpSessionResponder_& session = _session();
+    while (!offer()) {
+        session.wakeForWriteAnswers(false);
+        session.waitForRespond(0);
+        if (_hasAbort()) return false;
+    }
+    return true;
+}
+
+bool ZyrdtrDataChunkWriter::_respondWriteStarted(uint32_t sequence, uint64_t acknowledged) {
+    return _offerWithRetry([&] { return _session().respondFileToWriteStarted(sequence, 0, acknowledged); });
+}
+
+bool ZyrdtrDataChunkWriter::_respondWriteFinished(uint32_t sequence, uint16_t reason, uint64_t acknowledged,
+                                                  const sefo::io::SefoFileAttributes* attributes,
+                                                  const session::VuriTransferFileAnalysisInfo* analysisInfo) {
+    return _offerWithRetry([&] {
+        return _session().respondFileToWriteFinished(sequence, reason, acknowledged, attributes, analysisInfo);
+    });
+}
+
+uint16_t ZyrdtrDataChunkWriter::_reasonOf(const sefo::_rt::SefoException& e) {
+    const sefo::_rt::SefoException& cause = e.getCause();
+    if (dynamic_cast<const sefo::_rt::SefoSecurityException*>(&cause) != nullptr) return REASON_FILE_ACCESS_DENIED_;
+    if (dynamic_cast<const sefo::_rt::SefoUnpermittedOperationException*>(&cause) != nullptr)
+        return REASON_OPERATION_NOT_PERMITTED_;
+    if (const auto* own = dynamic_cast<const VuriException*>(&e); own != nullptr && own->getReason() != 0)
+        return own->getReason();
+    return REASON_WRITE_ERROR_;
+}
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+#include "engine/operations/driver/VuriRunner.h"
+#include "engine/transfer/reading/ZyrdtLocalCopyWindow.h"
+#include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/responder/writer/ZyrdtrAcknowledgePacer.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunkWriterStatistics.h"
+#include "engine/transfer/responder/destination/ZyrdtrFile.h"
+#include "engine/transfer/responder/output/ZyrdrTransferFileResult.h"
+
+namespace _zyr::util {
+class ZyruHashWrapper;
+}
+namespace _zyr::driver::transfer {
+class ZyrdtDataChunkQueue;
+class ZyrdtLocalCopyWindow;
+namespace session {
+class ZyrpSessionResponder_;
+}
+}  // namespace _zyr::driver::transfer
+
+namespace _zyr::driver::transfer::responder {
+
+class ZyrdtrChunkDigestCheck;
+class ZyrdtrDataChunk;
+class ZyrdtrDataChunkDigester;
+class ZyrdtrManager;
+
+// The receiving side's module 2: on its own thread it takes the receiver's
+// chunks in queue order, refuses one that failed its digest, writes it in
+// place through its file's writer and, with a file's last chunk, compares
+// the file digest, closes the writer and answers the peer that the file is
+// written. With digests the chunks come through the digest stage, which
+// computes them beside the writes (ZyrdtrDataChunkDigester).
+// A file that fails is answered once with the reason; its further chunks
+// are dropped until the stream moves on to another file.
+class ZyrdtrDataChunkWriter : public VuriRunner {
+public:
+    using ZyrpSessionResponder_ = session::ZyrpSessionResponder_;
+
+    static constexpr const char* TAG_ = "_zyr::driver::responder::ZyrdrDataChunkWriter";
+    static constexpr uint16_t REASON_DIGEST_ERROR_ = 0xA004;
+    static constexpr uint16_t REASON_WRITE_ERROR_ = 0xA005;
+    static constexpr uint16_t REASON_OPERATION_NOT_PERMITTED_ = 0xB802;
+    static constexpr uint16_t REASON_SIZE_OVER_OFFER_ = 0xAFFF;
+
+    ZyrdtrDataChunkWriter();
+    ~ZyrdtrDataChunkWriter() override;
+
+    void setManager(ZyrdtrManager* manager);
+    void setSessionResponder(ZyrpSessionResponder_* responder) { _responder = responder; }
+    // The previous stage's end wakes the wait for its next chunk.
+    void setDataChunkQueueOnPreviousStage(ZyrdtDataChunkQueue* queue, ZyrdtModuleState* state);
+    // A local copy's window gets back the bytes of every chunk taken here
+    // once it is done with, whatever became of it.
+    void setLocalCopyWindow(std::shared_ptr<ZyrdtLocalCopyWindow> window) { _window = std::move(window); }
+    ZyrdtModuleState& getState() { return _state; }
+    bool isUsingDataChunkIntegrity() const { return _chunkCheck != nullptr; }
+    bool isUsingFileIntegrity() const { return _fileDigest != nullptr; }
+    // The digest stage set up in front of this module; null without digests.
+    ZyrdtrDataChunkDigester* getDigester() const { return _digester.get(); }
+    void query(ZyrdtrDataChunkWriterStatistics& statistics) const { _statistics.query(statistics); }
+
+    // Creates the digests, the writing settings and the acknowledgement
+    // clock, and pauses in rsync-compatible delete-before mode. Without a
+    // manager: SefoIllegalStateException.
+    void setup();
+    void start() override;
+    void run() override { _runLoop(TAG_); }
+    uint8_t perform() override;
+
+protected:
+    void _onLoopEnded() noexcept override;
+
+private:
+    ZyrdtrManager& _manager() const;
+    ZyrpSessionResponder_& _session() const;
+    uint8_t _performChunk();
+    // lent: where the chunk's bytes are when the sending half of a local
+    // copy lent it instead of reading it (see ZyrdtLocalCopyWindow).
+    void _write(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, const ZyrdtLocalCopyWindow::Lent& lent);
+    void _writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, const ZyrdtLocalCopyWindow::Lent& lent);
+    // VuriException with the file's reason for a chunk or final size beyond
+    // the offer, or a chunk that does not continue a resumed file.
+    static void _checkWithinOffer(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk);
+    void _finishFile(ZyrdtrFile& file, ZyrdtrDataChunk& chunk, uint64_t acknowledged);
+    bool _isSkipping(uint32_t sequence);
+    bool _validateChunk(const ZyrdtrFile& file, const ZyrdtrDataChunk& chunk);
+    void _moveToWorking(ZyrdtrFile& file);
+    void _handleError(uint32_t sequence, uint16_t reason, ZyrdtrFile* file);
+    void _removeSkippingFile();
+    void _finish(uint8_t result);
+    // Offers until the session takes the answer or the operation aborts;
+    // false after an abort.
+    bool _respondWriteStarted(uint32_t sequence, uint64_t acknowledged);
+    bool _respondWriteFinished(uint32_t sequence, uint16_t reason, uint64_t acknowledged,
+                               const sefo::io::SefoFileAttributes* attributes,
+                               const session::VuriTransferFileAnalysisInfo* analysisInfo);
+    template <class Offer>
+    bool _offerWithRetry(Offer&& offer);
+    // The write answers go out in batches: the session is woken for those
+    // held back before this module waits, and while it writes on once they
+    // are due.
+    void _wakeForWriteAnswers(bool dueOnly);
+    static uint16_t _reasonOf(const sefo::_rt::SefoException& e);
+
+    // Operation chunks: directories entered and left, and directories,
+    // symbolic links, devices and special files made beneath the
+    // destination (ZyrdtrDataChunkWriterOperations.cpp).
+    void _performOperation(ZyrdtrFile& file);
+    void _performOperationDirectoryEnter(ZyrdtrFile& file);
+    void _performOperationCreateDirectory(ZyrdtrFile& file);
+    void _performOperationCreateSymlink(ZyrdtrFile& file);
+    void _performOperationCreateDevice(ZyrdtrFile& file);
+    void _performOperationCreateSpecial(ZyrdtrFile& file);
+    void _performOperationCreateNode(ZyrdtrFile& file, bool device);
+    void _deleteEmptyDirOnDirectoryExit(const ZyrdtrFile& file);
+    void _answerOperationDone(ZyrdtrFile& file, uint16_t reason, bool withAttributes);
+    void _answerOperationFailed(ZyrdtrFile& file, uint16_t reason);
+    // Refuses (VuriException, FILE_ACCESS_DENIED) a path that would go
+    // through a symbolic link the peer had this writer make.
+    void _checkNotThroughCreatedLink(const ZyrdtrFile& file) const;
+
+    ZyrdtModuleState _state;
+    ZyrpSessionResponder_* _responder = nullptr;
+    ZyrdtrManager* _managerPtr = nullptr;
+    ZyrdtDataChunkQueue* _previousQueue = nullptr;
+    ZyrdtModuleState* _previousState = nullptr;
+    std::shared_ptr<ZyrdtLocalCopyWindow> _window;
+    uint32_t _skippingSequence = 0;
+    ZyrdtrFileRef _skippingFile;
+    std::unique_ptr<ZyrdtrChunkDigestCheck> _chunkCheck;
+    uint8_t _fileDigestAlgorithm = 0;
+    std::unique_ptr<_zyr::util::ZyruHashWrapper> _fileDigest;
+    // With digests, the stage that checks them ahead of this one; it goes
+    // before the digests it borrows.
+    std::unique_ptr<ZyrdtrDataChunkDigester> _digester;
+    ZyrdtrFile::WriterSetup _writerSetup;
+    bool _notifyAck = false;
+    ZyrdtrAcknowledgePacer _pacer;
+    ZyrdtrDataChunkWriterStatistics _statistics;
+    std::deque<ZyrdrTransferFileResult> _directoryEnterResults;
+    // The links made for the peer, by path.
+    std::unordered_set<std::string> _createdLinks;
+};
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,403 @@
+// The data-chunk writer's operation chunks: a directory entered or left, and
+// a directory, symbolic link, device or special file to be made. Everything
+// is made as a name in a directory opened beneath the destination, so no
+// link inside the destination leads a creation out of it.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/operations/VuriException.h"
+#include "engine/operations/driver/VuriManager.h"
+#include "engine/runtime/ZyrFile.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/writer/ZyrdtrDataChunkWriter.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrDirectoryModifier.h"
+#include "engine/transfer/responder/ZyrdtrManager.h"
+#include "engine/transfer/session/VuriTransferFileAnalysisInfo.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
+#include "sefo/_std/log.h"
+#include "sefo/io/SefoFile.h"
+#include "sefo/io/SefoFileAttributes.h"
+#include "sefo/io/SefoIOException.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+
+constexpr const char* CLAZZ = ZyrdtrDataChunkWriter::TAG_;
+constexpr uint16_t REASON_ALREADY_EXISTS = 0x2C0E;
+constexpr uint16_t REASON_FILE_OUT_OF_DOC_ROOT = 0xAFFE;
+constexpr uint16_t REASON_CREATE_DIR_ERROR = 0xA006;
+constexpr uint16_t REASON_CREATE_LINK_ERROR = 0xA007;
+constexpr uint16_t REASON_CREATE_DEVICE_ERROR = 0xA016;
+constexpr uint16_t REASON_CREATE_SPECIAL_ERROR = 0xA017;
+constexpr uint16_t SET_ID_BITS = S_ISUID | S_ISGID;
+
+// The path below root, "" for root itself.
+std::string relativeTo(const std::string& root, const std::string& path) {
+    const std::string r = ZyrdtrBeneathDirectory::trimmed(root);
+    const std::string p = ZyrdtrBeneathDirectory::trimmed(path);
+    if (p == r) return std::string();
+    const std::string prefix = r == "/" ? r : r + "/";
+    return p.compare(0, prefix.size(), prefix) == 0 ? p.substr(prefix.size()) : p;
+}
+
+// Whether path is a directory itself (not a link to one), looked at beneath
+// root; anything that cannot be reached there is no directory.
+bool isDirectoryBeneath(const std::string& root, const std::string& path) {
+    if (relativeTo(root, path).empty()) {
+        // The destination itself may be reached through a link of the
+        // user's.
+        struct stat st {};
+        return ::stat(ZyrdtrBeneathDirectory::trimmed(root).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    try {
+        return ZyrdtrBeneathDirectory::open(root, ZyrdtrBeneathDirectory::parentOf(path))
+            ->isDirectory(ZyrdtrBeneathDirectory::nameOf(path));
+    } catch (const sefo::_rt::SefoException&) {
+        return false;
+    }
+}
+
+// Whether a link placed at relative (below the destination) with target
+// stays inside the destination, judged on the names alone as rsync's safe
+// links are: an absolute target leaves, and so does one whose ".." steps
+// climb above the destination at any point.
+bool isSafeLinkTarget(const std::string& relative, const std::string& target) {
+    if (target.empty() || target[0] == '/') return false;
+    long depth = 0;
+    for (size_t at = 0, end; at < relative.size(); at = end + 1) {
+        end = relative.find('/', at);
+        if (end == std::string::npos) break;  // the link's own name
+        const std::string component = relative.substr(at, end - at);
+        if (!component.empty() && component != ".") ++depth;
+    }
+    for (size_t at = 0, end; at <= target.size(); at = end + 1) {
+        end = target.find('/', at);
+        if (end == std::string::npos) end = target.size();
+        const std::string component = target.substr(at, end - at);
+        if (component == "..") {
+            if (--depth < 0) return false;
+        } else if (!component.empty() && component != ".") {
+            ++depth;
+        }
+    }
+    return true;
+}
+
+// The mode a device or special file is made with: the set-user-id and
+// set-group-id bits only where the manager lets them through.
+uint16_t modeToMake(const ZyrdtrManager& manager, uint16_t mode) {
+    return manager.isPreserveSetIdBits(false, false) ? mode : static_cast<uint16_t>(mode & ~SET_ID_BITS);
+}
+
+// Runs a creation step; what it throws leaves as VuriException (reason 0)
+// with the cause, which the writer answers by the cause's kind.
+template <class Step>
+void guarded(int line, Step&& step) {
+    try {
+        step();
+    } catch (const VuriException&) {
+        throw;
+    } catch (const sefo::_rt::SefoException& e) {
+        throw VuriException(CLAZZ, line, &e, static_cast<uint16_t>(0));
+    }
+}
+
+}  // namespace
+
+void ZyrdtrDataChunkWriter::_performOperation(ZyrdtrFile& file) {
+    ZyrdtrManager& manager = _manager();
+    const ZyrdtrProperties& p = manager.getProperties();
+    const bool rsyncCompatible = manager.isSyncExRsyncCompatible();
+    file.onBeforePerformingOperation(rsyncCompatible);
+    if (p.isSyncExDestinationEnsureOnly()) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op skipped [sync_ex_dest_ensure_only].");
+        return;
+    }
+    if (p.isNoApplicationIO()) {
+        _answerOperationDone(file, 0, false);
+        return;
+    }
+    if (file.isDirectoryEnter()) {
+        _performOperationDirectoryEnter(file);
+        return;
+    }
+    _checkNotThroughCreatedLink(file);
+    // Device files are made only where a privileged change is made, as
+    // rsync makes them only as the super-user; FIFOs and sockets need no
+    // privilege.
+    if (file.isToPerformAsDevice() && p.isSyncExDevices() && manager.shouldPerformPrivilegedOperation(false)) {
+        _performOperationCreateDevice(file);
+        return;
+    }
+    if (file.isToPerformAsSpecial() && p.isSyncExSpecials()) {
+        _performOperationCreateSpecial(file);
+        return;
+    }
+    if (file.isToPerformAsLink() && !file.getLinkTargetNameRequested().empty()) {
+        _performOperationCreateSymlink(file);
+        return;
+    }
+
+    bool makeDirectory = file.isToPerformAsDirectoryNonReferent() && !(file.isDirectoryExit() && rsyncCompatible);
+    if (makeDirectory)
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op create_dir_as_perform_it %s", safe(file.getPath()).c_str());
+    if (file.isDirectoryExit() && p.isUseFileFilterHandler()) {
+        if (_zyr::_rt::ZyrFile(file.getPath()).exists(false)) {
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op dir_already_exists [on_dir_exit] %s",
+                          safe(file.getPath()).c_str());
+        } else {
+            makeDirectory = true;
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op create_dir_by_dir_exit %s", safe(file.getPath()).c_str());
+        }
+    }
+    if (makeDirectory) {
+        _performOperationCreateDirectory(file);
+        return;
+    }
+    _deleteEmptyDirOnDirectoryExit(file);
+    _answerOperationDone(file, 0, false);
+}
+
+void ZyrdtrDataChunkWriter::_performOperationDirectoryEnter(ZyrdtrFile& file) {
+    if (!_manager().isSyncExRsyncCompatible()) {
+        _answerOperationDone(file, 0, false);
+        return;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op_dir_enter create_dir_for_rsync_compat %s",
+                  safe(file.getPath()).c_str());
+    _checkNotThroughCreatedLink(file);
+    _performOperationCreateDirectory(file);
+}
+
+void ZyrdtrDataChunkWriter::_performOperationCreateDirectory(ZyrdtrFile& file) {
+    ZyrdtrManager& manager = _manager();
+    const bool rsyncCompatible = manager.isSyncExRsyncCompatible();
+    const std::string path = file.getPath();
+    uint16_t reason = 0;
+    uint16_t result = 0;
+    guarded(__LINE__, [&] {
+        const std::string root = manager.getDestination()->getBeneathRoot();
+        const bool existed = isDirectoryBeneath(root, path);
+        if (!existed) {
+            VuriManager::DOC_RJT_REASON rejection{};
+            if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(path), rejection, false)) {
+                _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                             "Creating a directory by a command to do it was failed due to the server access control "
+                             "list (%s).",
+                             safe(path).c_str());
+                reason = rejection == VuriManager::DOC_RJT_REASON::DOC_RJT_OUT_OF_ROOTS_ ? REASON_FILE_OUT_OF_DOC_ROOT
+                                                                                         : REASON_FILE_ACCESS_DENIED_;
+                return;
+            }
+        }
+        // Made one component at a time without following a link, and the
+        // directories made given their attributes.
+        try {
+            if (!relativeTo(root, path).empty()) {
+                manager.getDirectoryModifier().makeDirectories(path);
+            } else if (!existed) {
+                // The destination itself, named with a trailing separator
+                // and not there yet; its parent must be.
+                const std::string made = ZyrdtrBeneathDirectory::trimmed(root);
+                if (::mkdir(made.c_str(), 0777) != 0)
+                    throw sefo::io::SefoIOException(CLAZZ, __LINE__, "Making " + made + " failed.", errno);
+                const _zyr::_rt::ZyrFile level(made);
+                manager.getDirectoryModifier().onMkdirs(&level, 1);
+            }
+        } catch (const sefo::_rt::SefoException& e) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a directory by a command to do it was failed (%s).",
+                         safe(e.getMessages()).c_str());
+            reason = REASON_CREATE_DIR_ERROR;
+            return;
+        }
+        _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                      existed ? "perform_op_as_create_dir skipped [already_exists] (%s)."
+                              : "perform_op_as_create_dir created (%s).",
+                      safe(path).c_str());
+        result = existed && rsyncCompatible ? REASON_ALREADY_EXISTS : 0;
+        if (rsyncCompatible && manager.getProperties().isNoCopyEmptyDirectory() && file.isDirectoryEnter()) {
+            _directoryEnterResults.emplace_back(file.getSpecifier(), result);
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op_as_create_dir dir_enter_reulst pushed %s",
+                          safe(file.getSpecifier()).c_str());
+        }
+    });
+    if (reason != 0) {
+        _answerOperationFailed(file, reason);
+        return;
+    }
+    _answerOperationDone(file, result, true);
+}
+
+void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
+    ZyrdtrManager& manager = _manager();
+    const bool rsyncCompatible = manager.isSyncExRsyncCompatible();
+    const std::string path = file.getPath();
+    const std::string target = file.getLinkTargetNameRequested();
+    if (file.isAlreadyCreatedAsIdentLink()) {
+        file.skipIdentLink();
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op_as_create_symlink skipped [already_exists] (%s => %s).",
+                      safe(path).c_str(), safe(target).c_str());
+        _answerOperationDone(file, rsyncCompatible ? REASON_ALREADY_EXISTS : 0, false);
+        return;
+    }
+    bool made = false;
+    guarded(__LINE__, [&] {
+        const std::string root = manager.getDestination()->getBeneathRoot();
+        const std::string relative = relativeTo(root, path);
+        // The peer's safe-links option: a target that leaves the
+        // destination is never made.
+        if (manager.getProperties().isSyncExSafeLinks() && !isSafeLinkTarget(relative, target)) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Ignoring an unsafe symbolic link (%s => %s).", safe(path).c_str(),
+                         safe(target).c_str());
+            return;
+        }
+        const std::string parent = ZyrdtrBeneathDirectory::parentOf(path);
+        const std::string name = ZyrdtrBeneathDirectory::nameOf(path);
+        if (relative.empty() || !ZyrdtrBeneathDirectory::isPlainName(name))
+            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__,
+                                                          "A link cannot take the destination's place.");
+        std::unique_ptr<ZyrdtrBeneathDirectory> directory;
+        if (isDirectoryBeneath(root, parent)) {
+            directory = ZyrdtrBeneathDirectory::open(root, parent);
+            struct stat st {};
+            const bool isLink = ::lstat(directory->throughDescriptor(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+            if (isLink && rsyncCompatible && manager.getProperties().isSyncExBackup()) file.onBeforeOverwrite(manager);
+            if (isLink && directory->remove(name) != 0 && errno != ENOENT) {
+                _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                             "Removing a symbolic link which is not ident to the source one was failed (%s).",
+                             safe(path).c_str());
+            }
+        } else {
+            VuriManager::DOC_RJT_REASON rejection{};
+            if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(parent), rejection, false))
+                throw VuriException(CLAZZ, __LINE__, true);
+            try {
+                directory = manager.getDirectoryModifier().makeDirectories(parent);
+            } catch (const sefo::_rt::SefoException& e) {
+                _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", safe(e.getMessages()).c_str());
+                throw VuriException(CLAZZ, __LINE__, true);
+            }
+        }
+        made = sefo::io::SefoFile(directory->throughDescriptor(name)).mksymlink(target);
+        if (made) _createdLinks.insert(relative);
+    });
+    if (!made) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a symbolic link by a command to do it was failed (%s => %s).",
+                     safe(path).c_str(), safe(target).c_str());
+        _answerOperationFailed(file, REASON_CREATE_LINK_ERROR);
+        return;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op_as_create_symlink created (%s => %s).", safe(path).c_str(),
+                  safe(target).c_str());
+    _answerOperationDone(file, 0, true);
+}
+
+void ZyrdtrDataChunkWriter::_performOperationCreateDevice(ZyrdtrFile& file) {
+    _performOperationCreateNode(file, true);
+}
+
+void ZyrdtrDataChunkWriter::_performOperationCreateSpecial(ZyrdtrFile& file) {
+    _performOperationCreateNode(file, false);
+}
+
+void ZyrdtrDataChunkWriter::_performOperationCreateNode(ZyrdtrFile& file, bool device) {
+    ZyrdtrManager& manager = _manager();
+    const std::string path = file.getPath();
+    bool made = false;
+    guarded(__LINE__, [&] {
+        if (!file.hasSourceDeviceOrFileMode() || !file.hasDeviceMajorMinorNumbers())
+            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "The entry comes without its mode.");
+        _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                      device ? "perform_op_as_create_dev ... %s" : "perform_op_as_create_special ... %s",
+                      safe(file.getSpecifier()).c_str());
+        const auto directory = ZyrdtrBeneathDirectory::open(manager.getDestination()->getBeneathRoot(),
+                                                            ZyrdtrBeneathDirectory::parentOf(path));
+        const sefo::io::SefoFile node(directory->throughDescriptor(ZyrdtrBeneathDirectory::nameOf(path)));
+        const uint16_t mode = modeToMake(manager, file.getSourceDeviceOrFileMode());
+        made = device ? node.mkdevice(mode, file.getDeviceMajorMinorNumbers()) : node.mkspecial(mode);
+    });
+    if (!made) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     device ? "Creating a device file was failed (%s)." : "Creating a special file was failed (%s).",
+                     safe(path).c_str());
+        _answerOperationFailed(file, device ? REASON_CREATE_DEVICE_ERROR : REASON_CREATE_SPECIAL_ERROR);
+        return;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  device ? "perform_op_as_create_dev created (%s)." : "perform_op_as_create_special created (%s).",
+                  safe(path).c_str());
+    _answerOperationDone(file, 0, true);
+}
+
+void ZyrdtrDataChunkWriter::_deleteEmptyDirOnDirectoryExit(const ZyrdtrFile& file) {
+    ZyrdtrManager& manager = _manager();
+    if (!file.isDirectoryExit() || !manager.isSyncExRsyncCompatible() ||
+        !manager.getProperties().isNoCopyEmptyDirectory())
+        return;
+    if (_directoryEnterResults.empty() || !_directoryEnterResults.back().matches(file.getSpecifier()))
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "A directory is left that was not entered last.");
+    const ZyrdrTransferFileResult entered = _directoryEnterResults.back();
+    _directoryEnterResults.pop_back();
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_empty_dir_on_dir_exit dir_enter_result pop_out %s",
+                  safe(entered.getSpecifier()).c_str());
+    if (entered.getReason() != 0) return;
+    // Only a directory made on entry goes, and rmdir takes it only while it
+    // is empty.
+    const std::string path = file.getPath();
+    const std::string root = manager.getDestination()->getBeneathRoot();
+    if (relativeTo(root, path).empty()) return;
+    try {
+        const auto directory = ZyrdtrBeneathDirectory::open(root, ZyrdtrBeneathDirectory::parentOf(path));
+        if (directory->remove(ZyrdtrBeneathDirectory::nameOf(path), true) == 0)
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_empty_dir_on_dir_exit deleted %s", safe(path).c_str());
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", safe(e.getMessages()).c_str());
+    }
+}
+
+void ZyrdtrDataChunkWriter::_checkNotThroughCreatedLink(const ZyrdtrFile& file) const {
+    if (_createdLinks.empty()) return;
+    const std::string relative = relativeTo(_manager().getDestination()->getBeneathRoot(), file.getPath());
+    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
+        if (_createdLinks.count(relative.substr(0, slash)) != 0) {
+            throw VuriException(CLAZZ, __LINE__, "The path goes through a symbolic link made for the peer.",
+                                REASON_FILE_ACCESS_DENIED_);
+        }
+    }
+}
+
+void ZyrdtrDataChunkWriter::_answerOperationDone(ZyrdtrFile& file, uint16_t reason, bool withAttributes) {
+    ZyrdtrManager& manager = _manager();
+    const uint32_t sequence = file.getSequence();
+    // The notification may complete and let go of the file.
+    const ZyrdtrFileRef held(&file);
+    if (!withAttributes) {
+        manager.notifyFileWriteFinished(&file, reason, nullptr, nullptr);
+        _respondWriteFinished(sequence, reason, session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_, nullptr,
+                              nullptr);
+        return;
+    }
+    sefo::io::SefoFileAttributes attributes;
+    session::VuriTransferFileAnalysisInfo analysisInfo;
+    manager.notifyFileWriteFinished(&file, reason, &attributes, &analysisInfo);
+    _respondWriteFinished(sequence, reason, session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_,
+                          attributes.empty() ? nullptr : &attributes, analysisInfo.empty() ? nullptr : &analysisInfo);
+}
+
+void ZyrdtrDataChunkWriter::_answerOperationFailed(ZyrdtrFile& file, uint16_t reason) {
+    const uint32_t sequence = file.getSequence();
+    const ZyrdtrFileRef held(&file);
+    _manager().notifyFileError(&file, reason, false);
+    _respondWriteFinished(sequence, reason, session::ZyrpSessionResponder_::ACK_SEQUENCE_UNKNOWN_, nullptr, nullptr);
+}
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,785 @@
+#include "engine/transfer/responder/writer/ZyrdtrFileWriter.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "engine/operations/files/VuriBeneathOpener.h"
+#include "engine/operations/VuriException.h"
+#include "engine/transfer/VuriTransferIOManagedContext.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectoryCache.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/writer/ZyrdtrTemporaryName.h"
+#include "sefo/_std/log.h"
+#include "sefo/_std/umask/umask.h"
+#include "sefo/io/SefoFile.h"
+#include "sefo/io/SefoFileNotFoundException.h"
+#include "sefo/io/SefoIOException.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoIllegalStateException.h"
+#include "sefo/rt/SefoSecurityException.h"
+
+namespace _zyr::driver::transfer::responder {
+
+namespace {
+
+constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrFileWriter";
+// Random names are drawn again while taken; this many taken in a row means
+// something other than chance is at work.
+constexpr int MAX_NAME_TRIALS = 1000;
+
+[[noreturn]] void ioFailure(int line, const std::string& message, int error, uint16_t reason = 0) {
+    const sefo::io::SefoIOException cause(CLAZZ, line, message, error);
+    throw VuriException(CLAZZ, line, message, &cause, reason);
+}
+
+// A file that cannot be opened or made: a refused access is a security
+// failure, as the foundation's file opening reports it, so that the file
+// fails as access denied rather than as a write error.
+[[noreturn]] void openFailure(int line, const std::string& message, int error) {
+    if (error != EACCES) ioFailure(line, message, error);
+    const sefo::_rt::SefoSecurityException cause(CLAZZ, line, message + " Permission denied.");
+    throw VuriException(CLAZZ, line, message, &cause, 0);
+}
+
+// The mode a file made here gets once it is complete: what making it with
+// bits gives under the process umask and the extra file mask, as a file
+// written in place gets. The umask is read, not set and restored, since
+// other threads make files meanwhile; unreadable, the file stays 0600.
+mode_t completedFileMode(mode_t bits) {
+    unsigned umask = 0177;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "Umask: %o", &umask) == 1) break;
+        }
+        std::fclose(status);
+    }
+    return static_cast<mode_t>(bits & ~(umask | Sefo_umask_get_extra_fumask()));
+}
+
+bool sizeIsZero(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && status.st_size == 0;
+}
+
+// Copies the whole of from into to, both open; false with errno.
+bool copyContents(int from, int to) {
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t n = ::write(to, buffer.data() + done, static_cast<size_t>(got - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            done += n;
+        }
+    }
+}
+
+std::string parentOf(const std::string& path) {
+    return ZyrdtrBeneathDirectory::parentOf(path);
+}
+
+std::string nameOf(const std::string& path) {
+    return ZyrdtrBeneathDirectory::nameOf(path);
+}
+
+bool beneath(const std::string& root, const std::string& path) {
+    return !VuriBeneathOpener::_relativeTo(root, ZyrdtrBeneathDirectory::trimmed(path)).empty();
+}
+
+// Removes directory once it is empty, and then its parents up to levels in
+// all while each is left empty; rmdir refuses a directory that still has
+// entries.
+void removeEmptyLevels(const ZyrdtrBeneathDirectory& directory, size_t levels) {
+    try {
+        std::string name = nameOf(directory.getPath());
+        std::unique_ptr<ZyrdtrBeneathDirectory> parent = levels > 0 ? directory.openParent() : nullptr;
+        for (size_t level = 0; parent && level < levels; ++level) {
+            const bool deleted = parent->remove(name, true) == 0;
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_dir done (deleted=%d).", deleted ? 1 : 0);
+            if (!deleted) break;
+            name = nameOf(parent->getPath());
+            if (level + 1 < levels) parent = parent->openParent();
+        }
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+    }
+}
+
+}  // namespace
+
+ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
+                                   std::shared_ptr<VuriTransferIOManagedContext> budget,
+                                   const ZyrdtrFileWriterSettings& settings,
+                                   const ZyrdtrDestination* transferDestination)
+    : _budget(std::move(budget)),
+      _noApplicationIO(settings.noApplicationIO),
+      _newFileMode(settings.newFileMode & 0777) {
+    const std::string path = destination.getPath();
+    if (_noApplicationIO) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct create_writer done [noio] (%s).", path.c_str());
+        return;
+    }
+    if (path == "/dev/null") {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Writing to /dev/null.");
+        _fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (_fd < 0) throw VuriException(CLAZZ, __LINE__, true);
+        _device = true;
+        return;
+    }
+    if (path.empty() || path[0] != '/')
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "The destination must be absolute.");
+    _destinationName = nameOf(path);
+    if (!ZyrdtrBeneathDirectory::isPlainName(_destinationName))
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "The destination has no file name.");
+    _root = transferDestination != nullptr ? transferDestination->getBeneathRoot() : parentOf(path);
+    try {
+        _destinationDirectory =
+            transferDestination != nullptr
+                ? transferDestination->getBeneathDirectories(_root)->open(parentOf(path))
+                : std::shared_ptr<const ZyrdtrBeneathDirectory>(ZyrdtrBeneathDirectory::open(_root, parentOf(path)));
+    } catch (const sefo::io::SefoIOException& e) {
+        throw VuriException(CLAZZ, __LINE__, &e, 0);
+    }
+    if (settings.atomicLikeSaving) {
+        _setupAwaringAtomicLikeSaving(destination, settings);
+    } else {
+        _openDestination(settings);
+    }
+    try {
+        if (settings.useFileLock) _lockFile(settings.lockRetries, settings.lockRetryInterval);
+        // A file found empty is not truncated: besides being no change, a
+        // truncation to nothing makes some file systems (ext4) start writing
+        // the file back when it is closed. Under a lock, whatever wrote to
+        // the file before the lock was taken shows in its size.
+        const bool empty = _openedEmpty && (!settings.useFileLock || sizeIsZero(_fd));
+        if (!settings.atomicLikeSaving && !settings.resumed && !empty && ::ftruncate(_fd, 0) != 0)
+            ioFailure(__LINE__, "Truncating the destination (" + _writingPath + ") was failed.", errno);
+    } catch (...) {
+        _closeDescriptor();
+        if (_temporary && !settings.resumed) {
+            _cleanTempFile();
+            _cleanTempDir();
+        }
+        throw;
+    }
+}
+
+ZyrdtrFileWriter::~ZyrdtrFileWriter() {
+    _closeDescriptor();
+    try {
+        _removeTempFile(_keepOnAbort || _keepOnPartialDirectory || _keepBeside, true);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+    } catch (const std::exception& e) {
+        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Unexpected std::exception was caught.%s", e.what());
+    }
+}
+
+// ---- set-up -------------------------------------------------------------
+
+void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
+    const mode_t mode = static_cast<mode_t>(_newFileMode & ~Sefo_umask_get_extra_fumask());
+    _appending = s.resumed;
+    _writingPath = _destinationDirectory->pathOf(_destinationName);
+    // The common case, a destination that is not there yet: made exclusively,
+    // it is a new, empty regular file, and nothing about it needs a look.
+    if (!s.resumed) {
+        _fd = _destinationDirectory->openFile(_destinationName, O_WRONLY | O_CREAT | O_EXCL, mode);
+        if (_fd >= 0) {
+            _openedEmpty = true;
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct get_fchannel done fd=%d[created], flock=%d.", _fd,
+                          s.useFileLock ? 1 : 0);
+            return;
+        }
+        if (errno != EEXIST) openFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
+    }
+    // Truncated only once the lock is held (below), so that a file another
+    // process has locked is left as it is.
+    // Opened without waiting, so that a FIFO in the destination's place does
+    // not stop the writer for ever; only a regular file is written in place,
+    // never a FIFO or a device.
+    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | (s.resumed ? O_APPEND : 0);
+    _fd = _destinationDirectory->openFile(_destinationName, flags, mode);
+    if (_fd < 0) openFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
+    struct stat st {};
+    if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(_fd, F_SETFL, flags & ~(O_NONBLOCK | O_CREAT)) != 0) {
+        _closeDescriptor();
+        ioFailure(__LINE__, "The destination (" + _writingPath + ") is not a regular file.", EINVAL);
+    }
+    _openedEmpty = st.st_size == 0;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct get_fchannel done fd=%d[append=%d], flock=%d.", _fd, s.resumed ? 1 : 0,
+                  s.useFileLock ? 1 : 0);
+}
+
+void ZyrdtrFileWriter::_setupAwaringAtomicLikeSaving(const sefo::io::SefoFile& destination,
+                                                     const ZyrdtrFileWriterSettings& s) {
+    const bool leftover = s.resumed && !s.resumeName.empty();
+    if (s.resumed && !leftover && (!(s.keepOnAbort || s.keepOnPartialDirectory) || s.partialDirectory.empty()))
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    _keepOnAbort = s.keepOnAbort;
+    _keepOnPartialDirectory = s.keepOnPartialDirectory;
+    _keepBeside = s.besideExisting || leftover;
+    // A leftover lies beside the destination; a file written beside an
+    // existing destination is written there, where a resumed run finds it.
+    const std::string temporaryDirectory = leftover    ? _setupTemporaryDirectory("", false, s)
+                                           : s.resumed ? _setupTemporaryDirectory(s.partialDirectory, true, s)
+                                           : s.besideExisting
+                                               ? _setupTemporaryDirectory("", false, s)
+                                               : _setupTemporaryDirectory(s.temporaryDirectory, false, s);
+    _setupPartialDirectory(s);
+    if (!s.rsyncCompatible2 && _destinationDirectory->exists(_destinationName) &&
+        !_destinationDirectory->canWrite(_destinationName, s.effectiveAccessValidation))
+        throw VuriException(
+            CLAZZ, __LINE__,
+            "File as destination on atomic like saving is not writable (" + destination.getPath() + ").",
+            REASON_FILE_ACCESS_DENIED_);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_aware_als tempDir=%s, partDir=%s, keepOnAbort=%d, keepOnPartDir=%d.",
+                  temporaryDirectory.c_str(), _partialDirectory.c_str(), _keepOnAbort ? 1 : 0,
+                  _keepOnPartialDirectory ? 1 : 0);
+    _openTemporaryFile(s);
+}
+
+// The directory a temporary or partial directory setting names. A relative
+// setting lies under the transfer's directory (relativeToFile: under the
+// destination file's own directory); an absolute one is taken as it is, but
+// one from the peer only when it lies beneath the transfer's directory.
+std::string ZyrdtrFileWriter::_directoryOf(const std::string& setting, bool relativeToFile, bool fromPeer) const {
+    if (setting.find('\0') != std::string::npos) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    if (setting.empty()) return _destinationDirectory->getPath();
+    if (setting[0] != '/')
+        return ZyrdtrBeneathDirectory::joined(relativeToFile ? _destinationDirectory->getPath() : _root, setting);
+    if (fromPeer && !beneath(_root, setting))
+        throw sefo::_rt::SefoIllegalArgumentException(
+            CLAZZ, __LINE__, "A directory the peer names for temporary files must lie beneath the destination.");
+    return ZyrdtrBeneathDirectory::trimmed(setting);
+}
+
+std::string ZyrdtrFileWriter::_setupTemporaryDirectory(const std::string& setting, bool relativeToFile,
+                                                       const ZyrdtrFileWriterSettings& s) {
+    const std::string path = _directoryOf(setting, relativeToFile, s.settingsFromPeer);
+    // A local setting outside the destination is its own root: the files in
+    // it are still opened without following links.
+    try {
+        _temporaryDirectory = ZyrdtrBeneathDirectory::open(beneath(_root, path) ? _root : path, path);
+    } catch (const sefo::io::SefoIOException& e) {
+        throw sefo::io::SefoFileNotFoundException(
+            CLAZZ, __LINE__, "The temporary directory (" + path + ") is not a directory beneath the destination.");
+    }
+    _temporaryDirectoryLevels = relativeToFile && !setting.empty() && setting[0] != '/' ? 1 : 0;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_temp_dir done (%s).", path.c_str());
+    return path;
+}
+
+void ZyrdtrFileWriter::_setupPartialDirectory(const ZyrdtrFileWriterSettings& s) {
+    if (s.partialDirectory.empty()) return;
+    const std::string path = _directoryOf(s.partialDirectory, true, s.settingsFromPeer);
+    if (s.partialDirectory[0] == '/' && ::access(path.c_str(), F_OK) != 0 &&
+        ::access(parentOf(path).c_str(), F_OK) != 0) {
+        if (_keepOnPartialDirectory)
+            throw sefo::io::SefoFileNotFoundException(
+                CLAZZ, __LINE__, "The partial directory (" + path + ") and its parent do not exist.");
+        _keepOnAbort = false;
+        return;
+    }
+    _partialDirectory = path;
+    _partialDirectoryRelative = s.partialDirectory[0] != '/';
+}
+
+void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
+    if (s.resumed) {
+        _temporaryName = s.resumeName.empty() ? _destinationName : s.resumeName;
+        if (!s.resumeName.empty() &&
+            (!ZyrdtrBeneathDirectory::isPlainName(_temporaryName) || _temporaryName == _destinationName))
+            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "No temporary name to continue.");
+        _writingPath = _temporaryDirectory->pathOf(_temporaryName);
+        _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_APPEND, 0);
+        _appending = true;
+        if (_fd < 0 && errno == ENOENT)
+            throw VuriException(
+                CLAZZ, __LINE__,
+                "Temporary file not found on atomic like saving with appending mode (" + _writingPath + ").",
+                REASON_TEMPORARY_FILE_);
+        if (_fd < 0) openFailure(__LINE__, "Opening the partial file (" + _writingPath + ") was failed.", errno);
+        _temporary = true;
+        return;
+    }
+    if (!s.besideExisting && _openPartialFile()) return;
+    const bool noRandomPrefix = s.rsyncCompatible && !s.temporaryDirectory.empty();
+    const ZyrdtrTemporaryName names(_destinationName, noRandomPrefix ? "NONE" : s.temporaryPrefix, s.temporarySuffix,
+                                    noRandomPrefix ? 0 : s.randomPrefixLength, s.randomSuffixLength);
+    bool replaced = false;
+    for (int trial = 1;; ++trial) {
+        _temporaryName = names.next();
+        _writingPath = _temporaryDirectory->pathOf(_temporaryName);
+        if (!ZyrdtrBeneathDirectory::isPlainName(_temporaryName) || _temporaryName == _destinationName)
+            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "No temporary name (" + _writingPath + ").");
+        _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (_fd >= 0) break;
+        if (errno != EEXIST)
+            openFailure(__LINE__, "Creating the temporary file (" + _writingPath + ") was failed.", errno);
+        if (names.isRandom() && trial < MAX_NAME_TRIALS) continue;
+        if (names.isRandom() || replaced || !s.overwriteTemporaryFile || s.rejectOverwriteOfTemporaryFile)
+            throw VuriException(CLAZZ, __LINE__,
+                                "Temporary file already exists on atomic like saving (" + _writingPath + ").",
+                                REASON_TEMPORARY_FILE_);
+        if (_temporaryDirectory->remove(_temporaryName) != 0 && errno != ENOENT)
+            throw VuriException(CLAZZ, __LINE__,
+                                "Removing the temporary file on atomic like saving was failed (" + _writingPath + ").",
+                                static_cast<uint16_t>(0));
+        replaced = true;
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_aware_als exist_temp removed (%s).", _writingPath.c_str());
+    }
+    _temporary = true;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_aware_als temp_file_writer %s.", _writingPath.c_str());
+}
+
+// A file whose data is kept in a partial directory is written there under
+// its own name from its first byte: the very file a resumed run continues.
+// So whatever ends this run, a SIGKILL of the process included, the data
+// received so far is where the next run looks for it, and no temporary file
+// stays behind beside the destination. The complete file is committed over
+// the destination by one rename as any temporary file is. The name is
+// created exclusively, owner-only and without following a link, so nothing
+// found there (an earlier run's partial file that this run does not
+// continue, a link) is taken. False when the directory cannot be made or
+// the name is taken: the file is then written through a temporary file, and
+// kept only if this run ends by an abort.
+bool ZyrdtrFileWriter::_openPartialFile() {
+    if (_partialDirectory.empty() || !(_keepOnAbort || _keepOnPartialDirectory)) return false;
+    size_t made = 0;
+    std::unique_ptr<ZyrdtrBeneathDirectory> partial;
+    try {
+        partial = _makePartDir(&made);
+    } catch (const sefo::io::SefoFileNotFoundException&) {
+        return false;
+    }
+    // Only on the destination's file system does the commit's rename work;
+    // elsewhere the file is written beside the destination.
+    struct stat here {
+    }, there{};
+    if (!partial->lookAt(".", there) || !_destinationDirectory->lookAt(".", here) || here.st_dev != there.st_dev) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The partial directory (%s) is not on the destination's file system.",
+                     partial->getPath().c_str());
+        removeEmptyLevels(*partial, made);
+        return false;
+    }
+    const int fd = partial->openFile(_destinationName, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const int error = errno;
+    const std::string path = partial->pathOf(_destinationName);
+    if (fd < 0) {
+        _stalePartial = error == EEXIST;
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The partial file (%s) could not be made: %s.", path.c_str(),
+                     std::strerror(error));
+        removeEmptyLevels(*partial, made);
+        return false;
+    }
+    _fd = fd;
+    _temporaryDirectory = std::move(partial);
+    _temporaryDirectoryLevels = made;
+    _temporaryName = _destinationName;
+    _writingPath = path;
+    _temporary = true;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_aware_als temp_file_writer %s.", _writingPath.c_str());
+    return true;
+}
+
+void ZyrdtrFileWriter::_lockFile(uint32_t retries, uint32_t interval) {
+    uint32_t failed = 0;
+    if (retries == 0) {
+        while (::flock(_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) ioFailure(__LINE__, "Locking " + _writingPath + " was failed.", errno);
+        }
+        _locked = true;
+    }
+    while (!_locked && failed < retries) {
+        if (::flock(_fd, LOCK_EX | LOCK_NB) == 0) {
+            _locked = true;
+            break;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            ioFailure(__LINE__, "Locking " + _writingPath + " was failed.", errno);
+        ++failed;
+        std::this_thread::sleep_for(std::chrono::seconds(interval));
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct lock_fchannel done : flock=%d, num_retries=%u.", _locked ? 1 : 0,
+                  failed);
+    if (!_locked) throw VuriException(CLAZZ, __LINE__, true);
+}
+
+// ---- position and writing -----------------------------------------------
+
+void ZyrdtrFileWriter::_checkRf() const {
+    if (!_noApplicationIO && _fd < 0) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+}
+
+int64_t ZyrdtrFileWriter::_offset() {
+    _checkRf();
+    if (_noApplicationIO || _device) {
+        std::lock_guard<std::mutex> guard(_positionLock);
+        return _position;
+    }
+    if (_fileOffset >= 0) return _fileOffset;
+    const off_t at = ::lseek(_fd, 0, SEEK_CUR);
+    if (at < 0) ioFailure(__LINE__, "Reading the position of " + _writingPath + " was failed.", errno);
+    _fileOffset = at;
+    return at;
+}
+
+void ZyrdtrFileWriter::_seek(long long position) {
+    _checkRf();
+    if (_noApplicationIO || _device) {
+        std::lock_guard<std::mutex> guard(_positionLock);
+        _position = position;
+        return;
+    }
+    _fileOffset = -1;
+    const off_t at = ::lseek(_fd, static_cast<off_t>(position), SEEK_SET);
+    if (at < 0) ioFailure(__LINE__, "Seeking in " + _writingPath + " was failed.", errno);
+    _fileOffset = at;
+}
+
+size_t ZyrdtrFileWriter::_acquire(size_t length) {
+    if (!_budget || !_budget->isBandwidthManaged()) return length;
+    return static_cast<size_t>(_budget->acquireWaiting(static_cast<int32_t>(std::min<size_t>(length, INT32_MAX))));
+}
+
+// One write(2) for the whole block; another only after a short write.
+void ZyrdtrFileWriter::_writeAll(const uint8_t* data, size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(_fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            _writeFailed = true;
+            ioFailure(__LINE__, "Writing " + (_device ? std::string("/dev/null") : _writingPath) + " was failed.",
+                      errno);
+        }
+        data += n;
+        length -= static_cast<size_t>(n);
+        _fileOffset = _appending || _fileOffset < 0 ? -1 : _fileOffset + n;
+    }
+}
+
+void ZyrdtrFileWriter::_write(const void* data, size_t length, size_t /*alignedLength*/) {
+    _SEFOLogTrace(CLAZZ, 0, __LINE__, "_write len=%zu ...", length);
+    _checkRf();
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (size_t done = 0; done < length;) {
+        const size_t grant = _acquire(length - done);
+        if (!_noApplicationIO) _writeAll(bytes + done, grant);
+        done += grant;
+    }
+    if (_noApplicationIO || _device) {
+        std::lock_guard<std::mutex> guard(_positionLock);
+        _position += static_cast<int64_t>(length);
+    }
+}
+
+void ZyrdtrFileWriter::_copyFrom(int source, int64_t offset, size_t length) {
+    _checkRf();
+    if (_noApplicationIO || _device) {
+        std::vector<uint8_t> bytes(length);
+        for (size_t done = 0; done < length;) {
+            const ssize_t n = ::pread(source, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0)
+                ioFailure(__LINE__, "Reading the source of " + _writingPath + " was failed.", n < 0 ? errno : 0);
+            done += static_cast<size_t>(n);
+        }
+        _write(bytes.data(), length, 0);
+        return;
+    }
+    loff_t from = static_cast<loff_t>(offset);
+    for (size_t done = 0; done < length;) {
+        const size_t grant = _acquire(length - done);
+        size_t granted = 0;
+        // The kernel copies what it can; a file system or descriptor it
+        // cannot copy between (or any failure) goes on through memory,
+        // whose write tells of a full disk as any write does.
+        bool kernel = !_appending;
+        while (kernel && granted < grant) {
+            const ssize_t n = ::copy_file_range(source, &from, _fd, nullptr, grant - granted, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                kernel = false;
+                break;
+            }
+            granted += static_cast<size_t>(n);
+            _fileOffset = _fileOffset < 0 ? -1 : _fileOffset + n;
+        }
+        if (granted < grant) {
+            std::vector<uint8_t> bytes(grant - granted);
+            for (size_t got = 0; got < bytes.size();) {
+                const ssize_t n = ::pread(source, bytes.data() + got, bytes.size() - got, static_cast<off_t>(from));
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) ioFailure(__LINE__, "Reading the source of " + _writingPath + " was failed.", errno);
+                if (n == 0) {
+                    _writeFailed = true;
+                    ioFailure(__LINE__, "The source of " + _writingPath + " ended while it was copied.", 0);
+                }
+                got += static_cast<size_t>(n);
+                from += n;
+            }
+            _writeAll(bytes.data(), bytes.size());
+        }
+        done += grant;
+    }
+}
+
+void ZyrdtrFileWriter::_close(int64_t fileSize) {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "_close fsize=%lld ...", static_cast<long long>(fileSize));
+    _checkRf();
+    if (_noApplicationIO) return;
+    const int fd = _fd;
+    _fd = -1;
+    // A temporary file, owner-only while it is written, gets the mode of a
+    // new file once complete. It is not synced to disk before the rename
+    // that puts it in place, as cp and rsync do not; a write or close error
+    // still keeps it from counting as done.
+    if (_temporary && ::fchmod(fd, completedFileMode(_newFileMode)) != 0) {
+        const int e = errno;
+        ::close(fd);
+        ioFailure(__LINE__, "Setting the mode of " + _writingPath + " was failed.", e);
+    }
+    // Closing gives up the lock as well.
+    if (::close(fd) != 0 && errno != EINTR) {
+        _writeFailed = true;
+        ioFailure(__LINE__, "Closing " + _writingPath + " was failed.", errno);
+    }
+    _locked = false;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "_close done.");
+}
+
+void ZyrdtrFileWriter::_closeDescriptor() {
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
+}
+
+void ZyrdtrFileWriter::onSavingCompleted() {
+    _savingCompleted = true;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_save_completed at_file (%s).", _writingPath.c_str());
+}
+
+// ---- commit and abort ---------------------------------------------------
+
+bool ZyrdtrFileWriter::fixAtomicLikeSaving() {
+    return _removeTempFile(true, false);
+}
+
+void ZyrdtrFileWriter::onPrePrivilegeSeparationReverting() {
+    if (_savingCompleted) return;
+    try {
+        _removeTempFile(_keepOnAbort || _keepOnPartialDirectory || _keepBeside, true);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+    }
+}
+
+// Moves the temporary file where the state says, or removes it; true when
+// it did either. The rename is the only step that touches the target: a
+// committed file replaces the destination in one rename(2), and partial data
+// taken for keep on abort never replaces a destination that exists.
+bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryFailure) {
+    if (_noApplicationIO || !_temporary) return false;
+    const std::string temporaryPath = _temporaryDirectory->pathOf(_temporaryName);
+    if (!keep) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file removing ... (%s).", temporaryPath.c_str());
+        if (_temporaryDirectory->remove(_temporaryName) != 0 && errno != ENOENT)
+            throw VuriException(CLAZZ, __LINE__,
+                                "Removing the temporary file on atomic like saving was failed (" + temporaryPath + ").",
+                                static_cast<uint16_t>(0));
+        _temporary = false;
+        _cleanTempDir();
+        return true;
+    }
+    std::unique_ptr<ZyrdtrBeneathDirectory> partial;
+    const ZyrdtrBeneathDirectory* target = _destinationDirectory.get();
+    unsigned int flags = 0;
+    if (!_savingCompleted) {
+        if (_keepBeside) return _keptBeside();
+        if (_keepOnPartialDirectory && _partialDirectory.empty())
+            throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+        if (!_keepOnPartialDirectory && !_keepOnAbort) {
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file rename_skipped [no_keep_on_abort] (%s).",
+                          temporaryPath.c_str());
+            return false;
+        }
+        if (_partialDirectory.empty()) {
+            flags = RENAME_NOREPLACE;
+        } else {
+            try {
+                partial = _makePartDir(nullptr);
+            } catch (const sefo::io::SefoFileNotFoundException&) {
+                if (removeOnPartialDirectoryFailure) _cleanTempFile();
+                throw;
+            }
+            target = partial.get();
+        }
+    }
+    const std::string targetPath = target->pathOf(_destinationName);
+    if (targetPath == temporaryPath) return false;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file renaming ... (%s -> %s).", temporaryPath.c_str(),
+                  targetPath.c_str());
+    if (!_temporaryDirectory->exists(_temporaryName))
+        throw VuriException(CLAZZ, __LINE__,
+                            "The expected temporary file on atomic like saving was not found (" + temporaryPath + ").",
+                            REASON_COMMIT_FAILED_);
+    if (_temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, flags) != 0) {
+        const int e = errno;
+        // A complete file in a directory on another file system is copied
+        // beside the destination and committed from there; it is never lost.
+        if (e == EXDEV && _savingCompleted) {
+            _commitByCopy(*target);
+            return true;
+        }
+        _cleanTempFile();
+        if (flags == RENAME_NOREPLACE && e == EEXIST) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                         "The data received so far was not kept, since it would replace the destination (%s).",
+                         targetPath.c_str());
+            return true;
+        }
+        ioFailure(
+            __LINE__,
+            "Renaming the temporary file to a file to save on atomic like saving was failed (" + temporaryPath + ").",
+            e, REASON_COMMIT_FAILED_);
+    }
+    _temporary = false;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file renamed (%s -> %s).", temporaryPath.c_str(),
+                  targetPath.c_str());
+    _cleanTempDir();
+    if (_savingCompleted) _removeStalePartial();
+    return true;
+}
+
+// An abort of a file written beside its destination: the data received so
+// far stays under its temporary name for a resumed run, unless there is
+// none or writing it failed (a full disk gets nothing more to hold, as
+// rsync leaves it).
+bool ZyrdtrFileWriter::_keptBeside() {
+    struct stat st {};
+    if (!_writeFailed && _temporaryDirectory->lookAt(_temporaryName, st) && S_ISREG(st.st_mode) && st.st_size > 0) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The data received so far is kept beside the destination (%s).",
+                     _temporaryDirectory->pathOf(_temporaryName).c_str());
+        _temporary = false;
+        return true;
+    }
+    _cleanTempFile();
+    return true;
+}
+
+// Commits the complete temporary file, which lies on another file system
+// than target, through a copy made beside the destination: the copy is
+// renamed over it, then the temporary file is removed. Should any step
+// fail, the copy goes and the complete temporary file stays where it is.
+void ZyrdtrFileWriter::_commitByCopy(const ZyrdtrBeneathDirectory& target) {
+    const std::string temporaryPath = _temporaryDirectory->pathOf(_temporaryName);
+    const ZyrdtrTemporaryName names = ZyrdtrTemporaryName::beside(_destinationName);
+    std::string copyName;
+    int to = -1;
+    for (int trial = 0; to < 0 && trial < MAX_NAME_TRIALS; ++trial) {
+        copyName = names.next();
+        to = target.openFile(copyName, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (to < 0 && errno != EEXIST) break;
+    }
+    int error = errno;
+    const int from = to < 0 ? -1 : _temporaryDirectory->openFile(_temporaryName, O_RDONLY, 0);
+    if (to >= 0 && from < 0) error = errno;
+    bool done = from >= 0 && copyContents(from, to);
+    if (from >= 0 && !done) error = errno;
+    struct stat st {};
+    if (done && (::fstat(from, &st) != 0 || ::fchmod(to, st.st_mode & 07777) != 0)) {
+        error = errno;
+        done = false;
+    }
+    if (from >= 0) ::close(from);
+    if (to >= 0 && ::close(to) != 0 && done) {
+        error = errno;
+        done = false;
+    }
+    if (done && target.renameTo(copyName, target, _destinationName, 0) != 0) {
+        error = errno;
+        done = false;
+    }
+    if (!done) {
+        if (to >= 0) target.remove(copyName);
+        _temporary = false;
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "The complete file stays at %s.", temporaryPath.c_str());
+        ioFailure(__LINE__, "Copying the complete file (" + temporaryPath + ") to its destination was failed.", error,
+                  REASON_COMMIT_FAILED_);
+    }
+    if (_temporaryDirectory->remove(_temporaryName) != 0 && errno != ENOENT)
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing a temporary file was failed (%s).", temporaryPath.c_str());
+    _temporary = false;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file copied (%s -> %s).", temporaryPath.c_str(),
+                  target.pathOf(_destinationName).c_str());
+    _cleanTempDir();
+    _removeStalePartial();
+}
+
+// The partial file an earlier run left under the file's name, which this
+// run did not continue, has no use once the file is committed.
+void ZyrdtrFileWriter::_removeStalePartial() {
+    if (!_stalePartial || _partialDirectory.empty()) return;
+    _stalePartial = false;
+    try {
+        size_t made = 0;
+        const std::unique_ptr<ZyrdtrBeneathDirectory> partial = _makePartDir(&made);
+        if (partial->remove(_destinationName) != 0 && errno != ENOENT)
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing an earlier partial file was failed (%s).",
+                         partial->pathOf(_destinationName).c_str());
+        // A partial directory of the file's own is removed once empty, as
+        // one made for it would be; an absolute one is the user's.
+        removeEmptyLevels(*partial, _partialDirectoryRelative ? 1 : 0);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+    }
+}
+
+// The partial directory, made with its missing ancestors (made receives how
+// many); a failure logs and throws SefoFileNotFoundException.
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrFileWriter::_makePartDir(size_t* made) const {
+    try {
+        return ZyrdtrBeneathDirectory::make(beneath(_root, _partialDirectory) ? _root : parentOf(_partialDirectory),
+                                            _partialDirectory, made);
+    } catch (const sefo::io::SefoIOException&) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a directory to save partial files was failed (%s).",
+                     _partialDirectory.c_str());
+        throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, _partialDirectory);
+    }
+}
+
+void ZyrdtrFileWriter::_cleanTempFile() {
+    if (!_temporary) return;
+    const bool deleted = _temporaryDirectory->remove(_temporaryName) == 0;
+    if (!deleted && errno != ENOENT)
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing a temporary file was failed (%s).",
+                     _temporaryDirectory->pathOf(_temporaryName).c_str());
+    _temporary = false;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_file done (deleted=%d).", deleted ? 1 : 0);
+}
+
+// Removes the partial directory the file was written in once it is empty,
+// with as many of its ancestors as the writer made (one for the relative
+// partial directory of a resumed file).
+void ZyrdtrFileWriter::_cleanTempDir() {
+    if (_temporaryDirectory) removeEmptyLevels(*_temporaryDirectory, _temporaryDirectoryLevels);
+}
+
+}  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,287 @@
+#include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
+#include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
+
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
+#include "engine/protocol/messages/ZyrpDataChunkMessage.h"
+#include "engine/protocol/messages/ZyrpFileRequestMessage.h"
+#include "engine/protocol/messages/ZyrpFileSyncResponseMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/session/events/ZyrpTxUnitSizeEvent.h"
+#include "engine/transfer/ZyrdtInitiator_.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiDataChunk.h"
+#include "sefo/_std/log.h"
+
+namespace _zyr::driver::transfer::session {
+
+using _zyr::proto::evt::ZyrpTxUnitSizeEvent;
+using _zyr::proto::msg::ZyrpMessage;
+
+ZyrpSessionInitiator_::ZyrpSessionInitiator_(uint32_t numberOfSources, bool loopback, bool noMoreMessageSignal)
+    : Shared(loopback, noMoreMessageSignal), _numberOfSources(numberOfSources) {
+    _preConfirm.setNumberOfSources(numberOfSources);
+    _confirm.setNumberOfSources(numberOfSources);
+    _abort.setNumberOfSources(numberOfSources);
+    _preConfirm.setStringConverter(&_converter);
+}
+
+ZyrpSessionInitiator_::~ZyrpSessionInitiator_() = default;
+
+void ZyrpSessionInitiator_::setSessionDriver(ZyrdtInitiator_* driver) {
+    _attachDriver(driver, [&] {
+        _setInitiator(driver);
+        _converter.bind(driver);
+    });
+}
+
+void ZyrpSessionInitiator_::setDataChunkCapacity(uint64_t bytes) {
+    auto guard = _monitor.lock();
+    _dataChunks.setCapacity(bytes);
+}
+
+void ZyrpSessionInitiator_::setMaximumNumberOfFileRequests(uint32_t count) {
+    auto guard = _monitor.lock();
+    _maximumFileRequests = count;
+    _preConfirm.setMaximumNumberOfMessagesOnce(count);
+    _confirm.setMaximumNumberOfMessagesOnce(count);
+    _abort.setMaximumNumberOfMessagesOnce(count);
+    _syncResponses.setMaximumNumberOfMessagesOnce(count);
+}
+
+void ZyrpSessionInitiator_::_applyHeaderBlockSize(uint32_t size) {
+    auto guard = _monitor.lock();
+    _headerBlockSize = size;
+    for (mq::VuriTransferFileRequestMessageQueue* queue :
+         {static_cast<mq::VuriTransferFileRequestMessageQueue*>(&_preConfirm),
+          static_cast<mq::VuriTransferFileRequestMessageQueue*>(&_confirm),
+          static_cast<mq::VuriTransferFileRequestMessageQueue*>(&_abort)}) {
+        queue->setMaximumSizeOfMessagesOnce(size);
+        queue->setMaximumFileSizeOfFileRequests(size);
+    }
+    _syncResponses.setMaximumSizeOfMessagesOnce(size);
+}
+
+bool ZyrpSessionInitiator_::requestHeaderBlockSizeSetup(uint32_t size, uint32_t maximum) {
+    _applyHeaderBlockSize(size);
+    return _eventQueue().offerBlockSizeSetup(size, maximum, ZyrpTxUnitSizeEvent::TYPE_HEADER_);
+}
+
+bool ZyrpSessionInitiator_::requestHeaderBlockSizeUsing(uint32_t size) {
+    _applyHeaderBlockSize(size);
+    return _eventQueue().offerBlockSizeUsing(size, ZyrpTxUnitSizeEvent::TYPE_HEADER_);
+}
+
+bool ZyrpSessionInitiator_::requestContentBlockSizeSetup(uint32_t size, uint32_t maximum) {
+    {
+        auto guard = _monitor.lock();
+        _dataChunks.setMaximumSizeOfDataChunks(size);
+    }
+    return _eventQueue().offerBlockSizeSetup(size, maximum, ZyrpTxUnitSizeEvent::TYPE_CONTENT_);
+}
+
+bool ZyrpSessionInitiator_::requestContentBlockSizeUsing(uint32_t size) {
+    {
+        auto guard = _monitor.lock();
+        _dataChunks.setMaximumSizeOfDataChunks(size);
+    }
+    return _eventQueue().offerBlockSizeUsing(size, ZyrpTxUnitSizeEvent::TYPE_CONTENT_);
+}
+
+bool ZyrpSessionInitiator_::requestFileRequestToPreConfirm(transfer::initiator::ZyrdtiFile* file, bool noApplicationIO,
+                                                           bool compare, bool attributes, uint16_t reason) {
+    return _request(__LINE__, [&] { return _preConfirm.offer(file, noApplicationIO, compare, attributes, reason); });
+}
+
+bool ZyrpSessionInitiator_::requestFileRequestToConfirm(transfer::initiator::ZyrdtiFile* file, bool noApplicationIO,
+                                                        bool compare, bool ownerGroupByNames) {
+    return _request(__LINE__, [&] { return _confirm.offer(file, noApplicationIO, compare, ownerGroupByNames, 0); });
+}
+
+bool ZyrpSessionInitiator_::requestFileRequestToAbort(transfer::initiator::ZyrdtiFile* file, uint16_t reason) {
+    return _request(__LINE__, [&] { return _abort.offer(file, false, false, false, reason); });
+}
+
+bool ZyrpSessionInitiator_::requestDataChunk(transfer::initiator::ZyrdtiDataChunk* chunk) {
+    return _request(__LINE__, [&] { return _dataChunks.offer(chunk, isSignaled()); });
+}
+
+bool ZyrpSessionInitiator_::respondSyncFile(uint32_t sequence, uint16_t reason, bool) {
+    return _request(__LINE__, [&] { return _syncResponses.offer(sequence, reason); });
+}
+
+bool ZyrpSessionInitiator_::requestModuleFinished(uint8_t moduleNumber) {
+    return _request(__LINE__, [&] { return _requests.offerModuleFin(moduleNumber); });
+}
+
+void ZyrpSessionInitiator_::_markSignaled() {
+    _preConfirm.setSignaled();
+    _confirm.setSignaled();
+    _abort.setSignaled();
+    _syncResponses.setSignaled();
+    _requests.setSignaled();
+    _dataChunks.flushBuffered();
+    _setSignaled();
+}
+
+void ZyrpSessionInitiator_::waitForRequestFileRequestToPreConfirm(uint32_t microseconds) {
+    _monitor.waitOnceIfFull([this] { return _preConfirm.isFull(); }, microseconds);
+}
+
+void ZyrpSessionInitiator_::waitForRequestFileRequestToConfirm(uint32_t microseconds) {
+    _monitor.waitOnceIfFull([this] { return _confirm.isFull(); }, microseconds);
+}
+
+void ZyrpSessionInitiator_::waitForRequestFileRequestToAbort(uint32_t microseconds) {
+    _monitor.waitOnceIfFull([this] { return _abort.isFull(); }, microseconds);
+}
+
+void ZyrpSessionInitiator_::waitForRequestDataChunk(uint32_t microseconds) {
+    _monitor.waitOnceIfFull([this] { return _dataChunks.isFull(); }, microseconds);
+}
+
+void ZyrpSessionInitiator_::waitForRespondSyncFile(uint32_t microseconds) {
+    _monitor.waitOnceIfFull([this] { return _syncResponses.isFull(); }, microseconds);
+}
+
+void ZyrpSessionInitiator_::flushFileRequestsToPreConfirm() {
+    _flush(__LINE__, [this] { _preConfirm.flushBuffered(); });
+}
+
+void ZyrpSessionInitiator_::flushFileRequestsToConfirm() {
+    _flush(__LINE__, [this] { _confirm.flushBuffered(); });
+}
+
+void ZyrpSessionInitiator_::flushFileRequestsToAbort() {
+    _flush(__LINE__, [this] { _abort.flushBuffered(); });
+}
+
+void ZyrpSessionInitiator_::flushDataChunks() {
+    _flush(__LINE__, [this] { _dataChunks.flushBuffered(); });
+}
+
+void ZyrpSessionInitiator_::flushSyncFileResponses() {
+    _flush(__LINE__, [this] { _syncResponses.flushBuffered(); });
+}
+
+void ZyrpSessionInitiator_::shutdownFileRequests(bool wait) {
+    auto guard = _monitor.lock();
+    _preConfirm.noFurtherOffer();
+    _confirm.noFurtherOffer();
+    _abort.noFurtherOffer();
+    _monitor.wakeAllLocked();
+    if (!wait) return;
+    _monitor.waitUntil(guard, [this] {
+        return isNoTransportWorkAnyMore() || (_preConfirm.isEmpty() && _confirm.isEmpty() && _abort.isEmpty());
+    });
+}
+
+void ZyrpSessionInitiator_::shutdownDataChunks(bool wait) {
+    auto guard = _monitor.lock();
+    _dataChunks.noFurtherOffer();
+    _monitor.wakeAllLocked();
+    if (!wait) return;
+    _monitor.waitUntil(guard, [this] { return isNoTransportWorkAnyMore() || _dataChunks.isEmpty(); });
+}
+
+uint64_t ZyrpSessionInitiator_::_countRemainingMessages() const {
+    uint64_t remaining = _dataChunks.size() + _requests.size() + _signalQueue().size();
+    for (const mq::VuriTransferFileRequestMessageQueue* queue :
+         {static_cast<const mq::VuriTransferFileRequestMessageQueue*>(&_preConfirm),
+          static_cast<const mq::VuriTransferFileRequestMessageQueue*>(&_confirm),
+          static_cast<const mq::VuriTransferFileRequestMessageQueue*>(&_abort)}) {
+        remaining += queue->size() + (queue->hasBuffered() ? 1 : 0);
+    }
+    return remaining + _syncResponses.size() + (_syncResponses.hasBuffered() ? 1 : 0);
+}
+
+void ZyrpSessionInitiator_::noFurtherRequests() {
+    {
+        auto guard = _monitor.lock();
+        _preConfirm.noFurtherOffer();
+        _confirm.noFurtherOffer();
+        _abort.noFurtherOffer();
+        _syncResponses.noFurtherOffer();
+        _requests.noFurtherOffer();
+        _dataChunks.noFurtherOffer();
+        _setNoFurtherRequests();
+        _monitor.markEnding();
+    }
+    _monitor.wakeAll();
+}
+
+void ZyrpSessionInitiator_::abortRequests() {
+    {
+        auto guard = _monitor.lock();
+        _preConfirm.abort();
+        _confirm.abort();
+        _abort.abort();
+        _syncResponses.abort();
+        _requests.abort();
+        _dataChunks.abort();
+        if (isSignalOnAbort())
+            _monitor.offerNoMoreMessages([this] { return _signalQueue().offer(REASON_APP_NO_MORE_MSG_); },
+                                         [this] { _markSignaled(); });
+        _setNoFurtherRequests();
+        _monitor.markEnding();
+    }
+    // A worker waiting for room learns at once that its next request is
+    // dropped, and a notification waiting for the facade gives up.
+    _monitor.wakeAll();
+}
+
+ZyrpMessage* ZyrpSessionInitiator_::_nextFileRequest() {
+    if (_preConfirm.isEmpty() && _confirm.isEmpty() && _abort.isEmpty()) return nullptr;
+    mq::VuriTransferFileRequestMessageQueue* order[3];
+    if ((_rotation & 2) != 0) {
+        order[0] = &_preConfirm, order[1] = &_confirm, order[2] = &_abort;
+    } else if ((_rotation & 1) != 0) {
+        order[0] = &_confirm, order[1] = &_preConfirm, order[2] = &_abort;
+    } else {
+        order[0] = &_abort, order[1] = &_confirm, order[2] = &_preConfirm;
+    }
+    ++_rotation;
+    for (mq::VuriTransferFileRequestMessageQueue* queue : order) {
+        if (!queue->isEmpty()) return queue->poll();
+    }
+    return nullptr;
+}
+
+void ZyrpSessionInitiator_::nextMessage(_zyr::proto::msg::ZyrpFileRequestMessage** fileRequest,
+                                        _zyr::proto::msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
+                                        _zyr::proto::msg::ZyrpDataChunkMessage** dataChunk,
+                                        _zyr::proto::msg::ZyrpRequestMessage** request,
+                                        _zyr::proto::msg::ZyrpSignalMessage** signal) {
+    auto guard = _monitor.lock();
+    if (isSignalImmediately()) {
+        _drain(signal);
+        return;
+    }
+    ZyrpSessionAdapterMonitor::Taken taken;
+    if (fileRequest != nullptr) taken.take(fileRequest, _nextFileRequest());
+    if (fileSyncResponse != nullptr) taken.take(fileSyncResponse, _syncResponses.poll());
+    if (dataChunk != nullptr) taken.take(dataChunk, _dataChunks.poll());
+    if (request != nullptr) taken.take(request, _requests.poll());
+    if (signal != nullptr && taken.signalMayFollow()) {
+        _nextSignal(signal);
+        taken.tookSignal(*signal != nullptr);
+    }
+    if (taken.any()) _monitor.wakeAllLocked();
+    _monitor.markSeen();
+}
+
+void ZyrpSessionInitiator_::_drain(_zyr::proto::msg::ZyrpSignalMessage** signal) {
+    bool woke = false;
+    if (signal != nullptr) {
+        _nextSignal(signal);
+        woke = *signal != nullptr;
+    }
+    if (ZyrpSessionAdapterMonitor::discard(
+            {_nextFileRequest(), _syncResponses.poll(), _dataChunks.poll(), _requests.poll()}))
+        woke = true;
+    if (woke) _monitor.wakeAllLocked();
+    _monitor.markSeen();
+}
+
+template class ZyrpSessionTransferAdapter<ZyrpSessionInitiator_, _zyr::driver::_session::VuriInitiatorSessionAdapter,
+                                          ZyrdtInitiator_>;
+
+}  // namespace _zyr::driver::transfer::session

@@ -1,0 +1,190 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/operations/halves/VuriInitiatorSessionAdapter.h"
+#include "engine/operations/queues/VuriRequestMessageQueue.h"
+#include "engine/transfer/session/queues/VuriTransferAbortMessageQueue.h"
+#include "engine/transfer/session/queues/VuriTransferConfirmMessageQueue.h"
+#include "engine/transfer/session/queues/VuriTransferFileSyncResponseMessageQueue.h"
+#include "engine/transfer/session/queues/VuriTransferPreConfirmMessageQueue.h"
+#include "engine/transfer/session/queues/ZyrpDataChunkMessageQueue.h"
+#include "engine/transfer/session/halves/ZyrpSessionAdapterMonitor.h"
+#include "engine/transfer/session/halves/ZyrpSessionHalfConverter.h"
+#include "engine/transfer/session/halves/ZyrpSessionTransferAdapter.h"
+
+namespace _zyr::proto::msg {
+class ZyrpDataChunkMessage;
+class ZyrpFileRequestMessage;
+class ZyrpFileResponseMessage;
+class ZyrpFileSyncRequestMessage;
+class ZyrpFileSyncResponseMessage;
+class ZyrpRequestMessage;
+class ZyrpSignalMessage;
+}  // namespace _zyr::proto::msg
+
+namespace _zyr::driver::transfer {
+class ZyrdtInitiator_;
+}
+namespace _zyr::driver::transfer::initiator {
+class ZyrdtiDataChunk;
+class ZyrdtiFile;
+}  // namespace _zyr::driver::transfer::initiator
+
+namespace _zyr::driver::transfer::session {
+
+// The sending side's session adapter: its worker threads queue there what
+// goes to the peer (file offers, confirmations and aborts, data chunks,
+// answers to the peer's mirroring queries, module-finished REQUESTs,
+// resets), the session takes the next messages with nextMessage, reports
+// each one sent or failed, and hands it every received message of the
+// transfer, which it decodes into calls on the sending facade.
+//
+// Every request answers false only while its queue is full; once the
+// adapter is closed for further requests it answers true and queues
+// nothing. A wait returns after one wait of at most the microseconds given
+// (0 for 16 ms) while the queue is full, and at once otherwise; every
+// accepted request, every message taken and every closing wakes it. One
+// lock guards all six queues and the settings; notifications read the
+// facade pointer, written once, without it, and wait (bounded) for the
+// facade to attach.
+class ZyrpSessionInitiator_
+    : public ZyrpSessionTransferAdapter<ZyrpSessionInitiator_, _zyr::driver::_session::VuriInitiatorSessionAdapter,
+                                        ZyrdtInitiator_> {
+    using Shared = ZyrpSessionTransferAdapter<ZyrpSessionInitiator_,
+                                              _zyr::driver::_session::VuriInitiatorSessionAdapter, ZyrdtInitiator_>;
+    friend Shared;
+
+public:
+    static constexpr const char* TAG_ = "_zyr::proto::ZyrpSessionInitiator_";
+
+    // numberOfSources goes to the three file-request queues; with
+    // noMoreMessageSignal an abort tells the peer that no more messages of
+    // the operation follow.
+    ZyrpSessionInitiator_(uint32_t numberOfSources, bool loopback, bool noMoreMessageSignal);
+    ~ZyrpSessionInitiator_() override;
+
+    // The sending side's facade registers itself once it is wired; from
+    // then on the session's callbacks of this side go to it. Not owned.
+    void setSessionDriver(ZyrdtInitiator_* driver);
+
+    // The byte capacity of the data-chunk queue.
+    virtual void setDataChunkCapacity(uint64_t bytes);
+    // The largest chunk size, with the announcement to the peer; false when
+    // the announcement could not be queued.
+    virtual bool requestContentBlockSizeSetup(uint32_t size, uint32_t maximum);
+    virtual bool requestContentBlockSizeUsing(uint32_t size);
+    // Takes the chunk's data and digest buffers over (takeDataPtr,
+    // takeHashPtr) when it accepts; the caller keeps and destroys the chunk
+    // object either way.
+    virtual bool requestDataChunk(transfer::initiator::ZyrdtiDataChunk* chunk);
+    virtual void waitForRequestDataChunk(uint32_t microseconds);
+    // Closes the bundle of chunks being built, so that it can be sent.
+    virtual void flushDataChunks();
+    // Closes the chunk queue to further chunks; with wait, returns once the
+    // queue is empty or the session carries no more.
+    virtual void shutdownDataChunks(bool wait);
+    // Tells the peer that the file's transfer was given up, with the reason.
+    virtual bool requestFileRequestToAbort(transfer::initiator::ZyrdtiFile* file, uint16_t reason);
+    virtual void waitForRequestFileRequestToAbort(uint32_t microseconds);
+
+    // How many file requests one message gathers at most.
+    virtual void setMaximumNumberOfFileRequests(uint32_t count);
+    // The largest size of a message of file requests (also the largest sum
+    // of the file sizes one message offers), with the announcement to the
+    // peer; false when the announcement could not be queued.
+    virtual bool requestHeaderBlockSizeSetup(uint32_t size, uint32_t maximum);
+    virtual bool requestHeaderBlockSizeUsing(uint32_t size);
+    void requestHeaderBlockSizeRetryOptimization() {}
+    void requestContentBlockSizeRetryOptimization() {}
+    // Offers the file to the peer: whether the transfer runs without
+    // application I/O, compares by modification, sends the file's
+    // attributes, and the reason the file already carries (0 for none).
+    virtual bool requestFileRequestToPreConfirm(transfer::initiator::ZyrdtiFile* file, bool noApplicationIO,
+                                                bool compare, bool attributes, uint16_t reason);
+    virtual void waitForRequestFileRequestToPreConfirm(uint32_t microseconds);
+    // Confirms the file the peer wanted, with its digest when it has one.
+    virtual bool requestFileRequestToConfirm(transfer::initiator::ZyrdtiFile* file, bool noApplicationIO, bool compare,
+                                             bool ownerGroupByNames);
+    virtual void waitForRequestFileRequestToConfirm(uint32_t microseconds);
+    // Each closes the message of file requests being gathered, so that it
+    // can be sent.
+    virtual void flushFileRequestsToPreConfirm();
+    virtual void flushFileRequestsToConfirm();
+    virtual void flushFileRequestsToAbort();
+    // Closes the three file-request queues to further requests; with wait,
+    // returns once they are empty or the session carries no more.
+    virtual void shutdownFileRequests(bool wait);
+
+    // The answer to the peer's mirroring query of the sequence; check is
+    // passed on unused.
+    virtual bool respondSyncFile(uint32_t sequence, uint16_t reason, bool check);
+    virtual void waitForRespondSyncFile(uint32_t microseconds);
+    virtual void flushSyncFileResponses();
+
+    // What every session adapter answers beside what both sides share.
+    void noFurtherRequests() override;
+    void abortRequests() override;
+    bool requestModuleFinished(uint8_t moduleNumber) override;
+    void notifyEvent(_zyr::proto::evt::ZyrpEvent* event) override;
+
+    // The session's side. Each out-pointer may be null (that kind is then
+    // not served) and otherwise points at null; what is stored there is the
+    // session's.
+    void nextMessage(_zyr::proto::msg::ZyrpFileRequestMessage** fileRequest,
+                     _zyr::proto::msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
+                     _zyr::proto::msg::ZyrpDataChunkMessage** dataChunk, _zyr::proto::msg::ZyrpRequestMessage** request,
+                     _zyr::proto::msg::ZyrpSignalMessage** signal);
+    void completeFileRequest(_zyr::proto::msg::ZyrpFileRequestMessage* message);
+    void failFileRequest(_zyr::proto::msg::ZyrpFileRequestMessage* message);
+    void completeFileSyncResponse(_zyr::proto::msg::ZyrpFileSyncResponseMessage* message);
+    void failFileSyncResponse(_zyr::proto::msg::ZyrpFileSyncResponseMessage* message);
+    void completeDataChunk(_zyr::proto::msg::ZyrpDataChunkMessage* message);
+    void failDataChunk(_zyr::proto::msg::ZyrpDataChunkMessage* message);
+    // A message that breaks the protocol, or a failure of the facade, throws
+    // ZyrpException (reason 0, the facade's exception as cause).
+    void notifyRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
+    void notifyFileResponse(_zyr::proto::msg::ZyrpFileResponseMessage* message);
+    void notifyFileSyncRequest(_zyr::proto::msg::ZyrpFileSyncRequestMessage* message);
+
+    // Non-zero while anything is left to send (an open bundle of chunks
+    // does not count). Under the adapter lock.
+    uint64_t _countRemainingMessages() const;
+    // The counter that chooses which file-request queue is served first.
+    uint32_t _getRotation() const { return _rotation; }
+
+private:
+    _zyr::proto::msg::ZyrpMessage* _nextFileRequest();
+    void _drain(_zyr::proto::msg::ZyrpSignalMessage** signal);
+    void _markSignaled();
+    void _applyHeaderBlockSize(uint32_t size);
+    template <class Each>
+    void _eachFileRequestSequence(_zyr::proto::msg::ZyrpFileRequestMessage* message, Each&& each);
+    template <class Each>
+    void _eachFileSyncResponseSequence(_zyr::proto::msg::ZyrpFileSyncResponseMessage* message, Each&& each);
+    template <class Each>
+    void _eachDataChunk(_zyr::proto::msg::ZyrpDataChunkMessage* message, Each&& each);
+    void _notifyOneFileResponse(ZyrdtInitiator_& driver, uint32_t sequence, uint8_t flags, uint16_t errorReason,
+                                uint64_t resumePosition, uint64_t acknowledgeSequence, uint8_t statFlags,
+                                uint8_t attributesType, uint16_t attributesLength, const uint8_t* attributes,
+                                uint16_t deleteReason, uint8_t analysisType, uint16_t analysisLength,
+                                const uint8_t* analysis);
+
+    ZyrpSessionHalfConverter<_zyr::driver::VuriInitiator> _converter;
+    uint32_t _numberOfSources;
+    uint32_t _maximumFileRequests = 0;
+    uint32_t _headerBlockSize = 0;
+    uint32_t _rotation = 0;
+    mq::VuriTransferPreConfirmMessageQueue _preConfirm;
+    mq::VuriTransferConfirmMessageQueue _confirm;
+    mq::VuriTransferAbortMessageQueue _abort;
+    mq::VuriTransferFileSyncResponseMessageQueue _syncResponses;
+    _zyr::driver::_session::q::VuriRequestMessageQueue _requests;
+    session::initiator::ZyrpDataChunkMessageQueue _dataChunks;
+};
+
+extern template class ZyrpSessionTransferAdapter<ZyrpSessionInitiator_,
+                                                 _zyr::driver::_session::VuriInitiatorSessionAdapter, ZyrdtInitiator_>;
+
+}  // namespace _zyr::driver::transfer::session

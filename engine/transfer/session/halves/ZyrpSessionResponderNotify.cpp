@@ -1,0 +1,250 @@
+// The receiving side's session callbacks: each sent, failed or received
+// message of the transfer decoded into calls on the receiving facade.
+
+#include <string>
+#include <vector>
+
+#include "engine/operations/queues/VuriRequestMessageQueue.h"
+#include "engine/protocol/bodies/file/ZyrpStructDirectoryRequestExtensionBody.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleDataChunkMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileSyncRequestMessage.h"
+#include "engine/protocol/messages/ZyrpMultipleFileSyncResponseMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
+#include "engine/protocol/messages/ZyrpSingleFileRequestMessage.h"
+#include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
+#include "engine/protocol/messages/ZyrpSingleFileSyncRequestMessage.h"
+#include "engine/protocol/messages/ZyrpSingleFileSyncResponseMessage.h"
+#include "engine/session/events/ZyrpTxUnitSizeEvent.h"
+#include "engine/transfer/ZyrdtResponderCallbacks.h"
+#include "engine/transfer/session/queues/VuriTransferPreConfirmMessageQueue.h"
+#include "engine/transfer/session/halves/ZyrpSessionAdapterElements.h"
+#include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
+#include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
+
+namespace _zyr::driver::transfer::session {
+
+using _zyr::proto::ZyrpException;
+using _zyr::proto::msg::ZyrpDataChunkMessage;
+using _zyr::proto::msg::ZyrpFileRequestMessage;
+using _zyr::proto::msg::ZyrpFileResponseMessage;
+using _zyr::proto::msg::ZyrpFileSyncRequestMessage;
+using _zyr::proto::msg::ZyrpFileSyncResponseMessage;
+using _zyr::proto::msg::ZyrpMultipleDataChunkMessage;
+using _zyr::proto::msg::ZyrpMultipleFileRequestMessage;
+using _zyr::proto::msg::ZyrpMultipleFileResponseMessage;
+using _zyr::proto::msg::ZyrpMultipleFileSyncRequestMessage;
+using _zyr::proto::msg::ZyrpMultipleFileSyncResponseMessage;
+using _zyr::proto::msg::ZyrpRequestMessage;
+using _zyr::proto::msg::ZyrpSignalMessage;
+using _zyr::proto::msg::ZyrpSingleDataChunkMessage;
+using _zyr::proto::msg::ZyrpSingleFileRequestMessage;
+using _zyr::proto::msg::ZyrpSingleFileResponseMessage;
+using _zyr::proto::msg::ZyrpSingleFileSyncRequestMessage;
+using _zyr::proto::msg::ZyrpSingleFileSyncResponseMessage;
+using DirectoryRequest = _zyr::proto::msg::_struct::body::ZyrpStructDirectoryRequestExtensionBody;
+using Extra = mq::VuriTransferPreConfirmMessageQueue;
+
+namespace {
+
+constexpr uint8_t TYPE_OFFER = 1;
+constexpr uint8_t TYPE_CONFIRM = 2;
+constexpr uint8_t TYPE_ABORT = 4;
+constexpr uint8_t RESUME_REQUEST = 0x80;
+
+}  // namespace
+
+template <class Each>
+void ZyrpSessionResponder_::_eachFileResponseSequence(ZyrpFileResponseMessage* message, Each&& each) {
+    if (message == nullptr) return;
+    forEachSentElement<ZyrpSingleFileResponseMessage, ZyrpMultipleFileResponseMessage>(
+        TAG_, message, message->isSingleFileResponse(), message->isMultipleFileResponse(),
+        [&](const auto& element) { each(sequenceOf(element)); });
+}
+
+template <class Each>
+void ZyrpSessionResponder_::_eachFileSyncRequestSequence(ZyrpFileSyncRequestMessage* message, Each&& each) {
+    if (message == nullptr) return;
+    forEachSentElement<ZyrpSingleFileSyncRequestMessage, ZyrpMultipleFileSyncRequestMessage>(
+        TAG_, message, message->isSingleFileSyncRequest(), message->isMultipleFileSyncRequest(),
+        [&](const auto& element) { each(sequenceOf(element)); });
+}
+
+void ZyrpSessionResponder_::completeFileResponse(ZyrpFileResponseMessage* message) {
+    ZyrdtResponderCallbacks* driver = getSessionDriver();
+    if (driver == nullptr) return;
+    _eachFileResponseSequence(message, [&](uint32_t sequence) { driver->completeFileResponse(sequence); });
+}
+
+void ZyrpSessionResponder_::failFileResponse(ZyrpFileResponseMessage* message) {
+    ZyrdtResponderCallbacks* driver = getSessionDriver();
+    if (driver == nullptr) return;
+    _eachFileResponseSequence(message, [&](uint32_t sequence) { driver->failFileResponse(sequence); });
+}
+
+void ZyrpSessionResponder_::completeFileSyncRequest(ZyrpFileSyncRequestMessage* message) {
+    ZyrdtResponderCallbacks* driver = getSessionDriver();
+    if (driver == nullptr) return;
+    _eachFileSyncRequestSequence(message, [&](uint32_t sequence) { driver->completeFileSyncRequest(sequence); });
+}
+
+void ZyrpSessionResponder_::failFileSyncRequest(ZyrpFileSyncRequestMessage* message) {
+    ZyrdtResponderCallbacks* driver = getSessionDriver();
+    if (driver == nullptr) return;
+    _eachFileSyncRequestSequence(message, [&](uint32_t sequence) { driver->failFileSyncRequest(sequence); });
+}
+
+void ZyrpSessionResponder_::notifyRequest(ZyrpRequestMessage* request) {
+    if (request == nullptr) return;
+    ZyrdtResponderCallbacks& driver = _waitForDriver(__LINE__);
+    ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] {
+        if (request->hasOperationModuleControl()) {
+            const uint8_t module = request->getOperationModuleControlModuleNumber();
+            if (module == 0) throw ZyrpException(TAG_, __LINE__, "A module number of 0 is not valid.", 0);
+            if (request->hasOperationModuleControlFlags(
+                    _zyr::driver::_session::q::VuriRequestMessageQueue::MODULE_FINISHED_))
+                driver.notifyRequestModuleFinished(module);
+        }
+        driver.notifyRequest(request->hasFlags(ZyrpRequestMessage::FLAGS_FIN_));
+    });
+}
+
+template <class Request>
+void ZyrpSessionResponder_::_notifyOneFileRequest(Request& request, uint16_t abortReason) {
+    ZyrdtResponderCallbacks& driver = _waitForDriver(__LINE__);
+    ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] {
+        const bool offer = request.isFileRequestType(TYPE_OFFER);
+        const bool confirm = request.isFileRequestType(TYPE_CONFIRM);
+        const bool abort = request.isFileRequestType(TYPE_ABORT);
+        const char separator = static_cast<char>(request.getPathSeparator());
+
+        std::string path;
+        const bool hasPath = request.getPathPtr() != nullptr;
+        if (hasPath)
+            path = ZyrpSessionAdapterMonitor::hostPath(driver, request.getPathLength(), request.getPathPtr(), separator,
+                                                       true);
+        std::string target;
+        const bool hasTarget = request.getLinkTargetNamePtr() != nullptr;
+        if (hasTarget)
+            target = ZyrpSessionAdapterMonitor::hostPath(driver, request.getLinkTargetNameLength(),
+                                                         request.getLinkTargetNamePtr(), separator, true);
+
+        uint16_t extra = 0;
+        for (request.resetExtraOptionsIterator(); request.hasNextExtraOptions();) {
+            request.nextExtraOptions();
+            if (!request.hasTransferFileRequestExtraOptions()) continue;
+            for (uint16_t flag : {Extra::ENTERS_DIRECTORY_, Extra::LEAVES_DIRECTORY_,
+                                  Extra::INCLUDES_SOURCE_DIRECTORY_NAME_, Extra::DEVICE_, Extra::SPECIAL_}) {
+                if (request.hasTransferFileRequestExtraOptionsFlags(flag)) extra |= flag;
+            }
+            break;
+        }
+        const bool includesSourceName = (extra & Extra::INCLUDES_SOURCE_DIRECTORY_NAME_) != 0;
+
+        for (request.resetDirectoryRequestIterator(); request.hasNextDirectoryRequest();) {
+            request.nextDirectoryRequest();
+            const std::string directory = ZyrpSessionAdapterMonitor::hostPath(
+                driver, request.getDirectoryRequestPathLength(), request.getDirectoryRequestPathPtr(), separator);
+            driver.notifyDirectoryRequest(
+                request.hasDirectoryRequestFlags(DirectoryRequest::FLAGS_IFMADE_),
+                request.hasDirectoryRequestFlags(DirectoryRequest::FLAGS_ALWAYS_),
+                request.getDirectoryRequestFileAttributesType(), request.getDirectoryRequestFileAttributesLength(),
+                request.getDirectoryRequestFileAttributesPtr(), static_cast<uint16_t>(directory.size()),
+                directory.c_str(), includesSourceName);
+        }
+
+        std::vector<responder::ZyrdtrDirectory*> directories;
+        driver.notifyFileRequest(
+            request.getFileSequence(), request.getSourceIndex(), offer, confirm, abort, separator,
+            static_cast<uint16_t>(path.size()), hasPath ? path.c_str() : nullptr, static_cast<uint16_t>(target.size()),
+            hasTarget ? target.c_str() : nullptr, request.isPathIndicateFile(), request.isPathIndicateDirectory(),
+            request.isPathIndicateLink(), (extra & Extra::DEVICE_) != 0, (extra & Extra::SPECIAL_) != 0,
+            request.isPathIndicatePath(), request.isPathIndicateRelative(), request.getDigestAlgorithm(),
+            request.getDigestLength(), request.getDigestPtr(), offer ? request.getFileLength() : 0,
+            request.getFileAttributesType(), request.getFileAttributesLength(), request.getFileAttributesPtr(),
+            request.hasLastModified(), request.getLastModified(), request.hasResumeRequestFlags(RESUME_REQUEST),
+            directories, (extra & Extra::ENTERS_DIRECTORY_) != 0, (extra & Extra::LEAVES_DIRECTORY_) != 0,
+            includesSourceName, abortReason);
+    });
+}
+
+namespace {
+
+// The abort reason of one request: the message's in the single form, the
+// element's in the multiple form.
+uint16_t abortReasonOf(const ZyrpSingleFileRequestMessage& request) {
+    return request.getAbortReason();
+}
+uint16_t abortReasonOf(const ZyrpMultipleFileRequestMessage& request) {
+    return request.hasFileAbort() ? request.getFileAbortReason() : 0;
+}
+uint16_t errorReasonOf(const ZyrpSingleFileSyncResponseMessage& response) {
+    return response.getErrorReason();
+}
+uint16_t errorReasonOf(const ZyrpMultipleFileSyncResponseMessage& response) {
+    return response.hasError() ? response.getErrorReason() : 0;
+}
+
+}  // namespace
+
+void ZyrpSessionResponder_::notifyFileRequest(ZyrpFileRequestMessage* message) {
+    if (message == nullptr) return;
+    forEachElement<ZyrpSingleFileRequestMessage, ZyrpMultipleFileRequestMessage>(
+        TAG_, message, message->isSingleFileRequest(), message->isMultipleFileRequest(),
+        [&](auto& request) { _notifyOneFileRequest(request, abortReasonOf(request)); });
+}
+
+template <class Chunk>
+void ZyrpSessionResponder_::_notifyOneDataChunk(Chunk& chunk) {
+    ZyrdtResponderCallbacks& driver = _waitForDriver(__LINE__);
+    const uint32_t aligned = static_cast<uint32_t>(chunk.getDataLengthAligned());
+    // The buffers of their own pass on with the call; otherwise data and
+    // digest stay where the receive block holds them. A chunk read from the
+    // wire has no buffers of its own, loopback or not: its pointers then
+    // point into the receive block, never nowhere.
+    const bool ownBuffers = aligned != 0 || isLoopback();
+    uint8_t* data = ownBuffers ? chunk.takeBufferDataPtr() : nullptr;
+    uint8_t* digest = ownBuffers ? chunk.takeBufferDigestPtr() : nullptr;
+    if (data == nullptr) data = const_cast<uint8_t*>(chunk.getDataPtr());
+    if (digest == nullptr) digest = const_cast<uint8_t*>(chunk.getDigestPtr());
+    uint8_t* receiveBuffer = chunk.takeBufferPtr();
+    ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] {
+        driver.notifyDataChunk(
+            chunk.getFileSequence(), receiveBuffer, chunk.getDataOffset(), static_cast<uint32_t>(chunk.getDataLength()),
+            aligned, data, static_cast<uint32_t>(chunk.getSourceInfoSize()), chunk.getDigestAlgorithm(),
+            chunk.getDigestLength(), digest, chunk.hasFin(), chunk.getFinFileSize(), chunk.getFinDigestAlgorithm(),
+            chunk.getFinDigestLength(), chunk.getFinDigestPtr(), chunk.hasFileOperation());
+    });
+}
+
+void ZyrpSessionResponder_::notifyDataChunk(ZyrpDataChunkMessage* message) {
+    if (message == nullptr) return;
+    forEachElement<ZyrpSingleDataChunkMessage, ZyrpMultipleDataChunkMessage>(
+        TAG_, message, message->isSingleDataChunk(), message->isMultipleDataChunk(),
+        [&](auto& chunk) { _notifyOneDataChunk(chunk); });
+}
+
+void ZyrpSessionResponder_::notifyFileSyncResponse(ZyrpFileSyncResponseMessage* message) {
+    if (message == nullptr) return;
+    forEachElement<ZyrpSingleFileSyncResponseMessage, ZyrpMultipleFileSyncResponseMessage>(
+        TAG_, message, message->isSingleFileSyncResponse(), message->isMultipleFileSyncResponse(), [&](auto& response) {
+            ZyrdtResponderCallbacks& driver = _waitForDriver(__LINE__);
+            ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] {
+                driver.notifyFileSyncResponse(response.getFileSequence(), errorReasonOf(response));
+            });
+        });
+}
+
+void ZyrpSessionResponder_::notifyEvent(_zyr::proto::evt::ZyrpEvent* event) {
+    if (event == nullptr || event->getDirection() != _zyr::proto::evt::ZyrpEvent::FROM_SESS_) return;
+    if (event->getId() != _zyr::proto::evt::ZyrpTxUnitSizeEvent::ID_) return;
+    auto* size = static_cast<_zyr::proto::evt::ZyrpTxUnitSizeEvent*>(event);
+    if (size->getType() != _zyr::proto::evt::ZyrpTxUnitSizeEvent::TYPE_HEADER_) return;
+    ZyrdtResponderCallbacks& driver = _waitForDriver(__LINE__);
+    ZyrpSessionAdapterMonitor::wrapFailures(TAG_, __LINE__, [&] { driver.notifyHeaderBlockSize(size->getSize()); });
+}
+
+}  // namespace _zyr::driver::transfer::session

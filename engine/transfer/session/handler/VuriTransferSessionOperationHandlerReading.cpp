@@ -1,0 +1,536 @@
+// How the accepting side's transfer handler reads the peer's HELLO and
+// REQUEST: who sends the files, the modes, the operation option word, the
+// transfer options elements and the paths.
+#include <memory>
+#include <string>
+
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/operations/document-roots/VuriDocumentRoots.h"
+#include "engine/operations/document-roots/ZyrnSessionDocumentRoots.h"
+#include "engine/protocol/bodies/paths/ZyrpStructModeExtensionBody.h"
+#include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
+#include "engine/protocol/framing/ZyrpMessageException.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
+#include "engine/runtime/ZyrFile.h"
+#include "engine/runtime/ZyrpException.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixGroupMap.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixGroupMapList.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixModeModifier.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixOwnerMap.h"
+#include "engine/runtime/owners-and-modes/ZyruUnixOwnerMapList.h"
+#include "engine/session/operations/ZyrpSessionHub.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
+#include "engine/session/ZyrpSessionStringConverter.h"
+#include "engine/session/ZyrpString.h"
+#include "engine/transfer/output/ZyrdtFileIOExtensionLog.h"
+#include "engine/transfer/ZyrdtTransferModes.h"
+#include "engine/transfer/filter/VuriTransferFileFilter.h"
+#include "engine/transfer/session/VuriTransferFilesFromFile.h"
+#include "engine/transfer/session/VuriTransferOpeningFlags.h"
+#include "engine/transfer/session/VuriTransferPeerValues.h"
+#include "engine/transfer/session/handler/VuriTransferSessionOperationHandler.h"
+#include "sefo/_std/log.h"
+#include "sefo/io/SefoFileNotFoundException.h"
+#include "sefo/rt/SefoException.h"
+#include "sefo/rt/SefoNullPointerException.h"
+
+namespace _zyr::driver::transfer::session {
+
+using _zyr::proto::ZyrpException;
+using _zyr::proto::ZyrpProtocolVersionUtility;
+using _zyr::proto::msg::ZyrpRequestMessage;
+using Options = _zyr::proto::msg::_struct::body::ZyrpStructTransferExtraOptions;
+
+namespace {
+using Handler = VuriTransferSessionOperationHandler;
+constexpr const char* CLAZZ = Handler::LOG_TAG_;
+
+constexpr uint8_t VERSION_2_0_ = 0x10;
+// The bits of the operation option word that stay this side's own whatever
+// the peer sends: how document points are validated is the accepting side's
+// policy.
+constexpr uint32_t OWN_OPTION_BITS_ = VuriTransferSessionOperationHandler::OPTION_VALIDATE_DOC_POINT_IN_CANONICAL_;
+
+}  // namespace
+
+std::string VuriTransferSessionOperationHandler::_invert(uint16_t length, const uint8_t* bytes) const {
+    if (length == 0) return std::string();
+    const _zyr::proto::ZyrpString text(length, bytes);
+    return _sconv()->invert(text);
+}
+
+// The accepting side.
+
+void VuriTransferSessionOperationHandler::_takePeerRole(bool peerSends) {
+    _initiator = !peerSends;
+    _setDocAccType(peerSends ? VuriDocumentRoot::DOC_ACC_WRITE_ : VuriDocumentRoot::DOC_ACC_READ_);
+}
+
+void VuriTransferSessionOperationHandler::_helloOnNotified(const _zyr::proto::msg::ZyrpHelloMessage* hello) {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "hello_msg_on_notified ...");
+    if (!_sessionHandler()->requiresApplicationIsolationOnSessionNegotiation()) {
+        _takePeerRole(hello->hasFlags(OPENING_FLAGS_SRC_));
+        _copyMode = hello->getModeCopy();
+        _overwriteMode = hello->getModeOverwrite();
+        _failAction = hello->getModeFaultAction();
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "hello_msg_on_notified src/modes set");
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "hello_msg_on_notified done.");
+}
+
+void VuriTransferSessionOperationHandler::_validateModesReceived() {
+    using Mode = _zyr::proto::msg::_struct::body::ZyrpStructModeExtensionBody;
+    // This side cannot halt the way HALT_EX asks.
+    if (Mode::isCopyModeSupported(_copyMode) && Mode::isOverwriteModeSupported(_overwriteMode) &&
+        Mode::isFaultActionModeSupported(_failAction) &&
+        _failAction != static_cast<uint8_t>(ZyrdtFailActionMode::HALT_EX)) {
+        return;
+    }
+    _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                 "Unknown copy mode, overwrite mode or failure action mode was received (copy=%u, overwrite=%u, "
+                 "failure=%u).",
+                 _copyMode, _overwriteMode, _failAction);
+    if (_getAbortReason() == 0) _loadAbortReason(OPENING_REASON_NEGOTIATION_FAILED_);
+}
+
+void VuriTransferSessionOperationHandler::_requestOnNotified(ZyrpRequestMessage* request) {
+    const _zyr::proto::ZyrpSessionProperties& session = *_driverSessionProperties();
+    if (hasSequence()) {
+        if (request->hasOperationOptions() &&
+            ZyrpProtocolVersionUtility::isSupported(ZyrpProtocolVersionUtility::FEATURE_EXCHANGE_OPR_OPTS_,
+                                                    session.getNegotiatedProtocolVersion())) {
+            const uint32_t own = _getOptionsAsInt() & OWN_OPTION_BITS_;
+            _setOptionsAsInt((request->getOperationOptionsFlagOptions() & ~OWN_OPTION_BITS_) | own);
+        }
+        _takePeerRole(request->hasOperationIndicatorFlags(OPENING_FLAGS_SRC_));
+        if (request->hasModes()) {
+            _copyMode = request->getModeCopy();
+            _overwriteMode = request->getModeOverwrite();
+            _failAction = request->getModeFaultAction();
+        }
+    } else if (_sessionHandler()->requiresApplicationIsolationOnSessionNegotiation()) {
+        _takePeerRole(request->hasFlags(OPENING_FLAGS_SRC_));
+        _copyMode = request->getModeCopy();
+        _overwriteMode = request->getModeOverwrite();
+        _failAction = request->getModeFaultAction();
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified src/modes set in sess negotiation");
+    }
+    _validateModesReceived();
+    _requestOnNotifiedLoadSyncExOptions(request);
+
+    const auto destination = [&]() {
+        _options.getDestination = _invert(request->getDestinationPathLength(), request->getDestinationPathPtr());
+        return !_options.getDestination.empty();
+    };
+    const auto requestSources = [&]() {
+        bool any = false;
+        for (uint16_t i = 0; i < request->getNumberOfSourcePaths(); ++i) {
+            const std::string source = _invert(request->getSourcePathLength(i), request->getSourcePathPtr(i));
+            _appendSource(source);
+            any = any || !source.empty();
+        }
+        return any;
+    };
+    bool anyPath = false;
+    const std::string& list = _options.getSyncExFilesFrom;
+    if (list.empty()) {
+        if (_initiator) {
+            anyPath = requestSources();
+            _options.isSourceSupplyFinished = request->hasSourceFlags(OPENING_SOURCE_SUPPLIED_) ||
+                                              (session.getPeerProtocolVersion() == 0 && !hasSequence() &&
+                                               request->hasFlags(OPENING_SOURCE_SUPPLIED_));
+        } else {
+            _options.isSourceSupplyFinished = true;
+            anyPath = destination();
+        }
+    } else {
+        if (_options.getSyncExFilesFromSourceDirectory.empty()) {
+            peer::refuse(CLAZZ, __LINE__, "A files-from list was given without its source directory.");
+        }
+        if (!VuriTransferFilesFromFile::isRemotePath(list)) {
+            if (_initiator) {
+                anyPath = requestSources();
+                _options.isSourceSupplyFinished = request->hasSourceFlags(OPENING_SOURCE_SUPPLIED_);
+                _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified files_from_s_i_no_list src_supplied=%d",
+                              _options.isSourceSupplyFinished ? 1 : 0);
+            } else {
+                _options.isSourceSupplyFinished = true;
+                anyPath = destination();
+                _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified files_from_s_r_no_list src_supplied=%d", 1);
+            }
+        } else {
+            anyPath = _readPeerNamedFilesFrom();
+            if (_initiator) {
+                _options.isSourceSupplyFinished = true;
+                _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified files_from_s_i_list src_supplied=%d", 1);
+            } else {
+                anyPath = destination();
+                _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified files_from_s_r_list src_supplied pending ...");
+            }
+        }
+    }
+    _pathsSet = anyPath || !list.empty();
+}
+
+bool VuriTransferSessionOperationHandler::_readPeerNamedFilesFrom() {
+    const _zyr::proto::ZyrpSessionProperties& session = *_driverSessionProperties();
+    std::string path = VuriTransferFilesFromFile::getPathPart(_options.getSyncExFilesFrom);
+    // The standard input of a server is no list a client may name.
+    if (path.size() == 1 && path[0] == '-')
+        peer::refuse(CLAZZ, __LINE__, "A files-from list on the standard input was named.");
+    if (path.empty() || path.front() != '/') {
+        if (session.getWorkingDirectory().empty()) throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__);
+        path = session.getWorkingDirectory() + "/" + path;
+    }
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified files_from file %s", path.c_str());
+    // The list is read only where the session's document roots let this
+    // user read; a session without roots lets every path be read.
+    _zyr::driver::VuriDocumentRoots unbounded;
+    _zyr::driver::VuriDocumentRoots* roots = &unbounded;
+    if (_zyr::proto::ZyrpSessionDocumentRoots* held = session.getDocumentRoots(); held != nullptr) {
+        auto* own = dynamic_cast<_zyr::node::ZyrnSessionDocumentRoots*>(held);
+        if (own == nullptr) throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__);
+        roots = &own->getDocumentRoots();
+    }
+    const std::unique_ptr<VuriTransferFilesFromFile> file(VuriTransferFilesFromFile::createInstance(
+        _zyr::_rt::ZyrFile(path), *roots, isValidateDocumentPointInCanonical(), _options.isSyncExFrom0));
+    bool anyPath = false;
+    while (file->hasNextPath()) {
+        const std::string entry = file->getNextPath();
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified files_from path %s", entry.c_str());
+        _appendSource(entry);
+        anyPath = anyPath || !entry.empty();
+    }
+    return anyPath;
+}
+
+void VuriTransferSessionOperationHandler::_requestOnNotifiedLoadSyncExOptions(ZyrpRequestMessage* request) {
+    if (request == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
+    request->resetTransferSyncExOptionsIterator();
+    while (request->hasNextTransferSyncExOptions()) {
+        try {
+            request->nextTransferSyncExOptions();
+        } catch (const _zyr::proto::msg::ZyrpMessageException&) {
+            peer::refuse(CLAZZ, __LINE__, "An announced options element is missing.");
+        }
+        if (request->hasTransferSyncExOptions()) _loadSyncExOptions(request->transferSyncExOptions());
+    }
+    _options.isUseFileFilterHandler = _options.isUseFileFilterHandler || _fileFilterHandlerTakesPart();
+    _filters.fix();
+    _logLoadedSyncExOptions();
+}
+
+void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
+    Values& o = _options;
+    if (e.hasExtraOptionFlags(0x8000)) {
+        o.isSyncExRsyncCompatible = true;
+        if (_driverSessionProperties()->getPeerProtocolVersion() == VERSION_2_0_) {
+            _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+            throw ZyrpException(CLAZZ, __LINE__, REASON_INCOMPATIBLE_);
+        }
+    }
+    if (e.hasExtraOptionFlags(0x4000)) o.isSyncExRsyncCompatible2 = true;
+    if (e.hasFlags(0x0001)) o.isSyncEx = true;
+    if (e.hasFlags(Options::FLAGS_BUFFER_SIZE_)) {
+        if (hasSequence()) {
+            uint64_t chosen = e.getBufferSize();
+            if (_bufferSizeRequested != 0 && _bufferSizeRequested < chosen) {
+                _SEFOLogInfo(CLAZZ, 0, __LINE__, "Limit buffer size from %llu to %llu.",
+                             static_cast<unsigned long long>(chosen),
+                             static_cast<unsigned long long>(_bufferSizeRequested));
+                chosen = _bufferSizeRequested;
+            }
+            _bufferSizeInUse = chosen;
+        } else {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                         "Requesting a buffer size from client will be ignored since it is out of operations of API.");
+        }
+    }
+    if (e.hasFlags(Options::FLAGS_PATTERN_DIRS_))
+        o.getPatternDirs = _invert(e.getPatternDirsLength(), e.getPatternDirsPtr());
+    if (e.hasFlags(Options::FLAGS_FILE_FILTER_HANDLER_)) o.isUseFileFilterHandler = true;
+    if (e.hasFlags(Options::FLAGS_NUMBER_OF_SOURCES_)) _numberOfGivenSources = e.getNumberOfSources();
+    if (e.hasFlags(Options::FLAGS_GIVEN_PATH_INFO_)) {
+        e.getGivenPathInfoFlags(&_givenPath.source, &_givenPath.exists, &_givenPath.directory);
+        _givenPath.path = _invert(e.getGivenPathInfoLength(), e.getGivenPathInfoPtr());
+    }
+    if (e.hasFlags(0x0200)) o.isNoDirectoryCreationBySourceDirectoryName = true;
+    if (e.hasFlags(Options::FLAGS_SKIP_ZYR_FILES_)) o.getSkipZyrFile = true;
+    if (e.hasFlags(0x0080)) o.getIntegrityCheckOnResume = true;
+    if (e.hasFlags(0x0040)) o.getFixCurrentAmountOnResume = true;
+
+    // Each bit present switches its option on; an absent one leaves it.
+    const auto take = [](bool present, bool& option) { option = option || present; };
+    take(e.hasModifiedSizeChecksumFilterFlags(0x8000), o.isSyncExIncludeModifiedNewer);
+    take(e.hasModifiedSizeChecksumFilterFlags(0x4000), o.isSyncExIncludeModifiedIdent);
+    take(e.hasModifiedSizeChecksumFilterFlags(0x2000), o.isSyncExIncludeModifiedOlder);
+    take(e.hasModifiedSizeChecksumFilterFlags(0x0800), o.isSyncExIncludeSizeIdent);
+    take(e.hasModifiedSizeChecksumFilterFlags(0x0400), o.isSyncExIncludeSizeDifferent);
+    take(e.hasModifiedSizeChecksumFilterFlags(0x0200), o.isSyncExAndIncludes);
+    take(e.hasModifiedSizeChecksumFilterFlags(0x0100), o.isSyncExExcludeModifiedSizeIdent);
+    take(e.hasModifiedSizeChecksumFilterFlags(0x0080), o.isSyncExUseChecksum);
+    take(e.hasAlterExcludeFlags(0x8000), o.isSyncExExcludeModifiedNewer);
+    take(e.hasAlterExcludeFlags(0x4000), o.isSyncExExcludeModifiedIdent);
+    take(e.hasAlterExcludeFlags(0x2000), o.isSyncExExcludeModifiedOlder);
+    take(e.hasAlterExcludeFlags(0x0800), o.isSyncExExcludeSizeDifferent);
+    take(e.hasAlterExcludeFlags(0x0400), o.isSyncExExcludeSizeIdent);
+    take(e.hasAlterExcludeFlags(0x0080), o.isSyncExExcludeModifiedNewerAndSizeDifferent);
+    take(e.hasAlterExcludeFlags(0x0040), o.isSyncExExcludeModifiedIdentAndSizeDifferent);
+    take(e.hasAlterExcludeFlags(0x0020), o.isSyncExExcludeModifiedOlderAndSizeDifferent);
+    take(e.hasAlterExcludeFlags(0x0008), o.isSyncExExcludeModifiedNewerAndSizeIdent);
+    take(e.hasAlterExcludeFlags(0x0004), o.isSyncExExcludeModifiedIdentAndSizeIdent);
+    take(e.hasAlterExcludeFlags(0x0002), o.isSyncExExcludeModifiedOlderAndSizeIdent);
+    take(e.hasStrategyFlags(0x8000), o.isSyncExIgnoreNew);
+    take(e.hasStrategyFlags(0x4000), o.isSyncExIgnoreExisting);
+    take(e.hasStrategyFlags(0x2000), o.isSyncExDeleteExtraneousFromDestination);
+    take(e.hasAlterDeleteFlags(0x8000), o.isSyncExDeleteDuring);
+    take(e.hasAlterDeleteFlags(0x4000), o.isSyncExDeleteBefore);
+    take(e.hasAlterDeleteFlags(0x2000), o.isSyncExDeleteDelay);
+    take(e.hasAlterDeleteFlags(0x1000), o.isSyncExDeleteAfter);
+    take(e.hasAlterDeleteFlags(0x0080), o.isSyncExDeleteExcluded);
+    take(e.hasAlterDeleteFlags(0x0008), o.isSyncExForceDeleteDir);
+    take(e.hasAlterFilterFlags(0x8000), o.isSyncExSafeLinks);
+    take(e.hasAlterFilterFlags(0x4000), o.isSyncExDevices);
+    take(e.hasAlterFilterFlags(0x2000), o.isSyncExSpecials);
+    if (e.hasAlterFilterFlags(0x0800)) o.getSyncExOneFileSystem = 1;
+    if (e.hasAlterFilterFlags(0x0400)) o.getSyncExOneFileSystem = 2;
+    // Whether this side acts with its privileges is its own decision: the
+    // peer's super flag is not taken.
+    if (e.hasAlterOptionFlags(0x4000)) _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified super ignored");
+    take(e.hasAlterOptionFlags(0x2000), o.isSyncExNoSuper);
+    take(e.hasAlterOptionFlags(0x1000), o.isSyncExDirsNoRecursive);
+    take(e.hasAlterOptionFlags(0x0800), o.isSyncExRelative);
+    take(e.hasAlterOptionFlags(0x0400), o.isSyncExNoImpliedDirs);
+    take(e.hasLinkWriteFlags(0x8000), o.isSyncExMakeFilelinks);
+    take(e.hasLinkWriteFlags(0x4000), o.isSyncExMakeDirlinks);
+    take(e.hasLinkWriteFlags(0x0100), o.isSyncExCopyUnsafeLinks);
+    take(e.hasLinkWriteFlags(0x0080), o.isSyncExKeepDirlinks);
+    take(e.hasFileAttributeFlags(0x8000), o.isPreservePermissionMode);
+    take(e.hasFileAttributeFlags(0x4000), o.isPreservePermissionOwnerGroup);
+    take(e.hasFileAttributeFlags(0x2000), o.isPreservePermissionTimestamps);
+    take(e.hasFileAttributeFlags(0x1000), o.isPreservePermissionWin32Attributes);
+    take(e.hasFileAttributeFlags(0x0800), o.isPreservePermissionTimestampsNoDirectory);
+    take(e.hasFileAttributeFlags(0x0400), o.isPreservePermissionTimestampsOnDirectoryExit);
+    take(e.hasAlterPreserveFlags(0x8000), o.isPreserveExecutability);
+    take(e.hasAlterPreserveFlags(0x0800), o.isPreserveOwner);
+    take(e.hasAlterPreserveFlags(0x0400), o.isPreserveGroup);
+    take(e.hasAlterPreserveFlags(0x0200), o.isPreserveByNames);
+    take(e.hasAlterPreserveFlags(0x0080), o.isPreserveModified);
+    take(e.hasAlterPreserveFlags(0x0008), o.isNotPreserveModifiedForDirectory);
+    take(e.hasAlterPreserveFlags(0x0004), o.isNotPreserveModifiedForLink);
+    take(e.hasFileWriteFlags(0x8000), o.isSyncExInplace);
+    take(e.hasFileWriteFlags(0x4000), o.isSyncExPartial);
+    take(e.hasFileWriteFlags(0x2000), o.isSyncExWholeFile);
+
+    if (e.hasModifiedSizeChecksumFilterFlags(0x0004))
+        o.getSyncExModifyWindow = peer::clampedTo<int32_t>(e.getModifyWindow());
+    if (e.hasModifiedSizeChecksumFilterFlags(0x0002)) {
+        o.getSyncExMinimumFileSize = peer::clampedTo<int64_t>(e.getMinimumFileSize());
+    }
+    if (e.hasModifiedSizeChecksumFilterFlags(0x0001)) {
+        o.getSyncExMaximumFileSize = peer::clampedTo<int64_t>(e.getMaximumFileSize());
+    }
+    if (e.hasStrategyFlags(0x0200)) {
+        filter::VuriTransferFileFilter rule;
+        try {
+            rule.setRule(e.getFilterRule());
+            rule.setModifiers(e.getFilterModifiers());
+            rule.setPatternOrFilename(_invert(e.getFilterPatternLength(), e.getFilterPatternPtr()));
+        } catch (const sefo::_rt::SefoException&) {
+            peer::refuse(CLAZZ, __LINE__, "A filter rule of the peer is not valid.");
+        }
+        _filters.add(rule);
+    }
+    if (e.hasStrategyFlags(0x0008)) o.getSyncExFilesFrom = _invert(e.getFilesFromLength(), e.getFilesFromPtr());
+    if (e.hasStrategyFlags(0x0010)) {
+        o.getSyncExFilesFromSourceDirectory =
+            _invert(e.getFilesFromSourceDirectoryLength(), e.getFilesFromSourceDirectoryPtr());
+    }
+    if (e.hasStrategyFlags(0x0004)) o.getBwLimit = peer::clampedTo<int64_t>(e.getBwLimit());
+    if (e.hasStrategyFlags(0x0002)) {
+        o.getSyncExNumberOfMaximumDeletion = peer::clampedTo<int32_t>(e.getNumberOfMaximumDeletion());
+    }
+    if (e.hasFileAttributeExFlags(0x0080)) {
+        _zyr::util::ZyruUnixModeModifier modifier;
+        uint8_t operations[_zyr::util::ZyruUnixModeModifier::MAX_OPERATIONS];
+        e.getModeModifierOperations(operations);
+        for (const uint8_t operation : operations) {
+            if (operation != 0 && !_zyr::util::ZyruUnixModeModifier::supportsOperation(operation)) {
+                peer::refuse(CLAZZ, __LINE__, "A mode modifier of the peer is not valid.");
+            }
+        }
+        modifier.setFlags(e.getModeModifierFlags());
+        modifier.setMask(static_cast<uint16_t>(e.getModeModifierMask()));
+        modifier.setModifier(static_cast<uint16_t>(e.getModeModifierModifier()));
+        modifier.setOperations(operations);
+        _modeModifiers.add(modifier);
+    }
+    // A user or group map: its flags must name its kind.
+    const auto loadMap = [this](auto map, uint16_t mark, uint16_t flags, uint16_t fromLength, const uint8_t* from,
+                                uint16_t toLength, const uint8_t* to, void (Handler::*assertList)() const, auto& list,
+                                const char* kind, const char* line) {
+        if ((flags & mark) == 0)
+            peer::refuse(CLAZZ, __LINE__, std::string("A ") + kind + " of the peer is not marked as one.");
+        try {
+            map.setFlags(flags);
+            map.setFrom(_invert(fromLength, from));
+            map.setTo(_invert(toLength, to));
+        } catch (const sefo::_rt::SefoException&) {
+            peer::refuse(CLAZZ, __LINE__, std::string("A ") + kind + " of the peer is not valid.");
+        }
+        (this->*assertList)();
+        list->add(map);
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, line, map.toString().c_str());
+    };
+    if (e.hasFileAttributeExFlags(0x0040)) {
+        loadMap(_zyr::util::ZyruUnixOwnerMap(), _zyr::util::ZyruUnixOwnerGroupMap::FLAG_OWNER, e.getUsermapFlags(),
+                e.getUsermapFromLength(), e.getUsermapFromPtr(), e.getUsermapToLength(), e.getUsermapToPtr(),
+                &Handler::_assertUsermaps, _usermaps, "user map", "req_msg_on_notified_load_ex_opts usermap[%s]");
+    }
+    if (e.hasFileAttributeExFlags(0x0020)) {
+        loadMap(_zyr::util::ZyruUnixGroupMap(), _zyr::util::ZyruUnixOwnerGroupMap::FLAG_GROUP, e.getGroupmapFlags(),
+                e.getGroupmapFromLength(), e.getGroupmapFromPtr(), e.getGroupmapToLength(), e.getGroupmapToPtr(),
+                &Handler::_assertGroupmaps, _groupmaps, "group map", "req_msg_on_notified_load_ex_opts groupmap[%s]");
+    }
+    if (e.hasFileReadWriteControlFlags(0x8000)) o.isSyncExBackup = true;
+    if (e.hasFileReadWriteControlFlags(0x4000)) {
+        o.getSyncExBackupDirectory = _invert(e.getBackupDirectoryLength(), e.getBackupDirectoryPtr());
+        peer::checkDirectory(CLAZZ, o.getSyncExBackupDirectory, "backup directory", __LINE__);
+    }
+    if (e.hasFileReadWriteControlFlags(0x2000)) {
+        o.getSyncExBackupSuffix = _invert(e.getBackupSuffixLength(), e.getBackupSuffixPtr());
+        peer::checkNamePart(CLAZZ, o.getSyncExBackupSuffix, "backup suffix", __LINE__);
+    }
+    const auto number = [](bool using_, bool& on, uint32_t value, uint32_t& field) {
+        if (!using_) return;
+        on = true;
+        field = value;
+    };
+    number(e.hasFileAttributeFlags(0x0080), o.isUsingModePlus, e.getModePlus(), o.getModePlus);
+    number(e.hasFileAttributeFlags(0x0040), o.isUsingModeMinus, e.getModeMinus(), o.getModeMinus);
+    number(e.hasFileAttributeFlags(0x0020), o.isUsingModeDirectoryPlus, e.getModeDirectoryPlus(),
+           o.getModeDirectoryPlus);
+    number(e.hasFileAttributeFlags(0x0010), o.isUsingModeDirectoryMinus, e.getModeDirectoryMinus(),
+           o.getModeDirectoryMinus);
+    number(e.hasFileAttributeFlags(0x0008), o.isUsingOwnerNumber, e.getOwnerNumber(), o.getOwnerNumber);
+    number(e.hasFileAttributeFlags(0x0002), o.isUsingGroupNumber, e.getGroupNumber(), o.getGroupNumber);
+    if (e.hasFileAttributeFlags(0x0004)) {
+        o.isUsingOwnerName = true;
+        o.getOwnerName = _invert(e.getOwnerNameLength(), e.getOwnerNamePtr());
+    }
+    if (e.hasFileAttributeFlags(0x0001)) {
+        o.isUsingGroupName = true;
+        o.getGroupName = _invert(e.getGroupNameLength(), e.getGroupNamePtr());
+    }
+    _loadAtomicLikeSaving(e, _useAtomicLikeSaving && _exchangeAtomicLikeSaving);
+
+    // The writer's point of view turned to this side's: the writer's own
+    // side is this side's peer.
+    const auto fio = [&e](uint32_t bit, bool& option) { option = option || e.hasFileIOFlags(bit); };
+    fio(0x80000000u, o.getFileIOExtensionDirect);
+    fio(0x40000000u, o.getFileIOExtensionAsyncLinux);
+    fio(0x00080000u, o.getFileIOExtensionWorksOnRemote);
+    fio(0x00040000u, o.getFileIOExtensionWorksOnLocal);
+    fio(0x00020000u, o.getFileIOExtensionWorksInDynamic);
+    if (e.hasFileIOFlags(0x8000)) o.getFileIOExtensionRemoteAlignment = e.getFileIOLocalAlignment();
+    if (e.hasFileIOFlags(0x4000)) o.getFileIOExtensionLocalAlignment = e.getFileIORemoteAlignment();
+    if (e.hasFileIOFlags(0x1000)) {
+        o.getFileIOExtensionAlignmentIOThreshold = peer::clampedTo<int64_t>(e.getFileIOAlignmentIOThreshold());
+    }
+    if (e.hasFileIOFlags(0x0800))
+        o.getFileIOExtensionAsyncMaxEvents = peer::clampedTo<int32_t>(e.getFileIOAsyncMaxEvents());
+    if (e.hasFileIOFlags(0x0200)) o.getFileIOExtensionPreAllocation = e.getFileIOPreAllocation();
+    if (e.hasFileIOFlags(0x0100)) {
+        o.getFileIOExtensionPreAllocationLength = peer::clampedTo<int64_t>(e.getFileIOPreAllocationLength());
+    }
+}
+
+// The atomic-like saving the peer asks this side to use. A side that
+// exchanges its own refuses the peer's (refuse); the directories and name
+// parts must keep this side's files beneath the destination. A side that
+// sends writes no file: the directories are then the peer's own, which it
+// may have chosen anywhere on its side.
+void VuriTransferSessionOperationHandler::_loadAtomicLikeSaving(const Options& e, bool refuseAll) {
+    const bool writesHere = !_initiator;
+    const auto item = [&](bool present, auto assign) {
+        if (!present) return;
+        if (refuseAll)
+            peer::refuse(CLAZZ, __LINE__, "Atomic-like saving values were sent to a side that exchanges its own.");
+        assign();
+    };
+    AtomicLikeSaving& x = _exchanged;
+    item(e.hasFileWriteFlags(0x0800), [&] { _exchangedInUse = true; });
+    item(e.hasFileWriteFlags(0x0400), [&] { x.keepOnAbort = true; });
+    item(e.hasFileWriteFlags(0x1000), [&] { x.keepOnPartialDirectory = true; });
+    item(e.hasFileReadWriteControlFlags(0x1000),
+         [&] { x.threshold = peer::clampedTo<int64_t>(e.getAtomicLikeSavingThreshold()); });
+    item(e.hasFileReadWriteControlFlags(0x0200), [&] {
+        x.prefix = _invert(e.getAtomicLikeSavingPrefixLength(), e.getAtomicLikeSavingPrefixPtr());
+        peer::checkNamePart(CLAZZ, x.prefix, "temporary file prefix", __LINE__);
+    });
+    item(e.hasFileReadWriteControlFlags(0x0100), [&] {
+        x.suffix = _invert(e.getAtomicLikeSavingSuffixLength(), e.getAtomicLikeSavingSuffixPtr());
+        peer::checkNamePart(CLAZZ, x.suffix, "temporary file suffix", __LINE__);
+    });
+    item(e.hasFileReadWriteControlFlags(0x0080),
+         [&] { x.randomPrefixLength = e.getAtomicLikeSavingRandomPrefixLength(); });
+    item(e.hasFileReadWriteControlFlags(0x0040),
+         [&] { x.randomSuffixLength = e.getAtomicLikeSavingRandomSuffixLength(); });
+    item(e.hasFileReadWriteControlFlags(0x0020), [&] {
+        x.temporaryDirectory =
+            _invert(e.getAtomicLikeSavingTemporaryDirectoryLength(), e.getAtomicLikeSavingTemporaryDirectoryPtr());
+        if (writesHere) peer::checkDirectory(CLAZZ, x.temporaryDirectory, "temporary directory", __LINE__);
+    });
+    item(e.hasFileReadWriteControlFlags(0x0010), [&] {
+        x.partialDirectory =
+            _invert(e.getAtomicLikeSavingPartialDirectoryLength(), e.getAtomicLikeSavingPartialDirectoryPtr());
+        if (writesHere) peer::checkDirectory(CLAZZ, x.partialDirectory, "partial directory", __LINE__);
+    });
+}
+
+void VuriTransferSessionOperationHandler::_logLoadedSyncExOptions() const {
+    const Values& o = _options;
+    if (_useAtomicLikeSaving && _exchangeAtomicLikeSaving) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified_load_ex_opts als exchange[not_received or ignored]");
+    } else {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                      "req_msg_on_notified_load_ex_opts als exchanged[%d, prefix=%s(%lu), suffix=%s(%lu), temp_dir=%s, "
+                      "part_dir=%s, threshold=%lld, keep_on_abort=%d, keep_on_part_dir=%d]",
+                      _exchangedInUse ? 1 : 0, _exchanged.prefix.c_str(),
+                      static_cast<unsigned long>(_exchanged.prefix.size()), _exchanged.suffix.c_str(),
+                      static_cast<unsigned long>(_exchanged.suffix.size()), _exchanged.temporaryDirectory.c_str(),
+                      _exchanged.partialDirectory.c_str(), static_cast<long long>(_exchanged.threshold),
+                      _exchanged.keepOnAbort ? 1 : 0, _exchanged.keepOnPartialDirectory ? 1 : 0);
+    }
+    const char* const step = "req_msg_on_notified_load_ex_opts";
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "%s sync_ex %d[m=%d,%d,%d, s=%d,%d, and=%d, ex_ms=%d, no_new=%d, no_exist=%d, delete=%d, sum=%d]",
+                  step, o.isSyncEx ? 1 : 0, o.isSyncExIncludeModifiedNewer ? 1 : 0,
+                  o.isSyncExIncludeModifiedIdent ? 1 : 0, o.isSyncExIncludeModifiedOlder ? 1 : 0,
+                  o.isSyncExIncludeSizeIdent ? 1 : 0, o.isSyncExIncludeSizeDifferent ? 1 : 0,
+                  o.isSyncExAndIncludes ? 1 : 0, o.isSyncExExcludeModifiedSizeIdent ? 1 : 0,
+                  o.isSyncExIgnoreNew ? 1 : 0, o.isSyncExIgnoreExisting ? 1 : 0,
+                  o.isSyncExDeleteExtraneousFromDestination ? 1 : 0, o.isSyncExUseChecksum ? 1 : 0);
+    _logSyncExOptions(step);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s sync_ex2-files-from [%s, src_dir=%s]", step, o.getSyncExFilesFrom.c_str(),
+                  o.getSyncExFilesFromSourceDirectory.c_str());
+    _logBackupOptions(step);
+    _logAttributeOptions(step);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified_load_ex_opts file_filter_handler %d",
+                  o.isUseFileFilterHandler ? 1 : 0);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified_load_ex_opts num_of_sources %u", _numberOfGivenSources);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified_load_ex_opts given_path_info src=%d, exists=%d, dir=%d, %s",
+                  _givenPath.source ? 1 : 0, _givenPath.exists ? 1 : 0, _givenPath.directory ? 1 : 0,
+                  _givenPath.path.c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__,
+                  "req_msg_on_notified_load_ex_opts no_dir_creation_by_src_dir_name=%d, skip_zyr_file=%d, "
+                  "integrity_check_on_resume=%d, fix_current_amount_on_resume=%d",
+                  o.isNoDirectoryCreationBySourceDirectoryName ? 1 : 0, o.getSkipZyrFile ? 1 : 0,
+                  o.getIntegrityCheckOnResume ? 1 : 0, o.getFixCurrentAmountOnResume ? 1 : 0);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "req_msg_on_notified_load_ex_opts bwlimit %lld",
+                  static_cast<long long>(o.getBwLimit));
+    logFileIOExtension(CLAZZ, __LINE__, "req_msg_on_notified_load_ex_opts", _options);
+}
+
+}  // namespace _zyr::driver::transfer::session

@@ -1,0 +1,150 @@
+#include "engine/transport/bandwidth/ZyrtBandwidthManagedChannelContext.h"
+
+#include "engine/runtime/interprocess/ZyrInterProcessException.h"
+#include "engine/transport/bandwidth/ZyrtBandwidthManager.h"
+#include "engine/transport/ZyrtClock.h"
+#include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
+#include "sefo/rt/SefoStdException.h"
+
+namespace _zyr::transport {
+
+namespace {
+
+const char* const CLAZZ = "_zyr::transport::ZyrtBandwidthManagedChannelContext";
+
+}  // namespace
+
+ZyrtBandwidthManagedChannelContext::ZyrtBandwidthManagedChannelContext() {
+    _throughput.init(static_cast<int>(INTERVAL_));
+}
+
+void ZyrtBandwidthManagedChannelContext::loadManager() {
+    std::lock_guard<std::mutex> held(_mutex);
+    _manager = ZyrtBandwidthManager::getDefaultInstance(_inbound);
+}
+
+void ZyrtBandwidthManagedChannelContext::unloadManager() {
+    std::lock_guard<std::mutex> held(_mutex);
+    _manager = nullptr;
+}
+
+void ZyrtBandwidthManagedChannelContext::setParentBandwidthManagement(ZyrtBandwidthManagedChannelContext* parent) {
+    std::lock_guard<std::mutex> held(_mutex);
+    _parent = parent;
+}
+
+void ZyrtBandwidthManagedChannelContext::setBandwidthManagement(long long bitsPerSecond) {
+    std::lock_guard<std::mutex> held(_mutex);
+    _limitation = bitsPerSecond;
+    if (_limitation > ZyrtBandwidthManager::LIMIT_CEILING_) {
+        _limitation = -1;
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_bwmgt %s to unlimited [given_over_5gbps] (given : %lld bps).",
+                      _direction(), bitsPerSecond);
+    }
+    if (_limited()) {
+        _intervalBudget = _toBytes(_limitation >> INTERVAL_COUNT_SHIFT_);
+        _updateLimitCounter();
+    }
+    struct timeval now;
+    const int error = ZyrtClock::now(&now);
+    if (error != 0) {
+        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, error);
+    }
+    _intervalStart = now;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "set_bwmgt %s set %lld", _direction(), _limitation);
+}
+
+bool ZyrtBandwidthManagedChannelContext::isBandwidthManaged() const {
+    std::lock_guard<std::mutex> held(_mutex);
+    return _limited();
+}
+
+long long ZyrtBandwidthManagedChannelContext::getLimitation() const {
+    std::lock_guard<std::mutex> held(_mutex);
+    return _limitation;
+}
+
+void ZyrtBandwidthManagedChannelContext::_updateLimitCounter() noexcept {
+    if (_limited()) _remaining = _intervalBudget;
+}
+
+int ZyrtBandwidthManagedChannelContext::_limit(int bytes) const noexcept {
+    if (!_limited()) return bytes;
+    if (_remaining <= 0) return 0;
+    return bytes < _remaining ? bytes : static_cast<int>(_remaining);
+}
+
+void ZyrtBandwidthManagedChannelContext::_updateAcquried(int bytes) noexcept {
+    if (_limited()) _remaining -= bytes;
+    _acquired += bytes;
+}
+
+void ZyrtBandwidthManagedChannelContext::_revertAcquried(int bytes) noexcept {
+    if (_limited()) _remaining += bytes;
+    _acquired -= bytes;
+}
+
+void ZyrtBandwidthManagedChannelContext::_checkToReset() {
+    struct timeval now;
+    const int error = ZyrtClock::now(&now);
+    if (error != 0) {
+        _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+        throw sefo::_rt::SefoStdException(CLAZZ, __LINE__, error);
+    }
+    const long long elapsed = ZyrtClock::elapsedMicros(_intervalStart, now);
+    if (elapsed >= INTERVAL_ || elapsed < 0) {
+        // An unused rest of the budget is not carried over.
+        _updateLimitCounter();
+        _throughput.addBytesTransfered(_acquired);
+        _acquired = 0;
+        _intervalStart = now;
+    }
+}
+
+int ZyrtBandwidthManagedChannelContext::acquire(int bytes) {
+    if (bytes < 0) {
+        throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__,
+                                                      "Invalid acquiring request to consume transport.");
+    }
+    std::lock_guard<std::mutex> held(_mutex);
+    // An interval that is due ends before the grant (also for a request of
+    // 0), so a starved caller draws on the new budget at its first request.
+    _checkToReset();
+    int grant = _limit(bytes);
+    int parentGrant = 0;
+    if (grant > 0 && _parent != nullptr) {
+        parentGrant = _parent->acquire(grant);
+        grant = parentGrant > 0 ? parentGrant : 0;
+    }
+    if (grant > 0 && _manager != nullptr && !_noAcquisitionByManager) {
+        grant = _manager->acquire(grant);
+        if (_parent != nullptr && grant < parentGrant) {
+            // The session's bucket gave more than the process allows: it gets
+            // the difference back.
+            _SEFOLogDebug(CLAZZ, 0, __LINE__, "acquire revert %ld", static_cast<long>(parentGrant - grant));
+            _parent->revertAcquired(parentGrant - grant);
+        }
+    }
+    if (grant < 0) grant = 0;
+    _updateAcquried(grant);
+    return grant;
+}
+
+void ZyrtBandwidthManagedChannelContext::revertAcquired(int bytes) {
+    std::lock_guard<std::mutex> held(_mutex);
+    _revertAcquried(bytes);
+}
+
+void ZyrtBandwidthManagedChannelContext::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
+    _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+    throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);
+}
+
+void ZyrtBandwidthManagedChannelContext::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* /*filter*/) {
+    _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
+    throw _zyr::ipc::ZyrInterProcessException(CLAZZ, __LINE__);
+}
+
+}  // namespace _zyr::transport
