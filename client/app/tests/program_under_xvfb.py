@@ -186,6 +186,17 @@ def main():
         check(not x.windows("Login Panel"), "the login window stays shown beside the session window")
         shoot(x, shots, "08-screen-commander")
         shoot(x, shots, "09-commander", commander)
+
+        # The synchronisation dialog opens from the Session menu for the
+        # connected session, and Escape closes it without running anything.
+        x.key(commander, "alt+s")
+        time.sleep(0.3)
+        x.xdotool("key", "--clearmodifiers", "y")
+        sync = x.wait_window("^Synchronization folder on the session of Test server$")
+        time.sleep(0.3)
+        shoot(x, shots, "09-sync-dialog", sync)
+        x.key(sync, "Escape")
+        x.wait_gone("^Synchronization folder on the session of ")
         session_engines = engines(program)
         check(len(session_engines) == 1, f"one engine runs for the session, not {sorted(session_engines)}")
         sockets = [n for n in os.listdir(env["XDG_RUNTIME_DIR"]) if n.startswith(".zyrtp.")]
