@@ -233,6 +233,7 @@ void VeskSyncDialog::_onPreviewPushButtonPressed() {
         return;
     }
     auto* preview = new VeskSynchronizationPreviewDialog(operation, this);
+    preview->setDeletes(hasDeleteFiles());
     // The listing belongs to its preview and goes with the dialog; one
     // still running then is cancelled and waited for.
     operation->setParent(preview);

@@ -73,6 +73,12 @@ VeskSynchronizationPreviewDialog::VeskSynchronizationPreviewDialog(VeskSessionOp
     _names->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _names->setMinimumWidth(VeskWidgetUtility::pixelsForCharacters(60, this));
     layout->addWidget(_names, 1);
+    _deletion = value(tr("Files at the destination which do not exist at the source will be deleted; this list does "
+                         "not show them."),
+                      "deletion", this);
+    _deletion->setWordWrap(true);
+    _deletion->hide();
+    layout->addWidget(_deletion);
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -116,6 +122,10 @@ void VeskSynchronizationPreviewDialog::_update() {
     const qint64 total =
         _started.msecsTo(QDateTime::currentDateTime()) + static_cast<qint64>(static_cast<double>(size) / rate * 1000.0);
     _time->setText(formatEstimatedTime(total));
+}
+
+void VeskSynchronizationPreviewDialog::setDeletes(bool deletes) {
+    _deletion->setVisible(deletes);
 }
 
 QStringList VeskSynchronizationPreviewDialog::fileNames() const {

@@ -33,6 +33,9 @@ signals:
 public:
     // The files the listing accepted, as it named them.
     QStringList fileNames() const;
+    // The run deletes what its source lacks: the listing does not name
+    // those files, and the dialog says so.
+    void setDeletes(bool deletes);
 
 private slots:
     void _exitButtonOnPressed();
@@ -52,6 +55,7 @@ private:
     QLabel* _time;
     QLabel* _dirs;
     QLabel* _emptyDirs;
+    QLabel* _deletion;
     QListView* _names;
     QStringListModel* _namesModel;
     QPushButton* _exit;

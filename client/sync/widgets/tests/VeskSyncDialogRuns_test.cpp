@@ -247,6 +247,8 @@ TEST_F(SyncRuns, TheEstimateListsWhatTheRunDoesAndGivesItsTotal) {
         auto* preview = d->findChild<VeskSynchronizationPreviewDialog*>();
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(child<QPushButton>(preview, "exit")->text(), QStringLiteral("OK"));
+        // Deletions are not listed, and the preview says so.
+        EXPECT_TRUE(child<QLabel>(preview, "deletion")->isVisible());
         EXPECT_EQ(child<QLabel>(preview, "files")->text(), QString::number(d->numFiles()));
         kobtest::expectScreenshot(preview, QStringLiteral("estimate-preview"), QStringLiteral("sync"));
         press(child<QPushButton>(preview, "exit"));
