@@ -14,6 +14,7 @@
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
+#include "client/sync/VeskSyncFilter.h"
 
 namespace {
 
@@ -88,6 +89,15 @@ VeskSessionOperation* VeskSessionWidget::_createSynchronizeOperation(const VeskS
         return nullptr;
     }
     const VeskSyncRunSettings& s = *settings;
+    // A rule the validator refuses never reaches the engine, whoever asks.
+    std::list<std::string> typed;
+    s.queryFilters(typed, false);
+    for (const std::string& rule : typed) {
+        if (!VeskSyncFilter::validate(QString::fromStdString(rule))) {
+            qInfo("kob::cmdr::sess_wdgt::create_sync_op skipped [filter_invalid].");
+            return nullptr;
+        }
+    }
     fs::KobZyrTransferOptions options;
     options.addFlags(flagsOf(s));
     if (s.useBackup()) {

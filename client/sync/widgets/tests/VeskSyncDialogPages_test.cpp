@@ -17,7 +17,10 @@
 #include <QToolButton>
 #include <memory>
 
+#include "client/session-operations/VeskSessionOperation.h"
+#include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/VeskPersistentUtility.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskUtility.h"
 #include "client/shell/widgets/VeskLineEdit.h"
@@ -349,6 +352,22 @@ TEST_F(SyncPages, AHistoryBecomesAFavoriteWithinTheLimitAndEntriesAreDeleted) {
     button(histories, 5)->defaultAction()->trigger();
     EXPECT_EQ(runs->numHistories(), 0);
     EXPECT_EQ(histories->model()->rowCount(), 0);
+}
+
+TEST_F(SyncPages, ARuleTheValidatorRefusesNeverBecomesAnOperation) {
+    QString password;
+    VeskSessionWidget session(std::make_unique<VeskEPServerConfiguration>(), password, nullptr, false);
+    setFolders(QStringLiteral("/l"), QStringLiteral("/r"));
+    auto* filter = child<VeskLineEdit>(extension, "filter2");
+    for (const char* rule : {" - *.o", "x *.o", "clear x"}) {
+        filter->setText(QLatin1String(rule));
+        EXPECT_FALSE(dialog->runButton()->isEnabled()) << rule;
+        EXPECT_EQ(session.createSynchronizeOperation(dialog.get()), nullptr) << rule;
+    }
+    filter->setText(QStringLiteral("- *.o"));
+    std::unique_ptr<VeskSessionOperation> op(session.createSynchronizeOperation(dialog.get()));
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->type(), VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_REMOTE);
 }
 
 TEST(SyncPreview, TheEstimatedTimeReadsAsSecondsMinutesOrHours) {
