@@ -67,7 +67,9 @@ private:
     std::unique_ptr<zyrtest::SpawnedProgram> _sshd;
 };
 
-TEST_F(Commander, AnInSyncFolderOf50000FilesIsEstimatedAndRunWithoutDataBesideRsyncOverSsh) {
+class SyncFigures : public Commander {};
+
+TEST_F(SyncFigures, AnInSyncFolderOf50000FilesIsEstimatedAndRunWithoutDataBesideRsyncOverSsh) {
     VeskSessionWidget* session = openSession();
     ASSERT_NE(session, nullptr);
     // 500 folders of 100 small files, copied with their times.
