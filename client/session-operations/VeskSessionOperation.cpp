@@ -478,7 +478,19 @@ void VeskSessionOperation::onFilesAccepted(int64_t size, int64_t transferSize, u
     if (_totalSizeUnknown && !_listingShown) _emitDataChanged(false);
 }
 
-void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList&) {}
+void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList& paths) {
+    if (_resuming) return;
+    QMutexLocker lock(&_mutex);
+    for (const QString& path : paths) {
+        if (_acceptedFileNames.size() >= MAX_ACCEPTED_FILE_NAMES_) break;
+        _acceptedFileNames.append(path);
+    }
+}
+
+QStringList VeskSessionOperation::acceptedFileNames() const {
+    QMutexLocker lock(&_mutex);
+    return _acceptedFileNames;
+}
 
 void VeskSessionOperation::onFilesAcceptedDir(uint64_t numDirs, uint64_t numEmptyDirs) {
     if (_resuming) return;

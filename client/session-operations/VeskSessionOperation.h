@@ -100,6 +100,10 @@ public:
     uint64_t numFilesAccepted() const { return _numFilesAccepted.load(); }
     uint64_t numDirsAccepted() const { return _numDirsAccepted.load(); }
     uint64_t numEmptyDirsAccepted() const { return _numEmptyDirsAccepted.load(); }
+    // The paths of the files the engine accepted so far, in its order (at
+    // most MAX_ACCEPTED_FILE_NAMES_ of them).
+    static constexpr int MAX_ACCEPTED_FILE_NAMES_ = 1000000;
+    QStringList acceptedFileNames() const;
     QString recordingPath() const;
     QString prevRecordingPath() const;
     bool resuming() const { return _resuming.load(); }
@@ -247,6 +251,7 @@ private:
     std::atomic<uint64_t> _fileCompletedCount{0};
     std::atomic<int64_t> _sizeAccepted{0}, _transferSizeAccepted{0};
     std::atomic<uint64_t> _numFilesAccepted{0}, _numDirsAccepted{0}, _numEmptyDirsAccepted{0};
+    QStringList _acceptedFileNames;  // under _mutex
     QString _recordingPath, _prevRecordingPath;
 
     std::atomic<bool> _owWaiting{false};

@@ -186,6 +186,48 @@ def main():
         check(not x.windows("Login Panel"), "the login window stays shown beside the session window")
         shoot(x, shots, "08-screen-commander")
         shoot(x, shots, "09-commander", commander)
+
+        # The synchronisation dialog opens from the Session menu for the
+        # connected session; Escape closes it without running anything, and
+        # a run to the server leaves a folder in which rsync finds nothing
+        # to change.
+        source = os.path.join(work, "syncsrc")
+        target = os.path.join(work, "root", "syncdst")
+        os.makedirs(os.path.join(source, "sub"))
+        os.makedirs(target)
+        for name, size in (("a", 10), ("sub/b", 70000), ("sub/c", 0)):
+            with open(os.path.join(source, name), "wb") as f:
+                f.write(os.urandom(size))
+
+        def open_sync_dialog():
+            x.key(commander, "alt+s")
+            time.sleep(0.3)
+            x.xdotool("key", "--clearmodifiers", "y")
+            found = x.wait_window("^Synchronization folder on the session of Test server$")
+            time.sleep(0.3)
+            return found
+
+        sync = open_sync_dialog()
+        shoot(x, shots, "09-sync-dialog", sync)
+        x.key(sync, "Escape")
+        x.wait_gone("^Synchronization folder on the session of ")
+        check(not os.listdir(target), "a cancelled synchronisation dialog ran something")
+        sync = open_sync_dialog()
+        for row, path in ((85, source), (113, target)):
+            x.click(sync, 330, row)
+            x.key(sync, "ctrl+a")
+            x.type(sync, path)
+        _, _, width, height = x.geometry(sync)
+        x.click(sync, width - 138, height - 23)
+        x.wait_gone("^Synchronization folder on the session of ")
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and len(os.listdir(target)) < 2:
+            time.sleep(0.1)
+        time.sleep(1)
+        judged = subprocess.run(["rsync", "-rlptn", "--itemize-changes", source + "/", target + "/"],
+                                capture_output=True, text=True)
+        check(judged.returncode == 0 and judged.stdout == "",
+              f"rsync finds the synchronised folder different: {judged.stdout}{judged.stderr}")
         session_engines = engines(program)
         check(len(session_engines) == 1, f"one engine runs for the session, not {sorted(session_engines)}")
         sockets = [n for n in os.listdir(env["XDG_RUNTIME_DIR"]) if n.startswith(".zyrtp.")]

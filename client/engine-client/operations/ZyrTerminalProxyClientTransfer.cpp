@@ -190,8 +190,10 @@ void ZyrTerminalProxyClientTransfer::_createOperationSetupRsyncCompatible(void* 
     set(r->sync_ex_maximum_file_size, static_cast<uint64_t>(o.maxSize()));
     set(r->sync_ex_minimum_file_size, static_cast<uint64_t>(o.minSize()));
     setBool(r->no_copy_empty_directory, o.hasFlags(0x200));
-    setBool(r->sync_ex_delete_extraneous_from_destination, o.hasFlags(0x8));
-    if (o.hasFlags(0x8)) setBool(r->sync_ex_delete_during, true);
+    // A listing that transfers nothing (an estimate) deletes nothing either.
+    const bool deletes = o.hasFlags(0x8) && !o.hasFlags(0x10);
+    setBool(r->sync_ex_delete_extraneous_from_destination, deletes);
+    if (deletes) setBool(r->sync_ex_delete_during, true);
     const bool owner = o.hasFlags(0x4000000) || !o.usermap().empty();
     const bool group = o.hasFlags(0x8000000) || !o.groupmap().empty();
     setBool(r->preserve_permission,

@@ -388,6 +388,10 @@ void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& ent
 
 // ---- transfers
 
+namespace {
+constexpr uint16_t kReasonFileSizeOverLimit = 0xAFFF;
+}  // namespace
+
 void KobZyrFileSystem::_runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* transfer, const char* tag,
                                     const std::string& failureText, KobZyrTransferProgress* progress) {
     Releaser releaser{transfer};
@@ -413,7 +417,10 @@ void KobZyrFileSystem::_runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* tran
         transfer->queryResult(exitCode, reason);
         qDebug("kob::fs::zyr_fs::%s op_done (exit=%u, reason=%04X, completed=%d, failed=%d, aborted=%d).", tag,
                exitCode, reason, completed, failed, aborted);
-        if (exitCode != 0 || !started) {
+        // Files left out by the size bounds end the run with their reason
+        // when nothing else failed: the run did what it was asked.
+        const bool onlySizeSkips = started && exitCode != 0 && reason == kReasonFileSizeOverLimit;
+        if ((exitCode != 0 && !onlySizeSkips) || !started) {
             _handleOperationErrorsCommon(started, exitCode, reason);
             if (!started) ZyrTerminalProxyClient::throwError(failureText, exitCode, reason, false);
             failed = true;

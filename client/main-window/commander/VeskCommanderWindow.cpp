@@ -10,16 +10,19 @@
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/main-window/dialogs/VeskAboutDialog.h"
+#include "client/session-operations/VeskSessionOperation.h"
 #include "client/session-operations/VeskSessionOperationAdmission.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
+#include "client/shell/widgets/VeskWidgetUtility.h"
+#include "client/sync/VeskSynchronizationRunConfigurationOnlineBookmark.h"
+#include "client/sync/widgets/VeskSyncDialog.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskSessionOperationQueueWidget.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/session/widgets/VeskTabWidget.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
-#include "client/shell/VeskPersistentUtility.h"
-#include "client/shell/VeskPreferences.h"
-#include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/sites-and-keys/widgets/VeskServerConfigurationStoreDialog.h"
 
 VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) {
@@ -41,6 +44,8 @@ VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) 
             closeSession(widget);
         }
     });
+    QAction* sync = sessionMenu->addAction(tr("S&ynchronize Folders..."));
+    connect(sync, &QAction::triggered, this, &VeskCommanderWindow::showSyncDialog);
     sessionMenu->addSeparator();
     QAction* quit = sessionMenu->addAction(tr("&Quit"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -151,6 +156,30 @@ void VeskCommanderWindow::_onCurrentChanged(int index) {
 
 void VeskCommanderWindow::_openSiteManager() {
     VeskServerConfigurationStoreDialog::s_exec(this, 0, this);
+}
+
+VeskSynchronizationRunConfigurationOnlineBookmark* VeskCommanderWindow::_syncRunBookmarkOf(VeskSessionWidget* widget) {
+    const VeskEPServerConfiguration* site = widget->session()->site();
+    VeskSynchronizationRunConfigurationOnlineBookmark*& held = _syncRunBookmarks[site->id()];
+    if (held == nullptr) held = VeskSynchronizationRunConfigurationOnlineBookmark::forSite(*site, this);
+    return held;
+}
+
+void VeskCommanderWindow::showSyncDialog() {
+    auto* widget = qobject_cast<VeskSessionWidget*>(_tabs->currentWidget());
+    if (widget == nullptr || !widget->session()->isConnected()) {
+        qDebug("kob::cmdr::cmdr_win::show_sync_dlg skipped [not_connected].");
+        return;
+    }
+    VeskSynchronizationRunConfigurationOnlineBookmark* runs = _syncRunBookmarkOf(widget);
+    VeskSyncDialog* dialog = VeskSyncDialog::s_exec(widget, runs, this);
+    if (dialog == nullptr) return;
+    // The session may have gone while the dialog was open.
+    if (dialog->result() == QDialog::Accepted && sessionWidgets().contains(widget)) {
+        VeskSynchronizationRunConfigurationOnlineBookmark::save(runs->key(), *runs);
+        emit widget->synchronizationRequested(dialog);
+    }
+    dialog->deleteLater();
 }
 
 // Transfers

@@ -15,6 +15,7 @@ class VeskBookmark;
 class VeskEPServerConfiguration;
 class VeskSessionOperation;
 class VeskSessionWidget;
+class VeskSynchronizationRunConfigurationOnlineBookmark;
 class VeskTabWidget;
 
 namespace zyrtpc {
@@ -47,6 +48,10 @@ public:
     QList<VeskSessionWidget*> sessionWidgets() const;
     // Ends the session of the tab and removes it.
     void closeSession(VeskSessionWidget* widget);
+    // The synchronisation dialog for the current connected session; a run
+    // accepted there is recorded in the site's run histories and queued in
+    // the session.
+    void showSyncDialog();
 
     // Online bookmarks
     // The folder bookmark held under the key, or null.
@@ -78,10 +83,14 @@ private:
     VeskOnlineBookmark* _sysLocalBookmark = nullptr;
     bool _onlineBookmarksWorking = false;
     QMap<VeskOnlineBookmarkKey, VeskOnlineBookmark*> _onlineBookmarks;
+    VeskSynchronizationRunConfigurationOnlineBookmark* _syncRunBookmarkOf(VeskSessionWidget* widget);
 
     VeskTabWidget* _tabs;
     QWidget* _newSessionTab;
     ListenerFactory _listenerFactory;
     SessionSetup _sessionSetup;
     int _sessionsOpened = 0;
+    // Each site's run favorites and histories, by site id, while the
+    // window lives.
+    QMap<QString, VeskSynchronizationRunConfigurationOnlineBookmark*> _syncRunBookmarks;
 };

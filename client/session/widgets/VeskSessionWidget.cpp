@@ -81,6 +81,7 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     _setupCommandMenus();
     connect(_remoteModel, &QAbstractItemModel::dataChanged, this, &VeskSessionWidget::_remoteModelOnDataChanged);
     connect(_remotePane->view(), &VeskFileListView::deleteRequested, this, &VeskSessionWidget::_remoteDelete);
+    connect(this, &VeskSessionWidget::synchronizationRequested, this, &VeskSessionWidget::_onSynchronizationRequested);
 }
 
 VeskSessionWidget::~VeskSessionWidget() {

@@ -16,6 +16,7 @@
 
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/main-window/VeskOnlineBookmark.h"
+#include "client/sync/VeskSyncRunSettings.h"
 
 class QAction;
 class QKeyEvent;
@@ -140,6 +141,31 @@ signals:
     void remoteListed(VeskSessionWidget* widget, bool ok);
     void closeRequested(VeskSessionWidget* widget, bool force);
     void disconnectRequested(VeskSessionWidget* widget);
+
+    // Synchronisation
+public:
+    QString localWorkingDirectory() const;
+    QString remoteWorkingDirectory() const;
+    // Whether the server lists names beginning with "." as ordinary files
+    // (false while not connected).
+    bool remoteHasDotStartFileNotAsHidden() const;
+    // A new synchronise operation of the settings, not started and owned by
+    // the caller; a listing-only one while the settings are not accepted.
+    // Null when the preferences cannot be loaded.
+    VeskSessionOperation* createSynchronizeOperation(const VeskSyncRunSettings* settings);
+    // Asks whether a run with deletion whose local source is missing or
+    // empty may go on (it would delete everything under the remote
+    // folder); tests answer it in place of the question box.
+    using DeleteEverythingQuestion = std::function<bool(VeskSessionWidget*, const QString& localFolder)>;
+    void setDeleteEverythingQuestion(DeleteEverythingQuestion question) { _deleteEverythingQuestion = question; }
+signals:
+    void synchronizationRequested(const VeskSyncRunSettings* settings);
+
+private:
+    void _onSynchronizationRequested(const VeskSyncRunSettings* settings);
+    VeskSessionOperation* _createSynchronizeOperation(const VeskSyncRunSettings* settings);
+    bool _mayDeleteEverything(const VeskSyncRunSettings& settings);
+    DeleteEverythingQuestion _deleteEverythingQuestion;
 
 private:
     void _onConnectFinished(bool connected, const QString& message);

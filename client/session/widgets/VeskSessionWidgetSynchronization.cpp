@@ -1,0 +1,187 @@
+// The session window's synchronisation launch: the settings of a run become
+// the transfer options of a synchronise operation, which an accepted run
+// hands to the session's transfer queue and an estimate starts itself as a
+// listing that transfers nothing.
+#include <QDir>
+#include <QMessageBox>
+#include <memory>
+
+#include "client/engine-client/KobZyrTransferOptions.h"
+#include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+#include "client/main-window/VeskFileListModel.h"
+#include "client/session-operations/VeskSessionTransferOperations.h"
+#include "client/session/VeskSession.h"
+#include "client/session/widgets/VeskSessionWidget.h"
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
+#include "client/sync/VeskSyncFilter.h"
+
+namespace {
+
+constexpr uint32_t kListingOnly = 0x10;
+constexpr uint32_t kDelete = 0x8;
+
+std::string utf8Of(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+// The option flags of the run's settings.
+uint32_t flagsOf(const VeskSyncRunSettings& s) {
+    const std::pair<bool, uint32_t> flags[] = {
+        {!s.runAccepted(), kListingOnly},
+        {s.ignoreTimes(), 0x40},
+        {s.update(), 0x20},
+        {s.sizeOnly(), 0x2},
+        {s.hasDeleteFiles(), kDelete},
+        {s.existingOnly(), 0x4},
+        {s.ignoreExisting(), 0x100},
+        {s.noEmptyDirs(), 0x200},
+        {s.useChecksum(), 0x80},
+        {s.preserveModificationTimestamp(), 0x100000},
+        {s.omitDirModificationTimesampPreservation(), 0x200000},
+        {s.omitLinkModificationTimesampPreservation(), 0x400000},
+        {s.useBackup(), 0x800000},
+        {s.zsyncOptionsLinks(), 0x8000},
+        {s.zsyncOptionsSafeLinks(), 0x10000},
+        {s.zsyncOptionsCopyLinks(), 0x20000},
+        {s.zsyncOptionsCopyDirlinks(), 0x40000},
+        {s.zsyncOptionsCopyUnsafeLinks(), 0x80000},
+        {s.zsyncOptionsPerms(), 0x1000000},
+        {s.zsyncOptionsExecutability(), 0x2000000},
+        {s.zsyncOptionsOwner(), 0x4000000},
+        {s.zsyncOptionsGroup(), 0x8000000},
+        {s.zsyncOptionsDevices(), 0x10000000},
+        {s.zsyncOptionsSpecials(), 0x20000000},
+        {s.zsyncOptionsNumericIds(), 0x40000000},
+    };
+    uint32_t word = 0;
+    for (const auto& [on, flag] : flags) {
+        if (on) word |= flag;
+    }
+    return word;
+}
+
+}  // namespace
+
+QString VeskSessionWidget::localWorkingDirectory() const {
+    return _localModel->getWorkingDirectory();
+}
+
+QString VeskSessionWidget::remoteWorkingDirectory() const {
+    return _remoteModel->getWorkingDirectory();
+}
+
+bool VeskSessionWidget::remoteHasDotStartFileNotAsHidden() const {
+    const fs::KobZyrFileSystem* fileSystem = _session->fileSystem();
+    return fileSystem != nullptr && fileSystem->hasDotStartFileNotAsHidden();
+}
+
+VeskSessionOperation* VeskSessionWidget::createSynchronizeOperation(const VeskSyncRunSettings* settings) {
+    return _createSynchronizeOperation(settings);
+}
+
+VeskSessionOperation* VeskSessionWidget::_createSynchronizeOperation(const VeskSyncRunSettings* settings) {
+    qDebug("kob::cmdr::sess_wdgt::create_sync_op ...");
+    if (settings == nullptr) return nullptr;
+    std::unique_ptr<VeskPreferences> preferences(VeskPersistentUtility::loadPreferences(nullptr));
+    if (!preferences) {
+        qDebug("kob::cmdr::sess_wdgt::create_sync_op skipped [prefs_null].");
+        return nullptr;
+    }
+    const VeskSyncRunSettings& s = *settings;
+    // A rule the validator refuses never reaches the engine, whoever asks.
+    std::list<std::string> typed;
+    s.queryFilters(typed, false);
+    for (const std::string& rule : typed) {
+        if (!VeskSyncFilter::validate(QString::fromStdString(rule))) {
+            qInfo("kob::cmdr::sess_wdgt::create_sync_op skipped [filter_invalid].");
+            return nullptr;
+        }
+    }
+    fs::KobZyrTransferOptions options;
+    options.addFlags(flagsOf(s));
+    if (s.useBackup()) {
+        options.setBackupDir(utf8Of(s.backupDir()));
+        options.setBackupSuffix(utf8Of(s.backupSuffix()));
+    }
+    options.setChmod(utf8Of(s.zsyncOptionsChmod()));
+    qDebug("kob::cmdr::sess_wdgt::create_sync_op chmod %s", options.chmod().c_str());
+    std::string usermap, groupmap;
+    const std::string chown = utf8Of(s.zsyncOptionsChown());
+    if (!chown.empty() && fs::KobZyrTransferOptions::parseChown(chown, usermap, groupmap)) {
+        qDebug("kob::cmdr::sess_wdgt::create_sync_op usermap (from chown) %s groupmap %s ...", usermap.c_str(),
+               groupmap.c_str());
+    } else {
+        usermap = utf8Of(s.zsyncOptionsUsermap());
+        groupmap = utf8Of(s.zsyncOptionsGroupmap());
+        qDebug("kob::cmdr::sess_wdgt::create_sync_op usermap %s groupmap %s ...", usermap.c_str(), groupmap.c_str());
+    }
+    options.setUsermap(usermap);
+    options.setGroupmap(groupmap);
+    options.setMaxSize(s.maxSize());
+    options.setMinSize(s.minSize());
+    if (s.partialResuming()) {
+        const QString partialDir = s.partialDir();
+        options.addFlags(partialDir.isEmpty() ? 0x400 : 0x800);
+        options.setPartialDir(utf8Of(partialDir));
+    }
+    std::list<std::string> filters;
+    s.queryFilters(filters, true);
+    options.setFilters(filters);
+    if (preferences->fileViewerShowHiddenFiles()) options.addFlags(0x2000);
+    if (preferences->fileViewerShowSystemFiles()) options.addFlags(0x4000);
+
+    VeskSessionOperation* operation = nullptr;
+    if (s.hasRemoteAsSource()) {
+        auto* toLocal = new VeskSessionSynchronizeToLocalOperation(this);
+        toLocal->setParameters(_session->fileSystem(), _remoteModel->getWorkingDirectory(), s.sourceDirectory(),
+                               s.destinationDirectory(), options);
+        operation = toLocal;
+    } else {
+        auto* toRemote = new VeskSessionSynchronizeToRemoteOperation(this);
+        toRemote->setParameters(_session->fileSystem(), _localModel->getWorkingDirectory(), s.sourceDirectory(),
+                                s.destinationDirectory(), options);
+        operation = toRemote;
+    }
+    if (s.runAccepted() && s.estimated()) {
+        operation->setTotalSize(s.transferSize(), static_cast<int64_t>(s.numFiles()), true);
+    }
+    qDebug("kob::cmdr::sess_wdgt::create_sync_op done.");
+    return operation;
+}
+
+bool VeskSessionWidget::_mayDeleteEverything(const VeskSyncRunSettings& settings) {
+    if (settings.hasRemoteAsSource() || !settings.hasDeleteFiles()) return true;
+    const QString local = settings.sourceDirectory();
+    const QDir folder(QDir(_localModel->getWorkingDirectory()).absoluteFilePath(local));
+    if (folder.exists() && !folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        return true;
+    }
+    qInfo("kob::cmdr::sess_wdgt::on_sync_requested pending [empty_source_with_deletion].");
+    if (_deleteEverythingQuestion) return _deleteEverythingQuestion(this, local);
+    const QString text =
+        (folder.exists() ? tr("The local folder '%1' is empty.") : tr("The local folder '%1' does not exist."))
+            .arg(local) +
+        QLatin1Char('\n') +
+        tr("Synchronizing with deletion deletes every file under the remote folder '%1'.")
+            .arg(settings.destinationDirectory()) +
+        QLatin1Char('\n') + tr("Do you want to continue?");
+    return QMessageBox::question(this, tr("Confirmation"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void VeskSessionWidget::_onSynchronizationRequested(const VeskSyncRunSettings* settings) {
+    qDebug("kob::cmdr::sess_wdgt::on_sync_requested ...");
+    if (settings == nullptr || !settings->runAccepted() || _session->fileSystem() == nullptr) {
+        qDebug("kob::cmdr::sess_wdgt::on_sync_requested skipped [not_runnable].");
+        return;
+    }
+    if (!_mayDeleteEverything(*settings)) {
+        qInfo("kob::cmdr::sess_wdgt::on_sync_requested skipped [deletion_declined].");
+        return;
+    }
+    if (VeskSessionOperation* operation = _createSynchronizeOperation(settings)) {
+        emit operationRequested(operation, this);
+    }
+    qDebug("kob::cmdr::sess_wdgt::on_sync_requested done.");
+}
