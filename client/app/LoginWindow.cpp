@@ -172,10 +172,17 @@ void LoginWindow::_login(QModelIndex index) {
 bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Close) {
         if (auto* commander = qobject_cast<VeskCommanderWindow*>(watched)) {
-            // Shown before the commander window goes, so that the
-            // application does not end with its last window.
+            // The commander window goes at once, before its sessions end,
+            // and this window comes back on top of where it was: mapping a
+            // window does not raise it, and input meant for this window
+            // must not land in the closing one while it still covers it.
+            // Shown within the close, so that the application does not end
+            // with its last window.
+            commander->hide();
             emit reloadServerConfigurationsRequested();
             show();
+            raise();
+            activateWindow();
             commander->deleteLater();
         }
     }
