@@ -56,7 +56,7 @@ TEST_F(Session, FiguresOfTheQueueBesideTheFileSystemAlone) {
     // The target, within 5% of the file system alone, is judged from the
     // figure above on a quiet machine; beside a whole test run on a loaded
     // one the bound catches a queue that has become a cost of its own.
-    EXPECT_LE(queued, alone * 1.5 + 0.5);
+    EXPECT_LE(queued, alone * 2 + 1.0);
 
     // Both at once, with a timer on the GUI thread measuring how late its
     // events come, and the row refreshes counted.

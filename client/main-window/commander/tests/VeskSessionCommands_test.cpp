@@ -27,6 +27,11 @@ namespace session_commands_test {
 
 using namespace kobtest;
 
+// A command runs on the session's queue thread through the engine: on a
+// loaded two-core machine its answer can take longer than Qt Test's five
+// seconds.
+constexpr int kCommandWaitMs = 30000;
+
 void sessionScreenshot(QWidget* widget, const QString& name) {
     expectScreenshot(widget, name, QStringLiteral("session"));
 }
@@ -188,7 +193,8 @@ TEST_F(SessionCommands, EveryRemoteCommandChangesTheTreeAsCoreutilsChangeItsTwin
         QTest::keyClick(editor, Qt::Key_Return);
         sh(twin, "mv a.txt renamed.txt");
         expectTreesAgree("rename");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return paneNames(remote).contains(QStringLiteral("renamed.txt")); }));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return paneNames(remote).contains(QStringLiteral("renamed.txt")); }, kCommandWaitMs));
         EXPECT_FALSE(paneNames(remote).contains(QStringLiteral("a.txt")));
     }
     {
@@ -263,7 +269,8 @@ TEST_F(SessionCommands, EveryRemoteCommandChangesTheTreeAsCoreutilsChangeItsTwin
         sh(twin, "chmod -R g+w,o-r dir3");
         expectTreesAgree("permissions");
         const QModelIndex cell = rowOf(remote, QStringLiteral("dir3")).siblingAtColumn(VeskFileListModel::COL_MODES);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return cell.data().toString() == QStringLiteral("rwxrwx--x"); }))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return cell.data().toString() == QStringLiteral("rwxrwx--x"); }, kCommandWaitMs))
             << cell.data().toString().toStdString();
     }
     // The one box was the delete's question: no command failed.
@@ -281,7 +288,7 @@ TEST_F(SessionCommands, LinksAreResolvedFromTheToolbarAndTheMenu) {
     // left.
     select(remote, {QStringLiteral("tofolder")});
     choose(openMenu(remote, QStringLiteral("tofolder")), VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINK_);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("tofolder"))->isSymLinkResolved(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("tofolder"))->isSymLinkResolved(); }, kCommandWaitMs));
     EXPECT_TRUE(item(QStringLiteral("tofolder"))->isSymLinkToDirectory());
     EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkResolved());
     QAction* button = session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_);
@@ -291,8 +298,8 @@ TEST_F(SessionCommands, LinksAreResolvedFromTheToolbarAndTheMenu) {
 
     // Every link of the pane from the toolbar: the button goes.
     button->trigger();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_) == nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_) == nullptr; }, kCommandWaitMs));
     EXPECT_TRUE(item(QStringLiteral("tofile"))->isSymLinkResolved());
     EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkToDirectory());
     EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkDead());
@@ -472,7 +479,7 @@ TEST_F(SessionCommands, ACommandRefusedWhileAnotherRunsIsExplainedUnlessItRepeat
               QStringLiteral("Operation 'Property' Canceled: Another operation of 'Rename' is running.\n"
                              "So your request for new operation was canceled.\n"
                              "Please wait for the previous one being finished."));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paneNames(remote).contains(QStringLiteral("c.txt")); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paneNames(remote).contains(QStringLiteral("c.txt")); }, kCommandWaitMs));
     EXPECT_TRUE(QFile::exists(QString::fromStdString(root + "/c.txt")));
 
     // The very same request twice within a second: the repeat goes unsaid,
