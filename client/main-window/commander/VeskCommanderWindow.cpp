@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVariant>
 
@@ -32,6 +33,8 @@ VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) 
     _tabs->addTab(_newSessionTab, QStringLiteral("+"));
     _tabs->setTabToolTip(0, tr("New session"));
     setCentralWidget(_tabs);
+    // The status bar tells of a session's disconnect.
+    statusBar();
     QMenu* sessionMenu = menuBar()->addMenu(tr("&Session"));
     QAction* sites = sessionMenu->addAction(tr("&Sites..."));
     connect(sites, &QAction::triggered, this, &VeskCommanderWindow::_openSiteManager);
@@ -97,10 +100,8 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     password.fill(QChar(0));
     connect(widget, &VeskSessionWidget::closeRequested, this,
             [this](VeskSessionWidget* w, bool) { QTimer::singleShot(0, this, [this, w] { closeSession(w); }); });
-    connect(widget, &VeskSessionWidget::disconnectRequested, this, [this](VeskSessionWidget* w) {
-        _unloadOnlineBookmarkOnDisconnected(w);
-        w->disconnectSession();
-    });
+    connect(widget, &VeskSessionWidget::disconnectRequested, this, &VeskCommanderWindow::_sessOnDisconnectRequested);
+    connect(widget, &VeskSessionWidget::disconnected, this, &VeskCommanderWindow::_sessOnDisconnected);
     connect(widget, &VeskSessionWidget::onlineBookmarkRequested, this,
             &VeskCommanderWindow::_sessOnOnlineBookmarkRequested);
     connect(widget, &VeskSessionWidget::savingOnlineBookmarkRequested, this,
@@ -113,6 +114,7 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     }
     widget->setup();
     _loadOnlineBookmarkOnConnected(widget->session()->site());
+    _loadSyncRunConfOnlineBookmarkOnConnected(widget->session()->site());
     widget->setupOnConnectedToCommander();
     emit sessionOpened(widget);
 }
@@ -147,6 +149,32 @@ void VeskCommanderWindow::_onCurrentChanged(int index) {
     if (auto* widget = qobject_cast<VeskSessionWidget*>(_tabs->widget(index))) {
         setWindowTitle(widget->title() + QStringLiteral(" - ") + tr("Morvex Selune dialog"));
     }
+}
+
+void VeskCommanderWindow::_sessOnDisconnectRequested(VeskSessionWidget* session) {
+    qDebug("kob::cmdr::cmdr_win::sess_on_disconnect_requested (sess=%p) ...", static_cast<void*>(session));
+    if (session == nullptr || _tabs->indexOf(session) < 0) {
+        qDebug("kob::cmdr::cmdr_win::sess_on_disconnect_requested skipped [sess_null_or_dummy].");
+        return;
+    }
+    _unloadOnlineBookmarkOnDisconnected(session);
+    session->disconnectSession();
+    emit session->disconnected(session);
+    qDebug("kob::cmdr::cmdr_win::sess_on_disconnect_requested done.");
+}
+
+void VeskCommanderWindow::_sessOnDisconnected(VeskSessionWidget* session) {
+    qDebug("kob::cmdr::cmdr_win::sess_on_disconnected (sess=%p) ...", static_cast<void*>(session));
+    const int index = session != nullptr ? _tabs->indexOf(session) : -1;
+    if (index < 0) {
+        qDebug("kob::cmdr::cmdr_win::sess_on_disconnected skipped [tab_index_invalid].");
+        return;
+    }
+    _tabs->setTabIcon(index, QIcon(QStringLiteral(":icons/SiteSuspended.svg")));
+    if (index == _tabs->currentIndex()) {
+        statusBar()->showMessage(tr("Session is disconnected."), 3000);
+    }
+    qDebug("kob::cmdr::cmdr_win::sess_on_disconnected done.");
 }
 
 void VeskCommanderWindow::_openSiteManager() {
