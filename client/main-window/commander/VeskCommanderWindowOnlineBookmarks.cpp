@@ -96,6 +96,11 @@ void VeskCommanderWindow::_setupOnlineBookmarks() {
 void VeskCommanderWindow::_loadOnlineBookmark(const VeskOnlineBookmarkKey& key, const VeskBookmark* stored,
                                               const char* side) {
     if (_onlineBookmarks.contains(key)) {
+        // Another session of the site holds it already: this one becomes a
+        // user too, so that the first one's going leaves it in place.
+        if (VeskOnlineBookmark* held = _onlineBookmarks.value(key)) {
+            held->retain();
+        }
         return;
     }
     VeskOnlineBookmark* bookmark = stored

@@ -319,6 +319,25 @@ TEST_F(CommanderBookmarks, ASiteRunBookmarkIsSharedByItsSessionsAndSavedWhenTheL
     EXPECT_EQ(window->findSyncRunConfBookmark(again)->numFavorites(), 1);
 }
 
+TEST_F(CommanderBookmarks, TwoSessionsOfASiteShareItsRemoteBookmarkUntilTheLastGoes) {
+    // The read-back wants a preferences file.
+    std::unique_ptr<VeskPreferences> preferences(VeskPersistentUtility::loadPreferences(nullptr));
+    ASSERT_TRUE(preferences && VeskPersistentUtility::savePreferences(preferences.get()));
+    VeskSessionWidget* first = openStoredSession(true);
+    VeskSessionWidget* second = openStoredSession(false);
+    ASSERT_TRUE(first && second);
+    const VeskOnlineBookmarkKey remote(kSiteId, QStringLiteral("remote"));
+    window->closeSession(first);
+    // The remaining session still has the bookmark and adds to it.
+    ASSERT_NE(window->findOnlineBookmark(remote), nullptr);
+    const QString folder = second->remotePane()->model()->getWorkingDirectory();
+    trigger(second, QStringLiteral("sess::remote::new_favorite"));
+    EXPECT_EQ(stored("RF"), QStringList{folder});
+    window->closeSession(second);
+    EXPECT_EQ(window->findOnlineBookmark(remote), nullptr);
+    EXPECT_EQ(stored("RF"), QStringList{folder});
+}
+
 TEST_F(CommanderBookmarks, AnAskedDisconnectSuspendsTheTabAndLetsTheSessionsBookmarksGo) {
     VeskSessionWidget* session = openStoredSession(true);
     ASSERT_NE(session, nullptr);
