@@ -366,7 +366,6 @@ void VeskFileListModel::_applyOrder(uint64_t generation, const std::vector<int>&
     }
     changePersistentIndexList(before, after);
     emit layoutChanged();
-    emit sortFinished();
 }
 
 void VeskFileListModel::_clear() {

@@ -66,10 +66,6 @@ public:
 
     struct SortRequest;
 
-signals:
-    // A sort's order has been applied (at once or from the worker).
-    void sortFinished();
-
 private:
     struct SortDelivery;
     // The sort keys of the items, made once per sort; gives up (false) as
