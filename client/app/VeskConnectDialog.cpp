@@ -335,7 +335,7 @@ QString VeskConnectDialog::hostKeyText(const QString& hostname, const QString& a
                "confirmed.");
     }
     return lead + QStringLiteral("\n\n") + tr("host : ") + hostname + QLatin1Char('\n') +
-           tr("The server's key fingerprint :") + QLatin1Char('\n') + algorithm + QLatin1Char(' ') + fingerprint +
+           tr("The server RSA key fingerprint :") + QLatin1Char('\n') + algorithm + QLatin1Char(' ') + fingerprint +
            QStringLiteral("\n\n") +
            (changedKey ? tr("Do you want to replace the known key and continue connecting ?")
                        : tr("Are you sure you want to continue connecting ?"));

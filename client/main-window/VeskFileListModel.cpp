@@ -3,12 +3,25 @@
 #include <QDir>
 #include <QHash>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "client/main-window/QFileItem.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskUtility.h"
+
+// How a worker's order reaches the model: the model clears the pointer as
+// it goes, under the lock the worker posts under, and the posted call dies
+// with the model.
+struct VeskFileListModel::SortDelivery {
+    std::mutex reading;
+    std::mutex mutex;
+    VeskFileListModel* model = nullptr;
+    std::atomic<uint64_t> latest{0};
+};
 
 VeskFileListModel::VeskFileListModel(bool remote, bool noSeconds, bool noModes, bool noOwner, bool noGroup,
                                      QObject* parent)
@@ -20,6 +33,13 @@ VeskFileListModel::VeskFileListModel(bool remote, bool noSeconds, bool noModes, 
       _noGroup(remote && noGroup) {}
 
 VeskFileListModel::~VeskFileListModel() {
+    if (_delivery) {
+        ++_generation;
+        _stopReaders();
+        const std::lock_guard<std::mutex> reading(_delivery->reading);
+        const std::lock_guard<std::mutex> lock(_delivery->mutex);
+        _delivery->model = nullptr;
+    }
     qDeleteAll(_items);
 }
 
@@ -151,64 +171,46 @@ bool VeskFileListModel::setData(const QModelIndex& index, const QVariant& value,
     return true;
 }
 
-namespace {
-
 // One row's sort key, made once per sort so that the comparisons of a big
 // folder touch no QObject, fold no case and convert no date: the texts are
-// folded beforehand and compared as they are.
-struct SortKey {
-    QFileItem* item;
-    bool folder;
-    int64_t number;
-    QString text;
-    QString name;
-    QString rawName;
+// folded beforehand and compared as they are. The keys hold copies and row
+// numbers, so that the order is computed without the items.
+struct VeskFileListModel::SortRequest {
+    struct Key {
+        int row;
+        bool folder;
+        int64_t number;
+        QString text;
+        QString name;
+        QString rawName;
+    };
+    std::vector<int> parents;
+    std::vector<Key> keys;
+    bool byText = false;
+    bool byRank = false;
+    bool descending = false;
 };
+
+namespace {
+
+using SortRequest = VeskFileListModel::SortRequest;
+using SortKey = SortRequest::Key;
 
 bool isFolderEntry(const QFileItem* item) {
     return item->isDirectory() || item->isSymLinkToDirectory();
 }
 
-}  // namespace
-
-void VeskFileListModel::sort(int column, Qt::SortOrder order) {
-    if (column < 0 || column >= columnCount()) {
-        return;
-    }
-    emit layoutAboutToBeChanged();
-    const QModelIndexList before = persistentIndexList();
-    QList<QFileItem*> persistentItems;
-    persistentItems.reserve(before.size());
-    for (const QModelIndex& index : before) {
-        persistentItems.append(item(index.row()));
-    }
-
-    QList<QFileItem*> parents;
-    std::vector<SortKey> keys;
-    keys.reserve(_items.size());
-    const bool byNumber = column == COL_SIZE || column == COL_MODIFIED;
-    for (QFileItem* item : _items) {
-        if (item->isToParent()) {
-            parents.append(item);
-            continue;
-        }
-        SortKey key{item, isFolderEntry(item), 0, QString(), QString(), item->filename()};
+// The rows in their new order: the parent entries first as they stand,
+// then folders before files. Touches nothing but the request.
+std::vector<int> computeOrder(SortRequest& request) {
+    std::vector<SortKey>& keys = request.keys;
+    for (SortKey& key : keys) {
         key.name = key.rawName.toCaseFolded();
-        if (column == COL_SIZE) {
-            key.number = item->size();
-        } else if (column == COL_MODIFIED) {
-            // The wall-clock fields, read as they are stored: converting
-            // every time to UTC would ask the time zone rules 100,000 times.
-            const QDateTime modified = item->modDateTime();
-            key.number = modified.isValid()
-                             ? modified.date().toJulianDay() * 86400000LL + modified.time().msecsSinceStartOfDay()
-                             : INT64_MIN;
-        } else if (column != COL_NAME) {
-            key.text = _text(item, column).toCaseFolded();
+        if (request.byText) {
+            key.text = key.text.toCaseFolded();
         }
-        keys.push_back(std::move(key));
     }
-    if (!byNumber && column != COL_NAME) {
+    if (request.byText) {
         // A text column holds few distinct texts (types, modes, owners):
         // each text's rank among them is compared in place of the text.
         QHash<QString, int64_t> ranks;
@@ -225,8 +227,8 @@ void VeskFileListModel::sort(int column, Qt::SortOrder order) {
             key.number = ranks.value(key.text);
         }
     }
-    const bool byRank = column != COL_NAME;
-    const bool descending = order == Qt::DescendingOrder;
+    const bool byRank = request.byRank;
+    const bool descending = request.descending;
     std::vector<const SortKey*> ranked;
     ranked.reserve(keys.size());
     for (const SortKey& key : keys) {
@@ -248,17 +250,119 @@ void VeskFileListModel::sort(int column, Qt::SortOrder order) {
         }
         return descending ? c > 0 : c < 0;
     });
-    _items = parents;
-    _items.reserve(static_cast<qsizetype>(keys.size()) + parents.size());
+    std::vector<int> order = std::move(request.parents);
+    order.reserve(order.size() + ranked.size());
     for (const SortKey* key : ranked) {
-        _items.append(key->item);
+        order.push_back(key->row);
     }
+    return order;
+}
 
+}  // namespace
+
+bool VeskFileListModel::_makeKeys(const QList<QFileItem*>& items, int column, SortRequest& request,
+                                  const std::atomic<uint64_t>* latest, uint64_t generation) const {
+    request.keys.reserve(items.size());
+    for (int row = 0; row < items.size(); ++row) {
+        if (latest != nullptr && (row & 1023) == 0 && latest->load() != generation) {
+            return false;
+        }
+        const QFileItem* item = items[row];
+        if (item->isToParent()) {
+            request.parents.push_back(row);
+            continue;
+        }
+        SortKey key{row, isFolderEntry(item), 0, QString(), QString(), item->filename()};
+        if (column == COL_SIZE) {
+            key.number = item->size();
+        } else if (column == COL_MODIFIED) {
+            // The wall-clock fields, read as they are stored: converting
+            // every time to UTC would ask the time zone rules 100,000 times.
+            const QDateTime modified = item->modDateTime();
+            key.number = modified.isValid()
+                             ? modified.date().toJulianDay() * 86400000LL + modified.time().msecsSinceStartOfDay()
+                             : INT64_MIN;
+        } else if (request.byText) {
+            key.text = _text(item, column);
+        }
+        request.keys.push_back(std::move(key));
+    }
+    return true;
+}
+
+void VeskFileListModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= columnCount()) {
+        return;
+    }
+    const uint64_t generation = ++_generation;
+    if (_delivery) {
+        _delivery->latest = generation;
+    }
+    auto request = std::make_shared<SortRequest>();
+    request->byText = column != COL_NAME && column != COL_SIZE && column != COL_MODIFIED;
+    request->byRank = column != COL_NAME;
+    request->descending = order == Qt::DescendingOrder;
+    if (_items.size() < SORT_ON_WORKER_FROM) {
+        _makeKeys(_items, column, *request, nullptr, generation);
+        _applyOrder(generation, computeOrder(*request));
+        return;
+    }
+    if (!_delivery) {
+        _delivery = std::make_shared<SortDelivery>();
+        _delivery->model = this;
+        _delivery->latest = generation;
+    }
+    _sortPending = true;
+    // The worker reads the items under the reading lock; the model takes
+    // that lock before it deletes them or itself, once it has told the
+    // worker to stop.
+    QThreadPool::globalInstance()->start([this, delivery = _delivery, items = _items, column, generation, request] {
+        {
+            const std::lock_guard<std::mutex> reading(delivery->reading);
+            if (delivery->model == nullptr || !_makeKeys(items, column, *request, &delivery->latest, generation)) {
+                return;
+            }
+        }
+        std::vector<int> rows = computeOrder(*request);
+        const std::lock_guard<std::mutex> lock(delivery->mutex);
+        VeskFileListModel* model = delivery->model;
+        if (model == nullptr || delivery->latest != generation) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            model, [model, generation, rows = std::move(rows)] { model->_applyOrder(generation, rows); },
+            Qt::QueuedConnection);
+    });
+}
+
+void VeskFileListModel::_stopReaders() {
+    if (_delivery) {
+        _delivery->latest = _generation;
+        const std::lock_guard<std::mutex> reading(_delivery->reading);
+    }
+}
+
+void VeskFileListModel::_applyOrder(uint64_t generation, const std::vector<int>& order) {
+    if (generation != _generation || order.size() != static_cast<size_t>(_items.size())) {
+        return;
+    }
+    _sortPending = false;
+    emit layoutAboutToBeChanged();
+    std::vector<int> newRow(order.size(), -1);
+    QList<QFileItem*> sorted;
+    sorted.reserve(_items.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        sorted.append(_items[order[i]]);
+        newRow[order[i]] = static_cast<int>(i);
+    }
+    _items = std::move(sorted);
+
+    const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
-    for (int i = 0; i < before.size(); ++i) {
-        const int row = persistentItems[i] ? static_cast<int>(_items.indexOf(persistentItems[i])) : -1;
-        after.append(row < 0 ? QModelIndex() : index(row, before[i].column()));
+    for (const QModelIndex& index : before) {
+        const int row = index.row() >= 0 && index.row() < static_cast<int>(newRow.size()) ? newRow[index.row()] : -1;
+        after.append(row < 0 ? QModelIndex() : createIndex(row, index.column(), _items[row]));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged();
@@ -309,6 +413,11 @@ void VeskFileListModel::updateAsLocal(int sortColumn, Qt::SortOrder order) {
 }
 
 void VeskFileListModel::setItems(const QList<QFileItem*>& items, int sortColumn, Qt::SortOrder order) {
+    // A sort still running was for the old items: its order counts for
+    // nothing now.
+    ++_generation;
+    _stopReaders();
+    _sortPending = false;
     beginResetModel();
     _clear();
     _items = items;

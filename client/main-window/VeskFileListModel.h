@@ -4,11 +4,15 @@
 // owner and group), keeps folders before files with the parent entry ".."
 // first in every sort, and counts the size of the files it lists. The local
 // pane lists its working directory itself; the remote pane gets the items
-// of a remote listing from its session. It lives on the GUI thread.
+// of a remote listing from its session. It lives on the GUI thread; a big
+// folder's order is computed on a worker and applied here in one step.
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class QFileItem;
 
@@ -31,7 +35,13 @@ public:
     // An edited name (name column) becomes the item's pending
     // name.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Sorts at once up to SORT_ON_WORKER_FROM rows; a bigger list keeps its
+    // order until the worker's order arrives, and a newer sort or listing
+    // makes an older one still running count for nothing.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    static constexpr int SORT_ON_WORKER_FROM = 5000;
+    // True while a sort on the worker has not been applied yet.
+    bool isSorting() const { return _sortPending; }
 
     bool isRemote() const { return _remote; }
     void setWorkingDirectory(const QString& path) { _workingDirectory = path; }
@@ -54,7 +64,17 @@ public:
     // them).
     static QList<QFileItem*> listLocal(const QString& folder);
 
+    struct SortRequest;
+
 private:
+    struct SortDelivery;
+    // The sort keys of the items, made once per sort; gives up (false) as
+    // soon as latest has moved past generation.
+    bool _makeKeys(const QList<QFileItem*>& items, int column, SortRequest& request,
+                   const std::atomic<uint64_t>* latest, uint64_t generation) const;
+    void _applyOrder(uint64_t generation, const std::vector<int>& order);
+    // Makes a worker still reading the items stop, and waits until it has.
+    void _stopReaders();
     void _clear();
     QString _columnHeader(int column) const;
     QString _text(const QFileItem* item, int column) const;
@@ -63,4 +83,9 @@ private:
     QString _workingDirectory;
     QList<QFileItem*> _items;
     int64_t _totalSize = 0;
+    // Counts sorts and listings; a worker's order applies only to the
+    // generation it was computed for.
+    uint64_t _generation = 0;
+    bool _sortPending = false;
+    std::shared_ptr<SortDelivery> _delivery;
 };

@@ -193,9 +193,10 @@ TEST(VeskConnectDialog, AChangedHostKeyIsAcceptedOnlyByReplacingTheKnownEntry) {
         });
         EXPECT_EQ(VeskConnectDialog::askAboutHostKey(nullptr, "example.org", "SHA256", "AbCd+/=", c.changed),
                   c.expected);
-        // The key's fingerprint and its algorithm are shown.
+        // The key's type (a server's host key is always RSA), then its
+        // fingerprint after the fingerprint's hash name.
         EXPECT_TRUE(text.contains("example.org"));
-        EXPECT_TRUE(text.contains("SHA256 AbCd+/="));
+        EXPECT_TRUE(text.contains("The server RSA key fingerprint :\nSHA256 AbCd+/=")) << text.toStdString();
     }
 }
 

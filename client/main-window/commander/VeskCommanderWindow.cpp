@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVariant>
 
@@ -35,6 +36,8 @@ VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) 
     _tabs->addTab(_newSessionTab, QStringLiteral("+"));
     _tabs->setTabToolTip(0, tr("New session"));
     setCentralWidget(_tabs);
+    // The status bar tells of a session's disconnect.
+    statusBar();
     QMenu* sessionMenu = menuBar()->addMenu(tr("&Session"));
     QAction* sites = sessionMenu->addAction(tr("&Sites..."));
     connect(sites, &QAction::triggered, this, &VeskCommanderWindow::_openSiteManager);
@@ -102,10 +105,8 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     password.fill(QChar(0));
     connect(widget, &VeskSessionWidget::closeRequested, this,
             [this](VeskSessionWidget* w, bool) { QTimer::singleShot(0, this, [this, w] { closeSession(w); }); });
-    connect(widget, &VeskSessionWidget::disconnectRequested, this, [this](VeskSessionWidget* w) {
-        _unloadOnlineBookmarkOnDisconnected(w);
-        w->disconnectSession();
-    });
+    connect(widget, &VeskSessionWidget::disconnectRequested, this, &VeskCommanderWindow::_sessOnDisconnectRequested);
+    connect(widget, &VeskSessionWidget::disconnected, this, &VeskCommanderWindow::_sessOnDisconnected);
     connect(widget, &VeskSessionWidget::onlineBookmarkRequested, this,
             &VeskCommanderWindow::_sessOnOnlineBookmarkRequested);
     connect(widget, &VeskSessionWidget::savingOnlineBookmarkRequested, this,
@@ -118,6 +119,7 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     }
     widget->setup();
     _loadOnlineBookmarkOnConnected(widget->session()->site());
+    _loadSyncRunConfOnlineBookmarkOnConnected(widget->session()->site());
     widget->setupOnConnectedToCommander();
     emit sessionOpened(widget);
 }
@@ -154,15 +156,34 @@ void VeskCommanderWindow::_onCurrentChanged(int index) {
     }
 }
 
-void VeskCommanderWindow::_openSiteManager() {
-    VeskServerConfigurationStoreDialog::s_exec(this, 0, this);
+void VeskCommanderWindow::_sessOnDisconnectRequested(VeskSessionWidget* session) {
+    qDebug("kob::cmdr::cmdr_win::sess_on_disconnect_requested (sess=%p) ...", static_cast<void*>(session));
+    if (session == nullptr || _tabs->indexOf(session) < 0) {
+        qDebug("kob::cmdr::cmdr_win::sess_on_disconnect_requested skipped [sess_null_or_dummy].");
+        return;
+    }
+    _unloadOnlineBookmarkOnDisconnected(session);
+    session->disconnectSession();
+    emit session->disconnected(session);
+    qDebug("kob::cmdr::cmdr_win::sess_on_disconnect_requested done.");
 }
 
-VeskSynchronizationRunConfigurationOnlineBookmark* VeskCommanderWindow::_syncRunBookmarkOf(VeskSessionWidget* widget) {
-    const VeskEPServerConfiguration* site = widget->session()->site();
-    VeskSynchronizationRunConfigurationOnlineBookmark*& held = _syncRunBookmarks[site->id()];
-    if (held == nullptr) held = VeskSynchronizationRunConfigurationOnlineBookmark::forSite(*site, this);
-    return held;
+void VeskCommanderWindow::_sessOnDisconnected(VeskSessionWidget* session) {
+    qDebug("kob::cmdr::cmdr_win::sess_on_disconnected (sess=%p) ...", static_cast<void*>(session));
+    const int index = session != nullptr ? _tabs->indexOf(session) : -1;
+    if (index < 0) {
+        qDebug("kob::cmdr::cmdr_win::sess_on_disconnected skipped [tab_index_invalid].");
+        return;
+    }
+    _tabs->setTabIcon(index, QIcon(QStringLiteral(":icons/SiteSuspended.svg")));
+    if (index == _tabs->currentIndex()) {
+        statusBar()->showMessage(tr("Session is disconnected."), 3000);
+    }
+    qDebug("kob::cmdr::cmdr_win::sess_on_disconnected done.");
+}
+
+void VeskCommanderWindow::_openSiteManager() {
+    VeskServerConfigurationStoreDialog::s_exec(this, 0, this);
 }
 
 void VeskCommanderWindow::showSyncDialog() {
@@ -171,7 +192,12 @@ void VeskCommanderWindow::showSyncDialog() {
         qDebug("kob::cmdr::cmdr_win::show_sync_dlg skipped [not_connected].");
         return;
     }
-    VeskSynchronizationRunConfigurationOnlineBookmark* runs = _syncRunBookmarkOf(widget);
+    // The site's run favorites and histories, which its sessions share.
+    VeskSynchronizationRunConfigurationOnlineBookmark* runs = findSyncRunConfBookmark(widget);
+    if (runs == nullptr) {
+        qDebug("kob::cmdr::cmdr_win::show_sync_dlg skipped [no_run_bookmark].");
+        return;
+    }
     VeskSyncDialog* dialog = VeskSyncDialog::s_exec(widget, runs, this);
     if (dialog == nullptr) return;
     // The session may have gone while the dialog was open.

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "client/main-window/VeskOnlineBookmark.h"
+#include "client/sync/VeskSynchronizationRunConfigurationOnlineBookmark.h"
 
 class QAction;
 class VeskBookmark;
@@ -56,6 +57,12 @@ public:
     // Online bookmarks
     // The folder bookmark held under the key, or null.
     VeskOnlineBookmark* findOnlineBookmark(const VeskOnlineBookmarkKey& key) const { return _findBookmark(key); }
+    // The run bookmark of a connected site, or null.
+    VeskSynchronizationRunConfigurationOnlineBookmark* findSyncRunConfBookmark(
+        const VeskSynchronizationRunConfigurationOnlineBookmarkKey& key) const {
+        return _findSyncRunConfBookmark(key);
+    }
+    VeskSynchronizationRunConfigurationOnlineBookmark* findSyncRunConfBookmark(VeskSessionWidget* session) const;
 
 signals:
     void sessionOpened(VeskSessionWidget* widget);
@@ -69,6 +76,8 @@ private:
     void _openSiteManager();
     // Transfers: the concurrency limit over every session tab.
     void _sessOnOperationRequested(VeskSessionOperation* op, VeskSessionWidget* atSessWidget);
+    void _sessOnDisconnectRequested(VeskSessionWidget* session);
+    void _sessOnDisconnected(VeskSessionWidget* session);
 
     // Online bookmarks
     void _setupOnlineBookmarks();
@@ -80,17 +89,23 @@ private:
     VeskOnlineBookmark* _findBookmark(const VeskOnlineBookmarkKey& key) const;
     void _sessOnOnlineBookmarkRequested(VeskSessionWidget* session, const QString& action);
     void _sessOnSavingOnlineBookmarkRequested(const VeskOnlineBookmarkKey& key);
+    // Run bookmarks: one per connected site, shared by its sessions.
+    void _loadSyncRunConfOnlineBookmarkOnConnected(const VeskEPServerConfiguration* site);
+    void _unloadSyncRunConfOnlineBookmark(const VeskSynchronizationRunConfigurationOnlineBookmarkKey& key);
+    void _saveSyncRunConfOnlineBookmark(const VeskSynchronizationRunConfigurationOnlineBookmarkKey& key,
+                                        const VeskSynchronizationRunConfigurationOnlineBookmark& bookmark);
+    VeskSynchronizationRunConfigurationOnlineBookmark* _findSyncRunConfBookmark(
+        const VeskSynchronizationRunConfigurationOnlineBookmarkKey& key) const;
+    bool _syncRunConfBookmarksWorking = true;
+    QMap<VeskSynchronizationRunConfigurationOnlineBookmarkKey, VeskSynchronizationRunConfigurationOnlineBookmark*>
+        _syncRunConfBookmarks;
     VeskOnlineBookmark* _sysLocalBookmark = nullptr;
     bool _onlineBookmarksWorking = false;
     QMap<VeskOnlineBookmarkKey, VeskOnlineBookmark*> _onlineBookmarks;
-    VeskSynchronizationRunConfigurationOnlineBookmark* _syncRunBookmarkOf(VeskSessionWidget* widget);
 
     VeskTabWidget* _tabs;
     QWidget* _newSessionTab;
     ListenerFactory _listenerFactory;
     SessionSetup _sessionSetup;
     int _sessionsOpened = 0;
-    // Each site's run favorites and histories, by site id, while the
-    // window lives.
-    QMap<QString, VeskSynchronizationRunConfigurationOnlineBookmark*> _syncRunBookmarks;
 };

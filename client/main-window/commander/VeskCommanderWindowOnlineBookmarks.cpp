@@ -22,6 +22,41 @@ constexpr qint64 kOnlineBookmarkNumber = 60000;
 const QString kLocal = QStringLiteral("local");
 const QString kRemote = QStringLiteral("remote");
 
+// The stored record of the site (read into sites, which the caller deletes),
+// or the site itself when none is stored under its id.
+const VeskEPServerConfiguration* storedSite(const VeskEPServerConfiguration& site,
+                                            std::vector<VeskEPServerConfiguration*>& sites) {
+    VeskPersistentUtility::loadServerConfigurations(sites, nullptr);
+    for (const VeskEPServerConfiguration* s : sites) {
+        if (!site.id().isEmpty() && s->matchesId(site.id())) {
+            return s;
+        }
+    }
+    return &site;
+}
+
+// Takes one user off the table's bookmark under the key. Answers the
+// bookmark, out of the table, when that was its last user; else null.
+template <typename Key, typename Bookmark>
+Bookmark* releaseEntry(QMap<Key, Bookmark*>& table, const Key& key, const char* step) {
+    auto it = table.find(key);
+    if (it == table.end()) {
+        qDebug("kob::cmdr::cmdr_win::%s skipped [not_found].", step);
+        return nullptr;
+    }
+    Bookmark* bookmark = it.value();
+    if (!bookmark) {
+        qDebug("kob::cmdr::cmdr_win::%s skipped [ol_bmrk_null].", step);
+        return nullptr;
+    }
+    if (!bookmark->release()) {
+        qDebug("kob::cmdr::cmdr_win::%s done [no_release].", step);
+        return nullptr;
+    }
+    table.erase(it);
+    return bookmark;
+}
+
 }  // namespace
 
 void VeskCommanderWindow::_setupOnlineBookmarks() {
@@ -61,6 +96,11 @@ void VeskCommanderWindow::_setupOnlineBookmarks() {
 void VeskCommanderWindow::_loadOnlineBookmark(const VeskOnlineBookmarkKey& key, const VeskBookmark* stored,
                                               const char* side) {
     if (_onlineBookmarks.contains(key)) {
+        // Another session of the site holds it already: this one becomes a
+        // user too, so that the first one's going leaves it in place.
+        if (VeskOnlineBookmark* held = _onlineBookmarks.value(key)) {
+            held->retain();
+        }
         return;
     }
     VeskOnlineBookmark* bookmark = stored
@@ -83,14 +123,7 @@ void VeskCommanderWindow::_loadOnlineBookmarkOnConnected(const VeskEPServerConfi
     // The window's copy of a site may lack its bookmarks: they are read from
     // the stored record, so that a save never drops what it holds.
     std::vector<VeskEPServerConfiguration*> sites;
-    VeskPersistentUtility::loadServerConfigurations(sites, nullptr);
-    const VeskEPServerConfiguration* stored = site;
-    for (const VeskEPServerConfiguration* s : sites) {
-        if (!site->id().isEmpty() && s->matchesId(site->id())) {
-            stored = s;
-            break;
-        }
-    }
+    const VeskEPServerConfiguration* stored = storedSite(*site, sites);
     const VeskOnlineBookmarkKey localKey(site->id(), kLocal);
     if (_sysLocalBookmark) {
         if (_sysLocalBookmark->retain()) {
@@ -106,6 +139,42 @@ void VeskCommanderWindow::_loadOnlineBookmarkOnConnected(const VeskEPServerConfi
     qDebug("kob::cmdr::cmdr_win::load_ol_bmrk_on_connected done.");
 }
 
+void VeskCommanderWindow::_loadSyncRunConfOnlineBookmarkOnConnected(const VeskEPServerConfiguration* site) {
+    qDebug("kob::cmdr::cmdr_win::load_syncrc_ol_bmrk_on_connected ...");
+    if (!site || !_syncRunConfBookmarksWorking) {
+        return;
+    }
+    const VeskSynchronizationRunConfigurationOnlineBookmarkKey key(site->id());
+    if (_syncRunConfBookmarks.contains(key)) {
+        // A second session of the site shares the bookmark.
+        if (VeskSynchronizationRunConfigurationOnlineBookmark* held = _syncRunConfBookmarks.value(key)) {
+            held->retain();
+        }
+        qDebug("kob::cmdr::cmdr_win::load_sync_rcol_bmrk_on_connected done.");
+        return;
+    }
+    // As for the folder bookmarks, the stored record holds what the window's
+    // copy of the site may lack.
+    std::vector<VeskEPServerConfiguration*> sites;
+    const VeskEPServerConfiguration* stored = storedSite(*site, sites);
+    if (stored->syncRunConfBookmark()) {
+        qDebug("kob::cmdr::cmdr_win::load_sync_rcol_bmrk_on_connected bkmrk_found");
+    } else {
+        qDebug("kob::cmdr::cmdr_win::load_sync_rcol_bmrk_on_connected bkmrk_not_found");
+    }
+    VeskSynchronizationRunConfigurationOnlineBookmark* bookmark =
+        VeskSynchronizationRunConfigurationOnlineBookmark::forSite(*stored, this);
+    VeskPersistentUtility::deleteServerConfigurations(sites);
+    if (!bookmark->retain()) {
+        delete bookmark;
+    } else {
+        _syncRunConfBookmarks.insert(key, bookmark);
+        qDebug() << "kob::cmdr::cmdr_win::load_sync_rc_ol_bmrk_on_connected bmrk_setup (remote, map_key" << key.value()
+                 << "book_key" << bookmark->key().value() << ").";
+    }
+    qDebug("kob::cmdr::cmdr_win::load_sync_rcol_bmrk_on_connected done.");
+}
+
 void VeskCommanderWindow::_unloadOnlineBookmarkOnDisconnected(VeskSessionWidget* session) {
     qDebug("kob::cmdr::cmdr_win::unload_ol_bmrk_on_disconnected (sess=%p) ...", static_cast<void*>(session));
     if (!session) {
@@ -119,6 +188,11 @@ void VeskCommanderWindow::_unloadOnlineBookmarkOnDisconnected(VeskSessionWidget*
     } else {
         qDebug("kob::cmdr::cmdr_win::unload_ol_bmrk_on_disconnected no_unload_ol_bmrk.");
     }
+    if (_syncRunConfBookmarksWorking) {
+        _unloadSyncRunConfOnlineBookmark(VeskSynchronizationRunConfigurationOnlineBookmarkKey(id));
+    } else {
+        qDebug("kob::cmdr::cmdr_win::unload_ol_bmrk_on_disconnected no_unload_syncrc_ol_bmrk.");
+    }
     qDebug("kob::cmdr::cmdr_win::unload_ol_bmrk_on_disconnected done.");
 }
 
@@ -128,22 +202,11 @@ void VeskCommanderWindow::_unloadOnlineBookmark(const VeskOnlineBookmarkKey& key
         qDebug("kob::cmdr::cmdr_win::unload_ol_bmrk skipped [bmrk_not_work].");
         return;
     }
-    auto it = _onlineBookmarks.find(key);
-    if (it == _onlineBookmarks.end()) {
-        qDebug("kob::cmdr::cmdr_win::unload_ol_bmrk skipped [not_found].");
-        return;
-    }
-    VeskOnlineBookmark* bookmark = it.value();
+    VeskOnlineBookmark* bookmark = releaseEntry(_onlineBookmarks, key, "unload_ol_bmrk");
     if (!bookmark) {
-        qDebug("kob::cmdr::cmdr_win::unload_ol_bmrk skipped [ol_bmrk_null].");
-        return;
-    }
-    if (!bookmark->release()) {
-        qDebug("kob::cmdr::cmdr_win::unload_ol_bmrk done [no_release].");
         return;
     }
     _saveOnlineBookmark(key, *bookmark);
-    _onlineBookmarks.erase(it);
     if (bookmark == _sysLocalBookmark) {
         qDebug("kob::cmdr::cmdr_win::unload_ol_bmrk done [sys_local_bmrk].");
         return;
@@ -161,6 +224,49 @@ void VeskCommanderWindow::_saveOnlineBookmark(const VeskOnlineBookmarkKey& key, 
     }
     VeskOnlineBookmark::save(key, bookmark);
     qDebug("kob::cmdr::cmdr_win::save_ol_bmrk done.");
+}
+
+void VeskCommanderWindow::_unloadSyncRunConfOnlineBookmark(
+    const VeskSynchronizationRunConfigurationOnlineBookmarkKey& key) {
+    qDebug() << "kob::cmdr::cmdr_win::unload_syncrc_ol_bmrk" << key.value() << "...";
+    if (!_syncRunConfBookmarksWorking) {
+        qDebug("kob::cmdr::cmdr_win::unload_syncrc_ol_bmrk skipped [bmrk_not_work].");
+        return;
+    }
+    VeskSynchronizationRunConfigurationOnlineBookmark* bookmark =
+        releaseEntry(_syncRunConfBookmarks, key, "unload_syncrc_ol_bmrk");
+    if (!bookmark) {
+        return;
+    }
+    _saveSyncRunConfOnlineBookmark(key, *bookmark);
+    bookmark->setParent(nullptr);
+    delete bookmark;
+    qDebug("kob::cmdr::cmdr_win::unload_syncrc_ol_bmrk done.");
+}
+
+void VeskCommanderWindow::_saveSyncRunConfOnlineBookmark(
+    const VeskSynchronizationRunConfigurationOnlineBookmarkKey& key,
+    const VeskSynchronizationRunConfigurationOnlineBookmark& bookmark) {
+    qDebug() << "kob::cmdr::cmdr_win::save_syncrc_ol_bmrk" << key.value() << "...";
+    if (!_syncRunConfBookmarksWorking) {
+        qDebug("kob::cmdr::cmdr_win::save_syncrc_ol_bmrk skipped [bmrk_not_work].");
+        return;
+    }
+    qDebug("kob::cmdr::cmdr_win::save_syncrc_ol_bmrk num_fav=%d num_his=%d", bookmark.numFavorites(),
+           bookmark.numHistories());
+    VeskSynchronizationRunConfigurationOnlineBookmark::save(key, bookmark);
+    qDebug("kob::cmdr::cmdr_win::save_syncrc_ol_bmrk done.");
+}
+
+VeskSynchronizationRunConfigurationOnlineBookmark* VeskCommanderWindow::_findSyncRunConfBookmark(
+    const VeskSynchronizationRunConfigurationOnlineBookmarkKey& key) const {
+    return _syncRunConfBookmarksWorking ? _syncRunConfBookmarks.value(key, nullptr) : nullptr;
+}
+
+VeskSynchronizationRunConfigurationOnlineBookmark* VeskCommanderWindow::findSyncRunConfBookmark(
+    VeskSessionWidget* session) const {
+    return session ? _findSyncRunConfBookmark(VeskSynchronizationRunConfigurationOnlineBookmarkKey(session->confId()))
+                   : nullptr;
 }
 
 VeskOnlineBookmark* VeskCommanderWindow::_findBookmark(const VeskOnlineBookmarkKey& key) const {

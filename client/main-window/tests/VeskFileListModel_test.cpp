@@ -1,10 +1,17 @@
 // The file list model: columns by what the listing carries, folders before
 // files with the parent entry first in every sort and order, the size of
-// the files counted, and a local folder listed as ls lists it.
+// the files counted, and a local folder listed as ls lists it; a big
+// folder's sort runs on a worker and a newer listing or sort wins.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPersistentModelIndex>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
 #include <memory>
 
 #include "client/main-window/QFileItem.h"
@@ -115,3 +122,94 @@ TEST(FileListModel, ALocalFolderListsWhatLsLists) {
 }
 
 }  // namespace file_list_model_test
+
+namespace file_list_model_big_test {
+
+using file_list_model_test::entry;
+using file_list_model_test::names;
+
+// A folder big enough to be sorted on the worker: "..", two folders and
+// count files named prefix-000000 onwards, listed in reverse.
+QList<QFileItem*> bigListing(const QString& prefix, int count) {
+    QList<QFileItem*> items;
+    for (int i = count - 1; i >= 0; --i) {
+        items << entry(QStringLiteral("%1-%2").arg(prefix).arg(i, 6, 10, QLatin1Char('0')), "File", i,
+                       "2024-01-01T00:00:00");
+    }
+    items.insert(count / 2, entry("..", "Directory", 0, "2024-01-01T00:00:00"));
+    items << entry(prefix + "-dir2", "Directory", 0, "2024-01-01T00:00:00")
+          << entry(prefix + "-dir1", "Directory", 0, "2024-01-01T00:00:00");
+    return items;
+}
+
+QStringList expectedOrder(const QString& prefix, int count, bool descending) {
+    QStringList files;
+    for (int i = 0; i < count; ++i) files << QStringLiteral("%1-%2").arg(prefix).arg(i, 6, 10, QLatin1Char('0'));
+    QStringList folders{prefix + "-dir1", prefix + "-dir2"};
+    if (descending) {
+        std::reverse(files.begin(), files.end());
+        std::reverse(folders.begin(), folders.end());
+    }
+    return QStringList{".."} + folders + files;
+}
+
+// Runs the event loop until done() or the time is up.
+template <typename Done>
+bool waitFor(Done done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return done();
+}
+
+constexpr int kBig = VeskFileListModel::SORT_ON_WORKER_FROM * 4;
+
+TEST(FileListModelOnWorker, ABigSortAppliesInOneStepAndKeepsPersistentIndexes) {
+    VeskFileListModel model(true, false, false, false, false);
+    model.setItems(bigListing("f", kBig), -1, Qt::AscendingOrder);
+    const QPersistentModelIndex marked = model.index(10, VeskFileListModel::COL_SIZE);
+    const QString markedName = model.index(10, 0).data().toString();
+    int layouts = 0;
+    QObject::connect(&model, &VeskFileListModel::layoutChanged, [&] { ++layouts; });
+
+    model.sort(VeskFileListModel::COL_NAME, Qt::DescendingOrder);
+    EXPECT_TRUE(model.isSorting());
+    EXPECT_EQ(model.index(10, 0).data().toString(), markedName);  // untouched until the order arrives
+    ASSERT_TRUE(waitFor([&] { return !model.isSorting(); }, 20000));
+
+    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(names(model), expectedOrder("f", kBig, true));
+    ASSERT_TRUE(marked.isValid());
+    EXPECT_EQ(marked.column(), VeskFileListModel::COL_SIZE);
+    EXPECT_EQ(model.index(marked.row(), 0).data().toString(), markedName);
+}
+
+TEST(FileListModelOnWorker, AListingArrivingDuringASortIsNeitherLostNorMixed) {
+    VeskFileListModel model(true, false, false, false, false);
+    model.setItems(bigListing("old", kBig), VeskFileListModel::COL_NAME, Qt::DescendingOrder);
+    ASSERT_TRUE(model.isSorting());
+    // The new listing lands while the old one's sort runs, and a second
+    // sort of it overtakes the first.
+    model.setItems(bigListing("new", kBig), VeskFileListModel::COL_NAME, Qt::DescendingOrder);
+    model.sort(VeskFileListModel::COL_NAME, Qt::AscendingOrder);
+    ASSERT_TRUE(waitFor([&] { return !model.isSorting(); }, 20000));
+    // Whatever the superseded workers still deliver changes nothing.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(names(model), expectedOrder("new", kBig, false));
+    EXPECT_EQ(model.totalSizeOfFiles(), int64_t(kBig) * (kBig - 1) / 2);
+}
+
+TEST(FileListModelOnWorker, AModelDestroyedDuringASortIsNotCalledBack) {
+    auto model = std::make_unique<VeskFileListModel>(true, false, false, false, false);
+    model->setItems(bigListing("f", kBig), VeskFileListModel::COL_SIZE, Qt::DescendingOrder);
+    ASSERT_TRUE(model->isSorting());
+    model.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace file_list_model_big_test

@@ -107,36 +107,48 @@ TEST_F(Commander, AHundredThousandEntriesListAndSortInTimeWithTheGuiAnswering) {
     probe.reset();
     qint64 worstSortMs = 0;
     VeskFileListView* view = session->remotePane()->view();
+    VeskFileListModel* model = session->remotePane()->model();
     for (int column = 0; column < view->model()->columnCount(); ++column) {
         for (Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
             QElapsedTimer sorting;
             sorting.start();
             view->sortByColumn(column, order);
-            const qint64 sortedMs = sorting.elapsed();
+            const qint64 requestedMs = sorting.elapsed();
+            // The header shows the requested order while the worker sorts.
+            EXPECT_EQ(view->horizontalHeader()->sortIndicatorSection(), column);
+            EXPECT_EQ(view->horizontalHeader()->sortIndicatorOrder(), order);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isSorting(); }, 20000));
             QApplication::processEvents();
-            std::printf("column %d order %d: sorted %lld ms, shown %lld ms\n", column, int(order),
-                        static_cast<long long>(sortedMs), static_cast<long long>(sorting.elapsed()));
+            std::printf("column %d order %d: requested %lld ms, shown %lld ms\n", column, int(order),
+                        static_cast<long long>(requestedMs), static_cast<long long>(sorting.elapsed()));
             worstSortMs = std::max(worstSortMs, sorting.elapsed());
             EXPECT_EQ(paneNames(session->remotePane()).first(), QStringLiteral(".."));
         }
     }
     QTest::qWait(50);
+    const qint64 sortLatencyMs = probe.worstMs();
     std::printf(
         "figures: 100000 entries listed in %lld ms (worst GUI latency %lld ms), slowest sort %lld ms (worst GUI "
         "latency %lld ms)\n",
         static_cast<long long>(listedMs), static_cast<long long>(listingLatencyMs), static_cast<long long>(worstSortMs),
-        static_cast<long long>(probe.worstMs()));
+        static_cast<long long>(sortLatencyMs));
+    // A sort by the last column leaves the names in their order as well.
+    view->sortByColumn(0, Qt::AscendingOrder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isSorting(); }, 20000));
+    const QStringList names = paneNames(session->remotePane());
+    EXPECT_EQ(names.mid(0, 4), (QStringList{"..", "folder-a", "folder-b", "entry-000001.dat"}));
+    EXPECT_EQ(names.last(), QStringLiteral("entry-100000.dat"));
     expectScreenshot(window.get(), QStringLiteral("commander-100000-entries"));
     // The targets (listed under 2 s, sorted under 300 ms, the GUI answering
     // within 100 ms) are judged from the figures above on a quiet machine;
     // beside a whole test run on a loaded one, the bounds here catch a pane
     // that freezes or a listing that has become several times slower. The
-    // model sorts on the GUI thread: while it sorts, the event loop answers
-    // as late as the sort takes.
+    // order is computed on a worker and applied in one step, so the event
+    // loop keeps answering within the target while the folder sorts.
     EXPECT_LT(listedMs, 10000);
     EXPECT_LT(worstSortMs, 1500);
     EXPECT_LT(listingLatencyMs, 500);
-    EXPECT_LT(probe.worstMs(), 1500);
+    EXPECT_LT(sortLatencyMs, 100);
 }
 
 }  // namespace commander_figures_test

@@ -2,12 +2,15 @@
 // the test server: added, shown in the favorites selector, edited in the
 // dialog, cancelled and kept, and read back from the files they are kept in
 // ("preferences.json" for the shared local side, the site's record in
-// "server_conf.repo.json" for the remote side) by Python's json.
+// "server_conf.repo.json" for the remote side) by Python's json; a site's
+// run bookmark shared by its sessions, and a disconnect asked for.
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
+#include <QJsonObject>
 #include <QMap>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -18,7 +21,9 @@
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskUtility.h"
+#include "client/session/widgets/VeskTabWidget.h"
 #include "client/shell/widgets/VeskTableView.h"
+#include "client/sync/VeskSynchronizationRunConfiguration.h"
 
 namespace kobtest {
 namespace {
@@ -268,6 +273,83 @@ TEST_F(CommanderBookmarks, TheLocalSideIsSharedByAllSitesOrKeptPerSite) {
     trigger(own, QStringLiteral("sess::local::new_favorite"));
     EXPECT_EQ(stored("SF"), QStringList{own->localPane()->model()->getWorkingDirectory()});
     EXPECT_EQ(stored("LF"), QStringList());
+}
+
+// The source folders of the site's stored run favorites, as Python reads them.
+QStringList storedRunFavorites() {
+    const auto run = zyrtest::runCommand(
+        {"python3", "-c",
+         "import json, sys\n"
+         "site = [s for s in json.load(open(sys.argv[1]))['servers'] if s['id'] == sys.argv[2]][0]\n"
+         "for f in site.get('syncRunConfBookmark', {}).get('favorites', []): print(f['sourceDirectory'])\n",
+         VeskPersistentUtility::serverConfigurationsPath().toStdString(), kSiteId.toStdString()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return QString::fromStdString(run.out).split('\n', Qt::SkipEmptyParts);
+}
+
+TEST_F(CommanderBookmarks, ASiteRunBookmarkIsSharedByItsSessionsAndSavedWhenTheLastGoes) {
+    VeskSessionWidget* first = openStoredSession(true);
+    VeskSessionWidget* second = openStoredSession(false);
+    ASSERT_TRUE(first && second);
+    VeskSynchronizationRunConfigurationOnlineBookmark* held = window->findSyncRunConfBookmark(first);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(window->findSyncRunConfBookmark(second), held);
+    EXPECT_EQ(held->references(), 2);
+
+    VeskSynchronizationRunConfiguration run;
+    QJsonObject json;
+    run._toJson(json);
+    json.insert(QStringLiteral("sourceDirectory"), QStringLiteral("/src/one"));
+    ASSERT_TRUE(run._fromJson(json));
+    ASSERT_TRUE(held->addFavorite(run));
+
+    // The first session goes: the other one keeps the bookmark, unsaved.
+    window->closeSession(first);
+    EXPECT_EQ(window->findSyncRunConfBookmark(second), held);
+    EXPECT_EQ(storedRunFavorites(), QStringList());
+    // The last one goes: written into the site's record and dropped.
+    window->closeSession(second);
+    EXPECT_EQ(window->findSyncRunConfBookmark(VeskSynchronizationRunConfigurationOnlineBookmarkKey(kSiteId)), nullptr);
+    EXPECT_EQ(storedRunFavorites(), QStringList{"/src/one"});
+
+    // A new session of the site finds it again.
+    VeskSessionWidget* again = openStoredSession(false);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(window->findSyncRunConfBookmark(again), nullptr);
+    EXPECT_EQ(window->findSyncRunConfBookmark(again)->numFavorites(), 1);
+}
+
+TEST_F(CommanderBookmarks, TwoSessionsOfASiteShareItsRemoteBookmarkUntilTheLastGoes) {
+    // The read-back wants a preferences file.
+    std::unique_ptr<VeskPreferences> preferences(VeskPersistentUtility::loadPreferences(nullptr));
+    ASSERT_TRUE(preferences && VeskPersistentUtility::savePreferences(preferences.get()));
+    VeskSessionWidget* first = openStoredSession(true);
+    VeskSessionWidget* second = openStoredSession(false);
+    ASSERT_TRUE(first && second);
+    const VeskOnlineBookmarkKey remote(kSiteId, QStringLiteral("remote"));
+    window->closeSession(first);
+    // The remaining session still has the bookmark and adds to it.
+    ASSERT_NE(window->findOnlineBookmark(remote), nullptr);
+    const QString folder = second->remotePane()->model()->getWorkingDirectory();
+    trigger(second, QStringLiteral("sess::remote::new_favorite"));
+    EXPECT_EQ(stored("RF"), QStringList{folder});
+    window->closeSession(second);
+    EXPECT_EQ(window->findOnlineBookmark(remote), nullptr);
+    EXPECT_EQ(stored("RF"), QStringList{folder});
+}
+
+TEST_F(CommanderBookmarks, AnAskedDisconnectSuspendsTheTabAndLetsTheSessionsBookmarksGo) {
+    VeskSessionWidget* session = openStoredSession(true);
+    ASSERT_NE(session, nullptr);
+    const int index = window->tabWidget()->indexOf(session);
+    const qint64 before = window->tabWidget()->tabIcon(index).cacheKey();
+    emit session->disconnectRequested(session);
+    EXPECT_NE(window->tabWidget()->tabIcon(index).cacheKey(), before);
+    EXPECT_FALSE(window->tabWidget()->tabIcon(index).isNull());
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Session is disconnected."));
+    EXPECT_EQ(window->findSyncRunConfBookmark(session), nullptr);
+    EXPECT_EQ(window->findOnlineBookmark(VeskOnlineBookmarkKey(kSiteId, QStringLiteral("remote"))), nullptr);
+    expectScreenshot(window.get(), QStringLiteral("commander-session-disconnected"));
 }
 
 }  // namespace
