@@ -65,8 +65,7 @@ def log_in(x):
     x.wait_gone("unknown server")
     wait_for(lambda: x.geometry(dialog)[3] > before, "no password question", 20)
     time.sleep(0.3)
-    x.type(dialog, program_test.PASSWORD)
-    x.key(dialog, "Return")
+    program_test.type_password(x, dialog)
     commander = x.wait_window(COMMANDER)
     time.sleep(1.0)
     return commander

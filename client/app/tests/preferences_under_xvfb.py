@@ -20,7 +20,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport", "xvfb"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xdesk  # noqa: E402
-from program_under_xvfb import (PASSWORD, SCREEN, Failure, check, fresh_home, private_account_command,  # noqa: E402
+from program_under_xvfb import (SCREEN, Failure, check, fresh_home, private_account_command, type_password,  # noqa: E402
                                 shoot, start_server)
 
 # Every key the preferences record writes once the dialog has saved it.
@@ -72,8 +72,7 @@ def run_session(x, first, before):
         time.sleep(0.05)
     check(x.geometry(dialog)[3] > before, "the connect window shows no password question")
     time.sleep(0.3)
-    x.type(dialog, PASSWORD)
-    x.key(dialog, "Return")
+    type_password(x, dialog)
     commander = x.wait_window("^Test server - Morvex Selune dialog$")
     time.sleep(1.0)
     x.close(commander)

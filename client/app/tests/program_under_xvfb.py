@@ -104,6 +104,17 @@ def shoot(x, shots, name, window=None):
     print(f"screenshot {path} ({width}x{height})")
 
 
+def type_password(x, dialog):
+    """Types the password into the connect window's question and sends it:
+    as a person would, the input line is clicked first, so that the typing
+    does not begin before the line has the keyboard."""
+    _, _, width, height = x.geometry(dialog)
+    x.click(dialog, width * 2 // 5, height - 51)
+    time.sleep(0.2)
+    x.type(dialog, PASSWORD)
+    x.key(dialog, "Return")
+
+
 def engines(program):
     """The engine processes the program started (among its descendants)."""
     parents = {}
@@ -178,8 +189,7 @@ def main():
         shoot(x, shots, "06-screen-connect-password")
         shoot(x, shots, "07-connect-password", dialog)
         asked = time.monotonic()
-        x.type(dialog, PASSWORD)
-        x.key(dialog, "Return")
+        type_password(x, dialog)
         commander = x.wait_window("^Test server - Morvex Selune dialog$")
         print(f"figure enter_to_session_window_ms {1000 * (time.monotonic() - asked):.0f}")
         time.sleep(0.5)
