@@ -119,6 +119,10 @@ void makeSuspendableTree(Session& s, const std::string& base) {
 
 TEST_F(Session, AnUploadSuspendedAndResumedThreeTimesEndsIdenticalWithNothingSentTwice) {
     makeSuspendableTree(*this, local);
+    // At loopback speed the 60 MB are through before a third suspension,
+    // now that a resumed run sends only what is left: a limit keeps the
+    // run a few seconds long.
+    fsys->notifySpeedLimit(20000000, "20M");
     VeskSessionOperationQueueModel model;
     auto* op = new VeskSessionUploadOperation(nullptr);
     op->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/many")}, QString::fromStdString(root),
