@@ -55,8 +55,7 @@ VeskSessionOperationDetailView::VeskSessionOperationDetailView(QWidget*) : VeskT
 
 // ---- Dialog ----
 
-void VeskSessionOperationDetailDialog::s_exec(VeskSessionOperation* operation, QWidget* parent,
-                                              Qt::WindowFlags flags) {
+void VeskSessionOperationDetailDialog::s_exec(VeskSessionOperation* operation, QWidget* parent, Qt::WindowFlags flags) {
     if (operation == nullptr || operation->detailModel() == nullptr) return;
     QPointer<VeskSessionOperation> shown(operation);
     operation->setShowingDetail(true);
@@ -151,8 +150,8 @@ void VeskSessionOperationDetailDialog::_operationOnTotalSourcesAccepted(qint64 s
     qDebug() << "kob::cmdr::sess_op_detail_dlg::op_on_total_srcs_accepted size=" << size << " files=" << numFiles
              << " ...";
     if (_operation) {
-        _updateTotalBytesAndFiles(_operation->transfered(), static_cast<qint64>(_operation->fileCompletedCount()),
-                                  size, numFiles);
+        _updateTotalBytesAndFiles(_operation->transfered(), static_cast<qint64>(_operation->fileCompletedCount()), size,
+                                  numFiles);
     }
     qDebug("kob::cmdr::sess_op_detail_dlg::op_on_total_srcs_accepted done.");
 }
@@ -161,8 +160,7 @@ void VeskSessionOperationDetailDialog::_operationOnStateIntoFinished(VeskSession
     _updateTotalBytesAndFiles();
 }
 
-void VeskSessionOperationDetailDialog::_modelOnDataChanged(const QModelIndex&, const QModelIndex&,
-                                                           const QList<int>&) {
+void VeskSessionOperationDetailDialog::_modelOnDataChanged(const QModelIndex&, const QModelIndex&, const QList<int>&) {
     _updateTotalBytesAndFiles();
 }
 

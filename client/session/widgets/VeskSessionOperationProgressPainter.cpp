@@ -6,9 +6,10 @@
 #include <QStyleOptionViewItem>
 
 QString VeskSessionOperationProgressPainter::styleSheet(int percent, bool upstream) {
-    QString sheet = percent >= 61
-                        ? QStringLiteral("QProgressBar { border: 1px solid #BCBCBC; text-align: center; color: #FFFFFF; }")
-                        : QStringLiteral("QProgressBar { border: 1px solid #BCBCBC; text-align: center;}");
+    QString sheet =
+        percent >= 61
+            ? QStringLiteral("QProgressBar { border: 1px solid #BCBCBC; text-align: center; color: #FFFFFF; }")
+            : QStringLiteral("QProgressBar { border: 1px solid #BCBCBC; text-align: center;}");
     sheet += upstream ? QStringLiteral("QProgressBar::chunk { background-color: #2645B0;}")
                       : QStringLiteral("QProgressBar::chunk { background-color: #06B025;}");
     return sheet;

@@ -76,11 +76,23 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& 
     _view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _view->setWordWrap(false);
     _view->verticalHeader()->hide();
-    _view->horizontalHeader()->setStretchLastSection(false);
+    // Widths in characters, but never narrower than the longest text a
+    // column shows (an icon and a kind name, a speed, an amount).
     static const int widths[] = {12, 12, 12, 12, 16, 40, 40};
+    const QFontMetrics metrics(_view->font());
+    const int iconEdge = metrics.height();
+    const int widest[] = {iconEdge + metrics.horizontalAdvance(QStringLiteral("Sync to Remote")),
+                          metrics.horizontalAdvance(QStringLiteral("In process ...")),
+                          metrics.horizontalAdvance(QStringLiteral("9999.99 KiB/s")),
+                          metrics.horizontalAdvance(QStringLiteral("00:00:00")),
+                          metrics.horizontalAdvance(QStringLiteral("9999.99 MiB")),
+                          0,
+                          0};
     for (int column = 0; column < _model->columnCount(); ++column) {
-        _view->setColumnWidth(column, VeskWidgetUtility::pixelsForCharacters(widths[column], _view));
+        _view->setColumnWidth(column, std::max(VeskWidgetUtility::pixelsForCharacters(widths[column], _view),
+                                               widest[column] + 3 * metrics.averageCharWidth()));
     }
+    _view->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(_view);
     // The header row and about five rows.
     const int rowHeight = VeskWidgetUtility::pixelsForCharacters(1, _view);

@@ -115,8 +115,9 @@ TEST_F(TransferQueue, TheLimitPickedInTheStripSlowsAndFreesARunningTransfer) {
 }
 
 TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue) {
-    sh(local, "mkdir -p up/sub && head -c 700000 /dev/urandom > up/a.bin && head -c 300000 /dev/urandom > up/sub/b.bin "
-              "&& printf '' > up/empty");
+    sh(local,
+       "mkdir -p up/sub && head -c 700000 /dev/urandom > up/a.bin && head -c 300000 /dev/urandom > up/sub/b.bin "
+       "&& printf '' > up/empty");
     refreshBoth();
     selectNames(session->localPane(), {"up"});
     std::unique_ptr<QMimeData> upload(session->localPane()->view()->mimeDataForSelection());
@@ -133,18 +134,17 @@ TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue)
     // A click on the Source cell opens the detail while the transfer runs.
     QString currentFile, files;
     int rowsWhileOpen = -1;
-    auto seen = onNextDialog<VeskSessionOperationDetailDialog>(
-        queue, [&](VeskSessionOperationDetailDialog* dialog) {
-            EXPECT_TRUE(op->showingDetail());
-            EXPECT_TRUE(dialog->windowTitle().startsWith(QStringLiteral("Detail of transfer to ")));
-            QTest::qWait(300);
-            currentFile = dialog->findChild<QLabel*>(QStringLiteral("currentFileLabel"))->text();
-            files = dialog->findChild<QLabel*>(QStringLiteral("filesLabel"))->text();
-            rowsWhileOpen = dialog->view()->model()->rowCount();
-            expectScreenshot(dialog, QStringLiteral("detail-running"), QStringLiteral("session"));
-            QPushButton* ok = dialog->findChild<QPushButton*>(QStringLiteral("okButton"));
-            QTest::mouseClick(ok, Qt::LeftButton);
-        });
+    auto seen = onNextDialog<VeskSessionOperationDetailDialog>(queue, [&](VeskSessionOperationDetailDialog* dialog) {
+        EXPECT_TRUE(op->showingDetail());
+        EXPECT_TRUE(dialog->windowTitle().startsWith(QStringLiteral("Detail of transfer to ")));
+        QTest::qWait(300);
+        currentFile = dialog->findChild<QLabel*>(QStringLiteral("currentFileLabel"))->text();
+        files = dialog->findChild<QLabel*>(QStringLiteral("filesLabel"))->text();
+        rowsWhileOpen = dialog->view()->model()->rowCount();
+        expectScreenshot(dialog, QStringLiteral("detail-running"), QStringLiteral("session"));
+        QPushButton* ok = dialog->findChild<QPushButton*>(QStringLiteral("okButton"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       cellCentre(view, 0, VeskSessionOperationQueueModel::COL_SOURCE));
     EXPECT_TRUE(*seen);
@@ -175,24 +175,23 @@ TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue)
         EXPECT_TRUE(item->upstream());
         sizes.insert(QFileInfo(item->path()).fileName(), item->transferBytes());
     }
-    EXPECT_EQ(sizes, (QMap<QString, int64_t>{
-                         {"up", 0}, {"a.bin", 700000}, {"empty", 0}, {"sub", 0}, {"b.bin", 300000}}));
+    EXPECT_EQ(sizes,
+              (QMap<QString, int64_t>{{"up", 0}, {"a.bin", 700000}, {"empty", 0}, {"sub", 0}, {"b.bin", 300000}}));
     EXPECT_EQ(detail->completedCount(), 5);
 
     // A double click anywhere in the row opens it again; the finished
     // transfer stays listed while it is open.
-    auto again = onNextDialog<VeskSessionOperationDetailDialog>(
-        queue, [&](VeskSessionOperationDetailDialog* dialog) {
-            QTest::qWait(5500);
-            EXPECT_EQ(queue->model()->rowCount(), 1);
-            EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("currentFileLabel"))->text(), QStringLiteral("-"));
-            EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("filesLabel"))->text().endsWith(" / 3 files"));
-            EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("bytesLabel"))->text(),
-                      VeskUtility::formattedDataSize(1000000) + " / " + VeskUtility::formattedDataSize(1000000));
-            EXPECT_EQ(dialog->view()->model()->rowCount(), 5);
-            expectScreenshot(dialog, QStringLiteral("detail-finished"), QStringLiteral("session"));
-            dialog->reject();
-        });
+    auto again = onNextDialog<VeskSessionOperationDetailDialog>(queue, [&](VeskSessionOperationDetailDialog* dialog) {
+        QTest::qWait(5500);
+        EXPECT_EQ(queue->model()->rowCount(), 1);
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("currentFileLabel"))->text(), QStringLiteral("-"));
+        EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("filesLabel"))->text().endsWith(" / 3 files"));
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("bytesLabel"))->text(),
+                  VeskUtility::formattedDataSize(1000000) + " / " + VeskUtility::formattedDataSize(1000000));
+        EXPECT_EQ(dialog->view()->model()->rowCount(), 5);
+        expectScreenshot(dialog, QStringLiteral("detail-finished"), QStringLiteral("session"));
+        dialog->reject();
+    });
     // A single click outside the Source cell opens nothing.
     const QPoint progressCell = cellCentre(view, 0, VeskSessionOperationQueueModel::COL_PROGRESS);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, progressCell);
