@@ -171,6 +171,12 @@ void VeskSessionOperationQueueWidget::_showDetailDialog(VeskSessionOperation* op
 
 // ---- Speed limit ----
 
+void VeskSessionOperationQueueWidget::setSessionSpeedLimit(const QString& formatted) {
+    int64_t ignored = 0;
+    _currentLimit = VeskUtility::speedLimitNormalized(formatted, ignored);
+    _resetSpeedLimitComboBox();
+}
+
 void VeskSessionOperationQueueWidget::_resetSpeedLimitComboBox() {
     std::unique_ptr<VeskPreferences> preferences(VeskPersistentUtility::loadPreferences(nullptr));
     if (!preferences) return;

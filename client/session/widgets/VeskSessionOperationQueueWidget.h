@@ -36,6 +36,9 @@ public:
     QComboBox* speedLimitComboBox() const { return _speedLimitComboBox; }
     VeskLabel* speedLimitPrefixLabel() const { return _speedLimitPrefixLabel; }
     QString currentLimit() const { return _currentLimit; }
+    // The engine session's limit as formatted text, once a connection has
+    // it: shown in the box, nothing applied.
+    void setSessionSpeedLimit(const QString& formatted);
     // Takes the operation over, connects its signals and starts it; null
     // is ignored.
     void registerOperation(VeskSessionOperation* operation, QObject* atSessWidget);

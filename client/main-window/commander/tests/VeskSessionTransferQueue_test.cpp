@@ -1,7 +1,7 @@
 // The transfer queue of a session window against the real engine and the
 // test server: the speed limit chosen in the queue strip reaches the
-// engine while a transfer runs (the transfer is timed), the preferences'
-// limit is applied at the start of a batch, and the per-source detail of a
+// engine while a transfer runs (the transfer is timed), the box shows the
+// session's limit from the connect, and the per-source detail of a
 // folder transfer is recorded and shown in the detail dialog opened from
 // the queue with clicks.
 #include <QComboBox>
@@ -74,18 +74,16 @@ TEST_F(TransferQueue, TheLimitPickedInTheStripSlowsAndFreesARunningTransfer) {
     sh(root, "head -c 9000000 /dev/urandom > big.bin");
     refreshBoth();
     QComboBox* box = queue->speedLimitComboBox();
-    // No presets stored: the defaults, largest first, unlimited last.
+    // No presets stored: the defaults, largest first, unlimited last; the
+    // session's own limit (the preferences' at the connect) selected.
     EXPECT_EQ(comboTexts(box), QStringList({"100M", "10M", "1M", "100K", "Unlimited"}));
-    EXPECT_EQ(box->currentText(), QStringLiteral("Unlimited"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("1M"));
 
     selectNames(session->remotePane(), {"big.bin"});
     std::unique_ptr<QMimeData> download(session->remotePane()->view()->mimeDataForSelection());
     ASSERT_TRUE(deliverDrop(session->localPane()->view(), download.get()));
-    // The new batch took the preferences' limit before the strip showed.
-    ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests.value(0).second, QStringLiteral("1M"));
-    EXPECT_EQ(requests.value(0).first, VeskUtility::fromFormattedDataSize(QStringLiteral("1M"), true));
-    EXPECT_EQ(box->currentText(), QStringLiteral("1M"));
+    // The new batch's preference limit is the session's already.
+    EXPECT_TRUE(requests.isEmpty());
     const VeskSessionOperation* op = queue->model()->operationAt(0);
     ASSERT_NE(op, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return op->transfered() > 0 || !op->isWorking(); }, 20000));
@@ -98,8 +96,8 @@ TEST_F(TransferQueue, TheLimitPickedInTheStripSlowsAndFreesARunningTransfer) {
     // The user's pick in the box, by keys as a person picks it.
     box->setFocus();
     QTest::keyClick(box, Qt::Key_End);
-    ASSERT_EQ(requests.size(), 2);
-    EXPECT_EQ(requests.value(1), qMakePair(int64_t{0}, QStringLiteral("Unlimited")));
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.value(0), qMakePair(int64_t{0}, QStringLiteral("Unlimited")));
     EXPECT_EQ(queue->currentLimit(), QStringLiteral("Unlimited"));
     EXPECT_EQ(box->currentText(), QStringLiteral("Unlimited"));
     // The rest (over 5 MB) goes at the speed of the loopback.
@@ -110,7 +108,7 @@ TEST_F(TransferQueue, TheLimitPickedInTheStripSlowsAndFreesARunningTransfer) {
     EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
     EXPECT_EQ(sh(root, "sha256sum < big.bin"), sh(local, "sha256sum < big.bin"));
     // Rebuilding the box applied nothing more.
-    EXPECT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests.size(), 1);
     EXPECT_EQ(comboTexts(box), QStringList({"100M", "10M", "1M", "100K", "Unlimited"}));
 }
 
