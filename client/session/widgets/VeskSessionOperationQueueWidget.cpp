@@ -193,7 +193,8 @@ void VeskSessionOperationQueueWidget::_resetSpeedLimitComboBox() {
     // below the smallest.
     std::stable_partition(presets.begin(), presets.end(),
                           [](const VeskSpeedLimit* preset) { return preset->valueAsInt64() > 0; });
-    _speedLimitComboBox->disconnect();
+    // Only the strip's own connection: the box's internal ones stay.
+    disconnect(_speedLimitComboBox, nullptr, this, nullptr);
     _speedLimitComboBox->clear();
     for (const VeskSpeedLimit* preset : presets) {
         _speedLimitComboBox->addItem(preset->valueAsString(), QVariant::fromValue<qint64>(preset->valueAsInt64()));
