@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+#include "client/session-operations/VeskSessionOperationDetailModel.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/shell/VeskUtility.h"
 
@@ -42,6 +43,15 @@ VeskSessionOperation::VeskSessionOperation(SESS_OP_TYPE type, SESS_OP_LOCAL_DISK
     qRegisterMetaType<VeskSessionOperation*>("VeskSessionOperation*");
     _started = QDateTime::currentDateTime();
     _lastDataChangedAtMs = nowMs();
+    _lastDetailUpdateAtMs = _lastDetailCurrentAtMs = _lastDataChangedAtMs;
+    _detailModel = new VeskSessionOperationDetailModel(this);
+    connect(this, &VeskSessionOperation::_sourceTransferAccepted, this,
+            &VeskSessionOperation::_onSourceTransferAccepted);
+    connect(this, &VeskSessionOperation::_sourceTransferStarted, this, &VeskSessionOperation::_onSourceTransferStarted);
+    connect(this, &VeskSessionOperation::_sourceTransferCompleted, this,
+            &VeskSessionOperation::_onSourceTransferCompleted);
+    connect(this, &VeskSessionOperation::_sourceTransferSkipped, this, &VeskSessionOperation::_onSourceTransferSkipped);
+    connect(this, &VeskSessionOperation::_sourceTransferFailed, this, &VeskSessionOperation::_onSourceTransferFailed);
 }
 
 VeskSessionOperation::~VeskSessionOperation() {
@@ -178,6 +188,108 @@ void VeskSessionOperation::_emitDataChanged(bool force) {
     VeskSessionOperationQueueModel* model = _queueModel;
     QMetaObject::invokeMethod(
         model, [model, this] { model->emitDataChanged(this); }, Qt::QueuedConnection);
+    if (_showingDetail) {
+        QMetaObject::invokeMethod(
+            this, [this] { _detailModelAllEmitDataChanged(); }, Qt::QueuedConnection);
+    }
+}
+
+// ---- Detail ----
+
+void VeskSessionOperation::_detailModelAllEmitDataChanged() {
+    const int rows = _detailModel->rowCount();
+    if (!_showingDetail || rows == 0) return;
+    emit _detailModel->dataChanged(_detailModel->index(0, 0), _detailModel->index(rows - 1, 1));
+}
+
+void VeskSessionOperation::_updateDetail(const QModelIndex& index, VeskSessionOperationSourceItem* item, bool force) {
+    if (!_showingDetail) {
+        qDebug("kob::cmdr::sess_op::update_detail skipped [not_shown].");
+        return;
+    }
+    if (index.isValid() && item != nullptr) {
+        if (!_detailChangedFrom.isValid() || _detailChangedFrom.row() > index.row()) _detailChangedFrom = index;
+        if (!_detailChangedTo.isValid() || _detailChangedTo.row() < index.row()) {
+            _detailChangedTo = _detailModel->createIndexEx(index.row(), 1, item);
+        }
+    }
+    if (!_detailChangedFrom.isValid() || !_detailChangedTo.isValid()) {
+        qDebug("kob::cmdr::sess_op::update_detail skipped [from_or_to_invalid].");
+        return;
+    }
+    const int64_t now = nowMs();
+    if (!force && now - _lastDetailUpdateAtMs <= 74) {
+        qDebug("kob::cmdr::sess_op::update_detail skipped [too_short_period].");
+        return;
+    }
+    emit _detailModel->dataChanged(_detailChangedFrom, _detailChangedTo);
+    _lastDetailUpdateAtMs = now;
+    _detailChangedFrom = _detailChangedTo = QPersistentModelIndex();
+    qDebug("kob::cmdr::sess_op::update_detail done.");
+}
+
+void VeskSessionOperation::_updateDetailCurrent(const QString& path, qint64 size) {
+    if (!_showingDetail) return;
+    const int64_t now = nowMs();
+    if (now - _lastDetailCurrentAtMs <= 74) {
+        qDebug("kob::cmdr::sess_op::update_detail_current skipped [too_short_period].");
+        return;
+    }
+    emit sourceTransferStarted(path, size);
+    _lastDetailCurrentAtMs = now;
+}
+
+void VeskSessionOperation::_onSourceTransferAccepted(const QStringList& paths) {
+    for (const QString& path : paths) _detailModel->addSourceItem(path, _upstream(), _showingDetail);
+}
+
+void VeskSessionOperation::_onSourceTransferStarted(const QString& path, qint64 size, qint64 rewinded) {
+    const QModelIndex index = _detailModel->addSourceItem(path, _upstream(), _showingDetail);
+    auto* item = index.isValid() ? static_cast<VeskSessionOperationSourceItem*>(index.internalPointer()) : nullptr;
+    if (item != nullptr) {
+        item->setTransferBytes(size, rewinded);
+        item->start();
+        _updateDetail(index, item, false);
+        _currentSourceIndex = index;
+        _currentSourceItem = item;
+    } else {
+        _currentSourceIndex = QPersistentModelIndex();
+        _currentSourceItem = nullptr;
+    }
+    _updateDetailCurrent(path, size);
+}
+
+void VeskSessionOperation::_addTransferredToCurrentSource(int64_t size) {
+    if (_currentSourceItem == nullptr) return;
+    _currentSourceItem->updateTransferredBytes(size);
+    _updateDetail(_currentSourceIndex, _currentSourceItem, false);
+}
+
+void VeskSessionOperation::_finishSource(const QString& path, DetailFinish finish, const char* tag) {
+    qDebug("kob::cmdr::sess_op::%s ...", tag);
+    VeskSessionOperationSourceItem* item = nullptr;
+    const QModelIndex index = _detailModel->find(path);
+    if (!(_detailModel->*finish)(index, item)) {
+        qDebug("kob::cmdr::sess_op::%s skipped [%s].", tag,
+               finish == &VeskSessionOperationDetailModel::complete ? "complete_failed" : "skip_failed");
+        return;
+    }
+    // The last row is always painted.
+    const bool last = !_totalSizeUnknown && _detailModel->finishedCount() >= _totalNumFiles;
+    _updateDetail(index, item, last);
+    qDebug("kob::cmdr::sess_op::%s done.", tag);
+}
+
+void VeskSessionOperation::_onSourceTransferCompleted(const QString& path) {
+    _finishSource(path, &VeskSessionOperationDetailModel::complete, "on_src_tx_completed");
+}
+
+void VeskSessionOperation::_onSourceTransferSkipped(const QString& path) {
+    _finishSource(path, &VeskSessionOperationDetailModel::skip, "on_src_tx_skipped");
+}
+
+void VeskSessionOperation::_onSourceTransferFailed(const QString& path) {
+    _finishSource(path, &VeskSessionOperationDetailModel::fail, "on_src_tx_failed");
 }
 
 void VeskSessionOperation::setIndex(VeskSessionOperationQueueModel* model, int row) {
@@ -401,14 +513,20 @@ bool VeskSessionOperation::_resendsInterruptedFile() const {
 void VeskSessionOperation::startTransfer(const QString& fileName, int64_t size) {
     QMutexLocker lock(&_mutex);
     qDebug() << "kob::cmdr::sess_op::start_file_transfer (fileName=" << fileName << ", size=" << size << ") ...";
+    int64_t rewinded = 0;
     if (_resuming && !_suspendedFileName.isEmpty() && _suspendedFileName == fileName) {
-        if (_resendsInterruptedFile() && _suspendedFileTransferred < size) _transfered -= _suspendedFileTransferred;
+        if (_resendsInterruptedFile() && _suspendedFileTransferred < size) {
+            _transfered -= _suspendedFileTransferred;
+            rewinded = _suspendedFileTransferred;
+        }
         _suspendedFileName.clear();
         _suspendedFileTransferred = 0;
     }
     _sourceFileName = fileName;
     _sourceFileSize = size;
     _eachFile = 0;
+    lock.unlock();
+    emit _sourceTransferStarted(fileName, size, rewinded);
 }
 
 void VeskSessionOperation::addTransferred(int64_t size) {
@@ -423,6 +541,10 @@ void VeskSessionOperation::addTransferred(int64_t size) {
     _transfered += size;
     _eachRun += size;
     if (size <= _sourceFileSize) _eachFile += size;
+    // From the worker thread queued behind the start of the file it belongs
+    // to, as that start's signal is.
+    QMetaObject::invokeMethod(
+        this, [this, size] { _addTransferredToCurrentSource(size); }, Qt::AutoConnection);
     // The operation finishes only on the engine's end of the run: a failure
     // after the last byte (the rename into place, a digest, the close) must
     // not be shown as done.
@@ -434,8 +556,9 @@ void VeskSessionOperation::_saturatingIncrement(std::atomic<uint32_t>& counter) 
     while (v != std::numeric_limits<uint32_t>::max() && !counter.compare_exchange_weak(v, v + 1)) {}
 }
 
-void VeskSessionOperation::onTransferCompleted(const QString&) {
+void VeskSessionOperation::onTransferCompleted(const QString& fileName) {
     ++_fileCompletedCount;
+    emit _sourceTransferCompleted(fileName);
 }
 
 bool VeskSessionOperation::_ignoreTransferFailure(SESS_OP_TYPE type, uint16_t reason) {
@@ -447,6 +570,7 @@ void VeskSessionOperation::onTransferFailed(const QString& fileName, uint16_t re
     qDebug() << "kob::cmdr::sess_op::on_file_transfer_failed (reason=" << Qt::hex << reason << "fileName=" << fileName
              << ") ...";
     if (_ignoreTransferFailure(_type, reason)) {
+        emit _sourceTransferSkipped(fileName);
         qDebug("kob::cmdr::sess_op::on_file_transfer_failed skipped [ignored_reason].");
         return;
     }
@@ -455,6 +579,7 @@ void VeskSessionOperation::onTransferFailed(const QString& fileName, uint16_t re
         _lastFailedFileName = fileName;
     }
     _saturatingIncrement(_fileFailedCount);
+    emit _sourceTransferFailed(fileName);
     qDebug("kob::cmdr::sess_op::on_file_transfer_failed done.");
 }
 
@@ -479,12 +604,18 @@ void VeskSessionOperation::onFilesAccepted(int64_t size, int64_t transferSize, u
 }
 
 void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList& paths) {
-    if (_resuming) return;
-    QMutexLocker lock(&_mutex);
-    for (const QString& path : paths) {
-        if (_acceptedFileNames.size() >= MAX_ACCEPTED_FILE_NAMES_) break;
-        _acceptedFileNames.append(path);
+    if (_resuming) {
+        qDebug("kob::cmdr::sess_op::on_files_accepted_filenames skipped [resuming].");
+        return;
     }
+    {
+        QMutexLocker lock(&_mutex);
+        for (const QString& path : paths) {
+            if (_acceptedFileNames.size() >= MAX_ACCEPTED_FILE_NAMES_) break;
+            _acceptedFileNames.append(path);
+        }
+    }
+    emit _sourceTransferAccepted(paths);
 }
 
 QStringList VeskSessionOperation::acceptedFileNames() const {

@@ -12,6 +12,7 @@
 // mutex; model work is posted to the GUI thread.
 #include <QDateTime>
 #include <QList>
+#include <QModelIndex>
 #include <QMutex>
 #include <QObject>
 #include <QRegularExpression>
@@ -30,7 +31,9 @@ namespace fs {
 class KobZyrFileSystem;
 }
 class QFileItem;
+class VeskSessionOperationDetailModel;
 class VeskSessionOperationQueueModel;
+class VeskSessionOperationSourceItem;
 
 class VeskSessionOperation : public QObject {
     Q_OBJECT
@@ -112,6 +115,8 @@ public:
     bool showingDetail() const { return _showingDetail.load(); }
     void setShowingDetail(bool on) { _showingDetail = on; }
     bool canShowDetail() const { return totalSizeUnknown() || totalNumFiles() > 1; }
+    // The progress of each source (GUI thread); owned by the operation.
+    VeskSessionOperationDetailModel* detailModel() const { return _detailModel; }
 
     // The pending overwrite question, read by the queue's prompt while it
     // is asked.
@@ -178,10 +183,27 @@ signals:
     void stateIntoFinished(VeskSessionOperation* operation, int result);
     void stateChanged(VeskSessionOperation* operation, int beforeState, int afterState);
     void overwriteConfirmationRequested(VeskSessionOperation* operation);
+    // A new current file while the detail is shown (at most every 75 ms).
+    void sourceTransferStarted(const QString& path, qint64 size);
     void totalSourcesAccepted(qint64 size, qint64 numFiles);
     // The run lost its connection: the session window reports the session
     // as disconnected.
     void disconnected(VeskSessionOperation* operation);
+
+    // The engine's per-file reports, carried from the worker thread to the
+    // detail model on the GUI thread.
+    void _sourceTransferAccepted(const QStringList& paths);
+    void _sourceTransferStarted(const QString& path, qint64 size, qint64 rewinded);
+    void _sourceTransferCompleted(const QString& path);
+    void _sourceTransferSkipped(const QString& path);
+    void _sourceTransferFailed(const QString& path);
+
+private slots:
+    void _onSourceTransferAccepted(const QStringList& paths);
+    void _onSourceTransferStarted(const QString& path, qint64 size, qint64 rewinded);
+    void _onSourceTransferCompleted(const QString& path);
+    void _onSourceTransferSkipped(const QString& path);
+    void _onSourceTransferFailed(const QString& path);
 
 protected:
     // What every run of a subclass needs: a new progress relay, kept with
@@ -210,6 +232,17 @@ private:
     void _setState(SESS_OP_STATE state);
     void _finish(SESS_OP_RESULT r);
     void _emitDataChanged(bool force);
+    bool _upstream() const { return _type == SESS_OP_TYPE_UPLOAD || _type == SESS_OP_TYPE_SYNC_TO_REMOTE; }
+    // GUI thread: the detail rows between the pending range's ends are
+    // repainted, at most every 75 ms unless forced.
+    void _updateDetail(const QModelIndex& index, VeskSessionOperationSourceItem* item, bool force);
+    void _updateDetailCurrent(const QString& path, qint64 size);
+    void _detailModelAllEmitDataChanged();
+    void _addTransferredToCurrentSource(int64_t size);
+    // Passes a finished source on to the detail model.
+    using DetailFinish = bool (VeskSessionOperationDetailModel::*)(const QModelIndex&,
+                                                                   VeskSessionOperationSourceItem*&);
+    void _finishSource(const QString& path, DetailFinish finish, const char* tag);
     QString _createCompleteDescFullPer() const;
     void _cleanupRecordingFile();
     void _cleanupPreviousRecordingFile();
@@ -264,6 +297,12 @@ private:
     std::atomic<int> _owResponse{0};
     int _owCachedResponse = 0;
     QString _owLastSourcePath;
+
+    VeskSessionOperationDetailModel* _detailModel = nullptr;
+    VeskSessionOperationSourceItem* _currentSourceItem = nullptr;
+    QPersistentModelIndex _currentSourceIndex;
+    QPersistentModelIndex _detailChangedFrom, _detailChangedTo;
+    int64_t _lastDetailUpdateAtMs = 0, _lastDetailCurrentAtMs = 0;
 
     QString _elapsedTimeDescCache, _speedDescCache;
     std::atomic<int64_t> _lastDataChangedAtMs{0};

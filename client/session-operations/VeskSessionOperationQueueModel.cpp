@@ -3,14 +3,23 @@
 #include <QDebug>
 
 VeskSessionOperationQueueModel::VeskSessionOperationQueueModel(QObject* parent) : QAbstractTableModel(parent) {
-    _removalTimer.setInterval(1000);
+    _removalTimer.setInterval(250);
     connect(&_removalTimer, &QTimer::timeout, this, &VeskSessionOperationQueueModel::removeReadyOperations);
-    _removalTimer.start();
 }
 
 VeskSessionOperationQueueModel::~VeskSessionOperationQueueModel() {
     // Each operation stops its run and waits for its thread as it goes.
     qDeleteAll(_operations);
+}
+
+QModelIndex VeskSessionOperationQueueModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!hasIndex(row, column, parent)) return QModelIndex();
+    VeskSessionOperation* op = operationAt(row);
+    return op != nullptr ? createIndex(row, column, op) : QModelIndex();
+}
+
+QModelIndex VeskSessionOperationQueueModel::parent(const QModelIndex&) const {
+    return QModelIndex();
 }
 
 int VeskSessionOperationQueueModel::rowCount(const QModelIndex& parent) const {
@@ -21,14 +30,67 @@ int VeskSessionOperationQueueModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : 7;
 }
 
+namespace {
+
+QVariant queueAlignmentOf(int column) {
+    switch (column) {
+        case VeskSessionOperationQueueModel::COL_PROGRESS:
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter));
+        case VeskSessionOperationQueueModel::COL_SPEED:
+        case VeskSessionOperationQueueModel::COL_ELAPSED:
+        case VeskSessionOperationQueueModel::COL_TRANSFERRED:
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        default:
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    }
+}
+
+QString queueIconOf(VeskSessionOperation::SESS_OP_TYPE type) {
+    switch (type) {
+        case VeskSessionOperation::SESS_OP_TYPE_UPLOAD:
+            return QStringLiteral(":icons/Upload.svg");
+        case VeskSessionOperation::SESS_OP_TYPE_DOWNLOAD:
+            return QStringLiteral(":icons/Download.svg");
+        case VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_REMOTE:
+        case VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_LOCAL:
+            return QStringLiteral(":icons/Synchronize.svg");
+    }
+    return QString();
+}
+
+}  // namespace
+
 QVariant VeskSessionOperationQueueModel::data(const QModelIndex& index, int role) const {
-    VeskSessionOperation* op = operationAt(index.row());
-    if (op == nullptr || (role != Qt::DisplayRole && role != PercentRole)) return QVariant();
+    VeskSessionOperation* op = index.isValid() ? operationAt(index.row()) : nullptr;
+    if (op == nullptr || index.column() < 0 || index.column() >= 7) return QVariant();
+    switch (role) {
+        case Qt::DisplayRole:
+        case PercentRole:
+            break;
+        case Qt::DecorationRole: {
+            const QString icon = index.column() == COL_NAME ? queueIconOf(op->type()) : QString();
+            return icon.isEmpty() ? QVariant() : QVariant(icon);
+        }
+        case Qt::ToolTipRole:
+            if (index.column() == COL_SOURCE && op->canShowDetail()) return tr("Show transfer progress in detail.");
+            return QVariant();
+        case Qt::TextAlignmentRole:
+            return queueAlignmentOf(index.column());
+        case Qt::ForegroundRole:
+            if (op->state() != VeskSessionOperation::SESS_OP_STATE_FINISHED) return QVariant();
+            return QVariant::fromValue(op->result() == VeskSessionOperation::SESS_OP_RESULT_FAILED ? Qt::red
+                                                                                                   : Qt::gray);
+        default:
+            return QVariant();
+    }
     int percent = 0;
     switch (index.column()) {
         case COL_NAME:
+            if (role == Qt::DisplayRole) emit rowHeightUpdateRequested(index);
             return op->name();
         case COL_PROGRESS: {
+            // The bar is painted by the view's delegate; its text and value
+            // are there for the callers that read them.
             const QString text = op->progressDesc(percent);
             return role == PercentRole ? QVariant(percent) : QVariant(text);
         }
@@ -48,9 +110,11 @@ QVariant VeskSessionOperationQueueModel::data(const QModelIndex& index, int role
 }
 
 QVariant VeskSessionOperationQueueModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
-    static const char* const names[] = {QT_TR_NOOP("Operation"),  QT_TR_NOOP("Progress"),    QT_TR_NOOP("Speed"),
-                                        QT_TR_NOOP("Elapsed"),    QT_TR_NOOP("Transferred"), QT_TR_NOOP("Source"),
+    if (role == Qt::TextAlignmentRole) return section >= 0 && section < 7 ? queueAlignmentOf(section) : QVariant();
+    if (role != Qt::DisplayRole) return QVariant();
+    if (orientation == Qt::Vertical) return section + 1;
+    static const char* const names[] = {QT_TR_NOOP("Operation"),  QT_TR_NOOP("Progress"),   QT_TR_NOOP("Speed"),
+                                        QT_TR_NOOP("Time"),       QT_TR_NOOP("Transfered"), QT_TR_NOOP("Source"),
                                         QT_TR_NOOP("Destination")};
     return section >= 0 && section < 7 ? tr(names[section]) : QVariant();
 }
@@ -63,6 +127,7 @@ void VeskSessionOperationQueueModel::registerOperation(VeskSessionOperation* ope
     operation->setParent(nullptr);
     _operations.append(operation);
     operation->setIndex(this, row);
+    if (!_removalTimer.isActive()) _removalTimer.start();
     endInsertRows();
     if (wasIdle) emit operationEntered(operation);
 }
@@ -101,5 +166,8 @@ void VeskSessionOperationQueueModel::removeReadyOperations() {
         removed = true;
     }
     for (int row = 0; row < _operations.size(); ++row) _operations.at(row)->updateIndex(row);
-    if (removed && _operations.isEmpty()) emit allOperationsExited();
+    if (_operations.isEmpty() && _removalTimer.isActive()) {
+        _removalTimer.stop();
+        if (removed) emit allOperationsExited();
+    }
 }

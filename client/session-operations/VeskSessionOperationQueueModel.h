@@ -15,12 +15,17 @@ class VeskSessionOperationQueueModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { COL_NAME, COL_PROGRESS, COL_SPEED, COL_ELAPSED, COL_TRANSFERRED, COL_SOURCE, COL_DESTINATION };
+    // Without widgets here: the decoration is given as the icon's resource
+    // path and the foreground as a Qt::GlobalColor, which the view's
+    // delegate turns into an icon and a brush.
     // The progress percentage of a row, beside its text.
     static constexpr int PercentRole = Qt::UserRole + 1;
 
     explicit VeskSessionOperationQueueModel(QObject* parent = nullptr);
     ~VeskSessionOperationQueueModel() override;
 
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -35,10 +40,13 @@ public:
     const QList<VeskSessionOperation*>& operations() const { return _operations; }
     // The row of the operation changed (GUI thread).
     void emitDataChanged(VeskSessionOperation* operation);
-    // One look of the removal timer.
+    // One look of the removal timer, which runs every 250 ms while the list
+    // is not empty.
     void removeReadyOperations();
+    bool removalTimerActive() const { return _removalTimer.isActive(); }
 
 signals:
+    void rowHeightUpdateRequested(const QModelIndex& index) const;
     void operationEntered(VeskSessionOperation* operation);
     void allOperationsExited();
 

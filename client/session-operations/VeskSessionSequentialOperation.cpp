@@ -104,6 +104,15 @@ bool VeskSessionTouchOperation::canRegister(VeskSessionSequentialOperation* queu
     return false;
 }
 
+VeskSessionModifySpeedLimitOperation::VeskSessionModifySpeedLimitOperation(
+    int64_t limit, const QString& limitAsFormatted, const std::function<bool(int64_t, const QString&)>& perform,
+    QObject* parent)
+    : VeskSessionCallOperation(
+          QStringLiteral("modspeedlimit"), tr("Change Speed Limit"), "kob::cmdr::modspeedlimit_op", limitAsFormatted,
+          [perform, limit, limitAsFormatted] { return perform(limit, limitAsFormatted); }, parent),
+      _limit(limit),
+      _limitAsFormatted(limitAsFormatted) {}
+
 VeskSessionCloseOperation::VeskSessionCloseOperation(std::function<void()> call, QObject* parent)
     : VeskSessionSequentialOperation(QStringLiteral("close"), tr("Terminate Session"), parent),
       _call(std::move(call)) {}

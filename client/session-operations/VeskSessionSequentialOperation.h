@@ -92,6 +92,22 @@ private:
     const std::function<bool()> _call;
 };
 
+// A new speed limit of the session, in bytes a second (0: none), with its
+// normalised text; the call hands both to the session.
+class VeskSessionModifySpeedLimitOperation : public VeskSessionCallOperation {
+    Q_OBJECT
+public:
+    VeskSessionModifySpeedLimitOperation(int64_t limit, const QString& limitAsFormatted,
+                                         const std::function<bool(int64_t, const QString&)>& perform,
+                                         QObject* parent = nullptr);
+    int64_t limit() const { return _limit; }
+    QString limitAsFormatted() const { return _limitAsFormatted; }
+
+private:
+    const int64_t _limit;
+    const QString _limitAsFormatted;
+};
+
 // A keep-alive of the connection: never in a user's way.
 class VeskSessionTouchOperation : public VeskSessionSequentialOperation {
     Q_OBJECT

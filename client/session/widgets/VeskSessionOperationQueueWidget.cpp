@@ -1,77 +1,109 @@
 #include "client/session/widgets/VeskSessionOperationQueueWidget.h"
 
 #include <QAbstractButton>
-#include <QApplication>
+#include <QComboBox>
+#include <QDebug>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
-#include <QStyleOptionProgressBar>
-#include <QStyledItemDelegate>
-#include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/session/widgets/VeskSessionOperationDetailDialog.h"
+#include "client/session/widgets/VeskSessionOperationQueueView.h"
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
+#include "client/shell/VeskSpeedLimit.h"
+#include "client/shell/VeskSpeedLimitRegistry.h"
 #include "client/shell/VeskUtility.h"
+#include "client/shell/widgets/VeskLabel.h"
+#include "client/shell/widgets/VeskPreferencesDialog.h"
+#include "client/shell/widgets/VeskWidgetUtility.h"
 
-namespace {
-
-// The progress column as a bar with the model's text on it.
-class ProgressDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (index.column() != VeskSessionOperationQueueModel::COL_PROGRESS) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        QStyleOptionProgressBar bar;
-        bar.rect = option.rect.adjusted(1, 1, -1, -1);
-        bar.minimum = 0;
-        bar.maximum = 100;
-        bar.progress = std::clamp(index.data(VeskSessionOperationQueueModel::PercentRole).toInt(), 0, 100);
-        bar.text = index.data(Qt::DisplayRole).toString();
-        bar.textVisible = true;
-        bar.state = option.state | QStyle::State_Horizontal;
-        const QWidget* widget = option.widget;
-        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ProgressBar, &bar, painter, widget);
-    }
-};
-
-}  // namespace
-
-VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(QWidget* parent)
-    : QWidget(parent), _model(new VeskSessionOperationQueueModel(this)), _view(new QTableView(this)) {
+VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& initialSpeedLimit, QWidget* parent)
+    : QWidget(parent), _view(new VeskSessionOperationQueueView(this)) {
     setObjectName(QStringLiteral("operationQueue"));
+    int64_t ignored = 0;
+    _currentLimit = VeskUtility::speedLimitNormalized(initialSpeedLimit, ignored);
+    _model = new VeskSessionOperationQueueModel(this);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* header = new QHBoxLayout();
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(0);
+    auto* queueIcon = new QLabel(this);
+    const QSize iconSize = VeskWidgetUtility::pixmapSize(VeskWidgetUtility::pixelsForCharacters(1, queueIcon));
+    queueIcon->setPixmap(QIcon(QStringLiteral(":icons/TransferQueue.svg")).pixmap(iconSize));
+    queueIcon->setToolTip(tr("Queue of transfers"));
+    header->addWidget(queueIcon);
+
+    auto* speedRow = new QHBoxLayout();
+    speedRow->setSpacing(4);
+    speedRow->setContentsMargins(0, 0, 4, 0);
+    speedRow->addStretch();
+    _speedLimitPrefixLabel = new VeskLabel(this);
+    _speedLimitPrefixLabel->setObjectName(QStringLiteral("speedLimitPrefixLabel"));
+    const QSize meterSize =
+        VeskWidgetUtility::pixmapSize(VeskWidgetUtility::pixelsForCharacters(1, _speedLimitPrefixLabel));
+    _speedLimitPrefixLabel->setPixmap(QIcon(QStringLiteral(":icons/SpeedMeter.svg")).pixmap(meterSize));
+    _speedLimitPrefixLabel->setToolTip(tr("Read/Write Speed"));
+    _speedLimitPrefixLabel->setCursor(Qt::PointingHandCursor);
+    connect(_speedLimitPrefixLabel, &VeskLabel::clicked, this,
+            &VeskSessionOperationQueueWidget::_speedLimitPrefixLabelOnClicked);
+    speedRow->addWidget(_speedLimitPrefixLabel);
+    _speedLimitComboBox = new QComboBox(this);
+    _speedLimitComboBox->setObjectName(QStringLiteral("speedLimitComboBox"));
+    _speedLimitComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    speedRow->addWidget(_speedLimitComboBox);
+    _speedLimitUnitLabel = new QLabel(QStringLiteral("B/s"), this);
+    speedRow->addWidget(_speedLimitUnitLabel);
+    header->addLayout(speedRow, 1);
+    layout->addLayout(header);
+    _resetSpeedLimitComboBox();
+
     _view->setModel(_model);
-    _view->setItemDelegate(new ProgressDelegate(_view));
+    _view->setItemDelegate(new VeskSessionOperationQueueItemDelegate(_view));
+    _view->setContentsMargins(0, 0, 0, 0);
+    _view->setShowGrid(false);
+    _view->setSortingEnabled(false);
     _view->setSelectionBehavior(QAbstractItemView::SelectRows);
     _view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _view->setWordWrap(false);
     _view->verticalHeader()->hide();
-    _view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    _view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    _view->horizontalHeader()->setStretchLastSection(false);
-    const QFontMetrics metrics(_view->horizontalHeader()->font());
+    // Widths in characters, but never narrower than the longest text a
+    // column shows (an icon and a kind name, a speed, an amount).
+    static const int widths[] = {12, 12, 12, 12, 16, 40, 40};
+    const QFontMetrics metrics(_view->font());
+    const int iconEdge = metrics.height();
+    const int widest[] = {iconEdge + metrics.horizontalAdvance(QStringLiteral("Sync to Remote")),
+                          metrics.horizontalAdvance(QStringLiteral("In process ...")),
+                          metrics.horizontalAdvance(QStringLiteral("9999.99 KiB/s")),
+                          metrics.horizontalAdvance(QStringLiteral("00:00:00")),
+                          metrics.horizontalAdvance(QStringLiteral("9999.99 MiB")),
+                          0,
+                          0};
     for (int column = 0; column < _model->columnCount(); ++column) {
-        const QString text = _model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        int width = metrics.horizontalAdvance(text) + 24;
-        if (column == VeskSessionOperationQueueModel::COL_PROGRESS) {
-            width = std::max(width, metrics.horizontalAdvance(QStringLiteral("100% (0000.0 MB / 0000.0 MB)")) + 16);
-        }
-        _view->horizontalHeader()->resizeSection(column, width);
+        _view->setColumnWidth(column, std::max(VeskWidgetUtility::pixelsForCharacters(widths[column], _view),
+                                               widest[column] + 3 * metrics.averageCharWidth()));
     }
-    // The two paths share what the other columns leave.
-    _view->horizontalHeader()->setSectionResizeMode(VeskSessionOperationQueueModel::COL_SOURCE, QHeaderView::Stretch);
-    _view->horizontalHeader()->setSectionResizeMode(VeskSessionOperationQueueModel::COL_DESTINATION,
-                                                    QHeaderView::Stretch);
+    _view->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(_view);
-    // About five rows.
-    setFixedHeight(_view->horizontalHeader()->sizeHint().height() + 5 * (fontMetrics().height() + 6) + 4);
+    // The header row and about five rows.
+    const int rowHeight = VeskWidgetUtility::pixelsForCharacters(1, _view);
+    setFixedHeight(std::max(_speedLimitComboBox->sizeHint().height(), iconSize.height()) +
+                   _view->horizontalHeader()->sizeHint().height() + 5 * rowHeight + 4);
+    connect(_model, &VeskSessionOperationQueueModel::operationEntered, this,
+            &VeskSessionOperationQueueWidget::_onOperationEntered);
     connect(_model, &VeskSessionOperationQueueModel::allOperationsExited, this,
             &VeskSessionOperationQueueWidget::_onAllOperationsExited);
+    connect(_view, &QAbstractItemView::doubleClicked, this, &VeskSessionOperationQueueWidget::_viewOnDoubleClicked);
+    connect(_view, &QAbstractItemView::clicked, this, &VeskSessionOperationQueueWidget::_viewOnClicked);
     hide();
 }
 
@@ -79,7 +111,6 @@ void VeskSessionOperationQueueWidget::registerOperation(VeskSessionOperation* op
     if (operation == nullptr) {
         return;
     }
-    const bool first = _model->rowCount() == 0;
     connect(operation, &VeskSessionOperation::stateIntoFinished, this,
             &VeskSessionOperationQueueWidget::operationFinished);
     if (operation->type() == VeskSessionOperation::SESS_OP_TYPE_UPLOAD ||
@@ -88,10 +119,6 @@ void VeskSessionOperationQueueWidget::registerOperation(VeskSessionOperation* op
                 &VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested);
     }
     _model->registerOperation(operation);
-    if (first) {
-        show();
-        emit operationEntered(operation);
-    }
     operation->start();
     emit statusBarMessageRequested(tr("%1 started.").arg(operation->name()), 3000);
 }
@@ -102,6 +129,149 @@ int VeskSessionOperationQueueWidget::countWorking(VeskSessionOperation::SESS_OP_
 
 void VeskSessionOperationQueueWidget::onReconnected(fs::KobZyrFileSystem* fileSystem) {
     _model->onReconnected(fileSystem);
+}
+
+void VeskSessionOperationQueueWidget::_onOperationEntered(VeskSessionOperation* operation) {
+    if (isHidden()) _changeSpeedLimitOnOperationEntered();
+    show();
+    emit operationEntered(operation);
+}
+
+void VeskSessionOperationQueueWidget::_viewOnDoubleClicked(const QModelIndex& index) {
+    if (!index.isValid()) {
+        qDebug("kob::cmdr::sess_op_q_wdgt::view_on_dbl_clicked skipped [index_invalid].");
+        return;
+    }
+    _showDetailDialog(static_cast<VeskSessionOperation*>(index.internalPointer()));
+}
+
+void VeskSessionOperationQueueWidget::_viewOnClicked(const QModelIndex& index) {
+    if (!index.isValid()) {
+        qDebug("kob::cmdr::sess_op_q_wdgt::view_on_clicked skipped [index_invalid].");
+        return;
+    }
+    if (index.column() != VeskSessionOperationQueueModel::COL_SOURCE) {
+        qDebug("kob::cmdr::sess_op_q_wdgt::view_on_clicked skipped [column_out_of_src_path].");
+        return;
+    }
+    _showDetailDialog(static_cast<VeskSessionOperation*>(index.internalPointer()));
+}
+
+void VeskSessionOperationQueueWidget::_showDetailDialog(VeskSessionOperation* operation) {
+    if (operation == nullptr) {
+        qDebug("kob::cmdr::sess_op_q_wdgt::show_detail_dlg skipped [op_null].");
+        return;
+    }
+    if (!operation->canShowDetail()) {
+        qDebug("kob::cmdr::sess_op_q_wdgt::show_detail_dlg skipped [op_no_multi_sources].");
+        return;
+    }
+    VeskSessionOperationDetailDialog::s_exec(operation, this);
+}
+
+// ---- Speed limit ----
+
+void VeskSessionOperationQueueWidget::setSessionSpeedLimit(const QString& formatted) {
+    int64_t ignored = 0;
+    _currentLimit = VeskUtility::speedLimitNormalized(formatted, ignored);
+    _resetSpeedLimitComboBox();
+}
+
+void VeskSessionOperationQueueWidget::_resetSpeedLimitComboBox() {
+    std::unique_ptr<VeskPreferences> preferences(VeskPersistentUtility::loadPreferences(nullptr));
+    if (!preferences) return;
+    std::unique_ptr<VeskSpeedLimitRegistry> registry(preferences->createSpeedLimitRegistry(true, nullptr));
+    if (!registry) return;
+    QObject owner;
+    QList<VeskSpeedLimit*> presets;
+    if (!_currentLimit.isEmpty() && !registry->find(_currentLimit)) {
+        // Shown, never saved.
+        registry->add(_currentLimit);
+    }
+    registry->query(presets, true, &owner);
+    // Largest first as the registry sorts them, but no limit at the end,
+    // below the smallest.
+    std::stable_partition(presets.begin(), presets.end(),
+                          [](const VeskSpeedLimit* preset) { return preset->valueAsInt64() > 0; });
+    // Only the strip's own connection: the box's internal ones stay.
+    disconnect(_speedLimitComboBox, nullptr, this, nullptr);
+    _speedLimitComboBox->clear();
+    for (const VeskSpeedLimit* preset : presets) {
+        _speedLimitComboBox->addItem(preset->valueAsString(), QVariant::fromValue<qint64>(preset->valueAsInt64()));
+    }
+    int64_t current = 0;
+    VeskUtility::speedLimitNormalized(_currentLimit, current);
+    _speedLimitComboBox->setCurrentIndex(_speedLimitComboBox->findData(QVariant::fromValue<qint64>(current)));
+    _speedLimitComboBox->setEditable(false);
+    // Connected after the selection: rebuilding never applies a limit.
+    connect(_speedLimitComboBox, &QComboBox::currentIndexChanged, this,
+            &VeskSessionOperationQueueWidget::_speedLimitComboBoxOnCurrentIndexChanged);
+}
+
+void VeskSessionOperationQueueWidget::_speedLimitComboBoxOnCurrentIndexChanged(int index) {
+    int64_t limit = 0;
+    const QString text = VeskUtility::speedLimitNormalized(_speedLimitComboBox->itemText(index), limit);
+    _changeSpeedLimit(limit, text, true);
+}
+
+void VeskSessionOperationQueueWidget::_changeSpeedLimit(int64_t limit, const QString& limitAsFormatted,
+                                                        bool changedByUser) {
+    qDebug().noquote() << "kob::cmdr::sess_op_q_wdgt::change_speed_limit" << limit << limitAsFormatted
+                       << " B/s change_by_user=" << (changedByUser ? "true" : "false") << " ...";
+    std::unique_ptr<VeskPreferences> preferences;
+    if (changedByUser && !_changedByUser) {
+        preferences.reset(VeskPersistentUtility::loadPreferences(nullptr));
+        if (!preferences) return;
+    }
+    emit speedLimitRequested(limit, limitAsFormatted);
+    _currentLimit = limitAsFormatted;
+    if (changedByUser) {
+        if (!_changedByUser) {
+            int64_t ignored = 0;
+            _initialLimitAtChangedByUser =
+                VeskUtility::speedLimitNormalized(preferences->transferControlSpeedLimit(), ignored);
+            qDebug().noquote() << "kob::cmdr::sess_op_q_wdgt::change_speed_limit initial_at_changed_by_user"
+                               << _initialLimitAtChangedByUser << " B/s";
+        }
+        _changedByUser = true;
+    }
+    _resetSpeedLimitComboBox();
+    qDebug("kob::cmdr::sess_op_q_wdgt::change_speed_limit done.");
+}
+
+void VeskSessionOperationQueueWidget::_changeSpeedLimitOnOperationEntered() {
+    qDebug().noquote() << "kob::cmdr::sess_op_q_wdgt::change_speed_limit_on_op_entered current_limit" << _currentLimit
+                       << " changed_by_user " << (_changedByUser ? "true" : "false")
+                       << " initial_limit_at_changed_by_user " << _initialLimitAtChangedByUser << " ...";
+    std::unique_ptr<VeskPreferences> preferences(VeskPersistentUtility::loadPreferences(nullptr));
+    if (!preferences) {
+        qDebug("kob::cmdr::sess_op_q_wdgt::change_speed_limit_on_op_entered skipped [prefs_null].");
+        return;
+    }
+    int64_t confBytes = 0;
+    const QString confText = VeskUtility::speedLimitNormalized(preferences->transferControlSpeedLimit(), confBytes);
+    if (_changedByUser && !_initialLimitAtChangedByUser.isEmpty() && confText == _initialLimitAtChangedByUser) {
+        qDebug().noquote() << "kob::cmdr::sess_op_q_wdgt::change_speed_limit_on_op_entered skipped "
+                              "[changed_by_user_and_init_limit_not_changed, conf_init"
+                           << confText << "].";
+        return;
+    }
+    _changedByUser = false;
+    _initialLimitAtChangedByUser.clear();
+    if (confText == _currentLimit) {
+        qDebug().noquote()
+            << "kob::cmdr::sess_op_q_wdgt::change_speed_limit_on_op_entered skipped [ident_current_and_init, conf_init"
+            << confText << "].";
+        return;
+    }
+    _changeSpeedLimit(confBytes, confText, false);
+    qDebug("kob::cmdr::sess_op_q_wdgt::change_speed_limit_on_op_entered done.");
+}
+
+void VeskSessionOperationQueueWidget::_speedLimitPrefixLabelOnClicked() {
+    // A new preference limit takes effect with the next batch.
+    VeskPreferencesDialog::s_exec(QStringLiteral("Transfer Control"), nullptr);
+    _resetSpeedLimitComboBox();
 }
 
 void VeskSessionOperationQueueWidget::_onAllOperationsExited() {

@@ -3,23 +3,42 @@
 // registered transfer with its progress bar, speed, elapsed time, amount,
 // source and destination. It shows itself when the first transfer enters
 // and hides when the last one has left; it puts a running transfer's
-// overwrite questions to the user, one at a time, without blocking.
+// overwrite questions to the user, one at a time, without blocking. A
+// click on the Source cell of a transfer of several files (or of a size not
+// known yet), or a double click anywhere in its row, opens its detail.
+//
+// The right end of its header row is the session's speed limit: a preset
+// chosen there is applied at once (speedLimitRequested); at the start of
+// each new batch of transfers the preferences' limit is applied again,
+// unless the user picked one in this session and the preference has not
+// changed since.
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 
 #include "client/session-operations/VeskSessionOperation.h"
 
+class QComboBox;
+class QLabel;
 class QMessageBox;
-class QTableView;
+class VeskLabel;
 class VeskSessionOperationQueueModel;
+class VeskSessionOperationQueueView;
 
 class VeskSessionOperationQueueWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit VeskSessionOperationQueueWidget(QWidget* parent = nullptr);
+    // The initial speed limit is the session's, as formatted text.
+    explicit VeskSessionOperationQueueWidget(const QString& initialSpeedLimit = QString(), QWidget* parent = nullptr);
 
     VeskSessionOperationQueueModel* model() const { return _model; }
-    QTableView* view() const { return _view; }
+    VeskSessionOperationQueueView* view() const { return _view; }
+    QComboBox* speedLimitComboBox() const { return _speedLimitComboBox; }
+    VeskLabel* speedLimitPrefixLabel() const { return _speedLimitPrefixLabel; }
+    QString currentLimit() const { return _currentLimit; }
+    // The engine session's limit as formatted text, once a connection has
+    // it: shown in the box, nothing applied.
+    void setSessionSpeedLimit(const QString& formatted);
     // Takes the operation over, connects its signals and starts it; null
     // is ignored.
     void registerOperation(VeskSessionOperation* operation, QObject* atSessWidget);
@@ -31,12 +50,33 @@ signals:
     void operationFinished(VeskSessionOperation* operation, int result);
     void allOperationsExited();
     void statusBarMessageRequested(const QString& message, int timeout);
+    // The session's limit is to be set to limit bytes a second (0: none).
+    void speedLimitRequested(int64_t limit, const QString& limitAsFormatted);
+
+private slots:
+    void _viewOnDoubleClicked(const QModelIndex& index);
+    void _viewOnClicked(const QModelIndex& index);
+    void _speedLimitPrefixLabelOnClicked();
+    void _speedLimitComboBoxOnCurrentIndexChanged(int index);
 
 private:
+    void _onOperationEntered(VeskSessionOperation* operation);
+    void _showDetailDialog(VeskSessionOperation* operation);
+    void _resetSpeedLimitComboBox();
+    void _changeSpeedLimit(int64_t limit, const QString& limitAsFormatted, bool changedByUser);
+    void _changeSpeedLimitOnOperationEntered();
+
     void _onOverwriteConfirmationRequested(VeskSessionOperation* operation);
     void _onAllOperationsExited();
 
     VeskSessionOperationQueueModel* _model;
-    QTableView* _view;
+    VeskSessionOperationQueueView* _view;
     QPointer<QMessageBox> _question;
+
+    QString _currentLimit;
+    bool _changedByUser = false;
+    QString _initialLimitAtChangedByUser;
+    VeskLabel* _speedLimitPrefixLabel;
+    QComboBox* _speedLimitComboBox;
+    QLabel* _speedLimitUnitLabel;
 };

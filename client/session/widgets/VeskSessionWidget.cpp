@@ -10,11 +10,13 @@
 #include <QVBoxLayout>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/main-window/QFileItem.h"
 #include "client/main-window/VeskFileListModel.h"
 #include "client/main-window/widgets/VeskFileListView.h"
 #include "client/session-operations/VeskSessionSequentialOperation.h"
 #include "client/session/VeskSession.h"
+#include "client/session/widgets/VeskSessionOperationQueueWidget.h"
 #include "client/session/widgets/VeskFilePane.h"
 #include "client/session/widgets/VeskSessionConnectListener.h"
 #include "client/session/widgets/VeskSessionThemeFilter.h"
@@ -172,6 +174,11 @@ void VeskSessionWidget::_onConnectFinished(bool connected, const QString& messag
     if (connected) {
         const VeskEPServerConfiguration* site = _session->site();
         _updateInformationLine();
+        // The new connection starts with its own speed limit.
+        if (const fs::KobZyrFileSystem* fileSystem = _session->fileSystem();
+            fileSystem != nullptr && _operationQueueWidget != nullptr) {
+            _operationQueueWidget->setSessionSpeedLimit(QString::fromStdString(fileSystem->getSpeedLimitAsFormatted()));
+        }
         navigateRemote(site->remoteInitialDirectory());
     } else {
         _remotePane->setBusy(false);

@@ -292,6 +292,7 @@ private:
     void _stopTransfers();
     void _operationQueueOnOperationFinished(VeskSessionOperation* operation, int result);
     void _operationQueueOnStatusBarMessageRequested(const QString& message, int timeout);
+    void _operationQueueOnSpeedLimitRequested(int64_t limit, const QString& limitAsFormatted);
     VeskSessionOperationQueueWidget* _operationQueueWidget = nullptr;
 
     // Local commands

@@ -10,7 +10,9 @@
 #include "client/main-window/QFileItem.h"
 #include "client/main-window/VeskFileListModel.h"
 #include "client/main-window/widgets/VeskFileListView.h"
+#include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/session-operations/VeskSessionSequentialOperation.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskFilePane.h"
@@ -43,7 +45,12 @@ bool isPlainName(const QString& name) {
 }  // namespace
 
 void VeskSessionWidget::_setupTransfers() {
-    _operationQueueWidget = new VeskSessionOperationQueueWidget(this);
+    const fs::KobZyrFileSystem* fileSystem = _session ? _session->fileSystem() : nullptr;
+    const QString initialSpeedLimit =
+        fileSystem != nullptr ? QString::fromStdString(fileSystem->getSpeedLimitAsFormatted()) : QString();
+    _operationQueueWidget = new VeskSessionOperationQueueWidget(initialSpeedLimit, this);
+    connect(_operationQueueWidget, &VeskSessionOperationQueueWidget::speedLimitRequested, this,
+            &VeskSessionWidget::_operationQueueOnSpeedLimitRequested);
     connect(_operationQueueWidget, &VeskSessionOperationQueueWidget::operationFinished, this,
             &VeskSessionWidget::_operationQueueOnOperationFinished);
     connect(_operationQueueWidget, &VeskSessionOperationQueueWidget::statusBarMessageRequested, this,
@@ -207,4 +214,16 @@ void VeskSessionWidget::_operationQueueOnOperationFinished(VeskSessionOperation*
 
 void VeskSessionWidget::_operationQueueOnStatusBarMessageRequested(const QString& message, int timeout) {
     emit statusBarMessageRequested(this, message, timeout);
+}
+
+void VeskSessionWidget::_operationQueueOnSpeedLimitRequested(int64_t limit, const QString& limitAsFormatted) {
+    auto* op = new VeskSessionModifySpeedLimitOperation(
+        limit, limitAsFormatted,
+        [this](int64_t value, const QString& text) {
+            qDebug("kob::cmdr::sess_wdgt::perf_modspeedlimit_op %lld ...", static_cast<long long>(value));
+            return _session->runCommand(
+                [&](fs::KobZyrFileSystem& fsys) { fsys.notifySpeedLimit(value, text.toStdString()); });
+        },
+        this);
+    _registerRemoteCommand(op, {});
 }

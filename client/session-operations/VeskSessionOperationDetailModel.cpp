@@ -1,0 +1,211 @@
+#include "client/session-operations/VeskSessionOperationDetailModel.h"
+
+#include <QDebug>
+#include <limits>
+
+#include "client/shell/VeskUtility.h"
+
+// ---- Source item ----
+
+VeskSessionOperationSourceItem::VeskSessionOperationSourceItem(const QString& path, bool upstream, QObject* parent)
+    : QObject(parent), _upstream(upstream), _path(path) {}
+
+VeskSessionOperationSourceItem* VeskSessionOperationSourceItem::createInstance(const QString& path, bool upstream,
+                                                                               QObject* parent) {
+    return new VeskSessionOperationSourceItem(path, upstream, parent);
+}
+
+void VeskSessionOperationSourceItem::setTransferBytes(int64_t bytes, int64_t rewind) {
+    _transferBytes = bytes;
+    rewindTransferredBytes(rewind);
+}
+
+void VeskSessionOperationSourceItem::rewindTransferredBytes(int64_t n) {
+    if (n <= 0) return;
+    const int64_t left = _transferredBytes.load() - n;
+    _transferredBytes = left > 0 ? left : 0;
+}
+
+void VeskSessionOperationSourceItem::start() {
+    if (!_started && !_completed && !_skipped && !_failed) _started = true;
+}
+
+bool VeskSessionOperationSourceItem::complete() {
+    if (_skipped || _failed) return false;
+    _completed = true;
+    return true;
+}
+
+bool VeskSessionOperationSourceItem::skip() {
+    if (_completed || _failed) return false;
+    _skipped = true;
+    return true;
+}
+
+bool VeskSessionOperationSourceItem::fail() {
+    if (_completed || _skipped) return false;
+    _failed = true;
+    return true;
+}
+
+QString VeskSessionOperationSourceItem::progressDesc(int& percent) const {
+    qDebug("kob::cmdr::sess_op_src_item::progress_desc ...");
+    percent = 0;
+    const int64_t total = _transferBytes.load();
+    const int64_t done = _transferredBytes.load();
+    if (_completed) {
+        percent = 100;
+        qDebug("kob::cmdr::sess_op_src_item::progress_desc done [completed].");
+        return tr("Completed");
+    }
+    if (_skipped) return tr("Skipped");
+    if (_failed) return tr("Failed");
+    if (total < 1) {
+        // A symbolic link or an empty file: nothing to count.
+        qDebug("kob::cmdr::sess_op_src_item::progress_desc done [symlink_or_zero_file].");
+        return _started ? tr("In process ...") : tr("Waiting ...");
+    }
+    if (!_started && done < 1) {
+        qDebug("kob::cmdr::sess_op_src_item::progress_desc done [waiting].");
+        return tr("Waiting ...");
+    }
+    percent = done >= total ? 100 : static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * 100);
+    percent = std::min(std::max(percent, 0), 100);
+    qDebug("kob::cmdr::sess_op_src_item::progress_desc %d%% (%lld/%lld).", percent, static_cast<long long>(done),
+           static_cast<long long>(total));
+    const QString text = percent < 100 ? QString::number(percent) + QLatin1Char('%') : tr("Completed");
+    qDebug().noquote() << "kob::cmdr::sess_op_src_item::progress_desc done " + text + ".";
+    return text;
+}
+
+// ---- Model ----
+
+VeskSessionOperationDetailModel::VeskSessionOperationDetailModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+QModelIndex VeskSessionOperationDetailModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!hasIndex(row, column, parent)) return QModelIndex();
+    VeskSessionOperationSourceItem* item = _items.value(row);
+    return item != nullptr ? createIndex(row, column, item) : QModelIndex();
+}
+
+QModelIndex VeskSessionOperationDetailModel::parent(const QModelIndex&) const {
+    return QModelIndex();
+}
+
+int VeskSessionOperationDetailModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(_items.size());
+}
+
+int VeskSessionOperationDetailModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 3;
+}
+
+namespace {
+
+QVariant detailAlignmentOf(int column) {
+    if (column == VeskSessionOperationDetailModel::COL_PROGRESS) {
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter));
+    }
+    return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+}
+
+}  // namespace
+
+QVariant VeskSessionOperationDetailModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= _items.size()) return QVariant();
+    const VeskSessionOperationSourceItem* item = _items.at(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+            if (index.column() == COL_SIZE) {
+                emit rowHeightUpdateRequested(index);
+                return VeskUtility::formattedDataSize(item->transferBytes());
+            }
+            if (index.column() == COL_PATH) return item->path();
+            return QVariant();
+        case Qt::TextAlignmentRole:
+            return detailAlignmentOf(index.column());
+        case Qt::ForegroundRole:
+            if (item->skipped()) return QVariant::fromValue(Qt::gray);
+            if (item->failed()) return QVariant::fromValue(Qt::red);
+            return QVariant();
+        default:
+            return QVariant();
+    }
+}
+
+QVariant VeskSessionOperationDetailModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (section < 0 || section > 2) return QVariant();
+    if (role == Qt::TextAlignmentRole) return detailAlignmentOf(section);
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return QVariant();
+    static const char* const names[] = {QT_TR_NOOP("Progress"), QT_TR_NOOP("Size"), QT_TR_NOOP("Path")};
+    return tr(names[section]);
+}
+
+QModelIndex VeskSessionOperationDetailModel::addSourceItem(const QString& path, bool upstream, bool notify) {
+    qDebug().noquote() << "kob::cmdr::sess_op_detail_mdl::add_src_item (" << path << (notify ? "true" : "false")
+                       << " ...";
+    const auto found = _indexByPath.constFind(path);
+    if (found != _indexByPath.constEnd()) {
+        qDebug("kob::cmdr::sess_op_detail_mdl::add_src_item skipped [found].");
+        return found.value();
+    }
+    const int row = static_cast<int>(_items.size());
+    if (notify) beginInsertRows(QModelIndex(), row, row);
+    _items.append(VeskSessionOperationSourceItem::createInstance(path, upstream, this));
+    const QModelIndex added = index(row, 0);
+    _indexByPath.insert(path, added);
+    if (notify) endInsertRows();
+    qDebug("kob::cmdr::sess_op_detail_mdl::add_src_item done.");
+    return added;
+}
+
+QModelIndex VeskSessionOperationDetailModel::find(const QString& path) const {
+    qDebug().noquote() << "kob::cmdr::sess_op_detail_mdl::find_src_item (" << path << " ...";
+    const auto found = _indexByPath.constFind(path);
+    if (found == _indexByPath.constEnd()) {
+        qDebug("kob::cmdr::sess_op_detail_mdl::find_src_item skipped [not_found].");
+        return QModelIndex();
+    }
+    qDebug("kob::cmdr::sess_op_detail_mdl::find_src_item done.");
+    return found.value();
+}
+
+QModelIndex VeskSessionOperationDetailModel::createIndexEx(int row, int column,
+                                                           VeskSessionOperationSourceItem* item) const {
+    return createIndex(row, column, item);
+}
+
+void VeskSessionOperationDetailModel::resetModel() {
+    beginResetModel();
+    endResetModel();
+}
+
+void VeskSessionOperationDetailModel::_saturatingIncrement(int& counter) {
+    if (counter < std::numeric_limits<int>::max()) ++counter;
+}
+
+bool VeskSessionOperationDetailModel::complete(const QModelIndex& index, VeskSessionOperationSourceItem*& item) {
+    if (!index.isValid()) return false;
+    item = static_cast<VeskSessionOperationSourceItem*>(index.internalPointer());
+    if (item == nullptr || !item->complete()) return false;
+    _saturatingIncrement(_completedCount);
+    qInfo("kob::cmdr::sess_op_detail_mdl::complete %d", _completedCount);
+    _saturatingIncrement(_finishedCount);
+    return true;
+}
+
+bool VeskSessionOperationDetailModel::skip(const QModelIndex& index, VeskSessionOperationSourceItem*& item) {
+    if (!index.isValid()) return false;
+    item = static_cast<VeskSessionOperationSourceItem*>(index.internalPointer());
+    if (item == nullptr || !item->skip()) return false;
+    _saturatingIncrement(_finishedCount);
+    return true;
+}
+
+bool VeskSessionOperationDetailModel::fail(const QModelIndex& index, VeskSessionOperationSourceItem*& item) {
+    if (!index.isValid()) return false;
+    item = static_cast<VeskSessionOperationSourceItem*>(index.internalPointer());
+    if (item == nullptr || !item->fail()) return false;
+    _saturatingIncrement(_finishedCount);
+    return true;
+}

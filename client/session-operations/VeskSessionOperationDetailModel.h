@@ -1,0 +1,95 @@
+#pragma once
+// The per-source progress of one transfer: one row per source path with
+// its progress, the size to transfer and the path. Rows are added as the
+// engine accepts or starts a source, in that order, and are marked
+// completed, skipped or failed as the engine reports them; they are never
+// removed. GUI thread, but the byte counts of an item may be read while
+// another thread paints.
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+
+class VeskSessionOperationSourceItem : public QObject {
+    Q_OBJECT
+public:
+    static VeskSessionOperationSourceItem* createInstance(const QString& path, bool upstream, QObject* parent);
+
+    bool upstream() const { return _upstream; }
+    bool started() const { return _started; }
+    bool completed() const { return _completed; }
+    bool skipped() const { return _skipped; }
+    bool failed() const { return _failed; }
+    QString path() const { return _path; }
+    int64_t transferredBytes() const { return _transferredBytes.load(); }
+    int64_t transferBytes() const { return _transferBytes.load(); }
+
+    // A positive rewind takes bytes counted for an interrupted run back.
+    void setTransferBytes(int64_t bytes, int64_t rewind);
+    void rewindTransferredBytes(int64_t n);
+    void updateTransferredBytes(int64_t n) { _transferredBytes += n; }
+    void resetTransferredBytes() { _transferredBytes = 0; }
+
+    void start();
+    // Each refuses an item already in one of the other two final states.
+    bool complete();
+    bool skip();
+    bool fail();
+
+    // The text of the progress cell, with its percentage from 0 to 100.
+    QString progressDesc(int& percent) const;
+
+private:
+    VeskSessionOperationSourceItem(const QString& path, bool upstream, QObject* parent);
+
+    const bool _upstream;
+    const QString _path;
+    bool _started = false, _completed = false, _skipped = false, _failed = false;
+    std::atomic<int64_t> _transferredBytes{0}, _transferBytes{0};
+};
+
+class VeskSessionOperationDetailModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { COL_PROGRESS, COL_SIZE, COL_PATH };
+    // The foreground of a skipped or failed row is a Qt::GlobalColor, which
+    // the view's delegate turns into a brush.
+
+    explicit VeskSessionOperationDetailModel(QObject* parent = nullptr);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The row of the path, created when the path is new; with notify the
+    // attached views are told of the new row at once.
+    QModelIndex addSourceItem(const QString& path, bool upstream, bool notify);
+    QModelIndex find(const QString& path) const;
+    QModelIndex createIndexEx(int row, int column, VeskSessionOperationSourceItem* item) const;
+    VeskSessionOperationSourceItem* itemAt(int row) const { return _items.value(row); }
+    void resetModel();
+
+    bool complete(const QModelIndex& index, VeskSessionOperationSourceItem*& item);
+    bool skip(const QModelIndex& index, VeskSessionOperationSourceItem*& item);
+    bool fail(const QModelIndex& index, VeskSessionOperationSourceItem*& item);
+
+    int completedCount() const { return _completedCount; }
+    int finishedCount() const { return _finishedCount; }
+
+signals:
+    void rowHeightUpdateRequested(const QModelIndex& index) const;
+
+private:
+    static void _saturatingIncrement(int& counter);
+
+    QList<VeskSessionOperationSourceItem*> _items;
+    QHash<QString, QModelIndex> _indexByPath;
+    int _completedCount = 0;
+    int _finishedCount = 0;
+};

@@ -1,0 +1,157 @@
+// The per-source detail of a transfer: its progress texts, the rule that a
+// source ends in exactly one final state, the counters, the row colours,
+// and how an operation's engine reports fill the model.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include "client/session-operations/VeskSessionOperation.h"
+#include "client/session-operations/VeskSessionOperationDetailModel.h"
+
+namespace detail_model_test {
+
+using Item = VeskSessionOperationSourceItem;
+using Model = VeskSessionOperationDetailModel;
+
+TEST(SessionOperationDetail, ProgressTextFollowsTheSourcesState) {
+    struct Case {
+        const char* name;
+        int64_t total, done;
+        bool started, completed, skipped, failed;
+        const char* text;
+        int percent;
+    };
+    const Case cases[] = {
+        {"empty file waiting", 0, 0, false, false, false, false, "Waiting ...", 0},
+        {"empty file started", 0, 0, true, false, false, false, "In process ...", 0},
+        {"empty file completed", 0, 0, true, true, false, false, "Completed", 100},
+        {"nothing sent yet", 1000, 0, false, false, false, false, "Waiting ...", 0},
+        {"started, nothing sent", 1000, 0, true, false, false, false, "0%", 0},
+        {"one byte short", 1000, 999, true, false, false, false, "99%", 99},
+        {"all bytes, not marked", 1000, 1000, true, false, false, false, "Completed", 100},
+        {"more than announced", 1000, 5000, true, false, false, false, "Completed", 100},
+        {"skipped", 1000, 400, true, false, true, false, "Skipped", 0},
+        {"failed", 1000, 400, true, false, false, true, "Failed", 0},
+    };
+    for (const Case& c : cases) {
+        Model model;
+        Item* item = model.itemAt(model.addSourceItem(QStringLiteral("f"), false, false).row());
+        ASSERT_NE(item, nullptr);
+        item->setTransferBytes(c.total, 0);
+        item->updateTransferredBytes(c.done);
+        if (c.started) item->start();
+        if (c.completed) item->complete();
+        if (c.skipped) item->skip();
+        if (c.failed) item->fail();
+        int percent = -1;
+        EXPECT_EQ(item->progressDesc(percent), QString::fromLatin1(c.text)) << c.name;
+        EXPECT_EQ(percent, c.percent) << c.name;
+    }
+}
+
+TEST(SessionOperationDetail, RowsAreUniquePerPathAndFinishOnce) {
+    Model model;
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    const QModelIndex a = model.addSourceItem(QStringLiteral("dir/a"), true, true);
+    const QModelIndex b = model.addSourceItem(QStringLiteral("dir/b"), true, false);
+    // The same path again: the same row, nothing new.
+    EXPECT_EQ(model.addSourceItem(QStringLiteral("dir/a"), false, true), a);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(model.find(QStringLiteral("dir/b")), b);
+    EXPECT_FALSE(model.find(QStringLiteral("DIR/B")).isValid());
+    EXPECT_TRUE(model.itemAt(0)->upstream());
+
+    Item* item = nullptr;
+    EXPECT_FALSE(model.complete(QModelIndex(), item));
+    // Completing twice counts twice; a completed source is not failed later.
+    EXPECT_TRUE(model.complete(a, item));
+    EXPECT_TRUE(model.complete(a, item));
+    EXPECT_FALSE(model.fail(a, item));
+    EXPECT_FALSE(model.skip(a, item));
+    EXPECT_EQ(model.completedCount(), 2);
+    EXPECT_EQ(model.finishedCount(), 2);
+    // A failed source is neither completed nor skipped afterwards.
+    EXPECT_TRUE(model.fail(b, item));
+    EXPECT_EQ(item, model.itemAt(1));
+    EXPECT_FALSE(model.complete(b, item));
+    EXPECT_FALSE(model.skip(b, item));
+    EXPECT_EQ(model.completedCount(), 2);
+    EXPECT_EQ(model.finishedCount(), 3);
+
+    EXPECT_EQ(model.index(1, Model::COL_PATH).data(Qt::ForegroundRole).value<Qt::GlobalColor>(), Qt::red);
+}
+
+TEST(SessionOperationDetail, CellsColoursAndHeaders) {
+    Model model;
+    model.addSourceItem(QStringLiteral("ok"), false, false);
+    model.itemAt(0)->setTransferBytes(2048, 0);
+    const QModelIndex skipped = model.addSourceItem(QStringLiteral("left out"), false, false);
+    Item* item = nullptr;
+    ASSERT_TRUE(model.skip(skipped, item));
+    int percent = -1;
+    EXPECT_EQ(item->progressDesc(percent), QStringLiteral("Skipped"));
+
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Progress"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Size"));
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Path"));
+    EXPECT_FALSE(model.index(0, 0).data(Qt::DisplayRole).isValid());
+    EXPECT_FALSE(model.index(0, 1).data(Qt::DisplayRole).toString().isEmpty());
+    EXPECT_EQ(model.index(1, 2).data(Qt::DisplayRole).toString(), QStringLiteral("left out"));
+    EXPECT_EQ(model.index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignHCenter | Qt::AlignVCenter);
+    EXPECT_EQ(model.index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_FALSE(model.index(0, 2).data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(model.index(1, 2).data(Qt::ForegroundRole).value<Qt::GlobalColor>(), Qt::gray);
+    EXPECT_FALSE(model.index(2, 0).isValid());
+}
+
+// An operation whose runs report nothing: the test is its engine.
+class ScriptedDownload : public VeskSessionOperation {
+public:
+    explicit ScriptedDownload(SESS_OP_TYPE type)
+        : VeskSessionOperation(type, SESS_OP_LOCAL_DISK_IO_TYPE_WRITE, "scripted", nullptr, nullptr) {}
+    void start() override { _beginRun(); }
+};
+
+TEST(SessionOperationDetail, TheEnginesReportsFillTheOperationsDetail) {
+    ScriptedDownload op(VeskSessionOperation::SESS_OP_TYPE_DOWNLOAD);
+    op.start();
+    op.onFilesAcceptedFileNames({QStringLiteral("d/one"), QStringLiteral("d/two"), QStringLiteral("d/three")});
+    op.onFilesAccepted(300, 300, 3);
+    op.onListed(300, 300);
+    op.startTransfer(QStringLiteral("d/one"), 100);
+    op.addTransferred(100);
+    op.onTransferCompleted(QStringLiteral("d/one"));
+    op.startTransfer(QStringLiteral("d/two"), 150);
+    op.addTransferred(60);
+    // Refused by the engine for a reason that is no error: skipped.
+    op.onTransferFailed(QStringLiteral("d/three"), 0x0001);
+    QCoreApplication::processEvents();
+
+    const Model* model = op.detailModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->rowCount(), 3);
+    int percent = -1;
+    EXPECT_EQ(model->itemAt(0)->progressDesc(percent), QStringLiteral("Completed"));
+    EXPECT_EQ(model->itemAt(1)->transferBytes(), 150);
+    EXPECT_EQ(model->itemAt(1)->progressDesc(percent), QStringLiteral("40%"));
+    EXPECT_FALSE(model->itemAt(1)->upstream());
+    EXPECT_TRUE(model->itemAt(2)->skipped());
+    EXPECT_EQ(model->completedCount(), 1);
+    EXPECT_EQ(model->finishedCount(), 2);
+
+    // A counted failure marks its row failed; a file the listing did not
+    // name gets a row when it starts.
+    op.onTransferFailed(QStringLiteral("d/two"), 0xA001);
+    op.startTransfer(QStringLiteral("d/four"), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model->itemAt(1)->failed());
+    ASSERT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->itemAt(3)->progressDesc(percent), QStringLiteral("In process ..."));
+    op.onFailed();
+}
+
+}  // namespace detail_model_test

@@ -1,0 +1,49 @@
+#include "client/session/widgets/VeskSessionOperationProgressPainter.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStyleOptionViewItem>
+
+QString VeskSessionOperationProgressPainter::styleSheet(int percent, bool upstream) {
+    QString sheet =
+        percent >= 61
+            ? QStringLiteral("QProgressBar { border: 1px solid #BCBCBC; text-align: center; color: #FFFFFF; }")
+            : QStringLiteral("QProgressBar { border: 1px solid #BCBCBC; text-align: center;}");
+    sheet += upstream ? QStringLiteral("QProgressBar::chunk { background-color: #2645B0;}")
+                      : QStringLiteral("QProgressBar::chunk { background-color: #06B025;}");
+    return sheet;
+}
+
+void VeskSessionOperationProgressPainter::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                                const QString& text, int percent, bool upstream) {
+    QProgressBar bar;
+    bar.resize(option.rect.width(), option.rect.height());
+    bar.setMinimum(0);
+    bar.setMaximum(100);
+    bar.setValue(std::clamp(percent, 0, 100));
+    bar.setTextVisible(true);
+    bar.setAlignment(Qt::AlignHCenter);
+    bar.setFormat(text);
+    bar.setStyleSheet(styleSheet(percent, upstream));
+    painter->save();
+    painter->translate(option.rect.topLeft());
+    bar.render(painter, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter->restore();
+}
+
+void VeskSessionOperationProgressPainter::applyModelValues(QStyleOptionViewItem* option, const QModelIndex& index) {
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    if (foreground.metaType() == QMetaType::fromType<Qt::GlobalColor>()) {
+        option->palette.setBrush(QPalette::Text, QBrush(foreground.value<Qt::GlobalColor>()));
+    }
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    if (decoration.typeId() == QMetaType::QString) {
+        option->icon = QIcon(decoration.toString());
+        if (!option->icon.isNull()) {
+            option->features |= QStyleOptionViewItem::HasDecoration;
+            const int edge = option->fontMetrics.height();
+            option->decorationSize = QSize(edge, edge);
+        }
+    }
+}

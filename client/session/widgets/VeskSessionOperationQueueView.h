@@ -1,0 +1,42 @@
+#pragma once
+// The list of the transfer queue: whole-row selection, a pointing hand over
+// the Source cell of a transfer whose detail can be shown, and a delegate
+// that paints each transfer's progress as a bar.
+#include <QCursor>
+#include <QList>
+#include <QStyledItemDelegate>
+
+#include "client/shell/widgets/VeskTableView.h"
+
+class VeskSessionOperation;
+
+class VeskSessionOperationQueueView : public VeskTableView {
+    Q_OBJECT
+public:
+    explicit VeskSessionOperationQueueView(QWidget* parent = nullptr);
+
+    // The operations of the selected rows, one per row.
+    void querySelectedOperations(QList<VeskSessionOperation*>& operations, bool onlyWorking) const;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+
+private:
+    QCursor _defaultCursor;
+    QCursor _linkCursor{Qt::PointingHandCursor};
+};
+
+class VeskSessionOperationQueueItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit VeskSessionOperationQueueItemDelegate(QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    static void _paintProgress(QPainter* painter, const QStyleOptionViewItem& option, VeskSessionOperation* operation);
+};

@@ -1,0 +1,113 @@
+// The transfer queue strip's speed-limit box and progress bars, without a
+// server: which presets it lists and selects, when a new batch applies the
+// preferences' limit and when it keeps the user's pick, and the colours of
+// the bars.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/session/widgets/VeskSessionOperationProgressPainter.h"
+#include "client/session/widgets/VeskSessionOperationQueueWidget.h"
+#include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskPreferences.h"
+#include "client/shell/VeskSpeedLimitRegistry.h"
+
+namespace queue_widget_test {
+
+void setPreferenceLimit(const QString& limit) {
+    std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
+    ASSERT_TRUE(prefs);
+    prefs->setTransferControlSpeedLimit(limit);
+    prefs->setSpeedLimitRegistry(nullptr);
+    ASSERT_TRUE(VeskPersistentUtility::savePreferences(prefs.get()));
+}
+
+QStringList itemsOf(const QComboBox* box) {
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    return texts;
+}
+
+// A transfer that never runs: it only enters the queue.
+class Idle : public VeskSessionOperation {
+public:
+    Idle() : VeskSessionOperation(SESS_OP_TYPE_UPLOAD, SESS_OP_LOCAL_DISK_IO_TYPE_READ, "idle", nullptr, nullptr) {}
+    void start() override {}
+};
+
+// Starts a new batch: the listed transfers end and leave the queue, which
+// hides itself, before the next one enters.
+void newBatch(VeskSessionOperationQueueWidget& queue) {
+    for (VeskSessionOperation* op : queue.model()->operations()) {
+        op->onAborted();
+        op->requestDeletingFinished();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.model()->rowCount() == 0 && queue.isHidden(); }, 3000));
+    queue.registerOperation(new Idle, nullptr);
+    EXPECT_TRUE(queue.isVisible());
+}
+
+TEST(SessionOperationQueueWidget, ALimitNotAmongThePresetsIsListedInItsPlaceAndNotSaved) {
+    setPreferenceLimit(QStringLiteral("Unlimited"));
+    VeskSessionOperationQueueWidget queue(QStringLiteral("3M"));
+    EXPECT_EQ(itemsOf(queue.speedLimitComboBox()), QStringList({"100M", "10M", "3M", "1M", "100K", "Unlimited"}));
+    EXPECT_EQ(queue.speedLimitComboBox()->currentText(), QStringLiteral("3M"));
+    std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
+    EXPECT_EQ(prefs->speedLimitRegistry(), nullptr);
+    // An empty text is no limit.
+    VeskSessionOperationQueueWidget unset{QString()};
+    EXPECT_EQ(unset.currentLimit(), QStringLiteral("Unlimited"));
+    EXPECT_EQ(unset.speedLimitComboBox()->currentText(), QStringLiteral("Unlimited"));
+}
+
+TEST(SessionOperationQueueWidget, ANewBatchKeepsTheUsersPickUntilThePreferenceChanges) {
+    setPreferenceLimit(QStringLiteral("1M"));
+    VeskSessionOperationQueueWidget queue(QStringLiteral("1M"));
+    QSignalSpy requested(&queue, &VeskSessionOperationQueueWidget::speedLimitRequested);
+    // The preference equals the session's limit: nothing to apply.
+    queue.registerOperation(new Idle, nullptr);
+    EXPECT_EQ(requested.count(), 0);
+
+    QComboBox* box = queue.speedLimitComboBox();
+    box->setCurrentIndex(box->findText(QStringLiteral("10M")));
+    ASSERT_EQ(requested.count(), 1);
+    EXPECT_EQ(requested.at(0).at(1).toString(), QStringLiteral("10M"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("10M"));
+
+    // The preference did not change since the pick: the pick stays.
+    newBatch(queue);
+    EXPECT_EQ(requested.count(), 1);
+    EXPECT_EQ(queue.currentLimit(), QStringLiteral("10M"));
+
+    // Now it did: the new batch applies it and forgets the pick.
+    setPreferenceLimit(QStringLiteral("100K"));
+    newBatch(queue);
+    ASSERT_EQ(requested.count(), 2);
+    EXPECT_EQ(requested.at(1).at(0).value<int64_t>(), 100000);
+    EXPECT_EQ(requested.at(1).at(1).toString(), QStringLiteral("100K"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("100K"));
+    // Rebuilding the box after each change emitted nothing further.
+    EXPECT_EQ(requested.count(), 2);
+}
+
+TEST(SessionOperationQueueWidget, BarsAreBlueUpGreenDownWithWhiteTextFrom61Percent) {
+    struct Case {
+        int percent;
+        bool upstream;
+        bool whiteText;
+        const char* chunk;
+    };
+    for (const Case& c : {Case{60, true, false, "#2645B0"}, Case{61, true, true, "#2645B0"},
+                          Case{0, false, false, "#06B025"}, Case{100, false, true, "#06B025"}}) {
+        const QString sheet = VeskSessionOperationProgressPainter::styleSheet(c.percent, c.upstream);
+        EXPECT_EQ(sheet.contains(QStringLiteral("color: #FFFFFF")), c.whiteText) << c.percent;
+        EXPECT_TRUE(sheet.contains(QStringLiteral("QProgressBar::chunk { background-color: %1;}").arg(c.chunk)))
+            << c.percent;
+    }
+}
+
+}  // namespace queue_widget_test
