@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <algorithm>
+#include <memory>
 #include <thread>
+#include <utility>
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
@@ -16,6 +19,19 @@
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
+
+namespace {
+
+// A listing's items on their way to the GUI thread: whoever takes them
+// owns them; those nobody takes (the session gone before the queued call
+// ran, or nobody listening) are deleted with the holder.
+struct HeldItems {
+    QList<QFileItem*> items;
+    ~HeldItems() { qDeleteAll(items); }
+    QList<QFileItem*> take() { return std::exchange(items, {}); }
+};
+
+}  // namespace
 
 // Notes what the session counts, then passes every callback on to the
 // caller's listener.
@@ -246,8 +262,14 @@ void VeskSession::_listOnWorker(const QString& path) {
         QMutexLocker l(&_lock);
         _remoteWorkingDirectory = folder;
     }
+    auto held = std::make_shared<HeldItems>(HeldItems{std::move(items)});
     QMetaObject::invokeMethod(
-        this, [this, folder, items, error] { emit remoteListed(folder, items, error); }, Qt::QueuedConnection);
+        this,
+        [this, folder, held, error] {
+            if (!isSignalConnected(QMetaMethod::fromSignal(&VeskSession::remoteListed))) return;
+            emit remoteListed(folder, held->take(), error);
+        },
+        Qt::QueuedConnection);
 }
 
 void VeskSession::_listWorkingDirectory(QString& folder, QList<QFileItem*>& items) {
