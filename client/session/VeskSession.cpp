@@ -27,6 +27,9 @@ namespace {
 // ran, or nobody listening) are deleted with the holder.
 struct HeldItems {
     QList<QFileItem*> items;
+    HeldItems() = default;
+    HeldItems(const HeldItems&) = delete;
+    HeldItems& operator=(const HeldItems&) = delete;
     ~HeldItems() { qDeleteAll(items); }
     QList<QFileItem*> take() { return std::exchange(items, {}); }
 };
@@ -262,7 +265,8 @@ void VeskSession::_listOnWorker(const QString& path) {
         QMutexLocker l(&_lock);
         _remoteWorkingDirectory = folder;
     }
-    auto held = std::make_shared<HeldItems>(HeldItems{std::move(items)});
+    auto held = std::make_shared<HeldItems>();
+    held->items = std::move(items);
     QMetaObject::invokeMethod(
         this,
         [this, folder, held, error] {
