@@ -1,5 +1,6 @@
 #include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 
+#include <limits>
 #include <QStringList>
 #include <cstdlib>
 
@@ -39,8 +40,10 @@ bool toInt64(const std::string& s, int64_t& value) {
     int64_t v = 0;
     for (char c : s) {
         if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-        if (v < 0) return false;
+        const int digit = c - '0';
+        // A number beyond the largest one is refused before it overflows.
+        if (v > (std::numeric_limits<int64_t>::max() - digit) / 10) return false;
+        v = v * 10 + digit;
     }
     value = v;
     return true;
