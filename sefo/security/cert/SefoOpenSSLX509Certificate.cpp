@@ -122,7 +122,7 @@ SefoOpenSSLX509Certificate::SefoOpenSSLX509Certificate(const SefoOpenSSLX509Cert
     : SefoX509CertificateImpl() {
     try {
         SefoX509CertificateImpl::_copyInDeep(other);
-        _load(other._x509);
+        _share(other);
     } catch (...) {
         _destructAll();
         ERR_clear_error();
@@ -134,7 +134,7 @@ SefoOpenSSLX509Certificate& SefoOpenSSLX509Certificate::operator=(const SefoOpen
     if (this != &other) {
         _destructAll();
         SefoX509CertificateImpl::_copyInDeep(other);
-        _load(other._x509);
+        _share(other);
     }
     return *this;
 }
@@ -173,6 +173,13 @@ void SefoOpenSSLX509Certificate::_load(const X509* certificate) {
     }
     X509_free(_x509);
     _x509 = copy;
+    _storeEncoding();
+    _ensureX509();
+}
+
+// The encoding kept is OpenSSL's own of the certificate held, without any
+// bytes that trailed the one it was read from.
+void SefoOpenSSLX509Certificate::_storeEncoding() {
     const int length = i2d_X509(_x509, nullptr);
     if (length <= 0) {
         X509_free(_x509);
@@ -191,12 +198,32 @@ void SefoOpenSSLX509Certificate::_load(const X509* certificate) {
         _internalError(__LINE__);
     }
     _store(buffer.get(), static_cast<uint64_t>(written));
-    _ensureX509();
+}
+
+// A copy holds the same OpenSSL certificate and public key, which nobody
+// changes after they are read: decoding them again (OpenSSL's key decoders
+// cost about a millisecond a key) made every copy of a store of CA
+// certificates, and so each certificate check, a matter of hundreds of
+// milliseconds.
+void SefoOpenSSLX509Certificate::_share(const SefoOpenSSLX509Certificate& other) {
+    if (other._x509 == nullptr || X509_up_ref(other._x509) != 1) {
+        _internalError(__LINE__);
+    }
+    X509_free(_x509);
+    _x509 = other._x509;
+    _storeEncoding();
+    _destructX509Cache();
+    _publicKey = other._publicKey;
+    _loadX509Parts();
 }
 
 void SefoOpenSSLX509Certificate::_ensureX509() {
     _destructX509Cache();
     _loadPublicKey();
+    _loadX509Parts();
+}
+
+void SefoOpenSSLX509Certificate::_loadX509Parts() {
     _loadX500Subject();
     _loadX500Issuer();
     _loadSignatureAlgorithm();
@@ -207,8 +234,7 @@ void SefoOpenSSLX509Certificate::_ensureX509() {
 }
 
 void SefoOpenSSLX509Certificate::_destructX509Cache() noexcept {
-    delete _publicKey;
-    _publicKey = nullptr;
+    _publicKey.reset();
     delete _subject;
     _subject = nullptr;
     delete _issuer;
@@ -264,7 +290,7 @@ void SefoOpenSSLX509Certificate::_loadPublicKey() {
             buffer.get(), static_cast<size_t>(written)));
     std::unique_ptr<sefo::security::key::SefoKeyFactory> factory(
         sefo::security::key::SefoKeyFactory::createInstance(keySpec->getAlgorithm()));
-    _publicKey = factory->createPublic(*keySpec);
+    _publicKey.reset(factory->createPublic(*keySpec));
 }
 
 void SefoOpenSSLX509Certificate::_loadX500Subject() {

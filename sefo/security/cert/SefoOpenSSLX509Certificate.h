@@ -74,7 +74,10 @@ private:
 
     void _decode();
     void _load(const X509* certificate);
+    void _share(const SefoOpenSSLX509Certificate& other);
+    void _storeEncoding();
     void _ensureX509();
+    void _loadX509Parts();
     void _destructX509Cache() noexcept;
     void _destructAll() noexcept;
     void _loadPublicKey();
@@ -92,7 +95,7 @@ private:
     [[noreturn]] void _internalError(int line) const;
 
     X509* _x509 = nullptr;
-    sefo::security::key::SefoPublicKey* _publicKey = nullptr;
+    std::shared_ptr<const sefo::security::key::SefoPublicKey> _publicKey;
     SefoOpenSSLX500Principal* _issuer = nullptr;
     SefoOpenSSLX500Principal* _subject = nullptr;
     mutable std::vector<std::string> _extendedKeyUsages;
