@@ -1228,10 +1228,11 @@ std::string SefoOpenSSLDERConverter::getKeyAlgorithm(int type, const void* der, 
         return "EC";
     }
     const Pkey key(_toEVP_PKEY(type, der, length));
-    if (!key) {
-        return std::string();
-    }
-    switch (EVP_PKEY_get_base_id(key.get())) {
+    return key ? keyAlgorithmOf(key.get()) : std::string();
+}
+
+std::string SefoOpenSSLDERConverter::keyAlgorithmOf(const EVP_PKEY* key) {
+    switch (EVP_PKEY_get_base_id(key)) {
         case EVP_PKEY_RSA:
         case EVP_PKEY_RSA2:
             return "RSA";

@@ -33,6 +33,9 @@ public:
 
     bool hasKeyAsAlgorithm(int type, const void* der, size_t length, int algorithm) override;
     std::string getKeyAlgorithm(int type, const void* der, size_t length) override;
+    // The algorithm name of a key OpenSSL has read; empty for one we do not
+    // serve.
+    static std::string keyAlgorithmOf(const EVP_PKEY* key);
     std::string getECurveName(int type, const void* der, size_t length) override;
     unsigned int getECurveSize(int type, const void* der, size_t length) override;
     bool hasECOverPrimeField(int type, const void* der, size_t length) override;

@@ -30,6 +30,7 @@
 #include "sefo/security/cert/SefoOpenSSLASN1Integer.h"
 #include "sefo/security/cert/SefoOpenSSLUtility.h"
 #include "sefo/security/cert/SefoOpenSSLX500Principal.h"
+#include "sefo/security/_pki/SefoOpenSSLDERConverter.h"
 #include "sefo/security/key/SefoKeyFactory.h"
 
 namespace sefo::security::_pki::openssl {
@@ -213,13 +214,28 @@ void SefoOpenSSLX509Certificate::_share(const SefoOpenSSLX509Certificate& other)
     _x509 = other._x509;
     _storeEncoding();
     _destructX509Cache();
-    _publicKey = other._publicKey;
+    {
+        std::lock_guard<std::mutex> hold(other._publicKeyLock);
+        _publicKey = other._publicKey;
+    }
     _loadX509Parts();
 }
 
+// The public key is made into ours when it is first asked for: a store of
+// CA certificates is read whole and few of its keys are ever used. Whether
+// OpenSSL could read it, and whether we serve its algorithm, is known at
+// once.
 void SefoOpenSSLX509Certificate::_ensureX509() {
     _destructX509Cache();
-    _loadPublicKey();
+    const EVP_PKEY* key = X509_get0_pubkey(_x509);
+    if (key == nullptr) {
+        // A key of an unknown algorithm or with damaged bytes: the
+        // certificate is malformed.
+        throw sefo::security::cert::SefoCertificateException(CLAZZ, __LINE__,
+                                                             "The public key in the certificate cannot be read.");
+    }
+    std::unique_ptr<sefo::security::key::SefoKeyFactory> served(
+        sefo::security::key::SefoKeyFactory::createInstance(SefoOpenSSLDERConverter::keyAlgorithmOf(key)));
     _loadX509Parts();
 }
 
@@ -258,14 +274,9 @@ void SefoOpenSSLX509Certificate::_destructAll() noexcept {
     _sigAlgOID.clear();
 }
 
-void SefoOpenSSLX509Certificate::_loadPublicKey() {
-    if (_publicKey != nullptr) {
-        return;
-    }
+void SefoOpenSSLX509Certificate::_loadPublicKey() const {
     EVP_PKEY* key = X509_get_pubkey(_x509);
     if (key == nullptr) {
-        // A key of an unknown algorithm or with damaged bytes: the
-        // certificate is malformed.
         throw sefo::security::cert::SefoCertificateException(CLAZZ, __LINE__,
                                                              "The public key in the certificate cannot be read.");
     }
@@ -416,6 +427,10 @@ void SefoOpenSSLX509Certificate::_loadSerialNumber() {
 // ---------------------------------------------------------------- queries
 
 const sefo::security::key::SefoPublicKey& SefoOpenSSLX509Certificate::getPublicKey() const {
+    std::lock_guard<std::mutex> hold(_publicKeyLock);
+    if (_publicKey == nullptr && _x509 != nullptr) {
+        _loadPublicKey();
+    }
     if (_publicKey == nullptr) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }

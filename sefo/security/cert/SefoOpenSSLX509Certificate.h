@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ private:
     void _loadX509Parts();
     void _destructX509Cache() noexcept;
     void _destructAll() noexcept;
-    void _loadPublicKey();
+    void _loadPublicKey() const;
     void _loadX500Subject();
     void _loadX500Issuer();
     void _loadSignatureAlgorithm();
@@ -95,7 +96,8 @@ private:
     [[noreturn]] void _internalError(int line) const;
 
     X509* _x509 = nullptr;
-    std::shared_ptr<const sefo::security::key::SefoPublicKey> _publicKey;
+    mutable std::mutex _publicKeyLock;
+    mutable std::shared_ptr<const sefo::security::key::SefoPublicKey> _publicKey;
     SefoOpenSSLX500Principal* _issuer = nullptr;
     SefoOpenSSLX500Principal* _subject = nullptr;
     mutable std::vector<std::string> _extendedKeyUsages;

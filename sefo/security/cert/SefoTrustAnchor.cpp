@@ -65,7 +65,6 @@ SefoTrustAnchor::SefoTrustAnchor(const SefoX509Certificate& trustedCert, const v
     try {
         _trustedCert = cloneX509(trustedCert, __LINE__);
         _caPrincipal = trustedCert.getSubjectX500Principal().createClone();
-        _publicKey = trustedCert.getPublicKey().createClone();
         _setNameConstraints(nameConstraints, nameConstraintsLength);
     } catch (...) {
         _destruct();
@@ -114,7 +113,12 @@ const SefoX500Principal& SefoTrustAnchor::getCA() const {
     return *_caPrincipal;
 }
 
+// An anchor made of a certificate answers with the certificate's own key,
+// made when first asked for: most anchors of a store are never asked.
 const SefoPublicKey& SefoTrustAnchor::getPublicKey() const {
+    if (_publicKey == nullptr && _trustedCert != nullptr) {
+        return _trustedCert->getPublicKey();
+    }
     if (_publicKey == nullptr) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
