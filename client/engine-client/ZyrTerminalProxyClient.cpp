@@ -344,8 +344,7 @@ void ZyrTerminalProxyClient::_notifySpeedLimit(int64_t limit) {
     if (request == nullptr) throwFatal("Creating command request to modify the speed limit was failed.", false);
     request->head.term_id = _terminalId;
     // The engine counts bits a second; no limit is the largest value.
-    const uint64_t bits =
-        limit >= 1 && limit <= 0x0FFFFFFFFFFFFFFELL ? static_cast<uint64_t>(limit) * 8 : ~uint64_t{0};
+    const uint64_t bits = limit >= 1 && limit <= 0x0FFFFFFFFFFFFFFELL ? static_cast<uint64_t>(limit) * 8 : ~uint64_t{0};
     setValue(request->send_limit, bits);
     setValue(request->recv_limit, bits);
     messages::releaseResponse(throwingExchange(_handler, request));

@@ -151,8 +151,9 @@ public:
                                                           bool queryCommandName);
     // The mode bits of the options; recursive only when the options ask
     // for it and the entry, when given, is a folder.
-    ZyrTerminalProxyClientChangeAttribute* createChangeAttributeOperation(
-        const std::string& path, const fs::KobZyrRemoteFile* entry, const fs::KobZyrModificationOptions& options);
+    ZyrTerminalProxyClientChangeAttribute* createChangeAttributeOperation(const std::string& path,
+                                                                          const fs::KobZyrRemoteFile* entry,
+                                                                          const fs::KobZyrModificationOptions& options);
     // The owner and the group by name; an empty name leaves that one as
     // it is.
     ZyrTerminalProxyClientChangeAttribute* createChangeAttributeOperation(const std::string& path,

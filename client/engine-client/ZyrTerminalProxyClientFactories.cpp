@@ -38,14 +38,29 @@ ZyrTerminalProxyClientHandler* ZyrTerminalProxyClient::_handlerForOperation() co
 
 // ---- transfers
 
+namespace {
+
+// A transfer of the client's terminal to or from its host: the sources (a
+// list, or one folder to synchronise) into the destination.
+template <class Sources>
+ZyrTerminalProxyClientTransfer* transferOperation(ZyrTerminalProxyClientHandler* handler,
+                                                  fs::KobZyrSessionConfiguration* configuration, uint16_t terminalId,
+                                                  bool upload, const Sources& sources, const std::string& destination,
+                                                  const fs::KobZyrTransferOptions* options,
+                                                  fs::KobZyrTransferProgress* progress, bool keepDotEntries) {
+    return ZyrTerminalProxyClientTransfer::createInstance(
+        handler, configuration, optionsOr(options), progress, terminalId, upload, configuration->hostname(),
+        static_cast<uint16_t>(configuration->portNumber()), sources, destination, keepDotEntries);
+}
+
+}  // namespace
+
 ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClient::createTransferOperationToRemote(
     const std::list<std::string>& localSources, const std::string& remoteDestination,
     const fs::KobZyrTransferOptions* options, fs::KobZyrTransferProgress* progress, bool keepDotEntries) {
     return logged("create_cp2remote_op", [&] {
-        ZyrTerminalProxyClientHandler* handler = _handlerForOperation();
-        return ZyrTerminalProxyClientTransfer::createInstance(
-            handler, _configuration, optionsOr(options), progress, _terminalId, true, _configuration->hostname(),
-            static_cast<uint16_t>(_configuration->portNumber()), localSources, remoteDestination, keepDotEntries);
+        return transferOperation(_handlerForOperation(), _configuration, _terminalId, true, localSources,
+                                 remoteDestination, options, progress, keepDotEntries);
     });
 }
 
@@ -53,10 +68,8 @@ ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClient::createTransferOperationT
     const std::list<std::string>& remoteSources, const std::string& localDestination,
     const fs::KobZyrTransferOptions* options, fs::KobZyrTransferProgress* progress, bool keepDotEntries) {
     return logged("create_cp2local_op", [&] {
-        ZyrTerminalProxyClientHandler* handler = _handlerForOperation();
-        return ZyrTerminalProxyClientTransfer::createInstance(
-            handler, _configuration, optionsOr(options), progress, _terminalId, false, _configuration->hostname(),
-            static_cast<uint16_t>(_configuration->portNumber()), remoteSources, localDestination, keepDotEntries);
+        return transferOperation(_handlerForOperation(), _configuration, _terminalId, false, remoteSources,
+                                 localDestination, options, progress, keepDotEntries);
     });
 }
 
@@ -64,10 +77,8 @@ ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClient::createSynchronizeOperati
     const std::string& localFolder, const std::string& remoteFolder, const fs::KobZyrTransferOptions* options,
     fs::KobZyrTransferProgress* progress, bool keepDotEntries) {
     return logged("create_sync2remote_op", [&] {
-        ZyrTerminalProxyClientHandler* handler = _handlerForOperation();
-        return ZyrTerminalProxyClientTransfer::createInstance(
-            handler, _configuration, optionsOr(options), progress, _terminalId, true, _configuration->hostname(),
-            static_cast<uint16_t>(_configuration->portNumber()), localFolder, remoteFolder, keepDotEntries);
+        return transferOperation(_handlerForOperation(), _configuration, _terminalId, true, localFolder, remoteFolder,
+                                 options, progress, keepDotEntries);
     });
 }
 
@@ -75,10 +86,8 @@ ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClient::createSynchronizeOperati
     const std::string& localFolder, const std::string& remoteFolder, const fs::KobZyrTransferOptions* options,
     fs::KobZyrTransferProgress* progress, bool keepDotEntries) {
     return logged("create_sync2local_op", [&] {
-        ZyrTerminalProxyClientHandler* handler = _handlerForOperation();
-        return ZyrTerminalProxyClientTransfer::createInstance(
-            handler, _configuration, optionsOr(options), progress, _terminalId, false, _configuration->hostname(),
-            static_cast<uint16_t>(_configuration->portNumber()), remoteFolder, localFolder, keepDotEntries);
+        return transferOperation(_handlerForOperation(), _configuration, _terminalId, false, remoteFolder, localFolder,
+                                 options, progress, keepDotEntries);
     });
 }
 
@@ -88,8 +97,8 @@ ZyrTerminalProxyClientRemoteOperation* ZyrTerminalProxyClient::createTransferOpe
     const std::string& source, const std::string& destination) {
     return logged("create_dup_op", [&] {
         ZyrTerminalProxyClientHandler* handler = _handlerForOperation();
-        return ZyrTerminalProxyClientRemoteOperation::createInstanceToTransferAtRemote(handler, _configuration,
-                                                                                       _terminalId, source, destination);
+        return ZyrTerminalProxyClientRemoteOperation::createInstanceToTransferAtRemote(
+            handler, _configuration, _terminalId, source, destination);
     });
 }
 

@@ -185,8 +185,8 @@ void KobZyrFileSystem::changeDirectory(const std::string& path) {
 void KobZyrFileSystem::changeDirectory() {
     qDebug("kob::fs::zyr_fs::chdir_to_home ...");
     _checkZyrTerminalProxyClient();
-    _runForeground(createdOperation(_client->createChangeWorkingDirectoryOperation(std::string())),
-                   "chdir_to_home", VeskUtility::formatTStringCwdAborted(std::string()));
+    _runForeground(createdOperation(_client->createChangeWorkingDirectoryOperation(std::string())), "chdir_to_home",
+                   VeskUtility::formatTStringCwdAborted(std::string()));
 }
 
 // ---- listing
@@ -440,7 +440,7 @@ void KobZyrFileSystem::copyFrom(const std::list<std::string>* remotePaths, const
     std::list<std::string> sources;
     for (const std::string& p : *remotePaths) sources.push_back(_normalizePathInto(p, false));
     _runTransfer(createdOperation(_client->createTransferOperationToLocal(sources, localFolder, options, progress,
-                                                                        options != nullptr && _win32Dir)),
+                                                                          options != nullptr && _win32Dir)),
                  "copy_from", VeskUtility::formatTStringCopyToLocalAborted(localFolder), progress);
 }
 
@@ -519,32 +519,29 @@ void KobZyrFileSystem::changeFileProperties(const std::string& path, const KobZy
     _checkZyrTerminalProxyClient();
     _runForeground(
         createdOperation(_client->createChangeAttributeOperation(_normalizePathInto(path, false), entry, options)),
-                   "change_file_props", VeskUtility::formatTStringChattrAborted(path));
+        "change_file_props", VeskUtility::formatTStringChattrAborted(path));
 }
 
 void KobZyrFileSystem::changeOwner(const std::string& path, const std::string& owner, const std::string& group,
                                    bool recursive) {
     qDebug("kob::fs::zyr_fs::change_owner ...");
     _checkZyrTerminalProxyClient();
-    _runForeground(
-        createdOperation(
-            _client->createChangeAttributeOperation(_normalizePathInto(path, false), owner, group, recursive)),
-        "change_owner", VeskUtility::formatTStringChattrAborted(path));
+    _runForeground(createdOperation(_client->createChangeAttributeOperation(_normalizePathInto(path, false), owner,
+                                                                            group, recursive)),
+                   "change_owner", VeskUtility::formatTStringChattrAborted(path));
 }
 
 void KobZyrFileSystem::createDirectory(const std::string& path, bool parents) {
     qDebug("kob::fs::zyr_fs::mkdir ...");
     _checkZyrTerminalProxyClient();
-    _runForeground(
-        createdOperation(_client->createMakeDirectoryOperation(_normalizePathInto(path, false), parents)),
-        "mkdir", VeskUtility::formatTStringMkdirAborted(path));
+    _runForeground(createdOperation(_client->createMakeDirectoryOperation(_normalizePathInto(path, false), parents)),
+                   "mkdir", VeskUtility::formatTStringMkdirAborted(path));
 }
 
 void KobZyrFileSystem::createLink(const std::string& linkName, const std::string& target, bool symbolic) {
     qDebug("kob::fs::zyr_fs::mklnk ...");
     _checkZyrTerminalProxyClient();
-    _runForeground(createdOperation(_client->createLinkOperation(linkName, target, symbolic)),
-                   "mklnk",
+    _runForeground(createdOperation(_client->createLinkOperation(linkName, target, symbolic)), "mklnk",
                    symbolic ? VeskUtility::formatTStringMksymlinkAborted(linkName, target)
                             : VeskUtility::formatTStringMkhardlinkAborted(linkName, target));
 }
@@ -562,9 +559,9 @@ void KobZyrFileSystem::moveFiles(const std::list<std::string>* paths, const std:
     _checkZyrTerminalProxyClient();
     std::list<std::string> sources;
     for (const std::string& p : *paths) sources.push_back(_normalizePathInto(p, false));
-    _runForeground(
-        createdOperation(_client->createMoveOperation(sources, _normalizePathInto(folder, false))),
-        "mvfiles", VeskUtility::formatTStringMvAborted(std::vector<std::string>(paths->begin(), paths->end()), folder));
+    _runForeground(createdOperation(_client->createMoveOperation(sources, _normalizePathInto(folder, false))),
+                   "mvfiles",
+                   VeskUtility::formatTStringMvAborted(std::vector<std::string>(paths->begin(), paths->end()), folder));
 }
 
 void KobZyrFileSystem::deleteFiles(const std::list<std::string>* paths) {
@@ -572,8 +569,8 @@ void KobZyrFileSystem::deleteFiles(const std::list<std::string>* paths) {
     _checkZyrTerminalProxyClient();
     std::list<std::string> targets;
     for (const std::string& p : *paths) targets.push_back(_normalizePathInto(p, false));
-    _runForeground(createdOperation(_client->createRemoveOperation(targets)),
-                   "delfiles", VeskUtility::formatTStringRmAborted());
+    _runForeground(createdOperation(_client->createRemoveOperation(targets)), "delfiles",
+                   VeskUtility::formatTStringRmAborted());
 }
 
 }  // namespace fs

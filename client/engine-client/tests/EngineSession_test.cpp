@@ -299,7 +299,8 @@ everyFactory() {
     return {
         {"cp2remote", [](C& c) { return c.createTransferOperationToRemote(paths, "/r", nullptr, &progress, false); }},
         {"cp2local", [](C& c) { return c.createTransferOperationToLocal(paths, "/l", nullptr, &progress, false); }},
-        {"sync2remote", [](C& c) { return c.createSynchronizeOperationToRemote("/l", "/r", nullptr, &progress, false); }},
+        {"sync2remote",
+         [](C& c) { return c.createSynchronizeOperationToRemote("/l", "/r", nullptr, &progress, false); }},
         {"sync2local", [](C& c) { return c.createSynchronizeOperationToLocal("/l", "/r", nullptr, &progress, false); }},
         {"dup", [](C& c) { return c.createTransferOperationAtRemote("/a", "/b"); }},
         {"rename", [](C& c) { return c.createRenameOperation("/a", "/b"); }},
@@ -308,7 +309,10 @@ everyFactory() {
         {"mkdir", [](C& c) { return c.createMakeDirectoryOperation("/d"); }},
         {"link", [](C& c) { return c.createLinkOperation("/l", "t", true); }},
         {"listraw", [](C& c) { return c.createListRawOperation("/", "-al", false); }},
-        {"chattr", [](C& c) { return c.createChangeAttributeOperation("/a", nullptr, {true, true, 0755, false, 0}); }},
+        {"chattr",
+         [](C& c) {
+             return c.createChangeAttributeOperation("/a", nullptr, {true, true, 0755, false, 0});
+         }},
         {"chown", [](C& c) { return c.createChangeAttributeOperation("/a", "u", "g", false); }},
         {"chdir", [](C& c) { return c.createChangeWorkingDirectoryOperation("/"); }},
         {"pwd", [](C& c) { return c.createPrintWorkingDirectoryOperation(); }},
