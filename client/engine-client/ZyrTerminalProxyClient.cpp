@@ -334,6 +334,23 @@ __ZYRTPIPC_CMD_RESP* throwingExchange(ZyrTerminalProxyClientHandler* handler, Re
 
 }  // namespace
 
+void ZyrTerminalProxyClient::_notifySpeedLimit(int64_t limit) {
+    qDebug("kob::zyrtpc::term::notify_speed_limit term_id %u limit %lld ...", _terminalId,
+           static_cast<long long>(limit));
+    // Without a handler there is no channel to the engine: never set up, or
+    // taken down by the close.
+    if (_handler == nullptr) throwFatal("ZYR protocol module is not loaded.", false);
+    auto* request = created(ZYRTPIPC_CreateCmdReqTermModifyBwlimit);
+    if (request == nullptr) throwFatal("Creating command request to modify the speed limit was failed.", false);
+    request->head.term_id = _terminalId;
+    // The engine counts bits a second; no limit is the largest value.
+    const uint64_t bits = limit >= 1 && limit <= 0x0FFFFFFFFFFFFFFELL ? static_cast<uint64_t>(limit) * 8 : ~uint64_t{0};
+    setValue(request->send_limit, bits);
+    setValue(request->recv_limit, bits);
+    messages::releaseResponse(throwingExchange(_handler, request));
+    qDebug("kob::zyrtpc::term::notify_speed_limit done.");
+}
+
 bool ZyrTerminalProxyClient::_createTerminalProxy() {
     qDebug("kob::zyrtpc::term::create_term ...");
     auto* request = created(ZYRTPIPC_CreateCmdReqTermCreate);
@@ -763,6 +780,9 @@ void ZyrTerminalProxyClient::onAuthenticating() {
 }
 
 void ZyrTerminalProxyClient::onAuthenticationNegotiated(bool success, const std::string& username, uint16_t reason) {
+    // The session's user is the one the server authenticated, also when it
+    // was asked for during the connect.
+    if (success) setUsername(username);
     _listener->onAuthenticationNegotiated(success, username, reason);
 }
 

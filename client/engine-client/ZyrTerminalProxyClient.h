@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,12 +16,26 @@
 
 namespace fs {
 class KobZyrSessionConfiguration;
-}
+class KobZyrTransferOptions;
+class KobZyrTransferProgress;
+class KobZyrRemoteFile;
+class KobZyrModificationOptions;
+}  // namespace fs
 
 namespace zyrtpc {
 
 class ZyrTerminalProxyClientHandler;
 struct ZyrTerminalProxyClientAnswer;
+class ZyrTerminalProxyClientTransfer;
+class ZyrTerminalProxyClientRemoteOperation;
+class ZyrTerminalProxyClientRename;
+class ZyrTerminalProxyClientRemove;
+class ZyrTerminalProxyClientMakeDirectory;
+class ZyrTerminalProxyClientLink;
+class ZyrTerminalProxyClientListRaw;
+class ZyrTerminalProxyClientChangeAttribute;
+class ZyrTerminalProxyClientChangeWorkingDirectory;
+class ZyrTerminalProxyClientPrintWorkingDirectory;
 
 // What the user sees of a connect and how the engine's questions reach
 // the user: the connect dialog implements it; the callbacks come on the
@@ -92,6 +107,80 @@ public:
     const std::string& socketPath() const { return _socketPath; }
     ZyrTerminalProxyClientHandler* handler() const { return _handler; }
     fs::KobZyrSessionConfiguration* configuration() const { return _configuration; }
+    // The operation factories (ZyrTerminalProxyClientFactories.cpp): each
+    // hands its proxy the handler, the configuration and the terminal id,
+    // and the proxy creates its engine operation at once. The caller owns
+    // the proxy and releases it. Before a successful connect and after the
+    // close each throws "Not connected." (not disconnected) and touches
+    // nothing; a failed creation throws the engine client's failure.
+    // Options may be null (the defaults); keepDotEntries is handed to the
+    // transfer unchanged.
+    ZyrTerminalProxyClientTransfer* createTransferOperationToRemote(const std::list<std::string>& localSources,
+                                                                    const std::string& remoteDestination,
+                                                                    const fs::KobZyrTransferOptions* options,
+                                                                    fs::KobZyrTransferProgress* progress,
+                                                                    bool keepDotEntries);
+    ZyrTerminalProxyClientTransfer* createTransferOperationToLocal(const std::list<std::string>& remoteSources,
+                                                                   const std::string& localDestination,
+                                                                   const fs::KobZyrTransferOptions* options,
+                                                                   fs::KobZyrTransferProgress* progress,
+                                                                   bool keepDotEntries);
+    // The local folder into the remote one.
+    ZyrTerminalProxyClientTransfer* createSynchronizeOperationToRemote(const std::string& localFolder,
+                                                                       const std::string& remoteFolder,
+                                                                       const fs::KobZyrTransferOptions* options,
+                                                                       fs::KobZyrTransferProgress* progress,
+                                                                       bool keepDotEntries);
+    // The remote folder into the local one.
+    ZyrTerminalProxyClientTransfer* createSynchronizeOperationToLocal(const std::string& localFolder,
+                                                                      const std::string& remoteFolder,
+                                                                      const fs::KobZyrTransferOptions* options,
+                                                                      fs::KobZyrTransferProgress* progress,
+                                                                      bool keepDotEntries);
+    // A copy the server makes from one of its paths to another.
+    ZyrTerminalProxyClientRemoteOperation* createTransferOperationAtRemote(const std::string& source,
+                                                                           const std::string& destination);
+    ZyrTerminalProxyClientRename* createRenameOperation(const std::string& source, const std::string& destination);
+    ZyrTerminalProxyClientRename* createMoveOperation(const std::list<std::string>& sources,
+                                                      const std::string& destinationFolder);
+    ZyrTerminalProxyClientRemove* createRemoveOperation(const std::list<std::string>& paths);
+    ZyrTerminalProxyClientMakeDirectory* createMakeDirectoryOperation(const std::string& path, bool parents = false);
+    ZyrTerminalProxyClientLink* createLinkOperation(const std::string& linkNameOrDirectory, const std::string& target,
+                                                    bool symbolic);
+    ZyrTerminalProxyClientListRaw* createListRawOperation(const std::string& path, const std::string& commandOptions,
+                                                          bool queryCommandName);
+    // The mode bits of the options; recursive only when the options ask
+    // for it and the entry, when given, is a folder.
+    ZyrTerminalProxyClientChangeAttribute* createChangeAttributeOperation(const std::string& path,
+                                                                          const fs::KobZyrRemoteFile* entry,
+                                                                          const fs::KobZyrModificationOptions& options);
+    // The owner and the group by name; an empty name leaves that one as
+    // it is.
+    ZyrTerminalProxyClientChangeAttribute* createChangeAttributeOperation(const std::string& path,
+                                                                          const std::string& owner,
+                                                                          const std::string& group, bool recursive);
+    // An empty path is the user's home folder.
+    ZyrTerminalProxyClientChangeWorkingDirectory* createChangeWorkingDirectoryOperation(const std::string& path);
+    ZyrTerminalProxyClientPrintWorkingDirectory* createPrintWorkingDirectoryOperation();
+
+    // The session's values. The working directory is the handler's
+    // ("Illegal state" without one); the others are the configuration's
+    // ("illegal state" without one), but for the user name, which the
+    // authentication reported.
+    std::string getCurrentDirectory() const;
+    void setCurrentDirectory(const std::string& directory);
+    std::string getUsername() const;
+    void setUsername(const std::string& username);
+    std::string getServerKeyAlgorithm() const;
+    std::string getServerKeyFingerPrint() const;
+    std::string getEncryptionCipher() const;
+    std::string getSpeedLimitAsFormatted() const;
+    // The session's speed limit in bytes a second (0: none), both ways:
+    // kept in the configuration with its text, then told to the engine.
+    void notifySpeedLimit(int64_t limit, const std::string& formatted);
+    // One modify-speed-limit exchange with the engine.
+    void _notifySpeedLimit(int64_t limit);
+
     // The engine's output for --version; empty when it cannot be run.
     static std::string getBanner(const std::string& enginePath = std::string());
     // The bundle's engine program.
@@ -155,6 +244,9 @@ private:
     void _stopHandler();
     void _reapEngine();
     void _teardown(bool breakDown);
+    // The handler of a connected client, for a factory.
+    ZyrTerminalProxyClientHandler* _handlerForOperation() const;
+    const fs::KobZyrSessionConfiguration& _configurationForValue() const;
 
     fs::KobZyrSessionConfiguration* _configuration;
     ZyrConnectListener* _listener;
@@ -164,6 +256,9 @@ private:
     pid_t _enginePid = -1;
     ZyrTerminalProxyClientHandler* _handler = nullptr;
     uint16_t _terminalId = 0;
+    // Written by the handler's thread during the connect.
+    mutable std::mutex _usernameLock;
+    std::string _username;
     bool _ipcLibStarted = false;
     bool _beginPerformed = false;
     bool _ipcClosePerformed = false;

@@ -7,11 +7,8 @@
 #include <thread>
 
 #include "client/engine-client/KobFileSystemException.h"
-#include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/ZyrTerminalProxyClientHandler.h"
-#include "client/engine-client/ZyrTerminalProxyClientMessages.h"
-#include "zyrtpipc/commands.h"
 #include "client/engine-client/operations/ZyrTerminalProxyClientOperations.h"
 #include "client/engine-client/operations/ZyrTerminalProxyClientTransfer.h"
 #include "client/shell/VeskDebugUtility.h"
@@ -97,13 +94,6 @@ void KobZyrFileSystem::_handleOperationErrorsCommon(bool started, uint8_t exitCo
 
 namespace {
 
-// The engine client must be connected before an operation is made.
-zyrtpc::ZyrTerminalProxyClientHandler* handlerOf(ZyrTerminalProxyClient* client) {
-    if (!client->isConnected()) ZyrTerminalProxyClient::throwFatal("Not connected.", false);
-    if (client->handler() == nullptr) ZyrTerminalProxyClient::throwFatal("ZYR protocol module is not loaded.", false);
-    return client->handler();
-}
-
 template <class Proxy>
 Proxy* createdOperation(Proxy* proxy) {
     if (proxy == nullptr) ZyrTerminalProxyClient::throwFatal("Creating an operation was failed.", false);
@@ -159,8 +149,7 @@ void KobZyrFileSystem::readWorkingDirectory() {
     qDebug("kob::fs::zyr_fs::read_workdir ...");
     _checkZyrTerminalProxyClient();
     const QDateTime sw1 = VeskDebugUtility::startWatch();
-    auto* pwd = createdOperation(zyrtpc::ZyrTerminalProxyClientPrintWorkingDirectory::createInstance(
-        handlerOf(_client), nullptr, _client->getTerminalId()));
+    auto* pwd = createdOperation(_client->createPrintWorkingDirectoryOperation());
     Releaser releaser{pwd};
     const bool started = pwd->start();
     if (started) {
@@ -175,7 +164,7 @@ void KobZyrFileSystem::readWorkingDirectory() {
         _handleOperationErrorsCommon(started, exitCode, reason);
         ZyrTerminalProxyClient::throwError(VeskUtility::formatTStringPwdAborted(), exitCode, reason, false);
     }
-    _client->handler()->setCurrentDirectory(pwd->getWorkingDirectory());
+    _client->setCurrentDirectory(pwd->getWorkingDirectory());
     releaser.releaseNow();
     VeskDebugUtility::endWatch(sw1, QStringLiteral("zfs::read_workdir::sw1"));
     qDebug("kob::fs::zyr_fs::read_workdir done.");
@@ -183,24 +172,21 @@ void KobZyrFileSystem::readWorkingDirectory() {
 
 std::string KobZyrFileSystem::getWorkingDirectory() {
     _checkZyrTerminalProxyClient();
-    if (_client->handler() == nullptr) return std::string();
-    return _normalizePathOut(_client->handler()->getCurrentDirectory(), false);
+    return _normalizePathOut(_client->getCurrentDirectory(), false);
 }
 
 void KobZyrFileSystem::changeDirectory(const std::string& path) {
     qDebug("kob::fs::zyr_fs::chdir ...");
     _checkZyrTerminalProxyClient();
-    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientChangeWorkingDirectory::createInstance(
-                       handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(path, false))),
+    _runForeground(createdOperation(_client->createChangeWorkingDirectoryOperation(_normalizePathInto(path, false))),
                    "chdir", VeskUtility::formatTStringCwdAborted(path));
 }
 
 void KobZyrFileSystem::changeDirectory() {
     qDebug("kob::fs::zyr_fs::chdir_to_home ...");
     _checkZyrTerminalProxyClient();
-    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientChangeWorkingDirectory::createInstance(
-                       handlerOf(_client), nullptr, _client->getTerminalId(), std::string())),
-                   "chdir_to_home", VeskUtility::formatTStringCwdAborted(std::string()));
+    _runForeground(createdOperation(_client->createChangeWorkingDirectoryOperation(std::string())), "chdir_to_home",
+                   VeskUtility::formatTStringCwdAborted(std::string()));
 }
 
 // ---- listing
@@ -208,8 +194,7 @@ void KobZyrFileSystem::changeDirectory() {
 void KobZyrFileSystem::_detectListCmdOptions() {
     qDebug("kob::fs::zyr_fs::detect_list_cmd_options ...");
     _checkZyrTerminalProxyClient();
-    auto* ls = createdOperation(zyrtpc::ZyrTerminalProxyClientListRaw::createInstance(
-        handlerOf(_client), nullptr, _client->getTerminalId(), std::string(), std::string(), true));
+    auto* ls = createdOperation(_client->createListRawOperation(std::string(), std::string(), true));
     Releaser releaser{ls};
     std::string first, second;
     const bool started = ls->start();
@@ -272,8 +257,7 @@ void KobZyrFileSystem::listFiles(const std::string& path, std::vector<KobZyrRemo
     std::string errorText;
     for (int pass = 1; pass <= passes; ++pass) {
         if (pass == 2) options += " /AH";
-        auto* ls = createdOperation(zyrtpc::ZyrTerminalProxyClientListRaw::createInstance(
-            handlerOf(_client), nullptr, _client->getTerminalId(), remotePath, options, false));
+        auto* ls = createdOperation(_client->createListRawOperation(remotePath, options, false));
         Releaser releaser{ls};
         uint8_t exitCode = 0;
         uint16_t reason = 0;
@@ -345,8 +329,7 @@ void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& ent
     qDebug("kob::fs::zyr_fs::stat_file ...");
     const std::string remotePath = _normalizePathInto(path, false);
     int width = 0;
-    auto* ls = createdOperation(zyrtpc::ZyrTerminalProxyClientListRaw::createInstance(
-        handlerOf(_client), nullptr, _client->getTerminalId(), remotePath, _listOptions, false));
+    auto* ls = createdOperation(_client->createListRawOperation(remotePath, _listOptions, false));
     Releaser releaser{ls};
     uint8_t exitCode = 0;
     uint16_t reason = 0;
@@ -450,46 +433,23 @@ void KobZyrFileSystem::_runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* tran
     qDebug("kob::fs::zyr_fs::%s done.", tag);
 }
 
-namespace {
-
-const KobZyrTransferOptions& optionsOr(const KobZyrTransferOptions* options) {
-    static const KobZyrTransferOptions none;
-    return options != nullptr ? *options : none;
-}
-
-// A transfer of the session's terminal to or from its host: sources (one
-// path or a list) into the destination folder.
-template <class Sources>
-zyrtpc::ZyrTerminalProxyClientTransfer* transferOperation(ZyrTerminalProxyClient* client,
-                                                          const KobZyrTransferOptions* options,
-                                                          KobZyrTransferProgress* progress, bool upload,
-                                                          const Sources& sources, const std::string& destination,
-                                                          bool win32Names) {
-    const auto* c = client->configuration();
-    return createdOperation(zyrtpc::ZyrTerminalProxyClientTransfer::createInstance(
-        handlerOf(client), nullptr, optionsOr(options), progress, client->getTerminalId(), upload, c->hostname(),
-        static_cast<uint16_t>(c->portNumber()), sources, destination, win32Names));
-}
-
-}  // namespace
-
 void KobZyrFileSystem::copyFrom(const std::list<std::string>* remotePaths, const std::string& localFolder,
                                 const KobZyrTransferOptions* options, KobZyrTransferProgress* progress) {
     qDebug("kob::fs::zyr_fs::copy_from ...");
     _checkZyrTerminalProxyClient();
     std::list<std::string> sources;
     for (const std::string& p : *remotePaths) sources.push_back(_normalizePathInto(p, false));
-    _runTransfer(
-        transferOperation(_client, options, progress, false, sources, localFolder, options != nullptr && _win32Dir),
-        "copy_from", VeskUtility::formatTStringCopyToLocalAborted(localFolder), progress);
+    _runTransfer(createdOperation(_client->createTransferOperationToLocal(sources, localFolder, options, progress,
+                                                                          options != nullptr && _win32Dir)),
+                 "copy_from", VeskUtility::formatTStringCopyToLocalAborted(localFolder), progress);
 }
 
 void KobZyrFileSystem::copyTo(const std::string& remoteFolder, const std::list<std::string>* localPaths,
                               const KobZyrTransferOptions* options, KobZyrTransferProgress* progress) {
     qDebug("kob::fs::zyr_fs::copy_to ...");
     _checkZyrTerminalProxyClient();
-    _runTransfer(transferOperation(_client, options, progress, true, *localPaths,
-                                   _normalizePathInto(remoteFolder, false), false),
+    _runTransfer(createdOperation(_client->createTransferOperationToRemote(
+                     *localPaths, _normalizePathInto(remoteFolder, false), options, progress, false)),
                  "copy_to", VeskUtility::formatTStringCopyToRemoteAborted(remoteFolder), progress);
 }
 
@@ -497,8 +457,8 @@ void KobZyrFileSystem::syncFrom(const std::string& remoteFolder, const std::stri
                                 const KobZyrTransferOptions* options, KobZyrTransferProgress* progress) {
     qDebug("kob::fs::zyr_fs::sync_from ...");
     _checkZyrTerminalProxyClient();
-    _runTransfer(transferOperation(_client, options, progress, false, _normalizePathInto(remoteFolder, false),
-                                   localFolder, false),
+    _runTransfer(createdOperation(_client->createSynchronizeOperationToLocal(
+                     localFolder, _normalizePathInto(remoteFolder, false), options, progress, false)),
                  "sync_from", VeskUtility::formatTStringSyncToLocalAborted(localFolder, remoteFolder), progress);
 }
 
@@ -506,77 +466,41 @@ void KobZyrFileSystem::syncTo(const std::string& remoteFolder, const std::string
                               const KobZyrTransferOptions* options, KobZyrTransferProgress* progress) {
     qDebug("kob::fs::zyr_fs::sync_to ...");
     _checkZyrTerminalProxyClient();
-    _runTransfer(transferOperation(_client, options, progress, true, localFolder,
-                                   _normalizePathInto(remoteFolder, false), false),
+    _runTransfer(createdOperation(_client->createSynchronizeOperationToRemote(
+                     localFolder, _normalizePathInto(remoteFolder, false), options, progress, false)),
                  "sync_to", VeskUtility::formatTStringSyncToRemoteAborted(localFolder, remoteFolder), progress);
 }
 
 // ---- session values
 
-namespace {
-
-// The session's configuration, with the checks every value's getter makes.
-const KobZyrSessionConfiguration& configurationOf(ZyrTerminalProxyClient* client) {
-    if (client == nullptr) throw KobFileSystemException("Illegal state (zyr terminal proxy object is null).", false);
-    if (client->configuration() == nullptr) throw KobFileSystemException("Illegal state", false);
-    return *client->configuration();
-}
-
-}  // namespace
-
 std::string KobZyrFileSystem::getUsername() const {
-    return configurationOf(_client).username();
+    _checkZyrTerminalProxyClient();
+    return _client->getUsername();
 }
 
 std::string KobZyrFileSystem::getServerKeyAlgorithm() const {
-    return configurationOf(_client).serverKeyAlgorithm();
+    _checkZyrTerminalProxyClient();
+    return _client->getServerKeyAlgorithm();
 }
 
 std::string KobZyrFileSystem::getServerKeyFingerPrint() const {
-    return configurationOf(_client).serverKeyFingerPrint();
+    _checkZyrTerminalProxyClient();
+    return _client->getServerKeyFingerPrint();
 }
 
 std::string KobZyrFileSystem::getEncryptionCipher() const {
-    return configurationOf(_client).encryptionCipher();
+    _checkZyrTerminalProxyClient();
+    return _client->getEncryptionCipher();
 }
 
 std::string KobZyrFileSystem::getSpeedLimitAsFormatted() const {
-    return configurationOf(_client).speedLimitAsFormatted();
+    _checkZyrTerminalProxyClient();
+    return _client->getSpeedLimitAsFormatted();
 }
 
 void KobZyrFileSystem::notifySpeedLimit(int64_t limit, const std::string& formatted) {
     _checkZyrTerminalProxyClient();
-    zyrtpc::ZyrTerminalProxyClientHandler* handler = handlerOf(_client);
-    _client->configuration()->updateSpeedLimit(limit, formatted);
-    qDebug("kob::zyrtpc::term::notify_speed_limit term_id %u limit %lld ...", _client->getTerminalId(),
-           static_cast<long long>(limit));
-    auto* r = ZYRTPIPC_CreateCmdReqTermModifyBwlimit();
-    if (r == nullptr)
-        throw KobFileSystemException("Creating command request to modify the speed limit was failed.", false);
-    r->head.term_id = _client->getTerminalId();
-    // The engine counts bits a second; no limit is the largest value.
-    const uint64_t bits = limit >= 1 && limit <= 0x0FFFFFFFFFFFFFFELL ? static_cast<uint64_t>(limit) * 8 : ~uint64_t{0};
-    r->send_limit.value = r->recv_limit.value = bits;
-    r->send_limit.unset = r->recv_limit.unset = 0;
-    auto* plain = reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r);
-    uint16_t seq = 0;
-    if (handler->generateCmdSeq(seq) != 0) {
-        zyrtpc::messages::releaseRequest(plain);
-        throw KobFileSystemException("Generating command sequence was failed.", false);
-    }
-    plain->seq = seq;
-    if (handler->pushCmdReq(plain, false, -1) != 0) {
-        zyrtpc::messages::releaseRequest(plain);
-        throw KobFileSystemException("Pushing a command request was failed.", false);
-    }
-    __ZYRTPIPC_CMD_RESP* response = nullptr;
-    if (handler->nextCmdResp(response, false, ZyrTerminalProxyClient::responseTimeoutMs) != 0 || response == nullptr) {
-        throw KobFileSystemException("Fetching the next command response was failed.", true);
-    }
-    const uint16_t result = response->result;
-    zyrtpc::messages::releaseResponse(response);
-    if (result != 0) throw KobFileSystemException("The result of a command sequence is not successfull.", false);
-    qDebug("kob::zyrtpc::term::notify_speed_limit done.");
+    _client->notifySpeedLimit(limit, formatted);
 }
 
 // ---- single-file operations
@@ -584,49 +508,40 @@ void KobZyrFileSystem::notifySpeedLimit(int64_t limit, const std::string& format
 void KobZyrFileSystem::copyFile(const std::string& source, const std::string& destination) {
     qDebug("kob::fs::zyr_fs::cp_file ...");
     _checkZyrTerminalProxyClient();
-    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientRemoteOperation::createInstanceToTransferAtRemote(
-                       handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(source, false),
-                       _normalizePathInto(destination, false))),
+    _runForeground(createdOperation(_client->createTransferOperationAtRemote(_normalizePathInto(source, false),
+                                                                             _normalizePathInto(destination, false))),
                    "cp_file", VeskUtility::formatTStringDupAborted(source, destination));
 }
 
-void KobZyrFileSystem::changeFileProperties(const std::string& path, const KobZyrRemoteFile*,
+void KobZyrFileSystem::changeFileProperties(const std::string& path, const KobZyrRemoteFile* entry,
                                             const KobZyrModificationOptions& options) {
     qDebug("kob::fs::zyr_fs::change_file_props ...");
     _checkZyrTerminalProxyClient();
-    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientChangeAttribute::createInstance(
-                       handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(path, false),
-                       options.recursive(), options.modeSet(), options.modeSetNumber(), options.modeUnset(),
-                       options.modeUnsetNumber(), false, 0, false, 0, false, std::string(), false, std::string())),
-                   "change_file_props", VeskUtility::formatTStringChattrAborted(path));
+    _runForeground(
+        createdOperation(_client->createChangeAttributeOperation(_normalizePathInto(path, false), entry, options)),
+        "change_file_props", VeskUtility::formatTStringChattrAborted(path));
 }
 
 void KobZyrFileSystem::changeOwner(const std::string& path, const std::string& owner, const std::string& group,
                                    bool recursive) {
     qDebug("kob::fs::zyr_fs::change_owner ...");
     _checkZyrTerminalProxyClient();
-    _runForeground(
-        createdOperation(zyrtpc::ZyrTerminalProxyClientChangeAttribute::createInstance(
-            handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(path, false), recursive, false, 0,
-            false, 0, false, 0, false, 0, !owner.empty(), owner, !group.empty(), group)),
-        "change_owner", VeskUtility::formatTStringChattrAborted(path));
+    _runForeground(createdOperation(_client->createChangeAttributeOperation(_normalizePathInto(path, false), owner,
+                                                                            group, recursive)),
+                   "change_owner", VeskUtility::formatTStringChattrAborted(path));
 }
 
 void KobZyrFileSystem::createDirectory(const std::string& path, bool parents) {
     qDebug("kob::fs::zyr_fs::mkdir ...");
     _checkZyrTerminalProxyClient();
-    _runForeground(
-        createdOperation(zyrtpc::ZyrTerminalProxyClientMakeDirectory::createInstance(
-            handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(path, false), parents)),
-        "mkdir", VeskUtility::formatTStringMkdirAborted(path));
+    _runForeground(createdOperation(_client->createMakeDirectoryOperation(_normalizePathInto(path, false), parents)),
+                   "mkdir", VeskUtility::formatTStringMkdirAborted(path));
 }
 
 void KobZyrFileSystem::createLink(const std::string& linkName, const std::string& target, bool symbolic) {
     qDebug("kob::fs::zyr_fs::mklnk ...");
     _checkZyrTerminalProxyClient();
-    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientLink::createInstance(
-                       handlerOf(_client), nullptr, _client->getTerminalId(), linkName, target, symbolic)),
-                   "mklnk",
+    _runForeground(createdOperation(_client->createLinkOperation(linkName, target, symbolic)), "mklnk",
                    symbolic ? VeskUtility::formatTStringMksymlinkAborted(linkName, target)
                             : VeskUtility::formatTStringMkhardlinkAborted(linkName, target));
 }
@@ -634,9 +549,8 @@ void KobZyrFileSystem::createLink(const std::string& linkName, const std::string
 void KobZyrFileSystem::renameFile(const std::string& oldPath, const std::string& newPath) {
     qDebug("kob::fs::zyr_fs::rename_file ...");
     _checkZyrTerminalProxyClient();
-    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientRename::createInstance(
-                       handlerOf(_client), nullptr, _client->getTerminalId(), _normalizePathInto(oldPath, false),
-                       _normalizePathInto(newPath, false))),
+    _runForeground(createdOperation(_client->createRenameOperation(_normalizePathInto(oldPath, false),
+                                                                   _normalizePathInto(newPath, false))),
                    "rename_file", VeskUtility::formatTStringMvAborted(oldPath, newPath));
 }
 
@@ -645,10 +559,9 @@ void KobZyrFileSystem::moveFiles(const std::list<std::string>* paths, const std:
     _checkZyrTerminalProxyClient();
     std::list<std::string> sources;
     for (const std::string& p : *paths) sources.push_back(_normalizePathInto(p, false));
-    _runForeground(
-        createdOperation(zyrtpc::ZyrTerminalProxyClientRename::createInstance(
-            handlerOf(_client), nullptr, _client->getTerminalId(), sources, _normalizePathInto(folder, false))),
-        "mvfiles", VeskUtility::formatTStringMvAborted(std::vector<std::string>(paths->begin(), paths->end()), folder));
+    _runForeground(createdOperation(_client->createMoveOperation(sources, _normalizePathInto(folder, false))),
+                   "mvfiles",
+                   VeskUtility::formatTStringMvAborted(std::vector<std::string>(paths->begin(), paths->end()), folder));
 }
 
 void KobZyrFileSystem::deleteFiles(const std::list<std::string>* paths) {
@@ -656,9 +569,8 @@ void KobZyrFileSystem::deleteFiles(const std::list<std::string>* paths) {
     _checkZyrTerminalProxyClient();
     std::list<std::string> targets;
     for (const std::string& p : *paths) targets.push_back(_normalizePathInto(p, false));
-    _runForeground(createdOperation(zyrtpc::ZyrTerminalProxyClientRemove::createInstance(
-                       handlerOf(_client), nullptr, _client->getTerminalId(), targets)),
-                   "delfiles", VeskUtility::formatTStringRmAborted());
+    _runForeground(createdOperation(_client->createRemoveOperation(targets)), "delfiles",
+                   VeskUtility::formatTStringRmAborted());
 }
 
 }  // namespace fs

@@ -20,6 +20,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <fstream>
+#include <functional>
+#include <list>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -29,7 +31,11 @@
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
+#include "client/engine-client/KobZyrTransferOptions.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/engine-client/ZyrTerminalProxyClientHandler.h"
+#include "client/engine-client/operations/ZyrTerminalProxyClientOperations.h"
+#include "client/engine-client/operations/ZyrTerminalProxyClientTransfer.h"
 #include "client/engine-client/tests/ProcessLeftovers.h"
 #include "client/shell/VeskClientLog.h"
 #include "client/shell/VeskPersistentUtility.h"
@@ -281,6 +287,95 @@ TEST_F(EngineSession, AWrongPasswordOrACancelledUserNameEndsTheConnectAndTheEngi
         }
         server.reset();
         expectAllGone(pid, socketPath);
+    }
+}
+
+// Each factory of the engine client, called with harmless values.
+std::vector<std::pair<const char*, std::function<zyrtpc::ZyrTerminalProxyClientOperation*(ZyrTerminalProxyClient&)>>>
+everyFactory() {
+    static fs::KobZyrTransferProgress progress;
+    static const std::list<std::string> paths = {"/a", "/b"};
+    using C = ZyrTerminalProxyClient;
+    return {
+        {"cp2remote", [](C& c) { return c.createTransferOperationToRemote(paths, "/r", nullptr, &progress, false); }},
+        {"cp2local", [](C& c) { return c.createTransferOperationToLocal(paths, "/l", nullptr, &progress, false); }},
+        {"sync2remote",
+         [](C& c) { return c.createSynchronizeOperationToRemote("/l", "/r", nullptr, &progress, false); }},
+        {"sync2local", [](C& c) { return c.createSynchronizeOperationToLocal("/l", "/r", nullptr, &progress, false); }},
+        {"dup", [](C& c) { return c.createTransferOperationAtRemote("/a", "/b"); }},
+        {"rename", [](C& c) { return c.createRenameOperation("/a", "/b"); }},
+        {"move", [](C& c) { return c.createMoveOperation(paths, "/d"); }},
+        {"remove", [](C& c) { return c.createRemoveOperation(paths); }},
+        {"mkdir", [](C& c) { return c.createMakeDirectoryOperation("/d"); }},
+        {"link", [](C& c) { return c.createLinkOperation("/l", "t", true); }},
+        {"listraw", [](C& c) { return c.createListRawOperation("/", "-al", false); }},
+        {"chattr",
+         [](C& c) {
+             return c.createChangeAttributeOperation("/a", nullptr, {true, true, 0755, false, 0});
+         }},
+        {"chown", [](C& c) { return c.createChangeAttributeOperation("/a", "u", "g", false); }},
+        {"chdir", [](C& c) { return c.createChangeWorkingDirectoryOperation("/"); }},
+        {"pwd", [](C& c) { return c.createPrintWorkingDirectoryOperation(); }},
+    };
+}
+
+// Every factory refuses a client that is not connected with the same
+// failure, and asks the engine nothing.
+void expectEveryFactoryRefused(ZyrTerminalProxyClient& client) {
+    for (const auto& [name, create] : everyFactory()) {
+        SCOPED_TRACE(name);
+        try {
+            zyrtpc::ZyrTerminalProxyClientOperation* made = create(client);
+            ADD_FAILURE() << "an operation was made";
+            made->_release(true);
+        } catch (const fs::KobFileSystemException& e) {
+            EXPECT_STREQ(e.what(), "Not connected.");
+            EXPECT_FALSE(e.disconnected());
+        }
+        if (client.handler() != nullptr) EXPECT_EQ(client.handler()->operationCount(), 0u);
+    }
+}
+
+TEST_F(EngineSession, EveryOperationFactoryRefusesAClientThatIsNotConnectedAndServesOneThatIs) {
+    configure(kTransports[0], startServer(kTransports[0], 2));
+    {
+        // Started but not connected yet; then connected; then closed.
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        expectEveryFactoryRefused(*client);
+        EXPECT_EQ(client->getUsername(), "");
+        ASSERT_TRUE(client->_connect()) << std::hex << client->reason();
+        // The user the server authenticated, the one given at its question.
+        EXPECT_EQ(client->getUsername(), kUser);
+        for (const char* kind : {"mkdir", "pwd", "chdir"}) {
+            SCOPED_TRACE(kind);
+            for (const auto& [name, create] : everyFactory()) {
+                if (std::string(name) != kind) continue;
+                zyrtpc::ZyrTerminalProxyClientOperation* made = create(*client);
+                ASSERT_NE(made, nullptr);
+                EXPECT_EQ(client->handler()->operationCount(), 1u);
+                made->_release(false);
+                EXPECT_EQ(client->handler()->operationCount(), 0u);
+            }
+        }
+        client->setCurrentDirectory("/kept");
+        EXPECT_EQ(client->getCurrentDirectory(), "/kept");
+        client->_close();
+        expectEveryFactoryRefused(*client);
+        try {
+            client->setCurrentDirectory("/x");
+            if (client->handler() == nullptr) ADD_FAILURE() << "a directory was kept without a handler";
+        } catch (const fs::KobFileSystemException& e) {
+            EXPECT_STREQ(e.what(), "Illegal state");
+        }
+    }
+    {
+        // A connect that failed.
+        configure(kTransports[0], site.portNumber(), QString(), QStringLiteral("sentinel-wrong-pw"));
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        ASSERT_FALSE(client->_connect());
+        expectEveryFactoryRefused(*client);
     }
 }
 

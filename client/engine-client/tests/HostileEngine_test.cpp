@@ -140,4 +140,38 @@ TEST_F(HostileEngine, NoiseTheClientCannotPlaceAndTwoQuestionsAtOnceNeverEndTheS
     expectNothingLeft();
 }
 
+TEST_F(HostileEngine, TheSpeedLimitReachesTheEngineInBitsBothWaysAndItsRefusalIsTheClientsFailure) {
+    play("speed-limit");
+    {
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(&config, &listener, FAKE_ENGINE));
+        pid = client->enginePid();
+        ASSERT_TRUE(client->_connect());
+        client->notifySpeedLimit(125000, "125 kB/s");
+        EXPECT_EQ(config.speedLimit(), 125000);
+        EXPECT_EQ(client->getSpeedLimitAsFormatted(), "125 kB/s");
+        // No limit, and a limit whose bits would not fit: the largest value.
+        client->notifySpeedLimit(0, std::string());
+        client->notifySpeedLimit(0x0FFFFFFFFFFFFFFFLL, "huge");
+        try {
+            client->notifySpeedLimit(1, "1 B/s");
+            ADD_FAILURE() << "the engine's refusal was taken for success";
+        } catch (const fs::KobFileSystemException& e) {
+            EXPECT_STREQ(e.what(), "The result of a command sequence is not successfull.");
+            EXPECT_FALSE(e.disconnected());
+        }
+        // The refusal ends nothing: the next request is answered.
+        EXPECT_TRUE(client->_touch());
+        client->_close();
+    }
+    std::stringstream limits;
+    limits << std::ifstream(runtime() + "/fake-engine.limits").rdbuf();
+    EXPECT_EQ(limits.str(),
+              "1 0 1000000 0 1000000\n"
+              "1 0 18446744073709551615 0 18446744073709551615\n"
+              "1 0 18446744073709551615 0 18446744073709551615\n"
+              "1 0 8 0 8\n");
+    expectNothingLeft();
+}
+
 }  // namespace hostile_engine_test

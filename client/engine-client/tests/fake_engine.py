@@ -59,11 +59,12 @@ def question(name, seq, **fields):
     send(W.encode_message(message("request", name, seq, term_id=1, **fields)))
 
 
-def finish():
-    """Plays the engine's end: close answered, then process-end, then gone."""
+def finish(handle=None):
+    """Plays the engine's end: close answered, then process-end, then gone.
+    A request that handle takes (it returns True) is left to it."""
     while True:
         m = W.read_any(reader)
-        if m["kind"] == "response":
+        if m["kind"] == "response" or (handle is not None and handle(m)):
             continue
         respond(m, **({"working": 0} if m["name"] in ("term_connect_is_working", "term_is_working") else {}))
         if m["name"] == "proc_end":
@@ -127,6 +128,28 @@ try:
         result = W.read_any(reader)
         respond(result, reason=0)
         finish()
+    elif MODE == "speed-limit":
+        # Connected at once; every speed-limit request is written down as
+        # "term_id send.unset send recv.unset recv", and the fourth is
+        # refused as for a terminal the engine does not know.
+        respond(create)
+        respond(W.read_any(reader))
+        respond(W.read_any(reader), working=0)
+        respond(W.read_any(reader), reason=0)
+        limits = []
+
+        def take_limit(m):
+            if m["name"] != "term_modify_bwlimit":
+                return False
+            f = m["fields"]
+            limits.append("%d %d %d %d %d" % (m["head"]["term_id"], f["send_limit"]["unset"], f["send_limit"]["value"],
+                                              f["recv_limit"]["unset"], f["recv_limit"]["value"]))
+            with open(os.path.join(RUNTIME, "fake-engine.limits"), "w") as out:
+                out.write("".join(line + "\n" for line in limits))
+            respond(m, result=2 if len(limits) == 4 else 0)
+            return True
+
+        finish(take_limit)
 except (W.WireError, OSError, EOFError):
     pass
 finally:

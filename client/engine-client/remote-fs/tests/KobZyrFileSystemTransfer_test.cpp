@@ -165,12 +165,15 @@ TEST_F(RemoteFileSystem, ASpeedLimitHoldsTheRateAndLiftingItFreesIt) {
     std::list<std::string> one = {local + "/f"};
     fsys->notifySpeedLimit(2000000, "2 MB/s");
     EXPECT_EQ(config()->speedLimit(), 2000000);
+    EXPECT_EQ(fsys->getSpeedLimitAsFormatted(), "2 MB/s");
     RecordingProgress limited;
     auto t0 = std::chrono::steady_clock::now();
     fsys->copyTo(root, &one, nullptr, &limited);
     const double slow = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(limited.completed, 1);
+    // About 3 s at 2 MB/s; the limit taken as bits a second would be 24 s.
     EXPECT_GT(slow, 2.0);
+    EXPECT_LT(slow, 8.0);
     fsys->notifySpeedLimit(0, std::string());
     RecordingProgress free;
     t0 = std::chrono::steady_clock::now();
