@@ -121,8 +121,9 @@ TEST_F(Session, AnUploadSuspendedAndResumedThreeTimesEndsIdenticalWithNothingSen
     makeSuspendableTree(*this, local);
     // At loopback speed the 60 MB are through before a third suspension,
     // now that a resumed run sends only what is left: a limit keeps the
-    // run a few seconds long.
-    fsys->notifySpeedLimit(20000000, "20M");
+    // run several seconds long, long enough on a loaded machine too, where
+    // each resumed run first lists the tree again.
+    fsys->notifySpeedLimit(8000000, "8M");
     VeskSessionOperationQueueModel model;
     auto* op = new VeskSessionUploadOperation(nullptr);
     op->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/many")}, QString::fromStdString(root),
