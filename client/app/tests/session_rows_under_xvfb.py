@@ -26,9 +26,10 @@ import program_under_xvfb as program_test  # noqa: E402
 from program_under_xvfb import Failure, check, log_in, shoot, wait_for  # noqa: E402
 
 # The window's lines: the panes' toolbars, path lines and first row (".."),
-# and the row height; the local pane starts at the left edge, the remote
-# one in the middle of the window.
-TOOLBAR_Y, PATH_Y, FIRST_ROW_Y, ROW_HEIGHT = 66, 98, 141, 20
+# and the row height, and a line of the lists below the few rows they show
+# and above the transfer queue's strip; the local pane starts at the left
+# edge, the remote one in the middle of the window.
+TOOLBAR_Y, PATH_Y, FIRST_ROW_Y, ROW_HEIGHT, EMPTY_Y = 66, 98, 141, 20, 450
 # Toolbar buttons from their pane's left edge.
 UPLOAD_X, DOWNLOAD_X, PROPERTIES_X, NEW_FOLDER_X = 45, 50, 287, 321
 # The entries of a row's context menu, counted with Down from the top
@@ -88,7 +89,7 @@ class Session:
         """Selects the row of the name by typing it into the list (after a
         click on the list's empty area, which gives it the keyboard), and
         the rows below it with shift+Down."""
-        self.x.click(self.window, self.pane[side] + 60, 600)
+        self.x.click(self.window, self.pane[side] + 60, EMPTY_Y)
         self.x.type(self.window, name)
         for _ in range(extend):
             self.x.key(self.window, "shift+Down")
@@ -99,11 +100,11 @@ class Session:
     def selected_row(self, side):
         """The y of the middle of the pane's first selected row, read from
         the screen: the rows of the highlight's colour in its name column."""
-        _, _, rows = self.x.screenshot(os.path.join(self.shots, "rows-scan.png"), self.window)
+        _, _, rows = self.x.screenshot(os.path.join(self.shots, self.group + "-scan.png"), self.window)
         column = 3 * (self.pane[side] + 40)
         found = [y for y in range(FIRST_ROW_Y - ROW_HEIGHT // 2, len(rows))
                  if rows[y][column + 2] > 150 and rows[y][column] < 100]
-        os.unlink(os.path.join(self.shots, "rows-scan.png"))
+        os.unlink(os.path.join(self.shots, self.group + "-scan.png"))
         if not found:
             raise Failure(f"no selected row in the {side} pane")
         first = [y for y in found if y - found[0] < ROW_HEIGHT]
@@ -114,7 +115,7 @@ class Session:
         person does: press, move in steps, release."""
         y = self.selected_row(side)
         xdo, window = self.x.xdotool, str(self.window)
-        start_x, end_x, end_y = self.pane[side] + 40, self.pane[to_side] + 300, 450
+        start_x, end_x, end_y = self.pane[side] + 40, self.pane[to_side] + 300, EMPTY_Y
         xdo("mousemove", "--window", window, str(start_x), str(y))
         xdo("mousedown", "1")
         for step in range(1, 13):
@@ -169,7 +170,7 @@ def transfers(session, work, root):
     for folder, prefix in ((local, "up"), (root, "down")):
         sh(folder, f"mkdir -p {prefix}-tree/deep/er && head -c 1500000 /dev/urandom > {prefix}-a.bin && "
                    f": > '{prefix}-b empty' && printf one > {prefix}-tree/one && "
-                   f"head -c 700000 /dev/urandom > {prefix}-tree/deep/er/big && chmod 750 {prefix}-tree/deep")
+                   f"head -c 700000 /dev/urandom > {prefix}-tree/deep/er/big && chmod 640 {prefix}-tree/one")
     session.go_to("local", local)
     # Sources, the side they are on, how they are given, and what is
     # selected: the first name and the rows below it.
@@ -191,7 +192,12 @@ def transfers(session, work, root):
 
         def arrived():
             return all(os.path.exists(os.path.join(target, n)) for n in names) and tree(target, names) == expected
-        wait_for(arrived, f"{what}: the destination is not its source:\n{expected}", TRANSFER_WAIT)
+        try:
+            wait_for(arrived, what, TRANSFER_WAIT)
+        except Failure:
+            there = [n for n in names if os.path.exists(os.path.join(target, n))]
+            raise Failure(f"{what}: the destination holds\n{tree(target, there) if there else 'nothing'}\n"
+                          f"where the source holds\n{expected}")
         session.settle()
         session.shoot(what.split(",")[0].replace(" ", "-"))
         check(tree(source, names) == expected, f"{what}: the source changed")
