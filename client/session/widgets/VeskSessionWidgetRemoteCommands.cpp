@@ -236,9 +236,9 @@ void VeskSessionWidget::_remoteDelete() {
         names.push_back(item->filename().toStdString());
         key << item->filename();
     }
-    const QString question =
-        selected.size() == 1 ? tr("Are you sure you want to delete the file '%1'?").arg(key.front())
-                             : tr("Are you sure you want to delete %1 selected files?").arg(selected.size());
+    const QString question = selected.size() == 1
+                                 ? tr("Are you sure you want to delete the file '%1'?").arg(key.front())
+                                 : tr("Are you sure you want to delete %1 selected files?").arg(selected.size());
     const QString title = tr("Confirmation");
     qInfo().noquote() << "kob::cmdr::sess_wdgt::remote_delfiles msg_box title " << title << " text " << question;
     const int answer = VeskWidgetUtility::informationEx(this, title, question, QString(),

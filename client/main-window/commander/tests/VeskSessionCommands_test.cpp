@@ -300,11 +300,20 @@ TEST_F(SessionCommands, AQuestionOutlivingANewListingOfThePaneStillNamesTheChose
         const char* coreutils;
     };
     const Case cases[] = {
-        {"delete", {QStringLiteral("d.txt")}, VeskSessionWidget::S_ACTION_R_DEL_,
-         [](QWidget* w) { answerBox(w, QMessageBox::Ok); }, "rm d.txt"},
-        {"move", {QStringLiteral("b.txt"), QStringLiteral("c.txt")}, VeskSessionWidget::S_ACTION_R_MOVE_,
-         nameDialog(QStringLiteral("sub")), "mv b.txt c.txt sub/"},
-        {"duplicate", {QStringLiteral("e.txt")}, VeskSessionWidget::S_ACTION_R_DUP_, nameDialog(QStringLiteral("e2")),
+        {"delete",
+         {QStringLiteral("d.txt")},
+         VeskSessionWidget::S_ACTION_R_DEL_,
+         [](QWidget* w) { answerBox(w, QMessageBox::Ok); },
+         "rm d.txt"},
+        {"move",
+         {QStringLiteral("b.txt"), QStringLiteral("c.txt")},
+         VeskSessionWidget::S_ACTION_R_MOVE_,
+         nameDialog(QStringLiteral("sub")),
+         "mv b.txt c.txt sub/"},
+        {"duplicate",
+         {QStringLiteral("e.txt")},
+         VeskSessionWidget::S_ACTION_R_DUP_,
+         nameDialog(QStringLiteral("e2")),
          "cp -p e.txt e2"},
     };
     for (const Case& c : cases) {
