@@ -53,6 +53,13 @@ class Xvfb:
         out = self.xdotool("search", "--onlyvisible", "--name", name)
         return [int(w) for w in out.split()] if out else []
 
+    def shown(self):
+        """Every visible window, also those without a name (menus)."""
+        found = set(self.windows("."))
+        out = self.xdotool("search", "--onlyvisible", "--class", ".")
+        found.update(int(w) for w in out.split())
+        return sorted(found)
+
     def wait_window(self, name, timeout=20):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -141,7 +148,7 @@ class Xvfb:
         else:
             width, height, rows = self._xwd("-root")
             rows = [bytearray(row) for row in rows]
-            for shown in self.windows("."):
+            for shown in self.shown():
                 try:
                     x, y, _, _ = self.geometry(shown)
                     w, h, own = self._xwd("-id", str(shown))

@@ -11,18 +11,13 @@ Python's json. Screenshots go to <build>/screenshots/session.
 Usage: bookmarks_under_xvfb.py <client program> <test server> <build folder>"""
 import json
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import program_under_xvfb as program_test  # noqa: E402
-from program_under_xvfb import Failure, check, shoot  # noqa: E402
+from program_under_xvfb import check, log_in, shoot, wait_for  # noqa: E402
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport", "xvfb"))
-import xdesk  # noqa: E402
 
 SITE = "milestone-site"
 COMMANDER = "^Test server - Morvex Selune dialog$"
@@ -43,48 +38,12 @@ def remote_favorites(config):
     return [path for path, _ in remote_bookmark(config)]
 
 
-def wait_for(condition, message, timeout=10):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.1)
-    raise Failure(message)
-
-
-def log_in(x):
-    login = x.wait_window("Login Panel")
-    time.sleep(0.5)
-    x.click(login, 100, 63)
-    _, _, width, height = x.geometry(login)
-    x.click(login, width * 31 // 100, height - 43)
-    question = x.wait_window("unknown server")
-    dialog = x.windows("^Test server$")[-1]
-    _, _, _, before = x.geometry(dialog)
-    x.key(question, "Return")
-    x.wait_gone("unknown server")
-    wait_for(lambda: x.geometry(dialog)[3] > before, "no password question", 20)
-    time.sleep(0.3)
-    program_test.type_password(x, dialog)
-    commander = x.wait_window(COMMANDER)
-    time.sleep(1.0)
-    return commander
-
-
 def main():
     client, server, build = sys.argv[1:4]
     shots = os.path.join(build, "screenshots", "session")
-    os.makedirs(shots, exist_ok=True)
-    work = tempfile.mkdtemp(prefix="kob-xvfb-bm-")
-    x = xdesk.Xvfb(*program_test.SCREEN)
-    server_process = program = None
-    try:
-        server_process, port = program_test.start_server(server, work)
-        env = x.env()
-        env.update(program_test.fresh_home(work, port))
+
+    def body(x, work, env, program):
         config = os.path.join(env["XDG_CONFIG_HOME"], "Morvex Selune dialog")
-        program = subprocess.Popen(program_test.private_account_command(work, client), env=env,
-                                   stdout=open(os.path.join(work, "client.out"), "w"), stderr=subprocess.STDOUT)
         commander = log_in(x)
         _, _, width, _ = x.geometry(commander)
         pane = width // 2
@@ -139,28 +98,9 @@ def main():
         x.close(commander)
         x.close(x.wait_window("Login Panel"))
         check(program.wait(15) == 0, "the program did not end with status 0")
-        print("favorites kept and cancelled in the program under Xvfb; screenshots in " + shots)
-        return 0
-    except (Failure, AssertionError, IndexError, KeyError, OSError, ValueError) as failure:
-        print("FAILED:", repr(failure))
-        try:
-            x.screenshot(os.path.join(shots, "program-failure-screen.png"))
-        except Exception:
-            pass
-        for window in x.windows("."):
-            print("window shown:", repr(x.name(window)), x.geometry(window))
-        if os.path.exists(os.path.join(work, "client.out")):
-            print("client output:\n" + open(os.path.join(work, "client.out")).read()[-3000:])
-        return 1
-    finally:
-        if program is not None and program.poll() is None:
-            program.kill()
-            program.wait()
-        if server_process is not None:
-            server_process.terminate()
-            server_process.wait()
-        x.stop()
-        shutil.rmtree(work, ignore_errors=True)
+        return "favorites kept and cancelled in the program under Xvfb; screenshots in " + shots
+
+    return program_test.run_program_test(client, server, shots, "kob-xvfb-bm-", body)
 
 
 if __name__ == "__main__":

@@ -139,11 +139,85 @@ def engines(program):
     return found
 
 
+def wait_for(condition, message, timeout=10):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.1)
+    raise Failure(message)
+
+
+def log_in(x):
+    """Connects to the first site from the login window, trusting the
+    unknown host key and typing the password; the session window once it
+    shows."""
+    login = x.wait_window("Login Panel")
+    time.sleep(0.5)
+    x.click(login, 100, 63)
+    _, _, width, height = x.geometry(login)
+    x.click(login, width * 31 // 100, height - 43)
+    question = x.wait_window("unknown server")
+    dialog = x.windows("^Test server$")[-1]
+    _, _, _, before = x.geometry(dialog)
+    x.key(question, "Return")
+    x.wait_gone("unknown server")
+    wait_for(lambda: x.geometry(dialog)[3] > before, "no password question", 20)
+    time.sleep(0.3)
+    type_password(x, dialog)
+    commander = x.wait_window("^Test server - Morvex Selune dialog$")
+    time.sleep(1.0)
+    return commander
+
+
+def run_program_test(client, server, shots, prefix, body):
+    """Runs body(x, work, env, program) with the program started under a
+    fresh Xvfb, home and test server, and ends them all afterwards; a
+    failure is told with the screen, the windows shown and the program's
+    output. The exit status."""
+    os.makedirs(shots, exist_ok=True)
+    work = tempfile.mkdtemp(prefix=prefix)
+    x = xdesk.Xvfb(*SCREEN)
+    server_process = program = None
+    try:
+        server_process, port = start_server(server, work)
+        env = x.env()
+        env.update(fresh_home(work, port))
+        program = subprocess.Popen(private_account_command(work, client), env=env,
+                                   stdout=open(os.path.join(work, "client.out"), "w"), stderr=subprocess.STDOUT)
+        print(body(x, work, env, program))
+        return 0
+    except (Failure, AssertionError, IndexError, KeyError, OSError, ValueError, subprocess.SubprocessError) as failure:
+        print("FAILED:", repr(failure))
+        try:
+            x.screenshot(os.path.join(shots, "program-failure-screen.png"))
+        except Exception:
+            pass
+        for window in x.shown():
+            print("window shown:", repr(x.name(window)), x.geometry(window))
+        if os.path.exists(os.path.join(work, "client.out")):
+            print("client output:\n" + open(os.path.join(work, "client.out")).read()[-3000:])
+        return 1
+    finally:
+        if program is not None and program.poll() is None:
+            program.kill()
+            program.wait()
+        if server_process is not None:
+            server_process.terminate()
+            server_process.wait()
+        x.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     client, server, build = sys.argv[1:4]
     shots = os.path.join(build, "screenshots", "program")
-    shutil.rmtree(shots, ignore_errors=True)
-    os.makedirs(shots)
+    # Only this test's own screenshots of an earlier run go: the folder is
+    # shared with the session rows' tests.
+    os.makedirs(shots, exist_ok=True)
+    for name in os.listdir(shots):
+        if name[:2].isdigit() or name == "failure-screen.png":
+            os.unlink(os.path.join(shots, name))
     work = tempfile.mkdtemp(prefix="kob-xvfb-")
     x = xdesk.Xvfb(*SCREEN)
     server_process = program = None

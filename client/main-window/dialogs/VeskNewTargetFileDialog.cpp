@@ -70,6 +70,15 @@ VeskNewTargetFileDialog::VeskNewTargetFileDialog(const QString& prompt, const QS
     main->addStretch();
     connect(_okButton, &QPushButton::pressed, this, &VeskNewTargetFileDialog::_okButtonOnPressed);
     connect(_cancelButton, &QPushButton::pressed, this, &VeskNewTargetFileDialog::_cancelButtonOnPressed);
+    // Neither button is the default one; Enter in a field confirms what
+    // OK would take, and nothing else.
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(_valueEdit), static_cast<QLineEdit*>(_targetEdit)}) {
+        if (edit != nullptr) {
+            connect(edit, &QLineEdit::returnPressed, this, [this] {
+                if (_okButton->isEnabled()) _okButtonOnPressed();
+            });
+        }
+    }
 }
 
 QString VeskNewTargetFileDialog::value() const {

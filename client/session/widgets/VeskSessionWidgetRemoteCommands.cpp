@@ -169,15 +169,17 @@ void VeskSessionWidget::_remoteMove(const QModelIndex& index) {
     if (!index.isValid() || selected.isEmpty()) {
         return;
     }
+    // The names before the dialog, whose event loop may list the pane
+    // again.
+    std::list<std::string> names;
+    for (const QFileItem* item : selected) {
+        names.push_back(item->filename().toStdString());
+    }
     VeskNewTargetFileDialog dialog(tr("Move destination file/dir name"), QString(), QString(),
                                    VeskNewTargetFileDialog::Destination, _remoteModel, _themeFilter, this);
     dialog.setWindowTitle(tr("Move files"));
     if (dialog.exec() != QDialog::Accepted || dialog.value().isEmpty()) {
         return;
-    }
-    std::list<std::string> names;
-    for (const QFileItem* item : selected) {
-        names.push_back(item->filename().toStdString());
     }
     auto listing = std::make_shared<RemoteListing>();
     const std::string destination = dialog.value().toStdString();
@@ -199,6 +201,8 @@ void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
         return;
     }
     const bool folder = item->isDirectory();
+    // The name before the dialog, whose event loop may list the pane again.
+    const QString sourceName = item->filename();
     VeskNewTargetFileDialog dialog(folder ? tr("New directory name") : tr("New file name"), QString(), QString(),
                                    VeskNewTargetFileDialog::NewName, _remoteModel, _themeFilter, this);
     dialog.setWindowTitle(folder ? tr("Duplicate directory") : tr("Duplicate file"));
@@ -206,10 +210,10 @@ void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
         return;
     }
     auto listing = std::make_shared<RemoteListing>();
-    const std::string source = item->filename().toStdString(), destination = dialog.value().toStdString();
+    const std::string source = sourceName.toStdString(), destination = dialog.value().toStdString();
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("cp_file"), VeskUtility::formatDuplicateOpDisplayName(false), "kob::cmdr::cpfile_op",
-        item->filename() + QLatin1Char('\n') + dialog.value(),
+        sourceName + QLatin1Char('\n') + dialog.value(),
         [this, source, destination, listing] {
             qDebug("kob::cmdr::sess_wdgt::perf_cp_file_op %s -> %s ...", source.c_str(), destination.c_str());
             return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.copyFile(source, destination); },
@@ -224,9 +228,17 @@ void VeskSessionWidget::_remoteDelete() {
     if (selected.isEmpty()) {
         return;
     }
-    const QString question =
-        selected.size() == 1 ? tr("Are you sure you want to delete the file '%1'?").arg(selected.front()->filename())
-                             : tr("Are you sure you want to delete %1 selected files?").arg(selected.size());
+    // The names first: the box runs the event loop, which may list the
+    // pane again and delete the selected items.
+    std::list<std::string> names;
+    QStringList key;
+    for (const QFileItem* item : selected) {
+        names.push_back(item->filename().toStdString());
+        key << item->filename();
+    }
+    const QString question = selected.size() == 1
+                                 ? tr("Are you sure you want to delete the file '%1'?").arg(key.front())
+                                 : tr("Are you sure you want to delete %1 selected files?").arg(selected.size());
     const QString title = tr("Confirmation");
     qInfo().noquote() << "kob::cmdr::sess_wdgt::remote_delfiles msg_box title " << title << " text " << question;
     const int answer = VeskWidgetUtility::informationEx(this, title, question, QString(),
@@ -234,12 +246,6 @@ void VeskSessionWidget::_remoteDelete() {
     qInfo("kob::cmdr::sess_wdgt::remote_delfiles msg_box responded %d.", answer);
     if (answer != QMessageBox::Ok) {
         return;
-    }
-    std::list<std::string> names;
-    QStringList key;
-    for (const QFileItem* item : selected) {
-        names.push_back(item->filename().toStdString());
-        key << item->filename();
     }
     auto listing = std::make_shared<RemoteListing>();
     auto* op = new VeskSessionCallOperation(

@@ -277,6 +277,57 @@ TEST_F(SessionCommands, EveryRemoteCommandChangesTheTreeAsCoreutilsChangeItsTwin
     EXPECT_EQ(modal.boxes.size(), 1) << modal.boxes.join('\n').toStdString();
 }
 
+TEST_F(SessionCommands, AQuestionOutlivingANewListingOfThePaneStillNamesTheChosenEntries) {
+    makeTrees();
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    VeskFilePane* remote = session->remotePane();
+    ModalAnswers modal;
+    // While the question is open the pane is listed again, which replaces
+    // every item it showed; then the question is answered.
+    auto afterNewListing = [&](std::function<void(QWidget*)> answer) {
+        return [&, answer](QWidget* w) {
+            session->refreshRemote();
+            ASSERT_TRUE(waitListed(session));
+            answer(w);
+        };
+    };
+    struct Case {
+        const char* what;
+        QStringList chosen;
+        QString id;
+        std::function<void(QWidget*)> answer;
+        const char* coreutils;
+    };
+    const Case cases[] = {
+        {"delete",
+         {QStringLiteral("d.txt")},
+         VeskSessionWidget::S_ACTION_R_DEL_,
+         [](QWidget* w) { answerBox(w, QMessageBox::Ok); },
+         "rm d.txt"},
+        {"move",
+         {QStringLiteral("b.txt"), QStringLiteral("c.txt")},
+         VeskSessionWidget::S_ACTION_R_MOVE_,
+         nameDialog(QStringLiteral("sub")),
+         "mv b.txt c.txt sub/"},
+        {"duplicate",
+         {QStringLiteral("e.txt")},
+         VeskSessionWidget::S_ACTION_R_DUP_,
+         nameDialog(QStringLiteral("e2")),
+         "cp -p e.txt e2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(remote, c.chosen);
+        modal.handler = afterNewListing(c.answer);
+        choose(openMenu(remote, c.chosen.front()), c.id);
+        ASSERT_TRUE(waitListed(session));
+        sh(twin, c.coreutils);
+        expectTreesAgree(c.what);
+    }
+    EXPECT_EQ(modal.boxes.size(), 1) << modal.boxes.join('\n').toStdString();
+}
+
 TEST_F(SessionCommands, LinksAreResolvedFromTheToolbarAndTheMenu) {
     sh(root, "mkdir folder && printf f > file && ln -s folder tofolder && ln -s file tofile && ln -s nowhere dead");
     VeskSessionWidget* session = openSession();

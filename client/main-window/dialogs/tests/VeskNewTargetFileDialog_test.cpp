@@ -176,4 +176,35 @@ TEST(NewTargetFileDialog, OkStaysOffUntilTheFirstEditAndTheThemeReachesThePrompt
     dialogtest::expectScreenshot(&dialog, QStringLiteral("new-target-dark"));
 }
 
+TEST(NewTargetFileDialog, EnterInAFieldConfirmsOnlyWhatOkWouldTake) {
+    Pane pane;
+    struct Case {
+        VeskNewTargetFileDialog::Type type;
+        const char* name;
+        const char* target;
+        const char* field;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {VeskNewTargetFileDialog::NewName, "made", "", "valueEdit", true},
+        {VeskNewTargetFileDialog::NewName, "docs", "", "valueEdit", false},
+        {VeskNewTargetFileDialog::NewName, "", "", "valueEdit", false},
+        {VeskNewTargetFileDialog::FileLink, "n.link", "", "valueEdit", false},
+        {VeskNewTargetFileDialog::FileLink, "n.link", "notes.txt", "targetEdit", true},
+        {VeskNewTargetFileDialog::Destination, "docs", "", "valueEdit", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.target);
+        auto dialog = pane.open(c.type, QStringLiteral("Name"), QStringLiteral("Enter"));
+        retype(child<QLineEdit>(dialog.get(), QStringLiteral("valueEdit")), QString::fromUtf8(c.name));
+        if (auto* target = dialog->findChild<QLineEdit*>(QStringLiteral("targetEdit"))) {
+            retype(target, QString::fromUtf8(c.target));
+        }
+        QTest::keyClick(child<QLineEdit>(dialog.get(), QString::fromUtf8(c.field)), Qt::Key_Return);
+        EXPECT_EQ(dialog->isVisible(), !c.accepted);
+        EXPECT_EQ(dialog->result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(dialog->value(), QString::fromUtf8(c.name));
+    }
+}
+
 }  // namespace new_target_file_dialog_test

@@ -1,0 +1,331 @@
+#!/usr/bin/env python3
+"""A session's file work in the real program under Xvfb, driven from outside
+(xdotool) against the test server, one group of rows a run:
+
+- transfers: files and folders uploaded and downloaded with the Upload and
+  Download buttons and by dragging rows from one pane to the other, each
+  destination judged by find and sha256sum against its source;
+- remote: make folder, rename, change mode (of a folder and what it holds),
+  link and delete on the server, from the pane's toolbar, its context menu
+  (the Menu key) and the Delete key;
+- local: make folder, rename and delete (to the trash) in the local pane.
+
+The commands are judged by stat on the real folders against a twin that
+coreutils changed the same way. Rows are chosen as a person does by
+keyboard, with the first letters of their name. Screenshots of every
+step's window go to <build>/screenshots/program/.
+
+Usage: session_rows_under_xvfb.py transfers|remote|local <client program> <test server> <build folder>"""
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import program_under_xvfb as program_test  # noqa: E402
+from program_under_xvfb import Failure, check, log_in, shoot, wait_for  # noqa: E402
+
+# The window's lines: the panes' toolbars, path lines and first row (".."),
+# and the row height, and a line of the lists below the few rows they show
+# and above the transfer queue's strip; the local pane starts at the left
+# edge, the remote one in the middle of the window.
+TOOLBAR_Y, PATH_Y, FIRST_ROW_Y, ROW_HEIGHT, EMPTY_Y = 66, 98, 141, 20, 450
+# Toolbar buttons from their pane's left edge.
+UPLOAD_X, DOWNLOAD_X, PROPERTIES_X, NEW_FOLDER_X = 45, 50, 287, 321
+# The entries of a row's context menu, counted with Down from the top
+# (disabled ones are skipped).
+LOCAL_MENU = {"delete": 2, "rename": 3}
+REMOTE_MENU = {"delete": 4, "rename": 5, "link": 6}
+TRANSFER_WAIT = 60
+
+
+def sh(folder, script):
+    run = subprocess.run(["sh", "-c", script], cwd=folder, capture_output=True, text=True)
+    if run.returncode != 0:
+        raise Failure(f"{script}: {run.stderr}")
+    return run.stdout
+
+
+def tree(folder, names=None):
+    """The entries below a folder (or below the named ones in it) with type
+    and mode, the files' sizes and the links' targets as find tells them,
+    and every file's digest as sha256sum tells it."""
+    start = " ".join("'" + n.replace("'", "'\\''") + "'" for n in names) if names else ". -mindepth 1"
+    return sh(folder, f"find {start} \\( -type d -printf '%p %y %m\\n' \\) -o -printf '%p %y %m %s %l\\n' | "
+                      f"LC_ALL=C sort && find {start} -type f -exec sha256sum {{}} + | LC_ALL=C sort -k2")
+
+
+def stat_listing(folder):
+    """ls -l's view of a folder's entries: name, type, mode and link target
+    from stat, one line each."""
+    return sh(folder, "find . -mindepth 1 -exec stat -c '%n|%F|%a|%N' {} + | LC_ALL=C sort")
+
+
+class Session:
+    """The session window, its panes and the steps a person takes in it."""
+
+    def __init__(self, x, window, shots, group):
+        self.x, self.window, self.shots, self.group = x, window, shots, group
+        _, _, width, _ = x.geometry(window)
+        self.pane = {"local": 0, "remote": width // 2}
+        self.step = 0
+
+    def shoot(self, name, window=None):
+        self.step += 1
+        shoot(self.x, self.shots, f"{self.group}-{self.step:02d}-{name}", window or self.window)
+
+    def settle(self):
+        time.sleep(0.6)
+
+    def go_to(self, side, folder):
+        """Types the folder into the pane's path line."""
+        self.x.click(self.window, self.pane[side] + 300, PATH_Y)
+        self.x.key(self.window, "ctrl+a")
+        self.x.type(self.window, folder)
+        self.x.key(self.window, "Return")
+        self.settle()
+
+    def pick(self, side, name, extend=0):
+        """Selects the row of the name by typing it into the list (after a
+        click on the list's empty area, which gives it the keyboard), and
+        the rows below it with shift+Down."""
+        self.x.click(self.window, self.pane[side] + 60, EMPTY_Y)
+        self.x.type(self.window, name)
+        for _ in range(extend):
+            self.x.key(self.window, "shift+Down")
+        # Past the double-click interval: the next press on the row is a
+        # press of its own.
+        self.settle()
+
+    def selected_row(self, side):
+        """The y of the middle of the pane's first selected row, read from
+        the screen: the rows of the highlight's colour in its name column."""
+        _, _, rows = self.x.screenshot(os.path.join(self.shots, self.group + "-scan.png"), self.window)
+        column = 3 * (self.pane[side] + 40)
+        found = [y for y in range(FIRST_ROW_Y - ROW_HEIGHT // 2, len(rows))
+                 if rows[y][column + 2] > 150 and rows[y][column] < 100]
+        os.unlink(os.path.join(self.shots, self.group + "-scan.png"))
+        if not found:
+            raise Failure(f"no selected row in the {side} pane")
+        first = [y for y in found if y - found[0] < ROW_HEIGHT]
+        return (first[0] + first[-1]) // 2
+
+    def drag(self, side, to_side):
+        """Drags the selected rows of one pane onto the other's list, as a
+        person does: press, move in steps, release."""
+        y = self.selected_row(side)
+        xdo, window = self.x.xdotool, str(self.window)
+        start_x, end_x, end_y = self.pane[side] + 40, self.pane[to_side] + 300, EMPTY_Y
+        xdo("mousemove", "--window", window, str(start_x), str(y))
+        xdo("mousedown", "1")
+        for step in range(1, 13):
+            xdo("mousemove", "--window", window, str(start_x + (end_x - start_x) * step // 12),
+                str(y + (end_y - y) * step // 12))
+            time.sleep(0.05)
+        xdo("mouseup", "1")
+
+    def button(self, side, offset):
+        self.x.click(self.window, self.pane[side] + offset, TOOLBAR_Y)
+
+    def menu(self, entries, entry, shot):
+        """Opens the context menu of the selected rows with the Menu key and
+        chooses the entry with the keyboard."""
+        self.x.key(self.window, "Menu")
+        wait_for(lambda: len(self.x.shown()) > 1, "the Menu key opened no menu")
+        time.sleep(0.3)
+        self.shoot(shot, [w for w in self.x.shown() if w != self.window][-1])
+        for _ in range(entries[entry]):
+            self.x.xdotool("key", "Down")
+        self.x.xdotool("key", "Return")
+
+    def rename_in_place(self, name):
+        time.sleep(0.4)
+        self.x.xdotool("key", "ctrl+a")
+        self.x.xdotool("type", "--delay", "20", name)
+        self.shoot("rename-editor")
+        self.x.xdotool("key", "Return")
+
+    def dialog(self, title, shot):
+        window = self.x.wait_window(title)
+        time.sleep(0.4)
+        self.shoot(shot, window)
+        return window
+
+    def answer(self, title, shot, keys=("Return",), text=None):
+        """Answers the dialog of the title: the text typed into its field,
+        then the keys; it closes."""
+        window = self.dialog(title, shot)
+        if text is not None:
+            self.x.type(window, text)
+        for key in keys:
+            self.x.key(window, key)
+        self.x.wait_gone(title)
+
+
+def transfers(session, work, root):
+    """Uploads and downloads, by button and by drag, each judged by find and
+    sha256sum against its source."""
+    local = os.path.join(work, "local")
+    os.makedirs(local)
+    for folder, prefix in ((local, "up"), (root, "down")):
+        sh(folder, f"mkdir -p {prefix}-tree/deep/er && head -c 1500000 /dev/urandom > {prefix}-a.bin && "
+                   f": > '{prefix}-b empty' && printf one > {prefix}-tree/one && "
+                   f"head -c 700000 /dev/urandom > {prefix}-tree/deep/er/big && chmod 640 {prefix}-tree/one")
+    session.go_to("local", local)
+    # Sources, the side they are on, how they are given, and what is
+    # selected: the first name and the rows below it.
+    cases = [
+        ("upload button, two files", "local", "button", "up-a.bin", 1, ["up-a.bin", "up-b empty"]),
+        ("upload by drag, a folder tree", "local", "drag", "up-tree", 0, ["up-tree"]),
+        ("download button, a folder tree", "remote", "button", "down-tree", 0, ["down-tree"]),
+        ("download by drag, two files", "remote", "drag", "down-a.bin", 1, ["down-a.bin", "down-b empty"]),
+    ]
+    for what, side, how, first, extend, names in cases:
+        source, target = (local, root) if side == "local" else (root, local)
+        other = "remote" if side == "local" else "local"
+        session.pick(side, first, extend)
+        if how == "button":
+            session.button(side, UPLOAD_X if side == "local" else DOWNLOAD_X)
+        else:
+            session.drag(side, other)
+        expected = tree(source, names)
+
+        def arrived():
+            return all(os.path.exists(os.path.join(target, n)) for n in names) and tree(target, names) == expected
+        try:
+            wait_for(arrived, what, TRANSFER_WAIT)
+        except Failure:
+            there = [n for n in names if os.path.exists(os.path.join(target, n))]
+            raise Failure(f"{what}: the destination holds\n{tree(target, there) if there else 'nothing'}\n"
+                          f"where the source holds\n{expected}")
+        session.settle()
+        session.shoot(what.split(",")[0].replace(" ", "-"))
+        check(tree(source, names) == expected, f"{what}: the source changed")
+    return "uploads and downloads by button and drag agree with their sources (find, sha256sum)"
+
+
+def remote_commands(session, work, root):
+    """The remote commands, each judged by stat of the server's folder
+    against a twin changed by coreutils."""
+    sh(root, "mkdir -p folder/inner && printf a > a.txt && printf b > b.txt && printf c > c.txt && "
+             "printf e > e.txt && printf x > folder/inner/x && chmod 755 folder folder/inner")
+    twin = os.path.join(work, "twin")
+    sh(work, f"cp -a root '{twin}'")
+    # Listed again, so that the pane shows what was made.
+    session.go_to("remote", root)
+    steps = []
+
+    def make_folder():
+        session.button("remote", NEW_FOLDER_X)
+        session.answer("^Create Directory$", "remote-new-folder-dialog", text="made dir")
+    steps.append(("make folder (toolbar)", make_folder, "mkdir 'made dir'"))
+
+    def rename():
+        session.pick("remote", "a.txt")
+        session.menu(REMOTE_MENU, "rename", "remote-menu")
+        session.rename_in_place("renamed.txt")
+    steps.append(("rename (menu)", rename, "mv a.txt renamed.txt"))
+
+    def change_mode():
+        session.pick("remote", "folder")
+        session.button("remote", PROPERTIES_X)
+        window = session.dialog("^folder Properties$", "remote-properties-dialog")
+        _, _, width, height = session.x.geometry(window)
+        # The octal field, then the box that applies it below the folder.
+        session.x.click(window, 175, 254)
+        session.x.key(window, "ctrl+a")
+        session.x.type(window, "0750")
+        session.x.key(window, "Tab")
+        session.x.key(window, "space")
+        time.sleep(0.3)
+        session.shoot("remote-properties-changed", window)
+        session.x.key(window, "Return")
+        session.x.wait_gone("^folder Properties$")
+    steps.append(("change mode of a folder and below (toolbar)", change_mode, "chmod -R o-rx folder"))
+
+    def link():
+        session.pick("remote", "e.txt")
+        session.menu(REMOTE_MENU, "link", "remote-menu-link")
+        session.answer("^Create Link$", "remote-link-dialog", text="e.link")
+    steps.append(("link (menu)", link, "ln -s e.txt e.link"))
+
+    def delete():
+        session.pick("remote", "b.txt", 1)
+        session.x.key(session.window, "Delete")
+        session.answer("^Confirmation$", "remote-delete-question")
+    steps.append(("delete two files (Delete key)", delete, "rm b.txt c.txt"))
+
+    return run_commands(session, steps, root, twin, "remote")
+
+
+def local_commands(session, work, root):
+    """The local commands, judged by stat against a twin; a deleted entry is
+    in the trash whole."""
+    local = os.path.join(work, "local")
+    os.makedirs(local)
+    sh(local, "mkdir -p l-dir/sub && printf a > l-a.txt && printf b > l-b.txt && head -c 100000 /dev/urandom > "
+              "l-dir/sub/data")
+    twin = os.path.join(work, "twin")
+    sh(work, f"cp -a local '{twin}'")
+    trashed = tree(local, ["l-dir"])
+    session.go_to("local", local)
+    steps = []
+
+    def make_folder():
+        session.button("local", NEW_FOLDER_X)
+        session.answer("^Create Directory$", "local-new-folder-dialog", text="new local")
+    steps.append(("make folder (toolbar)", make_folder, "mkdir 'new local'"))
+
+    def rename():
+        session.pick("local", "l-a.txt")
+        session.menu(LOCAL_MENU, "rename", "local-menu")
+        session.rename_in_place("l-renamed.txt")
+    steps.append(("rename (menu)", rename, "mv l-a.txt l-renamed.txt"))
+
+    def delete():
+        session.pick("local", "l-dir")
+        session.x.key(session.window, "Delete")
+        session.answer("^Confirmation$", "local-delete-question")
+    steps.append(("delete a folder to the trash (Delete key)", delete, "rm -r l-dir"))
+
+    return run_commands(session, steps, local, twin, "local"), trashed
+
+
+def run_commands(session, steps, folder, twin, side):
+    for what, act, coreutils in steps:
+        act()
+        sh(twin, coreutils)
+        expected = stat_listing(twin)
+        wait_for(lambda: stat_listing(folder) == expected,
+                 f"{side} {what}: stat shows\n{stat_listing(folder)}\nwhere coreutils made\n{expected}", 15)
+        check(tree(folder) == tree(twin), f"{side} {what}: the files' contents differ from the twin's")
+        session.settle()
+        session.shoot(f"{side}-" + what.split(" (")[0].replace(" ", "-"))
+    return f"the {side} commands changed the folder as coreutils changed its twin (stat)"
+
+
+def main():
+    group, client, server, build = sys.argv[1:5]
+    shots = os.path.join(build, "screenshots", "program")
+
+    def body(x, work, env, program):
+        session = Session(x, log_in(x), shots, group)
+        root = os.path.join(work, "root")
+        if group == "transfers":
+            told = transfers(session, work, root)
+        elif group == "remote":
+            told = remote_commands(session, work, root)
+        else:
+            told, trashed = local_commands(session, work, root)
+            trash = os.path.join(env["XDG_DATA_HOME"], "Trash", "files")
+            check(tree(trash, ["l-dir"]) == trashed, "the deleted folder is not whole in the trash")
+        x.close(session.window)
+        x.close(x.wait_window("Login Panel"))
+        check(program.wait(15) == 0, "the program did not end with status 0")
+        return told + "; screenshots in " + shots
+
+    return program_test.run_program_test(client, server, shots, f"kob-xvfb-{group}-", body)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
