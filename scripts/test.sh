@@ -26,12 +26,15 @@ stage "build" cmake --build build -j "$JOBS"
 stage "tests" ctest --test-dir build -L "unit|slow" -j "$JOBS" --output-on-failure --timeout 900
 
 # Sanitizers find what they find at -O1; line tables are enough for their
-# reports.
+# reports. Each fuzz target replays its whole seed corpus, then explores for
+# a second per core, from 3 to 8: a small machine's run stays in its time.
+fuzz_seconds=$(( JOBS < 3 ? 3 : (JOBS > 8 ? 8 : JOBS) ))
 cmake -S . -B build-fuzz -G Ninja -DZYR_FUZZ=ON -DZYR_BENCHMARKS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DZYR_FUZZ_SECONDS="$fuzz_seconds" >/dev/null
 stage "sanitized build" cmake --build build-fuzz -j "$JOBS"
 # Memory errors, leaks and undefined behaviour fail the run.
 pending="$(grep -v '^#' scripts/sanitized-pending.txt | sed 's/[][().*+?^$|]/\\&/g; s/.*/^&/' | paste -sd'|')"
