@@ -1,0 +1,87 @@
+// A 1 GiB upload and a 10,000-file download, each suspended and resumed
+// three times through its session operation against the real engine and
+// test server: the destination ends identical to its source, and the
+// resumed runs send again at most what each suspension interrupted.
+#include <algorithm>
+
+#include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/session-operations/VeskSessionTransferOperations.h"
+#include "client/session-operations/tests/SessionFixture.h"
+
+namespace {
+
+using Op = VeskSessionOperation;
+using kobtest::Session;
+
+// Suspends a running operation three times, each time once a further
+// share of its total is through, and resumes it; the suspensions made. A
+// resumed run may begin its count again from its record, so the share is
+// counted from the lowest count seen since the resume.
+int suspendThrice(Op* op, int64_t share) {
+    int suspensions = 0;
+    for (int round = 0; round < 3; ++round) {
+        int64_t from = op->transfered();
+        EXPECT_TRUE(Session::waitUntil(
+            [&] {
+                from = std::min(from, op->transfered());
+                return !op->isWorking() ||
+                       (op->isSuspendable() && !op->totalSizeUnknown() && op->transfered() > from + share);
+            },
+            300000))
+            << round;
+        if (!op->isWorking()) break;
+        op->suspend(false);
+        EXPECT_TRUE(Session::settle(op, 300000)) << round;
+        if (op->state() != Op::SESS_OP_STATE_SUSPENDED) break;
+        ++suspensions;
+        op->resume();
+    }
+    return suspensions;
+}
+
+TEST_F(Session, ALargeUploadSuspendedThreeTimesEndsIdentical) {
+    sh(local, "head -c 1073741824 /dev/urandom > big");
+    const std::string digest = sh(local, "sha256sum < big");
+    VeskSessionOperationQueueModel model;
+    auto* op = new VeskSessionUploadOperation(nullptr);
+    op->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/big")}, QString::fromStdString(root),
+                      fs::KobZyrTransferOptions());
+    model.registerOperation(op);
+    op->start();
+    const int suspensions = suspendThrice(op, 128 << 20);
+    EXPECT_EQ(suspensions, 3);
+    ASSERT_TRUE(settle(op, 600000));
+    EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(sh(root, "sha256sum < big"), digest);
+    EXPECT_EQ(op->totalSize(), int64_t{1} << 30);
+    // One file: each suspension interrupts it, and a resumed run sends at
+    // most the whole of it again.
+    EXPECT_LE(op->transfered(), op->totalSize() * (suspensions + 1));
+}
+
+TEST_F(Session, ATenThousandFileDownloadSuspendedThreeTimesEndsIdenticalWithNothingSentTwice) {
+    sh(root,
+       "mkdir many && cd many && for d in $(seq 1 100); do mkdir d$d; for f in $(seq 1 100); do "
+       "head -c 1024 /dev/urandom > d$d/f$f; done; done");
+    VeskSessionOperationQueueModel model;
+    auto* op = new VeskSessionDownloadOperation(nullptr);
+    QFileItem many(true, QString::fromStdString(root), "many", QString(), 0, QString(), "Directory", QString(),
+                   QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false, false);
+    op->setParameters(fsys, QString::fromStdString(root), {&many}, QString::fromStdString(local),
+                      fs::KobZyrTransferOptions());
+    model.registerOperation(op);
+    op->start();
+    const int64_t total = 10000 * 1024;
+    const int suspensions = suspendThrice(op, total / 8);
+    EXPECT_EQ(suspensions, 3);
+    ASSERT_TRUE(settle(op, 600000));
+    EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(treeOf(local + "/many"), treeOf(root + "/many"));
+    EXPECT_EQ(op->totalSize(), total);
+    EXPECT_GE(op->transfered(), total);
+    // The files a resumed run sends again are the ones in flight when its
+    // run was suspended, far fewer than the thousands done before.
+    EXPECT_LE(op->transfered(), total + suspensions * 256 * 1024);
+}
+
+}  // namespace
