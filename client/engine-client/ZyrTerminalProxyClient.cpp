@@ -176,6 +176,9 @@ void ZyrTerminalProxyClient::_setup(const std::string& enginePath) {
 // process listen on it: the password goes over it.
 void ZyrTerminalProxyClient::_setupCreateFilter(const std::string& enginePath) {
     const std::string program = enginePath.empty() ? defaultEnginePath() : enginePath;
+    // The engine writes its logs and each transfer's record, which suspend
+    // and resume stand on, into this folder and makes none itself.
+    VeskPersistentUtility::madeAppLocalDataLocation();
     std::vector<char> programArg(program.begin(), program.end());
     programArg.push_back('\0');
     std::vector<char> nameArg(kAppNameArgument, kAppNameArgument + sizeof kAppNameArgument);

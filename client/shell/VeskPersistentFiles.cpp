@@ -233,6 +233,22 @@ QByteArray VeskPersistentUtility::loadByteArray(const QString& path) {
     return bytes;
 }
 
+QString VeskPersistentUtility::madeAppLocalDataLocation() {
+    const QString local = appLocalDataLocation();
+    if (local.isEmpty() || !QDir::isAbsolutePath(local)) return QString();
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(local));
+    qsizetype at = 0;
+    do {
+        at = path.indexOf('/', at + 1);
+        const QByteArray part = at == -1 ? path : path.left(at);
+        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST) {
+            qDebug() << "kob::prsst::prsst_util::make_app_local_data_location skipped [mkdir_fail]" << part << errno;
+            return QString();
+        }
+    } while (at != -1);
+    return QFileInfo(local).isDir() ? local : QString();
+}
+
 QString VeskPersistentUtility::templateFileName() {
     const QString local = appLocalDataLocation();
     if (local.isEmpty()) return QString();
@@ -240,6 +256,7 @@ QString VeskPersistentUtility::templateFileName() {
 }
 
 QTemporaryFile* VeskPersistentUtility::createTemplateFile(const QString& templateName) {
+    if (templateName.isEmpty() && madeAppLocalDataLocation().isEmpty()) return nullptr;
     const QString name = templateName.isEmpty() ? templateFileName() : templateName;
     if (name.isEmpty()) return nullptr;
     auto* file = new QTemporaryFile(name);

@@ -38,6 +38,11 @@ public:
     // The writable folder of each kind; empty when Qt knows none.
     static QString appConfigurationLocation();
     static QString appLocalDataLocation();
+    // The local data folder, made owner-only with any missing parents when
+    // it is not there yet: the engine keeps its logs and transfer records
+    // in it, and a session its temporary key files. Empty when Qt knows
+    // none or it cannot be made.
+    static QString madeAppLocalDataLocation();
     static QString appDataLocation();
     static QString tempLocation();
     static QString homeLocation();

@@ -232,16 +232,30 @@ TEST(VeskPersistentUtilityFiles, LoadAnswersEmptyForMissingAndUnreadableFiles) {
     EXPECT_EQ(code, 0);
 }
 
-TEST(VeskPersistentUtilityFiles, TemplateFilesAreMadeInTheLocalDataFolder) {
+// A fresh home has no local data folder: the first template file makes
+// it, and its missing parents, owner-only.
+TEST(VeskPersistentUtilityFiles, TemplateFilesAreMadeInTheLocalDataFolderMadeOwnerOnlyWhenMissing) {
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    const QString fresh = VeskPersistentUtility::homeLocation() + "/fresh/data";
+    qputenv("XDG_DATA_HOME", QFile::encodeName(fresh));
     const QString local = VeskPersistentUtility::appLocalDataLocation();
-    ASSERT_TRUE(QDir().mkpath(local));
+    ASSERT_TRUE(local.startsWith(fresh + "/"));
+    ASSERT_FALSE(QFileInfo::exists(fresh));
     EXPECT_EQ(VeskPersistentUtility::templateFileName(), local + "/tmp");
     std::unique_ptr<QTemporaryFile> file(VeskPersistentUtility::createTemplateFile());
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(file->isOpen());
     EXPECT_TRUE(file->fileName().startsWith(local + "/tmp"));
+    for (const QString& folder : {fresh, local}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0) << folder.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder.toStdString();
+    }
+    EXPECT_EQ(VeskPersistentUtility::madeAppLocalDataLocation(), local);
     EXPECT_EQ(VeskPersistentUtility::createTemplateFile(VeskPersistentUtility::homeLocation() + "/no/such/tmp"),
               nullptr);
+    file.reset();
+    qputenv("XDG_DATA_HOME", saved);
 }
 
 }  // namespace
