@@ -1,6 +1,7 @@
 #include "client/session/widgets/VeskSessionOperationQueueWidget.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QDebug>
 #include <QHBoxLayout>
@@ -8,6 +9,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -42,6 +45,40 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& 
     queueIcon->setPixmap(QIcon(QStringLiteral(":icons/TransferQueue.svg")).pixmap(iconSize));
     queueIcon->setToolTip(tr("Queue of transfers"));
     header->addWidget(queueIcon);
+
+    auto* toolBar = new QToolBar(this);
+    toolBar->setMovable(false);
+    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar->setIconSize(QSize(16, 16));
+    connect(toolBar, &QToolBar::actionTriggered, this, &VeskSessionOperationQueueWidget::_actionOnTriggered);
+    toolBar->addSeparator();
+    const struct {
+        const char* id;
+        const char* text;
+        const char* icon;
+        const char* tip;
+    } commands[] = {
+        {"sess::op::suspend", QT_TR_NOOP("Suspend"), ":icons/SuspendTransfer.svg",
+         QT_TR_NOOP("Suspend selected operations")},
+        {"sess::op::resume", QT_TR_NOOP("Resume"), ":icons/ResumeTransfer.svg",
+         QT_TR_NOOP("Resume selected operations")},
+        {"sess::op::delete", QT_TR_NOOP("Delete"), ":icons/Delete.svg",
+         QT_TR_NOOP("Delete finished operations and cancel working operations")},
+    };
+    for (const auto& command : commands) {
+        auto* action = new QAction(QIcon(QString::fromLatin1(command.icon)), tr(command.text), this);
+        action->setData(QString::fromLatin1(command.id));
+        action->setToolTip(tr(command.tip));
+        action->setEnabled(false);
+        auto* button = new QToolButton(toolBar);
+        button->setObjectName(QString::fromLatin1(command.id));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setDefaultAction(action);
+        connect(button, &QToolButton::triggered, this, &VeskSessionOperationQueueWidget::_actionOnTriggered);
+        toolBar->addWidget(button);
+        _actions.append(action);
+    }
+    header->addWidget(toolBar);
 
     auto* speedRow = new QHBoxLayout();
     speedRow->setSpacing(4);
@@ -102,6 +139,7 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& 
             &VeskSessionOperationQueueWidget::_onOperationEntered);
     connect(_model, &VeskSessionOperationQueueModel::allOperationsExited, this,
             &VeskSessionOperationQueueWidget::_onAllOperationsExited);
+    connect(_view, &QAbstractItemView::pressed, this, &VeskSessionOperationQueueWidget::_viewOnPressed);
     connect(_view, &QAbstractItemView::doubleClicked, this, &VeskSessionOperationQueueWidget::_viewOnDoubleClicked);
     connect(_view, &QAbstractItemView::clicked, this, &VeskSessionOperationQueueWidget::_viewOnClicked);
     hide();
@@ -113,6 +151,8 @@ void VeskSessionOperationQueueWidget::registerOperation(VeskSessionOperation* op
     }
     connect(operation, &VeskSessionOperation::stateIntoFinished, this,
             &VeskSessionOperationQueueWidget::operationFinished);
+    connect(operation, &VeskSessionOperation::stateChanged, this,
+            &VeskSessionOperationQueueWidget::_operationOnStateChanged);
     if (operation->type() == VeskSessionOperation::SESS_OP_TYPE_UPLOAD ||
         operation->type() == VeskSessionOperation::SESS_OP_TYPE_DOWNLOAD) {
         connect(operation, &VeskSessionOperation::overwriteConfirmationRequested, this,
@@ -135,6 +175,81 @@ void VeskSessionOperationQueueWidget::_onOperationEntered(VeskSessionOperation* 
     if (isHidden()) _changeSpeedLimitOnOperationEntered();
     show();
     emit operationEntered(operation);
+}
+
+// ---- Suspend, resume, delete ----
+
+QAction* VeskSessionOperationQueueWidget::action(const QString& id) const {
+    for (QAction* a : _actions) {
+        if (a->data().toString() == id) return a;
+    }
+    return nullptr;
+}
+
+void VeskSessionOperationQueueWidget::_actionOnTriggered(QAction* action) {
+    const QVariant data = action != nullptr ? action->data() : QVariant();
+    if (!data.isValid()) return;
+    const QString id = data.toString();
+    if (id == QLatin1String("sess::op::suspend")) {
+        _suspendSelectedOperations();
+    } else if (id == QLatin1String("sess::op::resume")) {
+        _resumeSelectedOperations();
+    } else if (id == QLatin1String("sess::op::delete")) {
+        _deleteSelectedOperations();
+    }
+}
+
+void VeskSessionOperationQueueWidget::_operationOnStateChanged(VeskSessionOperation*, int, int) {
+    _updateActionButtons();
+}
+
+void VeskSessionOperationQueueWidget::_viewOnPressed(const QModelIndex&) {
+    _updateActionButtons();
+}
+
+void VeskSessionOperationQueueWidget::_updateActionButtons() {
+    QList<VeskSessionOperation*> selected;
+    _view->querySelectedOperations(selected, false);
+    const bool suspendable = std::any_of(selected.begin(), selected.end(), [](const VeskSessionOperation* op) {
+        return op->isWorking() && op->isSuspendable() && op->state() != VeskSessionOperation::SESS_OP_STATE_SUSPENDED;
+    });
+    const bool suspended = std::any_of(selected.begin(), selected.end(), [](const VeskSessionOperation* op) {
+        return op->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED;
+    });
+    action(QStringLiteral("sess::op::suspend"))->setEnabled(suspendable);
+    action(QStringLiteral("sess::op::resume"))->setEnabled(suspended);
+    action(QStringLiteral("sess::op::delete"))->setEnabled(!selected.isEmpty());
+}
+
+void VeskSessionOperationQueueWidget::_suspendSelectedOperations() {
+    QList<VeskSessionOperation*> selected;
+    _view->querySelectedOperations(selected, true);
+    for (VeskSessionOperation* op : selected) {
+        if (op->isSuspendable()) op->suspend(false);
+    }
+    _updateActionButtons();
+}
+
+void VeskSessionOperationQueueWidget::_resumeSelectedOperations() {
+    QList<VeskSessionOperation*> selected;
+    _view->querySelectedOperations(selected, true);
+    for (VeskSessionOperation* op : selected) {
+        if (op->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED) op->resume();
+    }
+    _updateActionButtons();
+}
+
+void VeskSessionOperationQueueWidget::_deleteSelectedOperations() {
+    QList<VeskSessionOperation*> selected;
+    _view->querySelectedOperations(selected, false);
+    for (VeskSessionOperation* op : selected) {
+        if (op->isWorking()) {
+            op->cancel();
+        } else {
+            op->requestDeletingFinished();
+        }
+    }
+    _updateActionButtons();
 }
 
 void VeskSessionOperationQueueWidget::_viewOnDoubleClicked(const QModelIndex& index) {

@@ -7,6 +7,10 @@
 // click on the Source cell of a transfer of several files (or of a size not
 // known yet), or a double click anywhere in its row, opens its detail.
 //
+// Its header row's tool bar suspends and resumes the selected transfers,
+// and deletes the selected ones: a finished one leaves the list, a working
+// one is cancelled.
+//
 // The right end of its header row is the session's speed limit: a preset
 // chosen there is applied at once (speedLimitRequested); at the start of
 // each new batch of transfers the preferences' limit is applied again,
@@ -18,6 +22,7 @@
 
 #include "client/session-operations/VeskSessionOperation.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QMessageBox;
@@ -34,6 +39,9 @@ public:
     VeskSessionOperationQueueModel* model() const { return _model; }
     VeskSessionOperationQueueView* view() const { return _view; }
     QComboBox* speedLimitComboBox() const { return _speedLimitComboBox; }
+    // The tool bar's actions by id ("sess::op::suspend", "sess::op::resume",
+    // "sess::op::delete"); null for another id.
+    QAction* action(const QString& id) const;
     VeskLabel* speedLimitPrefixLabel() const { return _speedLimitPrefixLabel; }
     QString currentLimit() const { return _currentLimit; }
     // The engine session's limit as formatted text, once a connection has
@@ -54,12 +62,19 @@ signals:
     void speedLimitRequested(int64_t limit, const QString& limitAsFormatted);
 
 private slots:
+    void _actionOnTriggered(QAction* action);
+    void _operationOnStateChanged(VeskSessionOperation* operation, int beforeState, int afterState);
+    void _viewOnPressed(const QModelIndex& index);
     void _viewOnDoubleClicked(const QModelIndex& index);
     void _viewOnClicked(const QModelIndex& index);
     void _speedLimitPrefixLabelOnClicked();
     void _speedLimitComboBoxOnCurrentIndexChanged(int index);
 
 private:
+    void _suspendSelectedOperations();
+    void _resumeSelectedOperations();
+    void _deleteSelectedOperations();
+    void _updateActionButtons();
     void _onOperationEntered(VeskSessionOperation* operation);
     void _showDetailDialog(VeskSessionOperation* operation);
     void _resetSpeedLimitComboBox();
@@ -71,6 +86,7 @@ private:
 
     VeskSessionOperationQueueModel* _model;
     VeskSessionOperationQueueView* _view;
+    QList<QAction*> _actions;
     QPointer<QMessageBox> _question;
 
     QString _currentLimit;

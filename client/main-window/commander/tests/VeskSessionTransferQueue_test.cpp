@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "client/session-operations/VeskSessionOperationDetailModel.h"
 #include "client/session/widgets/VeskSessionOperationDetailDialog.h"
@@ -110,6 +111,76 @@ TEST_F(TransferQueue, TheLimitPickedInTheStripSlowsAndFreesARunningTransfer) {
     // Rebuilding the box applied nothing more.
     EXPECT_EQ(requests.size(), 1);
     EXPECT_EQ(comboTexts(box), QStringList({"100M", "10M", "1M", "100K", "Unlimited"}));
+}
+
+TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers) {
+    sh(root, "head -c 9000000 /dev/urandom > big.bin && head -c 9000000 /dev/urandom > other.bin");
+    refreshBoth();
+    auto button = [this](const char* id) { return queue->findChild<QToolButton*>(QString::fromLatin1(id)); };
+    for (const char* id : {"sess::op::suspend", "sess::op::resume", "sess::op::delete"}) {
+        ASSERT_NE(button(id), nullptr) << id;
+        EXPECT_FALSE(button(id)->isEnabled()) << id;
+    }
+    selectNames(session->remotePane(), {"big.bin"});
+    std::unique_ptr<QMimeData> download(session->remotePane()->view()->mimeDataForSelection());
+    ASSERT_TRUE(deliverDrop(session->localPane()->view(), download.get()));
+    VeskSessionOperation* op = queue->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    VeskSessionOperationQueueView* view = queue->view();
+    // Suspendable once the engine keeps its record; a press on the row
+    // selects it and sets the buttons.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (op->isSuspendable() && op->transfered() > 0) || !op->isWorking(); }, 20000));
+    ASSERT_TRUE(op->isWorking()) << op->recordingPath().toStdString() << " " << op->transfered();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      cellCentre(view, 0, VeskSessionOperationQueueModel::COL_PROGRESS));
+    EXPECT_TRUE(button("sess::op::suspend")->isEnabled());
+    EXPECT_FALSE(button("sess::op::resume")->isEnabled());
+    EXPECT_TRUE(button("sess::op::delete")->isEnabled());
+
+    QTest::mouseClick(button("sess::op::suspend"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return op->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED; }, 20000));
+    EXPECT_FALSE(button("sess::op::suspend")->isEnabled());
+    EXPECT_TRUE(button("sess::op::resume")->isEnabled());
+    expectScreenshot(window.get(), QStringLiteral("queue-suspended"), QStringLiteral("session"));
+    const int64_t atSuspension = op->transfered();
+    QTest::qWait(500);
+    EXPECT_EQ(op->transfered(), atSuspension);
+
+    QTest::mouseClick(button("sess::op::resume"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return op->state() != VeskSessionOperation::SESS_OP_STATE_SUSPENDED; }, 20000));
+    EXPECT_TRUE(button("sess::op::suspend")->isEnabled() || !op->isWorking());
+    queue->speedLimitComboBox()->setCurrentIndex(queue->speedLimitComboBox()->findText(QStringLiteral("Unlimited")));
+    ASSERT_TRUE(waitTransfersDone(session, 30000));
+    EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(sh(root, "sha256sum < big.bin"), sh(local, "sha256sum < big.bin"));
+
+    // Delete takes a finished transfer out of the list at once, not after
+    // the usual five seconds.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      cellCentre(view, 0, VeskSessionOperationQueueModel::COL_PROGRESS));
+    ASSERT_TRUE(button("sess::op::delete")->isEnabled());
+    QTest::mouseClick(button("sess::op::delete"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queue->model()->rowCount() == 0; }, 2000));
+
+    // And cancels a working one.
+    queue->speedLimitComboBox()->setCurrentIndex(queue->speedLimitComboBox()->findText(QStringLiteral("1M")));
+    selectNames(session->remotePane(), {"other.bin"});
+    std::unique_ptr<QMimeData> second(session->remotePane()->view()->mimeDataForSelection());
+    ASSERT_TRUE(deliverDrop(session->localPane()->view(), second.get()));
+    VeskSessionOperation* running = queue->model()->operationAt(0);
+    ASSERT_NE(running, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running->transfered() > 0 || !running->isWorking(); }, 20000));
+    ASSERT_TRUE(running->isWorking());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      cellCentre(view, 0, VeskSessionOperationQueueModel::COL_PROGRESS));
+    QTest::mouseClick(button("sess::op::delete"), Qt::LeftButton);
+    QElapsedTimer cancelling;
+    cancelling.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !running->isWorking(); }, 20000));
+    std::printf("cancel took %lld ms at %lld bytes\n", static_cast<long long>(cancelling.elapsed()),
+                static_cast<long long>(running->transfered()));
+    EXPECT_EQ(running->result(), VeskSessionOperation::SESS_OP_RESULT_CANCELED);
 }
 
 TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue) {
