@@ -1,5 +1,6 @@
 #include "client/shell/widgets/VeskTableView.h"
 
+#include <QHeaderView>
 #include <algorithm>
 
 #include "client/shell/widgets/VeskWidgetUtility.h"
@@ -43,4 +44,14 @@ int VeskTableView::rowHeightFor(int row) const {
 void VeskTableView::_onRowHeightUpdateRequested(const QModelIndex& index) {
     if (!index.isValid() || model() == nullptr) return;
     setRowHeight(index.row(), rowHeightFor(index.row()));
+}
+
+void VeskTableView::setStretchColumnWhenShown(int column) {
+    _stretchColumn = column;
+    if (isVisible()) horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+}
+
+void VeskTableView::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (_stretchColumn >= 0) horizontalHeader()->setSectionResizeMode(_stretchColumn, QHeaderView::Stretch);
 }

@@ -17,9 +17,19 @@ public:
     // The height the row is given on the model's request.
     int rowHeightFor(int row) const;
 
+    // Once the view is shown, the column takes the width the other columns
+    // leave, so that the header reaches the view's right edge. (Stretched
+    // before the view is laid out, it would shrink to the view's first,
+    // small size.)
+    void setStretchColumnWhenShown(int column);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void _onRowHeightUpdateRequested(const QModelIndex& index);
 
 private:
     QPointer<QAbstractItemModel> _rowHeightModel;
+    int _stretchColumn = -1;
 };
