@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -37,6 +39,43 @@ inline void click(QAbstractButton* button) {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+}
+
+// The widgets a table shows in its cells (setIndexWidget), as the shown
+// table lays them out after a paint: every row's widgets lie inside the row,
+// the row is as tall as each widget wants, and no widget is shown besides
+// them (a button left over from before a reset, or one below the rows).
+inline void expectRowWidgetsInsideTheirRows(QTableView* table) {
+    ASSERT_TRUE(table->isVisible());
+    table->viewport()->grab();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    const QAbstractItemModel* model = table->model();
+    int placed = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QRect rowRect(0, table->rowViewportPosition(row), table->viewport()->width(), table->rowHeight(row));
+        for (int column = 0; column < model->columnCount(); ++column) {
+            QWidget* widget = table->indexWidget(model->index(row, column));
+            if (widget == nullptr) continue;
+            ++placed;
+            EXPECT_TRUE(rowRect.contains(widget->geometry())) << "row " << row << " column " << column;
+            EXPECT_GE(table->rowHeight(row), widget->sizeHint().height()) << "row " << row << " column " << column;
+        }
+    }
+    int shown = 0;
+    for (QWidget* widget : table->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (widget->isVisible()) ++shown;
+    }
+    EXPECT_EQ(shown, placed);
+}
+
+// A shown table's header covers its view from edge to edge: no empty strip
+// is left after the last section.
+inline void expectHeaderFillsItsView(QTableView* table) {
+    ASSERT_TRUE(table->isVisible());
+    QApplication::processEvents();
+    const QHeaderView* header = table->horizontalHeader();
+    EXPECT_GE(header->length(), table->viewport()->width()) << table->objectName().toStdString();
 }
 
 // The largest screen the windows must fit.

@@ -118,6 +118,14 @@ VeskBookmarkDialog::VeskBookmarkDialog(const VeskOnlineBookmarkKey&, VeskOnlineB
         others += _favoritesView->horizontalHeader()->sectionSize(c);
     }
     _favoritesView->setColumnWidth(0, columns - others);
+    // The width of the histories' empty column goes to their paths, so that
+    // no blank column stands between a path and its buttons; and a dialog
+    // made wider widens the paths rather than leaving a blank strip after
+    // the buttons.
+    _historiesView->setColumnWidth(2, _historiesView->columnWidth(2) + _historiesView->columnWidth(3));
+    _historiesView->setColumnHidden(3, true);
+    _historiesView->setStretchColumnWhenShown(2);
+    _favoritesView->setStretchColumnWhenShown(0);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -116,6 +116,8 @@ VeskSessionOperationDetailDialog::VeskSessionOperationDetailDialog(VeskSessionOp
                           VeskWidgetUtility::pixelsForCharacters(12, _view));
     _view->setColumnWidth(VeskSessionOperationDetailModel::COL_SIZE, VeskWidgetUtility::pixelsForCharacters(12, _view));
     _view->setColumnWidth(VeskSessionOperationDetailModel::COL_PATH, VeskWidgetUtility::pixelsForCharacters(40, _view));
+    // The paths take the width the dialog has beyond the columns.
+    _view->setStretchColumnWhenShown(VeskSessionOperationDetailModel::COL_PATH);
     _mainLayout->addWidget(_view);
     // Rows added while no dialog was open were not announced.
     model->resetModel();

@@ -47,6 +47,15 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     _splitter->addWidget(_localPane);
     _splitter->addWidget(_remotePane);
     _splitter->setChildrenCollapsible(false);
+    // The panes share the width equally. The splitter shares it in the
+    // proportion of the panes' sizes, which are their size hints until set:
+    // the remote pane, with its wider toolbar, took more and left the local
+    // pane's columns cut off. Equal sizes above either pane's minimum make
+    // the proportion one to one.
+    _splitter->setStretchFactor(0, 1);
+    _splitter->setStretchFactor(1, 1);
+    constexpr int kEqualShare = 1 << 20;
+    _splitter->setSizes({kEqualShare, kEqualShare});
     layout->addWidget(_splitter, 1);
     _setupTransfers();
     _setupLocalCommands();

@@ -126,6 +126,10 @@ void VeskPreferencesSpeedLimitModel::_setupDeleteButtons() {
         button->setEnabled(false);
         if (_view) {
             _view->setIndexWidget(at, button);
+            // The row grows to the button now, not at its first paint: a
+            // row still one text line tall would leave the button hanging
+            // over the rows below.
+            emit rowHeightUpdateRequested(at);
         } else {
             button->deleteLater();
             continue;

@@ -1,5 +1,8 @@
 #include "client/shell/widgets/VeskTableView.h"
 
+#include <QHeaderView>
+#include <algorithm>
+
 #include "client/shell/widgets/VeskWidgetUtility.h"
 
 namespace {
@@ -23,7 +26,32 @@ void VeskTableView::setModel(QAbstractItemModel* model) {
     _rowHeightModel = model;
 }
 
+int VeskTableView::rowHeightFor(int row) const {
+    int height = VeskWidgetUtility::pixelsForCharacters(1, this);
+    const QAbstractItemModel* m = model();
+    if (m == nullptr) return height;
+    // A row that holds widgets (buttons) is as tall as the tallest of them:
+    // a row of one line of text would cut them or let them overlap the rows
+    // below.
+    for (int column = 0; column < m->columnCount(); ++column) {
+        if (const QWidget* widget = indexWidget(m->index(row, column))) {
+            height = std::max(height, widget->sizeHint().height());
+        }
+    }
+    return height;
+}
+
 void VeskTableView::_onRowHeightUpdateRequested(const QModelIndex& index) {
     if (!index.isValid() || model() == nullptr) return;
-    setRowHeight(index.row(), VeskWidgetUtility::pixelsForCharacters(1, this));
+    setRowHeight(index.row(), rowHeightFor(index.row()));
+}
+
+void VeskTableView::setStretchColumnWhenShown(int column) {
+    _stretchColumn = column;
+    if (isVisible()) horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+}
+
+void VeskTableView::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (_stretchColumn >= 0) horizontalHeader()->setSectionResizeMode(_stretchColumn, QHeaderView::Stretch);
 }

@@ -70,14 +70,16 @@ VeskSynchronizationBookmarkWidget::VeskSynchronizationBookmarkWidget(
     : VeskWidget(parent), _sessionWidget(sessionWidget), _bookmark(bookmark) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Favorites (up to %1)").arg(10), this));
-    _favoritesView = new VeskTableView(this);
+    auto* favoritesView = new VeskTableView(this);
+    _favoritesView = favoritesView;
     _favoritesView->setObjectName(QStringLiteral("favorites"));
     _favoritesModel = new VeskSynchronizationRunConfigurationFavoriteModel(_bookmark, this);
     _favoritesView->setModel(_favoritesModel);
     prepare(_favoritesView);
     layout->addWidget(_favoritesView);
     layout->addWidget(new QLabel(tr("Histories"), this));
-    _historiesView = new VeskTableView(this);
+    auto* historiesView = new VeskTableView(this);
+    _historiesView = historiesView;
     _historiesView->setObjectName(QStringLiteral("histories"));
     _historiesModel = new VeskSynchronizationRunConfigurationHistoryModel(_bookmark, this);
     _historiesView->setModel(_historiesModel);
@@ -102,6 +104,10 @@ VeskSynchronizationBookmarkWidget::VeskSynchronizationBookmarkWidget(
     favorites->resizeSection(0, std::max(80, historiesWidth - favorites->sectionSize(1) - favorites->sectionSize(2)));
     const QMargins margins = layout->contentsMargins();
     setMinimumWidth(margins.left() + margins.right() + historiesWidth + 2);
+    // The descriptions take what the page has to spare, so that neither
+    // table ends in a blank strip.
+    favoritesView->setStretchColumnWhenShown(0);
+    historiesView->setStretchColumnWhenShown(2);
 
     _resetFavoritesViewButtons();
     _resetHistoriesViewButtons();

@@ -13,14 +13,18 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
+#include <cstdlib>
 #include <functional>
 
 #include "client/main-window/commander/tests/CommanderTesting.h"
 #include "client/main-window/commander/tests/SessionCommandsTesting.h"
 #include "client/main-window/dialogs/VeskNewTargetFileDialog.h"
 #include "client/main-window/dialogs/VeskRemoteFilePropertiesDialog.h"
+#include "client/main-window/widgets/VeskFileListView.h"
+#include "client/session/widgets/VeskFilePane.h"
 #include "testsupport/qt/KobWidgetTesting.h"
 
 namespace session_commands_test {
@@ -582,6 +586,11 @@ TEST_F(SessionCommands, ToolbarsAndMenusFollowTheSelection) {
     sessionScreenshot(session->localToolBar(), QStringLiteral("local-toolbar"));
     sessionScreenshot(session->remoteToolBar(), QStringLiteral("remote-toolbar"));
     sessionScreenshot(session, QStringLiteral("session-window"));
+    // The panes share the width, and each shows all its columns.
+    EXPECT_LE(std::abs(session->localPane()->width() - session->remotePane()->width()), 1);
+    for (VeskFilePane* pane : {session->localPane(), session->remotePane()}) {
+        EXPECT_EQ(pane->view()->horizontalScrollBar()->maximum(), 0) << pane->objectName().toStdString();
+    }
 
     // The menus: an item's entries, the empty area's entries.
     select(remote, {QStringLiteral("a.txt"), QStringLiteral("b.txt")});

@@ -259,6 +259,7 @@ TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue)
                   VeskUtility::formattedDataSize(1000000) + " / " + VeskUtility::formattedDataSize(1000000));
         EXPECT_EQ(dialog->view()->model()->rowCount(), 5);
         expectScreenshot(dialog, QStringLiteral("detail-finished"), QStringLiteral("session"));
+        kobtest::expectHeaderFillsItsView(dialog->view());
         dialog->reject();
     });
     // A single click outside the Source cell opens nothing.

@@ -18,6 +18,7 @@
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/widgets/VeskTableView.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 
 namespace {
 
@@ -108,6 +109,34 @@ TEST(VeskBookmarkDialogTest, RowButtonsFollowThePlacesOfTheFavorites) {
     EXPECT_EQ(favorites(*b), (QStringList{"/c", "/a", "/b"}));
     EXPECT_FALSE(rowButton(dialog.favoritesView(), 0, 1)->isEnabled());
     EXPECT_FALSE(rowButton(dialog.favoritesView(), 2, 2)->isEnabled());
+}
+
+namespace {
+
+// The column right of a section (the invalid -1 past the last one).
+int sectionAfter(const QHeaderView* header, int section) {
+    return header->logicalIndexAt(header->sectionViewportPosition(section) + header->sectionSize(section) + 1);
+}
+
+}  // namespace
+
+TEST(VeskBookmarkDialogTest, ThePathsReachTheButtonsAndTheTablesTheirEdges) {
+    setMaximumFavorites(10);
+    auto b = bookmark({"/f1", "/f2"}, {"/h1", "/tmp/a/somewhat/longer/history"});
+    std::unique_ptr<VeskPreferences> p(VeskPersistentUtility::loadPreferences(nullptr));
+    VeskBookmarkDialog dialog(VeskOnlineBookmarkKey(), b.get(), p.get());
+    for (int width : {0, 300}) {
+        dialog.resize(dialog.minimumWidth() + width, 480);
+        dialog.show();
+        for (VeskTableView* view : {dialog.favoritesView(), dialog.historiesView()}) {
+            SCOPED_TRACE(width);
+            kobtest::expectHeaderFillsItsView(view);
+            kobtest::expectRowWidgetsInsideTheirRows(view);
+        }
+        // No blank column between a history's path and its buttons.
+        EXPECT_EQ(sectionAfter(dialog.historiesView()->horizontalHeader(), 2), 4) << width;
+        EXPECT_EQ(sectionAfter(dialog.favoritesView()->horizontalHeader(), 0), 1) << width;
+    }
 }
 
 TEST(VeskBookmarkDialogTest, CancelRestoresAndOkKeeps) {

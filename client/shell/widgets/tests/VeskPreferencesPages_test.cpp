@@ -70,6 +70,7 @@ TEST(VeskPreferencesSpeedLimitTable, EditsAPrivateCopyInSortedOrder) {
         ASSERT_NE(deleteButton(table, r), nullptr);
         EXPECT_EQ(deleteButton(table, r)->isEnabled(), r != 0) << r;
     }
+    kobtest::expectRowWidgetsInsideTheirRows(table);
 
     auto* adder = child<VeskLineEdit>(&page, "adderLimit");
     auto* add = child<QPushButton>(&page, "adderButton");
@@ -97,6 +98,8 @@ TEST(VeskPreferencesSpeedLimitTable, EditsAPrivateCopyInSortedOrder) {
     pressDelete(table, 1);
     QApplication::processEvents();
     EXPECT_EQ(rowsOf(model), QStringList({"Unlimited", "200M", "100M", "1M", "100K"}));
+    // The rebuilt buttons sit in their rows as the first ones did.
+    kobtest::expectRowWidgetsInsideTheirRows(table);
     // The unlimited preset's button does nothing.
     deleteButton(table, 0)->defaultAction()->trigger();
     EXPECT_EQ(model.rowCount(), 5);

@@ -65,6 +65,8 @@ VeskEPKeyStoreDialog::VeskEPKeyStoreDialog(QWidget* parent, Qt::WindowFlags)
     view_->setShowGrid(true);
     view_->verticalHeader()->hide();
     view_->setSortingEnabled(true);
+    // The comments take the room kept for a scroll bar while none is shown.
+    view_->setStretchColumnWhenShown(2);
     registeredLayout->addWidget(view_);
     main->addWidget(registered, 1);
 

@@ -230,6 +230,10 @@ TEST_F(SyncPages, ARunIsRecordedInTheHistoriesAndLoadsBackIntoEveryPage) {
     again.show();
     again.tabWidget()->setCurrentIndex(3);
     kobtest::expectScreenshot(&again, QStringLiteral("dialog-page-3-with-history"), QStringLiteral("sync"));
+    for (QTableView* view : {again.bookmarkWidget()->favoritesView(), again.bookmarkWidget()->historiesView()}) {
+        kobtest::expectHeaderFillsItsView(view);
+        kobtest::expectRowWidgetsInsideTheirRows(view);
+    }
     QTableView* histories = again.bookmarkWidget()->historiesView();
     auto* load = qobject_cast<QToolButton*>(histories->indexWidget(histories->model()->index(0, 3)));
     ASSERT_NE(load, nullptr);

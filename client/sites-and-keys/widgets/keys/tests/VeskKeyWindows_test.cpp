@@ -199,6 +199,7 @@ TEST_F(VeskKeyWindows, AnEmptyManagerShowsTheHeadersAndNoKeyActions) {
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     }
     screenshot(&manager, "manager-empty");
+    kobtest::expectHeaderFillsItsView(manager.view());
 }
 
 // Generation: the fields wait for a key; RSA sizes are 2048 (preselected),
@@ -388,6 +389,7 @@ TEST_F(VeskKeyWindows, ImportsKeysAndReportsEachFailure) {
     clickRow(manager.view(), 1);
     EXPECT_TRUE(manager.keyInfoLabel()->text().endsWith(" Encrypted"));
     screenshot(&manager, "manager-imported");
+    kobtest::expectHeaderFillsItsView(manager.view());
 }
 
 // The window's event loop answers within 50 ms while the import derives
