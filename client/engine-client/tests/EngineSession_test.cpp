@@ -332,7 +332,9 @@ void expectEveryFactoryRefused(ZyrTerminalProxyClient& client) {
             EXPECT_STREQ(e.what(), "Not connected.");
             EXPECT_FALSE(e.disconnected());
         }
-        if (client.handler() != nullptr) EXPECT_EQ(client.handler()->operationCount(), 0u);
+        if (client.handler() != nullptr) {
+            EXPECT_EQ(client.handler()->operationCount(), 0u);
+        }
     }
 }
 

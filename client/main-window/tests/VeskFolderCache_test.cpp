@@ -80,7 +80,7 @@ TEST(FolderCache, AFolderIsDroppedWithItsSubfoldersOnly) {
         for (const QString& p : paths) reg.updateCache(p, false, false, {}, 0);
         reg.clearCache(c.path, c.recursive);
         QStringList kept;
-        for (const QString& p : {"/a", "/a/b", "/a/b/c", "/ab"}) {
+        for (const char* p : {"/a", "/a/b", "/a/b/c", "/ab"}) {
             if (reg.contains(p)) kept << p;
         }
         EXPECT_EQ(kept.join(' ').toStdString(), c.kept) << c.recursive << c.withOwnEntry;

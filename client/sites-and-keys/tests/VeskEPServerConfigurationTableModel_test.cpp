@@ -218,7 +218,9 @@ TEST_F(SiteModel, ExportWritesTheChosenSitesWithoutTheirPasswords) {
     const QByteArray exported = VeskPersistentUtility::loadByteArray(file("out.json"));
     for (const QJsonValue& v : readServers(VeskPersistentUtility::serverConfigurationsPath())) {
         const QString stored = v.toObject().value("password").toString();
-        if (!stored.isEmpty()) EXPECT_FALSE(exported.contains(stored.toUtf8()));
+        if (!stored.isEmpty()) {
+            EXPECT_FALSE(exported.contains(stored.toUtf8()));
+        }
     }
     EXPECT_FALSE(exported.contains(kSentinelPassword.toUtf8()));
     EXPECT_EQ(model.sites()[1]->password(), kSentinelPassword);

@@ -197,7 +197,7 @@ TEST(VeskEPServerConfigurationTest, ASitesLocalBookmarkSurvivesWhateverTheCacheM
                                  .object();
     // With a shared local bookmark the site's copy goes unused, but a read
     // and a save of the record keep it.
-    for (const QString manner : {QStringLiteral("SHARE"), QStringLiteral("individual")}) {
+    for (const QString& manner : {QStringLiteral("SHARE"), QStringLiteral("individual")}) {
         setCacheManner(manner);
         Site site = readSite(json);
         ASSERT_NE(site->localBookmark(), nullptr) << manner.toStdString();
