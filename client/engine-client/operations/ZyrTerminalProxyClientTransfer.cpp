@@ -52,15 +52,11 @@ ZyrTerminalProxyClientTransfer::~ZyrTerminalProxyClientTransfer() {
     for (Event* event : _queue) delete event;
 }
 
-ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClientTransfer::createInstance(
-    ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration*, const fs::KobZyrTransferOptions& options,
-    fs::KobZyrTransferProgress* progress, uint16_t terminalId, bool upload, const std::string& remoteHost,
-    uint16_t remotePort, const std::list<std::string>& sources, const std::string& destination, bool keepDotEntries) {
-    qDebug("kob::zyrtpc::transfer::create_obj copy ...");
-    auto* transfer =
-        new (std::nothrow) ZyrTerminalProxyClientTransfer(handler, options, progress, terminalId, false, upload,
-                                                          remoteHost, remotePort, sources, destination, keepDotEntries);
+// A new transfer proxy, created in the engine; null when out of memory.
+ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClientTransfer::_created(ZyrTerminalProxyClientTransfer* transfer,
+                                                                         const char* kind) {
     if (transfer == nullptr) return nullptr;
+    qDebug("kob::zyrtpc::transfer::create_obj %s ...", kind);
     try {
         transfer->_createOperation();
     } catch (...) {
@@ -74,20 +70,21 @@ ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClientTransfer::createInstance(
 ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClientTransfer::createInstance(
     ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration*, const fs::KobZyrTransferOptions& options,
     fs::KobZyrTransferProgress* progress, uint16_t terminalId, bool upload, const std::string& remoteHost,
+    uint16_t remotePort, const std::list<std::string>& sources, const std::string& destination, bool keepDotEntries) {
+    return _created(new (std::nothrow)
+                        ZyrTerminalProxyClientTransfer(handler, options, progress, terminalId, false, upload,
+                                                       remoteHost, remotePort, sources, destination, keepDotEntries),
+                    "copy");
+}
+
+ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClientTransfer::createInstance(
+    ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration*, const fs::KobZyrTransferOptions& options,
+    fs::KobZyrTransferProgress* progress, uint16_t terminalId, bool upload, const std::string& remoteHost,
     uint16_t remotePort, const std::string& source, const std::string& destination, bool keepDotEntries) {
-    qDebug("kob::zyrtpc::transfer::create_obj sync ...");
-    auto* transfer = new (std::nothrow)
-        ZyrTerminalProxyClientTransfer(handler, options, progress, terminalId, true, upload, remoteHost, remotePort,
-                                       std::list<std::string>{source}, destination, keepDotEntries);
-    if (transfer == nullptr) return nullptr;
-    try {
-        transfer->_createOperation();
-    } catch (...) {
-        delete transfer;
-        throw;
-    }
-    qDebug("kob::zyrtpc::transfer::create_obj done (op=%p).", static_cast<void*>(transfer));
-    return transfer;
+    return _created(new (std::nothrow) ZyrTerminalProxyClientTransfer(
+                        handler, options, progress, terminalId, true, upload, remoteHost, remotePort,
+                        std::list<std::string>{source}, destination, keepDotEntries),
+                    "sync");
 }
 
 void ZyrTerminalProxyClientTransfer::_createOperation() {

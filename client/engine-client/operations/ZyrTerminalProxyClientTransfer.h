@@ -83,6 +83,7 @@ public:
     std::deque<Event*> takeQueuedEvents();
 
 private:
+    static ZyrTerminalProxyClientTransfer* _created(ZyrTerminalProxyClientTransfer* transfer, const char* kind);
     void _createOperation();
     void _createOperationSetupRsyncCompatible(void* request);
     uint16_t _notifyDataArgUint32(uint32_t value);
