@@ -129,7 +129,7 @@ void waitWhileWorking(ZyrTerminalProxyClientOperation* operation, zyrtpc::ZyrTer
 }  // namespace
 
 void KobZyrFileSystem::_runForeground(ZyrTerminalProxyClientOperation* operation, const char* tag,
-                                      const std::string& failureText) {
+                                      const std::string& failureText, const std::function<void()>& succeeded) {
     Releaser releaser{operation};
     try {
         const bool started = operation->start();
@@ -145,6 +145,7 @@ void KobZyrFileSystem::_runForeground(ZyrTerminalProxyClientOperation* operation
             _handleOperationErrorsCommon(started, exitCode, reason);
             ZyrTerminalProxyClient::throwError(failureText, exitCode, reason, false);
         }
+        if (succeeded) succeeded();
         releaser.releaseNow();
     } catch (...) {
         qDebug("kob::fs::zyr_fs::%s done.", tag);
@@ -161,22 +162,8 @@ void KobZyrFileSystem::readWorkingDirectory() {
     const QDateTime sw1 = VeskDebugUtility::startWatch();
     auto* pwd = createdOperation(zyrtpc::ZyrTerminalProxyClientPrintWorkingDirectory::createInstance(
         handlerOf(_client), nullptr, _client->getTerminalId()));
-    Releaser releaser{pwd};
-    const bool started = pwd->start();
-    if (started) {
-        waitWhileWorking(pwd, _client->handler());
-        pwd->shutdown(false);
-    }
-    uint8_t exitCode = 0;
-    uint16_t reason = 0;
-    pwd->queryResult(exitCode, reason);
-    qDebug("kob::fs::zyr_fs::read_workdir op_done (exit=%u, reason=%04X).", exitCode, reason);
-    if (exitCode != 0 || !started) {
-        _handleOperationErrorsCommon(started, exitCode, reason);
-        ZyrTerminalProxyClient::throwError(VeskUtility::formatTStringPwdAborted(), exitCode, reason, false);
-    }
-    _client->handler()->setCurrentDirectory(pwd->getWorkingDirectory());
-    releaser.releaseNow();
+    _runForeground(pwd, "read_workdir", VeskUtility::formatTStringPwdAborted(),
+                   [&] { _client->handler()->setCurrentDirectory(pwd->getWorkingDirectory()); });
     VeskDebugUtility::endWatch(sw1, QStringLiteral("zfs::read_workdir::sw1"));
     qDebug("kob::fs::zyr_fs::read_workdir done.");
 }
