@@ -74,8 +74,11 @@ public:
     static bool saveByteArray(const QByteArray& bytes, QFile& file, QFileDevice::Permissions permissions);
     // Writes at the opened file's position; false when the write fails.
     static bool saveByteArrayViaOpened(const QByteArray& bytes, QFile& file);
-    // The whole content; empty when the file is missing or unreadable.
+    // The whole content; empty when the file is missing, unreadable or not
+    // a regular file (a pipe or a device would block or never end).
     static QByteArray loadByteArray(const QString& path);
+    // The same for a file of at most maxSize bytes; empty for a larger one.
+    static QByteArray loadByteArray(const QString& path, qint64 maxSize);
 
     // The template "tmp" in the local data folder; empty without one.
     static QString templateFileName();
