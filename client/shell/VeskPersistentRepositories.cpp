@@ -1,7 +1,9 @@
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <atomic>
 
 #include "client/shell/VeskPersistentUtility.h"
@@ -29,6 +31,18 @@ void VeskPersistentUtility::reportLocationUnknown(const char* tag, const QString
         notify(title, text);
     }
     qDebug().nospace() << "kob::prsst::prsst_util::" << tag << " skipped [location_not_found].";
+}
+
+void VeskPersistentUtility::reportSaveFailed(const char* tag, const QString& title, const QString& path) {
+    const QString text = tr("The file cannot be written: %1").arg(QDir::toNativeSeparators(path));
+    qInfo().nospace() << "kob::prsst::prsst_util::" << tag << " msg_box title " << title << " text " << text;
+    // A message box belongs to the application's thread: elsewhere the
+    // failure is logged only.
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() != application->thread()) return;
+    if (MessageNotifier notify = g_notifier) {
+        notify(title, text);
+    }
 }
 
 QString VeskPersistentUtility::preferencesPath() {
@@ -79,6 +93,7 @@ bool VeskPersistentUtility::savePreferences(const VeskPreferences* preferences) 
         VeskPersistentLock lock(path);
         saved = saveByteArray(bytes, path);
     }
+    if (!saved) reportSaveFailed("save_prefs", tr("Preferences saving failed"), path);
     qDebug().nospace() << "kob::prsst::prsst_util::save_prefs done (saved=" << saved << " " << path << ").";
     return saved;
 }

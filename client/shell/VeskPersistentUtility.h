@@ -102,6 +102,10 @@ public:
     // The failure of an operation (its log tag and message title) for want
     // of a configuration location: logged, then told to the notifier.
     static void reportLocationUnknown(const char* tag, const QString& title);
+    // The failure of a repository's save (its log tag and message title):
+    // logged, then told to the notifier, so that a change the file could
+    // not keep is not taken for saved.
+    static void reportSaveFailed(const char* tag, const QString& title, const QString& path);
 
     // The repository files; empty when the configuration location is unknown.
     static QString preferencesPath();

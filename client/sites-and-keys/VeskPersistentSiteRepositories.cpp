@@ -96,6 +96,7 @@ bool VeskPersistentUtility::saveKeys(const std::vector<VeskEPKey*>& keys) {
         array.append(*o);
     }
     const bool saved = writeArray(path, "keys", array);
+    if (!saved) reportSaveFailed("save_keys", tr("Keys saving failed"), path);
     qDebug().nospace() << "kob::prsst::prsst_util::save_keys done (saved=" << saved << " " << path << ").";
     return saved;
 }
@@ -193,6 +194,8 @@ bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPSer
         }
     }
     const bool saved = writeArray(path, "servers", array);
+    // An export's caller tells its own failure.
+    if (!saved && repository) reportSaveFailed("save_sites", tr("Sites saving failed"), path);
     if (saved && repository) {
         for (VeskEPServerConfiguration* site : sites) site->putPasswordInKeyring();
         for (const QString& id : dropped) VeskSitePasswordKeyring::removePassword(id);

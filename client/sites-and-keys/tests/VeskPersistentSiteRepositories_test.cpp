@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "client/shell/VeskPersistentUtility.h"
@@ -287,4 +288,61 @@ TEST(VeskPersistentRepositoriesTest, AFullDiskKeepsTheSitesRepository) {
     });
     if (code == 77) GTEST_SKIP() << "no tmpfs here";
     EXPECT_EQ(code, 0);
+}
+
+namespace {
+
+QStringList& told() {
+    static QStringList lines;
+    return lines;
+}
+
+void tell(const QString& title, const QString& text) {
+    told() << title + " / " + text;
+}
+
+}  // namespace
+
+// A repository save that cannot write its file (here a folder stands where
+// the file should be) tells the user, so that the key manager, the site
+// manager and the preferences do not take the change for kept. An export
+// leaves the telling to its caller.
+TEST(VeskPersistentRepositoriesTest, ASaveThatCannotWriteItsFileTellsTheUser) {
+    struct Case {
+        const char* title;
+        QString path;
+        std::function<bool()> save;
+    };
+    Keys keys;
+    Sites sites;
+    sites.list.push_back(site(QStringLiteral("{told}"), QStringLiteral("told")));
+    std::unique_ptr<VeskPreferences> preferences(VeskPreferences::asEmpty(nullptr));
+    const QList<Case> cases = {
+        {"Keys saving failed", VeskPersistentUtility::keysPath(),
+         [&] { return VeskPersistentUtility::saveKeys(keys.list); }},
+        {"Sites saving failed", VeskPersistentUtility::serverConfigurationsPath(),
+         [&] { return VeskPersistentUtility::saveServerConfigurations(sites.list); }},
+        {"Preferences saving failed", VeskPersistentUtility::preferencesPath(),
+         [&] { return VeskPersistentUtility::savePreferences(preferences.get()); }},
+    };
+    VeskPersistentUtility::setMessageNotifier(&tell);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QFile::remove(c.path);
+        ASSERT_TRUE(QDir().mkpath(c.path + "/in-the-way"));
+        told().clear();
+        EXPECT_FALSE(c.save());
+        EXPECT_EQ(told(), QStringList({QString::fromLatin1(c.title) + " / The file cannot be written: " + c.path}));
+        ASSERT_TRUE(QDir(c.path).removeRecursively());
+        told().clear();
+        EXPECT_TRUE(c.save());
+        EXPECT_TRUE(told().isEmpty());
+    }
+    QTemporaryDir elsewhere;
+    const QString exported = elsewhere.filePath("export.json");
+    ASSERT_TRUE(QDir().mkpath(exported + "/in-the-way"));
+    told().clear();
+    EXPECT_FALSE(VeskPersistentUtility::saveServerConfigurations(sites.list, exported));
+    EXPECT_TRUE(told().isEmpty());
+    VeskPersistentUtility::setMessageNotifier(nullptr);
 }
