@@ -1,4 +1,7 @@
+#include <string.h>
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QJsonDocument>
@@ -43,6 +46,18 @@ void VeskPersistentUtility::reportSaveFailed(const char* tag, const QString& tit
     if (MessageNotifier notify = g_notifier) {
         notify(title, text);
     }
+}
+
+void VeskPersistentUtility::keepUnreadableRepository(const QString& path) {
+    QByteArray bytes = loadByteArray(path);
+    if (bytes.trimmed().isEmpty() || QJsonDocument::fromJson(bytes).isObject()) return;
+    const QString kept = path + QStringLiteral(".unreadable-") +
+                         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzz"));
+    const bool saved = saveByteArray(bytes, kept, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    // The keys' repository holds private keys.
+    if (!bytes.isEmpty()) explicit_bzero(bytes.data(), size_t(bytes.size()));
+    qWarning().nospace() << "kob::prsst::prsst_util::keep_unreadable " << path << (saved ? " kept as " : " not kept ")
+                         << kept << ".";
 }
 
 QString VeskPersistentUtility::preferencesPath() {
@@ -91,6 +106,7 @@ bool VeskPersistentUtility::savePreferences(const VeskPreferences* preferences) 
     bool saved;
     {
         VeskPersistentLock lock(path);
+        keepUnreadableRepository(path);
         saved = saveByteArray(bytes, path);
     }
     if (!saved) reportSaveFailed("save_prefs", tr("Preferences saving failed"), path);

@@ -107,6 +107,12 @@ public:
     // not keep is not taken for saved.
     static void reportSaveFailed(const char* tag, const QString& title, const QString& path);
 
+    // Before a repository's save replaces it: a file that holds something
+    // but no JSON object (cut short, or damaged by hand) read as empty, so
+    // the save would lose what it held. Its bytes are kept beside it, owner
+    // only, as "<name>.unreadable-<time>". Call under the file's lock.
+    static void keepUnreadableRepository(const QString& path);
+
     // The repository files; empty when the configuration location is unknown.
     static QString preferencesPath();
     static QString keysPath();

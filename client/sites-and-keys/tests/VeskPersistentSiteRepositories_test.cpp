@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -345,4 +346,49 @@ TEST(VeskPersistentRepositoriesTest, ASaveThatCannotWriteItsFileTellsTheUser) {
     EXPECT_FALSE(VeskPersistentUtility::saveServerConfigurations(sites.list, exported));
     EXPECT_TRUE(told().isEmpty());
     VeskPersistentUtility::setMessageNotifier(nullptr);
+}
+
+// A repository cut short reads as empty; the save that follows keeps its
+// bytes beside it, owner only, instead of losing every key or site it held.
+// A readable repository, and an export, leave nothing beside them.
+TEST(VeskPersistentRepositoriesTest, ASaveOverAnUnreadableRepositoryKeepsItsBytes) {
+    struct Case {
+        QString path;
+        std::function<bool()> save;
+    };
+    Keys keys;
+    Sites sites;
+    sites.list.push_back(site(QStringLiteral("{new}"), QStringLiteral("new")));
+    std::unique_ptr<VeskPreferences> preferences(VeskPreferences::asEmpty(nullptr));
+    const QList<Case> cases = {
+        {VeskPersistentUtility::keysPath(), [&] { return VeskPersistentUtility::saveKeys(keys.list); }},
+        {VeskPersistentUtility::serverConfigurationsPath(),
+         [&] { return VeskPersistentUtility::saveServerConfigurations(sites.list); }},
+        {VeskPersistentUtility::preferencesPath(),
+         [&] { return VeskPersistentUtility::savePreferences(preferences.get()); }},
+    };
+    const QByteArray damaged = "{\"keys\": [{\"id\": \"{old}\", \"keyData\": \"-----BEGIN OPENSSH PRIVATE KEY";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QDir folder = QFileInfo(c.path).dir();
+        const QString name = QFileInfo(c.path).fileName();
+        for (const QString& old : folder.entryList({name + ".unreadable-*"})) QFile::remove(folder.filePath(old));
+        writeFile(c.path, damaged);
+        ASSERT_TRUE(c.save());
+        const QStringList kept = folder.entryList({name + ".unreadable-*"});
+        ASSERT_EQ(kept.size(), 1);
+        QFile copy(folder.filePath(kept[0]));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), damaged);
+        EXPECT_EQ(modeOf(copy.fileName()), 0600u);
+        EXPECT_TRUE(QJsonDocument::fromJson(VeskPersistentUtility::loadByteArray(c.path)).isObject());
+        // Saved over a readable file, nothing more is kept.
+        ASSERT_TRUE(c.save());
+        EXPECT_EQ(folder.entryList({name + ".unreadable-*"}), kept);
+    }
+    QTemporaryDir elsewhere;
+    const QString exported = elsewhere.filePath("export.json");
+    writeFile(exported, damaged);
+    ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list, exported));
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList({"*.unreadable-*"}).isEmpty());
 }
