@@ -285,13 +285,15 @@ void KobZyrFileSystem::listFiles(const std::string& path, std::vector<KobZyrRemo
                     files.push_back(entry.release());
                     continue;
                 }
-                if (!shutDown && !ls->isWorking()) {
+                // Every line the engine sent came before its answer that
+                // the operation stopped: once nothing more is queued, the
+                // listing is whole, with or without its exit message.
+                if (shutDown) break;
+                if (!ls->isWorking()) {
                     ls->shutdown(false);
                     shutDown = true;
                     ls->queryResult(exitCode, reason);
                     if (exitCode != 0 || reason != 0) break;
-                    // The engine has stopped; the lines still queued come
-                    // before the exit message.
                 }
             }
             if (!shutDown) ls->shutdown(false);
@@ -354,7 +356,9 @@ void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& ent
                 resultTaken = true;
                 continue;
             }
-            if (!queried && !ls->isWorking()) {
+            // Stopped, and every line it sent taken (see listFiles).
+            if (queried) break;
+            if (!ls->isWorking()) {
                 queried = true;
                 ls->queryResult(exitCode, reason);
                 if (exitCode != 0 || reason != 0) break;

@@ -2,8 +2,9 @@
 """An engine for the remote file system's tests that ends operations
 without telling it: it connects, answers the listing-style question with
 "ls", and then a transfer that stops working without any event and without
-its end notice, and a print-working-directory that stops without ever
-telling a directory. It listens where the engine would and speaks the IPC
+its end notice, a print-working-directory that stops without ever telling a
+directory, and listings that send their one line and stop without their exit
+message. It listens where the engine would and speaks the IPC
 protocol through the independent codec."""
 import os
 import socket
@@ -44,6 +45,7 @@ def data(type_name, value, operation_id):
 
 kinds = {}
 next_id = 1
+listings = 0
 try:
     while True:
         m = W.read_any(reader)
@@ -58,9 +60,13 @@ try:
         elif name == "operation_start":
             respond(m)
             if kinds.get(op) == "listraw":
+                listings += 1
                 data("Uint32", 0x01010000, op)
-                data("NTS", "ls\n", op)
-                data("Uint32", 0x01100000, op)
+                if listings == 1:
+                    data("NTS", "ls\n", op)
+                    data("Uint32", 0x01100000, op)
+                else:
+                    data("NTS", "-rw-r--r--   1 root root     7 2026-12-28 15:52:16.288650189 +0000 one\n", op)
         elif name in ("operation_is_working", "term_connect_is_working", "term_is_working"):
             respond(m, working=0)
         elif name == "operation_get_result":
