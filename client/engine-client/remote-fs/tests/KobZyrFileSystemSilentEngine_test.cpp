@@ -2,7 +2,7 @@
 // without its end notice ends with the result the engine gives, a print
 // working directory that never tells a directory does not wait for one, and
 // a listing or a stat that stops without its exit message ends with the
-// lines it sent.
+// lines it sent; a listing's broken-off message loses none after it.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -46,9 +46,17 @@ TEST(RemoteFileSystemSilentEngine, OperationsThatEndUntoldDoNotWaitForever) {
     EXPECT_THROW(fsys.readWorkingDirectory(), fs::KobFileSystemException);
     EXPECT_LT(std::chrono::steady_clock::now() - pwdStart, 5s);
 
-    const auto listStart = std::chrono::steady_clock::now();
+    // A message of no known kind and one the engine broke off swallow none
+    // of the lines after them.
     std::vector<fs::KobZyrRemoteFile*> files;
     int64_t links = 0;
+    fsys.listFiles("/remote", files, links, false, false, false);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0]->fileNameBytes(), "two");
+    for (fs::KobZyrRemoteFile* f : files) delete f;
+    files.clear();
+
+    const auto listStart = std::chrono::steady_clock::now();
     fsys.listFiles("/remote", files, links, false, false, false);
     EXPECT_LT(std::chrono::steady_clock::now() - listStart, 5s);
     ASSERT_EQ(files.size(), 1u);

@@ -3,8 +3,8 @@
 without telling it: it connects, answers the listing-style question with
 "ls", and then a transfer that stops working without any event and without
 its end notice, a print-working-directory that stops without ever telling a
-directory, and listings that send their one line and stop without their exit
-message. It listens where the engine would and speaks the IPC
+directory, a listing with noise and a broken-off message before its line,
+and listings that send their one line and stop without their exit message. It listens where the engine would and speaks the IPC
 protocol through the independent codec."""
 import os
 import socket
@@ -61,11 +61,22 @@ try:
             respond(m)
             if kinds.get(op) == "listraw":
                 listings += 1
-                data("Uint32", 0x01010000, op)
                 if listings == 1:
+                    data("Uint32", 0x01010000, op)
                     data("NTS", "ls\n", op)
                     data("Uint32", 0x01100000, op)
+                elif listings == 2:
+                    # A message of no known kind, a file-determined message
+                    # broken off after its index, then a whole line and the
+                    # exit message.
+                    data("Uint32", 0x01020000, op)
+                    data("Uint32", 0x01400000, op)
+                    data("Uint32", 5, op)
+                    data("Uint32", 0x01010000, op)
+                    data("NTS", "-rw-r--r--   1 root root     7 2026-12-28 15:52:16.288650189 +0000 two\n", op)
+                    data("Uint32", 0x01100000, op)
                 else:
+                    data("Uint32", 0x01010000, op)
                     data("NTS", "-rw-r--r--   1 root root     7 2026-12-28 15:52:16.288650189 +0000 one\n", op)
         elif name in ("operation_is_working", "term_connect_is_working", "term_is_working"):
             respond(m, working=0)
