@@ -264,8 +264,13 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint32(uint32_t value) {
             _current->sourceIndex = value;
             return 0;
         }
-        qDebug("kob::zyrtpc::transfer::notify_uint32 skipped [unexpected_flags3].");
-        return 127;
+        // No other event takes a 32-bit value after its signal word: this is
+        // the next one, and the engine broke the current one off. It is
+        // dropped, so that it never swallows the events after it.
+        qInfo("kob::zyrtpc::transfer::notify_uint32 dropped [incomplete, %02X%02X, next %08X].", _current->command,
+              _current->flags, value);
+        delete _current;
+        _current = nullptr;
     }
     const auto command = static_cast<uint8_t>(value >> 24);
     const auto flags = static_cast<uint8_t>(value >> 16);
