@@ -60,8 +60,8 @@ std::vector<std::string> assembled(const std::vector<Value>& values) {
         std::unique_ptr<Event> owned(e);
         char head[16];
         std::snprintf(head, sizeof head, "%02X.%02X", e->command, e->flags);
-        std::string line = std::string(head) + " " + e->name + " " + std::to_string(e->size1) + " " +
-                           std::to_string(e->size2);
+        std::string line =
+            std::string(head) + " " + e->name + " " + std::to_string(e->size1) + " " + std::to_string(e->size2);
         for (const std::string& name : e->names) line += " " + name;
         out.push_back(line);
     }
@@ -81,9 +81,7 @@ TEST(ZyrTerminalProxyClientTransferEvents, WholeEventsAreQueuedAndABrokenOffOneS
         {"accepted files with their names, then the listing's totals",
          {w(0x14800000), q(10), q(7), q(2), t("x"), t("y"), w(0x14080000), q(10), q(7)},
          {"14.80  10 7 x y", "14.08  10 7"}},
-        {"a file's start broken off before its size",
-         {w(0x04800000), t("a"), w(0x04400000), t("b")},
-         {"04.40 b 0 0"}},
+        {"a file's start broken off before its size", {w(0x04800000), t("a"), w(0x04400000), t("b")}, {"04.40 b 0 0"}},
         {"accepted files broken off before their last name",
          {w(0x14800000), q(1), q(1), q(3), t("x"), w(0x14080000), q(4), q(5)},
          {"14.08  4 5"}},
