@@ -13,13 +13,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "testsupport/ChildProcess.h"
+#include "testsupport/PipeUnblocker.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/qt/KobQtPrinters.h"
 
@@ -244,22 +243,13 @@ TEST(VeskPersistentUtilityFiles, LoadRefusesPipesDevicesAndFilesPastTheLimitAtOn
     const QString home = testFolder();
     const QByteArray fifo = QFile::encodeName(home + "/pipe");
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
-    std::atomic<bool> done{false};
-    std::thread unblock([&] {
-        for (int i = 0; !done; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (i < 300) continue;
-            const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) ::close(fd);
-        }
-    });
+    auto unblock = std::make_unique<zyrtest::PipeUnblocker>(fifo.toStdString(), std::chrono::seconds(3));
     const auto start = std::chrono::steady_clock::now();
     DebugLines debug;
     EXPECT_TRUE(VeskPersistentUtility::loadByteArray(home + "/pipe").isEmpty());
     EXPECT_TRUE(VeskPersistentUtility::loadByteArray(home + "/pipe", 100).isEmpty());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    done = true;
-    unblock.join();
+    unblock.reset();
     // Later tests look through every file of the home folder.
     ::unlink(fifo.constData());
     EXPECT_TRUE(debug.lines().contains("kob::prsst::prsst_util::load_ba skipped [not_regular_file]."));

@@ -293,6 +293,25 @@ TEST(VeskPersistentRepositoriesTest, AFullDiskKeepsTheSitesRepository) {
 
 namespace {
 
+// The three repositories' saves of these records: the path each writes and
+// the save.
+struct RepositorySave {
+    const char* title;
+    QString path;
+    std::function<bool()> save;
+};
+
+QList<RepositorySave> repositorySaves(Keys& keys, Sites& sites, VeskPreferences& preferences) {
+    return {
+        {"Keys saving failed", VeskPersistentUtility::keysPath(),
+         [&keys] { return VeskPersistentUtility::saveKeys(keys.list); }},
+        {"Sites saving failed", VeskPersistentUtility::serverConfigurationsPath(),
+         [&sites] { return VeskPersistentUtility::saveServerConfigurations(sites.list); }},
+        {"Preferences saving failed", VeskPersistentUtility::preferencesPath(),
+         [&preferences] { return VeskPersistentUtility::savePreferences(&preferences); }},
+    };
+}
+
 QStringList& told() {
     static QStringList lines;
     return lines;
@@ -309,25 +328,13 @@ void tell(const QString& title, const QString& text) {
 // manager and the preferences do not take the change for kept. An export
 // leaves the telling to its caller.
 TEST(VeskPersistentRepositoriesTest, ASaveThatCannotWriteItsFileTellsTheUser) {
-    struct Case {
-        const char* title;
-        QString path;
-        std::function<bool()> save;
-    };
     Keys keys;
     Sites sites;
     sites.list.push_back(site(QStringLiteral("{told}"), QStringLiteral("told")));
     std::unique_ptr<VeskPreferences> preferences(VeskPreferences::asEmpty(nullptr));
-    const QList<Case> cases = {
-        {"Keys saving failed", VeskPersistentUtility::keysPath(),
-         [&] { return VeskPersistentUtility::saveKeys(keys.list); }},
-        {"Sites saving failed", VeskPersistentUtility::serverConfigurationsPath(),
-         [&] { return VeskPersistentUtility::saveServerConfigurations(sites.list); }},
-        {"Preferences saving failed", VeskPersistentUtility::preferencesPath(),
-         [&] { return VeskPersistentUtility::savePreferences(preferences.get()); }},
-    };
+    const QList<RepositorySave> cases = repositorySaves(keys, sites, *preferences);
     VeskPersistentUtility::setMessageNotifier(&tell);
-    for (const Case& c : cases) {
+    for (const RepositorySave& c : cases) {
         SCOPED_TRACE(c.title);
         QFile::remove(c.path);
         ASSERT_TRUE(QDir().mkpath(c.path + "/in-the-way"));
@@ -352,23 +359,13 @@ TEST(VeskPersistentRepositoriesTest, ASaveThatCannotWriteItsFileTellsTheUser) {
 // bytes beside it, owner only, instead of losing every key or site it held.
 // A readable repository, and an export, leave nothing beside them.
 TEST(VeskPersistentRepositoriesTest, ASaveOverAnUnreadableRepositoryKeepsItsBytes) {
-    struct Case {
-        QString path;
-        std::function<bool()> save;
-    };
     Keys keys;
     Sites sites;
     sites.list.push_back(site(QStringLiteral("{new}"), QStringLiteral("new")));
     std::unique_ptr<VeskPreferences> preferences(VeskPreferences::asEmpty(nullptr));
-    const QList<Case> cases = {
-        {VeskPersistentUtility::keysPath(), [&] { return VeskPersistentUtility::saveKeys(keys.list); }},
-        {VeskPersistentUtility::serverConfigurationsPath(),
-         [&] { return VeskPersistentUtility::saveServerConfigurations(sites.list); }},
-        {VeskPersistentUtility::preferencesPath(),
-         [&] { return VeskPersistentUtility::savePreferences(preferences.get()); }},
-    };
+    const QList<RepositorySave> cases = repositorySaves(keys, sites, *preferences);
     const QByteArray damaged = "{\"keys\": [{\"id\": \"{old}\", \"keyData\": \"-----BEGIN OPENSSH PRIVATE KEY";
-    for (const Case& c : cases) {
+    for (const RepositorySave& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         const QDir folder = QFileInfo(c.path).dir();
         const QString name = QFileInfo(c.path).fileName();

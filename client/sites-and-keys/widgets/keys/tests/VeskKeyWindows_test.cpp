@@ -22,11 +22,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "client/shell/VeskClientLog.h"
@@ -47,6 +45,7 @@
 #include "client/sites-and-keys/widgets/keys/VeskEPRegisteredKeysListView.h"
 #include "client/sites-and-keys/widgets/keys/VeskKeyPassphraseInputDialog.h"
 #include "client/sites-and-keys/widgets/keys/tests/KeyWindows.h"
+#include "testsupport/PipeUnblocker.h"
 
 namespace {
 
@@ -431,15 +430,7 @@ TEST_F(VeskKeyWindows, AnImportOfAPipeOrAnOversizedFileFailsAtOnce) {
     ASSERT_TRUE(large.open(QIODevice::WriteOnly));
     ASSERT_TRUE(large.resize(qint64(VeskPrivateKey::MAX_KEY_TEXT) * 64));
     large.close();
-    std::atomic<bool> done{false};
-    std::thread unblock([&] {
-        for (int i = 0; !done; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (i < 300) continue;
-            const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) ::close(fd);
-        }
-    });
+    auto unblock = std::make_unique<zyrtest::PipeUnblocker>(fifo.toStdString(), std::chrono::seconds(3));
     VeskEPKeyStoreDialog manager;
     manager.show();
     for (const QString file : {"pipe", "large"}) {
@@ -459,8 +450,7 @@ TEST_F(VeskKeyWindows, AnImportOfAPipeOrAnOversizedFileFailsAtOnce) {
         EXPECT_LT(clock.elapsed(), 2000);
         EXPECT_EQ(title, "Key load error");
     }
-    done = true;
-    unblock.join();
+    unblock.reset();
     ::unlink(fifo.constData());
     EXPECT_EQ(manager.model()->rowCount(), 0);
 }
