@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <limits>
 #include <vector>
 
 #include "client/shell/VeskPersistentUtility.h"
@@ -217,18 +218,50 @@ bool VeskPersistentUtility::saveByteArrayViaOpened(const QByteArray& bytes, QFil
 }
 
 QByteArray VeskPersistentUtility::loadByteArray(const QString& path) {
+    return loadByteArray(path, std::numeric_limits<qint64>::max() - 1);
+}
+
+QByteArray VeskPersistentUtility::loadByteArray(const QString& path, qint64 maxSize) {
     qDebug() << "kob::prsst::prsst_util::load_ba" << path << "...";
-    QFile file(path);
-    if (!file.exists()) {
-        qDebug() << "kob::prsst::prsst_util::load_ba skipped [not_found].";
+    // Opened without waiting, so that a pipe never blocks the caller; the
+    // type and size are those of what was opened.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        qDebug() << (errno == ENOENT ? "kob::prsst::prsst_util::load_ba skipped [not_found]."
+                                     : "kob::prsst::prsst_util::load_ba skipped [open_fail].");
         return QByteArray();
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "kob::prsst::prsst_util::load_ba skipped [open_fail].";
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        qDebug() << "kob::prsst::prsst_util::load_ba skipped [not_regular_file].";
         return QByteArray();
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    if (st.st_size > maxSize) {
+        qDebug() << "kob::prsst::prsst_util::load_ba skipped [too_large].";
+        return QByteArray();
+    }
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
+    // The file may grow while it is read: never past the limit.
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            qDebug() << "kob::prsst::prsst_util::load_ba skipped [read_fail].";
+            return QByteArray();
+        }
+        if (n == 0) break;
+        if (qint64(n) > maxSize - qint64(bytes.size())) {
+            qDebug() << "kob::prsst::prsst_util::load_ba skipped [too_large].";
+            return QByteArray();
+        }
+        bytes.append(chunk, qsizetype(n));
+    }
     qDebug() << "kob::prsst::prsst_util::load_ba done.";
     return bytes;
 }

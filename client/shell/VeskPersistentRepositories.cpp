@@ -1,7 +1,12 @@
+#include <string.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <atomic>
 
 #include "client/shell/VeskPersistentUtility.h"
@@ -29,6 +34,30 @@ void VeskPersistentUtility::reportLocationUnknown(const char* tag, const QString
         notify(title, text);
     }
     qDebug().nospace() << "kob::prsst::prsst_util::" << tag << " skipped [location_not_found].";
+}
+
+void VeskPersistentUtility::reportSaveFailed(const char* tag, const QString& title, const QString& path) {
+    const QString text = tr("The file cannot be written: %1").arg(QDir::toNativeSeparators(path));
+    qInfo().nospace() << "kob::prsst::prsst_util::" << tag << " msg_box title " << title << " text " << text;
+    // A message box belongs to the application's thread: elsewhere the
+    // failure is logged only.
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() != application->thread()) return;
+    if (MessageNotifier notify = g_notifier) {
+        notify(title, text);
+    }
+}
+
+void VeskPersistentUtility::keepUnreadableRepository(const QString& path) {
+    QByteArray bytes = loadByteArray(path);
+    if (bytes.trimmed().isEmpty() || QJsonDocument::fromJson(bytes).isObject()) return;
+    const QString kept = path + QStringLiteral(".unreadable-") +
+                         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzz"));
+    const bool saved = saveByteArray(bytes, kept, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    // The keys' repository holds private keys.
+    if (!bytes.isEmpty()) explicit_bzero(bytes.data(), size_t(bytes.size()));
+    qWarning().nospace() << "kob::prsst::prsst_util::keep_unreadable " << path << (saved ? " kept as " : " not kept ")
+                         << kept << ".";
 }
 
 QString VeskPersistentUtility::preferencesPath() {
@@ -77,8 +106,10 @@ bool VeskPersistentUtility::savePreferences(const VeskPreferences* preferences) 
     bool saved;
     {
         VeskPersistentLock lock(path);
+        keepUnreadableRepository(path);
         saved = saveByteArray(bytes, path);
     }
+    if (!saved) reportSaveFailed("save_prefs", tr("Preferences saving failed"), path);
     qDebug().nospace() << "kob::prsst::prsst_util::save_prefs done (saved=" << saved << " " << path << ").";
     return saved;
 }

@@ -79,8 +79,11 @@ public:
     static bool saveByteArray(const QByteArray& bytes, QFile& file, QFileDevice::Permissions permissions);
     // Writes at the opened file's position; false when the write fails.
     static bool saveByteArrayViaOpened(const QByteArray& bytes, QFile& file);
-    // The whole content; empty when the file is missing or unreadable.
+    // The whole content; empty when the file is missing, unreadable or not
+    // a regular file (a pipe or a device would block or never end).
     static QByteArray loadByteArray(const QString& path);
+    // The same for a file of at most maxSize bytes; empty for a larger one.
+    static QByteArray loadByteArray(const QString& path, qint64 maxSize);
 
     // The template "tmp" in the local data folder; empty without one.
     static QString templateFileName();
@@ -104,6 +107,16 @@ public:
     // The failure of an operation (its log tag and message title) for want
     // of a configuration location: logged, then told to the notifier.
     static void reportLocationUnknown(const char* tag, const QString& title);
+    // The failure of a repository's save (its log tag and message title):
+    // logged, then told to the notifier, so that a change the file could
+    // not keep is not taken for saved.
+    static void reportSaveFailed(const char* tag, const QString& title, const QString& path);
+
+    // Before a repository's save replaces it: a file that holds something
+    // but no JSON object (cut short, or damaged by hand) read as empty, so
+    // the save would lose what it held. Its bytes are kept beside it, owner
+    // only, as "<name>.unreadable-<time>". Call under the file's lock.
+    static void keepUnreadableRepository(const QString& path);
 
     // The repository files; empty when the configuration location is unknown.
     static QString preferencesPath();

@@ -32,9 +32,12 @@ bool isSitesRepository(const QString& path) {
     return !repository.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(repository).absoluteFilePath();
 }
 
-bool writeArray(const QString& path, const char* key, const QJsonArray& array) {
+// A repository's unreadable content is kept before it is replaced; an
+// export replaces the file the user chose.
+bool writeArray(const QString& path, const char* key, const QJsonArray& array, bool repository) {
     const QByteArray bytes = QJsonDocument(QJsonObject{{QLatin1String(key), array}}).toJson(QJsonDocument::Indented);
     VeskPersistentLock lock(path);
+    if (repository) VeskPersistentUtility::keepUnreadableRepository(path);
     return VeskPersistentUtility::saveByteArray(bytes, path, kOwnerOnly);
 }
 
@@ -95,7 +98,8 @@ bool VeskPersistentUtility::saveKeys(const std::vector<VeskEPKey*>& keys) {
         std::unique_ptr<QJsonObject> o(key->toJson());
         array.append(*o);
     }
-    const bool saved = writeArray(path, "keys", array);
+    const bool saved = writeArray(path, "keys", array, true);
+    if (!saved) reportSaveFailed("save_keys", tr("Keys saving failed"), path);
     qDebug().nospace() << "kob::prsst::prsst_util::save_keys done (saved=" << saved << " " << path << ").";
     return saved;
 }
@@ -192,7 +196,9 @@ bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPSer
             if (!id.isEmpty() && !ids.contains(id, Qt::CaseInsensitive) && !dropped.contains(id)) dropped.append(id);
         }
     }
-    const bool saved = writeArray(path, "servers", array);
+    const bool saved = writeArray(path, "servers", array, repository);
+    // An export's caller tells its own failure.
+    if (!saved && repository) reportSaveFailed("save_sites", tr("Sites saving failed"), path);
     if (saved && repository) {
         for (VeskEPServerConfiguration* site : sites) site->putPasswordInKeyring();
         for (const QString& id : dropped) VeskSitePasswordKeyring::removePassword(id);

@@ -109,6 +109,9 @@ void VeskSynchronizationRunConfigurationOnlineBookmark::save(
         qDebug() << "kob::cache::syncrc::syncrc_ol_bmrk::save skipped [conf_id_empty].";
         return;
     }
+    // One load-change-save under the repository's lock, so that a change
+    // another window or client makes at the same time is not lost.
+    VeskPersistentLock lock(VeskPersistentUtility::serverConfigurationsPath());
     std::vector<VeskEPServerConfiguration*> sites;
     VeskPersistentUtility::loadServerConfigurations(sites, nullptr);
     VeskEPServerConfiguration* site = nullptr;

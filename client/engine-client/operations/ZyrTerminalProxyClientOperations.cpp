@@ -255,8 +255,12 @@ ZyrTerminalProxyClientListRawMessage::~ZyrTerminalProxyClientListRawMessage() = 
 uint16_t ZyrTerminalProxyClientListRawMessage::notifyUint32(uint32_t value, bool& complete) {
     complete = false;
     if (_flags == 0) {
-        _flags = static_cast<uint8_t>(value >> 16);
-        if (_flags == 0) return 127;
+        const auto flags = static_cast<uint8_t>(value >> 16);
+        // A kind of message nobody reads would wait for values for good.
+        if (flags != 0x01 && flags != 0x08 && flags != 0x10 && flags != 0x20 && flags != 0x40 && flags != 0x80) {
+            return 127;
+        }
+        _flags = flags;
         if (_flags & 0x10) _exitCode = static_cast<uint16_t>(value);
         complete = (_flags & (0x08 | 0x10 | 0x20 | 0x80)) != 0;
         return 0;
@@ -359,6 +363,17 @@ uint16_t ZyrTerminalProxyClientListRaw::notifyData(__ZYRTPIPC_DATA* data) {
                 if (_current == nullptr) return 127;
             }
             result = _current->notifyUint32(value, complete);
+            if (result != 0 && (value >> 24) == 0x01 && _current->getFlags() != 0) {
+                // A signal word while a message still waits for its values:
+                // the engine broke that one off. It is dropped, so that it
+                // never swallows the messages after it.
+                qInfo("kob::zyrtpc::list_raw::notify_data dropped [incomplete, %02X, next %08X].", _current->getFlags(),
+                      value);
+                delete _current;
+                _current = ZyrTerminalProxyClientListRawMessage::createInstance();
+                if (_current == nullptr) return 127;
+                result = _current->notifyUint32(value, complete);
+            }
             break;
         }
         case ZYRTPIPC_DATA_TYPE_UINT16:

@@ -49,48 +49,42 @@ ZyrTerminalProxyClientTransfer::ZyrTerminalProxyClientTransfer(ZyrTerminalProxyC
 
 ZyrTerminalProxyClientTransfer::~ZyrTerminalProxyClientTransfer() {
     delete _current;
-    // Questions still queued belong to the threads that wait for them.
-    for (Event* event : _queue) {
-        if (event->flags != 0x01 && event->flags != 0x10) delete event;
+    for (Event* event : _queue) delete event;
+}
+
+// A new transfer proxy, created in the engine; null when out of memory.
+ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClientTransfer::_created(ZyrTerminalProxyClientTransfer* transfer,
+                                                                         const char* kind) {
+    if (transfer == nullptr) return nullptr;
+    qDebug("kob::zyrtpc::transfer::create_obj %s ...", kind);
+    try {
+        transfer->_createOperation();
+    } catch (...) {
+        delete transfer;
+        throw;
     }
+    qDebug("kob::zyrtpc::transfer::create_obj done (op=%p).", static_cast<void*>(transfer));
+    return transfer;
 }
 
 ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClientTransfer::createInstance(
     ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration*, const fs::KobZyrTransferOptions& options,
     fs::KobZyrTransferProgress* progress, uint16_t terminalId, bool upload, const std::string& remoteHost,
     uint16_t remotePort, const std::list<std::string>& sources, const std::string& destination, bool keepDotEntries) {
-    qDebug("kob::zyrtpc::transfer::create_obj copy ...");
-    auto* transfer =
-        new (std::nothrow) ZyrTerminalProxyClientTransfer(handler, options, progress, terminalId, false, upload,
-                                                          remoteHost, remotePort, sources, destination, keepDotEntries);
-    if (transfer == nullptr) return nullptr;
-    try {
-        transfer->_createOperation();
-    } catch (...) {
-        delete transfer;
-        throw;
-    }
-    qDebug("kob::zyrtpc::transfer::create_obj done (op=%p).", static_cast<void*>(transfer));
-    return transfer;
+    return _created(new (std::nothrow)
+                        ZyrTerminalProxyClientTransfer(handler, options, progress, terminalId, false, upload,
+                                                       remoteHost, remotePort, sources, destination, keepDotEntries),
+                    "copy");
 }
 
 ZyrTerminalProxyClientTransfer* ZyrTerminalProxyClientTransfer::createInstance(
     ZyrTerminalProxyClientHandler* handler, fs::KobZyrSessionConfiguration*, const fs::KobZyrTransferOptions& options,
     fs::KobZyrTransferProgress* progress, uint16_t terminalId, bool upload, const std::string& remoteHost,
     uint16_t remotePort, const std::string& source, const std::string& destination, bool keepDotEntries) {
-    qDebug("kob::zyrtpc::transfer::create_obj sync ...");
-    auto* transfer = new (std::nothrow)
-        ZyrTerminalProxyClientTransfer(handler, options, progress, terminalId, true, upload, remoteHost, remotePort,
-                                       std::list<std::string>{source}, destination, keepDotEntries);
-    if (transfer == nullptr) return nullptr;
-    try {
-        transfer->_createOperation();
-    } catch (...) {
-        delete transfer;
-        throw;
-    }
-    qDebug("kob::zyrtpc::transfer::create_obj done (op=%p).", static_cast<void*>(transfer));
-    return transfer;
+    return _created(new (std::nothrow) ZyrTerminalProxyClientTransfer(
+                        handler, options, progress, terminalId, true, upload, remoteHost, remotePort,
+                        std::list<std::string>{source}, destination, keepDotEntries),
+                    "sync");
 }
 
 void ZyrTerminalProxyClientTransfer::_createOperation() {
@@ -270,8 +264,13 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint32(uint32_t value) {
             _current->sourceIndex = value;
             return 0;
         }
-        qDebug("kob::zyrtpc::transfer::notify_uint32 skipped [unexpected_flags3].");
-        return 127;
+        // No other event takes a 32-bit value after its signal word: this is
+        // the next one, and the engine broke the current one off. It is
+        // dropped, so that it never swallows the events after it.
+        qInfo("kob::zyrtpc::transfer::notify_uint32 dropped [incomplete, %02X%02X, next %08X].", _current->command,
+              _current->flags, value);
+        delete _current;
+        _current = nullptr;
     }
     const auto command = static_cast<uint8_t>(value >> 24);
     const auto flags = static_cast<uint8_t>(value >> 16);
@@ -410,8 +409,7 @@ bool ZyrTerminalProxyClientTransfer::handleEvents(fs::KobZyrTransferProgress* pr
     bool handled = false;
     while (Event* event = _pollEvent(!handled)) {
         handled = true;
-        const bool question = event->flags == 0x01 || event->flags == 0x10;
-        std::unique_ptr<Event> owned(question ? nullptr : event);
+        const std::unique_ptr<Event> owned(event);
         _handleEvent(event, progress, completed, failed);
     }
     if (handled) return true;
@@ -421,14 +419,6 @@ bool ZyrTerminalProxyClientTransfer::handleEvents(fs::KobZyrTransferProgress* pr
     if (_failedSeen) failed = true;
     return false;
 }
-
-namespace {
-
-std::tm orZero(const std::tm* time) {
-    return time == nullptr ? std::tm{} : *time;
-}
-
-}  // namespace
 
 void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferProgress* progress, bool& completed,
                                                   bool& failed) {
@@ -466,38 +456,6 @@ void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferPr
             case 0x02:
                 if ((e->reason & 0x8000) != 0 && progress != nullptr) progress->onTransferFailed(e->name, e->reason);
                 return;
-            case 0x01: {
-                bool yes = false, toAll = false;
-                try {
-                    if (progress != nullptr) {
-                        yes = progress->handleOverwriteConfirmation(e->name, e->size1, e->time1, e->text2, e->size2,
-                                                                    e->time2, e->text3, toAll);
-                    }
-                } catch (...) {
-                    yes = false;
-                    toAll = false;
-                }
-                e->answer = yes;
-                e->answerToAll = yes && toAll;
-                e->done.store(true, std::memory_order_release);
-                qDebug("kob::zyrtpc::transfer::handle_evt_confirm_ow done (yes=%d to_all=%d)", yes, toAll);
-                return;
-            }
-            case 0x10: {
-                bool passed = false;
-                try {
-                    if (progress != nullptr) {
-                        passed = progress->handleFileConfirmation(
-                            e->sourceIndex, e->name, e->sourceIsFolder, e->size1, e->time1, e->destinationBit, e->text2,
-                            e->destinationIsFolder, e->size2, e->time2, e->text3, _upload);
-                    }
-                } catch (...) {
-                    passed = false;
-                }
-                e->answer = passed;
-                e->done.store(true, std::memory_order_release);
-                return;
-            }
             default:
                 break;
         }
@@ -536,66 +494,6 @@ void ZyrTerminalProxyClientTransfer::_handleAbort(fs::KobZyrTransferProgress* pr
     }
     progress->setTransferringFile(false);
     aborted = true;
-}
-
-// ---- questions (the thread that received them)
-
-uint16_t ZyrTerminalProxyClientTransfer::pushConfirmOverwriteRequested(
-    const std::string& sourcePath, int64_t sourceSize, const std::tm* sourceTime, const std::string& targetPath,
-    int64_t targetSize, const std::tm* targetTime, const std::string& destinationPath, Event*& event) {
-    event = new (std::nothrow) Event();
-    if (event == nullptr) return 127;
-    event->command = _upload ? 4 : 5;
-    event->flags = 0x01;
-    event->name = sourcePath;
-    event->size1 = sourceSize;
-    event->time1 = orZero(sourceTime);
-    event->text2 = targetPath;
-    event->size2 = targetSize;
-    event->time2 = orZero(targetTime);
-    event->text3 = destinationPath;
-    _pushEvent(event);
-    return 0;
-}
-
-uint16_t ZyrTerminalProxyClientTransfer::waitForConfirmOverwriteReponse(Event* event, bool& yes, bool& toAll) {
-    if (event == nullptr) return 127;
-    if (!event->done.load(std::memory_order_acquire)) return 35;
-    yes = event->answer;
-    toAll = event->answerToAll;
-    delete event;
-    return 0;
-}
-
-uint16_t ZyrTerminalProxyClientTransfer::pushConfirmFileRequested(
-    uint32_t sourceIndex, const std::string& sourcePath, bool sourceIsFolder, int64_t sourceSize,
-    const std::tm* sourceTime, bool destinationBit, const std::string& destinationPath, bool destinationIsFolder,
-    int64_t destinationSize, const std::tm* destinationTime, const std::string& operationDestination, Event*& event) {
-    event = new (std::nothrow) Event();
-    if (event == nullptr) return 127;
-    event->command = _upload ? 4 : 5;
-    event->flags = 0x10;
-    event->sourceIndex = sourceIndex;
-    event->name = sourcePath;
-    event->sourceIsFolder = sourceIsFolder;
-    event->size1 = sourceSize;
-    event->time1 = orZero(sourceTime);
-    event->destinationBit = destinationBit;
-    event->text2 = destinationPath;
-    event->destinationIsFolder = destinationIsFolder;
-    event->size2 = destinationSize;
-    event->time2 = orZero(destinationTime);
-    event->text3 = operationDestination;
-    _pushEvent(event);
-    return 0;
-}
-
-uint16_t ZyrTerminalProxyClientTransfer::waitForConfirmFileReponse(Event* event, bool& passed) {
-    if (event == nullptr) return 127;
-    if (!event->done.load(std::memory_order_acquire)) return 35;
-    passed = event->answer;
-    delete event;
-    return 0;
 }
 
 std::deque<ZyrTerminalProxyClientTransfer::Event*> ZyrTerminalProxyClientTransfer::takeQueuedEvents() {

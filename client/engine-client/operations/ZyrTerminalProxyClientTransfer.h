@@ -2,12 +2,11 @@
 // The proxy of one transfer in the engine: the operation-create request
 // made from the options (a copy, or an rsync-like synchronisation), and
 // the engine's transfer notifications assembled into events, queued and
-// turned into progress reports and questions on the transfer's worker
-// thread.
-#include <atomic>
+// turned into progress reports on the transfer's worker thread. The
+// engine's questions about a transfer are asked by the handler on the event
+// dispatcher's thread (ZyrTerminalProxyClientTransferQuestions.cpp).
 #include <condition_variable>
 #include <cstdint>
-#include <ctime>
 #include <deque>
 #include <list>
 #include <mutex>
@@ -30,21 +29,10 @@ struct ZyrTerminalProxyClientTransferEvent {
     std::string name;
     int64_t size2 = 0;
     uint64_t size3 = 0;
-    std::string text2;
-    std::string text3;
-    std::tm time1{};
-    std::tm time2{};
     uint16_t reason = 0;
     uint32_t sourceIndex = 0;
-    bool destinationBit = false;
-    bool sourceIsFolder = false;
-    bool destinationIsFolder = false;
     int32_t valuesReceived = 0;
     std::list<std::string> names;
-    // Written by the worker after the answers, read by the asking thread.
-    std::atomic<bool> done{false};
-    bool answer = false;
-    bool answerToAll = false;
 };
 
 class ZyrTerminalProxyClientTransfer : public ZyrTerminalProxyClientOperation {
@@ -82,20 +70,6 @@ public:
     // it handled at least one event.
     bool handleEvents(fs::KobZyrTransferProgress* progress, bool& completed, bool& failed, bool& aborted);
 
-    // Questions, from the thread that received them: queued for the
-    // worker; the wait returns 35 until the worker answered, then 0 and
-    // the answers (the event is then deleted), 127 for no event.
-    uint16_t pushConfirmOverwriteRequested(const std::string& sourcePath, int64_t sourceSize, const std::tm* sourceTime,
-                                           const std::string& targetPath, int64_t targetSize, const std::tm* targetTime,
-                                           const std::string& destinationPath, Event*& event);
-    uint16_t waitForConfirmOverwriteReponse(Event* event, bool& yes, bool& toAll);
-    uint16_t pushConfirmFileRequested(uint32_t sourceIndex, const std::string& sourcePath, bool sourceIsFolder,
-                                      int64_t sourceSize, const std::tm* sourceTime, bool destinationBit,
-                                      const std::string& destinationPath, bool destinationIsFolder,
-                                      int64_t destinationSize, const std::tm* destinationTime,
-                                      const std::string& operationDestination, Event*& event);
-    uint16_t waitForConfirmFileReponse(Event* event, bool& passed);
-
     bool isUpload() const { return _upload; }
 
     // The object alone, not yet created in the engine.
@@ -109,6 +83,7 @@ public:
     std::deque<Event*> takeQueuedEvents();
 
 private:
+    static ZyrTerminalProxyClientTransfer* _created(ZyrTerminalProxyClientTransfer* transfer, const char* kind);
     void _createOperation();
     void _createOperationSetupRsyncCompatible(void* request);
     uint16_t _notifyDataArgUint32(uint32_t value);

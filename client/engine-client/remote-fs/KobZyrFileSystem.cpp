@@ -119,7 +119,7 @@ void waitWhileWorking(ZyrTerminalProxyClientOperation* operation, zyrtpc::ZyrTer
 }  // namespace
 
 void KobZyrFileSystem::_runForeground(ZyrTerminalProxyClientOperation* operation, const char* tag,
-                                      const std::string& failureText) {
+                                      const std::string& failureText, const std::function<void()>& succeeded) {
     Releaser releaser{operation};
     try {
         const bool started = operation->start();
@@ -135,6 +135,7 @@ void KobZyrFileSystem::_runForeground(ZyrTerminalProxyClientOperation* operation
             _handleOperationErrorsCommon(started, exitCode, reason);
             ZyrTerminalProxyClient::throwError(failureText, exitCode, reason, false);
         }
+        if (succeeded) succeeded();
         releaser.releaseNow();
     } catch (...) {
         qDebug("kob::fs::zyr_fs::%s done.", tag);
@@ -150,22 +151,8 @@ void KobZyrFileSystem::readWorkingDirectory() {
     _checkZyrTerminalProxyClient();
     const QDateTime sw1 = VeskDebugUtility::startWatch();
     auto* pwd = createdOperation(_client->createPrintWorkingDirectoryOperation());
-    Releaser releaser{pwd};
-    const bool started = pwd->start();
-    if (started) {
-        waitWhileWorking(pwd, _client->handler());
-        pwd->shutdown(false);
-    }
-    uint8_t exitCode = 0;
-    uint16_t reason = 0;
-    pwd->queryResult(exitCode, reason);
-    qDebug("kob::fs::zyr_fs::read_workdir op_done (exit=%u, reason=%04X).", exitCode, reason);
-    if (exitCode != 0 || !started) {
-        _handleOperationErrorsCommon(started, exitCode, reason);
-        ZyrTerminalProxyClient::throwError(VeskUtility::formatTStringPwdAborted(), exitCode, reason, false);
-    }
-    _client->setCurrentDirectory(pwd->getWorkingDirectory());
-    releaser.releaseNow();
+    _runForeground(pwd, "read_workdir", VeskUtility::formatTStringPwdAborted(),
+                   [&] { _client->setCurrentDirectory(pwd->getWorkingDirectory()); });
     VeskDebugUtility::endWatch(sw1, QStringLiteral("zfs::read_workdir::sw1"));
     qDebug("kob::fs::zyr_fs::read_workdir done.");
 }
@@ -282,13 +269,15 @@ void KobZyrFileSystem::listFiles(const std::string& path, std::vector<KobZyrRemo
                     files.push_back(entry.release());
                     continue;
                 }
-                if (!shutDown && !ls->isWorking()) {
+                // Every line the engine sent came before its answer that
+                // the operation stopped: once nothing more is queued, the
+                // listing is whole, with or without its exit message.
+                if (shutDown) break;
+                if (!ls->isWorking()) {
                     ls->shutdown(false);
                     shutDown = true;
                     ls->queryResult(exitCode, reason);
                     if (exitCode != 0 || reason != 0) break;
-                    // The engine has stopped; the lines still queued come
-                    // before the exit message.
                 }
             }
             if (!shutDown) ls->shutdown(false);
@@ -350,7 +339,9 @@ void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& ent
                 resultTaken = true;
                 continue;
             }
-            if (!queried && !ls->isWorking()) {
+            // Stopped, and every line it sent taken (see listFiles).
+            if (queried) break;
+            if (!ls->isWorking()) {
                 queried = true;
                 ls->queryResult(exitCode, reason);
                 if (exitCode != 0 || reason != 0) break;

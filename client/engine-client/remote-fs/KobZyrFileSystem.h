@@ -6,6 +6,7 @@
 // call drives one engine operation to its end on the calling thread and
 // reports every failure as fs::KobFileSystemException.
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -113,9 +114,9 @@ private:
     void _statFile(const std::string& path, KobZyrRemoteFile*& entry);
     KobZyrRemoteFile* _createRemoteFile(const std::string& line, bool hidden, const std::string& needle, int& width);
     // The foreground run of one created operation; the failure text when
-    // it fails.
+    // it fails. succeeded reads the operation's result before its release.
     void _runForeground(zyrtpc::ZyrTerminalProxyClientOperation* operation, const char* tag,
-                        const std::string& failureText);
+                        const std::string& failureText, const std::function<void()>& succeeded = {});
     void _runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* transfer, const char* tag, const std::string& failureText,
                       KobZyrTransferProgress* progress);
 

@@ -2,6 +2,7 @@
 // file reads and writes, judged by stat and by the files left on disk.
 #include "client/shell/VeskPersistentUtility.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -12,10 +13,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "testsupport/ChildProcess.h"
+#include "testsupport/PipeUnblocker.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/qt/KobQtPrinters.h"
 
@@ -230,6 +233,35 @@ TEST(VeskPersistentUtilityFiles, LoadAnswersEmptyForMissingAndUnreadableFiles) {
         return VeskPersistentUtility::loadByteArray(home + "/closed").isEmpty() ? 0 : 2;
     });
     EXPECT_EQ(code, 0);
+}
+
+// What is not a regular file is refused at once: a pipe nobody writes to
+// would block the read (the window) for ever, a device would never end. A
+// helper opens and closes the pipe's other end from the third second on, so
+// that a read that waits ends instead of hanging the test.
+TEST(VeskPersistentUtilityFiles, LoadRefusesPipesDevicesAndFilesPastTheLimitAtOnce) {
+    const QString home = testFolder();
+    const QByteArray fifo = QFile::encodeName(home + "/pipe");
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    auto unblock = std::make_unique<zyrtest::PipeUnblocker>(fifo.toStdString(), std::chrono::seconds(3));
+    const auto start = std::chrono::steady_clock::now();
+    DebugLines debug;
+    EXPECT_TRUE(VeskPersistentUtility::loadByteArray(home + "/pipe").isEmpty());
+    EXPECT_TRUE(VeskPersistentUtility::loadByteArray(home + "/pipe", 100).isEmpty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    unblock.reset();
+    // Later tests look through every file of the home folder.
+    ::unlink(fifo.constData());
+    EXPECT_TRUE(debug.lines().contains("kob::prsst::prsst_util::load_ba skipped [not_regular_file]."));
+    EXPECT_TRUE(VeskPersistentUtility::loadByteArray(QStringLiteral("/dev/zero"), 100).isEmpty());
+
+    writeFile(home + "/key", QByteArray(100, 'k'), 0600);
+    EXPECT_EQ(VeskPersistentUtility::loadByteArray(home + "/key", 100), QByteArray(100, 'k'));
+    EXPECT_TRUE(VeskPersistentUtility::loadByteArray(home + "/key", 99).isEmpty());
+    EXPECT_TRUE(debug.lines().contains("kob::prsst::prsst_util::load_ba skipped [too_large]."));
+    // A link is read where it points.
+    ASSERT_EQ(::symlink("key", QFile::encodeName(home + "/linked").constData()), 0);
+    EXPECT_EQ(VeskPersistentUtility::loadByteArray(home + "/linked"), QByteArray(100, 'k'));
 }
 
 // A fresh home has no local data folder: the first template file makes

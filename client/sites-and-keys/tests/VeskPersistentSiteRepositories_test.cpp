@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "client/shell/VeskPersistentUtility.h"
@@ -287,4 +289,103 @@ TEST(VeskPersistentRepositoriesTest, AFullDiskKeepsTheSitesRepository) {
     });
     if (code == 77) GTEST_SKIP() << "no tmpfs here";
     EXPECT_EQ(code, 0);
+}
+
+namespace {
+
+// The three repositories' saves of these records: the path each writes and
+// the save.
+struct RepositorySave {
+    const char* title;
+    QString path;
+    std::function<bool()> save;
+};
+
+QList<RepositorySave> repositorySaves(Keys& keys, Sites& sites, VeskPreferences& preferences) {
+    return {
+        {"Keys saving failed", VeskPersistentUtility::keysPath(),
+         [&keys] { return VeskPersistentUtility::saveKeys(keys.list); }},
+        {"Sites saving failed", VeskPersistentUtility::serverConfigurationsPath(),
+         [&sites] { return VeskPersistentUtility::saveServerConfigurations(sites.list); }},
+        {"Preferences saving failed", VeskPersistentUtility::preferencesPath(),
+         [&preferences] { return VeskPersistentUtility::savePreferences(&preferences); }},
+    };
+}
+
+QStringList& told() {
+    static QStringList lines;
+    return lines;
+}
+
+void tell(const QString& title, const QString& text) {
+    told() << title + " / " + text;
+}
+
+}  // namespace
+
+// A repository save that cannot write its file (here a folder stands where
+// the file should be) tells the user, so that the key manager, the site
+// manager and the preferences do not take the change for kept. An export
+// leaves the telling to its caller.
+TEST(VeskPersistentRepositoriesTest, ASaveThatCannotWriteItsFileTellsTheUser) {
+    Keys keys;
+    Sites sites;
+    sites.list.push_back(site(QStringLiteral("{told}"), QStringLiteral("told")));
+    std::unique_ptr<VeskPreferences> preferences(VeskPreferences::asEmpty(nullptr));
+    const QList<RepositorySave> cases = repositorySaves(keys, sites, *preferences);
+    VeskPersistentUtility::setMessageNotifier(&tell);
+    for (const RepositorySave& c : cases) {
+        SCOPED_TRACE(c.title);
+        QFile::remove(c.path);
+        ASSERT_TRUE(QDir().mkpath(c.path + "/in-the-way"));
+        told().clear();
+        EXPECT_FALSE(c.save());
+        EXPECT_EQ(told(), QStringList({QString::fromLatin1(c.title) + " / The file cannot be written: " + c.path}));
+        ASSERT_TRUE(QDir(c.path).removeRecursively());
+        told().clear();
+        EXPECT_TRUE(c.save());
+        EXPECT_TRUE(told().isEmpty());
+    }
+    QTemporaryDir elsewhere;
+    const QString exported = elsewhere.filePath("export.json");
+    ASSERT_TRUE(QDir().mkpath(exported + "/in-the-way"));
+    told().clear();
+    EXPECT_FALSE(VeskPersistentUtility::saveServerConfigurations(sites.list, exported));
+    EXPECT_TRUE(told().isEmpty());
+    VeskPersistentUtility::setMessageNotifier(nullptr);
+}
+
+// A repository cut short reads as empty; the save that follows keeps its
+// bytes beside it, owner only, instead of losing every key or site it held.
+// A readable repository, and an export, leave nothing beside them.
+TEST(VeskPersistentRepositoriesTest, ASaveOverAnUnreadableRepositoryKeepsItsBytes) {
+    Keys keys;
+    Sites sites;
+    sites.list.push_back(site(QStringLiteral("{new}"), QStringLiteral("new")));
+    std::unique_ptr<VeskPreferences> preferences(VeskPreferences::asEmpty(nullptr));
+    const QList<RepositorySave> cases = repositorySaves(keys, sites, *preferences);
+    const QByteArray damaged = "{\"keys\": [{\"id\": \"{old}\", \"keyData\": \"-----BEGIN OPENSSH PRIVATE KEY";
+    for (const RepositorySave& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QDir folder = QFileInfo(c.path).dir();
+        const QString name = QFileInfo(c.path).fileName();
+        for (const QString& old : folder.entryList({name + ".unreadable-*"})) QFile::remove(folder.filePath(old));
+        writeFile(c.path, damaged);
+        ASSERT_TRUE(c.save());
+        const QStringList kept = folder.entryList({name + ".unreadable-*"});
+        ASSERT_EQ(kept.size(), 1);
+        QFile copy(folder.filePath(kept[0]));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), damaged);
+        EXPECT_EQ(modeOf(copy.fileName()), 0600u);
+        EXPECT_TRUE(QJsonDocument::fromJson(VeskPersistentUtility::loadByteArray(c.path)).isObject());
+        // Saved over a readable file, nothing more is kept.
+        ASSERT_TRUE(c.save());
+        EXPECT_EQ(folder.entryList({name + ".unreadable-*"}), kept);
+    }
+    QTemporaryDir elsewhere;
+    const QString exported = elsewhere.filePath("export.json");
+    writeFile(exported, damaged);
+    ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list, exported));
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList({"*.unreadable-*"}).isEmpty());
 }

@@ -1,6 +1,8 @@
 #include "client/sync/VeskSynchronizationRunBookmark.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QJsonArray>
@@ -248,6 +250,60 @@ TEST(VeskSynchronizationRunBookmarkTest, SavedIntoTheSiteRepositoryAndReadBackBy
     QFile f(repository);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+// Saving a site's runs is one load-change-save under the repository's lock:
+// the sites another client adds meanwhile under the lock are kept. The other
+// client is a forked child that adds its sites to the file as JSON (the
+// keyring's bus is no use after a fork).
+TEST(VeskSynchronizationRunBookmarkTest, SavingRunsWhileAnotherClientAddsSitesLosesNone) {
+    std::vector<VeskEPServerConfiguration*> sites;
+    auto* own = new VeskEPServerConfiguration();
+    own->setId(QStringLiteral("Site-1"));
+    sites.push_back(own);
+    ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites));
+    std::unique_ptr<VeskSynchronizationRunConfigurationOnlineBookmark> online(
+        VeskSynchronizationRunConfigurationOnlineBookmark::forSite(*own, nullptr));
+    VeskPersistentUtility::deleteServerConfigurations(sites);
+    ASSERT_TRUE(online->addFavorite(*run(7)));
+
+    constexpr int kRounds = 25;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const QString path = VeskPersistentUtility::serverConfigurationsPath();
+        for (int i = 0; i < kRounds; ++i) {
+            VeskPersistentLock lock(path);
+            QJsonObject whole = QJsonDocument::fromJson(VeskPersistentUtility::loadByteArray(path)).object();
+            QJsonArray servers = whole.value(QStringLiteral("servers")).toArray();
+            servers.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("added-%1").arg(i)}});
+            whole.insert(QStringLiteral("servers"), servers);
+            if (!VeskPersistentUtility::saveByteArray(QJsonDocument(whole).toJson(), path)) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    for (int i = 0; i < kRounds; ++i) {
+        VeskSynchronizationRunConfigurationOnlineBookmark::save(
+            VeskSynchronizationRunConfigurationOnlineBookmarkKey(QStringLiteral("Site-1")), *online);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::vector<VeskEPServerConfiguration*> back;
+    ASSERT_TRUE(VeskPersistentUtility::loadServerConfigurations(back, nullptr));
+    const size_t count = back.size();
+    int favorites = -1;
+    for (const VeskEPServerConfiguration* s : back) {
+        if (s->id() == QStringLiteral("Site-1") && s->syncRunConfBookmark()) {
+            std::unique_ptr<VeskSynchronizationRunConfigurationOnlineBookmark> saved(
+                VeskSynchronizationRunConfigurationOnlineBookmark::forSite(*s, nullptr));
+            favorites = saved->numFavorites();
+        }
+    }
+    VeskPersistentUtility::deleteServerConfigurations(back);
+    EXPECT_EQ(count, size_t(kRounds + 1));
+    EXPECT_EQ(favorites, 1);
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 """An engine for the remote file system's tests that ends operations
 without telling it: it connects, answers the listing-style question with
 "ls", and then a transfer that stops working without any event and without
-its end notice, and a print-working-directory that stops without ever
-telling a directory. It listens where the engine would and speaks the IPC
+its end notice, a print-working-directory that stops without ever telling a
+directory, a listing with noise and a broken-off message before its line,
+and listings that send their one line and stop without their exit message. It listens where the engine would and speaks the IPC
 protocol through the independent codec."""
 import os
 import socket
@@ -44,6 +45,7 @@ def data(type_name, value, operation_id):
 
 kinds = {}
 next_id = 1
+listings = 0
 try:
     while True:
         m = W.read_any(reader)
@@ -58,9 +60,24 @@ try:
         elif name == "operation_start":
             respond(m)
             if kinds.get(op) == "listraw":
-                data("Uint32", 0x01010000, op)
-                data("NTS", "ls\n", op)
-                data("Uint32", 0x01100000, op)
+                listings += 1
+                if listings == 1:
+                    data("Uint32", 0x01010000, op)
+                    data("NTS", "ls\n", op)
+                    data("Uint32", 0x01100000, op)
+                elif listings == 2:
+                    # A message of no known kind, a file-determined message
+                    # broken off after its index, then a whole line and the
+                    # exit message.
+                    data("Uint32", 0x01020000, op)
+                    data("Uint32", 0x01400000, op)
+                    data("Uint32", 5, op)
+                    data("Uint32", 0x01010000, op)
+                    data("NTS", "-rw-r--r--   1 root root     7 2026-12-28 15:52:16.288650189 +0000 two\n", op)
+                    data("Uint32", 0x01100000, op)
+                else:
+                    data("Uint32", 0x01010000, op)
+                    data("NTS", "-rw-r--r--   1 root root     7 2026-12-28 15:52:16.288650189 +0000 one\n", op)
         elif name in ("operation_is_working", "term_connect_is_working", "term_is_working"):
             respond(m, working=0)
         elif name == "operation_get_result":

@@ -260,11 +260,14 @@ void VeskEPKeyStoreDialog::_importPrivateKeyButtonOnClicked(bool) {
         qDebug("kob::login::key_store_dlg::import_privkey skipped [empty_filename].");
         return;
     }
-    const QByteArray bytes = VeskPersistentUtility::loadByteArray(path);
+    // A key is a small regular file: a larger one, a pipe or a device is
+    // refused before it is read (and would only block the window).
+    QByteArray bytes = VeskPersistentUtility::loadByteArray(path, VeskPrivateKey::MAX_KEY_TEXT);
     _initPassphraseInput();
     if (!bytes.isEmpty() && VeskPrivateKey::isEncryptedText(bytes)) {
         _askPassphrase();
         if (answered_ && cancelled_) {
+            VeskSecretText::wipe(bytes);
             _showImportMessage(tr("Key load canceled"), tr("Giving a passphrase for the private key is canceled."));
             emit importFinished();
             return;
@@ -274,6 +277,7 @@ void VeskEPKeyStoreDialog::_importPrivateKeyButtonOnClicked(bool) {
     // a worker thread and _imported takes the result.
     importEncrypted_ = !passphrase_.isEmpty();
     importing_.setFuture(VeskPrivateKeyTasks::load(bytes, passphrase_));
+    VeskSecretText::wipe(bytes);
     VeskSecretText::wipe(passphrase_);
     generateButton_->setEnabled(false);
     importButton_->setEnabled(false);

@@ -2,12 +2,16 @@
 // offscreen platform: generate, import, copy, export, edit and delete, each
 // window saved as a screenshot. Keys to import come from ssh-keygen and
 // puttygen; the derivations they need run while the window keeps answering.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -18,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -40,6 +45,7 @@
 #include "client/sites-and-keys/widgets/keys/VeskEPRegisteredKeysListView.h"
 #include "client/sites-and-keys/widgets/keys/VeskKeyPassphraseInputDialog.h"
 #include "client/sites-and-keys/widgets/keys/tests/KeyWindows.h"
+#include "testsupport/PipeUnblocker.h"
 
 namespace {
 
@@ -413,6 +419,42 @@ TEST_F(VeskKeyWindows, TheManagerAnswersWhileAnImportDerivesItsKey) {
         EXPECT_EQ(import(manager, path(file), "slow words"), "Imported");
         meter.check(file + " import");
     }
+}
+
+// A pipe and a file larger than any key are refused with the load error at
+// once, without reading them: a pipe nobody writes to would hold the window
+// for ever. A helper opens and closes the pipe's other end from the third
+// second on, so that a read that waits ends instead of hanging the test.
+TEST_F(VeskKeyWindows, AnImportOfAPipeOrAnOversizedFileFailsAtOnce) {
+    const QByteArray fifo = QFile::encodeName(path("pipe"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    QFile large(path("large"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(qint64(VeskPrivateKey::MAX_KEY_TEXT) * 64));
+    large.close();
+    auto unblock = std::make_unique<zyrtest::PipeUnblocker>(fifo.toStdString(), std::chrono::seconds(3));
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    for (const QString file : {"pipe", "large"}) {
+        SCOPED_TRACE(file.toStdString());
+        QString title;
+        whenModal<QFileDialog>([&](QFileDialog* files) {
+            whenModal<QMessageBox>([&title](QMessageBox* box) {
+                title = box->windowTitle();
+                box->accept();
+            });
+            answer(files, path(file));
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(manager.importButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 10000));
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(title, "Key load error");
+    }
+    unblock.reset();
+    ::unlink(fifo.constData());
+    EXPECT_EQ(manager.model()->rowCount(), 0);
 }
 
 // A manager closed while its import still derives the key goes away at
