@@ -131,7 +131,13 @@ void VeskCommanderWindow::closeSession(VeskSessionWidget* widget) {
     }
     _unloadOnlineBookmarkOnDisconnected(widget);
     _tabs->removeTab(index);
-    delete widget;
+    // The tab goes at once; the widget, on its own now (its close may
+    // outlast this window), is deleted once its session has closed.
+    QObject::disconnect(widget, nullptr, this, nullptr);
+    widget->hide();
+    widget->setParent(nullptr);
+    connect(widget, &VeskSessionWidget::sessionClosed, widget, &QObject::deleteLater);
+    widget->beginClose();
     if (sessionWidgets().isEmpty() && _onlineBookmarksWorking && _sysLocalBookmark) {
         _saveOnlineBookmark(VeskOnlineBookmarkKey(QString(), QStringLiteral("local")), *_sysLocalBookmark);
     }

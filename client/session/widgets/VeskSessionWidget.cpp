@@ -1,6 +1,9 @@
 #include "client/session/widgets/VeskSessionWidget.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSet>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -86,18 +89,75 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     connect(this, &VeskSessionWidget::synchronizationRequested, this, &VeskSessionWidget::_onSynchronizationRequested);
 }
 
+namespace {
+
+// The session windows whose close has begun and that are not deleted yet.
+QSet<VeskSessionWidget*>& closingSessions() {
+    static QSet<VeskSessionWidget*> widgets;
+    return widgets;
+}
+
+}  // namespace
+
 VeskSessionWidget::~VeskSessionWidget() {
-    // A question still open is refused, so that the connect ends, and the
-    // session ends before the listener it calls goes away.
+    closingSessions().remove(this);
+    if (!_session->isClosed()) {
+        // Deleted before its close has finished (the program or a test
+        // ending): the close is waited for here. A question still open is
+        // refused, so that the connect ends, and the session ends before
+        // the listener it calls goes away.
+        if (auto* questions = dynamic_cast<VeskSessionConnectListener*>(_listener.get())) {
+            questions->cancel();
+        }
+        _stopTransfers();
+        if (_operationQueueWidget != nullptr) {
+            for (VeskSessionOperation* op : _operationQueueWidget->model()->operations()) {
+                op->endRuns();
+            }
+        }
+        // The queue thread's command ends before the session it calls.
+        _sequentialOperationQueue->stop();
+        _sequentialOperationQueue->join();
+    }
+    _sequentialOperationQueue.reset();
+    _session.reset();
+}
+
+void VeskSessionWidget::beginClose() {
+    if (_closing) {
+        return;
+    }
+    _closing = true;
+    closingSessions().insert(this);
+    qDebug("kob::cmdr::sess_wdgt::begin_close ...");
     if (auto* questions = dynamic_cast<VeskSessionConnectListener*>(_listener.get())) {
         questions->cancel();
     }
     _stopTransfers();
-    // The queue thread's command ends before the session it calls.
     _sequentialOperationQueue->stop();
-    _sequentialOperationQueue->join();
-    _sequentialOperationQueue.reset();
-    _session.reset();
+    connect(_session.get(), &VeskSession::closed, this, [this] {
+        qDebug("kob::cmdr::sess_wdgt::begin_close done.");
+        emit sessionClosed(this);
+    });
+    if (_session->isClosed()) {
+        QMetaObject::invokeMethod(
+            this, [this] { emit sessionClosed(this); }, Qt::QueuedConnection);
+        return;
+    }
+    // The transfer runs and the queue's last command end on their own
+    // threads; the session closes once neither calls its file system.
+    _session->close([this] { return _transferRunsEnded() && _sequentialOperationQueue->isFinished(); });
+}
+
+void VeskSessionWidget::finishClosingSessions(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!closingSessions().isEmpty() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const QList<VeskSessionWidget*> left = closingSessions().values();
+    qDeleteAll(left);
 }
 
 QString VeskSessionWidget::title() const {
@@ -214,7 +274,7 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
 
 void VeskSessionWidget::disconnectSession() {
     _stopTransfers();
-    _session->close();
+    _session->closeFileSystem([this] { return _transferRunsEnded(); });
     _remoteUpdateCommandMenuState();
     _remotePane->updateStatus(tr("Disconnected"));
     _information->setText(tr("Disconnected from %1").arg(_session->site()->host()));

@@ -75,8 +75,20 @@ public:
     void navigateRemote(const QString& path);
     void refreshLocal();
     void refreshRemote();
-    // Ends the session; the panes stay as they were.
+    // Ends the connection; the panes stay as they were. The transfers are
+    // suspended and the file system goes once their runs have ended, off
+    // the GUI thread.
     void disconnectSession();
+    // Closes the session for good without waiting: the transfers are
+    // suspended, the foreground queue stopped, and once both have ended the
+    // session closes on its worker; sessionClosed() follows, after which
+    // the widget may be deleted. Deleting it earlier waits for the close.
+    void beginClose();
+    bool isClosing() const { return _closing; }
+    // Runs the event loop until every session window whose close has begun
+    // is deleted, at most ms; those left are deleted, waiting for their
+    // engines (the program's end, a test's tear-down).
+    static void finishClosingSessions(int ms = 60000);
     // The session information: site, server, cipher, key, counts.
     QString informationText() const;
     void showInformation();
@@ -140,6 +152,8 @@ signals:
     void connectFinished(VeskSessionWidget* widget, bool connected, const QString& message);
     void remoteListed(VeskSessionWidget* widget, bool ok);
     void closeRequested(VeskSessionWidget* widget, bool force);
+    // The close begun by beginClose has ended: the engine is gone.
+    void sessionClosed(VeskSessionWidget* widget);
     void disconnectRequested(VeskSessionWidget* widget);
 
     // Synchronisation
@@ -243,6 +257,7 @@ private:
 
     std::unique_ptr<zyrtpc::ZyrConnectListener> _listener;
     std::unique_ptr<VeskSession> _session;
+    bool _closing = false;
     VeskFileListModel* _localModel;
     VeskFileListModel* _remoteModel;
     VeskFilePane* _localPane;
@@ -288,8 +303,10 @@ private:
     void _copyToLocal(const QList<QFileItem*>& items, const QString& destination);
     bool _buildTransferOptions(fs::KobZyrTransferOptions& options) const;
     // Before the session closes: every working transfer suspended (so that
-    // a new connection resumes it) and its run ended.
+    // a new connection resumes it); its run ends on its own thread.
     void _stopTransfers();
+    // Whether no transfer run still calls the file system.
+    bool _transferRunsEnded() const;
     void _operationQueueOnOperationFinished(VeskSessionOperation* operation, int result);
     void _operationQueueOnStatusBarMessageRequested(const QString& message, int timeout);
     void _operationQueueOnSpeedLimitRequested(int64_t limit, const QString& limitAsFormatted);

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QHeaderView>
+#include <algorithm>
 #include <memory>
 
 #include "client/engine-client/KobZyrTransferOptions.h"
@@ -82,9 +83,15 @@ void VeskSessionWidget::_stopTransfers() {
             op->suspend(false);
         }
     }
-    for (VeskSessionOperation* op : operations) {
-        op->endRuns();
+}
+
+bool VeskSessionWidget::_transferRunsEnded() const {
+    if (_operationQueueWidget == nullptr) {
+        return true;
     }
+    const QList<VeskSessionOperation*> operations = _operationQueueWidget->model()->operations();
+    return std::all_of(operations.begin(), operations.end(),
+                       [](const VeskSessionOperation* op) { return op->runsEnded(); });
 }
 
 void VeskSessionWidget::_localUpload(const QModelIndex&) {

@@ -232,8 +232,9 @@ TEST_F(SessionTransfers, ADisconnectOrACloseDuringATransferStopsItFirst) {
     clock.start();
     session->disconnectSession();
     const qint64 disconnectMs = clock.elapsed();
-    EXPECT_EQ(op->state(), VeskSessionOperation::SESS_OP_STATE_SUSPENDED);
     EXPECT_LT(disconnectMs, 5000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return op->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED && op->runsEnded(); }, 30000));
 
     // Closed with a transfer running: the tab goes without a crash and
     // the engine ends.
