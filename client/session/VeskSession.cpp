@@ -275,6 +275,7 @@ QList<QFileItem*> VeskSession::_toFileItemsInParallel(const std::vector<fs::KobZ
 void VeskSession::_listOnWorker(const QString& path) {
     QList<QFileItem*> items;
     QString error, folder;
+    bool lost = false;
     try {
         QMutexLocker fsysLock(&_fsysLock);
         if (!_fsys) {
@@ -286,6 +287,7 @@ void VeskSession::_listOnWorker(const QString& path) {
         _listWorkingDirectory(folder, items);
     } catch (const fs::KobFileSystemException& e) {
         error = QString::fromStdString(e.what());
+        lost = e.disconnected();
         if (error.isEmpty()) {
             error = tr("The folder could not be listed.");
         }
@@ -298,9 +300,9 @@ void VeskSession::_listOnWorker(const QString& path) {
     held->items = std::move(items);
     QMetaObject::invokeMethod(
         this,
-        [this, folder, held, error] {
+        [this, folder, held, error, lost] {
             if (!isSignalConnected(QMetaMethod::fromSignal(&VeskSession::remoteListed))) return;
-            emit remoteListed(folder, held->take(), error);
+            emit remoteListed(folder, held->take(), error, lost);
         },
         Qt::QueuedConnection);
 }

@@ -98,6 +98,8 @@ public:
     bool reconnect(zyrtpc::ZyrConnectListener* listener = nullptr);
     // Until close() has finished.
     bool isClosed() const { return _state == STATE_CLOSED; }
+    // A disconnect's close of the file system not yet done.
+    bool isFileSystemClosing() const { return _fileSystemClosing; }
     // Runs one remote command on the calling thread (the session window's
     // queue thread), never beside another call of the file system; with a
     // folder, lists the working directory afterwards into folder and items
@@ -131,8 +133,8 @@ signals:
     void connectFinished(bool connected, const QString& message);
     // The items (owned by the receiver, on the GUI thread) of the folder
     // listed; a non-empty error means the listing failed and items is
-    // empty.
-    void remoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error);
+    // empty; lost, that the failure ended the connection.
+    void remoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error, bool lost);
     void closed();
     void fileSystemClosed();
 

@@ -84,6 +84,7 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     // Command menus and remote file commands
     _sequentialOperationQueue = std::make_unique<VeskSessionSequentialOperationQueue>();
     _setupCommandMenus();
+    _setupReconnect();
     connect(_remoteModel, &QAbstractItemModel::dataChanged, this, &VeskSessionWidget::_remoteModelOnDataChanged);
     connect(_remotePane->view(), &VeskFileListView::deleteRequested, this, &VeskSessionWidget::_remoteDelete);
     connect(this, &VeskSessionWidget::synchronizationRequested, this, &VeskSessionWidget::_onSynchronizationRequested);
@@ -231,6 +232,10 @@ void VeskSessionWidget::_onRemoteActivated(QFileItem* item) {
 }
 
 void VeskSessionWidget::_onConnectFinished(bool connected, const QString& message) {
+    if (_reconnecting) {
+        _onReconnectFinished(connected, message);
+        return;
+    }
     if (connected) {
         const VeskEPServerConfiguration* site = _session->site();
         _updateInformationLine();
@@ -248,11 +253,15 @@ void VeskSessionWidget::_onConnectFinished(bool connected, const QString& messag
     emit connectFinished(this, connected, message);
 }
 
-void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error) {
+void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error,
+                                        bool lost) {
     _remotePane->setBusy(false);
     if (!error.isEmpty()) {
         qDeleteAll(items);
         _remotePane->updateStatus(error);
+        if (lost && _session->isConnected()) {
+            emit disconnected(this);
+        }
         emit remoteListed(this, false);
         return;
     }

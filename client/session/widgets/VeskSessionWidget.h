@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/main-window/VeskOnlineBookmark.h"
@@ -89,6 +90,19 @@ public:
     // is deleted, at most ms; those left are deleted, waiting for their
     // engines (the program's end, a test's tear-down).
     static void finishClosingSessions(int ms = 60000);
+
+    // Reconnect
+    // Connects again after the connection ended, with the user name and
+    // passphrase of the first connect; the Reconnect button and a resume
+    // of the queue while disconnected end here. A failed reconnect leaves
+    // the widget disconnected, to be tried again.
+    void reconnect();
+    bool isReconnecting() const { return _reconnecting; }
+    QToolBar* reconnectToolBar() const { return _reconnectToolBar; }
+    // Makes the listener of each reconnect (the main window's); without
+    // one, or when it gives none, the message-box questions.
+    using ListenerFactory = std::function<std::unique_ptr<zyrtpc::ZyrConnectListener>()>;
+    void setReconnectListenerFactory(ListenerFactory factory) { _reconnectListenerFactory = std::move(factory); }
     // The session information: site, server, cipher, key, counts.
     QString informationText() const;
     void showInformation();
@@ -146,8 +160,10 @@ signals:
     void onlineBookmarkResponded(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* onlineBookmark,
                                  const QString& action);
     void savingOnlineBookmarkRequested(const VeskOnlineBookmarkKey& key);
-    // A remote failure ended the connection.
+    // The connection ended or was lost.
     void disconnected(VeskSessionWidget* sessWidget);
+    // A reconnect succeeded.
+    void reconnected(VeskSessionWidget* sessWidget);
 
     void connectFinished(VeskSessionWidget* widget, bool connected, const QString& message);
     void remoteListed(VeskSessionWidget* widget, bool ok);
@@ -183,7 +199,8 @@ private:
 
 private:
     void _onConnectFinished(bool connected, const QString& message);
-    void _onRemoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error);
+    void _onRemoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error,
+                         bool lost = false);
     void _onLocalActivated(QFileItem* item);
     void _onRemoteActivated(QFileItem* item);
     void _updateInformationLine();
@@ -256,8 +273,19 @@ private:
     void _remoteShowListing(const QString& folder, QList<QFileItem*>& items);
 
     std::unique_ptr<zyrtpc::ZyrConnectListener> _listener;
+    // The listeners of the reconnects, kept while the session may call them.
+    std::vector<std::unique_ptr<zyrtpc::ZyrConnectListener>> _reconnectListeners;
     std::unique_ptr<VeskSession> _session;
     bool _closing = false;
+    // Reconnect
+    void _setupReconnect();
+    void _onDisconnected();
+    void _onReconnected();
+    // The end of a reconnect's connect (from _onConnectFinished).
+    void _onReconnectFinished(bool connected, const QString& message);
+    QToolBar* _reconnectToolBar = nullptr;
+    bool _reconnecting = false;
+    ListenerFactory _reconnectListenerFactory;
     VeskFileListModel* _localModel;
     VeskFileListModel* _remoteModel;
     VeskFilePane* _localPane;

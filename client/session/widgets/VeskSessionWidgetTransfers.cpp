@@ -65,6 +65,13 @@ void VeskSessionWidget::registerOperation(VeskSessionOperation* op, VeskSessionW
         delete op;
         return;
     }
+    // A run that lost its connection ends suspended and reports the
+    // session disconnected (once, from the first such run).
+    connect(op, &VeskSessionOperation::disconnected, this, [this] {
+        if (_session->isConnected()) {
+            emit disconnected(this);
+        }
+    });
     _operationQueueWidget->registerOperation(op, atSessWidget);
 }
 
