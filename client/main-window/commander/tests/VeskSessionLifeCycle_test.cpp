@@ -15,6 +15,7 @@
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/main-window/commander/tests/SessionCommandsTesting.h"
+#include "client/session/widgets/VeskSessionOperationQueueView.h"
 
 namespace session_life_cycle_test {
 
@@ -44,8 +45,6 @@ private:
 class SessionLifeCycle : public Commander {
 protected:
     void SetUp() override {
-        // A stopped engine's answers are given up on sooner.
-        zyrtpc::ZyrTerminalProxyClient::responseTimeoutMs = 2000;
         Commander::SetUp();
         if (HasFatalFailure()) return;
         changePreferences([](VeskPreferences& p) { p.setTransferControlConcurrentLimit(0); });
@@ -75,6 +74,8 @@ TEST_F(SessionLifeCycle, ASessionWhoseEngineStopsAnsweringClosesWithoutHoldingUp
     const int64_t pid = session->session()->enginePid();
     const QString socket = session->session()->socketPath();
     ASSERT_TRUE(processAlive(pid));
+    // The stopped engine's answers are given up on sooner.
+    zyrtpc::ZyrTerminalProxyClient::responseTimeoutMs = 2000;
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
 
     QPointer<VeskSessionWidget> closing(session);
@@ -178,6 +179,39 @@ TEST_F(SessionLifeCycle, ALostServerLeavesTheSessionNotConnectedAndAReconnectLis
     ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 180000));
     EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
     EXPECT_EQ(sh(root + "/sub", "sha256sum < big.bin"), sh(local, "sha256sum < big.bin"));
+}
+
+TEST_F(SessionLifeCycle, ResumingATransferOfADisconnectedSessionReconnectsFirst) {
+    sh(root, "truncate -s 1G big.bin && head -c 1000000 /dev/urandom | dd of=big.bin conv=notrunc status=none");
+    session->refreshRemote();
+    ASSERT_TRUE(waitListed(session));
+    selectNames(session->remotePane(), {"big.bin"});
+    session->_remoteDownload();
+    VeskSessionOperation* op = session->operationQueueWidget()->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return op->transfered() > 0 || !op->isWorking(); }, 30000));
+    ASSERT_TRUE(op->isWorking()) << "the download ended before the disconnect";
+    const int64_t firstEngine = session->session()->enginePid();
+
+    // The user disconnects: the download is suspended, the engine ends.
+    emit session->disconnectRequested(session);
+    EXPECT_FALSE(session->session()->isConnected());
+    EXPECT_TRUE(session->reconnectToolBar()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return op->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processAlive(firstEngine); }, 30000));
+
+    // Resume from the queue: the session reconnects, then the download
+    // runs on the new connection to its end.
+    VeskSessionOperationQueueWidget* queue = session->operationQueueWidget();
+    queue->view()->selectRow(0);
+    queue->resumeSelectedOperations();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 180000));
+    EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
+    EXPECT_TRUE(session->session()->isConnected());
+    EXPECT_FALSE(session->reconnectToolBar()->isVisible());
+    EXPECT_EQ(sh(root, "sha256sum < big.bin"), sh(local, "sha256sum < big.bin"));
+    // The bookmarks the disconnect let go are the session's again.
+    EXPECT_NE(window->findSyncRunConfBookmark(session), nullptr);
 }
 
 }  // namespace session_life_cycle_test
