@@ -249,7 +249,9 @@ TEST_F(SessionTransfers, ADisconnectOrACloseDuringATransferStopsItFirst) {
     clock.restart();
     window->closeSession(second);
     EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }, 10000));
+    // Under a speed limit (the preference an earlier test leaves) the
+    // engine takes its time to abort; the window does not wait for it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }, 60000));
 }
 
 }  // namespace session_transfers_test
