@@ -161,8 +161,8 @@ void VeskSession::_connectOnWorker() {
         _configuration = std::make_unique<fs::KobZyrSessionConfiguration>();
         QFile keyFile;
         // The kept passphrase stays for a reconnect; the copy handed over
-        // is wiped.
-        QString password = _password;
+        // (its own buffer, not a shared one) is wiped.
+        QString password(_password.constData(), _password.size());
         QString username;
         {
             QMutexLocker l(&_lock);

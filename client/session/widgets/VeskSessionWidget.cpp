@@ -104,12 +104,9 @@ VeskSessionWidget::~VeskSessionWidget() {
     closingSessions().remove(this);
     if (!_session->isClosed()) {
         // Deleted before its close has finished (the program or a test
-        // ending): the close is waited for here. A question still open is
-        // refused, so that the connect ends, and the session ends before
-        // the listener it calls goes away.
-        if (auto* questions = dynamic_cast<VeskSessionConnectListener*>(_listener.get())) {
-            questions->cancel();
-        }
+        // ending): the close is waited for here, and the session ends
+        // before the listeners it calls go away.
+        _cancelQuestions();
         _stopTransfers();
         if (_operationQueueWidget != nullptr) {
             for (VeskSessionOperation* op : _operationQueueWidget->model()->operations()) {
@@ -124,6 +121,20 @@ VeskSessionWidget::~VeskSessionWidget() {
     _session.reset();
 }
 
+void VeskSessionWidget::_cancelQuestions() {
+    // A question still open is refused, so that a connect waiting on it
+    // ends.
+    auto cancel = [](zyrtpc::ZyrConnectListener* listener) {
+        if (auto* questions = dynamic_cast<VeskSessionConnectListener*>(listener)) {
+            questions->cancel();
+        }
+    };
+    cancel(_listener.get());
+    for (const auto& listener : _reconnectListeners) {
+        cancel(listener.get());
+    }
+}
+
 void VeskSessionWidget::beginClose() {
     if (_closing) {
         return;
@@ -131,9 +142,7 @@ void VeskSessionWidget::beginClose() {
     _closing = true;
     closingSessions().insert(this);
     qDebug("kob::cmdr::sess_wdgt::begin_close ...");
-    if (auto* questions = dynamic_cast<VeskSessionConnectListener*>(_listener.get())) {
-        questions->cancel();
-    }
+    _cancelQuestions();
     _stopTransfers();
     _sequentialOperationQueue->stop();
     connect(_session.get(), &VeskSession::closed, this, [this] {

@@ -277,6 +277,7 @@ private:
     std::vector<std::unique_ptr<zyrtpc::ZyrConnectListener>> _reconnectListeners;
     std::unique_ptr<VeskSession> _session;
     bool _closing = false;
+    void _cancelQuestions();
     // Reconnect
     void _setupReconnect();
     void _onDisconnected();
