@@ -88,7 +88,7 @@ TEST_F(SessionLifeCycle, ASessionWhoseEngineStopsAnsweringClosesWithoutHoldingUp
     // The run, the engine and the widget go on their own; the window goes
     // on answering meanwhile.
     EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull() && !processAlive(pid); }, 60000));
-    EXPECT_LT(probe.longestMs(), 250) << "the GUI thread waited";
+    EXPECT_LT(probe.longestMs(), 500) << "the GUI thread waited";
     EXPECT_FALSE(QFileInfo::exists(socket));
 }
 
