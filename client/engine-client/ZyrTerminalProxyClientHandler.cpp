@@ -142,6 +142,8 @@ bool ZyrTerminalProxyClientHandler::_checkErrors(bool quiet) {
     } else if (_dispatcher->isFinished()) {
         qInfo("kob::zyrtpc::handler::check_errors skipped [evt_disptch_error].");
         text = "Event dispatcher is finished unexpectedly.";
+    } else if (_unanswered) {
+        text = "The ZYR terminal proxy does not answer.";
     }
     if (text == nullptr) return true;
     if (quiet) return false;
@@ -223,6 +225,12 @@ uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& respon
         _exchangeCondition.wait_for(lock, std::chrono::milliseconds(1));
         if (!_checkErrors(quiet)) return kFailed;
     }
+}
+
+void ZyrTerminalProxyClientHandler::giveUpUnanswered() {
+    std::lock_guard<std::mutex> lock(_exchangeLock);
+    _unanswered = true;
+    _exchangeCondition.notify_all();
 }
 
 uint16_t ZyrTerminalProxyClientHandler::pushCmdResp(__ZYRTPIPC_CMD_RESP* response) {

@@ -106,6 +106,11 @@ public:
     size_t operationCount();
 
     bool checkErrors() { return _checkErrors(false); }
+    // A command went unanswered within the response time-out and its caller
+    // gives the engine up: its request keeps the slot (a late answer must
+    // not pass for the next command's), so from now on every exchange fails
+    // at once as disconnected instead of waiting for the slot for ever.
+    void giveUpUnanswered();
     // Waits at most the time given; the receiver's end (the engine gone or
     // the channel broken) ends the wait at once. True when it has ended.
     bool waitForReceiverEnd(std::chrono::milliseconds bound);
@@ -157,6 +162,8 @@ private:
     std::mutex _exchangeLock;
     std::condition_variable _exchangeCondition;
     __ZYRTPIPC_CMD_REQ* _requestSlot = nullptr;
+    // Set by giveUpUnanswered.
+    std::atomic<bool> _unanswered{false};
     uint32_t _expectedCmdId = 0;
     uint16_t _expectedSeq = 0;
     __ZYRTPIPC_CMD_RESP* _responseSlot = nullptr;

@@ -49,6 +49,7 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClientOperation::_roundTrip(__ZYRTPIPC_CMD_
     }
     __ZYRTPIPC_CMD_RESP* response = nullptr;
     const uint16_t fetched = _handler->nextCmdResp(response, quiet, ZyrTerminalProxyClient::responseTimeoutMs);
+    if (fetched == ZyrTerminalProxyClientHandler::kTimedOut) _handler->giveUpUnanswered();
     if (fetched != 0 || response == nullptr) {
         if (quiet) return nullptr;
         if (fetched == ZyrTerminalProxyClientHandler::kTimedOut) {

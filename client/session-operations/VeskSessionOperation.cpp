@@ -71,6 +71,13 @@ void VeskSessionOperation::_waitForRuns() {
     _runs.clear();
 }
 
+bool VeskSessionOperation::runsEnded() const {
+    for (const auto& run : _runs) {
+        if (run.thread && !run.thread->isFinished()) return false;
+    }
+    return true;
+}
+
 VeskSessionOperation::Progress* VeskSessionOperation::_beginRun() {
     // Runs that have ended are freed; the one starting is kept with its
     // thread.

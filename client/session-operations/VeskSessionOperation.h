@@ -138,8 +138,11 @@ public:
     bool readyToRemove() const;
     bool isSuspendable() const;
     void setOverwriteConfirmationResponse(int button);
-    // Stops a run still going and waits for its worker thread: the session
-    // is about to close the file system the run calls.
+    // Whether every run's worker thread has ended, so that the file system
+    // the runs call may be closed; it never waits.
+    bool runsEnded() const;
+    // Stops a run still going and waits for its worker thread; only for a
+    // session window destroyed before its close has finished.
     void endRuns() { _waitForRuns(); }
 
     void setIndex(VeskSessionOperationQueueModel* model, int row);

@@ -5,6 +5,7 @@
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <thread>
@@ -37,16 +38,18 @@ struct HeldItems {
 }  // namespace
 
 // Notes what the session counts, then passes every callback on to the
-// caller's listener.
+// caller's listener (replaced on the worker before a reconnect, while no
+// engine client calls it).
 class VeskSession::Recorder : public zyrtpc::ZyrConnectListener {
 public:
     Recorder(VeskSession* session, zyrtpc::ZyrConnectListener* next) : _session(session), _next(next) {}
+    void setNext(zyrtpc::ZyrConnectListener* next) { _next = next; }
 
-    void onHostnameResolving(const std::string& hostname) override { _next->onHostnameResolving(hostname); }
-    void onConnecting(const std::string& hostname) override { _next->onConnecting(hostname); }
+    void onHostnameResolving(const std::string& hostname) override { _next.load()->onHostnameResolving(hostname); }
+    void onConnecting(const std::string& hostname) override { _next.load()->onConnecting(hostname); }
     void onConnectionNegotiated(const std::string& hostname, int error, const std::string& cipher,
                                 const std::string& description) override {
-        _next->onConnectionNegotiated(hostname, error, cipher, description);
+        _next.load()->onConnectionNegotiated(hostname, error, cipher, description);
     }
     void onSessionNegotiated(uint16_t reason, const std::string& cipher, const std::string& fingerprint,
                              const std::string& algorithm) override {
@@ -56,11 +59,11 @@ public:
             _session->_information.fingerprint = fingerprint;
             _session->_information.algorithm = algorithm;
         }
-        _next->onSessionNegotiated(reason, cipher, fingerprint, algorithm);
+        _next.load()->onSessionNegotiated(reason, cipher, fingerprint, algorithm);
     }
-    void onAuthenticating() override { _next->onAuthenticating(); }
+    void onAuthenticating() override { _next.load()->onAuthenticating(); }
     void onAuthenticationNegotiated(bool success, const std::string& username, uint16_t reason) override {
-        _next->onAuthenticationNegotiated(success, username, reason);
+        _next.load()->onAuthenticationNegotiated(success, username, reason);
     }
     void onStatNotified(const std::string& kind, const std::string& text, uint64_t sent, uint64_t received) override {
         {
@@ -68,29 +71,37 @@ public:
             _session->_information.bytesSent = sent;
             _session->_information.bytesReceived = received;
         }
-        _next->onStatNotified(kind, text, sent, received);
+        _next.load()->onStatNotified(kind, text, sent, received);
     }
-    void onStatRecordingPathNotified(const std::string& path) override { _next->onStatRecordingPathNotified(path); }
+    void onStatRecordingPathNotified(const std::string& path) override {
+        _next.load()->onStatRecordingPathNotified(path);
+    }
     bool onUsernameRequested(const std::string& hostname, std::string& username) override {
-        return _next->onUsernameRequested(hostname, username);
+        const bool answered = _next.load()->onUsernameRequested(hostname, username);
+        if (answered) {
+            // A reconnect logs in as the user answered.
+            QMutexLocker l(&_session->_lock);
+            _session->_usernameCache = QString::fromStdString(username);
+        }
+        return answered;
     }
     bool onPassphraseRequested(const std::string& hostname, const std::string& username, const std::string& prompt,
                                std::string& passphrase) override {
-        return _next->onPassphraseRequested(hostname, username, prompt, passphrase);
+        return _next.load()->onPassphraseRequested(hostname, username, prompt, passphrase);
     }
     HostKeyDecision onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
                                          const std::string& fingerprint, bool changedKey) override {
-        return _next->onKnownHostRequested(hostname, algorithm, fingerprint, changedKey);
+        return _next.load()->onKnownHostRequested(hostname, algorithm, fingerprint, changedKey);
     }
-    void onQuestionTimedOut() override { _next->onQuestionTimedOut(); }
-    bool sessionNegotiatedNotified() override { return _next->sessionNegotiatedNotified(); }
+    void onQuestionTimedOut() override { _next.load()->onQuestionTimedOut(); }
+    bool sessionNegotiatedNotified() override { return _next.load()->sessionNegotiatedNotified(); }
     void onFinished(bool connected, bool aborted, bool authFailed, uint16_t reason) override {
-        _next->onFinished(connected, aborted, authFailed, reason);
+        _next.load()->onFinished(connected, aborted, authFailed, reason);
     }
 
 private:
     VeskSession* _session;
-    zyrtpc::ZyrConnectListener* _next;
+    std::atomic<zyrtpc::ZyrConnectListener*> _next;
 };
 
 VeskSession::VeskSession(std::unique_ptr<VeskEPServerConfiguration> site, QString& password,
@@ -109,10 +120,22 @@ VeskSession::VeskSession(std::unique_ptr<VeskEPServerConfiguration> site, QStrin
 }
 
 VeskSession::~VeskSession() {
-    close();
+    // A session destroyed before its close has finished (the program or a
+    // test ending) still ends its engine: here, waiting for the worker.
+    if (_state == STATE_CONNECTING) {
+        QMutexLocker l(&_lock);
+        if (_fsys && _fsys->client()) {
+            _fsys->client()->abort();
+        }
+    }
+    if (_worker.isRunning()) {
+        QMetaObject::invokeMethod(
+            _workerContext, [this] { _closeOnWorker(); }, Qt::BlockingQueuedConnection);
+    }
     _worker.quit();
     _worker.wait();
     _password.fill(QChar(0));
+    _usernameCache.fill(QChar(0));
 }
 
 void VeskSession::_runOnWorker(std::function<void()> job) {
@@ -137,11 +160,15 @@ void VeskSession::_connectOnWorker() {
         }
         _configuration = std::make_unique<fs::KobZyrSessionConfiguration>();
         QFile keyFile;
-        QString password = _password;
-        _password.fill(QChar(0));
-        _password.clear();
-        const bool loaded =
-            _configuration->load(*_preferences, *_site, _site->host(), _site->username(), password, keyFile);
+        // The kept passphrase stays for a reconnect; the copy handed over
+        // (its own buffer, not a shared one) is wiped.
+        QString password(_password.constData(), _password.size());
+        QString username;
+        {
+            QMutexLocker l(&_lock);
+            username = _usernameCache.isEmpty() ? _site->username() : _usernameCache;
+        }
+        const bool loaded = _configuration->load(*_preferences, *_site, _site->host(), username, password, keyFile);
         password.fill(QChar(0));
         if (!loaded) {
             throw fs::KobFileSystemException(tr("The site's key cannot be read.").toStdString(), false);
@@ -173,7 +200,9 @@ void VeskSession::_connectOnWorker() {
     if (!connected && _fsys) {
         _closeOnWorker();
     }
-    _state = connected ? STATE_CONNECTED : STATE_FAILED;
+    // A close asked meanwhile stays asked: its job follows on this thread.
+    State connecting = STATE_CONNECTING;
+    _state.compare_exchange_strong(connecting, connected ? STATE_CONNECTED : STATE_FAILED);
     QMetaObject::invokeMethod(
         this, [this, connected, message] { emit connectFinished(connected, message); }, Qt::QueuedConnection);
 }
@@ -246,6 +275,7 @@ QList<QFileItem*> VeskSession::_toFileItemsInParallel(const std::vector<fs::KobZ
 void VeskSession::_listOnWorker(const QString& path) {
     QList<QFileItem*> items;
     QString error, folder;
+    bool lost = false;
     try {
         QMutexLocker fsysLock(&_fsysLock);
         if (!_fsys) {
@@ -257,6 +287,7 @@ void VeskSession::_listOnWorker(const QString& path) {
         _listWorkingDirectory(folder, items);
     } catch (const fs::KobFileSystemException& e) {
         error = QString::fromStdString(e.what());
+        lost = e.disconnected();
         if (error.isEmpty()) {
             error = tr("The folder could not be listed.");
         }
@@ -269,9 +300,9 @@ void VeskSession::_listOnWorker(const QString& path) {
     held->items = std::move(items);
     QMetaObject::invokeMethod(
         this,
-        [this, folder, held, error] {
+        [this, folder, held, error, lost] {
             if (!isSignalConnected(QMetaMethod::fromSignal(&VeskSession::remoteListed))) return;
-            emit remoteListed(folder, held->take(), error);
+            emit remoteListed(folder, held->take(), error, lost);
         },
         Qt::QueuedConnection);
 }
@@ -320,11 +351,29 @@ void VeskSession::_closeOnWorker() {
     _enginePid = 0;
 }
 
-void VeskSession::close() {
-    if (_state == STATE_CLOSED) {
+void VeskSession::_whenReady(Ready ready, std::function<void()> then) {
+    if (!ready || ready()) {
+        then();
         return;
     }
-    if (_state == STATE_CONNECTING) {
+    auto* poll = new QTimer(this);
+    poll->setInterval(10);
+    connect(poll, &QTimer::timeout, this, [poll, ready = std::move(ready), then = std::move(then)] {
+        if (!ready()) return;
+        poll->stop();
+        poll->deleteLater();
+        then();
+    });
+    poll->start();
+}
+
+void VeskSession::close(Ready ready) {
+    const State before = _state.exchange(STATE_CLOSING);
+    if (before == STATE_CLOSED || before == STATE_CLOSING) {
+        _state = before;
+        return;
+    }
+    if (before == STATE_CONNECTING) {
         // The connect may wait on a question or the network: its abort is
         // sent by the connecting thread between two exchanges.
         QMutexLocker l(&_lock);
@@ -332,12 +381,53 @@ void VeskSession::close() {
             _fsys->client()->abort();
         }
     }
-    if (_worker.isRunning()) {
-        QMetaObject::invokeMethod(
-            _workerContext, [this] { _closeOnWorker(); }, Qt::BlockingQueuedConnection);
+    _whenReady(std::move(ready), [this] {
+        _runOnWorker([this] {
+            _closeOnWorker();
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    _state = STATE_CLOSED;
+                    emit closed();
+                },
+                Qt::QueuedConnection);
+        });
+    });
+}
+
+void VeskSession::closeFileSystem(Ready ready) {
+    State connected = STATE_CONNECTED;
+    if (!_state.compare_exchange_strong(connected, STATE_DISCONNECTED)) {
+        return;
     }
-    _state = STATE_CLOSED;
-    emit closed();
+    _fileSystemClosing = true;
+    _whenReady(std::move(ready), [this] {
+        _runOnWorker([this] {
+            _closeOnWorker();
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    _fileSystemClosing = false;
+                    emit fileSystemClosed();
+                },
+                Qt::QueuedConnection);
+        });
+    });
+}
+
+bool VeskSession::reconnect(zyrtpc::ZyrConnectListener* listener) {
+    // The last connection's file system goes first.
+    if (_fileSystemClosing || (_state != STATE_DISCONNECTED && _state != STATE_FAILED)) {
+        return false;
+    }
+    _state = STATE_CONNECTING;
+    _runOnWorker([this, listener] {
+        if (listener != nullptr) {
+            _recorder->setNext(listener);
+        }
+        _connectOnWorker();
+    });
+    return true;
 }
 
 VeskSession::Information VeskSession::information() const {

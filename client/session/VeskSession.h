@@ -3,10 +3,14 @@
 // engine client and the remote file system are made and connected on the
 // session's own worker thread, every remote call runs there one after the
 // other, and every result comes back to the GUI thread as a signal. Closing
-// ends the session (logout, terminal close, the engine process ended);
-// destroying the object closes it too. What the session counted (connect
-// time, cipher, server key, bytes sent and received) is kept for the
-// session information.
+// ends the session (logout, terminal close, the engine process ended) on
+// the worker and tells its end with closed(); nothing of it waits on the
+// GUI thread. A disconnect lets the file system go the same way and keeps
+// the worker for a reconnect, which connects anew with the user name and
+// passphrase the session keeps in memory (never logged). Destroying the
+// object closes it too, waiting when it has not closed yet. What the
+// session counted (connect time, cipher, server key, bytes sent and
+// received) is kept for the session information.
 #include <QDateTime>
 #include <QList>
 #include <QMutex>
@@ -35,7 +39,22 @@ class ZyrConnectListener;
 class VeskSession : public QObject {
     Q_OBJECT
 public:
-    enum State { STATE_NEW, STATE_CONNECTING, STATE_CONNECTED, STATE_FAILED, STATE_CLOSED };
+    enum State {
+        STATE_NEW,
+        STATE_CONNECTING,
+        STATE_CONNECTED,
+        STATE_FAILED,
+        STATE_CLOSED,
+        // The file system gone or going after a disconnect; reconnect()
+        // may follow.
+        STATE_DISCONNECTED,
+        // close() asked; closed() follows.
+        STATE_CLOSING,
+    };
+    // Whether the work that still uses the file system (transfer runs, the
+    // foreground queue) has ended, so that it may be closed; asked on the
+    // GUI thread.
+    using Ready = std::function<bool()>;
 
     struct Information {
         QString siteName, hostname, username;
@@ -63,8 +82,24 @@ public:
     // Lists a remote folder (empty: the working directory) after changing
     // into it; remoteListed tells the outcome.
     void listRemote(const QString& path);
-    // Ends the session and waits for the engine to end; never throws.
-    void close();
+    // Ends the session without waiting: at once nothing more runs on it
+    // (isConnected is false); once ready answers true (asked every few
+    // milliseconds on the GUI thread) the worker closes the file system,
+    // ends the engine and closed() follows. Never throws.
+    void close(Ready ready = {});
+    // Lets the file system go the same way, keeping the session for a
+    // reconnect; fileSystemClosed() follows.
+    void closeFileSystem(Ready ready = {});
+    // Connects again after a disconnect or a failed connect, with the user
+    // name and passphrase of the first connect; the listener (borrowed, it
+    // must outlive the connection; null: the one used before) gets the
+    // callbacks from now on. connectFinished tells the outcome. False when
+    // the session is not disconnected.
+    bool reconnect(zyrtpc::ZyrConnectListener* listener = nullptr);
+    // Until close() has finished.
+    bool isClosed() const { return _state == STATE_CLOSED; }
+    // A disconnect's close of the file system not yet done.
+    bool isFileSystemClosing() const { return _fileSystemClosing; }
     // Runs one remote command on the calling thread (the session window's
     // queue thread), never beside another call of the file system; with a
     // folder, lists the working directory afterwards into folder and items
@@ -98,9 +133,10 @@ signals:
     void connectFinished(bool connected, const QString& message);
     // The items (owned by the receiver, on the GUI thread) of the folder
     // listed; a non-empty error means the listing failed and items is
-    // empty.
-    void remoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error);
+    // empty; lost, that the failure ended the connection.
+    void remoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error, bool lost);
     void closed();
+    void fileSystemClosed();
 
 private:
     class Recorder;
@@ -110,12 +146,17 @@ private:
     static QList<QFileItem*> _toFileItemsInParallel(const std::vector<fs::KobZyrRemoteFile*>& files,
                                                     const QString& folder, bool noSeconds);
     void _closeOnWorker();
+    // Runs then once ready answers true (GUI thread, polled).
+    void _whenReady(Ready ready, std::function<void()> then);
     // The working directory listed (held _fsysLock).
     void _listWorkingDirectory(QString& folder, QList<QFileItem*>& items);
 
     std::unique_ptr<VeskEPServerConfiguration> _site;
     std::unique_ptr<VeskPreferences> _preferences;
+    // The passphrase and user name of the connect, kept for a reconnect;
+    // wiped when the session goes.
     QString _password;
+    QString _usernameCache;
     std::unique_ptr<Recorder> _recorder;
     std::unique_ptr<fs::KobZyrSessionConfiguration> _configuration;
     std::unique_ptr<fs::KobZyrFileSystem> _fsys;
@@ -126,6 +167,8 @@ private:
     std::atomic<State> _state{STATE_NEW};
     std::atomic<int64_t> _enginePid{0};
     std::atomic<bool> _win32Dir{false};
+    // A disconnect's close not yet done (GUI thread).
+    bool _fileSystemClosing = false;
     mutable QMutex _lock;
     // Held around every use of _fsys after the connect, so that the queue
     // thread's commands and the worker's listings take turns; never taken

@@ -70,13 +70,14 @@ public:
         QDir().mkpath(QString::fromStdString(local));
     }
 
-    // Starts the test server on the root (again, after it was killed); the
-    // port it listens on is kept in port.
-    void startServer(int sessions = 8) {
+    // Starts the test server on the root (again, after it was killed), on
+    // the port given (0: a free one); the port it listens on is kept in
+    // port.
+    void startServer(int sessions = 8, int listenPort = 0) {
         using namespace std::chrono_literals;
         server = std::make_unique<zyrtest::SpawnedProgram>(
-            std::vector<std::string>{ZYR_TEST_SERVER, "127.0.0.1", "0", key, cert, users, "root=" + root, "terminal",
-                                     "sessions=" + std::to_string(sessions)},
+            std::vector<std::string>{ZYR_TEST_SERVER, "127.0.0.1", std::to_string(listenPort), key, cert, users,
+                                     "root=" + root, "terminal", "sessions=" + std::to_string(sessions)},
             dir.file("server.err"));
         const auto line = server->waitForLine("listening ", 30s);
         ASSERT_TRUE(line) << server->errorOutput();

@@ -6,6 +6,7 @@
 #include "client/app/LoginWindow.h"
 #include "client/app/VeskStartup.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/session/widgets/VeskSessionWidget.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -17,5 +18,7 @@ int main(int argc, char* argv[]) {
     const int result = QApplication::exec();
     kob::finishApplication(result);
     login.reset();
+    // The sessions still closing end their engines before the program.
+    VeskSessionWidget::finishClosingSessions();
     return result;
 }

@@ -274,6 +274,27 @@ TEST_F(Handler, OneExchangeAtATimeWithTimeOutsAMismatchAndAResponseThatCameLate)
     EXPECT_EQ(handler->pushCmdReq(isWorking(), true, 0), 0);
 }
 
+TEST_F(Handler, AnEngineGivenUpAsUnansweringReleasesTheCallerWaitingForTheSlot) {
+    ASSERT_EQ(handler->pushCmdReq(isWorking(), false, -1), 0);
+    __ZYRTPIPC_CMD_RESP* response = nullptr;
+    EXPECT_EQ(handler->nextCmdResp(response, true, 20), ZyrTerminalProxyClientHandler::kTimedOut);
+    // The unanswered request keeps the slot: a caller would wait for ever.
+    __ZYRTPIPC_CMD_REQ* waiting = isWorking();
+    std::thread giveUp([&] {
+        std::this_thread::sleep_for(50ms);
+        handler->giveUpUnanswered();
+    });
+    EXPECT_EQ(handler->pushCmdReq(waiting, true, -1), ZyrTerminalProxyClientHandler::kFailed);
+    giveUp.join();
+    messages::releaseRequest(waiting);
+    try {
+        handler->checkErrors();
+        ADD_FAILURE() << "no failure";
+    } catch (const fs::KobFileSystemException& e) {
+        EXPECT_TRUE(e.disconnected());
+    }
+}
+
 TEST_F(Handler, AReceiverThatDiesReleasesAWaitingCallerWithTheDisconnectedFailure) {
     ASSERT_EQ(handler->pushCmdReq(isWorking(), false, -1), 0);
     std::thread hangUp([&] {

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -107,6 +108,13 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
             [this](VeskSessionWidget* w, bool) { QTimer::singleShot(0, this, [this, w] { closeSession(w); }); });
     connect(widget, &VeskSessionWidget::disconnectRequested, this, &VeskCommanderWindow::_sessOnDisconnectRequested);
     connect(widget, &VeskSessionWidget::disconnected, this, &VeskCommanderWindow::_sessOnDisconnected);
+    connect(widget, &VeskSessionWidget::reconnected, this, &VeskCommanderWindow::_sessOnReconnected);
+    // Each reconnect of the session is answered as a new connect would be.
+    QPointer<VeskCommanderWindow> self(this);
+    widget->setReconnectListenerFactory([self]() -> std::unique_ptr<zyrtpc::ZyrConnectListener> {
+        if (self.isNull() || !self->_listenerFactory) return nullptr;
+        return self->_listenerFactory(nullptr);
+    });
     connect(widget, &VeskSessionWidget::onlineBookmarkRequested, this,
             &VeskCommanderWindow::_sessOnOnlineBookmarkRequested);
     connect(widget, &VeskSessionWidget::savingOnlineBookmarkRequested, this,
@@ -120,6 +128,7 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     widget->setup();
     _loadOnlineBookmarkOnConnected(widget->session()->site());
     _loadSyncRunConfOnlineBookmarkOnConnected(widget->session()->site());
+    _sessionsHoldingBookmarks.insert(widget);
     widget->setupOnConnectedToCommander();
     emit sessionOpened(widget);
 }
@@ -131,7 +140,13 @@ void VeskCommanderWindow::closeSession(VeskSessionWidget* widget) {
     }
     _unloadOnlineBookmarkOnDisconnected(widget);
     _tabs->removeTab(index);
-    delete widget;
+    // The tab goes at once; the widget, on its own now (its close may
+    // outlast this window), is deleted once its session has closed.
+    QObject::disconnect(widget, nullptr, this, nullptr);
+    widget->hide();
+    widget->setParent(nullptr);
+    connect(widget, &VeskSessionWidget::sessionClosed, widget, &QObject::deleteLater);
+    widget->beginClose();
     if (sessionWidgets().isEmpty() && _onlineBookmarksWorking && _sysLocalBookmark) {
         _saveOnlineBookmark(VeskOnlineBookmarkKey(QString(), QStringLiteral("local")), *_sysLocalBookmark);
     }
@@ -180,6 +195,31 @@ void VeskCommanderWindow::_sessOnDisconnected(VeskSessionWidget* session) {
         statusBar()->showMessage(tr("Session is disconnected."), 3000);
     }
     qDebug("kob::cmdr::cmdr_win::sess_on_disconnected done.");
+}
+
+void VeskCommanderWindow::_sessOnReconnected(VeskSessionWidget* session) {
+    qDebug("kob::cmdr::cmdr_win::sess_on_reconnected (sess=%p) ...", static_cast<void*>(session));
+    if (session == nullptr) {
+        qDebug("kob::cmdr::cmdr_win::sess_on_reconnected skipped [sess_null].");
+        return;
+    }
+    const int index = _tabs->indexOf(session);
+    if (index < 0) {
+        qDebug("kob::cmdr::cmdr_win::sess_on_reconnected skipped [tab_invalid].");
+        return;
+    }
+    _tabs->setTabIcon(index, QIcon());
+    if (index == _tabs->currentIndex()) {
+        if (!_sessionsHoldingBookmarks.contains(session)) {
+            _loadOnlineBookmarkOnConnected(session->session()->site());
+            _loadSyncRunConfOnlineBookmarkOnConnected(session->session()->site());
+            _sessionsHoldingBookmarks.insert(session);
+        }
+        // The session asks for its panes' bookmarks again.
+        session->setupOnConnectedToCommander();
+        statusBar()->showMessage(tr("Session is re-connected."), 3000);
+    }
+    qDebug("kob::cmdr::cmdr_win::sess_on_reconnected done.");
 }
 
 void VeskCommanderWindow::_openSiteManager() {

@@ -5,6 +5,7 @@
 // the window ends every session.
 #include <QMainWindow>
 #include <QMap>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -78,6 +79,7 @@ private:
     void _sessOnOperationRequested(VeskSessionOperation* op, VeskSessionWidget* atSessWidget);
     void _sessOnDisconnectRequested(VeskSessionWidget* session);
     void _sessOnDisconnected(VeskSessionWidget* session);
+    void _sessOnReconnected(VeskSessionWidget* session);
 
     // Online bookmarks
     void _setupOnlineBookmarks();
@@ -102,6 +104,9 @@ private:
     VeskOnlineBookmark* _sysLocalBookmark = nullptr;
     bool _onlineBookmarksWorking = false;
     QMap<VeskOnlineBookmarkKey, VeskOnlineBookmark*> _onlineBookmarks;
+    // The sessions whose bookmarks are loaded: each is loaded and unloaded
+    // once, however often a session disconnects, reconnects and closes.
+    QSet<const VeskSessionWidget*> _sessionsHoldingBookmarks;
 
     VeskTabWidget* _tabs;
     QWidget* _newSessionTab;

@@ -181,6 +181,10 @@ void VeskCommanderWindow::_unloadOnlineBookmarkOnDisconnected(VeskSessionWidget*
         qDebug("kob::cmdr::cmdr_win::unload_ol_bmrk_on_disconnected skipped [sess_null].");
         return;
     }
+    if (!_sessionsHoldingBookmarks.remove(session)) {
+        qDebug("kob::cmdr::cmdr_win::unload_ol_bmrk_on_disconnected skipped [not_loaded].");
+        return;
+    }
     const QString id = session->confId();
     if (_onlineBookmarksWorking) {
         _unloadOnlineBookmark(VeskOnlineBookmarkKey(id, kLocal));

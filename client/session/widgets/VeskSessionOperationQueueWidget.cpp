@@ -1,9 +1,13 @@
 #include "client/session/widgets/VeskSessionOperationQueueWidget.h"
 
+#include "client/session/VeskSession.h"
+#include "client/session/widgets/VeskSessionWidget.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDebug>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -16,8 +20,10 @@
 #include <memory>
 
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskSessionOperationDetailDialog.h"
 #include "client/session/widgets/VeskSessionOperationQueueView.h"
+#include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskSpeedLimit.h"
@@ -169,6 +175,33 @@ int VeskSessionOperationQueueWidget::countWorking(VeskSessionOperation::SESS_OP_
 
 void VeskSessionOperationQueueWidget::onReconnected(fs::KobZyrFileSystem* fileSystem) {
     _model->onReconnected(fileSystem);
+}
+
+void VeskSessionOperationQueueWidget::resumeSelectedOperations() {
+    QList<VeskSessionOperation*> selected;
+    _view->querySelectedOperations(selected, true);
+    if (selected.isEmpty()) {
+        return;
+    }
+    auto* session = qobject_cast<VeskSessionWidget*>(selected.first()->sessionWidget());
+    if (session != nullptr && !session->session()->isConnected()) {
+        qDebug("kob::cmdr::sess_op_q_wdgt::resume_selected reconnect_before_resume ...");
+        QList<QPointer<VeskSessionOperation>> chosen;
+        for (VeskSessionOperation* op : selected) chosen << op;
+        connect(
+            session, &VeskSessionWidget::reconnected, this,
+            [chosen] {
+                for (const QPointer<VeskSessionOperation>& op : chosen) {
+                    if (op) op->resume();
+                }
+            },
+            Qt::SingleShotConnection);
+        session->reconnect();
+        return;
+    }
+    for (VeskSessionOperation* op : selected) {
+        op->resume();
+    }
 }
 
 void VeskSessionOperationQueueWidget::_onOperationEntered(VeskSessionOperation* operation) {

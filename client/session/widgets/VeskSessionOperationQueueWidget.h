@@ -52,6 +52,10 @@ public:
     void registerOperation(VeskSessionOperation* operation, QObject* atSessWidget);
     int countWorking(VeskSessionOperation::SESS_OP_LOCAL_DISK_IO_TYPE kind) const;
     void onReconnected(fs::KobZyrFileSystem* fileSystem);
+    // The resume command: the selected suspended transfers run again; while
+    // their session is not connected, it is reconnected first and they run
+    // once it is.
+    void resumeSelectedOperations();
 
 signals:
     void operationEntered(VeskSessionOperation* operation);

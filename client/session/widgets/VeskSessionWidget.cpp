@@ -1,6 +1,9 @@
 #include "client/session/widgets/VeskSessionWidget.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSet>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -90,23 +93,90 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     // Command menus and remote file commands
     _sequentialOperationQueue = std::make_unique<VeskSessionSequentialOperationQueue>();
     _setupCommandMenus();
+    _setupReconnect();
     connect(_remoteModel, &QAbstractItemModel::dataChanged, this, &VeskSessionWidget::_remoteModelOnDataChanged);
     connect(_remotePane->view(), &VeskFileListView::deleteRequested, this, &VeskSessionWidget::_remoteDelete);
     connect(this, &VeskSessionWidget::synchronizationRequested, this, &VeskSessionWidget::_onSynchronizationRequested);
 }
 
+namespace {
+
+// The session windows whose close has begun and that are not deleted yet.
+QSet<VeskSessionWidget*>& closingSessions() {
+    static QSet<VeskSessionWidget*> widgets;
+    return widgets;
+}
+
+}  // namespace
+
 VeskSessionWidget::~VeskSessionWidget() {
-    // A question still open is refused, so that the connect ends, and the
-    // session ends before the listener it calls goes away.
-    if (auto* questions = dynamic_cast<VeskSessionConnectListener*>(_listener.get())) {
-        questions->cancel();
+    closingSessions().remove(this);
+    if (!_session->isClosed()) {
+        // Deleted before its close has finished (the program or a test
+        // ending): the close is waited for here, and the session ends
+        // before the listeners it calls go away.
+        _cancelQuestions();
+        _stopTransfers();
+        if (_operationQueueWidget != nullptr) {
+            for (VeskSessionOperation* op : _operationQueueWidget->model()->operations()) {
+                op->endRuns();
+            }
+        }
+        // The queue thread's command ends before the session it calls.
+        _sequentialOperationQueue->stop();
+        _sequentialOperationQueue->join();
     }
-    _stopTransfers();
-    // The queue thread's command ends before the session it calls.
-    _sequentialOperationQueue->stop();
-    _sequentialOperationQueue->join();
     _sequentialOperationQueue.reset();
     _session.reset();
+}
+
+void VeskSessionWidget::_cancelQuestions() {
+    // A question still open is refused, so that a connect waiting on it
+    // ends.
+    auto cancel = [](zyrtpc::ZyrConnectListener* listener) {
+        if (auto* questions = dynamic_cast<VeskSessionConnectListener*>(listener)) {
+            questions->cancel();
+        }
+    };
+    cancel(_listener.get());
+    for (const auto& listener : _reconnectListeners) {
+        cancel(listener.get());
+    }
+}
+
+void VeskSessionWidget::beginClose() {
+    if (_closing) {
+        return;
+    }
+    _closing = true;
+    closingSessions().insert(this);
+    qDebug("kob::cmdr::sess_wdgt::begin_close ...");
+    _cancelQuestions();
+    _stopTransfers();
+    _sequentialOperationQueue->stop();
+    connect(_session.get(), &VeskSession::closed, this, [this] {
+        qDebug("kob::cmdr::sess_wdgt::begin_close done.");
+        emit sessionClosed(this);
+    });
+    if (_session->isClosed()) {
+        QMetaObject::invokeMethod(
+            this, [this] { emit sessionClosed(this); }, Qt::QueuedConnection);
+        return;
+    }
+    // The transfer runs and the queue's last command end on their own
+    // threads; the session closes once neither calls its file system.
+    _session->close([this] { return _transferRunsEnded() && _sequentialOperationQueue->isFinished(); });
+}
+
+void VeskSessionWidget::finishClosingSessions(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!closingSessions().isEmpty() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const QList<VeskSessionWidget*> left = closingSessions().values();
+    qDeleteAll(left);
 }
 
 QString VeskSessionWidget::title() const {
@@ -180,6 +250,10 @@ void VeskSessionWidget::_onRemoteActivated(QFileItem* item) {
 }
 
 void VeskSessionWidget::_onConnectFinished(bool connected, const QString& message) {
+    if (_reconnecting) {
+        _onReconnectFinished(connected, message);
+        return;
+    }
     if (connected) {
         const VeskEPServerConfiguration* site = _session->site();
         _updateInformationLine();
@@ -197,11 +271,15 @@ void VeskSessionWidget::_onConnectFinished(bool connected, const QString& messag
     emit connectFinished(this, connected, message);
 }
 
-void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error) {
+void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error,
+                                        bool lost) {
     _remotePane->setBusy(false);
     if (!error.isEmpty()) {
         qDeleteAll(items);
         _remotePane->updateStatus(error);
+        if (lost && _session->isConnected()) {
+            emit disconnected(this);
+        }
         emit remoteListed(this, false);
         return;
     }
@@ -223,7 +301,7 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
 
 void VeskSessionWidget::disconnectSession() {
     _stopTransfers();
-    _session->close();
+    _session->closeFileSystem([this] { return _transferRunsEnded(); });
     _remoteUpdateCommandMenuState();
     _remotePane->updateStatus(tr("Disconnected"));
     _information->setText(tr("Disconnected from %1").arg(_session->site()->host()));

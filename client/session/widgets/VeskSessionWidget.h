@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/main-window/VeskOnlineBookmark.h"
@@ -75,8 +76,33 @@ public:
     void navigateRemote(const QString& path);
     void refreshLocal();
     void refreshRemote();
-    // Ends the session; the panes stay as they were.
+    // Ends the connection; the panes stay as they were. The transfers are
+    // suspended and the file system goes once their runs have ended, off
+    // the GUI thread.
     void disconnectSession();
+    // Closes the session for good without waiting: the transfers are
+    // suspended, the foreground queue stopped, and once both have ended the
+    // session closes on its worker; sessionClosed() follows, after which
+    // the widget may be deleted. Deleting it earlier waits for the close.
+    void beginClose();
+    bool isClosing() const { return _closing; }
+    // Runs the event loop until every session window whose close has begun
+    // is deleted, at most ms; those left are deleted, waiting for their
+    // engines (the program's end, a test's tear-down).
+    static void finishClosingSessions(int ms = 60000);
+
+    // Reconnect
+    // Connects again after the connection ended, with the user name and
+    // passphrase of the first connect; the Reconnect button and a resume
+    // of the queue while disconnected end here. A failed reconnect leaves
+    // the widget disconnected, to be tried again.
+    void reconnect();
+    bool isReconnecting() const { return _reconnecting; }
+    QToolBar* reconnectToolBar() const { return _reconnectToolBar; }
+    // Makes the listener of each reconnect (the main window's); without
+    // one, or when it gives none, the message-box questions.
+    using ListenerFactory = std::function<std::unique_ptr<zyrtpc::ZyrConnectListener>()>;
+    void setReconnectListenerFactory(ListenerFactory factory) { _reconnectListenerFactory = std::move(factory); }
     // The session information: site, server, cipher, key, counts.
     QString informationText() const;
     void showInformation();
@@ -134,12 +160,16 @@ signals:
     void onlineBookmarkResponded(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* onlineBookmark,
                                  const QString& action);
     void savingOnlineBookmarkRequested(const VeskOnlineBookmarkKey& key);
-    // A remote failure ended the connection.
+    // The connection ended or was lost.
     void disconnected(VeskSessionWidget* sessWidget);
+    // A reconnect succeeded.
+    void reconnected(VeskSessionWidget* sessWidget);
 
     void connectFinished(VeskSessionWidget* widget, bool connected, const QString& message);
     void remoteListed(VeskSessionWidget* widget, bool ok);
     void closeRequested(VeskSessionWidget* widget, bool force);
+    // The close begun by beginClose has ended: the engine is gone.
+    void sessionClosed(VeskSessionWidget* widget);
     void disconnectRequested(VeskSessionWidget* widget);
 
     // Synchronisation
@@ -169,7 +199,8 @@ private:
 
 private:
     void _onConnectFinished(bool connected, const QString& message);
-    void _onRemoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error);
+    void _onRemoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error,
+                         bool lost = false);
     void _onLocalActivated(QFileItem* item);
     void _onRemoteActivated(QFileItem* item);
     void _updateInformationLine();
@@ -242,7 +273,20 @@ private:
     void _remoteShowListing(const QString& folder, QList<QFileItem*>& items);
 
     std::unique_ptr<zyrtpc::ZyrConnectListener> _listener;
+    // The listeners of the reconnects, kept while the session may call them.
+    std::vector<std::unique_ptr<zyrtpc::ZyrConnectListener>> _reconnectListeners;
     std::unique_ptr<VeskSession> _session;
+    bool _closing = false;
+    void _cancelQuestions();
+    // Reconnect
+    void _setupReconnect();
+    void _onDisconnected();
+    void _onReconnected();
+    // The end of a reconnect's connect (from _onConnectFinished).
+    void _onReconnectFinished(bool connected, const QString& message);
+    QToolBar* _reconnectToolBar = nullptr;
+    bool _reconnecting = false;
+    ListenerFactory _reconnectListenerFactory;
     VeskFileListModel* _localModel;
     VeskFileListModel* _remoteModel;
     VeskFilePane* _localPane;
@@ -288,8 +332,10 @@ private:
     void _copyToLocal(const QList<QFileItem*>& items, const QString& destination);
     bool _buildTransferOptions(fs::KobZyrTransferOptions& options) const;
     // Before the session closes: every working transfer suspended (so that
-    // a new connection resumes it) and its run ended.
+    // a new connection resumes it); its run ends on its own thread.
     void _stopTransfers();
+    // Whether no transfer run still calls the file system.
+    bool _transferRunsEnded() const;
     void _operationQueueOnOperationFinished(VeskSessionOperation* operation, int result);
     void _operationQueueOnStatusBarMessageRequested(const QString& message, int timeout);
     void _operationQueueOnSpeedLimitRequested(int64_t limit, const QString& limitAsFormatted);

@@ -3,6 +3,7 @@
 // dispatch of their actions by id and the rules that enable them.
 #include <QDebug>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -98,7 +99,17 @@ void VeskSessionWidget::_setupCommandMenus() {
     _remoteToolBar = new QToolBar(_remotePane);
     _remoteToolBar->setObjectName(QStringLiteral("remoteToolBar"));
     _localPane->setToolBar(_localToolBar);
-    _remotePane->setToolBar(_remoteToolBar);
+    // The remote commands and, while disconnected, the Reconnect button.
+    auto* remoteBars = new QWidget(_remotePane);
+    auto* row = new QHBoxLayout(remoteBars);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(_remoteToolBar);
+    _reconnectToolBar = new QToolBar(remoteBars);
+    _reconnectToolBar->setObjectName(QStringLiteral("reconnectToolBar"));
+    row->addWidget(_reconnectToolBar);
+    row->addStretch(1);
+    _remotePane->setToolBar(remoteBars);
     _localSetupCommandMenu();
     _remoteSetupCommandMenu(true);
 
@@ -355,8 +366,7 @@ void VeskSessionWidget::_runHandlingFailure(const char* tag, const QString& titl
         const QString text = QString::fromUtf8(e.what());
         qInfo().noquote() << tag << "msg_box title " << title << " text " << text;
         VeskMessageBox::_showNewMessageBox(this, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
-        if (e.disconnected()) {
-            disconnectSession();
+        if (e.disconnected() && _session->isConnected()) {
             emit disconnected(this);
         }
     } catch (const std::exception& e) {
@@ -399,6 +409,8 @@ void VeskSessionWidget::_menuActionOnTriggered(QAction* action) {
         _runHandlingFailure(tag, sessionError, [this] { navigateRemote(QStringLiteral("..")); });
     } else if (id == S_ACTION_R_HOME_) {
         _runHandlingFailure(tag, sessionError, [this] { navigateRemote(_remoteHomePath); });
+    } else if (id == S_ACTION_R_RE_CONNECT_) {
+        reconnect();
     } else if (id == S_ACTION_R_REFRESH_) {
         _runHandlingFailure(tag, sessionError, [this] { refreshRemote(); });
     } else if (id == S_ACTION_R_RESOLVE_SYMLINKS_) {
@@ -468,6 +480,8 @@ void VeskSessionWidget::_remoteViewOnPopupMenuActionRequested(QAction* action, c
         });
     } else if (id == S_ACTION_R_PROPS_) {
         _runHandlingFailure(tag, title, [this, index] { _remoteProps(index); });
+    } else if (id == S_ACTION_R_RE_CONNECT_) {
+        reconnect();
     } else if (id == S_ACTION_R_REFRESH_) {
         _runHandlingFailure(tag, title, [this] { refreshRemote(); });
     } else if (id == S_ACTION_R_TO_PARENT_) {

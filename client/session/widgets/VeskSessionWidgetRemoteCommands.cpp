@@ -90,10 +90,10 @@ bool VeskSessionWidget::_showDialogSeqOperationRejected(VeskSessionSequentialOpe
 void VeskSessionWidget::_onFileSystemExceptionThrown(const QString& title, const QString& text, bool lost) {
     qInfo().noquote() << "kob::cmdr::sess_wdgt::on_fs_exception_thrown msg_box title " << title << " text " << text;
     VeskMessageBox::_showNewMessageBox(this, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
-    if (lost) {
-        disconnectSession();
+    if (lost && _session->isConnected()) {
         emit disconnected(this);
     }
+    _hideRemoteBookmark();
 }
 
 QFileItem* VeskSessionWidget::_remoteSingleItem(const QModelIndex& index) const {

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QHeaderView>
+#include <algorithm>
 #include <memory>
 
 #include "client/engine-client/KobZyrTransferOptions.h"
@@ -64,6 +65,13 @@ void VeskSessionWidget::registerOperation(VeskSessionOperation* op, VeskSessionW
         delete op;
         return;
     }
+    // A run that lost its connection ends suspended and reports the
+    // session disconnected (once, from the first such run).
+    connect(op, &VeskSessionOperation::disconnected, this, [this] {
+        if (_session->isConnected()) {
+            emit disconnected(this);
+        }
+    });
     _operationQueueWidget->registerOperation(op, atSessWidget);
 }
 
@@ -82,9 +90,15 @@ void VeskSessionWidget::_stopTransfers() {
             op->suspend(false);
         }
     }
-    for (VeskSessionOperation* op : operations) {
-        op->endRuns();
+}
+
+bool VeskSessionWidget::_transferRunsEnded() const {
+    if (_operationQueueWidget == nullptr) {
+        return true;
     }
+    const QList<VeskSessionOperation*> operations = _operationQueueWidget->model()->operations();
+    return std::all_of(operations.begin(), operations.end(),
+                       [](const VeskSessionOperation* op) { return op->runsEnded(); });
 }
 
 void VeskSessionWidget::_localUpload(const QModelIndex&) {

@@ -103,6 +103,8 @@ protected:
 
     void TearDown() override {
         window.reset();
+        // A session closed during the test ends before the next test.
+        VeskSessionWidget::finishClosingSessions();
         server.reset();
     }
 

@@ -339,14 +339,15 @@ TEST_F(SyncRuns, ClosingTheSessionDuringARunStopsTheRunBeforeItsConnectionGoes) 
     ASSERT_NE(op, nullptr);
     QPointer<Op> watched(op);
     ASSERT_TRUE(QTest::qWaitFor([&] { return op->transfered() > 0 || !op->isWorking(); }, 30000));
-    // The run is cancelled first: the session ends at once instead of
-    // racing the run for its connection.
+    // The run is cancelled first: the session ends once it has stopped
+    // instead of racing the run for its connection, and the window does
+    // not wait for either.
     QElapsedTimer closing;
     closing.start();
     window->closeSession(session);
     session = nullptr;
     EXPECT_LT(closing.elapsed(), 5000);
-    EXPECT_TRUE(watched.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 60000));
     // The window still answers and opens a new session.
     EXPECT_NE(openSession(), nullptr);
 }
