@@ -200,8 +200,9 @@ void VeskSessionOperationQueueWidget::resumeSelectedOperations() {
         return;
     }
     for (VeskSessionOperation* op : selected) {
-        op->resume();
+        if (op->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED) op->resume();
     }
+    _updateActionButtons();
 }
 
 void VeskSessionOperationQueueWidget::_onOperationEntered(VeskSessionOperation* operation) {
@@ -226,7 +227,7 @@ void VeskSessionOperationQueueWidget::_actionOnTriggered(QAction* action) {
     if (id == QLatin1String("sess::op::suspend")) {
         _suspendSelectedOperations();
     } else if (id == QLatin1String("sess::op::resume")) {
-        _resumeSelectedOperations();
+        resumeSelectedOperations();
     } else if (id == QLatin1String("sess::op::delete")) {
         _deleteSelectedOperations();
     }
@@ -259,15 +260,6 @@ void VeskSessionOperationQueueWidget::_suspendSelectedOperations() {
     _view->querySelectedOperations(selected, true);
     for (VeskSessionOperation* op : selected) {
         if (op->isSuspendable()) op->suspend(false);
-    }
-    _updateActionButtons();
-}
-
-void VeskSessionOperationQueueWidget::_resumeSelectedOperations() {
-    QList<VeskSessionOperation*> selected;
-    _view->querySelectedOperations(selected, true);
-    for (VeskSessionOperation* op : selected) {
-        if (op->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED) op->resume();
     }
     _updateActionButtons();
 }

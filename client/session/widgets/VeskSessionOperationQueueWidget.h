@@ -76,7 +76,6 @@ private slots:
 
 private:
     void _suspendSelectedOperations();
-    void _resumeSelectedOperations();
     void _deleteSelectedOperations();
     void _updateActionButtons();
     void _onOperationEntered(VeskSessionOperation* operation);
