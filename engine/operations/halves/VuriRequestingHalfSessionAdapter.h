@@ -161,4 +161,26 @@ private:
     q::VuriPathRequestMessageQueue _requests;
 };
 
+// A requesting side's adapter whose operation reads both forms of a
+// received FILE REQUEST with one member template of Derived:
+// Request _read(const M& element, uint16_t abortReason, Half& half) const,
+// M the single message or the multiple one at its current element.
+template <class Request, class Derived>
+class VuriReadingHalfSessionAdapter : public VuriRequestingHalfSessionAdapter<Request> {
+    using Base = VuriRequestingHalfSessionAdapter<Request>;
+
+protected:
+    using Base::Base;
+
+private:
+    Request _decode(const typename Base::SingleRequest& message, uint16_t abortReason,
+                    typename Base::Half& half) const final {
+        return static_cast<const Derived&>(*this)._read(message, abortReason, half);
+    }
+    Request _decode(const typename Base::MultipleRequest& message, uint16_t abortReason,
+                    typename Base::Half& half) const final {
+        return static_cast<const Derived&>(*this)._read(message, abortReason, half);
+    }
+};
+
 }  // namespace _zyr::driver::_session

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/operations/halves/VuriHostPath.h"
 #include "engine/protocol/bodies/file/ZyrpStructFileStatExtensionBody.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleDataChunkMessage.h"
@@ -247,8 +248,7 @@ void ZyrpSessionInitiator_::notifyFileSyncRequest(ZyrpFileSyncRequestMessage* me
                                                  abortReasonOf(request), notifyOnly);
                     return;
                 }
-                const std::string path =
-                    ZyrpSessionAdapterMonitor::hostPath(driver, request.getPathLength(), bytes, separator);
+                const std::string path = _zyr::driver::hostPath(driver, request.getPathLength(), bytes, separator);
                 driver.notifyFileSyncRequest(request.getFileSequence(), separator, static_cast<uint16_t>(path.size()),
                                              path.c_str(), abortReasonOf(request), notifyOnly);
             });

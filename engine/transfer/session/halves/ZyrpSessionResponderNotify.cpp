@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/operations/halves/VuriHostPath.h"
 #include "engine/operations/queues/VuriRequestMessageQueue.h"
 #include "engine/protocol/bodies/file/ZyrpStructDirectoryRequestExtensionBody.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
@@ -124,13 +125,12 @@ void ZyrpSessionResponder_::_notifyOneFileRequest(Request& request, uint16_t abo
         std::string path;
         const bool hasPath = request.getPathPtr() != nullptr;
         if (hasPath)
-            path = ZyrpSessionAdapterMonitor::hostPath(driver, request.getPathLength(), request.getPathPtr(), separator,
-                                                       true);
+            path = _zyr::driver::hostPath(driver, request.getPathLength(), request.getPathPtr(), separator, true);
         std::string target;
         const bool hasTarget = request.getLinkTargetNamePtr() != nullptr;
         if (hasTarget)
-            target = ZyrpSessionAdapterMonitor::hostPath(driver, request.getLinkTargetNameLength(),
-                                                         request.getLinkTargetNamePtr(), separator, true);
+            target = _zyr::driver::hostPath(driver, request.getLinkTargetNameLength(), request.getLinkTargetNamePtr(),
+                                            separator, true);
 
         uint16_t extra = 0;
         for (request.resetExtraOptionsIterator(); request.hasNextExtraOptions();) {
@@ -146,8 +146,8 @@ void ZyrpSessionResponder_::_notifyOneFileRequest(Request& request, uint16_t abo
 
         for (request.resetDirectoryRequestIterator(); request.hasNextDirectoryRequest();) {
             request.nextDirectoryRequest();
-            const std::string directory = ZyrpSessionAdapterMonitor::hostPath(
-                driver, request.getDirectoryRequestPathLength(), request.getDirectoryRequestPathPtr(), separator);
+            const std::string directory = _zyr::driver::hostPath(driver, request.getDirectoryRequestPathLength(),
+                                                                 request.getDirectoryRequestPathPtr(), separator);
             driver.notifyDirectoryRequest(
                 request.hasDirectoryRequestFlags(DirectoryRequest::FLAGS_IFMADE_),
                 request.hasDirectoryRequestFlags(DirectoryRequest::FLAGS_ALWAYS_),
