@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/operations/halves/VuriHostPath.h"
+#include "engine/operations/halves/VuriMessageElements.h"
 #include "engine/protocol/bodies/file/ZyrpStructFileStatExtensionBody.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleDataChunkMessage.h"
@@ -19,13 +20,15 @@
 #include "engine/protocol/messages/ZyrpSingleFileSyncResponseMessage.h"
 #include "engine/session/events/ZyrpTxUnitSizeEvent.h"
 #include "engine/transfer/ZyrdtInitiator_.h"
-#include "engine/transfer/session/halves/ZyrpSessionAdapterElements.h"
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 #include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::transfer::session {
 
+using _zyr::driver::_session::forEachElement;
+using _zyr::driver::_session::forEachSentElement;
+using _zyr::driver::_session::sequenceOf;
 using _zyr::proto::ZyrpException;
 using _zyr::proto::msg::ZyrpDataChunkMessage;
 using _zyr::proto::msg::ZyrpFileRequestMessage;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/operations/halves/VuriHostPath.h"
+#include "engine/operations/halves/VuriMessageElements.h"
 #include "engine/operations/queues/VuriRequestMessageQueue.h"
 #include "engine/protocol/bodies/file/ZyrpStructDirectoryRequestExtensionBody.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
@@ -22,12 +23,15 @@
 #include "engine/session/events/ZyrpTxUnitSizeEvent.h"
 #include "engine/transfer/ZyrdtResponderCallbacks.h"
 #include "engine/transfer/session/queues/VuriTransferPreConfirmMessageQueue.h"
-#include "engine/transfer/session/halves/ZyrpSessionAdapterElements.h"
 #include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
 
 namespace _zyr::driver::transfer::session {
 
+using _zyr::driver::_session::abortReasonOf;
+using _zyr::driver::_session::forEachElement;
+using _zyr::driver::_session::forEachSentElement;
+using _zyr::driver::_session::sequenceOf;
 using _zyr::proto::ZyrpException;
 using _zyr::proto::msg::ZyrpDataChunkMessage;
 using _zyr::proto::msg::ZyrpFileRequestMessage;
@@ -173,14 +177,8 @@ void ZyrpSessionResponder_::_notifyOneFileRequest(Request& request, uint16_t abo
 
 namespace {
 
-// The abort reason of one request: the message's in the single form, the
-// element's in the multiple form.
-uint16_t abortReasonOf(const ZyrpSingleFileRequestMessage& request) {
-    return request.getAbortReason();
-}
-uint16_t abortReasonOf(const ZyrpMultipleFileRequestMessage& request) {
-    return request.hasFileAbort() ? request.getFileAbortReason() : 0;
-}
+// The error reason of one sync response: the message's in the single form,
+// the element's in the multiple form.
 uint16_t errorReasonOf(const ZyrpSingleFileSyncResponseMessage& response) {
     return response.getErrorReason();
 }
