@@ -11,7 +11,6 @@
 
 #include "engine/protocol/framing/ZyrpMessage.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpString.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::transfer::session {

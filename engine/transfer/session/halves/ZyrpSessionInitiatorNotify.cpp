@@ -18,6 +18,7 @@
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileSyncRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileSyncResponseMessage.h"
+#include "engine/session/ZyrpString.h"
 #include "engine/session/events/ZyrpTxUnitSizeEvent.h"
 #include "engine/transfer/ZyrdtInitiator_.h"
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
