@@ -16,6 +16,7 @@ struct VuriChangeAttributeSideOps {
     using File = VuriChangeAttributeFile;
     using Listener = VuriChangeAttributeEventListener;
     using SessionManager = session::VuriChangeAttributeSessionManager;
+    static constexpr const char* NULL_FILE_ = "The given input file to modify is null.";
     static VuriChangeAttributeFileEvent eventOf(const File& file, uint16_t reason) {
         return {file.getSourceIndex(), file.getSequence(), file.getSpecifier(), file.isModified(), reason};
     }

@@ -17,7 +17,8 @@ namespace _zyr::driver {
 // the outcome counters and the listener. Ops names the operation's File,
 // its Listener (with onBegin, onCompleted, onFailed and fileOnCompleted,
 // fileOnRejected, fileOnError taking an Event) and its SessionManager (with
-// getOperationHandler), and makes a file's event (eventOf(file, reason)).
+// getOperationHandler), the text of a null file's failure (NULL_FILE_), and
+// makes a file's event (eventOf(file, reason)).
 template <class Ops>
 class VuriFileOperationSideManager : public VuriFileOperationManager {
 public:
@@ -55,8 +56,7 @@ public:
     // Writes the outcome, takes the file out of the map, counts it, tells
     // the listener and deletes the file.
     void finishFile(File* file, uint8_t state, uint16_t reason) {
-        if (file == nullptr)
-            throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, "The given input file to modify is null.");
+        if (file == nullptr) throw sefo::_rt::SefoNullPointerException(_tag, __LINE__, Ops::NULL_FILE_);
         file->_updateState(state, reason);
         _writeOutcome(*file, state, reason);
         const auto event = Ops::eventOf(*file, reason);

@@ -67,20 +67,23 @@ protected:
         if (File* file = _manager.waiting().poll()) {
             if (file->abortReason != 0) {
                 // Reported only, never answered.
-                _offerUntilTaken([&] { return adapter.requestFileToConfirm(*file, file->abortReason); });
+                _offerUntilTaken([&] { return adapter.requestFileToConfirm(*file, file->abortReason); },
+                                 [&] { adapter.waitForRequestFileToConfirm(0); });
                 _manager.finishFile(file, M::STATE_REJECTED_, file->abortReason);
                 _manager.fileConfirmed();
             } else {
                 file->_updateState(M::STATE_CONFIRMING_);
                 _manager.awaitAnswer(file->getSequence(), true);
-                _offerUntilTaken([&] { return adapter.requestFileToConfirm(*file, 0); });
+                _offerUntilTaken([&] { return adapter.requestFileToConfirm(*file, 0); },
+                                 [&] { adapter.waitForRequestFileToConfirm(0); });
             }
             return STEP_PROGRESS_;
         }
         if (File* file = _manager.performed().poll()) {
             file->_updateState(M::STATE_NOTIFYING_);
             _manager.awaitAnswer(file->getSequence(), false);
-            _offerUntilTaken([&] { return adapter.requestFileToNotify(*file, 0); });
+            _offerUntilTaken([&] { return adapter.requestFileToNotify(*file, 0); },
+                             [&] { adapter.waitForRequestFileToNotify(0); });
             return STEP_PROGRESS_;
         }
         // Read before the flush: a failure the performer reported before it
@@ -97,13 +100,14 @@ protected:
     }
 
 private:
-    // While the adapter's queue is full, waits for room in rounds; an abort
-    // meanwhile ends the step, the abort in progress deciding the result.
-    template <class Offer>
-    void _offerUntilTaken(Offer&& offer) {
+    // While the adapter's queue that the offer goes to is full, waits for
+    // room in it (wait) in rounds; an abort meanwhile ends the step, the
+    // abort in progress deciding the result.
+    template <class Offer, class Wait>
+    void _offerUntilTaken(Offer&& offer, Wait&& wait) {
         while (!offer()) {
             if (_hasAbort()) throw VuriException(Ops::CLAZZ_, __LINE__, uint16_t{0});
-            _manager.adapter().waitForRequestFileToConfirm(0);
+            wait();
         }
     }
 

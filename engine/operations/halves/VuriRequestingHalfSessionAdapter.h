@@ -7,6 +7,7 @@
 
 #include "engine/operations/driver/VuriHalfCallbacks.h"
 #include "engine/operations/halves/VuriHalfSessionAdapter.h"
+#include "engine/operations/halves/VuriMessageElements.h"
 #include "engine/operations/queues/VuriPathRequestMessageQueue.h"
 #include "engine/operations/queues/VuriSimpleFileResponseMessageQueue.h"
 #include "engine/protocol/messages/ZyrpFileResponseMessage.h"
@@ -128,17 +129,12 @@ public:
     void notifyFileRequest(FileRequestMessage* message) {
         if (message == nullptr) throw sefo::_rt::SefoNullPointerException(this->_clazz, __LINE__);
         Half& half = this->_waitForHalf();
-        const auto deliver = [&](const Request& request) { this->_deliver([&] { half.notifyFileRequest(request); }); };
-        if (auto* single = dynamic_cast<SingleRequest*>(message)) {
-            deliver(_decode(*single, single->getAbortReason(), half));
-        } else if (auto* multiple = dynamic_cast<MultipleRequest*>(message)) {
-            for (multiple->resetIterator(); multiple->hasNext();) {
-                multiple->next();
-                deliver(_decode(*multiple, multiple->hasFileAbort() ? multiple->getFileAbortReason() : 0, half));
-            }
-        } else {
-            throw _zyr::proto::ZyrpException(this->_clazz, __LINE__, 0);
-        }
+        forEachElement<SingleRequest, MultipleRequest>(
+            this->_clazz, message, dynamic_cast<SingleRequest*>(message) != nullptr,
+            dynamic_cast<MultipleRequest*>(message) != nullptr, [&](const auto& element) {
+                const Request request = _decode(element, abortReasonOf(element), half);
+                this->_deliver([&] { half.notifyFileRequest(request); });
+            });
     }
 
 protected:
@@ -159,6 +155,28 @@ private:
 
     q::VuriSimpleFileResponseMessageQueue _responses;
     q::VuriPathRequestMessageQueue _requests;
+};
+
+// A requesting side's adapter whose operation reads both forms of a
+// received FILE REQUEST with one member template of Derived:
+// Request _read(const M& element, uint16_t abortReason, Half& half) const,
+// M the single message or the multiple one at its current element.
+template <class Request, class Derived>
+class VuriReadingHalfSessionAdapter : public VuriRequestingHalfSessionAdapter<Request> {
+    using Base = VuriRequestingHalfSessionAdapter<Request>;
+
+protected:
+    using Base::Base;
+
+private:
+    Request _decode(const typename Base::SingleRequest& message, uint16_t abortReason,
+                    typename Base::Half& half) const final {
+        return static_cast<const Derived&>(*this)._read(message, abortReason, half);
+    }
+    Request _decode(const typename Base::MultipleRequest& message, uint16_t abortReason,
+                    typename Base::Half& half) const final {
+        return static_cast<const Derived&>(*this)._read(message, abortReason, half);
+    }
 };
 
 }  // namespace _zyr::driver::_session

@@ -1,32 +1,33 @@
 #pragma once
 
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <vector>
 
-#include "engine/operations/driver/VuriFileOperationManager.h"
+#include "engine/operations/driver/VuriFileOperationSideManager.h"
 #include "engine/operations/rename-link/VuriRenameLinkEventListener.h"
 #include "engine/operations/rename-link/VuriRenameLinkFile.h"
 #include "engine/operations/rename-link/VuriRenameLinkKind.h"
-
-namespace _zyr::node {
-class ZyrnProperties;
-}
 
 namespace _zyr::driver::renamelink {
 
 namespace session {
 class VuriRenameLinkSessionManager;
-class VuriRenameLinkSessionOperationHandler;
 }  // namespace session
+
+struct VuriRenameLinkSideOps {
+    using File = VuriRenameLinkFile;
+    using Listener = VuriRenameLinkEventListener;
+    using SessionManager = session::VuriRenameLinkSessionManager;
+    static constexpr const char* NULL_FILE_ = "The given input transfer file is null.";
+    static VuriRenameLinkFileEvent eventOf(const File& file, uint16_t reason) {
+        return {file.getSourceIndex(), file.getSequence(), file.getSpecifier(), file.done, reason};
+    }
+};
 
 // What the managers of both sides of a rename or link share besides the
 // framework's: the files in flight by sequence (owned here), the outcome
-// counters and the listener.
-class VuriRenameLinkSideManager : public VuriFileOperationManager {
+// counters and the listener, and the operation's kind and options.
+class VuriRenameLinkSideManager : public VuriFileOperationSideManager<VuriRenameLinkSideOps> {
 public:
     // The owning side holds at most this many files in flight; the
     // requesting side keeps every file the owning side asks about, so that
@@ -34,47 +35,11 @@ public:
     static constexpr size_t FILES_IN_FLIGHT_ = 10000;
     static constexpr size_t UNBOUNDED_ = SIZE_MAX;
 
-    VuriRenameLinkSideManager(const char* tag, size_t capacity) : VuriFileOperationManager(tag), _capacity(capacity) {}
+    using VuriFileOperationSideManager::VuriFileOperationSideManager;
     ~VuriRenameLinkSideManager() override;
 
-    void setEventListener(VuriRenameLinkEventListener* listener) { _listener = listener ? listener : &_silent; }
-
-    void setupSide(session::VuriRenameLinkSessionManager& sessionManager, const _zyr::node::ZyrnProperties& properties,
-                   const VuriStringConverter* converter, DOC_ACC_TYPE access);
-    session::VuriRenameLinkSessionOperationHandler& handler() const;
     VuriRenameLinkKind kind() const;
     bool hasOption(uint32_t bits) const;
-
-    // False when the map is full (it holds the capacity the side was made
-    // with); the map owns the file from then on.
-    bool putFile(VuriRenameLinkFile* file);
-    VuriRenameLinkFile* queryFile(uint32_t sequence);
-    size_t filesInFlight();
-    // Writes the outcome, takes the file out of the map, counts it, tells
-    // the listener and deletes the file.
-    void finishFile(VuriRenameLinkFile* file, uint8_t state, uint16_t reason);
-
-    uint64_t getNumberOfFilesCompleted() const { return _completed; }
-    uint64_t getNumberOfFilesRejected() const { return _rejected; }
-    uint64_t getNumberOfFilesError() const { return _error; }
-
-protected:
-    // The side's line for a finished file.
-    virtual void _writeOutcome(const VuriRenameLinkFile& file, uint8_t state, uint16_t reason) = 0;
-    void _listenBegin() override { _listener->onBegin(); }
-    void _listenCompleted() override { _listener->onCompleted(); }
-    void _listenFailed(uint16_t reason) override { _listener->onFailed(reason); }
-
-private:
-    VuriRenameLinkEventListener _silent;
-    VuriRenameLinkEventListener* _listener = &_silent;
-    session::VuriRenameLinkSessionManager* _sessionManager = nullptr;
-    std::mutex _filesLock;
-    std::map<uint32_t, std::unique_ptr<VuriRenameLinkFile>> _files;
-    const size_t _capacity;
-    std::atomic<uint64_t> _completed{0};
-    std::atomic<uint64_t> _rejected{0};
-    std::atomic<uint64_t> _error{0};
 };
 
 }  // namespace _zyr::driver::renamelink

@@ -12,7 +12,8 @@ namespace _zyr::driver::chattr::session {
 // (in its destination list) go out with the module-finished REQUESTs and
 // SIGNALs; received file reports become calls on the half.
 class VuriChangeAttributeResponderSessionAdapter
-    : public _zyr::driver::_session::VuriRequestingHalfSessionAdapter<VuriChangeAttributeRequest> {
+    : public _zyr::driver::_session::VuriReadingHalfSessionAdapter<VuriChangeAttributeRequest,
+                                                                   VuriChangeAttributeResponderSessionAdapter> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::chattr::session::VuriChangeAttributeResponderSessionAdapter";
 
@@ -20,8 +21,10 @@ public:
     ~VuriChangeAttributeResponderSessionAdapter() override;
 
 private:
-    VuriChangeAttributeRequest _decode(const SingleRequest& message, uint16_t abortReason, Half& half) const override;
-    VuriChangeAttributeRequest _decode(const MultipleRequest& message, uint16_t abortReason, Half& half) const override;
+    friend VuriReadingHalfSessionAdapter;
+    // One element of a received request, single or multiple.
+    template <class M>
+    VuriChangeAttributeRequest _read(const M& m, uint16_t abortReason, Half& half) const;
 };
 
 }  // namespace _zyr::driver::chattr::session

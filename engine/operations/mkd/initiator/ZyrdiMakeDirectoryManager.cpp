@@ -45,21 +45,6 @@ void ZyrdiMakeDirectoryManager::addTarget(const std::string& specifier) {
     if (_output != nullptr) _output->directory(index, specifier);
 }
 
-void ZyrdiMakeDirectoryManager::awaitAnswer(uint32_t sequence) {
-    std::lock_guard<std::mutex> guard(_answersLock);
-    _notifying.insert(sequence);
-}
-
-bool ZyrdiMakeDirectoryManager::takeAnswer(uint32_t sequence) {
-    std::lock_guard<std::mutex> guard(_answersLock);
-    return _notifying.erase(sequence) != 0;
-}
-
-bool ZyrdiMakeDirectoryManager::hasAnswersOutstanding() const {
-    std::lock_guard<std::mutex> guard(_answersLock);
-    return !_notifying.empty();
-}
-
 void ZyrdiMakeDirectoryManager::_writeOutcome(const VuriMakeDirectoryDirectory& directory, uint8_t state,
                                               uint16_t reason) {
     if (_output != nullptr) {

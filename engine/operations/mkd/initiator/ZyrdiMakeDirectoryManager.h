@@ -3,12 +3,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/operations/halves/VuriOwningSideTargets.h"
+#include "engine/operations/halves/VuriOwningSideAnswers.h"
 #include "engine/operations/queues/VuriWorkQueue.h"
 #include "engine/operations/mkd/VuriMakeDirectorySideManager.h"
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryOutput.h"
@@ -43,11 +42,15 @@ public:
     VuriOwningSideTargets& targets() { return _targets; }
 
     ZyrdiMakeDirectoryQueue& accepted() { return _accepted; }
-    ZyrdiMakeDirectoryQueue& created() { return _created; }
+    // The directories made (or there already), for their report.
+    ZyrdiMakeDirectoryQueue& performed() { return _created; }
     // Directories whose report is out and not yet answered.
-    void awaitAnswer(uint32_t sequence);
-    bool takeAnswer(uint32_t sequence);
-    bool hasAnswersOutstanding() const;
+    VuriOwningSideAnswers& answers() { return _answers; }
+    // The names the shared reporting requester reads a record by.
+    VuriMakeDirectoryDirectory* queryFile(uint32_t sequence) { return queryDirectory(sequence); }
+    void finishFile(VuriMakeDirectoryDirectory* directory, uint8_t state, uint16_t reason) {
+        finishDirectory(directory, state, reason);
+    }
 
 protected:
     void _writeOutcome(const VuriMakeDirectoryDirectory& directory, uint8_t state, uint16_t reason) override;
@@ -57,8 +60,7 @@ private:
     VuriOwningSideTargets _targets;
     ZyrdiMakeDirectoryQueue _accepted;
     ZyrdiMakeDirectoryQueue _created;
-    mutable std::mutex _answersLock;
-    std::set<uint32_t> _notifying;
+    VuriOwningSideAnswers _answers{signal()};
     std::unique_ptr<ZyrdiMakeDirectoryOutput> _output;
 };
 

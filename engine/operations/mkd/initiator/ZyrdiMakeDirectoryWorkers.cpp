@@ -83,57 +83,8 @@ uint8_t ZyrdiMakeDirectoryCreator::_step() {
         return STEP_PROGRESS_;
     }
     directory->_updateState(S::CREATED_, outcome.reason);
-    _manager.created().offer(directory);
+    _manager.performed().offer(directory);
     return STEP_PROGRESS_;
-}
-
-ZyrdiMakeDirectoryRequester::ZyrdiMakeDirectoryRequester(ZyrdiMakeDirectoryManager& manager, VuriModuleState& creator)
-    : VuriSignalledWorker(CLAZZ_, W::MODULE_REQUESTER_, manager.signal()), _manager(manager), _creator(creator) {
-    _setManager(&manager);
-}
-
-ZyrdiMakeDirectoryRequester::~ZyrdiMakeDirectoryRequester() {
-    shutdown();
-}
-
-uint8_t ZyrdiMakeDirectoryRequester::_step() {
-    if (VuriMakeDirectoryDirectory* directory = _manager.created().poll()) {
-        const uint16_t reason = directory->getReason();
-        directory->_updateState(S::NOTIFYING_, reason);
-        _manager.awaitAnswer(directory->getSequence());
-        offerReport(_manager, *directory, 0, CLAZZ_);
-        return STEP_PROGRESS_;
-    }
-    // Read before the flush: the report of a directory the creator could
-    // not make, offered before it finished, then goes with the flush,
-    // never behind this module's finished notice.
-    const bool creatorFinished = _creator.isFinished();
-    if (!_lingerOver(_manager.adapter().hasBufferedFileRequests())) return STEP_WAIT_;
-    _manager.adapter().flushFileRequests();
-    if (!creatorFinished || !_manager.created().empty() || _manager.hasAnswersOutstanding()) return STEP_WAIT_;
-    _manager.onModuleFinished(W::MODULE_REQUESTER_, VuriManager::MODULE_RESULT_FINISHED_, getState());
-    return STEP_FINISHED_;
-}
-
-void ZyrdiMakeDirectoryRequester::notifyResponse(uint32_t sequence, uint16_t reason) {
-    VuriMakeDirectoryDirectory* directory = _manager.queryDirectory(sequence);
-    if (directory == nullptr || !_manager.takeAnswer(sequence)) {
-        _SEFOLogErr(CLAZZ_, 0, __LINE__, "Notifying a response of file was failed (%u, %u).", sequence, reason);
-        throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
-    }
-    if (reason == 0) {
-        // The creation's own reason (an existing directory's) stays.
-        _manager.finishDirectory(directory, S::COMPLETED_, directory->getReason());
-        return;
-    }
-    // Every answer ends the directory: one the requesting side had no room
-    // for (0x9FFF) or did not permit (0x2C03) would otherwise hold the
-    // operation open for ever. Only a failure of the other side (bit 15,
-    // bar its no room for this one directory) ends the operation.
-    const bool full = reason == R::FILE_REQQ_FULL_;
-    if (full) _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File fail to request (%u).", sequence);
-    _manager.finishDirectory(directory, S::REJECTED_, reason);
-    if (R::isFailure(reason) && !full) _manager.abort(reason);
 }
 
 }  // namespace _zyr::driver::mkd::initiator

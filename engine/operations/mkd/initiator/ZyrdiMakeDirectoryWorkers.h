@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/operations/halves/VuriReportingRequester.h"
+#include "engine/operations/mkd/VuriMakeDirectoryWire.h"
 #include "engine/operations/queues/VuriSignalledWorker.h"
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryCreation.h"
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryManager.h"
@@ -43,23 +44,18 @@ private:
     ZyrdiMakeDirectoryCreation _creation;
 };
 
+struct ZyrdiMakeDirectoryRequesterParts {
+    using Manager = ZyrdiMakeDirectoryManager;
+    using File = VuriMakeDirectoryDirectory;
+    static constexpr const char* CLAZZ_ = "_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryRequester";
+    static constexpr uint8_t MODULE_ = VuriMakeDirectoryWire::MODULE_REQUESTER_;
+    static constexpr uint16_t FILE_REQQ_FULL_ = VuriMakeDirectoryReasons::FILE_REQQ_FULL_;
+    // The creation's own reason (an existing directory's) stays.
+    static uint16_t completedReason(const File& directory) { return directory.getReason(); }
+};
+
 // Module 3: reports each created directory to the requesting side and
 // completes it on the answer, which comes in on the session's thread.
-class ZyrdiMakeDirectoryRequester : public VuriSignalledWorker {
-public:
-    static constexpr const char* CLAZZ_ = "_zyr::driver::mkd::initiator::ZyrdiMakeDirectoryRequester";
-    ZyrdiMakeDirectoryRequester(ZyrdiMakeDirectoryManager& manager, VuriModuleState& creator);
-    ~ZyrdiMakeDirectoryRequester() override;
-
-    // Reason 0 accepts; VuriException for a sequence not waiting.
-    void notifyResponse(uint32_t sequence, uint16_t reason);
-
-protected:
-    uint8_t _step() override;
-
-private:
-    ZyrdiMakeDirectoryManager& _manager;
-    VuriModuleState& _creator;
-};
+using ZyrdiMakeDirectoryRequester = VuriReportingRequester<ZyrdiMakeDirectoryRequesterParts>;
 
 }  // namespace _zyr::driver::mkd::initiator

@@ -12,7 +12,8 @@ namespace _zyr::driver::mkd::session {
 // REQUEST (in its destination list) go out with the module-finished
 // REQUESTs and SIGNALs; received directory reports become calls on the half.
 class VuriMakeDirectoryResponderSessionAdapter
-    : public _zyr::driver::_session::VuriRequestingHalfSessionAdapter<VuriMakeDirectoryRequest> {
+    : public _zyr::driver::_session::VuriReadingHalfSessionAdapter<VuriMakeDirectoryRequest,
+                                                                   VuriMakeDirectoryResponderSessionAdapter> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::mkd::session::VuriMakeDirectoryResponderSessionAdapter";
 
@@ -20,8 +21,10 @@ public:
     ~VuriMakeDirectoryResponderSessionAdapter() override;
 
 private:
-    VuriMakeDirectoryRequest _decode(const SingleRequest& message, uint16_t abortReason, Half& half) const override;
-    VuriMakeDirectoryRequest _decode(const MultipleRequest& message, uint16_t abortReason, Half& half) const override;
+    friend VuriReadingHalfSessionAdapter;
+    // One element of a received request, single or multiple.
+    template <class M>
+    VuriMakeDirectoryRequest _read(const M& m, uint16_t abortReason, Half& half) const;
 };
 
 }  // namespace _zyr::driver::mkd::session

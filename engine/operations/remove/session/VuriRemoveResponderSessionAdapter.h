@@ -9,7 +9,8 @@ namespace _zyr::driver::remove::session {
 // fit into the opening REQUEST go in trailing ones' destination lists, and
 // each received element is read as a remove request.
 class VuriRemoveResponderSessionAdapter
-    : public _zyr::driver::_session::VuriRequestingHalfSessionAdapter<VuriRemoveFileRequest> {
+    : public _zyr::driver::_session::VuriReadingHalfSessionAdapter<VuriRemoveFileRequest,
+                                                                   VuriRemoveResponderSessionAdapter> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::remove::session::ZyrdrSessionResponder";
 
@@ -17,8 +18,10 @@ public:
     ~VuriRemoveResponderSessionAdapter() override;
 
 private:
-    VuriRemoveFileRequest _decode(const SingleRequest& message, uint16_t abortReason, Half& half) const override;
-    VuriRemoveFileRequest _decode(const MultipleRequest& message, uint16_t abortReason, Half& half) const override;
+    friend VuriReadingHalfSessionAdapter;
+    // One element of a received request, single or multiple.
+    template <class M>
+    VuriRemoveFileRequest _read(const M& m, uint16_t abortReason, Half& half) const;
 };
 
 }  // namespace _zyr::driver::remove::session

@@ -19,6 +19,7 @@ using R = VuriRenameLinkReasons;
 
 ZyrdiRenameLinkManager::ZyrdiRenameLinkManager()
     : VuriRenameLinkSideManager(CLAZZ_, FILES_IN_FLIGHT_),
+      VuriOwningSideAnswers(signal()),
       _waiting(signal()),
       _accepted(signal()),
       _performed(signal()) {}
@@ -95,34 +96,6 @@ bool ZyrdiRenameLinkManager::nextSource(ZyrdiRenameLinkSource& source, bool& fin
     if (_nextSource >= _sources.size()) return false;
     source = _sources[_nextSource++];
     return true;
-}
-
-void ZyrdiRenameLinkManager::awaitAnswer(uint32_t sequence, bool confirming) {
-    std::lock_guard<std::mutex> guard(_answersLock);
-    (confirming ? _confirming : _notifying).insert(sequence);
-}
-
-bool ZyrdiRenameLinkManager::takeAnswer(uint32_t sequence, bool& confirming) {
-    std::lock_guard<std::mutex> guard(_answersLock);
-    if (_confirming.erase(sequence) == 1) {
-        confirming = true;
-    } else if (_notifying.erase(sequence) == 1) {
-        confirming = false;
-    } else {
-        return false;
-    }
-    signal().ring();
-    return true;
-}
-
-void ZyrdiRenameLinkManager::fileConfirmed() {
-    --_unconfirmed;
-    signal().ring();
-}
-
-bool ZyrdiRenameLinkManager::hasAnswersOutstanding(bool confirming) const {
-    std::lock_guard<std::mutex> guard(_answersLock);
-    return !(confirming ? _confirming : _notifying).empty();
 }
 
 void ZyrdiRenameLinkManager::_writeOutcome(const VuriRenameLinkFile& file, uint8_t state, uint16_t reason) {

@@ -5,10 +5,10 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/operations/halves/VuriOwningSideAnswers.h"
 #include "engine/operations/queues/VuriWorkQueue.h"
 #include "engine/operations/rename-link/VuriRenameLinkSideManager.h"
 #include "engine/operations/rename-link/initiator/ZyrdiRenameLinkOutput.h"
@@ -33,8 +33,8 @@ using ZyrdiRenameLinkFileQueue = VuriWorkQueue<VuriRenameLinkFile>;
 // The owning side's manager: the destination, the sources (from the
 // opening REQUEST and the trailing ones), the sequence of the files, the
 // queues between finder, requester and performer, and the files waiting
-// for the requesting side's answer.
-class ZyrdiRenameLinkManager : public VuriRenameLinkSideManager {
+// for the requesting side's answer (VuriOwningSideAnswers).
+class ZyrdiRenameLinkManager : public VuriRenameLinkSideManager, public VuriOwningSideAnswers {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkManager";
 
@@ -63,18 +63,6 @@ public:
     ZyrdiRenameLinkFileQueue& waiting() { return _waiting; }
     ZyrdiRenameLinkFileQueue& accepted() { return _accepted; }
     ZyrdiRenameLinkFileQueue& performed() { return _performed; }
-    // Files whose request is out, by the answer they wait for.
-    void awaitAnswer(uint32_t sequence, bool confirming);
-    // Which answer the sequence waited for; false when none.
-    bool takeAnswer(uint32_t sequence, bool& confirming);
-    bool hasAnswersOutstanding(bool confirming) const;
-    // Files found and not yet accepted or ended: counted from before the
-    // finder hands a file over until after it reaches the accepted queue or
-    // its end, so that no one sees confirming finished while a file is
-    // between two places.
-    void fileFound() { ++_unconfirmed; }
-    void fileConfirmed();
-    bool hasUnconfirmedFiles() const { return _unconfirmed.load() != 0; }
 
 protected:
     void _writeOutcome(const VuriRenameLinkFile& file, uint8_t state, uint16_t reason) override;
@@ -83,7 +71,6 @@ private:
     std::string _destination;
     std::string _destinationInUse;
     std::atomic<uint32_t> _sequence{0};
-    std::atomic<uint32_t> _unconfirmed{0};
     mutable std::mutex _sourcesLock;
     std::vector<ZyrdiRenameLinkSource> _sources;
     size_t _nextSource = 0;
@@ -91,9 +78,6 @@ private:
     ZyrdiRenameLinkFileQueue _waiting;
     ZyrdiRenameLinkFileQueue _accepted;
     ZyrdiRenameLinkFileQueue _performed;
-    mutable std::mutex _answersLock;
-    std::set<uint32_t> _confirming;
-    std::set<uint32_t> _notifying;
     std::unique_ptr<ZyrdiRenameLinkOutput> _output;
 };
 

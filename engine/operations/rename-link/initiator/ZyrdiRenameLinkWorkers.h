@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/operations/files/VuriWildcardsFilenameFilter.h"
+#include "engine/operations/halves/VuriFileOperationRequester.h"
 #include "engine/operations/queues/VuriSignalledWorker.h"
 #include "engine/operations/rename-link/initiator/ZyrdiRenameLinkManager.h"
 
@@ -34,32 +35,27 @@ private:
     std::unique_ptr<VuriRenameLinkFile> _pending;
 };
 
+struct ZyrdiRenameLinkRequesterParts {
+    using Manager = ZyrdiRenameLinkManager;
+    using File = VuriRenameLinkFile;
+    static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkRequester";
+    static constexpr uint8_t MODULE_ = VuriRenameLinkWire::MODULE_2_;
+    static constexpr uint16_t FILE_REQQ_FULL_ = VuriRenameLinkReasons::FILE_REQQ_FULL_;
+    // A target that already exists fails that file alone when it is
+    // refused in its confirmation.
+    static bool abortsOn(uint16_t reason, bool confirming) {
+        return VuriRenameLinkReasons::isFailure(reason) &&
+               (reason != VuriRenameLinkReasons::FILE_ALREADY_EXISTS_ || !confirming);
+    }
+};
+
 // Module 2: asks the requesting side to confirm each found file and tells
 // it the outcome of each performed one; the answers come in on the
 // session's thread.
-class ZyrdiRenameLinkRequester : public VuriSignalledWorker {
+class ZyrdiRenameLinkRequester : public VuriFileOperationRequester<ZyrdiRenameLinkRequesterParts> {
 public:
-    static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::initiator::ZyrdiRenameLinkRequester";
-    ZyrdiRenameLinkRequester(ZyrdiRenameLinkManager& manager, VuriModuleState& finder);
-    // Once, before start.
-    void setPerformerState(VuriModuleState& performer) { _performer = &performer; }
-    ~ZyrdiRenameLinkRequester() override;
-
-    // Reason 0 accepts; VuriException for a sequence not waiting.
-    void notifyFileResponse(uint32_t sequence, uint16_t reason);
-    // No file waits for a confirmation and none will come.
-    bool isConfirmingFinished() const;
-
-protected:
-    uint8_t _step() override;
-
-private:
-    template <class Offer>
-    void _offerUntilTaken(Offer&& offer);
-
-    ZyrdiRenameLinkManager& _manager;
-    VuriModuleState& _finder;
-    VuriModuleState* _performer = nullptr;
+    static constexpr const char* CLAZZ_ = ZyrdiRenameLinkRequesterParts::CLAZZ_;
+    using VuriFileOperationRequester::VuriFileOperationRequester;
 };
 
 // Module 3: renames or links every accepted file.

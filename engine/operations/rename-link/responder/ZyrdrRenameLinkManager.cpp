@@ -1,6 +1,7 @@
 #include "engine/operations/rename-link/responder/ZyrdrRenameLinkManager.h"
 
 #include "engine/operations/rename-link/session/VuriRenameLinkResponderSessionAdapter.h"
+#include "engine/operations/rename-link/session/VuriRenameLinkSessionManager.h"
 #include "engine/operations/rename-link/session/VuriRenameLinkSessionOperationHandler.h"
 #include "sefo/_std/log.h"
 

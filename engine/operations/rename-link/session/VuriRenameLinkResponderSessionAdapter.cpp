@@ -1,19 +1,16 @@
 #include "engine/operations/rename-link/session/VuriRenameLinkResponderSessionAdapter.h"
 
-#include "engine/session/ZyrpString.h"
+#include "engine/operations/halves/VuriHostPath.h"
 
 namespace _zyr::driver::renamelink::session {
 
 using W = VuriRenameLinkWire;
 
-namespace {
-
-// One element of a received rename or link file request, single or
-// multiple, read by kind.
+// Read by kind.
 template <class M>
-VuriRenameLinkFileRequest decode(VuriRenameLinkKind kind, const M& m, uint16_t abortReason,
-                                 VuriRenameLinkResponderCallbacks& half) {
-    const bool rename = kind == VuriRenameLinkKind::RENAME;
+VuriRenameLinkFileRequest VuriRenameLinkResponderSessionAdapter::_read(const M& m, uint16_t abortReason,
+                                                                       Half& half) const {
+    const bool rename = _kind == VuriRenameLinkKind::RENAME;
     const auto type = [&](uint8_t t) { return rename ? m.isRenameFileRequestType(t) : m.isLinkFileRequestType(t); };
     const auto flag = [&](uint8_t f) { return rename ? m.hasRenameFileRequestFlags(f) : m.hasLinkFileRequestFlags(f); };
     VuriRenameLinkFileRequest r;
@@ -29,35 +26,18 @@ VuriRenameLinkFileRequest decode(VuriRenameLinkKind kind, const M& m, uint16_t a
     // A link's not-as-a-directory bit also marks a destination directory.
     r.destinationAsDirectory = rename ? flag(W::FLAG_DESTINATION_AS_DIRECTORY_) : flag(W::FLAG_NOT_AS_DIRECTORY_);
     r.reason = abortReason;
-    const uint8_t* bytes = rename ? m.getRenameFileRequestPathPtr() : m.getLinkFileRequestPathPtr();
-    if (bytes != nullptr) {
+    if (const uint8_t* bytes = rename ? m.getRenameFileRequestPathPtr() : m.getLinkFileRequestPathPtr()) {
         const uint16_t length = rename ? m.getRenameFileRequestPathLength() : m.getLinkFileRequestPathLength();
         const char separator = rename ? m.getRenameFileRequestPathSeparator() : m.getLinkFileRequestPathSeparator();
-        r.path = half.invert(_zyr::proto::ZyrpString(length, bytes));
-        if (separator != '/') {
-            for (char& c : r.path) {
-                if (c == separator) c = '/';
-            }
-        }
+        r.path = hostPath(half, length, bytes, separator);
     }
     return r;
 }
-}  // namespace
 
 VuriRenameLinkResponderSessionAdapter::VuriRenameLinkResponderSessionAdapter(VuriRenameLinkKind kind,
                                                                              bool noMoreMessageSignal)
-    : VuriRequestingHalfSessionAdapter(CLAZZ_, noMoreMessageSignal, PathList::SOURCES), _kind(kind) {}
+    : VuriReadingHalfSessionAdapter(CLAZZ_, noMoreMessageSignal, PathList::SOURCES), _kind(kind) {}
 
 VuriRenameLinkResponderSessionAdapter::~VuriRenameLinkResponderSessionAdapter() = default;
-
-VuriRenameLinkFileRequest VuriRenameLinkResponderSessionAdapter::_decode(const SingleRequest& message,
-                                                                         uint16_t abortReason, Half& half) const {
-    return decode(_kind, message, abortReason, half);
-}
-
-VuriRenameLinkFileRequest VuriRenameLinkResponderSessionAdapter::_decode(const MultipleRequest& message,
-                                                                         uint16_t abortReason, Half& half) const {
-    return decode(_kind, message, abortReason, half);
-}
 
 }  // namespace _zyr::driver::renamelink::session

@@ -13,7 +13,8 @@ namespace _zyr::driver::renamelink::session {
 // the module-finished REQUESTs and SIGNALs; received FILE REQUESTs
 // (confirm or notify, read by kind) become calls on the half.
 class VuriRenameLinkResponderSessionAdapter
-    : public _zyr::driver::_session::VuriRequestingHalfSessionAdapter<VuriRenameLinkFileRequest> {
+    : public _zyr::driver::_session::VuriReadingHalfSessionAdapter<VuriRenameLinkFileRequest,
+                                                                   VuriRenameLinkResponderSessionAdapter> {
 public:
     static constexpr const char* CLAZZ_ = "_zyr::driver::renamelink::session::VuriRenameLinkResponderSessionAdapter";
 
@@ -21,8 +22,10 @@ public:
     ~VuriRenameLinkResponderSessionAdapter() override;
 
 private:
-    VuriRenameLinkFileRequest _decode(const SingleRequest& message, uint16_t abortReason, Half& half) const override;
-    VuriRenameLinkFileRequest _decode(const MultipleRequest& message, uint16_t abortReason, Half& half) const override;
+    friend VuriReadingHalfSessionAdapter;
+    // One element of a received request, single or multiple.
+    template <class M>
+    VuriRenameLinkFileRequest _read(const M& m, uint16_t abortReason, Half& half) const;
 
     const VuriRenameLinkKind _kind;
 };

@@ -206,12 +206,6 @@ TEST(ZyrnInPointTransfer, WithoutADigestTheKernelCopiesTheBytesFromFileToFile) {
     }
 }
 
-// The sending side takes each entry's status once, as it reads the
-// directory, and answers the walk's rules and the file's record from it:
-// a source file is named by a couple of calls (its status and its opening),
-// not looked up again for its type, size, link-ness and attributes, and
-// opened close-on-exec in one call. Links, one leading nowhere among them,
-// still go as links.
 // Calls that name a path at or beneath top.
 size_t callsNaming(const std::string& lines, const std::string& top) {
     size_t calls = 0;
@@ -225,8 +219,8 @@ size_t callsNaming(const std::string& lines, const std::string& top) {
 constexpr int TREE_DIRECTORIES = 3;
 constexpr int TREE_FILES = 20;
 
-// A tree of TREE_DIRECTORIES directories of TREE_FILES files at dir/tree; its number
-// of entries, the tree's own directory included.
+// A tree of TREE_DIRECTORIES directories of TREE_FILES files at dir/tree;
+// its number of entries, the tree's own directory included.
 size_t writeSmallTree(zyrtest::TempDir& dir) {
     ::mkdir(dir.file("tree").c_str(), 0755);
     for (int d = 0; d < TREE_DIRECTORIES; ++d) {
@@ -237,6 +231,12 @@ size_t writeSmallTree(zyrtest::TempDir& dir) {
     return 1 + TREE_DIRECTORIES * (1 + TREE_FILES);
 }
 
+// The sending side takes each entry's status once, as it reads the
+// directory, and answers the walk's rules and the file's record from it:
+// a source file is named by a couple of calls (its status and its opening),
+// not looked up again for its type, size, link-ness and attributes, and
+// opened close-on-exec in one call. Links, one leading nowhere among them,
+// still go as links.
 TEST(ZyrnInPointTransfer, TheSendingSideNamesEachSourceFileInAFewCalls) {
     if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
     constexpr size_t CALLS_AN_ENTRY = 3;

@@ -11,7 +11,6 @@
 
 #include "engine/protocol/framing/ZyrpMessage.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/ZyrpString.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::transfer::session {
@@ -209,22 +208,6 @@ public:
     static void dispose(_zyr::proto::msg::ZyrpMessage* message) {
         if (message != nullptr && message->release()) delete message;
     }
-    // The path of a peer's element in the host's encoding, with the
-    // element's separator turned into a slash; keepZero keeps a zero byte
-    // the peer put in it, for the receiver to refuse the name.
-    template <class Half>
-    static std::string hostPath(Half& half, uint16_t length, const uint8_t* bytes, char separator,
-                                bool keepZero = false) {
-        const _zyr::proto::ZyrpString text(length, bytes);
-        std::string path = keepZero ? half.invertWhole(text) : half.invert(text);
-        if (separator != '/' && separator != '\0') {
-            for (char& c : path) {
-                if (c == separator) c = '/';
-            }
-        }
-        return path;
-    }
-
     // Runs the facade's call; a failure of the facade reaches the session
     // as ZyrpException (reason 0) with the failure as its cause.
     template <class Body>

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/operations/halves/VuriHostPath.h"
+#include "engine/operations/halves/VuriMessageElements.h"
 #include "engine/protocol/bodies/file/ZyrpStructFileStatExtensionBody.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpMultipleDataChunkMessage.h"
@@ -16,15 +18,18 @@
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileSyncRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileSyncResponseMessage.h"
+#include "engine/session/ZyrpString.h"
 #include "engine/session/events/ZyrpTxUnitSizeEvent.h"
 #include "engine/transfer/ZyrdtInitiator_.h"
-#include "engine/transfer/session/halves/ZyrpSessionAdapterElements.h"
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 #include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::transfer::session {
 
+using _zyr::driver::_session::forEachElement;
+using _zyr::driver::_session::forEachSentElement;
+using _zyr::driver::_session::sequenceOf;
 using _zyr::proto::ZyrpException;
 using _zyr::proto::msg::ZyrpDataChunkMessage;
 using _zyr::proto::msg::ZyrpFileRequestMessage;
@@ -247,8 +252,7 @@ void ZyrpSessionInitiator_::notifyFileSyncRequest(ZyrpFileSyncRequestMessage* me
                                                  abortReasonOf(request), notifyOnly);
                     return;
                 }
-                const std::string path =
-                    ZyrpSessionAdapterMonitor::hostPath(driver, request.getPathLength(), bytes, separator);
+                const std::string path = _zyr::driver::hostPath(driver, request.getPathLength(), bytes, separator);
                 driver.notifyFileSyncRequest(request.getFileSequence(), separator, static_cast<uint16_t>(path.size()),
                                              path.c_str(), abortReasonOf(request), notifyOnly);
             });

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/operations/halves/VuriHostPath.h"
+#include "engine/operations/halves/VuriMessageElements.h"
 #include "engine/operations/queues/VuriRequestMessageQueue.h"
 #include "engine/protocol/bodies/file/ZyrpStructDirectoryRequestExtensionBody.h"
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
@@ -21,12 +23,15 @@
 #include "engine/session/events/ZyrpTxUnitSizeEvent.h"
 #include "engine/transfer/ZyrdtResponderCallbacks.h"
 #include "engine/transfer/session/queues/VuriTransferPreConfirmMessageQueue.h"
-#include "engine/transfer/session/halves/ZyrpSessionAdapterElements.h"
 #include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
 
 namespace _zyr::driver::transfer::session {
 
+using _zyr::driver::_session::abortReasonOf;
+using _zyr::driver::_session::forEachElement;
+using _zyr::driver::_session::forEachSentElement;
+using _zyr::driver::_session::sequenceOf;
 using _zyr::proto::ZyrpException;
 using _zyr::proto::msg::ZyrpDataChunkMessage;
 using _zyr::proto::msg::ZyrpFileRequestMessage;
@@ -124,13 +129,12 @@ void ZyrpSessionResponder_::_notifyOneFileRequest(Request& request, uint16_t abo
         std::string path;
         const bool hasPath = request.getPathPtr() != nullptr;
         if (hasPath)
-            path = ZyrpSessionAdapterMonitor::hostPath(driver, request.getPathLength(), request.getPathPtr(), separator,
-                                                       true);
+            path = _zyr::driver::hostPath(driver, request.getPathLength(), request.getPathPtr(), separator, true);
         std::string target;
         const bool hasTarget = request.getLinkTargetNamePtr() != nullptr;
         if (hasTarget)
-            target = ZyrpSessionAdapterMonitor::hostPath(driver, request.getLinkTargetNameLength(),
-                                                         request.getLinkTargetNamePtr(), separator, true);
+            target = _zyr::driver::hostPath(driver, request.getLinkTargetNameLength(), request.getLinkTargetNamePtr(),
+                                            separator, true);
 
         uint16_t extra = 0;
         for (request.resetExtraOptionsIterator(); request.hasNextExtraOptions();) {
@@ -146,8 +150,8 @@ void ZyrpSessionResponder_::_notifyOneFileRequest(Request& request, uint16_t abo
 
         for (request.resetDirectoryRequestIterator(); request.hasNextDirectoryRequest();) {
             request.nextDirectoryRequest();
-            const std::string directory = ZyrpSessionAdapterMonitor::hostPath(
-                driver, request.getDirectoryRequestPathLength(), request.getDirectoryRequestPathPtr(), separator);
+            const std::string directory = _zyr::driver::hostPath(driver, request.getDirectoryRequestPathLength(),
+                                                                 request.getDirectoryRequestPathPtr(), separator);
             driver.notifyDirectoryRequest(
                 request.hasDirectoryRequestFlags(DirectoryRequest::FLAGS_IFMADE_),
                 request.hasDirectoryRequestFlags(DirectoryRequest::FLAGS_ALWAYS_),
@@ -173,14 +177,8 @@ void ZyrpSessionResponder_::_notifyOneFileRequest(Request& request, uint16_t abo
 
 namespace {
 
-// The abort reason of one request: the message's in the single form, the
-// element's in the multiple form.
-uint16_t abortReasonOf(const ZyrpSingleFileRequestMessage& request) {
-    return request.getAbortReason();
-}
-uint16_t abortReasonOf(const ZyrpMultipleFileRequestMessage& request) {
-    return request.hasFileAbort() ? request.getFileAbortReason() : 0;
-}
+// The error reason of one sync response: the message's in the single form,
+// the element's in the multiple form.
 uint16_t errorReasonOf(const ZyrpSingleFileSyncResponseMessage& response) {
     return response.getErrorReason();
 }

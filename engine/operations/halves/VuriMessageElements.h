@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "engine/protocol/messages/ZyrpMultipleFileRequestMessage.h"
+#include "engine/protocol/messages/ZyrpSingleFileRequestMessage.h"
 #include "engine/runtime/ZyrpException.h"
 
-namespace _zyr::driver::transfer::session {
+namespace _zyr::driver::_session {
 
 // Walks what a file message carries: each(single) for its single form, or
 // each(multiple) once per element of its multiple form, in order, with the
@@ -51,4 +53,13 @@ uint32_t sequenceOf(const E& element) {
     }
 }
 
-}  // namespace _zyr::driver::transfer::session
+// The abort reason of one received file request: the message's in the
+// single form, the element's (0 without one) in the multiple form.
+inline uint16_t abortReasonOf(const _zyr::proto::msg::ZyrpSingleFileRequestMessage& request) {
+    return request.getAbortReason();
+}
+inline uint16_t abortReasonOf(const _zyr::proto::msg::ZyrpMultipleFileRequestMessage& request) {
+    return request.hasFileAbort() ? request.getFileAbortReason() : 0;
+}
+
+}  // namespace _zyr::driver::_session
