@@ -222,6 +222,35 @@ const fs::KobZyrSessionConfiguration& ZyrTerminalProxyClient::_configurationForV
     return *_configuration;
 }
 
+uint8_t ZyrTerminalProxyClient::handleOverwriteConfirmation(const std::string& sourcePath, int64_t sourceSize,
+                                                            const std::tm& sourceTime, const std::string& targetPath,
+                                                            int64_t targetSize, const std::tm& targetTime,
+                                                            const std::string& text, const fs::KobZyrTransferOptions&,
+                                                            fs::KobZyrTransferProgress* progress, bool& toAll) {
+    toAll = false;
+    if (progress == nullptr) return 0;
+    const bool yes = progress->handleOverwriteConfirmation(sourcePath, sourceSize, sourceTime, targetPath, targetSize,
+                                                           targetTime, text, toAll);
+    toAll = yes && toAll;
+    return yes ? 1 : 0;
+}
+
+uint8_t ZyrTerminalProxyClient::handleFileConfirmation(uint32_t code, const std::string& sourcePath,
+                                                       bool sourceIsFolder, int64_t sourceSize,
+                                                       const std::tm& sourceTime, bool destinationExists,
+                                                       const std::string& destinationPath, bool destinationIsFolder,
+                                                       int64_t destinationSize, const std::tm& destinationTime,
+                                                       const std::string& text, bool upload,
+                                                       const fs::KobZyrTransferOptions&,
+                                                       fs::KobZyrTransferProgress* progress) {
+    if (progress == nullptr) return 0;
+    return progress->handleFileConfirmation(code, sourcePath, sourceIsFolder, sourceSize, sourceTime,
+                                            destinationExists, destinationPath, destinationIsFolder, destinationSize,
+                                            destinationTime, text, upload)
+               ? 1
+               : 0;
+}
+
 std::string ZyrTerminalProxyClient::getServerKeyAlgorithm() const {
     return _configurationForValue().serverKeyAlgorithm();
 }

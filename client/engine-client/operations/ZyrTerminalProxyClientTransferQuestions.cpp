@@ -2,6 +2,7 @@
 // worker and back.
 #include <QtGlobal>
 
+#include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/ZyrTerminalProxyClientHandler.h"
 #include "client/engine-client/ZyrTerminalProxyClientThreads.h"
 #include "client/engine-client/operations/ZyrTerminalProxyClientTransfer.h"
@@ -31,16 +32,17 @@ void ZyrTerminalProxyClientHandler::onTransferQuestion(const ZyrTerminalProxyCli
     }
     fs::KobZyrTransferProgress* progress = transfer->gettransferProgress();
     try {
-        if (progress != nullptr && (event.kind == 1 || event.kind == 2)) {
-            yes = progress->handleOverwriteConfirmation(event.sourcePath, event.sourceSize, event.sourceTime,
-                                                        event.destPath, event.destSize, event.destTime, std::string(),
-                                                        toAll);
-            toAll = yes && toAll;
-        } else if (progress != nullptr) {
-            yes = progress->handleFileConfirmation(event.sourceIndex, event.sourcePath, event.sourceIsFolder,
-                                                   event.sourceSize, event.sourceTime, event.destExists, event.destPath,
-                                                   event.destIsFolder, event.destSize, event.destTime, std::string(),
-                                                   transfer->isUpload());
+        if (_client == nullptr) {
+            // No engine client to forward to: answered no.
+        } else if (event.kind == 1 || event.kind == 2) {
+            yes = _client->handleOverwriteConfirmation(event.sourcePath, event.sourceSize, event.sourceTime,
+                                                       event.destPath, event.destSize, event.destTime, std::string(),
+                                                       transfer->getTransferOptions(), progress, toAll) != 0;
+        } else {
+            yes = _client->handleFileConfirmation(event.sourceIndex, event.sourcePath, event.sourceIsFolder,
+                                                  event.sourceSize, event.sourceTime, event.destExists, event.destPath,
+                                                  event.destIsFolder, event.destSize, event.destTime, std::string(),
+                                                  transfer->isUpload(), transfer->getTransferOptions(), progress) != 0;
         }
     } catch (...) {
         // A question whose asking failed is answered no.
