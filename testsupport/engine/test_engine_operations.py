@@ -341,6 +341,57 @@ class Operations(EngineTest):
         self.assertEqual(self.e.call("term_close", term_id=self.term)["head"]["result"], 0)
         self.assertEqual(self.end(self.e), 0)
 
+    def test_a_speed_limited_transfer_aborted_ends_at_once(self):
+        # At 1 MB/s the rest of a 9 MB file would take about 8 s; either kind
+        # of abort (the one the caller waits for, and the one it only asks
+        # for and then polls), of an upload or a download, ends it at once.
+        source = os.urandom(9 << 20)
+        with open(os.path.join(self.server.root, "big.bin"), "wb") as f:
+            f.write(source)
+        cases = (("operation_on_abort", False), ("operation_abort", False), ("operation_on_abort", True),
+                 ("operation_abort", True))
+        for i, (name, upload) in enumerate(cases):
+            with self.subTest(abort=name, upload=upload):
+                back = os.path.join(self.local, "back%d" % i)
+                os.makedirs(back)
+                limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=8 << 20,
+                                      recv_limit=8 << 20)
+                self.assertEqual(limited["head"]["result"], 0)
+                if upload:
+                    fields = dict(source_paths=texts(os.path.join(self.server.root, "big.bin")),
+                                  destination_path="up%d" % i, destination_host="127.0.0.1",
+                                  destination_port=self.server.port, notify_ack_seq=1)
+                else:
+                    fields = dict(source_paths=texts("big.bin"), destination_path=back, source_host="127.0.0.1",
+                                  source_port=self.server.port)
+                created = self.e.call("operation_create_transfer", term_id=self.term, **fields)
+                op = created["head"]["operation_id"]
+                self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
+                written = WRITTEN if upload else WRITTEN + 0x01000000
+                started = time.monotonic()
+                while sum(v[0] for c, v in notifications(self.e.data, op) if c == written) < (1 << 20):
+                    self.assertLess(time.monotonic(), started + E.TIMEOUT)
+                    self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+                    time.sleep(0.05)
+                began = time.monotonic()
+                # The limit holds, also once an earlier abort has ended.
+                self.assertGreater(began - started, 0.5)
+                aborted = self.e.call(name, term_id=self.term, operation_id=op, reason=0x9FFD, immediately=1)
+                self.assertEqual(aborted["head"]["result"], 0)
+                exit_code, reason = self.wait(op)
+                took = time.monotonic() - began
+                self.assertEqual(reason, 0x9FFD)
+                self.assertLess(took, 2.0)
+                # What arrived is the source's start, and a download's part
+                # holds what it reported as written.
+                target = os.path.join(self.server.root, "up%d" % i) if upload else os.path.join(back, "big.bin")
+                with open(target, "rb") as f:
+                    arrived = f.read()
+                self.assertEqual(arrived, source[:len(arrived)])
+                if not upload:
+                    self.assertEqual(len(arrived), sum(v[0] for c, v in notifications(self.e.data, op) if c == written))
+                self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+
     def test_a_client_that_leaves_mid_transfer_ends_the_engine(self):
         self.start_slow_upload(self.big_file())
         self.assertGreater(self.e.finish(), 0, "ended by its own exit, not a signal")

@@ -24,20 +24,22 @@ namespace {
 constexpr uint32_t POLL_USEC = 128000;
 constexpr uint32_t ABORT_POLL_USEC = 16000;
 
+void endExemption(_zyr::proto::ZyrpSession* session) noexcept {
+    if (session == nullptr) return;
+    try {
+        session->endBandwidthExemption();
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogDebug("_zyr::node::ZyrnSessionOperationEndPoint", 0, __LINE__, "%s", e.what());
+    }
+}
+
 // A scope in which the session's transports take no bandwidth grants.
 class BandwidthExemption {
 public:
     explicit BandwidthExemption(_zyr::proto::ZyrpSession* session) : _session(session) {
         if (_session != nullptr) _session->beginBandwidthExemption();
     }
-    ~BandwidthExemption() {
-        if (_session == nullptr) return;
-        try {
-            _session->endBandwidthExemption();
-        } catch (const sefo::_rt::SefoException& e) {
-            _SEFOLogDebug("_zyr::node::ZyrnSessionOperationEndPoint", 0, __LINE__, "%s", e.what());
-        }
-    }
+    ~BandwidthExemption() { endExemption(_session); }
     BandwidthExemption(const BandwidthExemption&) = delete;
     BandwidthExemption& operator=(const BandwidthExemption&) = delete;
 
@@ -55,7 +57,10 @@ ZyrnSessionOperationEndPoint::ZyrnSessionOperationEndPoint(const char* clazz, Zy
       _intercepter(intercepter) {}
 
 ZyrnSessionOperationEndPoint::~ZyrnSessionOperationEndPoint() {
+    // A borrowed session may be gone by now; the operation's end (_finish,
+    // _finishAborted) has given its exemption back.
     if (!_inSession) {
+        _endAbortExemption();
         delete _session;
         delete _intercepter;
     }
@@ -174,15 +179,44 @@ void ZyrnSessionOperationEndPoint::_onPostOperationPerformed() {
 }
 
 void ZyrnSessionOperationEndPoint::onAbort(uint16_t reason, const ZyrnAbortOptions& options) {
-    if (auto* half = _getInitiator()) half->abort(reason, options.isImmediately());
-    if (auto* half = _getResponder()) half->abort(reason, options.isImmediately());
-    if (_getInitiator() == nullptr && _getResponder() == nullptr) _setAbortReason(reason);
+    auto* initiator = _getInitiator();
+    auto* responder = _getResponder();
+    if (initiator == nullptr && responder == nullptr) {
+        _setAbortReason(reason);
+        return;
+    }
+    // As in _stopHalf, though nobody waits here: until the half is seen to
+    // have stopped, what it left queued in the session leaves at once
+    // instead of at the limited rate, and a transport waiting for a grant
+    // goes on at once.
+    _beginAbortExemption();
+    if (initiator != nullptr) initiator->abort(reason, options.isImmediately());
+    if (responder != nullptr) responder->abort(reason, options.isImmediately());
 }
 
-bool ZyrnSessionOperationEndPoint::_isHalfPerforming() const {
-    if (auto* half = _getInitiator()) return half->isPerforming();
-    if (auto* half = _getResponder()) return half->isPerforming();
-    return false;
+void ZyrnSessionOperationEndPoint::_beginAbortExemption() {
+    if (_session == nullptr || _abortExempt.exchange(true)) return;
+    try {
+        _session->beginBandwidthExemption();
+    } catch (...) {
+        _abortExempt = false;
+        throw;
+    }
+}
+
+void ZyrnSessionOperationEndPoint::_endAbortExemption() noexcept {
+    if (_abortExempt.exchange(false)) endExemption(_session);
+}
+
+bool ZyrnSessionOperationEndPoint::_isHalfPerforming() {
+    bool performing = false;
+    if (auto* half = _getInitiator()) {
+        performing = half->isPerforming();
+    } else if (auto* half = _getResponder()) {
+        performing = half->isPerforming();
+    }
+    if (!performing) _endAbortExemption();
+    return performing;
 }
 
 void ZyrnSessionOperationEndPoint::_waitWhileHalfPerforming(uint32_t microseconds) const {
@@ -242,6 +276,7 @@ void ZyrnSessionOperationEndPoint::_runStatisticsRecordingWithFlush() {
 }
 
 void ZyrnSessionOperationEndPoint::_finish() {
+    _endAbortExemption();
     _session->waitForOperationTerminated(_sessionOperationHandler());
     _runStatisticsRecordingWithFlush();
     _session->joinOperation(_sessionOperationHandler());
@@ -254,6 +289,7 @@ void ZyrnSessionOperationEndPoint::_finish() {
 }
 
 void ZyrnSessionOperationEndPoint::_finishAborted(uint16_t reason, bool stopped) {
+    _endAbortExemption();
     if (_session == nullptr) return;
     if (auto* handler = _sessionOperationHandler()) {
         _session->waitForOperationTerminated(handler);

@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -54,8 +55,9 @@ public:
                                           void* encrypted, size_t encryptedLength, void* mac,
                                           size_t macLength) override;
     void setupBoundTransportOnSecondaryChannels(uint16_t index) override;
-    // Tells the loaded half to abort, without waiting; with none the reason
-    // is kept as the endpoint's.
+    // Tells the loaded half to abort, without waiting, and exempts the
+    // session from its bandwidth limit until the half has stopped; with none
+    // the reason is kept as the endpoint's.
     using ZyrnPoint::onAbort;
     void onAbort(uint16_t reason, const ZyrnAbortOptions& options) override;
     using ZyrnEndPoint::_onPostOperationPerformed;
@@ -76,8 +78,9 @@ protected:
     // answers the wait before the next poll, at most 128 ms.
     uint32_t _runStatisticsRecording(bool flush);
     void _runStatisticsRecordingWithFlush();
-    // Whether the loaded half performs; false with none.
-    bool _isHalfPerforming() const;
+    // Whether the loaded half performs; false with none. Once it does not,
+    // the exemption an onAbort began ends.
+    bool _isHalfPerforming();
     // Waits at most the microseconds given while the loaded half performs;
     // at once with none.
     void _waitWhileHalfPerforming(uint32_t microseconds) const;
@@ -99,6 +102,13 @@ protected:
     const bool _inSession;
     ZyrpSession* _session;
     Intercepter* _intercepter;
+
+private:
+    void _beginAbortExemption();
+    void _endAbortExemption() noexcept;
+
+    // Whether an onAbort holds the session's bandwidth exemption.
+    std::atomic<bool> _abortExempt{false};
 };
 
 }  // namespace _zyr::node

@@ -163,7 +163,8 @@ TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers
     QTest::mouseClick(button("sess::op::delete"), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return queue->model()->rowCount() == 0; }, 2000));
 
-    // And cancels a working one.
+    // And cancels a working one at once: at the speed limit the rest of the
+    // file would take seconds more.
     queue->speedLimitComboBox()->setCurrentIndex(queue->speedLimitComboBox()->findText(QStringLiteral("1M")));
     selectNames(session->remotePane(), {"other.bin"});
     std::unique_ptr<QMimeData> second(session->remotePane()->view()->mimeDataForSelection());
@@ -180,6 +181,7 @@ TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers
     ASSERT_TRUE(QTest::qWaitFor([&] { return !running->isWorking(); }, 20000));
     std::printf("cancel took %lld ms at %lld bytes\n", static_cast<long long>(cancelling.elapsed()),
                 static_cast<long long>(running->transfered()));
+    EXPECT_LT(cancelling.elapsed(), 2000);
     EXPECT_EQ(running->result(), VeskSessionOperation::SESS_OP_RESULT_CANCELED);
 }
 
