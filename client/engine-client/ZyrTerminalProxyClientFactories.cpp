@@ -235,18 +235,15 @@ uint8_t ZyrTerminalProxyClient::handleOverwriteConfirmation(const std::string& s
     return yes ? 1 : 0;
 }
 
-uint8_t ZyrTerminalProxyClient::handleFileConfirmation(uint32_t code, const std::string& sourcePath,
-                                                       bool sourceIsFolder, int64_t sourceSize,
-                                                       const std::tm& sourceTime, bool destinationExists,
-                                                       const std::string& destinationPath, bool destinationIsFolder,
-                                                       int64_t destinationSize, const std::tm& destinationTime,
-                                                       const std::string& text, bool upload,
-                                                       const fs::KobZyrTransferOptions&,
-                                                       fs::KobZyrTransferProgress* progress) {
+uint8_t ZyrTerminalProxyClient::handleFileConfirmation(
+    uint32_t code, const std::string& sourcePath, bool sourceIsFolder, int64_t sourceSize, const std::tm& sourceTime,
+    bool destinationExists, const std::string& destinationPath, bool destinationIsFolder, int64_t destinationSize,
+    const std::tm& destinationTime, const std::string& text, bool upload, const fs::KobZyrTransferOptions&,
+    fs::KobZyrTransferProgress* progress) {
     if (progress == nullptr) return 0;
-    return progress->handleFileConfirmation(code, sourcePath, sourceIsFolder, sourceSize, sourceTime,
-                                            destinationExists, destinationPath, destinationIsFolder, destinationSize,
-                                            destinationTime, text, upload)
+    return progress->handleFileConfirmation(code, sourcePath, sourceIsFolder, sourceSize, sourceTime, destinationExists,
+                                            destinationPath, destinationIsFolder, destinationSize, destinationTime,
+                                            text, upload)
                ? 1
                : 0;
 }
