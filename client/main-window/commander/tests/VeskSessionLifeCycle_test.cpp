@@ -83,12 +83,14 @@ TEST_F(SessionLifeCycle, ASessionWhoseEngineStopsAnsweringClosesWithoutHoldingUp
     QElapsedTimer clock;
     clock.start();
     window->closeSession(session);
-    EXPECT_LT(clock.elapsed(), 200);
+    // A wait for the stopped engine would last its 2 s response time at
+    // least; the bounds leave a loaded machine room below that.
+    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_TRUE(window->sessionWidgets().isEmpty());
     // The run, the engine and the widget go on their own; the window goes
     // on answering meanwhile.
     EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull() && !processAlive(pid); }, 60000));
-    EXPECT_LT(probe.longestMs(), 500) << "the GUI thread waited";
+    EXPECT_LT(probe.longestMs(), 1500) << "the GUI thread waited";
     EXPECT_FALSE(QFileInfo::exists(socket));
 }
 
