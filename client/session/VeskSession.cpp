@@ -381,17 +381,9 @@ void VeskSession::close(Ready ready) {
             _fsys->client()->abort();
         }
     }
-    _whenReady(std::move(ready), [this] {
-        _runOnWorker([this] {
-            _closeOnWorker();
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    _state = STATE_CLOSED;
-                    emit closed();
-                },
-                Qt::QueuedConnection);
-        });
+    _closeWhenReady(std::move(ready), [this] {
+        _state = STATE_CLOSED;
+        emit closed();
     });
 }
 
@@ -401,16 +393,19 @@ void VeskSession::closeFileSystem(Ready ready) {
         return;
     }
     _fileSystemClosing = true;
-    _whenReady(std::move(ready), [this] {
-        _runOnWorker([this] {
+    _closeWhenReady(std::move(ready), [this] {
+        _fileSystemClosing = false;
+        emit fileSystemClosed();
+    });
+}
+
+// Once ready holds, the file system closes on the worker, and then done
+// runs on the GUI thread.
+void VeskSession::_closeWhenReady(Ready ready, std::function<void()> done) {
+    _whenReady(std::move(ready), [this, done = std::move(done)]() mutable {
+        _runOnWorker([this, done = std::move(done)]() mutable {
             _closeOnWorker();
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    _fileSystemClosing = false;
-                    emit fileSystemClosed();
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, std::move(done), Qt::QueuedConnection);
         });
     });
 }

@@ -148,6 +148,7 @@ private:
     void _closeOnWorker();
     // Runs then once ready answers true (GUI thread, polled).
     void _whenReady(Ready ready, std::function<void()> then);
+    void _closeWhenReady(Ready ready, std::function<void()> done);
     // The working directory listed (held _fsysLock).
     void _listWorkingDirectory(QString& folder, QList<QFileItem*>& items);
 

@@ -11,7 +11,6 @@ Python's json with every key of the record; then the Help menu opens the
 Usage: preferences_under_xvfb.py <client program> <build folder>"""
 import json
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -20,7 +19,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport", "xvfb"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xdesk  # noqa: E402
-from program_under_xvfb import (SCREEN, Failure, check, fresh_home, private_account_command, type_password,  # noqa: E402
+from program_under_xvfb import (SCREEN, Failure, check, end_all, fresh_home, private_account_command, type_password,  # noqa: E402
                                 shoot, start_server)
 
 # Every key the preferences record writes once the dialog has saved it.
@@ -179,14 +178,7 @@ def main():
             print("client output:\n" + open(os.path.join(work, "client.out")).read()[-4000:])
         return 1
     finally:
-        if program is not None and program.poll() is None:
-            program.kill()
-            program.wait()
-        if server_process is not None:
-            server_process.terminate()
-            server_process.wait()
-        x.stop()
-        shutil.rmtree(work, ignore_errors=True)
+        end_all(program, server_process, x, work)
 
 
 if __name__ == "__main__":

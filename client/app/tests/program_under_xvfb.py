@@ -170,6 +170,19 @@ def log_in(x):
     return commander
 
 
+def end_all(program, server_process, x, work):
+    """Ends the program, the test server and the X server, and removes the
+    work folder; whichever of them was started."""
+    if program is not None and program.poll() is None:
+        program.kill()
+        program.wait()
+    if server_process is not None:
+        server_process.terminate()
+        server_process.wait()
+    x.stop()
+    shutil.rmtree(work, ignore_errors=True)
+
+
 def run_program_test(client, server, shots, prefix, body):
     """Runs body(x, work, env, program) with the program started under a
     fresh Xvfb, home and test server, and ends them all afterwards; a
@@ -199,14 +212,7 @@ def run_program_test(client, server, shots, prefix, body):
             print("client output:\n" + open(os.path.join(work, "client.out")).read()[-3000:])
         return 1
     finally:
-        if program is not None and program.poll() is None:
-            program.kill()
-            program.wait()
-        if server_process is not None:
-            server_process.terminate()
-            server_process.wait()
-        x.stop()
-        shutil.rmtree(work, ignore_errors=True)
+        end_all(program, server_process, x, work)
 
 
 def main():
@@ -377,14 +383,7 @@ def main():
             print("client output:\n" + open(os.path.join(work, "client.out")).read()[-4000:])
         return 1
     finally:
-        if program is not None and program.poll() is None:
-            program.kill()
-            program.wait()
-        if server_process is not None:
-            server_process.terminate()
-            server_process.wait()
-        x.stop()
-        shutil.rmtree(work, ignore_errors=True)
+        end_all(program, server_process, x, work)
 
 
 if __name__ == "__main__":

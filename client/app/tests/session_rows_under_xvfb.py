@@ -30,8 +30,12 @@ from program_under_xvfb import Failure, check, log_in, shoot, wait_for  # noqa: 
 # and above the transfer queue's strip; the local pane starts at the left
 # edge, the remote one in the middle of the window.
 TOOLBAR_Y, PATH_Y, FIRST_ROW_Y, ROW_HEIGHT, EMPTY_Y = 66, 98, 141, 20, 450
-# Toolbar buttons from their pane's left edge.
-UPLOAD_X, DOWNLOAD_X, PROPERTIES_X, NEW_FOLDER_X = 45, 50, 287, 321
+# Toolbar buttons from their pane's left edge; the remote toolbar's first
+# button, Download, is wider than Upload, and the buttons after it sit
+# further right.
+UPLOAD_X, DOWNLOAD_X = 45, 50
+PROPERTIES_X = {"local": 287, "remote": 307}
+NEW_FOLDER_X = {"local": 321, "remote": 340}
 # The entries of a row's context menu, counted with Down from the top
 # (disabled ones are skipped).
 LOCAL_MENU = {"delete": 2, "rename": 3}
@@ -216,7 +220,7 @@ def remote_commands(session, work, root):
     steps = []
 
     def make_folder():
-        session.button("remote", NEW_FOLDER_X)
+        session.button("remote", NEW_FOLDER_X["remote"])
         session.answer("^Create Directory$", "remote-new-folder-dialog", text="made dir")
     steps.append(("make folder (toolbar)", make_folder, "mkdir 'made dir'"))
 
@@ -228,7 +232,7 @@ def remote_commands(session, work, root):
 
     def change_mode():
         session.pick("remote", "folder")
-        session.button("remote", PROPERTIES_X)
+        session.button("remote", PROPERTIES_X["remote"])
         window = session.dialog("^folder Properties$", "remote-properties-dialog")
         _, _, width, height = session.x.geometry(window)
         # The octal field, then the box that applies it below the folder.
@@ -272,7 +276,7 @@ def local_commands(session, work, root):
     steps = []
 
     def make_folder():
-        session.button("local", NEW_FOLDER_X)
+        session.button("local", NEW_FOLDER_X["local"])
         session.answer("^Create Directory$", "local-new-folder-dialog", text="new local")
     steps.append(("make folder (toolbar)", make_folder, "mkdir 'new local'"))
 
