@@ -123,6 +123,26 @@ void LoginWindow::_login(QModelIndex index) {
                     dialog->setWindowTitle(widget->title());
                     dialog->open();
                 }
+                // A reconnect is followed in a connect dialog of its own,
+                // made by the same factory, as the first connect is.
+                connect(widget, &VeskSessionWidget::reconnectStarted, this, [pending](VeskSessionWidget* session) {
+                    QPointer<VeskConnectDialog> again = *pending;
+                    pending->clear();
+                    if (!again) return;
+                    again->setWindowTitle(session->title());
+                    again->open();
+                    connect(
+                        session, &VeskSessionWidget::reconnectFinished, again,
+                        [again](VeskSessionWidget*, bool connected, const QString& message) {
+                            again->refuseQuestions();
+                            if (connected) {
+                                again->accept();
+                            } else {
+                                again->failWith(message);
+                            }
+                        },
+                        Qt::SingleShotConnection);
+                });
                 connect(widget, &VeskSessionWidget::connectFinished, this,
                         [this, commander, dialog](VeskSessionWidget* session, bool connected, const QString& message) {
                             // A connect the user cancelled does not open, even

@@ -164,6 +164,9 @@ signals:
     void disconnected(VeskSessionWidget* sessWidget);
     // A reconnect succeeded.
     void reconnected(VeskSessionWidget* sessWidget);
+    // A reconnect began with the listener just made, and ended.
+    void reconnectStarted(VeskSessionWidget* sessWidget);
+    void reconnectFinished(VeskSessionWidget* sessWidget, bool connected, const QString& message);
 
     void connectFinished(VeskSessionWidget* widget, bool connected, const QString& message);
     void remoteListed(VeskSessionWidget* widget, bool ok);

@@ -86,6 +86,7 @@ void VeskSessionWidget::reconnect() {
     }
     _remotePane->setBusy(true);
     _information->setText(tr("Connecting to %1 ...").arg(_session->site()->host()));
+    emit reconnectStarted(this);
 }
 
 void VeskSessionWidget::_onReconnectFinished(bool connected, const QString& message) {
@@ -94,6 +95,7 @@ void VeskSessionWidget::_onReconnectFinished(bool connected, const QString& mess
         action->setEnabled(true);
     }
     _remotePane->setBusy(false);
+    emit reconnectFinished(this, connected, message);
     if (!connected) {
         // Still disconnected: the Reconnect button stays for another try.
         qDebug("kob::cmdr::sess_wdgt::reconnect skipped [fs_cannot_created].");
