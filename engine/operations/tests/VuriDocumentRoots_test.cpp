@@ -134,6 +134,29 @@ TEST_F(DocumentRootTree, ChecksTheResolvedPathOfRealFilesAndLinks) {
     }
 }
 
+// The root is resolved at its first check and stays there: a link on the
+// way to it turned elsewhere later (as by a peer that may rename within
+// the root's parent) does not carry the root, and what it leads to now
+// stays outside.
+TEST_F(DocumentRootTree, ALinkToTheRootTurnedAfterItsFirstCheckDoesNotMoveTheRoot) {
+    VuriDocumentRoots roots;
+    roots.addDocumentRoot(rootAt("rootlink", at("rootlink"), true, true, true, true));
+    Reason reason = NONE;
+    EXPECT_TRUE(roots.acquire(*fileAt(at("rootlink/a")), W, reason, true));
+    EXPECT_FALSE(roots.acquire(*fileAt(at("outside/secret")), W, reason, true));
+    ASSERT_EQ(::unlink(at("rootlink").c_str()), 0);
+    link("outside", "rootlink");
+    for (const char* path : {"rootlink/secret", "outside/secret"}) {
+        SCOPED_TRACE(path);
+        reason = NONE;
+        EXPECT_FALSE(roots.acquire(*fileAt(at(path)), W, reason, true));
+        EXPECT_EQ(reason, OUTSIDE);
+    }
+    reason = NONE;
+    EXPECT_TRUE(roots.acquire(*fileAt(at("root/a")), W, reason, true));
+    EXPECT_EQ(reason, NONE);
+}
+
 TEST_F(DocumentRootTree, ResolverAgreesWithRealpathOnExistingPaths) {
     for (const char* name : {"root", "root/a", "root/inlink", "root/up/secret", "root/abs/../root/sub", "rootlink/a",
                              "outside/back", "root/sub/./.."}) {
