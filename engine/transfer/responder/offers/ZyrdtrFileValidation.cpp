@@ -28,6 +28,23 @@ public:
 private:
     ZyrdtrFileValidationSite& _site;
 };
+
+// The destination's status held for the comparisons of one offer, let go
+// however they end.
+class HeldDestinationStatus {
+public:
+    explicit HeldDestinationStatus(ZyrdtrFileOffer& file) : _file(&file) { _file->holdDestinationStatus(); }
+    ~HeldDestinationStatus() { release(); }
+    HeldDestinationStatus(const HeldDestinationStatus&) = delete;
+    HeldDestinationStatus& operator=(const HeldDestinationStatus&) = delete;
+    void release() {
+        if (_file != nullptr) _file->releaseDestinationStatus();
+        _file = nullptr;
+    }
+
+private:
+    ZyrdtrFileOffer* _file;
+};
 }  // namespace
 
 uint16_t ZyrdtrFileValidation::_acquire(const ZyrdtrFileOffer& file, uint8_t accessType) {
@@ -66,8 +83,8 @@ uint16_t ZyrdtrFileValidation::validateFile(ZyrdtrFileOffer& file, bool preConfi
         }
     }
     if (_o.syncEx) {
-        const uint16_t reason =
-            preConfirm ? _validateFileSyncExModifiedAndSize(file, deleteConflicted) : _validateFileSyncExChecksum(file);
+        const uint16_t reason = preConfirm ? _validateFileSyncExModifiedAndSize(file, dest, deleteConflicted)
+                                           : _validateFileSyncExChecksum(file);
         if (reason != 0) return reason;
     } else if (const uint16_t reason = _validateByCopyMode(file, preConfirm, dest, deleteConflicted); reason != 0) {
         return reason;
@@ -270,8 +287,11 @@ uint16_t ZyrdtrFileValidation::_validateExistingFileConfliction(ZyrdtrFileOffer&
     return _acquire(file, VuriDocumentRoot::DOC_ACC_OVERWRITE_);
 }
 
-uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSize(ZyrdtrFileOffer& file, bool deleteConflicted) {
-    const ZyrdtrDestinationKind dest = _site.inspect(file.getPath());
+// dest is what the validation found at the file's path: nothing acted on
+// the destination since.
+uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSize(ZyrdtrFileOffer& file,
+                                                                  const ZyrdtrDestinationKind& dest,
+                                                                  bool deleteConflicted) {
     if (!dest.exists) {
         const uint16_t reason = _o.ignoreNew ? REASON_NEW_IGNORED_ : Codes::REASON_NO_ERROR;
         _SEFOLogDebug(TAG, 0, __LINE__,
@@ -291,6 +311,9 @@ uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSize(ZyrdtrFileOffe
                       Codes::REASON_NO_ERROR);
         return Codes::REASON_NO_ERROR;
     }
+    // One look at the destination answers every comparison below, as one
+    // lstat does for rsync.
+    HeldDestinationStatus held(file);
     file.readFileAttributes();
     const bool modified = _o.rsyncCompatible || !dest.isRealDirectory();
     const bool size = dest.regularFile && !dest.symlink;
@@ -359,6 +382,8 @@ uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSize(ZyrdtrFileOffe
         _SEFOLogDebug(TAG, 0, __LINE__, "validate_file_sync_ex_modified_and_size unhit and=%d %04X",
                       flag(_o.andIncludes), answer);
     }
+    // The digest is made on another thread, which looks at the file itself.
+    held.release();
     if (answer == Codes::REASON_CONFIRM_DIFFERENCE) _site.pushToDigestCalculation(file);
     return answer;
 }

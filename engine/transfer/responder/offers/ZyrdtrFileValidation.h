@@ -72,6 +72,11 @@ public:
     virtual bool isDigestValidationRequested() const = 0;
     // Reads the destination's attributes again, for the comparisons.
     virtual void readFileAttributes() = 0;
+    // Takes the destination's status once, so that the comparisons that
+    // follow answer from it rather than each looking again; let go before
+    // anything else reads or writes the file.
+    virtual void holdDestinationStatus() {}
+    virtual void releaseDestinationStatus() {}
 
     virtual bool isResumeRequested() const = 0;
     virtual void setResumeRequested(bool value) = 0;
@@ -233,7 +238,8 @@ private:
     uint16_t _validateOutputRecords(ZyrdtrFileOffer& file);
     uint16_t _validateExistingFileConfliction(ZyrdtrFileOffer& file, const ZyrdtrDestinationKind& dest,
                                               bool& deleteConflicted);
-    uint16_t _validateFileSyncExModifiedAndSize(ZyrdtrFileOffer& file, bool deleteConflicted);
+    uint16_t _validateFileSyncExModifiedAndSize(ZyrdtrFileOffer& file, const ZyrdtrDestinationKind& dest,
+                                                bool deleteConflicted);
     uint16_t _validateFileSyncExModifiedAndSizeExclusions(const ZyrdtrFileOffer& file, bool modified, bool size,
                                                           bool deleteConflicted);
     uint16_t _validateFileSyncExChecksum(ZyrdtrFileOffer& file);
