@@ -252,7 +252,7 @@ TEST_P(TracedReceiverUpToDate, AnUpToDateTreeCostsAFewFileCallsAFile) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, TracedReceiverUpToDate,
                          ::testing::Values(UpToDateCase{"update", {"recursive", "perms", "mode=UPDATE"}, 20},
-                                           UpToDateCase{"sync", {"recursive", "sync"}, 12}),
+                                           UpToDateCase{"sync", {"recursive", "sync"}, 9}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct LinkCase {

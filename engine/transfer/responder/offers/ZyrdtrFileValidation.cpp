@@ -29,6 +29,19 @@ private:
     ZyrdtrFileValidationSite& _site;
 };
 
+// One judgement's checks of its file against the document roots share
+// where the file lies; nothing is kept from one judgement to the next.
+class CheckedPathScope {
+public:
+    explicit CheckedPathScope(ZyrdtrFileValidationSite& site) : _site(site) { _site.forgetCheckedPath(); }
+    ~CheckedPathScope() { _site.forgetCheckedPath(); }
+    CheckedPathScope(const CheckedPathScope&) = delete;
+    CheckedPathScope& operator=(const CheckedPathScope&) = delete;
+
+private:
+    ZyrdtrFileValidationSite& _site;
+};
+
 // The destination's status held for the comparisons of one offer, let go
 // however they end.
 class HeldDestinationStatus {
@@ -55,6 +68,7 @@ uint16_t ZyrdtrFileValidation::_acquire(const ZyrdtrFileOffer& file, uint8_t acc
 }
 
 uint16_t ZyrdtrFileValidation::validateFile(ZyrdtrFileOffer& file, bool preConfirm) {
+    const CheckedPathScope checks(_site);
     if (preConfirm && file.getAbortReason() != 0) return file.getAbortReason();
     if (preConfirm && (_confirmFF.load() || !_o.filterListEmpty)) {
         if (_validateFileAppSkipping(file) == REASON_SKIPPED_) return REASON_SKIPPED_;
@@ -577,6 +591,8 @@ uint16_t ZyrdtrFileValidation::_deleteConflicted(ZyrdtrFileOffer& file, bool exc
                   excluded ? "delete_excluded (dir=%d, path=%s) ..." : "delete_conflicted (dir=%d, path=%s) ...",
                   flag(_site.inspect(file.getPath()).directory), safe(file.getPath()).c_str());
     const uint16_t result = _deleteFile(file, excluded);
+    // What was there is gone: a later check finds the file's place afresh.
+    _site.forgetCheckedPath();
     if (result == 0 || result == REASON_NOT_DELETED_ || result == REASON_DIRECTORY_NOT_EMPTY_) {
         const uint16_t deleting =
             result != 0 ? result : (excluded ? REASON_DELETED_EXCLUDED_ : REASON_CONFLICTED_DELETED_);

@@ -102,6 +102,9 @@ public:
     // The document roots for the access type (2 write, 3 overwrite, 4
     // delete): 0 allowed, 1 outside every root, any other value refused.
     virtual uint8_t acquire(const ZyrdtrFileOffer& file, uint8_t accessType) = 0;
+    // The checks of one file may share where it lies until this is called:
+    // at the start and end of each judgement and after anything it deleted.
+    virtual void forgetCheckedPath() {}
     // The filter rules that apply while files offers are answered; true
     // when a rule excluded the specifier.
     virtual bool isExcludedByFilter(const ZyrdtrFileOffer& file) = 0;
