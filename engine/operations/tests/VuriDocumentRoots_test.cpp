@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,25 @@ TEST_F(DocumentRootTree, ALinkToTheRootTurnedAfterItsFirstCheckDoesNotMoveTheRoo
     reason = NONE;
     EXPECT_TRUE(roots.acquire(*fileAt(at("root/a")), W, reason, true));
     EXPECT_EQ(reason, NONE);
+}
+
+// Checks of one file may share where it lies: the first finds it, the
+// rest judge that place for their kinds; without roots nothing is looked
+// up at all, as in the check without it.
+TEST_F(DocumentRootTree, ChecksOfOneFileShareWhereItLies) {
+    std::optional<VuriDocumentRoot::CheckedPath> held;
+    Reason reason = NONE;
+    EXPECT_TRUE(VuriDocumentRoots().acquire(*fileAt(at("root/loop1")), W, reason, false, held));
+    EXPECT_FALSE(held.has_value());
+
+    VuriDocumentRoots roots;
+    roots.addDocumentRoot(rootAt("root", at("root"), true, true, false, true));
+    EXPECT_TRUE(roots.acquire(*fileAt(at("root/inlink/x")), W, reason, false, held));
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->resolved, at("root/sub/x"));
+    EXPECT_FALSE(roots.acquire(*fileAt(at("root/inlink/x")), O, reason, false, held));
+    EXPECT_EQ(reason, DENIED);
+    EXPECT_THROW(roots.acquire(*fileAt(at("root/loop1")), W, reason, false, held = std::nullopt), VuriException);
 }
 
 TEST_F(DocumentRootTree, ResolverAgreesWithRealpathOnExistingPaths) {
