@@ -6,6 +6,9 @@ that takes that key alone, the user who runs the race).
   TCP mirror, UPDATE            an up-to-date mirror made by rsync -a first,
                                 mode=UPDATE perms against
                                 rsync -a -e 'ssh -c aes128-gcm@openssh.com'
+  TCP mirror, sync              the same mirror synchronised as the desktop
+                                client's run of rsync -a (sync), against the
+                                same rsync -a
   1 GiB download, SHA-256       the default digest against
                                 scp -c aes128-gcm@openssh.com
   upload over WebSocket + TLS   against the same upload over TCP (Kelv shown
@@ -176,6 +179,16 @@ def rows(ctx):
                     check=mirror_unchanged),
         setup=mirror_setup, teardown=stop_all)
 
+    sync_row = H.Row(
+        "TCP 50,000-file mirror already in sync, sync",
+        H.Contender("ours", lambda n: client.remote(mirror_ends["server"].port,
+                                                    ["recursive", "sync", "upload", mirror_source, "."]),
+                    check=mirror_unchanged, stdin_text="\n"),
+        H.Contender("rsync -a over ssh", lambda n: ["rsync", "-a", "-e", mirror_ends["sshd"].ssh_command(),
+                                                    mirror_source + "/", "127.0.0.1:" + mirror + "/"],
+                    check=mirror_unchanged),
+        setup=mirror_setup, teardown=stop_all)
+
     # ---- the 1 GiB download --------------------------------------------
     download_root = os.path.join(work, "download-root")
     landing = os.path.join(work, "landing")
@@ -263,4 +276,4 @@ def rows(ctx):
         upload_contender("one", lambda: upload_ends["one"].port),
         setup=upload_setup(["channels=4"]), teardown=stop_all)
 
-    return [mirror_row, download_row, transports_row, bonded_row]
+    return [mirror_row, sync_row, download_row, transports_row, bonded_row]

@@ -88,6 +88,20 @@ int32_t cryptId(const std::string& name) {
     return -1;
 }
 
+// The desktop client's synchronisation settings of a run like rsync -a's:
+// a file is sent unless its size and modification time both match.
+template <class Settings>
+void applySync(Settings& p) {
+    p.setSyncEx(true);
+    p.setSyncExRsyncCompatible(true);
+    p.setSyncExIncludeSizeIdent(true);
+    p.setSyncExIncludeSizeDifferent(true);
+    p.setSyncExExcludeModifiedSizeIdent(true);
+    p.setPreservePermission(true);
+    p.setPreserveModified(true);
+    p.setPreservePermissionTimestampsOnDirectoryExit(true);
+}
+
 }  // namespace
 
 bool ClientTransfer::isVerb(const char* word) {
@@ -97,6 +111,7 @@ bool ClientTransfer::isVerb(const char* word) {
 bool ClientTransfer::parseOption(const char* word) {
     if (isFlag(word, "recursive")) return _recursive = true;
     if (isFlag(word, "perms")) return _perms = true;
+    if (isFlag(word, "sync")) return _sync = true;
     if (isFlag(word, "copy-links")) return _copyLinks = true;
     if (isFlag(word, "skip")) return _skip = true;
     if (isFlag(word, "keep-on-abort")) return _keepOnAbort = true;
@@ -154,6 +169,7 @@ ZyrnInitiatorTransferProperties ClientTransfer::_transferOptions(const std::stri
         p.setPreservePermission(true);
         p.setPreservePermissionTimestampsOnDirectoryExit(true);
     }
+    if (_sync) applySync(p);
     if (!_resume.empty()) p.setResuming(true, _resume, false);
     return p;
 }
@@ -269,6 +285,7 @@ void ClientTransfer::_fill(Settings& p, const std::string& host, uint16_t port) 
         p.setPreservePermission(true);
         p.setPreservePermissionTimestampsOnDirectoryExit(true);
     }
+    if (_sync) applySync(p);
     if (!_resume.empty()) p.setResuming(true, _resume, false);
     p.setVerifyPayload(_digest != Vocabulary::DIGM_NONE_);
     if (_keepOnAbort || !_partialDirectory.empty()) {

@@ -13,6 +13,9 @@
 //   skip           a file that fails is skipped and the rest go on (the
 //                  exit code still tells of it)
 //   mode=M         ALLCOPY (default), UPDATE, DIFF, DIFF_STRICT or SYNC
+//   sync           an rsync-like synchronisation, as the desktop client's
+//                  run of rsync -a: only the files whose size or time
+//                  differs are sent (modes and times kept, as with perms)
 //   (and deflate for compressed headers and contents)
 //   digest=NAME    the chunk and file digest (default SHA256; NONE for none)
 //   record=PATH    write the result-record file at PATH
@@ -123,6 +126,7 @@ private:
     std::string _destination;
     bool _recursive = false;
     bool _perms = false;
+    bool _sync = false;
     bool _copyLinks = false;
     bool _skip = false;
     _zyr::driver::transfer::ZyrdtCopyMode _mode = _zyr::driver::transfer::ZyrdtCopyMode::ALLCOPY;

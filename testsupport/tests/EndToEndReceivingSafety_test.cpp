@@ -194,14 +194,28 @@ TEST_F(TracedReceiver, AnOverwriteGoesThroughExclusiveTemporariesAndOneRenameEac
     expectEveryWriteOpenIsOneNameWithoutFollowing();
 }
 
-// An update of a tree the destination already holds as it is: each file is
+// A run over a tree the destination already holds as it is: each file is
 // looked at and left, and the server's file calls stay a handful a file
 // (the checks that the file lies beneath the document root do not walk the
-// path component by component), with nothing written.
-TEST_F(TracedReceiver, AnUpToDateTreeCostsAFewFileCallsAFile) {
+// path component by component, the document root is resolved once, and a
+// synchronisation compares sizes and times from one look at the
+// destination), with nothing written.
+struct UpToDateCase {
+    const char* name;
+    std::vector<std::string> words;
+    size_t callsAFile;
+};
+
+void PrintTo(const UpToDateCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TracedReceiverUpToDate : public TracedReceiver, public ::testing::WithParamInterface<UpToDateCase> {};
+
+TEST_P(TracedReceiverUpToDate, AnUpToDateTreeCostsAFewFileCallsAFile) {
+    const UpToDateCase& c = GetParam();
     constexpr int DIRECTORIES = 3;
     constexpr int FILES = 40;
-    constexpr size_t CALLS_A_FILE = 20;
     const std::string tree = source + "/deep/er/tree";
     for (int d = 0; d < DIRECTORIES; ++d) {
         fs::create_directories(tree + "/d" + std::to_string(d));
@@ -214,7 +228,9 @@ TEST_F(TracedReceiver, AnUpToDateTreeCostsAFewFileCallsAFile) {
 
     const std::string port = startReceiver(false);
     ASSERT_FALSE(port.empty());
-    const Said up = upload(port, {"recursive", "perms", "mode=UPDATE", "upload", tree, "up"});
+    std::vector<std::string> words = c.words;
+    words.insert(words.end(), {"upload", tree, "up"});
+    const Said up = upload(port, words);
     EXPECT_EQ(up.printed.at("exit"), SUCCESS) << up.err;
     EXPECT_EQ(serverReason(), SUCCESS);
     ASSERT_TRUE(server->wait(WAIT).has_value());
@@ -231,8 +247,13 @@ TEST_F(TracedReceiver, AnUpToDateTreeCostsAFewFileCallsAFile) {
             ++calls;
         }
     }
-    EXPECT_LE(calls, CALLS_A_FILE * DIRECTORIES * FILES) << calls << " calls";
+    EXPECT_LE(calls, c.callsAFile * DIRECTORIES * FILES) << calls << " calls";
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, TracedReceiverUpToDate,
+                         ::testing::Values(UpToDateCase{"update", {"recursive", "perms", "mode=UPDATE"}, 20},
+                                           UpToDateCase{"sync", {"recursive", "sync"}, 9}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct LinkCase {
     const char* name;

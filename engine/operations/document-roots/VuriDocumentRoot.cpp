@@ -108,6 +108,8 @@ void VuriDocumentRoot::setupHomeIsolation(const std::string& homeDirectory) {
     _SEFOLogDebug(kClazz, 0, __LINE__, "setup_home_iso normalized %s", normalized.c_str());
     if (_includedInAsNormalizedPath(_path, normalized)) {
         _path = normalized;
+        const std::lock_guard<std::mutex> lock(_resolvedLock);
+        _resolved.clear();
         _SEFOLogDebug(kClazz, 0, __LINE__, "setup_home_iso done (new, %s).", _path.c_str());
     } else {
         _SEFOLogDebug(kClazz, 0, __LINE__, "setup_home_iso skipped [not_included_in_dir_tree].");
@@ -171,7 +173,13 @@ bool VuriDocumentRoot::_includedIn(const CheckedPath& path) const {
     if (!path.canonical && !_includedInAsNormalizedPath(_path, path.logical)) {
         return false;
     }
-    return _includedInAsNormalizedPath(resolved(_path), path.resolved);
+    return _includedInAsNormalizedPath(_resolvedRoot(), path.resolved);
+}
+
+std::string VuriDocumentRoot::_resolvedRoot() const {
+    const std::lock_guard<std::mutex> lock(_resolvedLock);
+    if (_resolved.empty()) _resolved = resolved(_path);
+    return _resolved;
 }
 
 bool VuriDocumentRoot::_acquire(const CheckedPath& path, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "engine/operations/files/VuriFile.h"
@@ -18,7 +19,11 @@ namespace _zyr::driver {
 // symbolic link or ".." that leads outside the root does not count as
 // inside, and a file that does not exist yet is judged by its parent. Without
 // the canonical flag the path as written (made absolute and lexically
-// normalized) must lie in the root as well.
+// normalized) must lie in the root as well. The root's own location is
+// resolved at its first check and kept for the object's life (a session's):
+// a link or rename on the way to it made later, by the peer or anyone
+// else, does not move the root, and what lies outside its first location
+// stays outside.
 class VuriDocumentRoot : public VuriFile, public _zyr::ipc::ZyrInterProcessSharedData {
 public:
     enum DOC_ACC_TYPE : uint8_t {
@@ -81,6 +86,8 @@ public:
     static CheckedPath _checkedPathOf(const _zyr::_rt::ZyrFile& file, bool canonical);
     // The checks on a path made by _checkedPathOf.
     bool _includedIn(const CheckedPath& path) const;
+    // The root's location, resolved at the first call.
+    std::string _resolvedRoot() const;
     bool _acquire(const CheckedPath& path, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason) const;
     // The containment test on two normalized paths.
     static bool _includedInAsNormalizedPath(const std::string& rootPath, const std::string& path);
@@ -95,6 +102,9 @@ private:
     bool _canWrite = false;
     bool _canOverwrite = false;
     bool _canDelete = false;
+    // The root's location as first resolved; empty until then.
+    mutable std::mutex _resolvedLock;
+    mutable std::string _resolved;
 };
 
 }  // namespace _zyr::driver

@@ -69,6 +69,18 @@ bool VuriDocumentRoots::acquire(const ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_
     return _acquire(VuriDocumentRoot::_checkedPathOf(file, canonical), kind, reason);
 }
 
+bool VuriDocumentRoots::acquire(const ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical,
+                                std::optional<VuriDocumentRoot::CheckedPath>& held) {
+    VuriDocumentRoot::_checkKind(kind);
+    if (_roots.empty()) {
+        return true;
+    }
+    if (!held) {
+        held = VuriDocumentRoot::_checkedPathOf(file, canonical);
+    }
+    return _acquire(*held, kind, reason);
+}
+
 bool VuriDocumentRoots::acquire(const ZyrFile& first, std::initializer_list<DOC_ACC_TYPE> firstKinds,
                                 const ZyrFile& second, std::initializer_list<DOC_ACC_TYPE> secondKinds,
                                 DOC_RJT_REASON& reason, bool canonical) {

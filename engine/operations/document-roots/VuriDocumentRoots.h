@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ public:
     // holds it but refuses does not end the search. Refused: reason 2 when
     // some root held the file (or it was 2 already), else 1.
     virtual bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical);
+    // The same check with where the file lies kept in held: found on the
+    // first call and taken from there on, for further checks of the same
+    // file with the same canonical flag while nothing beneath the roots
+    // changed (the caller empties it otherwise).
+    bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical,
+                 std::optional<VuriDocumentRoot::CheckedPath>& held);
     // The check of a pair (rename, move, link from first to second): each
     // file must pass the check above for every kind its side needs, and the
     // first roots holding the two must grant the same permissions, so that

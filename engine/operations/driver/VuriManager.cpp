@@ -235,6 +235,11 @@ bool VuriManager::acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC
     return _acquire(file, kind, reason, canonical);
 }
 
+bool VuriManager::acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical,
+                          std::optional<VuriDocumentRoot::CheckedPath>& held) {
+    return _checkSessDriver()->acquire(file, kind, reason, canonical, held);
+}
+
 bool VuriManager::acquire(const _zyr::_rt::ZyrFile& source, const _zyr::_rt::ZyrFile& destination,
                           DOC_RJT_REASON& reason, bool canonical) {
     return _acquire(source, destination, reason, canonical);

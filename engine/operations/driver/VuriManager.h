@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/time.h>
 #include <sys/types.h>
@@ -115,6 +116,10 @@ public:
     // True when the session's document roots grant the access; otherwise
     // the rejection is filled in.
     virtual bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical);
+    // The same with where the file lies kept in held, for further checks of
+    // the same file (VuriDocumentRoots).
+    bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical,
+                 std::optional<VuriDocumentRoot::CheckedPath>& held);
     // Write access to the directory the new directory goes into.
     virtual bool acquireMkdir(const _zyr::_rt::ZyrFile& file, DOC_RJT_REASON& reason, bool canonical);
     virtual bool acquire(const _zyr::_rt::ZyrFile& source, const _zyr::_rt::ZyrFile& destination,

@@ -126,6 +126,13 @@ bool VuriSessionDriver::acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kin
     return roots == nullptr || roots->acquire(file, kind, reason, inCanonical);
 }
 
+bool VuriSessionDriver::acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason,
+                                bool canonical, std::optional<VuriDocumentRoot::CheckedPath>& held) {
+    const bool inCanonical = canonical && _operationHandler()->isValidateDocumentPointInCanonical();
+    VuriDocumentRoots* roots = _roots();
+    return roots == nullptr || roots->acquire(file, kind, reason, inCanonical, held);
+}
+
 bool VuriSessionDriver::acquire(const _zyr::_rt::ZyrFile& first, const _zyr::_rt::ZyrFile& second,
                                 DOC_RJT_REASON& reason, bool canonical) {
     const bool inCanonical = canonical && _operationHandler()->isValidateDocumentPointInCanonical();

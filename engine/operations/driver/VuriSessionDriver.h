@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -101,6 +102,9 @@ public:
     // operation validates document points in canonical form. Both need the
     // operation handler.
     virtual bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical);
+    // The same with where the file lies kept in held (VuriDocumentRoots).
+    bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical,
+                 std::optional<VuriDocumentRoot::CheckedPath>& held);
     virtual bool acquire(const _zyr::_rt::ZyrFile& first, const _zyr::_rt::ZyrFile& second, DOC_RJT_REASON& reason,
                          bool canonical);
     // Opens a file that acquire granted beneath the document root holding

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,48 @@ TEST_F(DocumentRootTree, ChecksTheResolvedPathOfRealFilesAndLinks) {
         EXPECT_EQ(roots.acquire(*file, W, reason, c.canonical), c.expected == 1);
         EXPECT_EQ(reason, c.expected == 1 ? NONE : OUTSIDE);
     }
+}
+
+// The root is resolved at its first check and stays there: a link on the
+// way to it turned elsewhere later (as by a peer that may rename within
+// the root's parent) does not carry the root, and what it leads to now
+// stays outside.
+TEST_F(DocumentRootTree, ALinkToTheRootTurnedAfterItsFirstCheckDoesNotMoveTheRoot) {
+    VuriDocumentRoots roots;
+    roots.addDocumentRoot(rootAt("rootlink", at("rootlink"), true, true, true, true));
+    Reason reason = NONE;
+    EXPECT_TRUE(roots.acquire(*fileAt(at("rootlink/a")), W, reason, true));
+    EXPECT_FALSE(roots.acquire(*fileAt(at("outside/secret")), W, reason, true));
+    ASSERT_EQ(::unlink(at("rootlink").c_str()), 0);
+    link("outside", "rootlink");
+    for (const char* path : {"rootlink/secret", "outside/secret"}) {
+        SCOPED_TRACE(path);
+        reason = NONE;
+        EXPECT_FALSE(roots.acquire(*fileAt(at(path)), W, reason, true));
+        EXPECT_EQ(reason, OUTSIDE);
+    }
+    reason = NONE;
+    EXPECT_TRUE(roots.acquire(*fileAt(at("root/a")), W, reason, true));
+    EXPECT_EQ(reason, NONE);
+}
+
+// Checks of one file may share where it lies: the first finds it, the
+// rest judge that place for their kinds; without roots nothing is looked
+// up at all, as in the check without it.
+TEST_F(DocumentRootTree, ChecksOfOneFileShareWhereItLies) {
+    std::optional<VuriDocumentRoot::CheckedPath> held;
+    Reason reason = NONE;
+    EXPECT_TRUE(VuriDocumentRoots().acquire(*fileAt(at("root/loop1")), W, reason, false, held));
+    EXPECT_FALSE(held.has_value());
+
+    VuriDocumentRoots roots;
+    roots.addDocumentRoot(rootAt("root", at("root"), true, true, false, true));
+    EXPECT_TRUE(roots.acquire(*fileAt(at("root/inlink/x")), W, reason, false, held));
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->resolved, at("root/sub/x"));
+    EXPECT_FALSE(roots.acquire(*fileAt(at("root/inlink/x")), O, reason, false, held));
+    EXPECT_EQ(reason, DENIED);
+    EXPECT_THROW(roots.acquire(*fileAt(at("root/loop1")), W, reason, false, held = std::nullopt), VuriException);
 }
 
 TEST_F(DocumentRootTree, ResolverAgreesWithRealpathOnExistingPaths) {

@@ -44,6 +44,8 @@ public:
     bool hasDigestCalculated() const override { return f->hasDigestCalculated(); }
     bool isDigestValidationRequested() const override { return f->isDigestValidationRequested(); }
     void readFileAttributes() override { f->readFileAttributes(0); }
+    void holdDestinationStatus() override { f->holdStatus(); }
+    void releaseDestinationStatus() override { f->releaseStatus(); }
     bool isResumeRequested() const override { return f->isResumeRequested(); }
     void setResumeRequested(bool value) override { f->setResumeRequested(value); }
     void setResume(uint64_t position, bool restOnly) override { f->setResume(position, restOnly); }

@@ -100,8 +100,19 @@ ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspectPartialDirFile(const Zy
 
 uint8_t ZyrdtrFileResponderRecords::acquire(const ZyrdtrFileOffer& file, uint8_t accessType) {
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
-    if (_manager.acquire(_record(file), static_cast<VuriManager::DOC_ACC_TYPE>(accessType), refusal, false)) return 0;
+    ZyrdtrFile& record = _record(file);
+    if (&record != _checkedRecord) {
+        _checked.reset();
+        _checkedRecord = &record;
+    }
+    if (_manager.acquire(record, static_cast<VuriManager::DOC_ACC_TYPE>(accessType), refusal, false, _checked))
+        return 0;
     return refusal == VuriDocumentRoot::DOC_RJT_NONE_ ? VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_ : refusal;
+}
+
+void ZyrdtrFileResponderRecords::forgetCheckedPath() {
+    _checked.reset();
+    _checkedRecord = nullptr;
 }
 
 bool ZyrdtrFileResponderRecords::isExcludedByFilter(const ZyrdtrFileOffer& file) {

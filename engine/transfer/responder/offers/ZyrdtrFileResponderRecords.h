@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestinationEntries.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileResponder.h"
 
@@ -44,6 +45,7 @@ public:
     ZyrdtrDestinationKind inspect(const std::string& path) override { return _entries.inspect(path); }
     ZyrdtrDestinationKind inspectPartialDirFile(const ZyrdtrFileOffer& file) override;
     uint8_t acquire(const ZyrdtrFileOffer& file, uint8_t accessType) override;
+    void forgetCheckedPath() override;
     bool isExcludedByFilter(const ZyrdtrFileOffer& file) override;
     std::optional<std::string> findOutputResult(const ZyrdtrFileOffer& file) override;
     bool requestConfirmUI(const ZyrdtrFileOffer& file) override;
@@ -66,6 +68,10 @@ private:
     ZyrdtrManager& _manager;
     ZyrdtrDestinationEntries _entries;
     std::unique_ptr<ZyrdtrFileRecordOffer> _offer;
+    // Where the record last checked lies (the responder's thread alone
+    // judges files).
+    const ZyrdtrFile* _checkedRecord = nullptr;
+    std::optional<_zyr::driver::VuriDocumentRoot::CheckedPath> _checked;
 };
 
 }  // namespace _zyr::driver::transfer::responder

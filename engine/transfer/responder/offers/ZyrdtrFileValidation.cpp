@@ -28,6 +28,36 @@ public:
 private:
     ZyrdtrFileValidationSite& _site;
 };
+
+// One judgement's checks of its file against the document roots share
+// where the file lies; nothing is kept from one judgement to the next.
+class CheckedPathScope {
+public:
+    explicit CheckedPathScope(ZyrdtrFileValidationSite& site) : _site(site) { _site.forgetCheckedPath(); }
+    ~CheckedPathScope() { _site.forgetCheckedPath(); }
+    CheckedPathScope(const CheckedPathScope&) = delete;
+    CheckedPathScope& operator=(const CheckedPathScope&) = delete;
+
+private:
+    ZyrdtrFileValidationSite& _site;
+};
+
+// The destination's status held for the comparisons of one offer, let go
+// however they end.
+class HeldDestinationStatus {
+public:
+    explicit HeldDestinationStatus(ZyrdtrFileOffer& file) : _file(&file) { _file->holdDestinationStatus(); }
+    ~HeldDestinationStatus() { release(); }
+    HeldDestinationStatus(const HeldDestinationStatus&) = delete;
+    HeldDestinationStatus& operator=(const HeldDestinationStatus&) = delete;
+    void release() {
+        if (_file != nullptr) _file->releaseDestinationStatus();
+        _file = nullptr;
+    }
+
+private:
+    ZyrdtrFileOffer* _file;
+};
 }  // namespace
 
 uint16_t ZyrdtrFileValidation::_acquire(const ZyrdtrFileOffer& file, uint8_t accessType) {
@@ -38,6 +68,7 @@ uint16_t ZyrdtrFileValidation::_acquire(const ZyrdtrFileOffer& file, uint8_t acc
 }
 
 uint16_t ZyrdtrFileValidation::validateFile(ZyrdtrFileOffer& file, bool preConfirm) {
+    const CheckedPathScope checks(_site);
     if (preConfirm && file.getAbortReason() != 0) return file.getAbortReason();
     if (preConfirm && (_confirmFF.load() || !_o.filterListEmpty)) {
         if (_validateFileAppSkipping(file) == REASON_SKIPPED_) return REASON_SKIPPED_;
@@ -66,8 +97,8 @@ uint16_t ZyrdtrFileValidation::validateFile(ZyrdtrFileOffer& file, bool preConfi
         }
     }
     if (_o.syncEx) {
-        const uint16_t reason =
-            preConfirm ? _validateFileSyncExModifiedAndSize(file, deleteConflicted) : _validateFileSyncExChecksum(file);
+        const uint16_t reason = preConfirm ? _validateFileSyncExModifiedAndSize(file, dest, deleteConflicted)
+                                           : _validateFileSyncExChecksum(file);
         if (reason != 0) return reason;
     } else if (const uint16_t reason = _validateByCopyMode(file, preConfirm, dest, deleteConflicted); reason != 0) {
         return reason;
@@ -270,8 +301,11 @@ uint16_t ZyrdtrFileValidation::_validateExistingFileConfliction(ZyrdtrFileOffer&
     return _acquire(file, VuriDocumentRoot::DOC_ACC_OVERWRITE_);
 }
 
-uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSize(ZyrdtrFileOffer& file, bool deleteConflicted) {
-    const ZyrdtrDestinationKind dest = _site.inspect(file.getPath());
+// dest is what the validation found at the file's path: nothing acted on
+// the destination since.
+uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSize(ZyrdtrFileOffer& file,
+                                                                  const ZyrdtrDestinationKind& dest,
+                                                                  bool deleteConflicted) {
     if (!dest.exists) {
         const uint16_t reason = _o.ignoreNew ? REASON_NEW_IGNORED_ : Codes::REASON_NO_ERROR;
         _SEFOLogDebug(TAG, 0, __LINE__,
@@ -291,6 +325,9 @@ uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSize(ZyrdtrFileOffe
                       Codes::REASON_NO_ERROR);
         return Codes::REASON_NO_ERROR;
     }
+    // One look at the destination answers every comparison below, as one
+    // lstat does for rsync.
+    HeldDestinationStatus held(file);
     file.readFileAttributes();
     const bool modified = _o.rsyncCompatible || !dest.isRealDirectory();
     const bool size = dest.regularFile && !dest.symlink;
@@ -359,6 +396,8 @@ uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSize(ZyrdtrFileOffe
         _SEFOLogDebug(TAG, 0, __LINE__, "validate_file_sync_ex_modified_and_size unhit and=%d %04X",
                       flag(_o.andIncludes), answer);
     }
+    // The digest is made on another thread, which looks at the file itself.
+    held.release();
     if (answer == Codes::REASON_CONFIRM_DIFFERENCE) _site.pushToDigestCalculation(file);
     return answer;
 }
@@ -552,6 +591,8 @@ uint16_t ZyrdtrFileValidation::_deleteConflicted(ZyrdtrFileOffer& file, bool exc
                   excluded ? "delete_excluded (dir=%d, path=%s) ..." : "delete_conflicted (dir=%d, path=%s) ...",
                   flag(_site.inspect(file.getPath()).directory), safe(file.getPath()).c_str());
     const uint16_t result = _deleteFile(file, excluded);
+    // What was there is gone: a later check finds the file's place afresh.
+    _site.forgetCheckedPath();
     if (result == 0 || result == REASON_NOT_DELETED_ || result == REASON_DIRECTORY_NOT_EMPTY_) {
         const uint16_t deleting =
             result != 0 ? result : (excluded ? REASON_DELETED_EXCLUDED_ : REASON_CONFLICTED_DELETED_);

@@ -72,6 +72,11 @@ public:
     virtual bool isDigestValidationRequested() const = 0;
     // Reads the destination's attributes again, for the comparisons.
     virtual void readFileAttributes() = 0;
+    // Takes the destination's status once, so that the comparisons that
+    // follow answer from it rather than each looking again; let go before
+    // anything else reads or writes the file.
+    virtual void holdDestinationStatus() {}
+    virtual void releaseDestinationStatus() {}
 
     virtual bool isResumeRequested() const = 0;
     virtual void setResumeRequested(bool value) = 0;
@@ -97,6 +102,9 @@ public:
     // The document roots for the access type (2 write, 3 overwrite, 4
     // delete): 0 allowed, 1 outside every root, any other value refused.
     virtual uint8_t acquire(const ZyrdtrFileOffer& file, uint8_t accessType) = 0;
+    // The checks of one file may share where it lies until this is called:
+    // at the start and end of each judgement and after anything it deleted.
+    virtual void forgetCheckedPath() {}
     // The filter rules that apply while files offers are answered; true
     // when a rule excluded the specifier.
     virtual bool isExcludedByFilter(const ZyrdtrFileOffer& file) = 0;
@@ -233,7 +241,8 @@ private:
     uint16_t _validateOutputRecords(ZyrdtrFileOffer& file);
     uint16_t _validateExistingFileConfliction(ZyrdtrFileOffer& file, const ZyrdtrDestinationKind& dest,
                                               bool& deleteConflicted);
-    uint16_t _validateFileSyncExModifiedAndSize(ZyrdtrFileOffer& file, bool deleteConflicted);
+    uint16_t _validateFileSyncExModifiedAndSize(ZyrdtrFileOffer& file, const ZyrdtrDestinationKind& dest,
+                                                bool deleteConflicted);
     uint16_t _validateFileSyncExModifiedAndSizeExclusions(const ZyrdtrFileOffer& file, bool modified, bool size,
                                                           bool deleteConflicted);
     uint16_t _validateFileSyncExChecksum(ZyrdtrFileOffer& file);
