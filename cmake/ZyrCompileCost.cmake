@@ -9,10 +9,11 @@
 # they are batched. C sources are compiled one by one.
 #
 # Sixteen to a library's batch: reading the headers is still a third of an
-# engine batch of eight at -O1 under the sanitizers: zyr_operations, built
-# from nothing on two cores with clang and the sanitizers, took 193 s of
-# compiler time at sixteen against 337 s at eight. The test executables keep
-# eight, which leaves their many file-local helpers as they are.
+# engine batch of eight at -O1 under the sanitizers: zyr_operations and the
+# libraries below it, built from nothing on two cores with clang and the
+# sanitizers, took 226 s at sixteen against 293 s at eight. The test
+# executables keep eight, which leaves their many file-local helpers as they
+# are.
 #
 # Precompiled headers do not pay beside the batches: a header per target cost
 # more than the batches left for it to save (a library and its tests built
