@@ -13,7 +13,11 @@ stage "install" bash scripts/install-deps.sh
 source scripts/env.sh
 
 sanitized_labels="unit"
-if [ "${1:-}" = "--slow" ]; then sanitized_labels="unit|slow"; fi
+sanitized_slow_tests=OFF
+if [ "${1:-}" = "--slow" ]; then
+  sanitized_labels="unit|slow"
+  sanitized_slow_tests=ON
+fi
 
 stage "checks" bash -c 'python3 scripts/check-layers.py && bash scripts/check-format.sh'
 
@@ -26,10 +30,12 @@ stage "build" cmake --build build -j "$JOBS"
 stage "tests" ctest --test-dir build -L "unit|slow" -j "$JOBS" --output-on-failure --timeout 900
 
 # Sanitizers find what they find at -O1; line tables are enough for their
-# reports. Each fuzz target replays its whole seed corpus, then explores for
-# a second per core, from 3 to 8: a small machine's run stays in its time.
+# reports. The executables that hold only slow tests are built only when
+# they are to run. Each fuzz target replays its whole seed corpus, then
+# explores for a second per core, from 3 to 8: a small machine's run stays
+# in its time.
 fuzz_seconds=$(( JOBS < 3 ? 3 : (JOBS > 8 ? 8 : JOBS) ))
-cmake -S . -B build-fuzz -G Ninja -DZYR_FUZZ=ON -DZYR_BENCHMARKS=OFF \
+cmake -S . -B build-fuzz -G Ninja -DZYR_FUZZ=ON -DZYR_BENCHMARKS=OFF -DZYR_SLOW_TESTS="$sanitized_slow_tests" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \

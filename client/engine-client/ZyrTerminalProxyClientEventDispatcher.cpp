@@ -161,7 +161,7 @@ Response* answerOf(Response* (*create)(), const Event& event) {
     return response;
 }
 
-void setText(ZYRTPIPC_DataArgNTS& arg, const std::string& text) {
+void setAnswerText(ZYRTPIPC_DataArgNTS& arg, const std::string& text) {
     // An answer the engine would drop is sent as the empty text.
     const bool fits = text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText &&
                       std::memchr(text.data(), 0, text.size()) == nullptr;
@@ -179,7 +179,7 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClientEventDispatcher::_answer(Event& event
         case Event::kUsername: {
             if (!event.unreadable) _handler->onUsernameInputRequested(event.hostname, answer);
             auto* r = answerOf(ZYRTPIPC_CreateCmdRespTermConfirmUser, event);
-            if (r != nullptr) setText(r->username, answer.answered ? answer.text : std::string());
+            if (r != nullptr) setAnswerText(r->username, answer.answered ? answer.text : std::string());
             return reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(r);
         }
         case Event::kPassphrase: {
@@ -188,7 +188,7 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClientEventDispatcher::_answer(Event& event
                                                      event.prePromptMessage, answer);
             }
             auto* r = answerOf(ZYRTPIPC_CreateCmdRespTermConfirmPassphrase, event);
-            if (r != nullptr) setText(r->passphrase, answer.answered ? answer.text : std::string());
+            if (r != nullptr) setAnswerText(r->passphrase, answer.answered ? answer.text : std::string());
             return reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(r);
         }
         case Event::kKnownHost: {

@@ -13,14 +13,14 @@ namespace _zyr::driver::transfer {
 
 namespace {
 
-constexpr uint16_t REASON_FILE_ACCESS_DENIED = 0xA003;
+constexpr uint16_t FACTORY_REASON_FILE_ACCESS_DENIED = 0xA003;
 
 template <class Half, class Load>
 void loadHalf(std::unique_ptr<Half>* out, Load load) {
     try {
         *out = load();
     } catch (const sefo::_rt::SefoSecurityException& e) {
-        throw VuriException(ZyrdtFactory::CLAZZ_, __LINE__, &e, REASON_FILE_ACCESS_DENIED);
+        throw VuriException(ZyrdtFactory::CLAZZ_, __LINE__, &e, FACTORY_REASON_FILE_ACCESS_DENIED);
     } catch (const sefo::_rt::SefoRuntimeException& e) {
         throw VuriException(ZyrdtFactory::CLAZZ_, __LINE__, &e, 0);
     } catch (const sefo::_rt::SefoStdException& e) {

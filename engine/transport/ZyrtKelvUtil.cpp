@@ -23,7 +23,7 @@ constexpr const char* kClazz = "_zyr::transport::ZyrtKelvUtil";
 // The level argument of the Kelv option calls, which they do not look at.
 constexpr int kLevel = 0xFFFF;
 
-const ZyrtSocketUtil::Texts kTexts = {kClazz, "kelv", "Kelv socket", "Kelv error in receiving on a socket."};
+const ZyrtSocketUtil::Texts kKelvTexts = {kClazz, "kelv", "Kelv socket", "Kelv error in receiving on a socket."};
 
 // One congestion mode in its codings; option -1: it cannot be set.
 struct Mode {
@@ -91,7 +91,7 @@ const char* const ZyrtKelvUtil::CONG_CTRL_TARGET_ = "TARGET";
 bool ZyrtKelvUtil::_KELV_CHILD_PROCESS_INIT_PERFORMED = false;
 
 ZyrtKelvUtil::ZyrtKelvUtil(int sock, long long targetThroughput)
-    : ZyrtSocketUtil(sock, kelvRecording(sock), kTexts), _targetThroughput(targetThroughput) {
+    : ZyrtSocketUtil(sock, kelvRecording(sock), kKelvTexts), _targetThroughput(targetThroughput) {
     _loadTransportEndPointDescription();
     kelv_statistics record{};
     if (_read_statistics(sock, record)) _lastAckSeq = record.sendCompletedSeq;

@@ -59,7 +59,8 @@ const std::pair<const char*, uint32_t> kOptions[] = {
 
 #undef ZYRT_SSL_OPTION
 
-const ZyrtSocketUtil::Texts kTexts = {kClazz, "ws", "WebSocket socket", "WebSocket error in receiving on a socket."};
+const ZyrtSocketUtil::Texts kWebSocketTexts = {kClazz, "ws", "WebSocket socket",
+                                               "WebSocket error in receiving on a socket."};
 
 // Checks that the descriptor's end can be read: false for a non-socket, any
 // other failure throws.
@@ -86,7 +87,9 @@ ZyrtSocketUtil::Recording webSocketRecording(int sock) {
 std::map<std::string, uint32_t> ZyrtWebSocketUtil::definedSSLOptions_;
 
 ZyrtWebSocketUtil::ZyrtWebSocketUtil(int sock, bool secure)
-    : ZyrtSocketUtil(sock, webSocketRecording(sock), kTexts), _tcpSock(ws_get_tcp_sock(sock)), _secure(secure) {
+    : ZyrtSocketUtil(sock, webSocketRecording(sock), kWebSocketTexts),
+      _tcpSock(ws_get_tcp_sock(sock)),
+      _secure(secure) {
     _loadTransportEndPointDescription();
 }
 

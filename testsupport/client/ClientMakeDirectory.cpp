@@ -19,7 +19,7 @@ using _zyr::driver::mkd::interaction::ZyrdrMakeDirectoryOutputLog;
 namespace {
 
 // The result lines the tools API hands over, each end alike.
-class PublicResultLines : public zyr::output::ZyrMakeDirectoryOutputListener, public ClientResultLines {
+class MakeDirectoryResultLines : public zyr::output::ZyrMakeDirectoryOutputListener, public ClientResultLines {
 public:
 #define ZYR_CLIENT_LINE(call)                                                                                   \
     void call(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path) \
@@ -57,7 +57,7 @@ void ClientMakeDirectory::_fill(Settings& p) const {
 }
 
 uint16_t ClientMakeDirectory::run(ClientCommand& command) const {
-    PublicResultLines lines;
+    MakeDirectoryResultLines lines;
     return command.run<zyr::command::ZyrMakeDirectoryCommandProperties>(
         [this](auto& p) { _fill(p); }, [&lines](auto& spi) { spi.setOutputListener(&lines); },
         [&lines] { lines.print(); });
@@ -67,7 +67,7 @@ uint16_t ClientMakeDirectory::runOn(zyr::terminal::ZyrTerminal& terminal, size_t
     zyr::terminal::ZyrTerminalMakeDirectoryOperationProperties p;
     _fill(p);
     std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(p));
-    PublicResultLines lines;
+    MakeDirectoryResultLines lines;
     dynamic_cast<zyr::terminal::ZyrTerminalMakeDirectoryOperation&>(*operation).setOutputListener(&lines);
     return executePrinting(std::move(operation), line, [&lines] { lines.print(); });
 }

@@ -21,9 +21,9 @@ using _zyr::node::ZyrnInitiatorRemoveProperties;
 namespace {
 
 // The result lines the tools API hands over, each end alike.
-class PublicResultLines : public zyr::output::ZyrRemoveOutputListener, public ClientResultLines {
+class RemoveResultLines : public zyr::output::ZyrRemoveOutputListener, public ClientResultLines {
 public:
-    explicit PublicResultLines(uint64_t targets) : _targets(targets) {}
+    explicit RemoveResultLines(uint64_t targets) : _targets(targets) {}
 #define ZYR_CLIENT_LINE(call, enter, exit)                                                                            \
     void call(uint32_t index, uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path) \
         override {                                                                                                    \
@@ -46,9 +46,9 @@ private:
 };
 
 // The scripted answer to every question, through the tools API.
-class PublicAnswer : public zyr::interaction::ZyrRemoveInteractionHandler {
+class RemoveAnswer : public zyr::interaction::ZyrRemoveInteractionHandler {
 public:
-    explicit PublicAnswer(bool yes) : _yes(yes) {}
+    explicit RemoveAnswer(bool yes) : _yes(yes) {}
     bool onRemoveRequested(const std::string&, bool, bool, bool, bool) override { return _yes; }
 
 private:
@@ -130,8 +130,8 @@ void ClientRemove::_fill(Settings& p) const {
 }
 
 uint16_t ClientRemove::run(ClientCommand& command) const {
-    PublicResultLines lines(_options.getNumberOfPaths());
-    PublicAnswer answer(_answer.value_or(false));
+    RemoveResultLines lines(_options.getNumberOfPaths());
+    RemoveAnswer answer(_answer.value_or(false));
     return command.run<zyr::command::ZyrRemoveCommandProperties>([this](auto& p) { _fill(p); },
                                                                  [&](auto& spi) {
                                                                      spi.setOutputListener(&lines);
@@ -145,9 +145,9 @@ uint16_t ClientRemove::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) 
     _fill(p);
     std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation(terminal.createOperation(p));
     auto& remove = dynamic_cast<zyr::terminal::ZyrTerminalRemoveOperation&>(*operation);
-    PublicResultLines lines(p.getNumberOfPaths());
+    RemoveResultLines lines(p.getNumberOfPaths());
     remove.setOutputListener(&lines);
-    PublicAnswer answer(_answer.value_or(false));
+    RemoveAnswer answer(_answer.value_or(false));
     if (_answer) remove.setInteractionHandler(&answer);
     return executePrinting(std::move(operation), line, [&lines] { lines.print(); });
 }

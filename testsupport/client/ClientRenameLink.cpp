@@ -23,11 +23,11 @@ using _zyr::driver::renamelink::responder::ZyrdrRenameLinkOutputLog;
 namespace {
 
 // The result lines the tools API hands over, each end alike.
-class PublicResultLines : public zyr::output::ZyrRenameOutputListener,
+class RenameResultLines : public zyr::output::ZyrRenameOutputListener,
                           public zyr::output::ZyrLinkOutputListener,
                           public ClientResultLines {
 public:
-    explicit PublicResultLines(VuriRenameLinkKind kind) : _kind(kind) {}
+    explicit RenameResultLines(VuriRenameLinkKind kind) : _kind(kind) {}
 #define ZYR_CLIENT_LINE(call)                                                                                   \
     void call(uint32_t, uint32_t sequence, const std::string& status, uint16_t reason, const std::string& path) \
         override {                                                                                              \
@@ -43,10 +43,10 @@ private:
 };
 
 // The scripted answer to every question, through the tools API.
-class PublicAnswer : public zyr::interaction::ZyrRenameInteractionHandler,
+class RenameAnswer : public zyr::interaction::ZyrRenameInteractionHandler,
                      public zyr::interaction::ZyrLinkInteractionHandler {
 public:
-    explicit PublicAnswer(bool yes) : _yes(yes) {}
+    explicit RenameAnswer(bool yes) : _yes(yes) {}
     bool onRenameRequested(const std::string&, const std::string&, bool) override { return _yes; }
     bool onLinkRequested(const std::string&, const std::string&, bool) override { return _yes; }
 
@@ -109,8 +109,8 @@ void ClientRenameLink::_fillRename(Settings& p) const {
 }
 
 uint16_t ClientRenameLink::run(ClientCommand& command) const {
-    PublicResultLines lines(_link ? VuriRenameLinkKind::LINK : VuriRenameLinkKind::RENAME);
-    PublicAnswer answer(_answer.value_or(false));
+    RenameResultLines lines(_link ? VuriRenameLinkKind::LINK : VuriRenameLinkKind::RENAME);
+    RenameAnswer answer(_answer.value_or(false));
     const auto wire = [&](auto& spi) {
         spi.setOutputListener(&lines);
         if (_answer) spi.setInteractionHandler(&answer);
@@ -122,8 +122,8 @@ uint16_t ClientRenameLink::run(ClientCommand& command) const {
 }
 
 uint16_t ClientRenameLink::runOn(zyr::terminal::ZyrTerminal& terminal, size_t line) const {
-    PublicResultLines lines(_link ? VuriRenameLinkKind::LINK : VuriRenameLinkKind::RENAME);
-    PublicAnswer answer(_answer.value_or(false));
+    RenameResultLines lines(_link ? VuriRenameLinkKind::LINK : VuriRenameLinkKind::RENAME);
+    RenameAnswer answer(_answer.value_or(false));
     std::unique_ptr<zyr::terminal::ZyrTerminalOperation> operation;
     if (_link) {
         zyr::terminal::ZyrTerminalLinkOperationProperties p;

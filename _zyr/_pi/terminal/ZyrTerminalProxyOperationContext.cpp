@@ -65,6 +65,10 @@ bool ZyrTerminalProxyOperationContext::release() {
     return true;
 }
 
+void ZyrTerminalProxyOperationContext::drop(ZyrTerminalProxyOperationContext* context) {
+    if (context != nullptr && context->release()) delete context;
+}
+
 bool ZyrTerminalProxyOperationContext::equalsAsSequence(uint16_t sequence) {
     if (_operation == nullptr) throw sefo::_rt::SefoIllegalStateException(TAG, __LINE__);
     return _operation->isWorking() && _operation->getSequence() == sequence;

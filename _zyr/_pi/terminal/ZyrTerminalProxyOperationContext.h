@@ -46,6 +46,9 @@ public:
     // reference: the caller deletes the context.
     void retain();
     bool release();
+    // Drops a reference to a context (none for null), deleting it with the
+    // last one.
+    static void drop(ZyrTerminalProxyOperationContext* context);
 
     uint16_t getId() const { return _opId; }
     // Whether the working operation has the protocol's operation sequence.

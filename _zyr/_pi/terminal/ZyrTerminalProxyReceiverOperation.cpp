@@ -50,11 +50,6 @@ struct ConfirmAnswer {
         name, ZYRTPIPC_CmdResp##Stem##Construct, ZYRTPIPC_CmdResp##Stem##Destruct, ZYRTPIPC_recv_CmdResp##Stem \
     }
 
-// Drops a reference, deleting the context with the last one.
-void drop(ZyrTerminalProxyOperationContext* context) {
-    if (context != nullptr && context->release()) delete context;
-}
-
 // A bool answer counts only when it is set and true.
 bool isTrue(const ZYRTPIPC_DataArgBool& field) {
     return field.unset == 0 && field.value != 0;
@@ -80,7 +75,7 @@ bool ZyrTerminalProxyReceiver::_processOperationCreateOf(const __ZYRTPIPC_CMD_RE
         response.head.operation_id = opId;
     });
     ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION CREATE %s OUT term=%u, resp=%u", command.word, termId, result);
-    drop(created);
+    ZyrTerminalProxyOperationContext::drop(created);
     return queued;
 }
 
@@ -143,7 +138,7 @@ bool ZyrTerminalProxyReceiver::_processOperationControlOf(const __ZYRTPIPC_CMD_R
     uint16_t result = 2;
     if (ZyrTerminalProxyOperationContext* context = _context->findOperation(termId, opId)) {
         result = act(*context, request.value);
-        drop(context);
+        ZyrTerminalProxyOperationContext::drop(context);
     }
     const bool queued = _respond(command.create, command.release, head, result, [&](auto& response) {
         response.head.term_id = termId;
@@ -167,7 +162,7 @@ bool ZyrTerminalProxyReceiver::_processOperationStart(const __ZYRTPIPC_CMD_REQ& 
         uint16_t result = 2;
         if (context != nullptr) {
             result = context->start();
-            drop(context);
+            ZyrTerminalProxyOperationContext::drop(context);
         }
         const bool queued = _respond(command.create, command.release, head, result, [&](auto& response) {
             response.head.term_id = termId;
@@ -267,7 +262,7 @@ bool ZyrTerminalProxyReceiver::_processRespOperationConfirmOf(const __ZYRTPIPC_C
     if (ZyrTerminalProxyOperationContext* context =
             _context->findOperation(answer.value.head.term_id, answer.value.head.operation_id)) {
         delivered = deliver(*context, answer.value);
-        drop(context);
+        ZyrTerminalProxyOperationContext::drop(context);
     }
     if (!delivered) ZYRTP_TRACE(RECEIVER_TAG_, "%s : dropped, no open question takes it.", command.name);
     return true;

@@ -38,14 +38,6 @@ using zyr::terminal::ZyrTerminalRemoveOperationProperties;
 using zyr::terminal::ZyrTerminalRenameOperationProperties;
 using zyr::terminal::ZyrTerminalTransferOperationProperties;
 
-namespace {
-
-// Drops a reference, deleting the context with the last one.
-void drop(ZyrTerminalProxyOperationContext* context) {
-    if (context != nullptr && context->release()) delete context;
-}
-}  // namespace
-
 uint16_t ZyrTerminalProxyTerminalContext::_createOperationContext(const ZyrTerminalOperationProperties& properties,
                                                                   bool fileFilter,
                                                                   ZyrTerminalProxyOperationContext** created) {
@@ -152,7 +144,7 @@ int ZyrTerminalProxyTerminalContext::removeOperation(uint16_t operationId) {
     }
     // Outside the map's lock: deleting the context waits for the
     // operation's threads, whose notifications look operations up.
-    drop(context);
+    ZyrTerminalProxyOperationContext::drop(context);
     return 1;
 }
 
@@ -168,7 +160,7 @@ void ZyrTerminalProxyTerminalContext::_releaseOperations() {
         for (auto& [id, context] : _operations) left.push_back(context);
         _operations.clear();
     }
-    for (ZyrTerminalProxyOperationContext* context : left) drop(context);
+    for (ZyrTerminalProxyOperationContext* context : left) ZyrTerminalProxyOperationContext::drop(context);
 }
 
 ZyrTerminalProxyOperationContext* ZyrTerminalProxyContext::findOperation(uint16_t termId, uint16_t operationId) {

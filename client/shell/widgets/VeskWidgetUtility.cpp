@@ -47,7 +47,7 @@ QUrl withVersionQuery(const char* page) {
                 QString::fromLatin1(VeskWidgetUtility::VERSION_TEXT_));
 }
 
-QString translated(const char* text) {
+QString utilityTranslated(const char* text) {
     return QCoreApplication::translate("VeskUtility", text);
 }
 
@@ -282,11 +282,11 @@ void VeskWidgetUtility::checkInstallation(QWidget* parent) {
     // Set before the box waits: the caller's timer keeps firing inside its
     // event loop.
     installationNoticeShown = true;
-    const QString text = translated("Application is not found in '/Applications'.") + QStringLiteral("\n\n") +
-                         translated(
+    const QString text = utilityTranslated("Application is not found in '/Applications'.") + QStringLiteral("\n\n") +
+                         utilityTranslated(
                              "Please make installation by dragging the application from the dmg image to the system "
                              "application folder '/Applications' if you don't.");
-    QMessageBox::information(parent, translated("Application notice"), text, QMessageBox::Ok);
+    QMessageBox::information(parent, utilityTranslated("Application notice"), text, QMessageBox::Ok);
 }
 
 QString VeskWidgetUtility::makeUrlAnchorDescription(const QString& url, const QString& description) {

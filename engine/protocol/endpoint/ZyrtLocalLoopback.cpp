@@ -42,14 +42,14 @@ void storeAs(ZyrtMessageHolders& holders, ZyrpMessage* message) {
 
 // One kind by the message's own predicate; single and multiple forms share
 // a row.
-struct Row {
+struct LoopbackKind {
     bool (ZyrpMessage::*is)() const;
     bool (*offered)(const ZyrtMessageHolders&);
     void (*store)(ZyrtMessageHolders&, ZyrpMessage*);
 };
 
 using H = ZyrtMessageHolders;
-constexpr Row ROWS[] = {
+constexpr LoopbackKind LOOPBACK_KINDS[] = {
     {&ZyrpMessage::isRequest, &H::offered<&H::request>, &storeAs<ZyrpRequestMessage, &H::request>},
     {&ZyrpMessage::isResponse, &H::offered<&H::response>, &storeAs<ZyrpResponseMessage, &H::response>},
     {&ZyrpMessage::isFileRequest, &H::offered<&H::fileRequest>, &storeAs<ZyrpFileRequestMessage, &H::fileRequest>},
@@ -228,7 +228,7 @@ void ZyrtLocalLoopback::receiveNextMessage(ZyrpRequestMessage** request, ZyrpRes
         _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
         throw ZyrpMessageException(CLAZZ, __LINE__, "Unexpected message of secure or compressed.");
     }
-    for (const Row& row : ROWS) {
+    for (const LoopbackKind& row : LOOPBACK_KINDS) {
         if (!(message->*row.is)()) continue;
         if (!row.offered(holders)) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
         row.store(holders, taken.release());

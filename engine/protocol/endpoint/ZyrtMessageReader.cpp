@@ -30,7 +30,7 @@ void readInto(ZyrtMessageHolders& holders, Header& header, ZyrpMessageIOFilter* 
 }
 
 // One kind of message after the handshake.
-struct Row {
+struct ReadKind {
     bool (ZyrpMessageHeader::*is)() const;
     bool (*offered)(const ZyrtMessageHolders&);
     void (*read)(ZyrtMessageHolders&, Header&, ZyrpMessageIOFilter*);
@@ -38,7 +38,7 @@ struct Row {
 };
 
 using H = ZyrtMessageHolders;
-constexpr Row ROWS[] = {
+constexpr ReadKind READ_KINDS[] = {
     {&ZyrpMessageHeader::isSecure, &H::offered<&H::secure>, &readInto<ZyrpSecureMessage, &H::secure>,
      "A holder for a secure message is null."},
     {&ZyrpMessageHeader::isCompressed, &H::offered<&H::compressed>, &readInto<ZyrpCompressedMessage, &H::compressed>,
@@ -87,7 +87,7 @@ constexpr Row ROWS[] = {
 }  // namespace
 
 bool ZyrtMessageReader::read(ZyrtMessageHolders& holders, Header& header, ZyrpMessageIOFilter* io, const char* clazz) {
-    for (const Row& row : ROWS) {
+    for (const ReadKind& row : READ_KINDS) {
         if (!((*header).*row.is)()) continue;
         if (!row.offered(holders)) throw sefo::_rt::SefoNullPointerException(clazz, __LINE__, row.nullHolder);
         row.read(holders, header, io);

@@ -38,15 +38,15 @@ using msg::ZyrpWelcomeMessage;
 
 namespace {
 constexpr const char* CLAZZ = ZyrpSessionHandler::CLASS_NAME_;
-constexpr uint8_t CREDENTIAL_CERTIFICATE = 0x80;
-constexpr uint8_t CREDENTIAL_PUBLIC_KEY = 0x40;
+constexpr uint8_t SERVER_CREDENTIAL_CERTIFICATE = 0x80;
+constexpr uint8_t SERVER_CREDENTIAL_PUBLIC_KEY = 0x40;
 constexpr uint8_t SIGNATURE_ALGORITHM = 1;
 constexpr uint8_t HELLO_OUT_OF_ORDER_HEADER = 0x08;
 constexpr uint8_t HELLO_WAIT_SECONDARY_STARTED = 0x04;
 constexpr uint8_t HELLO_NO_MULTIPLE_CONNECTION = 0x02;
-constexpr uint8_t NO_APP_IO_SPECIAL_DEVICES = 0x80;
-constexpr uint8_t NO_APP_IO_DEV_ZERO = 0x40;
-constexpr uint8_t NO_APP_IO_DEV_ZERO_MMAP = 0x20;
+constexpr uint8_t SERVER_NO_APP_IO_SPECIAL_DEVICES = 0x80;
+constexpr uint8_t SERVER_NO_APP_IO_DEV_ZERO = 0x40;
+constexpr uint8_t SERVER_NO_APP_IO_DEV_ZERO_MMAP = 0x20;
 
 unsigned number(uint8_t version) {
     return ZyrpProtocolVersion::getVersionNumber(version);
@@ -136,10 +136,10 @@ void ZyrpSessionHandler::_prepareServerCertificateAndChain(ZyrpWelcomeMessage* w
     uint8_t flags = 0;
     std::vector<uint8_t> encoded;
     if (cert.hasServerCertificate()) {
-        flags = CREDENTIAL_CERTIFICATE;
+        flags = SERVER_CREDENTIAL_CERTIFICATE;
         encoded = fetchSized([&](void* b, size_t n) { return cert.getEncodedServerCertificate(b, n); });
     } else if (cert.hasServerPublicKey()) {
-        flags = CREDENTIAL_PUBLIC_KEY;
+        flags = SERVER_CREDENTIAL_PUBLIC_KEY;
         encoded = fetchSized([&](void* b, size_t n) { return cert.getEncodedServerPublicKey(b, n); });
     } else {
         throw sefo::_rt::SefoIllegalStateException(
@@ -157,7 +157,7 @@ void ZyrpSessionHandler::_prepareServerCertificateAndChain(ZyrpWelcomeMessage* w
                                                   length16(signature), signature.data());
     credentials.fixX509Credential();
 
-    if (flags != CREDENTIAL_CERTIFICATE) return;
+    if (flags != SERVER_CREDENTIAL_CERTIFICATE) return;
     for (size_t i = 0; i < cert.getNumberOfCertificatesInChain(); ++i) {
         const std::vector<uint8_t> chained =
             fetchSized([&](void* b, size_t n) { return cert.getEncodedServerCertificateInChain(i, b, n); });
@@ -274,9 +274,9 @@ void ZyrpSessionHandler::notifyHello(ZyrpHelloMessage* hello) {
     if (hello->getNoApplicationIOSpecNumberOfFiles() != 0) {
         properties.setNoApplicationIO(
             hello->getNoApplicationIOSpecNumberOfFiles(), hello->getNoApplicationIOSpecFileLength(),
-            hello->hasNoApplicationIOFlags(NO_APP_IO_SPECIAL_DEVICES),
-            hello->hasNoApplicationIOFlags(NO_APP_IO_DEV_ZERO), hello->hasNoApplicationIOFlags(NO_APP_IO_DEV_ZERO_MMAP),
-            hello->getNoApplicationIOTimeToMeasure());
+            hello->hasNoApplicationIOFlags(SERVER_NO_APP_IO_SPECIAL_DEVICES),
+            hello->hasNoApplicationIOFlags(SERVER_NO_APP_IO_DEV_ZERO),
+            hello->hasNoApplicationIOFlags(SERVER_NO_APP_IO_DEV_ZERO_MMAP), hello->getNoApplicationIOTimeToMeasure());
     }
 
     ZyrpSessionAlgorithmChoice::Circumstances circumstances;

@@ -18,7 +18,7 @@ using _zyr::proto::ZyrpString;
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::session::mq::VuriTransferFileRequestMessageQueue";
 constexpr uint16_t FILE_NOT_FOUND = 0xA001;
-constexpr uint8_t RESUME_REQUEST = 0x80;
+constexpr uint8_t PRE_CONFIRM_RESUME_REQUEST = 0x80;
 }  // namespace
 
 void VuriTransferPreConfirmMessageQueue::_addRequest(_zyr::proto::msg::ZyrpMultipleFileRequestMessage& bundle,
@@ -49,7 +49,7 @@ void VuriTransferPreConfirmMessageQueue::_addRequest(_zyr::proto::msg::ZyrpMulti
     bundle.setFileLength(sizeAndTime.length);
     if (sizeAndTime.hasModificationTime) bundle.setLastModified(sizeAndTime.modificationTime);
     if (target) bundle.setLinkTargetName(target->getLength(), target->getBytesPtr());
-    if (file.isResumeRequest()) bundle.setResumeRequestFlags(RESUME_REQUEST);
+    if (file.isResumeRequest()) bundle.setResumeRequestFlags(PRE_CONFIRM_RESUME_REQUEST);
     if (_getNumberOfSources() != 0) bundle.setSourceIndex(file.getSourceIndex());
 
     for (size_t i = 0; i < file.getNumberOfDirectories(); ++i) {
