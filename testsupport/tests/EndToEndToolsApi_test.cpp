@@ -421,12 +421,14 @@ TEST_F(EndToEndToolsApi, AChangedWorkingDirectoryIsPrintedAndListedAsLsListsIt) 
 }
 
 // A printing of the working directory started in the session while a long
-// listing of 100,000 entries is in flight there is not held up behind the
+// listing of 200,000 entries is in flight there is not held up behind the
 // listing's text: it ends, with the directory, while the listing still
-// runs, and the listing still brings every line. The round trips, alone
-// and beside the listing, are in the test's output.
+// runs, and the listing still brings every line. (With 100,000 entries the
+// listing, now under a second, could end within a loaded machine's round
+// trip.) The round trips, alone and beside the listing, are in the test's
+// output.
 TEST_F(EndToEndToolsApi, APrintingBesideALargeListingIsNotHeldUpBehindIt) {
-    constexpr int ENTRIES = 100000;
+    constexpr int ENTRIES = 200000;
     const std::string big = root + "/big";
     ::mkdir(big.c_str(), 0755);
     for (int i = 0; i < ENTRIES; ++i) {

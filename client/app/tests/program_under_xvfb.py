@@ -107,12 +107,25 @@ def shoot(x, shots, name, window=None):
 def type_password(x, dialog):
     """Types the password into the connect window's question and sends it:
     as a person would, the input line is clicked first, so that the typing
-    does not begin before the line has the keyboard."""
-    _, _, width, height = x.geometry(dialog)
-    x.click(dialog, width * 2 // 5, height - 51)
-    time.sleep(0.2)
-    x.type(dialog, PASSWORD)
-    x.key(dialog, "Return")
+    does not begin before the line has the keyboard. On a busy machine the
+    keys can still come before the line takes them; while the question
+    stays shown (the window keeps the height it grew to for it), the line
+    is emptied and the password typed again, as a person would."""
+    _, _, width, asking = x.geometry(dialog)
+    for attempt in range(3):
+        x.click(dialog, width * 2 // 5, asking - 51)
+        time.sleep(0.2 + 0.4 * attempt)
+        x.key(dialog, "ctrl+a", "BackSpace")
+        x.type(dialog, PASSWORD)
+        x.key(dialog, "Return")
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            try:
+                if dialog not in x.shown() or x.geometry(dialog)[3] != asking:
+                    return
+            except KeyError:
+                return  # gone between the two looks
+            time.sleep(0.05)
 
 
 def engines(program):
