@@ -39,6 +39,29 @@ void VeskFileListView::setFileListModel(VeskFileListModel* model) {
     _model = model;
     setModel(model);
     fitColumnsToHeaders();
+    if (model != nullptr) {
+        connect(model, &QAbstractItemModel::modelReset, this, &VeskFileListView::fitSizeColumnToItems);
+    }
+}
+
+void VeskFileListView::fitSizeColumnToItems() {
+    if (_model == nullptr || _model->columnCount() <= VeskFileListModel::COL_SIZE) {
+        return;
+    }
+    const QFileItem* largest = nullptr;
+    for (const QFileItem* item : _model->items()) {
+        if (largest == nullptr || item->size() > largest->size()) largest = item;
+    }
+    if (largest == nullptr) {
+        return;
+    }
+    // The text as the list shows it, beside the cell's margins.
+    const int needed = QFontMetrics(font()).horizontalAdvance(largest->sizeAsString() + QLatin1Char(' ')) +
+                       2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 6;
+    QHeaderView* header = horizontalHeader();
+    if (header->sectionSize(VeskFileListModel::COL_SIZE) < needed) {
+        header->resizeSection(VeskFileListModel::COL_SIZE, needed);
+    }
 }
 
 void VeskFileListView::fitColumnsToHeaders() {

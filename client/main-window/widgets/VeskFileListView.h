@@ -44,6 +44,9 @@ public:
     // Makes every column at least as wide as its header with the sort
     // indicator, and the name column wide enough for about 24 characters.
     void fitColumnsToHeaders();
+    // Widens the size column, when a listing holds a size wider than it,
+    // so that every size shows whole.
+    void fitSizeColumnToItems();
 
     // Context menu: the owner fills the menu for the item it opens on (an
     // invalid index for the empty area, which ".." counts as); the choice

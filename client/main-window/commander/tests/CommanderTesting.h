@@ -81,6 +81,13 @@ inline void expectHeadersFit(const VeskFileListView* view) {
         EXPECT_LE(header->sectionViewportPosition(i) + header->sectionSize(i), header->viewport()->width())
             << text.toStdString();
     }
+    // Every size shows whole.
+    const QFontMetrics cells(view->font());
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QString size = view->model()->index(row, VeskFileListModel::COL_SIZE).data().toString();
+        EXPECT_LE(cells.horizontalAdvance(size) + 6, header->sectionSize(VeskFileListModel::COL_SIZE))
+            << size.toStdString();
+    }
 }
 
 class Commander : public EngineServerTest {

@@ -33,7 +33,7 @@ bool processAlive(int64_t pid) {
 TEST_F(Commander, PanesListWhatLsListsAndNavigationLandsWhereCdLands) {
     sh(root,
        "mkdir -p sub/deeper '.hidden dir' && printf abc > a.txt && printf 12345 > sub/b.bin && "
-       "ln -s a.txt link && touch 'name with spaces' sub/deeper/c");
+       "ln -s a.txt link && touch 'name with spaces' sub/deeper/c && truncate -s 4G sparse.bin");
     sh(local, "mkdir -p here/inner && printf xy > local.txt && touch .dotfile");
     VeskSessionWidget* session = openSession();
     ASSERT_NE(session, nullptr);

@@ -235,8 +235,10 @@ TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue)
     EXPECT_EQ(treeOf(root + "/up"), treeOf(local + "/up"));
 
     // One row per source the engine started (the folders too), with the
-    // size it sent, all completed.
+    // size it sent, all completed: the last reports reach the detail on the
+    // GUI thread just after the run's end.
     const VeskSessionOperationDetailModel* detail = op->detailModel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return detail->completedCount() == 5; }, 5000));
     QMap<QString, int64_t> sizes;
     for (int row = 0; row < detail->rowCount(); ++row) {
         const VeskSessionOperationSourceItem* item = detail->itemAt(row);
