@@ -115,9 +115,18 @@ def type_password(x, dialog):
     for attempt in range(3):
         x.click(dialog, width * 2 // 5, asking - 51)
         time.sleep(0.2 + 0.4 * attempt)
-        x.key(dialog, "ctrl+a", "BackSpace")
-        x.type(dialog, PASSWORD)
-        x.key(dialog, "Return")
+        if attempt == 0:
+            x.type(dialog, PASSWORD)
+            x.key(dialog, "Return")
+        else:
+            # The keyboard's focus went elsewhere (the field shows the
+            # cursor, but no key reached it): the keys are sent to the
+            # window itself.
+            print("password typed again; the keyboard's focus was on", x.xdotool("getwindowfocus"),
+                  "not on", dialog)
+            x.xdotool("key", "--window", str(dialog), "ctrl+a", "BackSpace")
+            x.xdotool("type", "--window", str(dialog), "--delay", "20", PASSWORD)
+            x.xdotool("key", "--window", str(dialog), "Return")
         deadline = time.monotonic() + 5
         while time.monotonic() < deadline:
             try:
