@@ -72,7 +72,7 @@ TEST_F(Session, ATenThousandFileDownloadSuspendedThreeTimesEndsIdenticalWithNoth
     model.registerOperation(op);
     op->start();
     const int64_t total = 10000 * 1024;
-    const int suspensions = suspendThrice(op, total / 8);
+    const int suspensions = suspendThrice(op, total / 16);
     EXPECT_EQ(suspensions, 3);
     ASSERT_TRUE(settle(op, 600000));
     EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
