@@ -141,9 +141,6 @@ public:
     // Whether every run's worker thread has ended, so that the file system
     // the runs call may be closed; it never waits.
     bool runsEnded() const;
-    // Stops a run still going and waits for its worker thread; only for a
-    // session window destroyed before its close has finished.
-    void endRuns() { _waitForRuns(); }
 
     void setIndex(VeskSessionOperationQueueModel* model, int row);
     void updateIndex(int row) { _queueRow = row; }

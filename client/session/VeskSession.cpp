@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QTimer>
+#include <csignal>
 #include <algorithm>
 #include <memory>
 #include <thread>
@@ -116,23 +117,19 @@ VeskSession::VeskSession(std::unique_ptr<VeskEPServerConfiguration> site, QStrin
     _workerContext = new QObject;
     _workerContext->moveToThread(&_worker);
     connect(&_worker, &QThread::finished, _workerContext, &QObject::deleteLater);
-    _worker.start();
+    // The worker ends only at the close's end (it is never restarted).
+    connect(&_worker, &QThread::finished, this, [this] {
+        _state = STATE_CLOSED;
+        emit closed();
+    });
 }
 
 VeskSession::~VeskSession() {
-    // A session destroyed before its close has finished (the program or a
-    // test ending) still ends its engine: here, waiting for the worker.
-    if (_state == STATE_CONNECTING) {
-        QMutexLocker l(&_lock);
-        if (_fsys && _fsys->client()) {
-            _fsys->client()->abort();
-        }
+    // The owner destroys a session once closed() has come, or one never
+    // started: no thread of it runs any more, and nothing here waits.
+    if (_state != STATE_NEW && _state != STATE_CLOSED) {
+        qFatal("kob::session: destroyed before its close ended");
     }
-    if (_worker.isRunning()) {
-        QMetaObject::invokeMethod(
-            _workerContext, [this] { _closeOnWorker(); }, Qt::BlockingQueuedConnection);
-    }
-    _worker.quit();
     _worker.wait();
     _password.fill(QChar(0));
     _usernameCache.fill(QChar(0));
@@ -147,6 +144,7 @@ void VeskSession::start() {
         return;
     }
     _state = STATE_CONNECTING;
+    _worker.start();
     _runOnWorker([this] { _connectOnWorker(); });
 }
 
@@ -373,6 +371,11 @@ void VeskSession::close(Ready ready) {
         _state = before;
         return;
     }
+    if (before == STATE_NEW) {
+        _state = STATE_CLOSED;
+        QMetaObject::invokeMethod(this, &VeskSession::closed, Qt::QueuedConnection);
+        return;
+    }
     if (before == STATE_CONNECTING) {
         // The connect may wait on a question or the network: its abort is
         // sent by the connecting thread between two exchanges.
@@ -381,10 +384,21 @@ void VeskSession::close(Ready ready) {
             _fsys->client()->abort();
         }
     }
-    _closeWhenReady(std::move(ready), [this] {
-        _state = STATE_CLOSED;
-        emit closed();
+    // The worker ends after the file system's close; closed() tells of it
+    // once its thread has finished.
+    _whenReady(std::move(ready), [this] {
+        _runOnWorker([this] {
+            _closeOnWorker();
+            _worker.quit();
+        });
     });
+}
+
+void VeskSession::killEngine() {
+    const int64_t pid = _enginePid;
+    if (pid > 0) {
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
 }
 
 void VeskSession::closeFileSystem(Ready ready) {

@@ -7,8 +7,8 @@
 // the worker and tells its end with closed(); nothing of it waits on the
 // GUI thread. A disconnect lets the file system go the same way and keeps
 // the worker for a reconnect, which connects anew with the user name and
-// passphrase the session keeps in memory (never logged). Destroying the
-// object closes it too, waiting when it has not closed yet. What the
+// passphrase the session keeps in memory (never logged). The owner destroys
+// the object only after closed() (or one never started). What the
 // session counted (connect time, cipher, server key, bytes sent and
 // received) is kept for the session information.
 #include <QDateTime>
@@ -90,6 +90,9 @@ public:
     // Lets the file system go the same way, keeping the session for a
     // reconnect; fileSystemClosed() follows.
     void closeFileSystem(Ready ready = {});
+    // Ends the engine process at once (SIGKILL): a close that its engine
+    // holds up (it stopped answering) then ends without it.
+    void killEngine();
     // Connects again after a disconnect or a failed connect, with the user
     // name and passphrase of the first connect; the listener (borrowed, it
     // must outlive the connection; null: the one used before) gets the

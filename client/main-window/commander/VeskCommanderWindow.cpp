@@ -65,11 +65,15 @@ VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) 
 }
 
 VeskCommanderWindow::~VeskCommanderWindow() {
-    for (VeskSessionWidget* widget : sessionWidgets()) {
-        _unloadOnlineBookmarkOnDisconnected(widget);
-        delete widget;
+    // Sessions still open close on their own, as a closed tab's does: the
+    // window goes at once, and each session window is deleted once its
+    // session has ended (VeskSessionWidget::finishClosingSessions at the
+    // program's end). The last one's close saves the local bookmark.
+    const QList<VeskSessionWidget*> open = sessionWidgets();
+    for (VeskSessionWidget* widget : open) {
+        closeSession(widget);
     }
-    if (_onlineBookmarksWorking && _sysLocalBookmark) {
+    if (open.isEmpty() && _onlineBookmarksWorking && _sysLocalBookmark) {
         _saveOnlineBookmark(VeskOnlineBookmarkKey(QString(), QStringLiteral("local")), *_sysLocalBookmark);
     }
 }

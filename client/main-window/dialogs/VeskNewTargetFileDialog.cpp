@@ -68,6 +68,8 @@ VeskNewTargetFileDialog::VeskNewTargetFileDialog(const QString& prompt, const QS
     buttons->addWidget(_cancelButton);
     main->addLayout(buttons);
     main->addStretch();
+    // Room for a path in either field, not only a short name.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 56);
     connect(_okButton, &QPushButton::pressed, this, &VeskNewTargetFileDialog::_okButtonOnPressed);
     connect(_cancelButton, &QPushButton::pressed, this, &VeskNewTargetFileDialog::_cancelButtonOnPressed);
     // Neither button is the default one; Enter in a field confirms what

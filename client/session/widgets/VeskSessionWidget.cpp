@@ -2,13 +2,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSet>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -110,22 +111,9 @@ QSet<VeskSessionWidget*>& closingSessions() {
 }  // namespace
 
 VeskSessionWidget::~VeskSessionWidget() {
+    // Deleted after sessionClosed (or never started): the transfer runs and
+    // the queue's last command have ended, so nothing here waits.
     closingSessions().remove(this);
-    if (!_session->isClosed()) {
-        // Deleted before its close has finished (the program or a test
-        // ending): the close is waited for here, and the session ends
-        // before the listeners it calls go away.
-        _cancelQuestions();
-        _stopTransfers();
-        if (_operationQueueWidget != nullptr) {
-            for (VeskSessionOperation* op : _operationQueueWidget->model()->operations()) {
-                op->endRuns();
-            }
-        }
-        // The queue thread's command ends before the session it calls.
-        _sequentialOperationQueue->stop();
-        _sequentialOperationQueue->join();
-    }
     _sequentialOperationQueue.reset();
     _session.reset();
 }
@@ -169,14 +157,33 @@ void VeskSessionWidget::beginClose() {
 }
 
 void VeskSessionWidget::finishClosingSessions(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!closingSessions().isEmpty() && clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Windows whose close ended already go first; the rest go as their
+    // sessionClosed arrives (whoever began a close deletes the window on
+    // it, later in this loop).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto waitForCloses = [](int limit) {
+        if (closingSessions().isEmpty()) return;
+        QEventLoop loop;
+        for (VeskSessionWidget* widget : closingSessions()) {
+            connect(widget, &QObject::destroyed, &loop, [&loop] {
+                if (closingSessions().isEmpty()) loop.quit();
+            });
+        }
+        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    waitForCloses(ms);
+    if (closingSessions().isEmpty()) return;
+    // An engine that stopped answering holds its close up: it is ended, and
+    // its session's close follows without it.
+    for (VeskSessionWidget* widget : closingSessions()) {
+        widget->_session->killEngine();
     }
-    const QList<VeskSessionWidget*> left = closingSessions().values();
-    qDeleteAll(left);
+    waitForCloses(10000);
+    for (VeskSessionWidget* widget : closingSessions()) {
+        // Its threads still run: the window is left to the process's end.
+        qWarning("kob::cmdr::sess_wdgt::finish_closing: a session did not close: %s", qPrintable(widget->title()));
+    }
 }
 
 QString VeskSessionWidget::title() const {

@@ -83,12 +83,13 @@ public:
     // Closes the session for good without waiting: the transfers are
     // suspended, the foreground queue stopped, and once both have ended the
     // session closes on its worker; sessionClosed() follows, after which
-    // the widget may be deleted. Deleting it earlier waits for the close.
+    // the widget may be deleted, not before.
     void beginClose();
     bool isClosing() const { return _closing; }
     // Runs the event loop until every session window whose close has begun
-    // is deleted, at most ms; those left are deleted, waiting for their
-    // engines (the program's end, a test's tear-down).
+    // is deleted as its session closes, at most ms; the engines of those
+    // left are then ended and their closes waited for a little more (the
+    // program's end, a test's tear-down).
     static void finishClosingSessions(int ms = 60000);
 
     // Reconnect

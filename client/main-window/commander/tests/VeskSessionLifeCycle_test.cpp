@@ -1,10 +1,11 @@
 // The session window's life cycle against the real engine and the test
 // server: a session whose engine stops answering is closed without the
 // window ever waiting for it (a timer on the GUI thread keeps ticking), and
-// its engine still ends; a session whose server went away shows "Not
-// Connected" and its Reconnect button, a reconnect that fails leaves it so,
-// and one that succeeds lists the folder shown before and lets the download
-// the loss suspended finish whole.
+// its engine still ends, also when the program ends with it open; a
+// session whose server went away shows "Not Connected" and its Reconnect
+// button, a reconnect that fails leaves it so, and one that succeeds lists
+// the folder shown before and lets the download the loss suspended finish
+// whole.
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QStatusBar>
@@ -58,25 +59,34 @@ protected:
     }
 
     VeskSessionWidget* session = nullptr;
+
+    // A 4 GiB download runs, and its engine is stopped (SIGSTOP): it
+    // answers nothing more. Gives the engine's pid.
+    int64_t downloadWithAStoppedEngine() {
+        sh(root, "truncate -s 4G big.bin");
+        session->refreshRemote();
+        if (!waitListed(session)) return 0;
+        selectNames(session->remotePane(), {"big.bin"});
+        session->_remoteDownload();
+        const VeskSessionOperation* op = session->operationQueueWidget()->model()->operationAt(0);
+        if (op == nullptr) return 0;
+        if (!QTest::qWaitFor([&] { return op->transfered() > 0 || !op->isWorking(); }, 30000)) return 0;
+        if (!op->isWorking()) {
+            ADD_FAILURE() << "the download ended before the engine was stopped";
+            return 0;
+        }
+        const int64_t pid = session->session()->enginePid();
+        if (!processAlive(pid)) return 0;
+        // The stopped engine's answers are given up on sooner.
+        zyrtpc::ZyrTerminalProxyClient::responseTimeoutMs = 2000;
+        return ::kill(static_cast<pid_t>(pid), SIGSTOP) == 0 ? pid : 0;
+    }
 };
 
 TEST_F(SessionLifeCycle, ASessionWhoseEngineStopsAnsweringClosesWithoutHoldingUpTheWindowAndItsEngineEnds) {
-    sh(root, "truncate -s 4G big.bin");
-    session->refreshRemote();
-    ASSERT_TRUE(waitListed(session));
-    selectNames(session->remotePane(), {"big.bin"});
-    session->_remoteDownload();
-    const VeskSessionOperation* op = session->operationQueueWidget()->model()->operationAt(0);
-    ASSERT_NE(op, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return op->transfered() > 0 || !op->isWorking(); }, 30000));
-    ASSERT_TRUE(op->isWorking()) << "the download ended before the engine was stopped";
-
-    const int64_t pid = session->session()->enginePid();
     const QString socket = session->session()->socketPath();
-    ASSERT_TRUE(processAlive(pid));
-    // The stopped engine's answers are given up on sooner.
-    zyrtpc::ZyrTerminalProxyClient::responseTimeoutMs = 2000;
-    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
+    const int64_t pid = downloadWithAStoppedEngine();
+    ASSERT_NE(pid, 0);
 
     QPointer<VeskSessionWidget> closing(session);
     LatencyProbe probe;
@@ -92,6 +102,25 @@ TEST_F(SessionLifeCycle, ASessionWhoseEngineStopsAnsweringClosesWithoutHoldingUp
     EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull() && !processAlive(pid); }, 60000));
     EXPECT_LT(probe.longestMs(), 1500) << "the GUI thread waited";
     EXPECT_FALSE(QFileInfo::exists(socket));
+}
+
+TEST_F(SessionLifeCycle, TheProgramsEndWithAnEngineThatStoppedAnsweringWaitsInNoDestructorAndEndsTheEngine) {
+    const int64_t pid = downloadWithAStoppedEngine();
+    ASSERT_NE(pid, 0);
+    QPointer<VeskSessionWidget> closing(session);
+    // The window goes as the program's end lets it go, its session open.
+    QElapsedTimer clock;
+    clock.start();
+    window.reset();
+    EXPECT_LT(clock.elapsed(), 1000) << "the window's destruction waited";
+    ASSERT_FALSE(closing.isNull()) << "the session window went before its session closed";
+    // Past the program's patience the engine is ended, and the close ends
+    // without it; the GUI thread goes on answering meanwhile.
+    LatencyProbe probe;
+    VeskSessionWidget::finishClosingSessions(300);
+    EXPECT_TRUE(closing.isNull());
+    EXPECT_FALSE(processAlive(pid));
+    EXPECT_LT(probe.longestMs(), 1500) << "the GUI thread waited";
 }
 
 // Clicks the session's Reconnect button.
