@@ -110,7 +110,8 @@ def type_password(x, dialog):
     does not begin before the line has the keyboard. On a busy machine the
     keys can still come before the line takes them; while the question
     stays shown (the window keeps the height it grew to for it), the line
-    is emptied and the password typed again, as a person would."""
+    is emptied and the password typed again, as a person would; so too
+    when the question comes back after a refusal."""
     _, _, width, asking = x.geometry(dialog)
     for attempt in range(3):
         x.click(dialog, width * 2 // 5, asking - 51)
@@ -127,13 +128,22 @@ def type_password(x, dialog):
             x.xdotool("key", "--window", str(dialog), "ctrl+a", "BackSpace")
             x.xdotool("type", "--window", str(dialog), "--delay", "20", PASSWORD)
             x.xdotool("key", "--window", str(dialog), "Return")
-        deadline = time.monotonic() + 5
+        # The window goes once the session is connected. A password that
+        # reached it only in part is refused, and the question shows
+        # again: it is typed anew.
+        deadline = time.monotonic() + 20
+        left_question = False
         while time.monotonic() < deadline:
             try:
-                if dialog not in x.shown() or x.geometry(dialog)[3] != asking:
+                if dialog not in x.shown():
                     return
+                height = x.geometry(dialog)[3]
             except KeyError:
                 return  # gone between the two looks
+            if height != asking:
+                left_question = True
+            elif left_question or time.monotonic() > deadline - 15:
+                break
             time.sleep(0.05)
 
 
