@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <chrono>
 #include <condition_variable>
@@ -264,6 +265,10 @@ TEST_F(EngineSession, APasswordSessionOverEachTransportConnectsIsCheckedAndClose
         server.reset();
         expectAllGone(pid, socketPath);
     }
+    // The engine's base folder, where its log goes, is the client's local
+    // data folder.
+    EXPECT_TRUE(QFileInfo(VeskPersistentUtility::appLocalDataLocation() + QStringLiteral("/zyr_terminal_proxy.log"))
+                    .isFile());
 }
 
 TEST_F(EngineSession, AWrongPasswordOrACancelledUserNameEndsTheConnectAndTheEngine) {
