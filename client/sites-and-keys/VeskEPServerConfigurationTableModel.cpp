@@ -1,7 +1,10 @@
 #include "client/sites-and-keys/VeskEPServerConfigurationTableModel.h"
 
 #include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUuid>
+#include <algorithm>
 #include <memory>
 
 #include "client/shell/VeskBookmark.h"
@@ -22,6 +25,21 @@ struct SiteList {
     std::vector<VeskEPServerConfiguration*> sites;
     ~SiteList() { VeskPersistentUtility::deleteServerConfigurations(sites); }
 };
+
+// The password lives in the keyring; the JSON form holds an obscured empty
+// text in its place, which differs at each writing. The password itself
+// stands for it, so that a change of it is an edit too.
+VeskRecordListMerge::Forms formsOf(const std::vector<VeskEPServerConfiguration*>& sites) {
+    VeskRecordListMerge::Forms forms;
+    for (const VeskEPServerConfiguration* site : sites) {
+        std::unique_ptr<QJsonObject> o(site->toJsonObject());
+        o->remove(QStringLiteral("password"));
+        QByteArray form = QJsonDocument(*o).toJson(QJsonDocument::Compact);
+        form.append('\0').append(site->password().toUtf8());
+        forms.push_back({site->id(), VeskRecordListMerge::digest(form)});
+    }
+    return forms;
+}
 
 }  // namespace
 
@@ -112,13 +130,47 @@ void VeskEPServerConfigurationTableModel::load() {
 
 void VeskEPServerConfigurationTableModel::loadSites() {
     VeskPersistentUtility::loadServerConfigurations(sites_, this);
+    loaded_ = formsOf(sites_);
     if (sites_.empty()) {
         sites_.push_back(VeskEPServerConfiguration::asEmpty(this));
     }
 }
 
-bool VeskEPServerConfigurationTableModel::save() const {
-    return VeskPersistentUtility::saveServerConfigurations(sites_);
+bool VeskEPServerConfigurationTableModel::save() {
+    std::vector<VeskEPServerConfiguration*> own;
+    for (VeskEPServerConfiguration* site : sites_) {
+        if (site) own.push_back(site);
+    }
+    const QString path = VeskPersistentUtility::serverConfigurationsPath();
+    if (path.isEmpty()) return VeskPersistentUtility::saveServerConfigurations(own);  // tells the failure
+    VeskPersistentLock lock(path);
+    using Site = VeskEPServerConfiguration;
+    // The keyring items of the sites this window deleted go with them; the
+    // other sites read now keep theirs.
+    const auto saved = VeskRecordListMerge::save<Site>(
+        path, "servers", loaded_, own, this,
+        [](std::vector<Site*>& read, QObject* parent) {
+            VeskPersistentUtility::loadServerConfigurations(read, parent);
+        },
+        [](const std::vector<Site*>& merged) { return VeskPersistentUtility::saveServerConfigurations(merged); },
+        formsOf);
+    if (!saved.saved) return false;
+    for (const VeskRecordListMerge::Row& row : saved.rows) {
+        // A site this window edited and another deleted (its keyring item
+        // with it) comes back with its password.
+        if (row.returned) own[size_t(row.own)]->takePasswordFromKeyring();
+    }
+    const std::vector<Site*>& merged = saved.merged;
+    if (merged != own) {
+        beginResetModel();
+        for (VeskEPServerConfiguration* site : own) {
+            if (std::find(merged.begin(), merged.end(), site) == merged.end()) site->deleteLater();
+        }
+        sites_ = merged;
+        if (sites_.empty()) sites_.push_back(VeskEPServerConfiguration::asEmpty(this));
+        endResetModel();
+    }
+    return true;
 }
 
 void VeskEPServerConfigurationTableModel::reload() {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "client/sites-and-keys/VeskRecordListMerge.h"
+
 class VeskEPServerConfiguration;
 
 class VeskEPServerConfigurationTableModel : public QAbstractTableModel {
@@ -46,7 +48,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     void load();
-    bool save() const;
+    // Saves this window's changes since it loaded the list (added, edited
+    // and deleted sites) onto the repository as it is now, under its lock,
+    // and then shows the merged list (VeskRecordListMerge).
+    bool save();
     void reload();
 
     // The record is not reparented.
@@ -92,4 +97,7 @@ private:
     bool writeSites(const std::vector<VeskEPServerConfiguration*>& sites, const QString& path) const;
 
     std::vector<VeskEPServerConfiguration*> sites_;
+    // The forms of the sites as the repository held them at the last load
+    // or save.
+    VeskRecordListMerge::Forms loaded_;
 };

@@ -10,12 +10,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <memory>
 
 #include "client/shell/SimpleCrypt.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskSitePasswordKeyring.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "client/sites-and-keys/VeskEPServerConfigurationTableModel.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/secretservice/SecretService.h"
@@ -30,8 +32,10 @@ constexpr quint64 kSitePasswordKey = 0x4b9d2e71a3c5f608ULL;
 const QString kIdA = QStringLiteral("{aaaaaaaa-1111-4111-8111-aaaaaaaaaaaa}");
 const QString kIdB = QStringLiteral("{bbbbbbbb-2222-4222-8222-bbbbbbbbbbbb}");
 const QString kIdC = QStringLiteral("{cccccccc-3333-4333-8333-cccccccccccc}");
+const QString kIdD = QStringLiteral("{dddddddd-4444-4444-8444-dddddddddddd}");
 const QString kPasswordA = QStringLiteral("sentinel-site-a-pw-\u00e9");
 const QString kPasswordB = QStringLiteral("sentinel-site-b-pw");
+const QString kPasswordD = QStringLiteral("sentinel-site-d-pw");
 
 struct KeyringSites {
     std::vector<VeskEPServerConfiguration*> list;
@@ -101,7 +105,7 @@ protected:
         service = kobtest::SecretService::shared();
         ASSERT_NE(service, nullptr) << kobtest::SecretService::failure();
         QFile::remove(VeskPersistentUtility::serverConfigurationsPath());
-        for (const QString& id : {kIdA, kIdB, kIdC}) VeskSitePasswordKeyring::removePassword(id);
+        for (const QString& id : {kIdA, kIdB, kIdC, kIdD}) VeskSitePasswordKeyring::removePassword(id);
     }
     kobtest::SecretService* service = nullptr;
 };
@@ -217,6 +221,98 @@ TEST_F(VeskSitePasswords, SavesForgetDeletedSitesAndKeepOthersChanges) {
     ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(first.list));
     EXPECT_TRUE(service->items(keyringItemOf(kIdB)).empty());
     EXPECT_EQ(keyringSecretOf(service, kIdA), "changed-by-the-other-window");
+}
+
+// Two site manager windows (or client processes) open on the same list.
+class VeskSiteWindows : public VeskSitePasswords {
+protected:
+    using Model = VeskEPServerConfigurationTableModel;
+    void SetUp() override {
+        VeskSitePasswords::SetUp();
+        if (IsSkipped()) return;
+        KeyringSites sites;
+        sites.list = {VeskEPServerConfiguration::asEmpty(nullptr), passwordSite(kIdA, kPasswordA),
+                      passwordSite(kIdB, kPasswordB), passwordSite(kIdC, QString())};
+        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list));
+        first.load();
+        second.load();
+    }
+    static VeskEPServerConfiguration* siteOf(const Model& model, const QString& id) {
+        for (VeskEPServerConfiguration* site : model.sites()) {
+            if (site->matchesId(id)) return site;
+        }
+        return nullptr;
+    }
+    static void deleteSite(Model& model, const QString& id) {
+        const auto& sites = model.sites();
+        const auto row = std::find(sites.begin(), sites.end(), siteOf(model, id)) - sites.begin();
+        ASSERT_LT(size_t(row), sites.size());
+        model.deleteItem(QModelIndex(), model.index(int(row), 0));
+    }
+    // Id and name of each site, as the repository reads them and as a window
+    // shows them.
+    static QStringList outline(const std::vector<VeskEPServerConfiguration*>& sites) {
+        QStringList out;
+        for (const VeskEPServerConfiguration* s : sites) out << s->id().mid(1, 4) + QLatin1Char(' ') + s->name();
+        return out;
+    }
+    Model first;
+    Model second;
+};
+
+// Each window's save applies its own change onto the file as the other left
+// it: an added, an edited and a deleted site of one window survive the
+// other's saves, with their keyring items.
+TEST_F(VeskSiteWindows, KeepEachOthersAddedEditedAndDeletedSites) {
+    auto* d = passwordSite(kIdD, kPasswordD);
+    d->setParent(&first);
+    first.addItem(QModelIndex(), d);
+    ASSERT_TRUE(first.save());
+
+    deleteSite(second, kIdB);
+    ASSERT_TRUE(second.save());
+    EXPECT_EQ(keyringSecretOf(service, kIdD), kPasswordD.toStdString());
+    EXPECT_TRUE(service->items(keyringItemOf(kIdB)).empty());
+
+    siteOf(first, kIdA)->setName(QStringLiteral("renamed by the first"));
+    ASSERT_TRUE(first.save());
+    siteOf(second, kIdC)->setHost(QStringLiteral("edited-by-the-second.example"));
+    siteOf(second, kIdC)->setPassword(QStringLiteral("set by the second"));
+    ASSERT_TRUE(second.save());
+
+    const QStringList expected{" ", "aaaa renamed by the first", "cccc site cccc", "dddd site dddd"};
+    KeyringSites back = loadRepository();
+    EXPECT_EQ(outline(back.list), expected);
+    EXPECT_EQ(back.find(kIdC)->host(), QStringLiteral("edited-by-the-second.example"));
+    EXPECT_EQ(outline(second.sites()), expected);
+    EXPECT_EQ(second.rowCount(), 4);
+    EXPECT_EQ(siteOf(second, kIdD)->password(), kPasswordD);
+
+    EXPECT_EQ(keyringSecretOf(service, kIdA), kPasswordA.toStdString());
+    EXPECT_EQ(keyringSecretOf(service, kIdC), "set by the second");
+    EXPECT_EQ(keyringSecretOf(service, kIdD), kPasswordD.toStdString());
+    EXPECT_TRUE(service->items(keyringItemOf(kIdB)).empty());
+    const auto stored = storedSitePasswords(VeskPersistentUtility::serverConfigurationsPath());
+    ASSERT_EQ(stored.size(), 4u);
+    for (const auto& [id, plain] : stored) EXPECT_EQ(plain, QString()) << id.toStdString();
+}
+
+// Where both windows changed the same site, the last save wins for it; an
+// edit of a site the other window deleted brings it back with its password.
+TEST_F(VeskSiteWindows, LastSaveWinsForASiteBothChanged) {
+    siteOf(first, kIdA)->setName(QStringLiteral("first's name"));
+    siteOf(second, kIdA)->setName(QStringLiteral("second's name"));
+    deleteSite(first, kIdB);
+    siteOf(second, kIdB)->setNote(QStringLiteral("noted by the second"));
+    ASSERT_TRUE(first.save());
+    EXPECT_TRUE(service->items(keyringItemOf(kIdB)).empty());
+    ASSERT_TRUE(second.save());
+
+    KeyringSites back = loadRepository();
+    EXPECT_EQ(outline(back.list), (QStringList{" ", "aaaa second's name", "cccc site cccc", "bbbb site bbbb"}));
+    EXPECT_EQ(back.find(kIdB)->note(), QStringLiteral("noted by the second"));
+    EXPECT_EQ(keyringSecretOf(service, kIdB), kPasswordB.toStdString());
+    EXPECT_EQ(keyringSecretOf(service, kIdA), kPasswordA.toStdString());
 }
 
 // Runs in a child process of the next test only: its bus has no keyring.

@@ -1,10 +1,26 @@
 #include "client/sites-and-keys/widgets/keys/VeskEPRegisteredKeysListModel.h"
 
 #include <QIcon>
+#include <QJsonDocument>
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/sites-and-keys/VeskEPKey.h"
+
+namespace {
+
+VeskRecordListMerge::Forms formsOf(const std::vector<VeskEPKey*>& keys) {
+    VeskRecordListMerge::Forms forms;
+    for (const VeskEPKey* key : keys) {
+        std::unique_ptr<QJsonObject> o(key->toJson());
+        forms.push_back({key->id(), VeskRecordListMerge::digest(QJsonDocument(*o).toJson(QJsonDocument::Compact))});
+    }
+    return forms;
+}
+
+}  // namespace
 
 VeskEPRegisteredKeysListModel::VeskEPRegisteredKeysListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -71,6 +87,8 @@ QVariant VeskEPRegisteredKeysListModel::headerData(int section, Qt::Orientation 
 bool VeskEPRegisteredKeysListModel::load() {
     std::vector<VeskEPKey*> loaded;
     const bool ok = VeskPersistentUtility::loadKeys(loaded, this);
+    const VeskRecordListMerge::Forms forms = formsOf(loaded);
+    loaded_.insert(loaded_.end(), forms.begin(), forms.end());
     if (loaded.empty()) return ok;
     beginInsertRows(QModelIndex(), int(keys_.size()), int(keys_.size() + loaded.size()) - 1);
     for (VeskEPKey* key : loaded) keys_.append(key);
@@ -78,8 +96,29 @@ bool VeskEPRegisteredKeysListModel::load() {
     return ok;
 }
 
-bool VeskEPRegisteredKeysListModel::save() const {
-    return VeskPersistentUtility::saveKeys(std::vector<VeskEPKey*>(keys_.begin(), keys_.end()));
+bool VeskEPRegisteredKeysListModel::save() {
+    std::vector<VeskEPKey*> own;
+    for (VeskEPKey* key : keys_) {
+        if (key) own.push_back(key);
+    }
+    const QString path = VeskPersistentUtility::keysPath();
+    if (path.isEmpty()) return VeskPersistentUtility::saveKeys(own);  // tells the failure
+    VeskPersistentLock lock(path);
+    const auto saved = VeskRecordListMerge::save<VeskEPKey>(
+        path, "keys", loaded_, own, this,
+        [](std::vector<VeskEPKey*>& read, QObject* parent) { VeskPersistentUtility::loadKeys(read, parent); },
+        [](const std::vector<VeskEPKey*>& merged) { return VeskPersistentUtility::saveKeys(merged); }, formsOf);
+    if (!saved.saved) return false;
+    const std::vector<VeskEPKey*>& merged = saved.merged;
+    if (merged != own) {
+        beginResetModel();
+        for (VeskEPKey* key : own) {
+            if (std::find(merged.begin(), merged.end(), key) == merged.end()) key->deleteLater();
+        }
+        keys_ = QList<VeskEPKey*>(merged.begin(), merged.end());
+        endResetModel();
+    }
+    return true;
 }
 
 void VeskEPRegisteredKeysListModel::addItem(const QModelIndex& parent, VeskEPKey* key) {

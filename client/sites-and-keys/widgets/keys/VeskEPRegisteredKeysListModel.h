@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include "client/sites-and-keys/VeskRecordListMerge.h"
+
 class VeskEPKey;
 
 class VeskEPRegisteredKeysListModel : public QAbstractTableModel {
@@ -22,8 +24,11 @@ public:
 
     // Appends the key repository's records; its success flag.
     bool load();
-    // Writes every record to the key repository; its success flag.
-    bool save() const;
+    // Saves this window's changes since it loaded the keys (added, edited
+    // and deleted ones) onto the key repository as it is now, under its
+    // lock, and then shows the merged list (VeskRecordListMerge); its
+    // success flag.
+    bool save();
 
     // Appends the record (the model becomes its parent).
     void addItem(const QModelIndex& parent, VeskEPKey* key);
@@ -37,4 +42,7 @@ signals:
 
 private:
     QList<VeskEPKey*> keys_;
+    // The forms of the keys as the repository held them at the last load or
+    // save.
+    VeskRecordListMerge::Forms loaded_;
 };

@@ -636,6 +636,50 @@ TEST_F(VeskKeyWindows, CopiesExportsEditsAndDeletesAStoredKey) {
     EXPECT_FALSE(manager.deleteButton()->isEnabled());
 }
 
+// Two key managers (or client processes) open on the same keys: each save
+// applies its own addition, edit or deletion onto the repository as the
+// other left it, and shows the merged list.
+TEST_F(VeskKeyWindows, TwoManagersKeepEachOthersKeys) {
+    auto record = [](const QString& id, const QString& name) {
+        return new VeskEPKey(id, name, QStringLiteral("eddsa"), QStringLiteral("255"), name, "key text of " + name,
+                             "ssh-ed25519 AAAA " + name, VeskPrivateKey::OPENSSH_BEGIN_LINE_, false, nullptr);
+    };
+    {
+        std::unique_ptr<VeskEPKey> one(record("{k1}", "one"));
+        std::unique_ptr<VeskEPKey> two(record("{k2}", "two"));
+        ASSERT_TRUE(VeskPersistentUtility::saveKeys({one.get(), two.get()}));
+    }
+    VeskEPRegisteredKeysListModel first;
+    VeskEPRegisteredKeysListModel second;
+    ASSERT_TRUE(first.load());
+    ASSERT_TRUE(second.load());
+    auto names = [](const auto& keys) {
+        QStringList out;
+        for (const VeskEPKey* key : keys) out << key->id() + QLatin1Char(' ') + key->name();
+        return out;
+    };
+
+    first.addItem(QModelIndex(), record("{k3}", "three"));
+    ASSERT_TRUE(first.save());
+    second.keys().front()->setName("one renamed");
+    second.updateItem(second.index(0, 0));
+    ASSERT_TRUE(second.save());
+    first.deleteItem(QModelIndex(), first.index(1, 0));
+    ASSERT_TRUE(first.save());
+
+    const QStringList expected{"{k1} one renamed", "{k3} three"};
+    std::vector<VeskEPKey*> keys = storedKeys();
+    EXPECT_EQ(names(keys), expected);
+    freeKeys(keys);
+    EXPECT_EQ(names(first.keys()), expected);
+    EXPECT_EQ(first.rowCount(), 2);
+    EXPECT_EQ(first.data(first.index(0, 0)).toString(), "one renamed");
+    // The second shows what it saved, and the others' changes at its next save.
+    EXPECT_EQ(names(second.keys()), (QStringList{"{k1} one renamed", "{k2} two", "{k3} three"}));
+    ASSERT_TRUE(second.save());
+    EXPECT_EQ(names(second.keys()), expected);
+}
+
 // Neither a passphrase typed in the key windows nor a key text reaches the
 // client log, with debug lines on.
 TEST_F(VeskKeyWindows, NoPassphraseOrKeyTextReachesTheClientLog) {
