@@ -11,16 +11,11 @@ Python's json with every key of the record; then the Help menu opens the
 Usage: preferences_under_xvfb.py <client program> <build folder>"""
 import json
 import os
-import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport", "xvfb"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import xdesk  # noqa: E402
-from program_under_xvfb import (SCREEN, Failure, check, end_all, fresh_home, private_account_command, type_password,  # noqa: E402
-                                shoot, start_server)
+from program_under_xvfb import check, run_program_test, shoot, type_password  # noqa: E402
 
 # Every key the preferences record writes once the dialog has saved it.
 KEYS = [
@@ -82,18 +77,10 @@ def run_session(x, first, before):
 def main():
     client, server, build = sys.argv[1:4]
     shots = os.path.join(build, "screenshots", "preferences")
-    os.makedirs(shots, exist_ok=True)
-    work = tempfile.mkdtemp(prefix="kob-xvfb-prefs-")
-    x = xdesk.Xvfb(*SCREEN)
-    server_process = program = None
-    try:
-        server_process, port = start_server(server, work)
-        env = x.env()
-        env.update(fresh_home(work, port))
+
+    def body(x, work, env, program):
         path = os.path.join(env["XDG_CONFIG_HOME"], "Morvex Selune dialog", "preferences.json")
         session_log = os.path.join(env["XDG_DATA_HOME"], "Morvex Selune dialog", "zyr.log")
-        program = subprocess.Popen(private_account_command(work, client), env=env,
-                                   stdout=open(os.path.join(work, "client.out"), "w"), stderr=subprocess.STDOUT)
         login = x.wait_window("Login Panel")
         time.sleep(0.5)
 
@@ -164,21 +151,9 @@ def main():
 
         x.close(x.wait_window("Login Panel"))
         check(program.wait(15) == 0, "the program did not end with status 0")
-        print("preferences and diagnostic ran under Xvfb on " + x.display + "; screenshots in " + shots)
-        return 0
-    except (Failure, AssertionError, OSError, ValueError, KeyError) as failure:
-        print("FAILED:", failure)
-        try:
-            x.screenshot(os.path.join(shots, "program-failure-screen.png"))
-        except Exception:
-            pass
-        for window in x.windows("."):
-            print("window shown:", repr(x.name(window)), x.geometry(window))
-        if os.path.exists(os.path.join(work, "client.out")):
-            print("client output:\n" + open(os.path.join(work, "client.out")).read()[-4000:])
-        return 1
-    finally:
-        end_all(program, server_process, x, work)
+        return "preferences and diagnostic ran under Xvfb on " + x.display + "; screenshots in " + shots
+
+    return run_program_test(client, server, shots, "kob-xvfb-prefs-", body)
 
 
 if __name__ == "__main__":

@@ -215,11 +215,13 @@ def end_all(program, server_process, x, work):
     shutil.rmtree(work, ignore_errors=True)
 
 
-def run_program_test(client, server, shots, prefix, body):
+def run_program_test(client, server, shots, prefix, body, failure_screen="program-failure-screen.png"):
     """Runs body(x, work, env, program) with the program started under a
-    fresh Xvfb, home and test server, and ends them all afterwards; a
-    failure is told with the screen, the windows shown and the program's
-    output. The exit status."""
+    fresh Xvfb, home and test server, and ends them all afterwards; what
+    body returns is printed. A failure is told with the screen, the
+    program's status, the windows shown, the end of the client's log and
+    the program's output. The exit status. The program's start time is
+    program.started, of time.monotonic()."""
     os.makedirs(shots, exist_ok=True)
     work = tempfile.mkdtemp(prefix=prefix)
     x = xdesk.Xvfb(*SCREEN)
@@ -228,20 +230,29 @@ def run_program_test(client, server, shots, prefix, body):
         server_process, port = start_server(server, work)
         env = x.env()
         env.update(fresh_home(work, port))
+        started = time.monotonic()
         program = subprocess.Popen(private_account_command(work, client), env=env,
                                    stdout=open(os.path.join(work, "client.out"), "w"), stderr=subprocess.STDOUT)
+        program.started = started
         print(body(x, work, env, program))
         return 0
     except (Failure, AssertionError, IndexError, KeyError, OSError, ValueError, subprocess.SubprocessError) as failure:
         print("FAILED:", repr(failure))
         try:
-            x.screenshot(os.path.join(shots, "program-failure-screen.png"))
+            x.screenshot(os.path.join(shots, failure_screen))
+            print("screen at the failure:", os.path.join(shots, failure_screen))
         except Exception:
             pass
+        if program is not None:
+            print("program status:", program.poll())
         for window in x.shown():
             print("window shown:", repr(x.name(window)), x.geometry(window))
+        log = os.path.join(work, "home", ".local", "share", "Morvex Selune dialog", "Morvex Selune dialog.log")
+        if os.path.exists(log):
+            lines = [l for l in open(log, errors="replace") if "style_found" not in l and "icon_theme" not in l]
+            print("client log (end):\n" + "".join(lines[-25:]))
         if os.path.exists(os.path.join(work, "client.out")):
-            print("client output:\n" + open(os.path.join(work, "client.out")).read()[-3000:])
+            print("client output:\n" + open(os.path.join(work, "client.out")).read()[-4000:])
         return 1
     finally:
         end_all(program, server_process, x, work)
@@ -256,18 +267,10 @@ def main():
     for name in os.listdir(shots):
         if name[:2].isdigit() or name == "failure-screen.png":
             os.unlink(os.path.join(shots, name))
-    work = tempfile.mkdtemp(prefix="kob-xvfb-")
-    x = xdesk.Xvfb(*SCREEN)
-    server_process = program = None
-    try:
-        server_process, port = start_server(server, work)
-        env = x.env()
-        env.update(fresh_home(work, port))
-        started = time.monotonic()
-        program = subprocess.Popen(private_account_command(work, client), env=env, stdout=open(os.path.join(work, "client.out"), "w"),
-                                   stderr=subprocess.STDOUT)
+
+    def body(x, work, env, program):
         login = x.wait_window("Login Panel")
-        print(f"figure start_to_login_window_ms {1000 * (time.monotonic() - started):.0f}")
+        print(f"figure start_to_login_window_ms {1000 * (time.monotonic() - program.started):.0f}")
         time.sleep(0.5)
         shoot(x, shots, "01-screen-login")
         shoot(x, shots, "02-login-window", login)
@@ -394,28 +397,9 @@ def main():
         output = open(os.path.join(work, "client.out")).read()
         check(PASSWORD not in output, "the password reached the program's output")
         check("tray" not in output.lower(), "the program talks about the missing system tray:\n" + output)
-        print("the program ran under Xvfb on " + x.display + "; screenshots in " + shots)
-        return 0
-    except (Failure, AssertionError) as failure:
-        print("FAILED:", failure)
-        try:
-            x.screenshot(os.path.join(shots, "failure-screen.png"))
-            print("screen at the failure:", os.path.join(shots, "failure-screen.png"))
-        except Exception:
-            pass
-        if program is not None:
-            print("program status:", program.poll())
-        for window in x.windows("."):
-            print("window shown:", repr(x.name(window)), x.geometry(window))
-        log = os.path.join(work, "home", ".local", "share", "Morvex Selune dialog", "Morvex Selune dialog.log")
-        if os.path.exists(log):
-            lines = [l for l in open(log, errors="replace") if "style_found" not in l and "icon_theme" not in l]
-            print("client log (end):\n" + "".join(lines[-25:]))
-        if os.path.exists(os.path.join(work, "client.out")):
-            print("client output:\n" + open(os.path.join(work, "client.out")).read()[-4000:])
-        return 1
-    finally:
-        end_all(program, server_process, x, work)
+        return "the program ran under Xvfb on " + x.display + "; screenshots in " + shots
+
+    return run_program_test(client, server, shots, "kob-xvfb-", body, "failure-screen.png")
 
 
 if __name__ == "__main__":

@@ -38,8 +38,7 @@ PROPERTIES_X = {"local": 287, "remote": 307}
 NEW_FOLDER_X = {"local": 321, "remote": 340}
 # The entries of a row's context menu, counted with Down from the top
 # (disabled ones are skipped).
-LOCAL_MENU = {"delete": 2, "rename": 3}
-REMOTE_MENU = {"delete": 4, "rename": 5, "link": 6}
+MENU = {"local": {"delete": 2, "rename": 3}, "remote": {"delete": 4, "rename": 5, "link": 6}}
 TRANSFER_WAIT = 60
 
 
@@ -208,6 +207,31 @@ def transfers(session, work, root):
     return "uploads and downloads by button and drag agree with their sources (find, sha256sum)"
 
 
+# The steps both panes have: each a description, the act in the program and
+# the coreutils command that changes the twin alike.
+def make_folder_step(session, side, name):
+    def act():
+        session.button(side, NEW_FOLDER_X[side])
+        session.answer("^Create Directory$", f"{side}-new-folder-dialog", text=name)
+    return ("make folder (toolbar)", act, f"mkdir '{name}'")
+
+
+def rename_step(session, side, name, new_name):
+    def act():
+        session.pick(side, name)
+        session.menu(MENU[side], "rename", f"{side}-menu")
+        session.rename_in_place(new_name)
+    return ("rename (menu)", act, f"mv {name} {new_name}")
+
+
+def delete_step(session, side, what, first, extend, coreutils):
+    def act():
+        session.pick(side, first, extend)
+        session.x.key(session.window, "Delete")
+        session.answer("^Confirmation$", f"{side}-delete-question")
+    return (f"delete {what} (Delete key)", act, coreutils)
+
+
 def remote_commands(session, work, root):
     """The remote commands, each judged by stat of the server's folder
     against a twin changed by coreutils."""
@@ -217,18 +241,7 @@ def remote_commands(session, work, root):
     sh(work, f"cp -a root '{twin}'")
     # Listed again, so that the pane shows what was made.
     session.go_to("remote", root)
-    steps = []
-
-    def make_folder():
-        session.button("remote", NEW_FOLDER_X["remote"])
-        session.answer("^Create Directory$", "remote-new-folder-dialog", text="made dir")
-    steps.append(("make folder (toolbar)", make_folder, "mkdir 'made dir'"))
-
-    def rename():
-        session.pick("remote", "a.txt")
-        session.menu(REMOTE_MENU, "rename", "remote-menu")
-        session.rename_in_place("renamed.txt")
-    steps.append(("rename (menu)", rename, "mv a.txt renamed.txt"))
+    steps = [make_folder_step(session, "remote", "made dir"), rename_step(session, "remote", "a.txt", "renamed.txt")]
 
     def change_mode():
         session.pick("remote", "folder")
@@ -249,15 +262,10 @@ def remote_commands(session, work, root):
 
     def link():
         session.pick("remote", "e.txt")
-        session.menu(REMOTE_MENU, "link", "remote-menu-link")
+        session.menu(MENU["remote"], "link", "remote-menu-link")
         session.answer("^Create Link$", "remote-link-dialog", text="e.link")
     steps.append(("link (menu)", link, "ln -s e.txt e.link"))
-
-    def delete():
-        session.pick("remote", "b.txt", 1)
-        session.x.key(session.window, "Delete")
-        session.answer("^Confirmation$", "remote-delete-question")
-    steps.append(("delete two files (Delete key)", delete, "rm b.txt c.txt"))
+    steps.append(delete_step(session, "remote", "two files", "b.txt", 1, "rm b.txt c.txt"))
 
     return run_commands(session, steps, root, twin, "remote")
 
@@ -273,24 +281,8 @@ def local_commands(session, work, root):
     sh(work, f"cp -a local '{twin}'")
     trashed = tree(local, ["l-dir"])
     session.go_to("local", local)
-    steps = []
-
-    def make_folder():
-        session.button("local", NEW_FOLDER_X["local"])
-        session.answer("^Create Directory$", "local-new-folder-dialog", text="new local")
-    steps.append(("make folder (toolbar)", make_folder, "mkdir 'new local'"))
-
-    def rename():
-        session.pick("local", "l-a.txt")
-        session.menu(LOCAL_MENU, "rename", "local-menu")
-        session.rename_in_place("l-renamed.txt")
-    steps.append(("rename (menu)", rename, "mv l-a.txt l-renamed.txt"))
-
-    def delete():
-        session.pick("local", "l-dir")
-        session.x.key(session.window, "Delete")
-        session.answer("^Confirmation$", "local-delete-question")
-    steps.append(("delete a folder to the trash (Delete key)", delete, "rm -r l-dir"))
+    steps = [make_folder_step(session, "local", "new local"), rename_step(session, "local", "l-a.txt", "l-renamed.txt"),
+             delete_step(session, "local", "a folder to the trash", "l-dir", 0, "rm -r l-dir")]
 
     return run_commands(session, steps, local, twin, "local"), trashed
 

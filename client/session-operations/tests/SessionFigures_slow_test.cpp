@@ -39,10 +39,7 @@ TEST_F(Session, FiguresOfTheQueueBesideTheFileSystemAlone) {
         EXPECT_EQ(done.completed, 1);
         sh(root, "rm big");
         VeskSessionOperationQueueModel model;
-        auto* op = new VeskSessionUploadOperation(nullptr);
-        op->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/big")}, QString::fromStdString(root),
-                          fs::KobZyrTransferOptions());
-        model.registerOperation(op);
+        auto* op = uploadOf(model, "big");
         queued = std::min(queued, secondsOf([&] {
                               op->start();
                               ASSERT_TRUE(settle(op, 300000));
@@ -63,16 +60,8 @@ TEST_F(Session, FiguresOfTheQueueBesideTheFileSystemAlone) {
     sh(root, "cp -a \"" + local + "/many\" .");
     sh(local, "rm -rf many");
     VeskSessionOperationQueueModel model;
-    auto* up = new VeskSessionUploadOperation(nullptr);
-    up->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/big")}, QString::fromStdString(root),
-                      fs::KobZyrTransferOptions());
-    auto* down = new VeskSessionDownloadOperation(nullptr);
-    QFileItem many(true, QString::fromStdString(root), "many", QString(), 0, QString(), "Directory", QString(),
-                   QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false, false);
-    down->setParameters(fsys, QString::fromStdString(root), {&many}, QString::fromStdString(local),
-                        fs::KobZyrTransferOptions());
-    model.registerOperation(up);
-    model.registerOperation(down);
+    auto* up = uploadOf(model, "big");
+    auto* down = downloadOf(model, "many", local);
     int refreshes = 0;
     QObject::connect(&model, &QAbstractItemModel::dataChanged, [&refreshes] { ++refreshes; });
     QElapsedTimer clock;

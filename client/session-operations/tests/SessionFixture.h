@@ -20,6 +20,8 @@
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/main-window/QFileItem.h"
 #include "client/session-operations/VeskSessionOperation.h"
+#include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "testsupport/qt/KobEngineServerTest.h"
@@ -78,6 +80,33 @@ public:
     QFileItem* itemOf(const std::string& path) {
         items.push_back(std::make_unique<QFileItem>(QFileInfo(QString::fromStdString(path)), QString()));
         return items.back().get();
+    }
+
+    // An upload of an entry of the local folder to the server's root,
+    // registered with the queue's model and not yet started.
+    VeskSessionUploadOperation* uploadOf(VeskSessionOperationQueueModel& model, const std::string& name,
+                                         const fs::KobZyrTransferOptions& options = fs::KobZyrTransferOptions()) {
+        auto* op = new VeskSessionUploadOperation(nullptr);
+        op->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/" + name)},
+                          QString::fromStdString(root), options);
+        model.registerOperation(op);
+        return op;
+    }
+
+    // A download of a folder of the server's root into a local folder,
+    // registered with the queue's model and not yet started.
+    VeskSessionDownloadOperation* downloadOf(VeskSessionOperationQueueModel& model, const std::string& name,
+                                             const std::string& to,
+                                             const fs::KobZyrTransferOptions& options = fs::KobZyrTransferOptions()) {
+        items.push_back(std::make_unique<QFileItem>(true, QString::fromStdString(root), QString::fromStdString(name),
+                                                    QString(), 0, QString(), "Directory", QString(), QString(),
+                                                    QString(), QDateTime(), QString(), QString(), QString(), QString(),
+                                                    false, false, false));
+        auto* op = new VeskSessionDownloadOperation(nullptr);
+        op->setParameters(fsys, QString::fromStdString(root), {items.back().get()}, QString::fromStdString(to),
+                          options);
+        model.registerOperation(op);
+        return op;
     }
 
     // Runs the event loop until the operation is no longer waiting or

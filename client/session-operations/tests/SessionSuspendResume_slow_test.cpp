@@ -43,10 +43,7 @@ TEST_F(Session, ALargeUploadSuspendedThreeTimesEndsIdentical) {
     sh(local, "head -c 1073741824 /dev/urandom > big");
     const std::string digest = sh(local, "sha256sum < big");
     VeskSessionOperationQueueModel model;
-    auto* op = new VeskSessionUploadOperation(nullptr);
-    op->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/big")}, QString::fromStdString(root),
-                      fs::KobZyrTransferOptions());
-    model.registerOperation(op);
+    auto* op = uploadOf(model, "big");
     op->start();
     const int suspensions = suspendThrice(op, 128 << 20);
     EXPECT_EQ(suspensions, 3);
@@ -64,12 +61,7 @@ TEST_F(Session, ATenThousandFileDownloadSuspendedThreeTimesEndsIdenticalWithNoth
        "mkdir many && cd many && for d in $(seq 1 100); do mkdir d$d; for f in $(seq 1 100); do "
        "head -c 1024 /dev/urandom > d$d/f$f; done; done");
     VeskSessionOperationQueueModel model;
-    auto* op = new VeskSessionDownloadOperation(nullptr);
-    QFileItem many(true, QString::fromStdString(root), "many", QString(), 0, QString(), "Directory", QString(),
-                   QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false, false);
-    op->setParameters(fsys, QString::fromStdString(root), {&many}, QString::fromStdString(local),
-                      fs::KobZyrTransferOptions());
-    model.registerOperation(op);
+    auto* op = downloadOf(model, "many", local);
     op->start();
     const int64_t total = 10000 * 1024;
     const int suspensions = suspendThrice(op, total / 16);

@@ -57,10 +57,7 @@ TEST_F(Session, FourTransfersOnTheirWorkersLeaveTheTreesOfTheirSources) {
     EXPECT_EQ(entered.count(), 1);
 
     // A folder: listed first, its total known from the listing.
-    auto* tree = new VeskSessionUploadOperation(nullptr);
-    tree->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/up")}, QString::fromStdString(root),
-                        hidden);
-    model.registerOperation(tree);
+    auto* tree = uploadOf(model, "up", hidden);
     tree->start();
     ASSERT_TRUE(settle(tree));
     EXPECT_EQ(tree->result(), Op::SESS_OP_RESULT_COMPLETED);
@@ -71,13 +68,7 @@ TEST_F(Session, FourTransfersOnTheirWorkersLeaveTheTreesOfTheirSources) {
 
     // And back down.
     sh(local, "mkdir down");
-    auto* down = new VeskSessionDownloadOperation(nullptr);
-    QFileItem remoteUp(true, QString::fromStdString(root), "up", QString(), 0, QString(), "Directory", QString(),
-                       QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false,
-                       false);
-    down->setParameters(fsys, QString::fromStdString(root), {&remoteUp}, QString::fromStdString(local + "/down"),
-                        hidden);
-    model.registerOperation(down);
+    auto* down = downloadOf(model, "up", local + "/down", hidden);
     down->start();
     ASSERT_TRUE(settle(down));
     EXPECT_EQ(down->result(), Op::SESS_OP_RESULT_COMPLETED);
@@ -125,10 +116,7 @@ TEST_F(Session, AnUploadSuspendedAndResumedThreeTimesEndsIdenticalWithNothingSen
     // each resumed run first lists the tree again.
     fsys->notifySpeedLimit(8000000, "8M");
     VeskSessionOperationQueueModel model;
-    auto* op = new VeskSessionUploadOperation(nullptr);
-    op->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/many")}, QString::fromStdString(root),
-                      fs::KobZyrTransferOptions());
-    model.registerOperation(op);
+    auto* op = uploadOf(model, "many");
     op->start();
     int suspensions = 0;
     for (int round = 0; round < 3; ++round) {
@@ -162,13 +150,8 @@ TEST_F(Session, AnUploadSuspendedAndResumedThreeTimesEndsIdenticalWithNothingSen
 TEST_F(Session, ADownloadWhoseServerIsKilledEndsSuspendedAndFinishesAfterAReconnect) {
     makeSuspendableTree(*this, root);
     VeskSessionOperationQueueModel model;
-    auto* op = new VeskSessionDownloadOperation(nullptr);
-    QFileItem many(true, QString::fromStdString(root), "many", QString(), 0, QString(), "Directory", QString(),
-                   QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false, false);
-    op->setParameters(fsys, QString::fromStdString(root), {&many}, QString::fromStdString(local),
-                      fs::KobZyrTransferOptions());
+    auto* op = downloadOf(model, "many", local);
     QSignalSpy disconnected(op, &Op::disconnected);
-    model.registerOperation(op);
     op->start();
     ASSERT_TRUE(waitUntil([&] { return op->isSuspendable() && op->transfered() > 5000000; }));
     server.reset();  // killed
@@ -240,10 +223,7 @@ TEST_F(Session, ARunTheFileSystemRefusesToStartEndsInsteadOfWaitingForever) {
     sh(local, "echo x > f");
     fsys->close();
     VeskSessionOperationQueueModel model;
-    auto* op = new VeskSessionUploadOperation(nullptr);
-    op->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/f")}, QString::fromStdString(root),
-                      fs::KobZyrTransferOptions());
-    model.registerOperation(op);
+    auto* op = uploadOf(model, "f");
     op->start();
     ASSERT_TRUE(settle(op, 20000));
     EXPECT_TRUE(op->state() == Op::SESS_OP_STATE_SUSPENDED || op->result() == Op::SESS_OP_RESULT_FAILED);

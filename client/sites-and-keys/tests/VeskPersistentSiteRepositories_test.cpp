@@ -301,16 +301,25 @@ struct RepositorySave {
     std::function<bool()> save;
 };
 
-QList<RepositorySave> repositorySaves(Keys& keys, Sites& sites, VeskPreferences& preferences) {
-    return {
+// No keys, one site of the name and empty preferences, with the save of
+// each to its repository.
+struct Repositories {
+    explicit Repositories(const QString& siteName) { sites.list.push_back(site("{" + siteName + "}", siteName)); }
+    Repositories(const Repositories&) = delete;
+    Repositories& operator=(const Repositories&) = delete;
+
+    Keys keys;
+    Sites sites;
+    std::unique_ptr<VeskPreferences> preferences{VeskPreferences::asEmpty(nullptr)};
+    const QList<RepositorySave> saves{
         {"Keys saving failed", VeskPersistentUtility::keysPath(),
-         [&keys] { return VeskPersistentUtility::saveKeys(keys.list); }},
+         [this] { return VeskPersistentUtility::saveKeys(keys.list); }},
         {"Sites saving failed", VeskPersistentUtility::serverConfigurationsPath(),
-         [&sites] { return VeskPersistentUtility::saveServerConfigurations(sites.list); }},
+         [this] { return VeskPersistentUtility::saveServerConfigurations(sites.list); }},
         {"Preferences saving failed", VeskPersistentUtility::preferencesPath(),
-         [&preferences] { return VeskPersistentUtility::savePreferences(&preferences); }},
+         [this] { return VeskPersistentUtility::savePreferences(preferences.get()); }},
     };
-}
+};
 
 QStringList& told() {
     static QStringList lines;
@@ -328,13 +337,9 @@ void tell(const QString& title, const QString& text) {
 // manager and the preferences do not take the change for kept. An export
 // leaves the telling to its caller.
 TEST(VeskPersistentRepositoriesTest, ASaveThatCannotWriteItsFileTellsTheUser) {
-    Keys keys;
-    Sites sites;
-    sites.list.push_back(site(QStringLiteral("{told}"), QStringLiteral("told")));
-    std::unique_ptr<VeskPreferences> preferences(VeskPreferences::asEmpty(nullptr));
-    const QList<RepositorySave> cases = repositorySaves(keys, sites, *preferences);
+    Repositories repositories(QStringLiteral("told"));
     VeskPersistentUtility::setMessageNotifier(&tell);
-    for (const RepositorySave& c : cases) {
+    for (const RepositorySave& c : repositories.saves) {
         SCOPED_TRACE(c.title);
         QFile::remove(c.path);
         ASSERT_TRUE(QDir().mkpath(c.path + "/in-the-way"));
@@ -350,7 +355,7 @@ TEST(VeskPersistentRepositoriesTest, ASaveThatCannotWriteItsFileTellsTheUser) {
     const QString exported = elsewhere.filePath("export.json");
     ASSERT_TRUE(QDir().mkpath(exported + "/in-the-way"));
     told().clear();
-    EXPECT_FALSE(VeskPersistentUtility::saveServerConfigurations(sites.list, exported));
+    EXPECT_FALSE(VeskPersistentUtility::saveServerConfigurations(repositories.sites.list, exported));
     EXPECT_TRUE(told().isEmpty());
     VeskPersistentUtility::setMessageNotifier(nullptr);
 }
@@ -359,13 +364,9 @@ TEST(VeskPersistentRepositoriesTest, ASaveThatCannotWriteItsFileTellsTheUser) {
 // bytes beside it, owner only, instead of losing every key or site it held.
 // A readable repository, and an export, leave nothing beside them.
 TEST(VeskPersistentRepositoriesTest, ASaveOverAnUnreadableRepositoryKeepsItsBytes) {
-    Keys keys;
-    Sites sites;
-    sites.list.push_back(site(QStringLiteral("{new}"), QStringLiteral("new")));
-    std::unique_ptr<VeskPreferences> preferences(VeskPreferences::asEmpty(nullptr));
-    const QList<RepositorySave> cases = repositorySaves(keys, sites, *preferences);
+    Repositories repositories(QStringLiteral("new"));
     const QByteArray damaged = "{\"keys\": [{\"id\": \"{old}\", \"keyData\": \"-----BEGIN OPENSSH PRIVATE KEY";
-    for (const RepositorySave& c : cases) {
+    for (const RepositorySave& c : repositories.saves) {
         SCOPED_TRACE(c.path.toStdString());
         const QDir folder = QFileInfo(c.path).dir();
         const QString name = QFileInfo(c.path).fileName();
@@ -386,6 +387,6 @@ TEST(VeskPersistentRepositoriesTest, ASaveOverAnUnreadableRepositoryKeepsItsByte
     QTemporaryDir elsewhere;
     const QString exported = elsewhere.filePath("export.json");
     writeFile(exported, damaged);
-    ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list, exported));
+    ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(repositories.sites.list, exported));
     EXPECT_TRUE(QDir(elsewhere.path()).entryList({"*.unreadable-*"}).isEmpty());
 }

@@ -180,11 +180,23 @@ protected:
     std::string twin;
 };
 
-TEST_F(SessionCommands, EveryRemoteCommandChangesTheTreeAsCoreutilsChangeItsTwin) {
-    makeTrees();
-    VeskSessionWidget* session = openSession();
-    ASSERT_NE(session, nullptr);
-    VeskFilePane* remote = session->remotePane();
+// The server's tree and its twin made, and a session open on them.
+class SessionCommandsOnTrees : public SessionCommands {
+protected:
+    void SetUp() override {
+        SessionCommands::SetUp();
+        if (HasFatalFailure()) return;
+        makeTrees();
+        session = openSession();
+        ASSERT_NE(session, nullptr);
+        remote = session->remotePane();
+    }
+
+    VeskSessionWidget* session = nullptr;
+    VeskFilePane* remote = nullptr;
+};
+
+TEST_F(SessionCommandsOnTrees, EveryRemoteCommandChangesTheTreeAsCoreutilsChangeItsTwin) {
     ModalAnswers modal;
 
     {
@@ -281,11 +293,7 @@ TEST_F(SessionCommands, EveryRemoteCommandChangesTheTreeAsCoreutilsChangeItsTwin
     EXPECT_EQ(modal.boxes.size(), 1) << modal.boxes.join('\n').toStdString();
 }
 
-TEST_F(SessionCommands, AQuestionOutlivingANewListingOfThePaneStillNamesTheChosenEntries) {
-    makeTrees();
-    VeskSessionWidget* session = openSession();
-    ASSERT_NE(session, nullptr);
-    VeskFilePane* remote = session->remotePane();
+TEST_F(SessionCommandsOnTrees, AQuestionOutlivingANewListingOfThePaneStillNamesTheChosenEntries) {
     ModalAnswers modal;
     // While the question is open the pane is listed again, which replaces
     // every item it showed; then the question is answered.
@@ -384,11 +392,7 @@ TEST_F(SessionCommands, WithListingsLeavingLinksUnresolvedTheButtonStaysAndIsOff
     EXPECT_FALSE(button->isEnabled());
 }
 
-TEST_F(SessionCommands, AFailureIsShownWithTheEnginesReasonAndLeavesTheTree) {
-    makeTrees();
-    VeskSessionWidget* session = openSession();
-    ASSERT_NE(session, nullptr);
-    VeskFilePane* remote = session->remotePane();
+TEST_F(SessionCommandsOnTrees, AFailureIsShownWithTheEnginesReasonAndLeavesTheTree) {
     ModalAnswers modal;
     QString error;
     modal.handler = [&](QWidget* w) {
@@ -448,11 +452,7 @@ TEST_F(SessionCommands, AFailureThatEndsTheConnectionIsShownThenReportedAsDiscon
     EXPECT_FALSE(session->action(VeskSessionWidget::S_ACTION_R_NEW_)->isEnabled());
 }
 
-TEST_F(SessionCommands, InputThatIsCancelledOrChangesNothingNeverReachesTheServer) {
-    makeTrees();
-    VeskSessionWidget* session = openSession();
-    ASSERT_NE(session, nullptr);
-    VeskFilePane* remote = session->remotePane();
+TEST_F(SessionCommandsOnTrees, InputThatIsCancelledOrChangesNothingNeverReachesTheServer) {
     ModalAnswers modal;
     modal.handler = [&](QWidget* w) {
         if (auto* box = qobject_cast<QMessageBox*>(w)) {

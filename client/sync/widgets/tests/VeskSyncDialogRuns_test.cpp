@@ -13,7 +13,6 @@
 #include <QTabWidget>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTimer>
 #include <functional>
 
 #include "client/main-window/commander/tests/CommanderTesting.h"
@@ -27,6 +26,7 @@
 #include "client/sync/widgets/VeskSyncExtensionWidget.h"
 #include "client/sync/widgets/VeskSyncOptionsWidget.h"
 #include "client/sync/widgets/VeskSynchronizationPreviewDialog.h"
+#include "client/sync/widgets/tests/SyncDialogTesting.h"
 
 namespace {
 
@@ -127,18 +127,7 @@ protected:
     // when none was).
     Op* throughDialog(const std::function<void(VeskSyncDialog*)>& act, bool waitForEnd = true) {
         const int before = session->operationQueueWidget()->model()->operations().size();
-        QTimer poll;
-        bool acted = false;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<VeskSyncDialog*>(QApplication::activeModalWidget());
-            if (d == nullptr || acted) return;
-            acted = true;
-            poll.stop();
-            act(d);
-        });
-        poll.start(20);
-        window->showSyncDialog();
-        EXPECT_TRUE(acted);
+        EXPECT_TRUE(kobtest::actInSyncDialog(window.get(), act));
         const auto& ops = session->operationQueueWidget()->model()->operations();
         if (ops.size() == before) return nullptr;
         Op* op = ops.back();

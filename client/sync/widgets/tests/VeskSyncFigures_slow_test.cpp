@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QTimer>
 #include <cstdio>
 
 #include "client/main-window/commander/tests/CommanderTesting.h"
@@ -16,6 +15,7 @@
 #include "client/session/widgets/VeskSessionOperationQueueWidget.h"
 #include "client/sync/widgets/VeskSyncBaseWidget.h"
 #include "client/sync/widgets/VeskSyncDialog.h"
+#include "client/sync/widgets/tests/SyncDialogTesting.h"
 #include "testsupport/qt/KobWidgetTesting.h"
 #include "testsupport/FreePort.h"
 
@@ -95,13 +95,7 @@ TEST_F(SyncFigures, AnInSyncFolderOf50000FilesIsEstimatedAndRunWithoutDataBeside
 
     qint64 estimateMs = 0, runMs = 0;
     QElapsedTimer clock;
-    QTimer poll;
-    bool acted = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<VeskSyncDialog*>(QApplication::activeModalWidget());
-        if (d == nullptr || acted) return;
-        acted = true;
-        poll.stop();
+    ASSERT_TRUE(actInSyncDialog(window.get(), [&](VeskSyncDialog* d) {
         child<QComboBox>(d->baseWidget(), "localFolder")->setEditText(QString::fromStdString(local + "/src"));
         child<QComboBox>(d->baseWidget(), "remoteFolder")->setEditText(QString::fromStdString(root + "/dst"));
         clock.start();
@@ -112,10 +106,7 @@ TEST_F(SyncFigures, AnInSyncFolderOf50000FilesIsEstimatedAndRunWithoutDataBeside
         EXPECT_EQ(d->numFiles(), 0u);
         clock.start();
         QTest::mouseClick(d->runButton(), Qt::LeftButton);
-    });
-    poll.start(20);
-    window->showSyncDialog();
-    ASSERT_TRUE(acted);
+    }));
     ASSERT_FALSE(session->operationQueueWidget()->model()->operations().isEmpty());
     VeskSessionOperation* op = session->operationQueueWidget()->model()->operations().back();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 600000));
