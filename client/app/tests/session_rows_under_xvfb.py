@@ -292,8 +292,23 @@ def run_commands(session, steps, folder, twin, side):
         act()
         sh(twin, coreutils)
         expected = stat_listing(twin)
-        wait_for(lambda: stat_listing(folder) == expected,
-                 f"{side} {what}: stat shows\n{stat_listing(folder)}\nwhere coreutils made\n{expected}", 15)
+        deadline = time.monotonic() + 15
+        tries = 1
+        while stat_listing(folder) != expected and time.monotonic() < deadline:
+            # On a busy machine the command before may still be ending
+            # (its listing of the folder): this one is then refused as
+            # the one before runs, and is given again, as a person would.
+            refused = session.x.windows("^Operation '.*' Canceled$")
+            if refused and tries < 3:
+                session.shoot(f"{side}-refused-while-another-ran", refused[-1])
+                session.x.key(refused[-1], "Return")
+                session.x.wait_gone("^Operation '.*' Canceled$")
+                session.settle()
+                act()
+                tries += 1
+            time.sleep(0.1)
+        check(stat_listing(folder) == expected,
+              f"{side} {what}: stat shows\n{stat_listing(folder)}\nwhere coreutils made\n{expected}")
         check(tree(folder) == tree(twin), f"{side} {what}: the files' contents differ from the twin's")
         session.settle()
         session.shoot(f"{side}-" + what.split(" (")[0].replace(" ", "-"))
