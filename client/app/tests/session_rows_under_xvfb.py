@@ -130,6 +130,19 @@ class Session:
     def button(self, side, offset):
         self.x.click(self.window, self.pane[side] + offset, TOOLBAR_Y)
 
+    def open_by_button(self, side, offset, title):
+        """Clicks the toolbar button until the window of the title shows: a
+        button is disabled while its pane is still listing, and a person
+        clicks again."""
+        for _ in range(4):
+            self.button(side, offset)
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline:
+                if self.x.windows(title):
+                    return
+                time.sleep(0.05)
+        raise Failure(f"the toolbar button opened no window {title!r}")
+
     def menu(self, entries, entry, shot):
         """Opens the context menu of the selected rows with the Menu key and
         chooses the entry with the keyboard."""
@@ -211,7 +224,7 @@ def transfers(session, work, root):
 # the coreutils command that changes the twin alike.
 def make_folder_step(session, side, name):
     def act():
-        session.button(side, NEW_FOLDER_X[side])
+        session.open_by_button(side, NEW_FOLDER_X[side], "^Create Directory$")
         session.answer("^Create Directory$", f"{side}-new-folder-dialog", text=name)
     return ("make folder (toolbar)", act, f"mkdir '{name}'")
 
@@ -245,7 +258,7 @@ def remote_commands(session, work, root):
 
     def change_mode():
         session.pick("remote", "folder")
-        session.button("remote", PROPERTIES_X["remote"])
+        session.open_by_button("remote", PROPERTIES_X["remote"], "^folder Properties$")
         window = session.dialog("^folder Properties$", "remote-properties-dialog")
         _, _, width, height = session.x.geometry(window)
         # The octal field, then the box that applies it below the folder.

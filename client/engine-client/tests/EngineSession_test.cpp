@@ -267,8 +267,8 @@ TEST_F(EngineSession, APasswordSessionOverEachTransportConnectsIsCheckedAndClose
     }
     // The engine's base folder, where its log goes, is the client's local
     // data folder.
-    EXPECT_TRUE(QFileInfo(VeskPersistentUtility::appLocalDataLocation() + QStringLiteral("/zyr_terminal_proxy.log"))
-                    .isFile());
+    EXPECT_TRUE(
+        QFileInfo(VeskPersistentUtility::appLocalDataLocation() + QStringLiteral("/zyr_terminal_proxy.log")).isFile());
 }
 
 TEST_F(EngineSession, AWrongPasswordOrACancelledUserNameEndsTheConnectAndTheEngine) {
