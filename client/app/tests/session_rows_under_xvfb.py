@@ -201,7 +201,16 @@ def transfers(session, work, root):
         other = "remote" if side == "local" else "local"
         session.pick(side, first, extend)
         if how == "button":
-            session.button(side, UPLOAD_X if side == "local" else DOWNLOAD_X)
+            # The button is disabled while a pane still lists: a person
+            # clicks again when nothing begins to arrive.
+            before = set(os.listdir(target))
+            for _ in range(3):
+                session.button(side, UPLOAD_X if side == "local" else DOWNLOAD_X)
+                deadline = time.monotonic() + 8
+                while set(os.listdir(target)) == before and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                if set(os.listdir(target)) != before:
+                    break
         else:
             session.drag(side, other)
         expected = tree(source, names)
