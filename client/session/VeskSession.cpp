@@ -114,9 +114,6 @@ VeskSession::VeskSession(std::unique_ptr<VeskEPServerConfiguration> site, QStrin
     _information.hostname = _site->host();
     _information.username = _site->username();
     _worker.setObjectName(QStringLiteral("kob-session"));
-    _workerContext = new QObject;
-    _workerContext->moveToThread(&_worker);
-    connect(&_worker, &QThread::finished, _workerContext, &QObject::deleteLater);
     // The worker ends only at the close's end (it is never restarted).
     connect(&_worker, &QThread::finished, this, [this] {
         _state = STATE_CLOSED;
@@ -144,6 +141,10 @@ void VeskSession::start() {
         return;
     }
     _state = STATE_CONNECTING;
+    // The worker's context goes with its thread's end.
+    _workerContext = new QObject;
+    _workerContext->moveToThread(&_worker);
+    connect(&_worker, &QThread::finished, _workerContext, &QObject::deleteLater);
     _worker.start();
     _runOnWorker([this] { _connectOnWorker(); });
 }
