@@ -188,6 +188,12 @@ TEST_F(SessionLifeCycle, ALostServerLeavesTheSessionNotConnectedAndAReconnectLis
     startServer(8, port);
     ASSERT_FALSE(HasFatalFailure());
     bool reconnected = false, listed = false;
+    // The status bar's notice shows for 3 s: a loaded machine's listing
+    // may outlast it, so what it showed is kept.
+    QStringList notices;
+    QObject noticesScope;
+    QObject::connect(window->statusBar(), &QStatusBar::messageChanged, &noticesScope,
+                     [&](const QString& message) { notices.append(message); });
     QObject::connect(session, &VeskSessionWidget::reconnected, [&] { reconnected = true; });
     QObject::connect(session, &VeskSessionWidget::remoteListed, [&](VeskSessionWidget*, bool ok) {
         if (reconnected) listed = ok;
@@ -202,7 +208,7 @@ TEST_F(SessionLifeCycle, ALostServerLeavesTheSessionNotConnectedAndAReconnectLis
     EXPECT_EQ(session->remotePane()->model()->getWorkingDirectory(), folder);
     EXPECT_EQ(sorted(paneNames(session->remotePane())), sorted(lsNames(root + "/sub")));
     EXPECT_TRUE(window->tabWidget()->tabIcon(tab).isNull());
-    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Session is re-connected."));
+    EXPECT_TRUE(notices.contains(QStringLiteral("Session is re-connected."))) << notices.join(u'|').toStdString();
     expectScreenshot(window.get(), QStringLiteral("session-reconnected"), QStringLiteral("session"));
 
     // The suspended download, resumed on the new connection, ends whole.
