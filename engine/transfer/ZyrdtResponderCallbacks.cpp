@@ -186,6 +186,7 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
         if (refused) {
             _SEFOLogInfo(CLAZZ_, 0, __LINE__, "A file name outside the destination was refused (%u).", sequence);
             _checkResponder(__LINE__).respondFileToPreConfirm(sequence, REASON_FILE_ACCESS_DENIED, 0, nullptr, 0);
+            _checkResponder(__LINE__).wakeForWriteAnswers(false);
             return;
         }
         const std::string target = _targetPath(normalised, isFile, isPath);
@@ -198,6 +199,7 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
         if (file == nullptr) {
             _SEFOLogInfo(CLAZZ_, 0, __LINE__, "File map full (%u).", sequence);
             _checkResponder(__LINE__).respondFileToPreConfirm(sequence, REASON_FILE_REQQ_FULL, 0, nullptr, 0);
+            _checkResponder(__LINE__).wakeForWriteAnswers(false);
             return;
         }
         try {
@@ -225,6 +227,7 @@ void ZyrdtResponder_::notifyFileRequest(uint32_t sequence, uint32_t sourceIndex,
                          e.what());
             _manager.removeFile(sequence);
             _checkResponder(__LINE__).respondFileToPreConfirm(sequence, REASON_FILE_ENTRY_ERROR, 0, nullptr, 0);
+            _checkResponder(__LINE__).wakeForWriteAnswers(false);
             return;
         }
         if (!_manager.useFileAttrsCounterSite(true)) {

@@ -199,7 +199,8 @@ TEST_F(TracedReceiver, AnOverwriteGoesThroughExclusiveTemporariesAndOneRenameEac
 // (the checks that the file lies beneath the document root do not walk the
 // path component by component, the document root is resolved once, and a
 // synchronisation compares sizes and times from one look at the
-// destination), with nothing written.
+// destination, through a directory held from one file to the next, which
+// also tells the check where the file lies), with nothing written.
 struct UpToDateCase {
     const char* name;
     std::vector<std::string> words;
@@ -252,7 +253,7 @@ TEST_P(TracedReceiverUpToDate, AnUpToDateTreeCostsAFewFileCallsAFile) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, TracedReceiverUpToDate,
                          ::testing::Values(UpToDateCase{"update", {"recursive", "perms", "mode=UPDATE"}, 20},
-                                           UpToDateCase{"sync", {"recursive", "sync"}, 9}),
+                                           UpToDateCase{"sync", {"recursive", "sync"}, 6}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct LinkCase {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "engine/operations/VuriException.h"
 #include "engine/operations/files/VuriPathResolver.h"
@@ -153,14 +154,25 @@ std::string VuriDocumentRoot::toString() const {
 }
 
 VuriDocumentRoot::CheckedPath VuriDocumentRoot::_checkedPathOf(const ZyrFile& file, bool canonical) {
+    std::string resolved;
+    try {
+        resolved = VuriPathResolver::resolve(file.getAbsolutePath());
+    } catch (const sefo::_rt::SefoException& e) {
+        throw VuriException(kClazz, __LINE__, &e, 0);
+    }
+    return _checkedPathOf(file, canonical, std::move(resolved));
+}
+
+VuriDocumentRoot::CheckedPath VuriDocumentRoot::_checkedPathOf(const ZyrFile& file, bool canonical,
+                                                               std::string resolved) {
     CheckedPath path;
     path.canonical = canonical;
     try {
         path.logical = withoutTrailingSeparator(file.getNormalizedAbsolutePath());
-        path.resolved = VuriPathResolver::resolve(file.getAbsolutePath());
     } catch (const sefo::_rt::SefoException& e) {
         throw VuriException(kClazz, __LINE__, &e, 0);
     }
+    path.resolved = std::move(resolved);
     if (canonical) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "included_in canonical %s", path.resolved.c_str());
     } else {

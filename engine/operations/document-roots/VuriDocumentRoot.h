@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -40,6 +41,11 @@ public:
         // FILE_ACCESS_DENIED for the peer.
         DOC_RJT_ACCESS_DENIED_ = 2,
     };
+
+    // The resolved location of a file as its caller can tell it without
+    // the resolver's walk (VuriPathResolver's answer for it), or empty
+    // where it cannot: the resolver then answers.
+    using ResolvedByCaller = std::function<std::string()>;
 
     // Where a checked file lies: as written and as resolved.
     struct CheckedPath {
@@ -84,6 +90,10 @@ public:
 
     // Where the file lies, for one or more checks against roots.
     static CheckedPath _checkedPathOf(const _zyr::_rt::ZyrFile& file, bool canonical);
+    // The same with the resolved location found by the caller, by the
+    // kernel's name of a directory held open and the file's name in it
+    // where the file is no link: the answer VuriPathResolver gives then.
+    static CheckedPath _checkedPathOf(const _zyr::_rt::ZyrFile& file, bool canonical, std::string resolved);
     // The checks on a path made by _checkedPathOf.
     bool _includedIn(const CheckedPath& path) const;
     // The root's location, resolved at the first call.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <new>
+#include <utility>
 
 #include "engine/operations/files/VuriBeneathOpener.h"
 #include "engine/operations/files/VuriPathResolver.h"
@@ -70,13 +71,16 @@ bool VuriDocumentRoots::acquire(const ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_
 }
 
 bool VuriDocumentRoots::acquire(const ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical,
-                                std::optional<VuriDocumentRoot::CheckedPath>& held) {
+                                std::optional<VuriDocumentRoot::CheckedPath>& held,
+                                const VuriDocumentRoot::ResolvedByCaller& resolved) {
     VuriDocumentRoot::_checkKind(kind);
     if (_roots.empty()) {
         return true;
     }
     if (!held) {
-        held = VuriDocumentRoot::_checkedPathOf(file, canonical);
+        std::string location = resolved ? resolved() : std::string();
+        held = location.empty() ? VuriDocumentRoot::_checkedPathOf(file, canonical)
+                                : VuriDocumentRoot::_checkedPathOf(file, canonical, std::move(location));
     }
     return _acquire(*held, kind, reason);
 }

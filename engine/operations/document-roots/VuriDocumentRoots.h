@@ -40,9 +40,11 @@ public:
     // The same check with where the file lies kept in held: found on the
     // first call and taken from there on, for further checks of the same
     // file with the same canonical flag while nothing beneath the roots
-    // changed (the caller empties it otherwise).
+    // changed (the caller empties it otherwise). resolved, when set, is
+    // asked first where the file lies.
     bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical,
-                 std::optional<VuriDocumentRoot::CheckedPath>& held);
+                 std::optional<VuriDocumentRoot::CheckedPath>& held,
+                 const VuriDocumentRoot::ResolvedByCaller& resolved = {});
     // The check of a pair (rename, move, link from first to second): each
     // file must pass the check above for every kind its side needs, and the
     // first roots holding the two must grant the same permissions, so that

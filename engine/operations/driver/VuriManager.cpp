@@ -236,8 +236,9 @@ bool VuriManager::acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC
 }
 
 bool VuriManager::acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical,
-                          std::optional<VuriDocumentRoot::CheckedPath>& held) {
-    return _checkSessDriver()->acquire(file, kind, reason, canonical, held);
+                          std::optional<VuriDocumentRoot::CheckedPath>& held,
+                          const VuriDocumentRoot::ResolvedByCaller& resolved) {
+    return _checkSessDriver()->acquire(file, kind, reason, canonical, held, resolved);
 }
 
 bool VuriManager::acquire(const _zyr::_rt::ZyrFile& source, const _zyr::_rt::ZyrFile& destination,

@@ -117,9 +117,11 @@ public:
     // the rejection is filled in.
     virtual bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical);
     // The same with where the file lies kept in held, for further checks of
-    // the same file (VuriDocumentRoots).
+    // the same file (VuriDocumentRoots), and resolved asked first where
+    // the file lies.
     bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical,
-                 std::optional<VuriDocumentRoot::CheckedPath>& held);
+                 std::optional<VuriDocumentRoot::CheckedPath>& held,
+                 const VuriDocumentRoot::ResolvedByCaller& resolved = {});
     // Write access to the directory the new directory goes into.
     virtual bool acquireMkdir(const _zyr::_rt::ZyrFile& file, DOC_RJT_REASON& reason, bool canonical);
     virtual bool acquire(const _zyr::_rt::ZyrFile& source, const _zyr::_rt::ZyrFile& destination,

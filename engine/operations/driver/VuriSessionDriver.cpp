@@ -127,10 +127,11 @@ bool VuriSessionDriver::acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kin
 }
 
 bool VuriSessionDriver::acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason,
-                                bool canonical, std::optional<VuriDocumentRoot::CheckedPath>& held) {
+                                bool canonical, std::optional<VuriDocumentRoot::CheckedPath>& held,
+                                const VuriDocumentRoot::ResolvedByCaller& resolved) {
     const bool inCanonical = canonical && _operationHandler()->isValidateDocumentPointInCanonical();
     VuriDocumentRoots* roots = _roots();
-    return roots == nullptr || roots->acquire(file, kind, reason, inCanonical, held);
+    return roots == nullptr || roots->acquire(file, kind, reason, inCanonical, held, resolved);
 }
 
 bool VuriSessionDriver::acquire(const _zyr::_rt::ZyrFile& first, const _zyr::_rt::ZyrFile& second,

@@ -104,7 +104,8 @@ public:
     virtual bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical);
     // The same with where the file lies kept in held (VuriDocumentRoots).
     bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical,
-                 std::optional<VuriDocumentRoot::CheckedPath>& held);
+                 std::optional<VuriDocumentRoot::CheckedPath>& held,
+                 const VuriDocumentRoot::ResolvedByCaller& resolved = {});
     virtual bool acquire(const _zyr::_rt::ZyrFile& first, const _zyr::_rt::ZyrFile& second, DOC_RJT_REASON& reason,
                          bool canonical);
     // Opens a file that acquire granted beneath the document root holding

@@ -121,23 +121,8 @@ std::string kernelResolved(const std::string& path) {
     if (fd < 0) {
         return {};
     }
-    char buffer[PATH_MAX + 1];
-    const std::string name = std::to_string(fd);
-    const int descriptors = ownDescriptors();
-    const ssize_t n = descriptors >= 0 ? ::readlinkat(descriptors, name.c_str(), buffer, sizeof buffer)
-                                       : ::readlink(("/proc/self/fd/" + name).c_str(), buffer, sizeof buffer);
+    std::string resolved = VuriPathResolver::nameOfDescriptor(fd);
     ::close(fd);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer || buffer[0] != '/') {
-        return {};
-    }
-    std::string resolved(buffer, static_cast<size_t>(n));
-    constexpr std::string_view deleted = " (deleted)";
-    constexpr std::string_view proc = "/proc";
-    const bool underProc =
-        resolved.compare(0, proc.size(), proc) == 0 && (resolved.size() == proc.size() || resolved[proc.size()] == '/');
-    if (underProc || std::string_view(resolved).ends_with(deleted)) {
-        return {};
-    }
     return resolved;
 }
 
@@ -151,6 +136,26 @@ std::string VuriPathResolver::resolve(const std::string& path) {
         return resolved;
     }
     return walk(path);
+}
+
+std::string VuriPathResolver::nameOfDescriptor(int fd) {
+    char buffer[PATH_MAX + 1];
+    const std::string name = std::to_string(fd);
+    const int descriptors = ownDescriptors();
+    const ssize_t n = descriptors >= 0 ? ::readlinkat(descriptors, name.c_str(), buffer, sizeof buffer)
+                                       : ::readlink(("/proc/self/fd/" + name).c_str(), buffer, sizeof buffer);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer || buffer[0] != '/') {
+        return {};
+    }
+    std::string resolved(buffer, static_cast<size_t>(n));
+    constexpr std::string_view deleted = " (deleted)";
+    constexpr std::string_view proc = "/proc";
+    const bool underProc =
+        resolved.compare(0, proc.size(), proc) == 0 && (resolved.size() == proc.size() || resolved[proc.size()] == '/');
+    if (underProc || std::string_view(resolved).ends_with(deleted)) {
+        return {};
+    }
+    return resolved;
 }
 
 std::string VuriPathResolver::walk(const std::string& path) {

@@ -26,6 +26,12 @@ public:
     // The same answer by the walk alone, component by component, as
     // resolve gives it wherever the kernel's own resolution is not taken.
     static std::string walk(const std::string& path);
+
+    // The name the kernel keeps for what the descriptor refers to, as
+    // resolve takes it from the kernel; empty where resolve would not take
+    // it (no name under this process's root, deleted, in /proc, or not to
+    // be read).
+    static std::string nameOfDescriptor(int fd);
 };
 
 }  // namespace _zyr::driver

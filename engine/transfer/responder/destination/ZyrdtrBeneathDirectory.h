@@ -48,6 +48,8 @@ public:
     ZyrdtrBeneathDirectory& operator=(const ZyrdtrBeneathDirectory&) = delete;
 
     const std::string& getPath() const { return _path; }
+    // The descriptor held, valid while this object lives.
+    int descriptor() const { return _fd; }
     std::string pathOf(const std::string& name) const;
     // A name in the directory as a path through its descriptor: with "."
     // calls act on the directory that was opened, whether they follow a

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
+#include "engine/operations/files/VuriPathResolver.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "sefo/io/SefoIOException.h"
 
@@ -14,6 +16,23 @@ namespace _zyr::driver::transfer::responder {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrDestinationEntries";
+
+// An absolute path without empty or "." components; empty when it has a
+// ".." component, whose meaning depends on the links before it.
+std::string withoutDots(const std::string& path) {
+    std::string out;
+    for (size_t at = 0; at < path.size();) {
+        size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        const std::string_view component(path.data() + at, end - at);
+        at = end + 1;
+        if (component.empty() || component == ".") continue;
+        if (component == "..") return {};
+        out += '/';
+        out += component;
+    }
+    return out.empty() ? std::string("/") : out;
+}
 }  // namespace
 
 ZyrdtrDestinationEntries::ZyrdtrDestinationEntries(std::string root) : _root(ZyrdtrBeneathDirectory::trimmed(root)) {}
@@ -37,6 +56,41 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_directory(con
     return root->tryOpenBelow(path);
 }
 
+std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(const std::string& path,
+                                                                              std::string* location) const {
+    // Read before opening: a change made while the directory is opened
+    // leaves it older than the tree, and the next look opens it again.
+    const uint64_t generation = ZyrdtrBeneathDirectory::treeGeneration();
+    std::shared_ptr<const ZyrdtrBeneathDirectory> held;
+    std::string heldName;
+    {
+        std::lock_guard<std::mutex> guard(_heldLock);
+        if (_heldDirectory && _heldGeneration == generation && _heldDirectory->getPath() == path) {
+            held = _heldDirectory;
+            heldName = _heldName;
+        }
+    }
+    if (held) {
+        std::string name = VuriPathResolver::nameOfDescriptor(held->descriptor());
+        if (name == heldName) {
+            if (location != nullptr) *location = std::move(name);
+            return held;
+        }
+    }
+    std::shared_ptr<const ZyrdtrBeneathDirectory> directory = _directory(path);
+    if (!directory) return nullptr;
+    std::string name = VuriPathResolver::nameOfDescriptor(directory->descriptor());
+    if (location != nullptr) *location = name;
+    // Held only where the path names the directory as the kernel does,
+    // without a link or ".." on the way.
+    if (name.empty() || name != withoutDots(path)) return directory;
+    std::lock_guard<std::mutex> guard(_heldLock);
+    _heldDirectory = directory;
+    _heldGeneration = generation;
+    _heldName = std::move(name);
+    return directory;
+}
+
 bool ZyrdtrDestinationEntries::_split(const std::string& path, std::string& parent, std::string& name) const {
     const std::string entry = ZyrdtrBeneathDirectory::trimmed(path);
     const size_t slash = entry.rfind('/');
@@ -47,20 +101,32 @@ bool ZyrdtrDestinationEntries::_split(const std::string& path, std::string& pare
     return ZyrdtrBeneathDirectory::isPlainName(name);
 }
 
-ZyrdtrDestinationKind ZyrdtrDestinationEntries::inspect(const std::string& path) const {
+ZyrdtrDestinationKind ZyrdtrDestinationEntries::inspect(const std::string& path, Look* look) const {
+    if (look != nullptr) *look = Look{};
     ZyrdtrDestinationKind kind;
     std::string parent, name;
     struct stat st {};
-    std::unique_ptr<ZyrdtrBeneathDirectory> directory;
+    std::shared_ptr<const ZyrdtrBeneathDirectory> directory;
     bool found = false;
     if (_split(path, parent, name)) {
-        directory = _directory(parent);
+        const uint64_t generation = ZyrdtrBeneathDirectory::treeGeneration();
+        std::string location;
+        if (look != nullptr) {
+            directory = _held(parent, &location);
+        } else {
+            directory = _directory(parent);
+        }
         found = directory && directory->lookAt(name, st);
+        if (directory && look != nullptr) {
+            *look = Look{path, generation, std::move(location), found, found ? 0 : errno, st};
+        }
     } else if (ZyrdtrBeneathDirectory::trimmed(path) == _root) {
         found = ::lstat(_root.c_str(), &st) == 0;
     }
     if (!found) return kind;
     kind.exists = true;
+    kind.looked = true;
+    kind.look = st;
     kind.symlink = S_ISLNK(st.st_mode);
     kind.special = !kind.symlink && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
     if (kind.symlink && !(directory ? directory->lookAt(name, st, true) : ::stat(_root.c_str(), &st) == 0)) {
@@ -73,6 +139,23 @@ ZyrdtrDestinationKind ZyrdtrDestinationEntries::inspect(const std::string& path)
     // destination, and its size is no business of the peer's.
     kind.length = kind.regularFile && !kind.symlink ? static_cast<uint64_t>(st.st_size) : 0;
     return kind;
+}
+
+std::string ZyrdtrDestinationEntries::resolvedBeneath(const std::string& path, const Look* look) const {
+    std::string parent, name;
+    if (!_split(path, parent, name)) return {};
+    Look own;
+    if (look == nullptr || look->path != path || look->generation != ZyrdtrBeneathDirectory::treeGeneration()) {
+        own.generation = ZyrdtrBeneathDirectory::treeGeneration();
+        const std::shared_ptr<const ZyrdtrBeneathDirectory> directory = _held(parent, &own.location);
+        if (!directory) return {};
+        own.found = directory->lookAt(name, own.status);
+        own.error = own.found ? 0 : errno;
+        look = &own;
+    }
+    if (look->location.empty()) return {};
+    if (look->found ? S_ISLNK(look->status.st_mode) : look->error != ENOENT) return {};
+    return ZyrdtrBeneathDirectory::joined(look->location, name);
 }
 
 std::vector<std::string> ZyrdtrDestinationEntries::entries(const std::string& path) const {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,9 +24,33 @@ public:
     explicit ZyrdtrDestinationEntries(std::string root);
     ~ZyrdtrDestinationEntries();
 
+    // A look made through a held directory: the entry's lstat (or the
+    // error) and the kernel's name of its directory then.
+    struct Look {
+        std::string path;
+        uint64_t generation = 0;
+        std::string location;
+        bool found = false;
+        int error = 0;
+        struct stat status {};
+    };
+
     // The entry at path (absolute, below the root). A path whose parent
-    // cannot be reached beneath the root does not exist.
-    ZyrdtrDestinationKind inspect(const std::string& path) const;
+    // cannot be reached beneath the root does not exist. look, when given,
+    // receives the look made (its path empty when none was made through a
+    // directory), and the directory looked in is held for the next look
+    // (_held); without it the directory is opened for this look alone.
+    ZyrdtrDestinationKind inspect(const std::string& path, Look* look = nullptr) const;
+    // Where the entry at path (absolute, below the root) lies, for the
+    // document roots' check: the kernel's name for its parent directory,
+    // reached beneath the root, and the entry's name, when the entry is no
+    // symbolic link (or does not exist, which VuriPathResolver judges by
+    // its parent as well). Empty when that cannot be told so (a link, a
+    // parent out of reach, a look refused): the resolver then answers.
+    // look, when given, is a look inspect made: used in place of a look of
+    // its own where it is of this path and no removal or rename was made
+    // by this process since (the tree's generation).
+    std::string resolvedBeneath(const std::string& path, const Look* look = nullptr) const;
     // The names in the directory at path; SefoIOException when it cannot be
     // opened beneath the root or read.
     std::vector<std::string> entries(const std::string& path) const;
@@ -37,12 +64,33 @@ private:
     bool _split(const std::string& path, std::string& parent, std::string& name) const;
     // The directory at path opened beneath the root; null when it cannot be.
     std::unique_ptr<ZyrdtrBeneathDirectory> _directory(const std::string& path) const;
+    // As _directory, keeping the last directory opened for the next look:
+    // the files of one directory are judged one after another. location,
+    // when given, receives the kernel's name of the directory (empty when
+    // it has none to give).
+    std::shared_ptr<const ZyrdtrBeneathDirectory> _held(const std::string& path, std::string* location = nullptr) const;
 
     std::string _root;
     // The root, held open from the first time it could be opened (it may be
     // made by the transfer itself), so that each look opens one directory.
     mutable std::mutex _rootLock;
     mutable std::unique_ptr<ZyrdtrBeneathDirectory> _rootDirectory;
+    // The last directory looked in, the tree's generation it was opened in
+    // (ZyrdtrBeneathDirectory::treeGeneration) and the kernel's name of it
+    // then, which its path spelt without a link or "..". Taking it again
+    // is as sound as opening it again beneath the root: it was opened
+    // beneath the root, every removal or rename this process makes beneath
+    // a destination drops it, and each look first reads the kernel's name
+    // of it again (one call, no path walked, no descriptor made). While
+    // that name is the one its path spelt, the path still leads to it
+    // through the same real directories, none of which can have become a
+    // link; a directory deleted, moved or renamed by anyone since, or one
+    // whose ancestor was, has another name (or none), and is opened afresh
+    // beneath the root, which refuses a link that leads out of it.
+    mutable std::mutex _heldLock;
+    mutable std::shared_ptr<const ZyrdtrBeneathDirectory> _heldDirectory;
+    mutable uint64_t _heldGeneration = 0;
+    mutable std::string _heldName;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -44,7 +44,13 @@ public:
     bool hasDigestCalculated() const override { return f->hasDigestCalculated(); }
     bool isDigestValidationRequested() const override { return f->isDigestValidationRequested(); }
     void readFileAttributes() override { f->readFileAttributes(0); }
-    void holdDestinationStatus() override { f->holdStatus(); }
+    void holdDestinationStatus(const struct stat* look) override {
+        if (look != nullptr) {
+            f->holdStatus(*look);
+        } else {
+            f->holdStatus();
+        }
+    }
     void releaseDestinationStatus() override { f->releaseStatus(); }
     bool isResumeRequested() const override { return f->isResumeRequested(); }
     void setResumeRequested(bool value) override { f->setResumeRequested(value); }

@@ -292,6 +292,10 @@ uint8_t ZyrdtrFileResponder::_body() {
         }
     }
     if (answered) {
+        // The pre-confirm answers wake the session once a batch is held or
+        // the first has waited long enough; the flush below, before this
+        // thread waits, wakes it for the rest.
+        _sessionResponder().wakeForWriteAnswers(true);
         if (_blockSizePending.exchange(false)) _sessionResponder().requestHeaderBlockSizeUsing(_headerBlockSize);
         return STEP_PROGRESS_;
     }
@@ -314,6 +318,8 @@ void ZyrdtrFileResponder::_respond(Lock& lock, Respond&& respond) {
     while (!respond()) {
         const bool held = lock.owns_lock();
         if (held) lock.unlock();
+        // The session takes what is queued only once it is awake.
+        _sessionResponder().wakeForWriteAnswers(false);
         _sessionResponder().waitForRespond(0);
         if (held) lock.lock();
         if (_hasAbort()) throw VuriException(FILE_RESPONDER_TAG, __LINE__, true);

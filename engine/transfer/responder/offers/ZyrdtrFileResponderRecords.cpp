@@ -105,14 +105,31 @@ uint8_t ZyrdtrFileResponderRecords::acquire(const ZyrdtrFileOffer& file, uint8_t
         _checked.reset();
         _checkedRecord = &record;
     }
-    if (_manager.acquire(record, static_cast<VuriManager::DOC_ACC_TYPE>(accessType), refusal, false, _checked))
+    // Where the file lies is told by the directory the judgement's look at
+    // the destination went through: its location from the kernel and the
+    // file's name answer as the resolver would, without walking the path
+    // from "/" again (ZyrdtrDestinationEntries::resolvedBeneath). A link,
+    // or a file whose directory is out of reach beneath the destination, is
+    // resolved in full. Once the roots asked, the looks hold the directory
+    // they go through for the next file.
+    const VuriDocumentRoot::ResolvedByCaller resolved = [this, &record] {
+        _holdLooks = true;
+        return _entries.resolvedBeneath(record.getAbsolutePath(), &_look);
+    };
+    if (_manager.acquire(record, static_cast<VuriManager::DOC_ACC_TYPE>(accessType), refusal, false, _checked,
+                         resolved))
         return 0;
     return refusal == VuriDocumentRoot::DOC_RJT_NONE_ ? VuriDocumentRoot::DOC_RJT_ACCESS_DENIED_ : refusal;
+}
+
+ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspect(const std::string& path) {
+    return _entries.inspect(path, _holdLooks ? &_look : nullptr);
 }
 
 void ZyrdtrFileResponderRecords::forgetCheckedPath() {
     _checked.reset();
     _checkedRecord = nullptr;
+    _look = ZyrdtrDestinationEntries::Look{};
 }
 
 bool ZyrdtrFileResponderRecords::isExcludedByFilter(const ZyrdtrFileOffer& file) {

@@ -42,7 +42,7 @@ public:
     void notifyFileRejected(ZyrdtFile& file, uint16_t reason) override;
     void removeFileAmount(uint64_t amount) override;
 
-    ZyrdtrDestinationKind inspect(const std::string& path) override { return _entries.inspect(path); }
+    ZyrdtrDestinationKind inspect(const std::string& path) override;
     ZyrdtrDestinationKind inspectPartialDirFile(const ZyrdtrFileOffer& file) override;
     uint8_t acquire(const ZyrdtrFileOffer& file, uint8_t accessType) override;
     void forgetCheckedPath() override;
@@ -72,6 +72,13 @@ private:
     // judges files).
     const ZyrdtrFile* _checkedRecord = nullptr;
     std::optional<_zyr::driver::VuriDocumentRoot::CheckedPath> _checked;
+    // The last look at the destination within the judgement under way,
+    // forgotten with the checked path: the document roots' check of the
+    // offer's own path answers from the judgement's look at it.
+    ZyrdtrDestinationEntries::Look _look;
+    // Whether the document roots ask where files lie: only then do the
+    // looks hold their directory and tell its location.
+    bool _holdLooks = false;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -46,7 +46,11 @@ private:
 // however they end.
 class HeldDestinationStatus {
 public:
-    explicit HeldDestinationStatus(ZyrdtrFileOffer& file) : _file(&file) { _file->holdDestinationStatus(); }
+    // The status is the look's own where the look was made through the
+    // entry's directory: the judgement answers from one look.
+    HeldDestinationStatus(ZyrdtrFileOffer& file, const ZyrdtrDestinationKind& dest) : _file(&file) {
+        _file->holdDestinationStatus(dest.looked ? &dest.look : nullptr);
+    }
     ~HeldDestinationStatus() { release(); }
     HeldDestinationStatus(const HeldDestinationStatus&) = delete;
     HeldDestinationStatus& operator=(const HeldDestinationStatus&) = delete;
@@ -327,7 +331,7 @@ uint16_t ZyrdtrFileValidation::_validateFileSyncExModifiedAndSize(ZyrdtrFileOffe
     }
     // One look at the destination answers every comparison below, as one
     // lstat does for rsync.
-    HeldDestinationStatus held(file);
+    HeldDestinationStatus held(file, dest);
     file.readFileAttributes();
     const bool modified = _o.rsyncCompatible || !dest.isRealDirectory();
     const bool size = dest.regularFile && !dest.symlink;

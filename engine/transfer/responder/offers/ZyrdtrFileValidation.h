@@ -7,6 +7,8 @@
 // (document-root checks, filter rules, questions, deletions, backups,
 // digests, notifications) goes through the site, so that the procedure can be
 // driven by a table of cases.
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -30,6 +32,10 @@ struct ZyrdtrDestinationKind {
     bool regularFile = false;
     bool special = false;
     uint64_t length = 0;
+    // The entry's own status (lstat) from the look, when the look was made
+    // through its directory held beneath the destination.
+    bool looked = false;
+    struct stat look {};
 
     bool isRealDirectory() const { return directory && !symlink; }
 };
@@ -75,7 +81,9 @@ public:
     // Takes the destination's status once, so that the comparisons that
     // follow answer from it rather than each looking again; let go before
     // anything else reads or writes the file.
-    virtual void holdDestinationStatus() {}
+    // Holds the destination's status for the comparisons of one offer:
+    // look, the entry's lstat from the judgement's look at it, when given.
+    virtual void holdDestinationStatus(const struct stat* /*look*/) {}
     virtual void releaseDestinationStatus() {}
 
     virtual bool isResumeRequested() const = 0;

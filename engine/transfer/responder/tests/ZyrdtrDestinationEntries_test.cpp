@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/operations/files/VuriPathResolver.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileValidation.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "sefo/io/SefoIOException.h"
@@ -16,6 +18,7 @@
 
 namespace zyrdtr_destination_entries_test {
 
+using _zyr::driver::VuriPathResolver;
 using _zyr::driver::transfer::ZyrdtCopyMode;
 using _zyr::driver::transfer::responder::ZyrdtrDestinationEntries;
 using _zyr::driver::transfer::responder::ZyrdtrDestinationKind;
@@ -114,6 +117,50 @@ TEST_F(DestinationEntries, ARootMadeLaterAndDirectoriesMadeAgainAreSeenAsTheyAre
     dir.write("dest/t/sub/g", "grown");
     EXPECT_EQ(entries.inspect(root + "/t/sub/g").length, 5u);
     EXPECT_EQ(entries.entries(root + "/t/sub"), std::vector<std::string>{"g"});
+}
+
+// Where an entry lies, told by the directory the looks hold: the resolver's
+// own answer for a file, a directory and a name not there yet, nothing
+// for a link or what lies behind one (the resolver answers those), and the
+// answer of now after the directory was deleted and made again, renamed,
+// or moved out and swapped for a link by someone else between two looks,
+// whether the looks hold their directory or not.
+TEST_F(DestinationEntries, WhereAnEntryLiesIsTheResolversAnswerOrNone) {
+    for (const char* name : {"/f", "/t/sub/g", "/t/sub", "/t/sub/new", "/t", "/t/../f"}) {
+        EXPECT_EQ(entries.resolvedBeneath(root + name), VuriPathResolver::resolve(root + name)) << name;
+    }
+    for (const char* name : {"/t/out", "/t/victim", "/dangling", "/t/out/victim", "/t/out/../f"}) {
+        EXPECT_EQ(entries.resolvedBeneath(root + name), "") << name;
+    }
+    EXPECT_EQ(entries.resolvedBeneath(root), "");
+    EXPECT_EQ(entries.resolvedBeneath(outside + "/victim"), "");
+
+    // Looks that hold their directory, as the judgement's do.
+    ZyrdtrDestinationEntries::Look look;
+    const std::string g = root + "/t/sub/g";
+    EXPECT_TRUE(entries.inspect(g, &look).regularFile);
+    EXPECT_EQ(entries.resolvedBeneath(g, &look), VuriPathResolver::resolve(g));
+    EXPECT_EQ(entries.resolvedBeneath(g), VuriPathResolver::resolve(g));
+    ASSERT_EQ(::unlink(g.c_str()), 0);
+    ASSERT_EQ(::rmdir((root + "/t/sub").c_str()), 0);
+    ASSERT_EQ(::mkdir((root + "/t/sub").c_str(), 0700), 0);
+    EXPECT_EQ(entries.resolvedBeneath(g), VuriPathResolver::resolve(g));
+    EXPECT_FALSE(entries.inspect(g, &look).exists);
+    dir.write("dest/t/sub/g", "g");
+    EXPECT_TRUE(entries.inspect(g, &look).regularFile);
+
+    ASSERT_EQ(::rename((root + "/t/sub").c_str(), (root + "/t/other").c_str()), 0);
+    EXPECT_EQ(entries.resolvedBeneath(g), "");
+    EXPECT_FALSE(entries.inspect(g, &look).exists);
+    ASSERT_EQ(::rename((root + "/t/other").c_str(), (root + "/t/sub").c_str()), 0);
+    EXPECT_TRUE(entries.inspect(g, &look).regularFile);
+
+    ASSERT_EQ(::rename((root + "/t/sub").c_str(), (outside + "/sub").c_str()), 0);
+    ASSERT_EQ(::symlink((outside + "/sub").c_str(), (root + "/t/sub").c_str()), 0);
+    EXPECT_EQ(entries.resolvedBeneath(g), "");
+    EXPECT_EQ(VuriPathResolver::resolve(g), VuriPathResolver::resolve(outside + "/sub/g"));
+    EXPECT_FALSE(entries.inspect(g, &look).exists);
+    EXPECT_EQ(entries.resolvedBeneath(g, &look), "");
 }
 
 TEST_F(DestinationEntries, AConflictingTreeGoesWithItsLinksButNotTheirTargets) {

@@ -65,7 +65,7 @@ bool ZyrpSessionResponder_::requestContentBlockSizeSetup() {
 bool ZyrpSessionResponder_::respondFileToPreConfirm(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
                                                     const sefo::io::SefoFileAttributes* attributes,
                                                     uint16_t deleteResultReason) {
-    return _request(__LINE__, [&] {
+    return _requestHoldingWake(__LINE__, [&] {
         return _fileResponses.offer(sequence, reason, resumeSpec, attributes, deleteResultReason, nullptr, 0, false,
                                     false);
     });

@@ -77,10 +77,11 @@ public:
 
     // The answers; attributes and analysis may be null. The offer and
     // confirm rounds gather; write started and finished go out at once, each
-    // closing its message, but they wake the session only through
-    // wakeForWriteAnswers: a writer that answers for many small files in a
-    // row so wakes it once for a batch of answers, not twice a file. Whoever
-    // gives these answers wakes the session for them before it waits.
+    // closing its message. Pre-confirm answers, write started and finished
+    // wake the session only through wakeForWriteAnswers (or a flush): a
+    // judgement or a writer that answers for many small files in a row so
+    // wakes it once for a batch of answers, not for each file. Whoever gives
+    // these answers wakes the session for them before it waits.
     virtual bool respondFileToPreConfirm(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
                                          const sefo::io::SefoFileAttributes* attributes, uint16_t deleteResultReason);
     virtual bool respondFileToConfirm(uint32_t sequence, uint16_t reason, uint64_t resumeSpec,
@@ -94,7 +95,7 @@ public:
                                     const VuriTransferFileAnalysisInfo* analysis, uint16_t reason) {
         return respondFileToWriteFinished(sequence, reason, ACK_SEQUENCE_UNKNOWN_, attributes, analysis);
     }
-    // Wakes the session for the write answers held back; with due only,
+    // Wakes the session for the answers held back; with due only,
     // once enough are held or the first has waited long enough.
     void wakeForWriteAnswers(bool dueOnly) { _monitor.wakeHeld(dueOnly); }
     virtual void waitForRespond(uint32_t microseconds);
