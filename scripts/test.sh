@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layer order and the formatting, builds
-# everything and runs every test, the slow ones included; then builds the
-# tree again with clang, AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer, runs the unit tests there and runs each fuzz target for a
-# few seconds. Pass --slow to run the slow tests under the sanitizers too.
+# the programs and the slow tests and runs those (with the few unit tests the
+# sanitizers cannot run yet); then builds the tree again with clang,
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, runs every
+# unit test there and runs each fuzz target for a few seconds. Every test
+# runs once. Pass --slow to run the slow tests under the sanitizers too.
 # Prints the wall time of each stage at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,12 +23,18 @@ fi
 stage "checks" bash -c 'python3 scripts/check-layers.py && bash scripts/check-format.sh'
 
 # Line tables are enough for the tests' stack traces and cost far less to
-# compile and link than full debug information. The fuzz targets' seed
-# corpora are replayed under the sanitizers below (every fuzz run starts with
-# them), so this tree does not build the fuzz targets a second time.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYR_DEBUG_INFO=lines -DZYR_FUZZ_REPLAY=OFF >/dev/null
+# compile and link than full debug information. The unit tests and the fuzz
+# targets' seed corpora run under the sanitizers below, so this tree builds
+# neither the executables of unit tests alone nor the fuzz targets. It runs
+# the slow tests (the programs under Xvfb, the figures beside rsync, cp and
+# scp, the gigabyte streams, kill and resume), which need the optimised build,
+# and the unit tests the sanitized run leaves out.
+pending="$(grep -v '^#' scripts/sanitized-pending.txt | sed 's/[][().*+?^$|]/\\&/g; s/.*/^&/' | paste -sd'|')"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYR_DEBUG_INFO=lines -DZYR_FUZZ_REPLAY=OFF \
+  -DZYR_UNIT_TESTS=OFF >/dev/null
 stage "build" cmake --build build -j "$JOBS"
-stage "tests" ctest --test-dir build -L "unit|slow" -j "$JOBS" --output-on-failure --timeout 900
+stage "tests" bash -c 'ctest --test-dir build -L slow -j "$1" --output-on-failure --timeout 900 &&
+  { [ -z "$2" ] || ctest --test-dir build -L unit -R "$2" -j "$1" --output-on-failure --timeout 900; }' _ "$JOBS" "$pending"
 
 # Sanitizers find what they find at -O1; line tables are enough for their
 # reports. The executables that hold only slow tests are built only when
@@ -43,6 +50,5 @@ cmake -S . -B build-fuzz -G Ninja -DZYR_FUZZ=ON -DZYR_BENCHMARKS=OFF -DZYR_SLOW_
   -DZYR_FUZZ_SECONDS="$fuzz_seconds" >/dev/null
 stage "sanitized build" cmake --build build-fuzz -j "$JOBS"
 # Memory errors, leaks and undefined behaviour fail the run.
-pending="$(grep -v '^#' scripts/sanitized-pending.txt | sed 's/[][().*+?^$|]/\\&/g; s/.*/^&/' | paste -sd'|')"
 stage "sanitized tests" ctest --test-dir build-fuzz -L "$sanitized_labels" -E "$pending" -j "$JOBS" --output-on-failure --timeout 900
 stage "fuzz" ctest --test-dir build-fuzz -L fuzz -j "$JOBS" --output-on-failure --no-tests=ignore
