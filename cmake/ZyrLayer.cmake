@@ -62,8 +62,11 @@ endfunction()
 # test keeps the build type's optimisation. An executable of the default run
 # may hold slow tests beside the others: SLOW_TESTS <gtest filter> after the
 # sources gives the tests it matches the label "slow" and the slow time-out,
-# and runs them one at a time among themselves (a resource lock), beside the
-# quick tests. Slow tests start first (their COST), so that a long one does
+# and takes each a slot of the resource "slow_cases" (kill-and-resume runs
+# of gigabytes and thousands of files): the test command's resource file
+# gives one slot for every four cores, so a small machine runs them one at
+# a time and a large one a few side by side (ctest without a resource file
+# runs them as any other test). Slow tests start first (their COST), so that a long one does
 # not run alone at the end of the run while the other cores idle. Tests that
 # measure what an idle or waiting worker costs a core (the names below) run
 # with nothing beside them: beside a full machine's other tests every wake-up
@@ -111,7 +114,7 @@ function(_zyr_test_exe exe label layer)
     gtest_discover_tests(${exe}
       TEST_FILTER "${T_SLOW_TESTS}"
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS slow TIMEOUT 900 COST 200 RESOURCE_LOCK zyr_slow_cases
+      PROPERTIES LABELS slow TIMEOUT 900 COST 200 RESOURCE_GROUPS "slow_cases:1"
       DISCOVERY_TIMEOUT 60)
     set(cpuShare "${ZYR_CPU_SHARE_TESTS}-${T_SLOW_TESTS}")
   else()

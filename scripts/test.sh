@@ -33,7 +33,13 @@ pending="$(grep -v '^#' scripts/sanitized-pending.txt | sed 's/[][().*+?^$|]/\\&
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYR_DEBUG_INFO=lines -DZYR_FUZZ_REPLAY=OFF \
   -DZYR_UNIT_TESTS=OFF >/dev/null
 stage "build" cmake --build build -j "$JOBS"
-stage "tests" bash -c 'ctest --test-dir build -L slow -j "$1" --output-on-failure --timeout 900 &&
+# The kill-and-resume cases take a slot each: one for every four cores, one
+# below eight.
+slots=$(( JOBS < 8 ? 1 : JOBS / 4 ))
+printf '{"version":{"major":1,"minor":0},"local":[{"slow_cases":[{"id":"0","slots":%d}]}]}\n' "$slots" \
+  >build/slow-resources.json
+stage "tests" bash -c 'ctest --test-dir build -L slow -j "$1" --resource-spec-file "$PWD/build/slow-resources.json" \
+    --output-on-failure --timeout 900 &&
   { [ -z "$2" ] || ctest --test-dir build -L unit -R "$2" -j "$1" --output-on-failure --timeout 900; }' _ "$JOBS" "$pending"
 
 # Sanitizers find what they find at -O1; line tables are enough for their
