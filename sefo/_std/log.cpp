@@ -402,6 +402,20 @@ const SEFOLogging _FA_ELOGGING = {_SEFOELogFA,    _SEFOELogFATrace, _SEFOELogFAD
         va_end(args);                                                                      \
     }
 
+// The writers themselves, not the macros of the header that guard them.
+#undef _SEFOLogTrace
+#undef _SEFOLogDebug
+
+bool SEFOLogWritesTrace(void) {
+    return _LOGGER.active.load(std::memory_order_acquire) != nullptr &&
+           _LOGGER.threshold.load(std::memory_order_relaxed) <= kLevel[kTrace];
+}
+
+bool SEFOLogWritesDebug(void) {
+    return _LOGGER.active.load(std::memory_order_acquire) != nullptr &&
+           _LOGGER.threshold.load(std::memory_order_relaxed) <= kLevel[kDebug];
+}
+
 SEFO_LEVELED(_SEFOLog, _LOGGER, kLog, false, true)
 SEFO_LEVELED(_SEFOLogTrace, _LOGGER, kTrace, true, true)
 SEFO_LEVELED(_SEFOLogDebug, _LOGGER, kDebug, true, true)

@@ -215,4 +215,20 @@ void Sefo_sw_split_(struct timeval* watch, int32_t slot);
 void Sefo_sw_goal_(struct timeval* watch, int32_t slot);
 void Sefo_sw_print_stat(void);
 
+// Whether a TRACE or DEBUG line of the main logger would be written now.
+bool SEFOLogWritesTrace(void);
+bool SEFOLogWritesDebug(void);
+
 }  // extern "C"
+
+// TRACE and DEBUG lines are many, and their arguments cost (names escaped,
+// paths and texts built): they are evaluated only when the line would be
+// written. So an argument of them must have no effect of its own.
+#define _SEFOLogTrace(...)                                      \
+    do {                                                        \
+        if (SEFOLogWritesTrace()) (_SEFOLogTrace)(__VA_ARGS__); \
+    } while (0)
+#define _SEFOLogDebug(...)                                      \
+    do {                                                        \
+        if (SEFOLogWritesDebug()) (_SEFOLogDebug)(__VA_ARGS__); \
+    } while (0)

@@ -1,6 +1,8 @@
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 #include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
 
+#include <limits>
+
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
 #include "engine/protocol/messages/ZyrpDataChunkMessage.h"
 #include "engine/protocol/messages/ZyrpFileRequestMessage.h"
@@ -50,12 +52,16 @@ void ZyrpSessionInitiator_::setMaximumNumberOfFileRequests(uint32_t count) {
 void ZyrpSessionInitiator_::_applyHeaderBlockSize(uint32_t size) {
     auto guard = _monitor.lock();
     _headerBlockSize = size;
+    // The confirmations and aborts of one message stand for at most a
+    // block of file data. An offer only asks for a judgement, and moves no
+    // data before its confirmation: offers of small files fill a message
+    // by their count and length alone, rather than one message a file.
     for (mq::VuriTransferFileRequestMessageQueue* queue :
          {static_cast<mq::VuriTransferFileRequestMessageQueue*>(&_preConfirm),
           static_cast<mq::VuriTransferFileRequestMessageQueue*>(&_confirm),
           static_cast<mq::VuriTransferFileRequestMessageQueue*>(&_abort)}) {
         queue->setMaximumSizeOfMessagesOnce(size);
-        queue->setMaximumFileSizeOfFileRequests(size);
+        queue->setMaximumFileSizeOfFileRequests(queue == &_preConfirm ? std::numeric_limits<uint32_t>::max() : size);
     }
     _syncResponses.setMaximumSizeOfMessagesOnce(size);
 }
@@ -88,7 +94,21 @@ bool ZyrpSessionInitiator_::requestContentBlockSizeUsing(uint32_t size) {
 
 bool ZyrpSessionInitiator_::requestFileRequestToPreConfirm(transfer::initiator::ZyrdtiFile* file, bool noApplicationIO,
                                                            bool compare, bool attributes, uint16_t reason) {
-    return _request(__LINE__, [&] { return _preConfirm.offer(file, noApplicationIO, compare, attributes, reason); });
+    // An offer joins the open bundle without waking the session: the
+    // requester flushes the bundle, which wakes it, once a batch is due. A
+    // bundle the offer filled leaves at once, and wakes it.
+    bool pushed = false;
+    const bool taken =
+        _monitor.requestHoldingWake([this] { return isClosedForFurtherRequests(); }, __LINE__,
+                                    [&] {
+                                        const uint64_t queued = _preConfirm.size();
+                                        if (!_preConfirm.offer(file, noApplicationIO, compare, attributes, reason))
+                                            return false;
+                                        pushed = _preConfirm.size() > queued;
+                                        return true;
+                                    });
+    if (pushed) _monitor.wakeHeld(false);
+    return taken;
 }
 
 bool ZyrpSessionInitiator_::requestFileRequestToConfirm(transfer::initiator::ZyrdtiFile* file, bool noApplicationIO,

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,15 @@ struct Rig {
                                           false, true);
     }
 
+    // A regular file of the given size, offered by its name.
+    ZyrdtiFileRef regular(uint32_t sequence, size_t size) {
+        const std::string name = "f" + std::to_string(sequence);
+        dir.write(name, std::string(size, 'x'));
+        const _zyr::_rt::ZyrFile f(dir.path() + "/" + name);
+        return ZyrdtiFile::createInstance(&f, sequence, "./" + name, "", true, false, false, false, false, false, 0,
+                                          false, false, true);
+    }
+
     zyrtest::TempDir dir;
     zyrdttest::DriverParts parts;
     _zyr::driver::VuriStringConverter converter;
@@ -118,6 +128,30 @@ TEST(ZyrpSessionInitiator_, TheFileRequestQueuesTakeTurnsAbortsFirstOnceInFour) 
     }
     EXPECT_EQ(order, (std::vector<uint8_t>{4, 2, 1}));
     EXPECT_EQ(rig.adapter->_getRotation(), 3u);
+}
+
+// An offer asks only for a judgement: offers of files larger than a block
+// share one message, while each confirmation of such a file, which lets its
+// data go, closes a message of its own.
+TEST(ZyrpSessionInitiator_, OffersShareAMessageWhateverTheirFilesLengthsAndConfirmationsDoNot) {
+    Rig rig;
+    std::vector<ZyrdtiFileRef> files;
+    for (uint32_t sequence = 1; sequence <= 6; ++sequence) files.push_back(rig.regular(sequence, 100000));
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(rig.adapter->requestFileRequestToPreConfirm(files[i].get(), true, false, false, 0));
+        ASSERT_TRUE(rig.adapter->requestFileRequestToConfirm(files[i + 3].get(), true, false, false));
+    }
+    rig.adapter->flushFileRequestsToPreConfirm();
+    rig.adapter->flushFileRequestsToConfirm();
+    std::map<uint8_t, std::vector<uint64_t>> elements;  // request type -> each message's element count
+    for (auto next = rig.next(); next.fileRequest != nullptr; next = rig.next()) {
+        auto received = asReceived(static_cast<ZyrpMultipleFileRequestMessage&>(*next.fileRequest));
+        received->resetIterator();
+        received->next();
+        elements[received->isFileRequestType(1) ? 1 : 2].push_back(received->getNumberOfFileRequests());
+    }
+    EXPECT_EQ(elements[1], (std::vector<uint64_t>{3}));
+    EXPECT_EQ(elements[2], (std::vector<uint64_t>{1, 1, 1}));
 }
 
 TEST(ZyrpSessionInitiator_, AResetGoesOutOnlyBehindWhatWasQueuedBeforeIt) {
