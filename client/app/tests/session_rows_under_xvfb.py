@@ -130,18 +130,22 @@ class Session:
     def button(self, side, offset):
         self.x.click(self.window, self.pane[side] + offset, TOOLBAR_Y)
 
-    def open_by_button(self, side, offset, title):
-        """Clicks the toolbar button until the window of the title shows: a
-        button is disabled while its pane is still listing, and a person
-        clicks again."""
+    def press_until_shown(self, title, press, what):
+        """Presses (press()) until the window of the title shows: a pane
+        still listing leaves its buttons disabled and may lose a selection
+        when its listing lands, and a person tries again."""
         for _ in range(4):
-            self.button(side, offset)
+            press()
             deadline = time.monotonic() + 5
             while time.monotonic() < deadline:
                 if self.x.windows(title):
                     return
                 time.sleep(0.05)
-        raise Failure(f"the toolbar button opened no window {title!r}")
+        raise Failure(f"{what} opened no window {title!r}")
+
+    def open_by_button(self, side, offset, title):
+        """Clicks the toolbar button until the window of the title shows."""
+        self.press_until_shown(title, lambda: self.button(side, offset), "the toolbar button")
 
     def menu(self, entries, entry, shot):
         """Opens the context menu of the selected rows with the Menu key and
@@ -247,9 +251,12 @@ def rename_step(session, side, name, new_name):
 
 
 def delete_step(session, side, what, first, extend, coreutils):
-    def act():
+    def press():
         session.pick(side, first, extend)
         session.x.key(session.window, "Delete")
+
+    def act():
+        session.press_until_shown("^Confirmation$", press, "the Delete key")
         session.answer("^Confirmation$", f"{side}-delete-question")
     return (f"delete {what} (Delete key)", act, coreutils)
 
