@@ -21,6 +21,7 @@
 #include "client/session/widgets/VeskFilePane.h"
 #include "client/session/widgets/VeskSessionThemeFilter.h"
 #include "client/session/widgets/VeskSessionWidget.h"
+#include "client/shell/widgets/VeskModalDialog.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskUtility.h"
@@ -53,16 +54,16 @@ void VeskSessionWidget::_localShowFailure(const char* tag, const QString& text, 
 }
 
 void VeskSessionWidget::_localNew() {
-    VeskNewTargetFileDialog dialog(tr("New directory name"), QString(), QString(), VeskNewTargetFileDialog::NewName,
-                                   _localModel, _themeFilter, this);
+    VeskModalDialog<VeskNewTargetFileDialog> dialog(this, tr("New directory name"), QString(), QString(),
+                                                    VeskNewTargetFileDialog::NewName, _localModel, _themeFilter, this);
     if (_themeFilter != nullptr) {
-        _themeFilter->perform(&dialog);
+        _themeFilter->perform(dialog.get());
     }
-    dialog.setWindowTitle(tr("Create Directory"));
-    if (dialog.exec() != QDialog::Accepted || dialog.value().isEmpty()) {
+    dialog->setWindowTitle(tr("Create Directory"));
+    if (!dialog.accepted() || dialog->value().isEmpty()) {
         return;
     }
-    _localCreateFolder(dialog.value());
+    _localCreateFolder(dialog->value());
 }
 
 void VeskSessionWidget::_localProps(const QModelIndex& index) {
@@ -76,12 +77,12 @@ void VeskSessionWidget::_localProps(const QModelIndex& index) {
     const QFileInfo info(_localPathOf(item));
     const QIcon icon = style()->standardIcon(info.isDir() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
     // Owned here, so that it goes however the command ends.
-    VeskRemoteFilePropertiesDialog dialog(info.fileName(), info.isDir(), VeskUtility::fileSize(info),
-                                          VeskUtility::ownerString(info), VeskUtility::groupString(info),
-                                          VeskUtility::permissionsString(info), item->filename(),
-                                          _localModel->getWorkingDirectory(), icon, _themeFilter, nullptr);
+    VeskModalDialog<VeskRemoteFilePropertiesDialog> dialog(
+        this, info.fileName(), info.isDir(), VeskUtility::fileSize(info), VeskUtility::ownerString(info),
+        VeskUtility::groupString(info), VeskUtility::permissionsString(info), item->filename(),
+        _localModel->getWorkingDirectory(), icon, _themeFilter, nullptr);
     const QString name = item->filename();
-    if (dialog.exec() != QDialog::Accepted || !(dialog.modesSet() || dialog.modesUnset())) {
+    if (!dialog.accepted() || !(dialog->modesSet() || dialog->modesUnset())) {
         return;
     }
     // The pane may have been listed again while the dialog was open: the
@@ -89,8 +90,8 @@ void VeskSessionWidget::_localProps(const QModelIndex& index) {
     const QList<QFileItem*>& items = _localModel->items();
     for (int row = 0; row < items.size(); ++row) {
         if (items[row]->filename() == name) {
-            _localUpdateProps(_localModel->index(row, 0), dialog.modesSetNumber(), dialog.modesUnsetNumber(),
-                              dialog.recursive());
+            _localUpdateProps(_localModel->index(row, 0), dialog->modesSetNumber(), dialog->modesUnsetNumber(),
+                              dialog->recursive());
             return;
         }
     }

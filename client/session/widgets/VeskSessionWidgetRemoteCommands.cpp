@@ -25,6 +25,7 @@
 #include "client/session/widgets/VeskFilePane.h"
 #include "client/session/widgets/VeskSessionThemeFilter.h"
 #include "client/session/widgets/VeskSessionWidget.h"
+#include "client/shell/widgets/VeskModalDialog.h"
 #include "client/shell/VeskUtility.h"
 #include "client/shell/widgets/VeskMessageBox.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
@@ -175,17 +176,18 @@ void VeskSessionWidget::_remoteMove(const QModelIndex& index) {
     for (const QFileItem* item : selected) {
         names.push_back(item->filename().toStdString());
     }
-    VeskNewTargetFileDialog dialog(tr("Move destination file/dir name"), QString(), QString(),
-                                   VeskNewTargetFileDialog::Destination, _remoteModel, _themeFilter, this);
-    dialog.setWindowTitle(tr("Move files"));
-    if (dialog.exec() != QDialog::Accepted || dialog.value().isEmpty()) {
+    VeskModalDialog<VeskNewTargetFileDialog> dialog(this, tr("Move destination file/dir name"), QString(), QString(),
+                                                    VeskNewTargetFileDialog::Destination, _remoteModel, _themeFilter,
+                                                    this);
+    dialog->setWindowTitle(tr("Move files"));
+    if (!dialog.accepted() || dialog->value().isEmpty()) {
         return;
     }
     auto listing = std::make_shared<RemoteListing>();
-    const std::string destination = dialog.value().toStdString();
+    const std::string destination = dialog->value().toStdString();
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("mvfiles"), VeskUtility::formatMoveToOpDisplayName(false), "kob::cmdr::mvfiles_op",
-        dialog.value(),
+        dialog->value(),
         [this, names, destination, listing] {
             qDebug("kob::cmdr::sess_wdgt::perf_mvfiles_op %zu files -> %s ...", names.size(), destination.c_str());
             return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.moveFiles(&names, destination); },
@@ -203,17 +205,18 @@ void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
     const bool folder = item->isDirectory();
     // The name before the dialog, whose event loop may list the pane again.
     const QString sourceName = item->filename();
-    VeskNewTargetFileDialog dialog(folder ? tr("New directory name") : tr("New file name"), QString(), QString(),
-                                   VeskNewTargetFileDialog::NewName, _remoteModel, _themeFilter, this);
-    dialog.setWindowTitle(folder ? tr("Duplicate directory") : tr("Duplicate file"));
-    if (dialog.exec() != QDialog::Accepted || dialog.value().isEmpty()) {
+    VeskModalDialog<VeskNewTargetFileDialog> dialog(this, folder ? tr("New directory name") : tr("New file name"),
+                                                    QString(), QString(), VeskNewTargetFileDialog::NewName,
+                                                    _remoteModel, _themeFilter, this);
+    dialog->setWindowTitle(folder ? tr("Duplicate directory") : tr("Duplicate file"));
+    if (!dialog.accepted() || dialog->value().isEmpty()) {
         return;
     }
     auto listing = std::make_shared<RemoteListing>();
-    const std::string source = sourceName.toStdString(), destination = dialog.value().toStdString();
+    const std::string source = sourceName.toStdString(), destination = dialog->value().toStdString();
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("cp_file"), VeskUtility::formatDuplicateOpDisplayName(false), "kob::cmdr::cpfile_op",
-        sourceName + QLatin1Char('\n') + dialog.value(),
+        sourceName + QLatin1Char('\n') + dialog->value(),
         [this, source, destination, listing] {
             qDebug("kob::cmdr::sess_wdgt::perf_cp_file_op %s -> %s ...", source.c_str(), destination.c_str());
             return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.copyFile(source, destination); },
@@ -266,20 +269,21 @@ void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
         return;
     }
     const bool folder = item->isDirectory() || item->isSymLinkToDirectory();
-    VeskNewTargetFileDialog dialog(tr("New link name"), QString(), item->filename(),
-                                   folder ? VeskNewTargetFileDialog::DirectoryLink : VeskNewTargetFileDialog::FileLink,
-                                   _remoteModel, _themeFilter, this);
-    dialog.setWindowTitle(folder ? tr("Create Symbolic Link") : tr("Create Link"));
-    if (dialog.exec() != QDialog::Accepted || dialog.value().isEmpty() || dialog.target().isEmpty()) {
+    VeskModalDialog<VeskNewTargetFileDialog> dialog(
+        this, tr("New link name"), QString(), item->filename(),
+        folder ? VeskNewTargetFileDialog::DirectoryLink : VeskNewTargetFileDialog::FileLink, _remoteModel, _themeFilter,
+        this);
+    dialog->setWindowTitle(folder ? tr("Create Symbolic Link") : tr("Create Link"));
+    if (!dialog.accepted() || dialog->value().isEmpty() || dialog->target().isEmpty()) {
         return;
     }
     // A link to a folder is always symbolic.
-    const bool symbolic = folder || !dialog.hardLink();
+    const bool symbolic = folder || !dialog->hardLink();
     auto listing = std::make_shared<RemoteListing>();
-    const std::string target = dialog.target().toStdString(), linkName = dialog.value().toStdString();
+    const std::string target = dialog->target().toStdString(), linkName = dialog->value().toStdString();
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("mklnk"), VeskUtility::formatCreateLinkOpDisplayName(false), "kob::cmdr::mklnk_op",
-        dialog.target() + QLatin1Char('\n') + dialog.value(),
+        dialog->target() + QLatin1Char('\n') + dialog->value(),
         [this, target, linkName, symbolic, listing] {
             qDebug("kob::cmdr::sess_wdgt::perf_create_link_op %s -> %s, symbolic=%s ...", target.c_str(),
                    linkName.c_str(), symbolic ? "true" : "false");
@@ -292,17 +296,17 @@ void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
 }
 
 void VeskSessionWidget::_remoteNew() {
-    VeskNewTargetFileDialog dialog(tr("New directory name"), QString(), QString(), VeskNewTargetFileDialog::NewName,
-                                   _remoteModel, _themeFilter, this);
-    dialog.setWindowTitle(tr("Create Directory"));
-    if (dialog.exec() != QDialog::Accepted || dialog.value().isEmpty()) {
+    VeskModalDialog<VeskNewTargetFileDialog> dialog(this, tr("New directory name"), QString(), QString(),
+                                                    VeskNewTargetFileDialog::NewName, _remoteModel, _themeFilter, this);
+    dialog->setWindowTitle(tr("Create Directory"));
+    if (!dialog.accepted() || dialog->value().isEmpty()) {
         return;
     }
     auto listing = std::make_shared<RemoteListing>();
-    const std::string name = dialog.value().toStdString();
+    const std::string name = dialog->value().toStdString();
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("mkdir"), VeskUtility::formatCreateDirectoryOpDisplayName(false), "kob::cmdr::mkdir_op",
-        dialog.value(),
+        dialog->value(),
         [this, name, listing] {
             qDebug("kob::cmdr::sess_wdgt::perf_mkdir_op %s ...", name.c_str());
             return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.createDirectory(name); },
@@ -340,16 +344,14 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
             return;
         }
         const QIcon icon = style()->standardIcon(shown->isDirectory() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
-        VeskRemoteFilePropertiesDialog dialog(**record, name, _remoteModel->getWorkingDirectory(), icon, _themeFilter,
-                                              this);
-        const int result = dialog.exec();
-        qDebug("kob::cmdr::sess_wdgt::on_read_file_performed dialog_result %d (modes_set %d modes_unset %d).", result,
-               dialog.modesSet() ? 1 : 0, dialog.modesUnset() ? 1 : 0);
-        if (result != QDialog::Accepted || (!dialog.modesSet() && !dialog.modesUnset())) {
+        VeskModalDialog<VeskRemoteFilePropertiesDialog> dialog(
+            this, **record, name, _remoteModel->getWorkingDirectory(), icon, _themeFilter, this);
+        if (!dialog.accepted() || (!dialog->modesSet() && !dialog->modesUnset())) {
+            qDebug("kob::cmdr::sess_wdgt::on_read_file_performed skipped [not_changed].");
             return;
         }
-        const fs::KobZyrModificationOptions options(dialog.recursive(), dialog.modesSet(), dialog.modesSetNumber(),
-                                                    dialog.modesUnset(), dialog.modesUnsetNumber());
+        const fs::KobZyrModificationOptions options(dialog->recursive(), dialog->modesSet(), dialog->modesSetNumber(),
+                                                    dialog->modesUnset(), dialog->modesUnsetNumber());
         qDebug().noquote() << "kob::cmdr::sess_wdgt::on_read_file_performed emit_chfileprop (filename " << name << ").";
         _onChangeFilePropertiesRequested(name, record->release(), options, QModelIndex(kept));
     });
