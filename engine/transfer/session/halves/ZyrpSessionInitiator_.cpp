@@ -98,15 +98,12 @@ bool ZyrpSessionInitiator_::requestFileRequestToPreConfirm(transfer::initiator::
     // requester flushes the bundle, which wakes it, once a batch is due. A
     // bundle the offer filled leaves at once, and wakes it.
     bool pushed = false;
-    const bool taken =
-        _monitor.requestHoldingWake([this] { return isClosedForFurtherRequests(); }, __LINE__,
-                                    [&] {
-                                        const uint64_t queued = _preConfirm.size();
-                                        if (!_preConfirm.offer(file, noApplicationIO, compare, attributes, reason))
-                                            return false;
-                                        pushed = _preConfirm.size() > queued;
-                                        return true;
-                                    });
+    const bool taken = _requestHoldingWake(__LINE__, [&] {
+        const uint64_t queued = _preConfirm.size();
+        if (!_preConfirm.offer(file, noApplicationIO, compare, attributes, reason)) return false;
+        pushed = _preConfirm.size() > queued;
+        return true;
+    });
     if (pushed) _monitor.wakeHeld(false);
     return taken;
 }

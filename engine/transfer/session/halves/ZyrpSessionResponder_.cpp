@@ -29,11 +29,6 @@ void ZyrpSessionResponder_::setSessionDriver(ZyrdtResponderCallbacks* driver) {
     });
 }
 
-template <class Offer>
-bool ZyrpSessionResponder_::_requestHoldingWake(int line, Offer&& offer) {
-    return _monitor.requestHoldingWake([this] { return isClosedForFurtherRequests(); }, line, offer);
-}
-
 void ZyrpSessionResponder_::setMaximumNumberOfFileResponses(uint32_t count) {
     auto guard = _monitor.lock();
     _maximumFileResponses = count;

@@ -158,8 +158,6 @@ public:
     uint64_t _countRemainingMessages() const;
 
 private:
-    template <class Offer>
-    bool _requestHoldingWake(int line, Offer&& offer);
     void _applyHeaderBlockSize(uint32_t size);
     void _drain(_zyr::proto::msg::ZyrpSignalMessage** signal);
     void _markSignaled();

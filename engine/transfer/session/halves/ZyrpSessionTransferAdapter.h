@@ -59,6 +59,10 @@ protected:
     // nothing queued once the adapter is closed.
     template <class Offer>
     bool _request(int line, Offer&& offer);
+    // The same, holding the wake-up of the session's threads back
+    // (ZyrpSessionAdapterMonitor::requestHoldingWake).
+    template <class Offer>
+    bool _requestHoldingWake(int line, Offer&& offer);
     template <class Body>
     void _flush(int line, Body&& body);
     // Attaches the facade under the lock and wakes every waiter; attach runs

@@ -19,6 +19,12 @@ bool ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::_request(int line, Of
 }
 
 template <class Derived, class Adapter, class Driver>
+template <class Offer>
+bool ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::_requestHoldingWake(int line, Offer&& offer) {
+    return _monitor.requestHoldingWake([this] { return this->isClosedForFurtherRequests(); }, line, offer);
+}
+
+template <class Derived, class Adapter, class Driver>
 template <class Body>
 void ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::_flush(int line, Body&& body) {
     _monitor.underLockUnlessClosed([this] { return this->isClosedForFurtherRequests(); }, line, body);
