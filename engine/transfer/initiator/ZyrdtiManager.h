@@ -374,6 +374,10 @@ private:
     ZyrdtiWorkingFileMap& _entryMap() {
         return _properties.getAheadListing() ? _listingMap : _workingMap;
     }
+    // A completed file's count, its leaving of the maps and its event, once
+    // its record is written.
+    void _endFileCompleted(ZyrdtiFile* file, uint16_t reason, const ZyrdtOutputRecord* record,
+                           const ZyrdtiFileEvent& event);
     void _releaseTransferModules();
     void _releaseSyncModules();
     void _noFurtherRequests();

@@ -174,11 +174,13 @@ void ZyrdtiManager::notifyFileWFinReceived(ZyrdtiFile* file, uint16_t reason) {
     }
     uint8_t previous = 0;
     const uint8_t state = file->updateState(ZyrdtiFile::STATE_WFIN_RECEIVED_, &previous);
-    ZyrdtiFileEvent event = eventOf(*file, names);
+    const bool completes = state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_;
+    const ZyrdtiFileEvent event = eventOf(*file, names);
+    // The client counts a file done when it hears it written: by then its
+    // record says so, and a run killed right after resumes past it.
+    if (completes) ZyrdtiFileReport::completed(*_outputListener.load(), *file, names, reason, nullptr);
     _eventListener.load()->fileOnWFinReceived(event);
-    if (state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_) {
-        notifyFileCompleted(file, reason);
-    }
+    if (completes) _endFileCompleted(file, reason, nullptr, event);
 }
 
 void ZyrdtiManager::notifyFileInTransfer(ZyrdtiFile* file) {
@@ -200,6 +202,11 @@ void ZyrdtiManager::notifyFileCompleted(ZyrdtiFile* file, uint16_t reason, const
     const Names names(*file);
     const ZyrdtiFileEvent event = eventOf(*file, names);
     ZyrdtiFileReport::completed(*_outputListener.load(), *file, names, reason, record);
+    _endFileCompleted(file, reason, record, event);
+}
+
+void ZyrdtiManager::_endFileCompleted(ZyrdtiFile* file, uint16_t reason, const ZyrdtOutputRecord* record,
+                                      const ZyrdtiFileEvent& event) {
     if (record == nullptr) {
         removeFile(file->getSequence());
         if (reason == 0 && !isMarker(*file)) {

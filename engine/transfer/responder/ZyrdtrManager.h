@@ -362,6 +362,9 @@ private:
     void _fillWriteFinished(ZyrdtrFile& file, sefo::io::SefoFileAttributes* attributes,
                             session::VuriTransferFileAnalysisInfo* analysisInfo);
     void _forget(ZyrdtrFile& file);
+    // A completed file's count, its event and its leaving of the maps, once
+    // its record is written.
+    void _endFileCompleted(ZyrdtrFile& file, uint16_t reason, const ZyrdtrFileEvent& event);
 
     std::unique_ptr<ZyrdtrEventListenerImpl> _builtInEventListener;
     ZyrdtrProperties _properties;

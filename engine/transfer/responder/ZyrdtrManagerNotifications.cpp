@@ -192,9 +192,14 @@ void ZyrdtrManager::notifyFileWriteFinished(ZyrdtrFile* file, uint16_t reason, s
                                                     resumeOf(*file), file->getWrittenPosition());
     }
     if (!isMarker(*file)) ++_filesWriteFinished;
+    // The FIN may have completed the file already; it completes once. The
+    // client counts a file done when it hears it written: by then its
+    // record says so, and a run killed right after resumes past it.
+    const bool completes = state == STATE_COMPLETED && previous != STATE_COMPLETED;
+    if (completes && !_properties.isLoopback())
+        ZyrdtrFileReport::completed(*_outputListener.load(), *file, names, reason, false);
     _eventListener.load()->fileOnWriteFinished(eventOf(*file, names));
-    // The FIN may have completed the file already; it completes once.
-    if (state == STATE_COMPLETED && previous != STATE_COMPLETED) notifyFileCompleted(file, reason);
+    if (completes) _endFileCompleted(*file, reason, eventOf(*file, names, reason));
 }
 
 void ZyrdtrManager::_fillWriteFinished(ZyrdtrFile& file, sefo::io::SefoFileAttributes* attributes,
@@ -219,15 +224,19 @@ void ZyrdtrManager::notifyFileCompleted(ZyrdtrFile* file, uint16_t reason) {
     const ZyrdtrFileRef held = hold(file, __LINE__);
     const Names names(*file);
     if (!_properties.isLoopback()) ZyrdtrFileReport::completed(*_outputListener.load(), *file, names, reason, false);
-    if (reason == 0 && !isMarker(*file)) {
+    _endFileCompleted(*file, reason, eventOf(*file, names, reason));
+}
+
+void ZyrdtrManager::_endFileCompleted(ZyrdtrFile& file, uint16_t reason, const ZyrdtrFileEvent& event) {
+    if (reason == 0 && !isMarker(file)) {
         std::lock_guard<std::mutex> guard(_statisticsLock);
         ++_filesCompleted;
-        if (file->isToPerformAsDirectoryNonReferent()) ++_directoriesInFilesCompleted;
-        if (_properties.getNoContentTransmission() && sizeOf(*file) >= 0)
-            _payloadBytes += static_cast<uint64_t>(sizeOf(*file));
+        if (file.isToPerformAsDirectoryNonReferent()) ++_directoriesInFilesCompleted;
+        if (_properties.getNoContentTransmission() && sizeOf(file) >= 0)
+            _payloadBytes += static_cast<uint64_t>(sizeOf(file));
     }
-    _eventListener.load()->fileOnCompleted(eventOf(*file, names, reason));
-    _forget(*file);
+    _eventListener.load()->fileOnCompleted(event);
+    _forget(file);
 }
 
 void ZyrdtrManager::notifyFileRejected(ZyrdtrFile* file, uint16_t reason) {

@@ -132,6 +132,7 @@ TEST_F(RemoteFileSystem, AnUploadKilledMidwayIsResumedFromItsRecordFile) {
     // sent again is written anew.
     const std::string held = "find up -type f -printf '%P %i\\n' | LC_ALL=C sort";
     const std::string before = sh(root, held);
+    const std::string record = sh(local, "cat '" + first.record + "'");
 
     fsys = openSession();
     ASSERT_TRUE(fsys && fsys->client()->isConnected());
@@ -153,7 +154,7 @@ TEST_F(RemoteFileSystem, AnUploadKilledMidwayIsResumedFromItsRecordFile) {
         if (name == "up") continue;  // the folder
         ++done;
         ASSERT_EQ(kept.count(name), 1u) << name << " is not on the server:\n" << before;
-        EXPECT_EQ(now.at(name), kept.at(name)) << name << " was sent again";
+        EXPECT_EQ(now.at(name), kept.at(name)) << name << " was sent again; the record:\n" << record;
     }
     EXPECT_LE(second.bytes, (12 - done) * 3000000);
     sh(local, "rm -rf up");

@@ -69,6 +69,32 @@ TEST_F(Notifications, AFileCompletesOnTheSecondOfItsTwoEnds) {
               (std::vector<std::string>{"supply-finished 2 0 0", "wfin 2 0 0", "completed 2 0 0"}));
 }
 
+// The client counts a file done when it hears it written, and a run killed
+// right after resumes from the record: the record says done by then.
+TEST_F(Notifications, AFileIsRecordedDoneBeforeItsWriteFinishedIsHeard) {
+    struct StatusWhenHeard : transfertest::RecordingEvents {
+        const transfertest::ManagerOutput* output = nullptr;
+        std::vector<std::string> statuses;
+        void fileOnWFinReceived(const FileEvent& e) override {
+            statuses.push_back(output->reports.empty() ? "none" : output->reports.back().status);
+            RecordingEvents::fileOnWFinReceived(e);
+        }
+    } heard;
+    heard.output = &output;
+    setUpManager();
+    manager.setEventListener(&heard);
+    ZyrdtiFileRef f = accepted(1);
+    manager.notifyFileSupplyFinished(f.get());
+    manager.notifyFileWFinReceived(f.get(), 0);
+    EXPECT_EQ(heard.statuses, std::vector<std::string>{"OK"});
+    const std::vector<std::string> calls = heard.calls();
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
+              (std::vector<std::string>{"wfin 1 0 0", "completed 1 0 0"}));
+    EXPECT_EQ(manager.getNumberOfFilesCompleted(), 1u);
+    EXPECT_EQ(manager.queryFile(1, true), nullptr);
+    manager.setEventListener(&events);
+}
+
 TEST_F(Notifications, RacingEndsCompleteEveryFileExactlyOnce) {
     setUpManager();
     constexpr uint32_t kFiles = 200;

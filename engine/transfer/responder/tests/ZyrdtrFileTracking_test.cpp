@@ -78,6 +78,29 @@ TEST_F(FileTrackingTest, FinAndWriteFinishedCompleteTheFileOnce) {
     EXPECT_EQ(manager.getNumberOfFilesWriteFinished(), 2u);
 }
 
+// The client counts a file done when it hears it written, and a run killed
+// right after resumes from the record: the record says done by then.
+TEST_F(FileTrackingTest, AFileIsRecordedDoneBeforeItsWriteFinishedIsHeard) {
+    struct StatusWhenHeard : transfertest::RecordingTransferEvents {
+        const transfertest::ResponderOutputRecorder* output = nullptr;
+        std::vector<std::string> statuses;
+        void fileOnWriteFinished(const _zyr::driver::transfer::responder::ZyrdtrFileEvent&) override {
+            statuses.push_back(output->reports.empty() ? "none" : output->reports.back().status);
+        }
+    } heard;
+    heard.output = &output;
+    manager.setEventListener(&heard);
+    ZyrdtrFileRef file = accepted(1);
+    std::ofstream(tmp.file("f1"));
+    manager.notifyFileWriteStarted(file.get());
+    manager.notifyFileFinReceived(file.get());
+    manager.notifyFileWriteFinished(file.get(), 0, nullptr, nullptr);
+    EXPECT_EQ(heard.statuses, std::vector<std::string>{"OK"});
+    EXPECT_EQ(manager.getNumberOfFilesCompleted(), 1u);
+    EXPECT_FALSE(manager.queryFile(1));
+    manager.setEventListener(&events);
+}
+
 // Write finished gives the entry its attributes first: when that fails
 // (here the entry is gone from the disk) the failure reaches the writer and
 // the file is neither write finished nor completed.
