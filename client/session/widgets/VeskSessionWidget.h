@@ -42,6 +42,7 @@ namespace fs {
 class KobZyrFileSystem;
 class KobZyrRemoteFile;
 class KobZyrModificationOptions;
+class KobZyrTransferOptions;
 }  // namespace fs
 
 // Command menus: the style of both file views, which draws no focus frame
@@ -187,6 +188,11 @@ public:
     // the caller; a listing-only one while the settings are not accepted.
     // Null when the preferences cannot be loaded.
     VeskSessionOperation* createSynchronizeOperation(const VeskSyncRunSettings* settings);
+    // A listing-only operation that names what a run of the settings with
+    // deletion would delete: the other way round, from the run's
+    // destination to its source, sending nothing the source has. Null
+    // without deletion or preferences, or with a rule the validator refuses.
+    VeskSessionOperation* createDeletionListingOperation(const VeskSyncRunSettings* settings);
     // Asks whether a run with deletion whose local source is missing or
     // empty may go on (it would delete everything under the remote
     // folder); tests answer it in place of the question box.
@@ -198,6 +204,10 @@ signals:
 private:
     void _onSynchronizationRequested(const VeskSyncRunSettings* settings);
     VeskSessionOperation* _createSynchronizeOperation(const VeskSyncRunSettings* settings);
+    // A synchronise operation from the source folder to the destination
+    // folder, each of its own side.
+    VeskSessionOperation* _newSynchronizeOperation(bool toLocal, const QString& source, const QString& destination,
+                                                   const fs::KobZyrTransferOptions& options);
     bool _mayDeleteEverything(const VeskSyncRunSettings& settings);
     DeleteEverythingQuestion _deleteEverythingQuestion;
 

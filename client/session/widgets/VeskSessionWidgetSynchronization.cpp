@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <memory>
+#include <optional>
 
 #include "client/engine-client/KobZyrTransferOptions.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
@@ -61,6 +62,24 @@ uint32_t flagsOf(const VeskSyncRunSettings& s) {
     return word;
 }
 
+// A rule of the run as the listing of its deletions reads it. That listing
+// runs the other way, from the run's destination: what keeps a destination
+// entry from deletion (protect, risk) keeps it from that listing (hide,
+// show); what hides the run's source has no say over it and is left out.
+std::optional<std::string> reversedRule(const std::string& rule) {
+    const QString normalized = VeskSyncFilter::_normalize(QString::fromStdString(rule));
+    const auto swapped = [&](const QString& from, const QString& to) {
+        return utf8Of(to + normalized.mid(from.size()));
+    };
+    if (normalized.startsWith(VeskSyncFilter::RULE_PROTECT_STR_))
+        return swapped(VeskSyncFilter::RULE_PROTECT_STR_, VeskSyncFilter::RULE_HIDE_STR_);
+    if (normalized.startsWith(VeskSyncFilter::RULE_RISK_STR_))
+        return swapped(VeskSyncFilter::RULE_RISK_STR_, VeskSyncFilter::RULE_SHOW_STR_);
+    if (normalized.startsWith(VeskSyncFilter::RULE_HIDE_STR_) || normalized.startsWith(VeskSyncFilter::RULE_SHOW_STR_))
+        return std::nullopt;
+    return rule;
+}
+
 }  // namespace
 
 QString VeskSessionWidget::localWorkingDirectory() const {
@@ -78,6 +97,48 @@ bool VeskSessionWidget::remoteHasDotStartFileNotAsHidden() const {
 
 VeskSessionOperation* VeskSessionWidget::createSynchronizeOperation(const VeskSyncRunSettings* settings) {
     return _createSynchronizeOperation(settings);
+}
+
+VeskSessionOperation* VeskSessionWidget::createDeletionListingOperation(const VeskSyncRunSettings* settings) {
+    qDebug("kob::cmdr::sess_wdgt::create_deletion_listing_op ...");
+    if (settings == nullptr || !settings->hasDeleteFiles()) return nullptr;
+    std::unique_ptr<VeskPreferences> preferences(VeskPersistentUtility::loadPreferences(nullptr));
+    if (!preferences) return nullptr;
+    const VeskSyncRunSettings& s = *settings;
+    // What the run deletes is what its destination holds and its source
+    // lacks: the files a listing the other way would send to a source that
+    // keeps what it has. Links, devices and specials are entries to delete
+    // like files; conditions on times and sizes choose what to send, never
+    // what to delete.
+    fs::KobZyrTransferOptions options;
+    options.addFlags(kListingOnly | 0x100 | 0x8000 | 0x10000000 | 0x20000000);
+    if (preferences->fileViewerShowHiddenFiles()) options.addFlags(0x2000);
+    if (preferences->fileViewerShowSystemFiles()) options.addFlags(0x4000);
+    std::list<std::string> filters, reversed;
+    s.queryFilters(filters, true);
+    for (const std::string& rule : filters) {
+        if (!VeskSyncFilter::validate(QString::fromStdString(rule))) return nullptr;
+        if (std::optional<std::string> kept = reversedRule(rule)) reversed.push_back(*kept);
+    }
+    options.setFilters(reversed);
+    VeskSessionOperation* operation =
+        _newSynchronizeOperation(!s.hasRemoteAsSource(), s.destinationDirectory(), s.sourceDirectory(), options);
+    qDebug("kob::cmdr::sess_wdgt::create_deletion_listing_op done.");
+    return operation;
+}
+
+VeskSessionOperation* VeskSessionWidget::_newSynchronizeOperation(bool toLocal, const QString& source,
+                                                                  const QString& destination,
+                                                                  const fs::KobZyrTransferOptions& options) {
+    if (toLocal) {
+        auto* operation = new VeskSessionSynchronizeToLocalOperation(this);
+        operation->setParameters(_session->fileSystem(), _remoteModel->getWorkingDirectory(), source, destination,
+                                 options);
+        return operation;
+    }
+    auto* operation = new VeskSessionSynchronizeToRemoteOperation(this);
+    operation->setParameters(_session->fileSystem(), _localModel->getWorkingDirectory(), source, destination, options);
+    return operation;
 }
 
 VeskSessionOperation* VeskSessionWidget::_createSynchronizeOperation(const VeskSyncRunSettings* settings) {
@@ -131,18 +192,8 @@ VeskSessionOperation* VeskSessionWidget::_createSynchronizeOperation(const VeskS
     if (preferences->fileViewerShowHiddenFiles()) options.addFlags(0x2000);
     if (preferences->fileViewerShowSystemFiles()) options.addFlags(0x4000);
 
-    VeskSessionOperation* operation = nullptr;
-    if (s.hasRemoteAsSource()) {
-        auto* toLocal = new VeskSessionSynchronizeToLocalOperation(this);
-        toLocal->setParameters(_session->fileSystem(), _remoteModel->getWorkingDirectory(), s.sourceDirectory(),
-                               s.destinationDirectory(), options);
-        operation = toLocal;
-    } else {
-        auto* toRemote = new VeskSessionSynchronizeToRemoteOperation(this);
-        toRemote->setParameters(_session->fileSystem(), _localModel->getWorkingDirectory(), s.sourceDirectory(),
-                                s.destinationDirectory(), options);
-        operation = toRemote;
-    }
+    VeskSessionOperation* operation =
+        _newSynchronizeOperation(s.hasRemoteAsSource(), s.sourceDirectory(), s.destinationDirectory(), options);
     if (s.runAccepted() && s.estimated()) {
         operation->setTotalSize(s.transferSize(), static_cast<int64_t>(s.numFiles()), true);
     }

@@ -233,13 +233,16 @@ void VeskSyncDialog::_onPreviewPushButtonPressed() {
         return;
     }
     auto* preview = new VeskSynchronizationPreviewDialog(operation, this);
-    preview->setDeletes(hasDeleteFiles());
-    // The listing belongs to its preview and goes with the dialog; one
+    // The listings belong to their preview and go with the dialog; one
     // still running then is cancelled and waited for.
     operation->setParent(preview);
+    VeskSessionOperation* deletions = hasDeleteFiles() ? _sessionWidget->createDeletionListingOperation(this) : nullptr;
+    if (hasDeleteFiles()) preview->setDeletionOperation(deletions, sourceDirectory(), destinationDirectory());
+    if (deletions != nullptr) deletions->setParent(preview);
     connect(preview, &VeskSynchronizationPreviewDialog::previewCompleted, this, &VeskSyncDialog::_previewOnCompleted);
     preview->open();
     operation->start();
+    if (deletions != nullptr) deletions->start();
     qDebug("kob::cmdr::sync_dlg::on_preview_requested schduled.");
 }
 

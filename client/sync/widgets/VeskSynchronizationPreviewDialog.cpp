@@ -27,6 +27,16 @@ QLabel* value(const QString& text, const char* name, QWidget* parent) {
     return label;
 }
 
+// A read-only list of names over its model.
+QListView* namesView(QStringListModel* model, const char* name, QWidget* parent) {
+    auto* view = new QListView(parent);
+    view->setObjectName(QLatin1String(name));
+    view->setModel(model);
+    view->setUniformItemSizes(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return view;
+}
+
 }  // namespace
 
 VeskSynchronizationPreviewDialog::VeskSynchronizationPreviewDialog(VeskSessionOperation* operation, QWidget* parent)
@@ -66,19 +76,17 @@ VeskSynchronizationPreviewDialog::VeskSynchronizationPreviewDialog(VeskSessionOp
     layout->addLayout(grid);
     layout->addWidget(new QLabel(tr("Files to transfer:"), this));
     _namesModel = new QStringListModel(this);
-    _names = new QListView(this);
-    _names->setObjectName(QStringLiteral("fileNames"));
-    _names->setModel(_namesModel);
-    _names->setUniformItemSizes(true);
-    _names->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _names = namesView(_namesModel, "fileNames", this);
     _names->setMinimumWidth(VeskWidgetUtility::pixelsForCharacters(60, this));
     layout->addWidget(_names, 1);
-    _deletion = value(tr("Files at the destination which do not exist at the source will be deleted; this list does "
-                         "not show them."),
-                      "deletion", this);
+    _deletion = value(tr("Files to delete, at the destination but not at the source:"), "deletion", this);
     _deletion->setWordWrap(true);
     _deletion->hide();
     layout->addWidget(_deletion);
+    _deletionModel = new QStringListModel(this);
+    _deletionNames = namesView(_deletionModel, "deletionNames", this);
+    _deletionNames->hide();
+    layout->addWidget(_deletionNames, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -118,14 +126,55 @@ void VeskSynchronizationPreviewDialog::_update() {
     if (_namesModel->rowCount() != static_cast<int>(_operation->numFilesAccepted())) {
         _namesModel->setStringList(_operation->acceptedFileNames());
     }
+    if (_deletions != nullptr && !_deletionsListed &&
+        _deletionModel->rowCount() != static_cast<int>(_deletions->numFilesAccepted())) {
+        _showDeletions();
+    }
     const double rate = static_cast<double>(VeskUtility::fromFormattedDataSize(QStringLiteral("10MB"), false));
     const qint64 total =
         _started.msecsTo(QDateTime::currentDateTime()) + static_cast<qint64>(static_cast<double>(size) / rate * 1000.0);
     _time->setText(formatEstimatedTime(total));
 }
 
-void VeskSynchronizationPreviewDialog::setDeletes(bool deletes) {
-    _deletion->setVisible(deletes);
+void VeskSynchronizationPreviewDialog::setDeletionOperation(VeskSessionOperation* operation,
+                                                            const QString& sourceFolder,
+                                                            const QString& destinationFolder) {
+    _deletions = operation;
+    _sourceFolder = VeskUtility::ensureEndingCommonPathSeparator(sourceFolder);
+    _destinationFolder = VeskUtility::ensureEndingCommonPathSeparator(destinationFolder);
+    _deletion->show();
+    if (operation == nullptr) {
+        _deletion->setText(
+            tr("Files at the destination which do not exist at the source will be deleted; they "
+               "could not be listed."));
+        return;
+    }
+    _deletionNames->show();
+    connect(operation, &VeskSessionOperation::stateIntoFinished, this,
+            &VeskSynchronizationPreviewDialog::_deletionsOnFinished);
+}
+
+QStringList VeskSynchronizationPreviewDialog::deletionNames() const {
+    return _deletionModel->stringList();
+}
+
+void VeskSynchronizationPreviewDialog::_showDeletions() {
+    QStringList names = _deletions->acceptedFileNames();
+    for (QString& name : names) {
+        if (name.startsWith(_sourceFolder)) name = _destinationFolder + name.mid(_sourceFolder.size());
+    }
+    _deletionModel->setStringList(names);
+}
+
+void VeskSynchronizationPreviewDialog::_deletionsOnFinished(VeskSessionOperation* operation, int result) {
+    if (operation == nullptr || _deletions == nullptr) return;
+    _showDeletions();
+    _deletionsListed = result == VeskSessionOperation::SESS_OP_RESULT_COMPLETED;
+    if (!_deletionsListed) {
+        _deletion->setText(
+            tr("Files at the destination which do not exist at the source will be deleted; listing "
+               "them is canceled or met a failure."));
+    }
 }
 
 QStringList VeskSynchronizationPreviewDialog::fileNames() const {

@@ -2,7 +2,8 @@
 // The estimate of a synchronisation: watches the listing-only run that the
 // synchronisation dialog started, refreshes its figures once a second, and
 // on success hands the accepted transfer size and counts back through
-// previewCompleted.
+// previewCompleted. A run with deletion also shows what it would delete, as
+// a second listing names it.
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
@@ -33,17 +34,26 @@ signals:
 public:
     // The files the listing accepted, as it named them.
     QStringList fileNames() const;
-    // The run deletes what its source lacks: the listing does not name
-    // those files, and the dialog says so.
-    void setDeletes(bool deletes);
+    // The run deletes what its source lacks: the listing the other way that
+    // names those entries (not owned); null when it could not be made, which
+    // the dialog says. The listing may name an entry by where it would go,
+    // under the run's source folder: it is shown under the destination.
+    void setDeletionOperation(VeskSessionOperation* operation, const QString& sourceFolder,
+                              const QString& destinationFolder);
+    // The files and links the run would delete, at the destination, once
+    // the listing has ended; whether it ended with them all.
+    QStringList deletionNames() const;
+    bool deletionsListed() const { return _deletionsListed; }
 
 private slots:
     void _exitButtonOnPressed();
     void _operationOnFinished(VeskSessionOperation* operation, int result);
     void _onTimeout();
+    void _deletionsOnFinished(VeskSessionOperation* operation, int result);
 
 private:
     void _update();
+    void _showDeletions();
 
     QPointer<VeskSessionOperation> _operation;
     QDateTime _started;
@@ -55,9 +65,14 @@ private:
     QLabel* _time;
     QLabel* _dirs;
     QLabel* _emptyDirs;
-    QLabel* _deletion;
     QListView* _names;
     QStringListModel* _namesModel;
+    QPointer<VeskSessionOperation> _deletions;
+    QString _sourceFolder, _destinationFolder;
+    bool _deletionsListed = false;
+    QLabel* _deletion;
+    QListView* _deletionNames;
+    QStringListModel* _deletionModel;
     QPushButton* _exit;
     QTimer* _timer;
 };

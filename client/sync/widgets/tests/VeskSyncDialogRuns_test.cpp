@@ -1,7 +1,7 @@
 // Synchronisations described in the dialog's pages and started from the
 // commander window, against the engine program and the test server: the
 // trees they leave beside rsync -a runs of the same settings on twin trees,
-// the estimate beside what the run then does, and a deletion run whose
+// the estimate beside what the run then does and deletes, and a deletion run whose
 // local folder is empty, which asks first.
 #include <gtest/gtest.h>
 
@@ -90,6 +90,37 @@ protected:
                   "find . -mindepth 1 -printf '%P %y %m %s %l\\n' | LC_ALL=C sort && "
                   "find . -type f -printf '%P %Ts\\n' | LC_ALL=C sort && "
                   "find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum");
+    }
+
+    // Presses Estimate and waits for the preview's listings.
+    VeskSynchronizationPreviewDialog* estimate(VeskSyncDialog* d) {
+        press(d->estimateButton());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d->estimated(); }, 30000));
+        auto* preview = d->findChild<VeskSynchronizationPreviewDialog*>();
+        EXPECT_NE(preview, nullptr);
+        if (preview != nullptr && d->hasDeleteFiles()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return preview->deletionsListed(); }, 30000));
+        }
+        return preview;
+    }
+
+    // The names below the folder, sorted.
+    static QStringList below(const std::string& folder, const QStringList& names) {
+        const QString prefix = QString::fromStdString(folder + "/");
+        QStringList relative;
+        for (const QString& name : names) relative << (name.startsWith(prefix) ? name.mid(prefix.size()) : name);
+        return kobtest::sorted(relative);
+    }
+
+    // The files and links rsync itemizes as deleted; the folders they leave
+    // go too.
+    static QStringList deletedBy(const std::string& items) {
+        QStringList deleted;
+        for (const QString& line : QString::fromStdString(items).split('\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1String("*deleting")) && !line.endsWith(QLatin1Char('/')))
+                deleted << line.section(QLatin1Char(' '), 1).trimmed();
+        }
+        return kobtest::sorted(deleted);
     }
 
     void apply(VeskSyncDialog* d, const Settings& s, const QString& localFolder, const QString& remoteFolder) {
@@ -225,34 +256,34 @@ TEST_F(SyncRuns, TheEstimateListsWhatTheRunDoesAndGivesItsTotal) {
     Settings s;
     s.deletion = true;
     s.zsync = QStringLiteral("-lpog");
-    QStringList previewNames;
+    s.filters = QStringList{QStringLiteral("P old.o")};
+    QStringList previewNames, deletionNames;
     qint64 estimatedSize = -1;
     quint64 estimatedFiles = 0;
-    const std::string before = treeOf(root + "/dst");
+    const std::string before = treeOf(root + "/dst"), sourceBefore = treeOf(local + "/src");
     Op* op = throughDialog([&](VeskSyncDialog* d) {
         apply(d, s, QString::fromStdString(local + "/src"), QString::fromStdString(root + "/dst"));
-        press(d->estimateButton());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d->estimated(); }, 30000));
-        auto* preview = d->findChild<VeskSynchronizationPreviewDialog*>();
+        VeskSynchronizationPreviewDialog* preview = estimate(d);
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(child<QPushButton>(preview, "exit")->text(), QStringLiteral("OK"));
-        // Deletions are not listed, and the preview says so.
         EXPECT_TRUE(child<QLabel>(preview, "deletion")->isVisible());
         EXPECT_EQ(child<QLabel>(preview, "files")->text(), QString::number(d->numFiles()));
         kobtest::expectScreenshot(preview, QStringLiteral("estimate-preview"), QStringLiteral("sync"));
         press(child<QPushButton>(preview, "exit"));
         previewNames = preview->fileNames();
+        deletionNames = preview->deletionNames();
         estimatedSize = d->transferSize();
         estimatedFiles = d->numFiles();
-        // The listing changed nothing.
+        // The listings changed nothing.
         EXPECT_EQ(treeOf(root + "/dst"), before);
+        EXPECT_EQ(treeOf(local + "/src"), sourceBefore);
         press(d->runButton());
     });
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
     // What rsync itemizes as files and links to make is what the estimate
     // counted, and the bytes of the files its size.
-    const std::string items = rsync({"-ai", "--update", "--delete"}, true);
+    const std::string items = rsync({"-ai", "--update", "--delete", "--filter=P old.o"}, true);
     int sent = 0;
     int64_t bytes = 0;
     QStringList made;
@@ -267,15 +298,46 @@ TEST_F(SyncRuns, TheEstimateListsWhatTheRunDoesAndGivesItsTotal) {
         bytes += QFileInfo(QString::fromStdString(twin + "/src/") + line.section(QLatin1Char(' '), 1)).size();
     }
     EXPECT_EQ(estimatedFiles, static_cast<quint64>(sent)) << items;
-    // And the preview names them.
-    QStringList listed;
-    const QString prefix = QString::fromStdString(local + "/src/");
-    for (const QString& name : previewNames) listed << (name.startsWith(prefix) ? name.mid(prefix.size()) : name);
-    EXPECT_EQ(kobtest::sorted(listed), kobtest::sorted(made)) << previewNames.join(QLatin1Char('\n')).toStdString();
+    // And the preview names them, and what the run deletes.
+    EXPECT_EQ(below(local + "/src", previewNames), kobtest::sorted(made))
+        << previewNames.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(below(root + "/dst", deletionNames), (QStringList{QStringLiteral("gone/x"), QStringLiteral("only")}));
+    EXPECT_EQ(below(root + "/dst", deletionNames), deletedBy(items)) << items;
     EXPECT_EQ(estimatedSize, bytes) << items;
     EXPECT_EQ(op->totalSize(), estimatedSize);
     EXPECT_EQ(op->totalNumFiles(), static_cast<int64_t>(estimatedFiles));
     EXPECT_EQ(treeOf(root + "/dst"), treeOf(twin + "/dst"));
+}
+
+// The other way round: the estimate names the local files a download with
+// deletion removes, which rules protect or exclude, and the run removes
+// those and no others, as rsync does.
+TEST_F(SyncRuns, TheEstimateOfADownloadWithDeletionNamesWhatTheRunDeletes) {
+    sh(root, "mkdir -p src/keep && echo a > src/a && echo k > src/keep/k");
+    sh(local,
+       "mkdir -p dst/keep dst/gone/deep && echo a > dst/a && echo k > dst/keep/k && echo x > dst/gone/deep/x && "
+       "echo o > 'dst/only one' && echo p > dst/keep/p.bak && echo t > dst/t.tmp && ln -s a dst/link");
+    sh(twin, "cp -a '" + root + "/src' src && cp -a '" + local + "/dst' dst");
+    Settings s;
+    s.toLocal = true;
+    s.deletion = true;
+    s.filters = QStringList{QStringLiteral("P *.bak"), QStringLiteral("- *.tmp")};
+    QStringList names;
+    Op* op = throughDialog([&](VeskSyncDialog* d) {
+        apply(d, s, QString::fromStdString(local + "/dst"), QString::fromStdString(root + "/src"));
+        VeskSynchronizationPreviewDialog* preview = estimate(d);
+        ASSERT_NE(preview, nullptr);
+        names = preview->deletionNames();
+        press(child<QPushButton>(preview, "exit"));
+        press(d->runButton());
+    });
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
+    const std::string items = rsync({"-ai", "--update", "--delete", "--filter=P *.bak", "--filter=- *.tmp"}, true);
+    EXPECT_EQ(below(local + "/dst", names),
+              (QStringList{QStringLiteral("gone/deep/x"), QStringLiteral("link"), QStringLiteral("only one")}));
+    EXPECT_EQ(below(local + "/dst", names), deletedBy(items)) << items;
+    EXPECT_EQ(treeOf(local + "/dst"), treeOf(twin + "/dst"));
 }
 
 TEST_F(SyncRuns, ADeletionRunFromAnEmptyOrMissingLocalFolderAsksAndRunsOnlyWhenAllowed) {
