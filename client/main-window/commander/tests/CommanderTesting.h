@@ -155,7 +155,8 @@ protected:
                                    [&](VeskSessionWidget*, bool connected, const QString&) {
                                        if (!connected) done = true;
                                    });
-        QTest::qWaitFor([&] { return done; }, ms);
+        // A listing that never comes leaves ok false.
+        static_cast<void>(QTest::qWaitFor([&] { return done; }, ms));
         QObject::disconnect(c1);
         QObject::disconnect(c2);
         return ok;

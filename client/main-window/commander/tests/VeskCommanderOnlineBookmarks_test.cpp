@@ -104,7 +104,9 @@ protected:
                              const std::function<void(VeskBookmarkDialog*)>& edit, bool accept) {
         bool shown = false;
         QTimer::singleShot(0, [&] {
-            QTest::qWaitFor([] { return qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget()); }, 5000);
+            if (!QTest::qWaitFor([] { return qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget()); },
+                                 5000))
+                return;
             auto* d = qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget());
             if (!d) return;
             shown = true;

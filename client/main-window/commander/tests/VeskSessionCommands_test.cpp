@@ -173,7 +173,7 @@ protected:
 
     // Waits until the server's tree is the twin's.
     void expectTreesAgree(const std::string& what) {
-        QTest::qWaitFor([&] { return treesAgree(); }, 10000);
+        if (QTest::qWaitFor([&] { return treesAgree(); }, 10000)) return;
         EXPECT_EQ(treeOf(root), treeOf(twin)) << what;
     }
 

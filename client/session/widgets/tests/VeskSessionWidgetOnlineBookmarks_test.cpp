@@ -150,7 +150,8 @@ TEST_F(SessionBookmarks, EditingSavesOnlyWhenAccepted) {
     QSignalSpy saves(widget.get(), &VeskSessionWidget::savingOnlineBookmarkRequested);
     for (bool accept : {false, true}) {
         QTimer::singleShot(0, [accept] {
-            QTest::qWaitFor([] { return qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget()); }, 5000);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [] { return qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget()); }, 5000));
             auto* d = qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget());
             ASSERT_TRUE(d);
             qobject_cast<QToolButton*>(d->favoritesView()->indexWidget(d->favoritesView()->model()->index(0, 3)))
