@@ -240,7 +240,9 @@ uint16_t ZyrTerminalProxyClientHandler::pushCmdResp(__ZYRTPIPC_CMD_RESP* respons
 
 uint16_t ZyrTerminalProxyClientHandler::notifyCmdResp(__ZYRTPIPC_CMD_RESP* response) {
     std::lock_guard<std::mutex> lock(_exchangeLock);
-    if (_responseSlot != nullptr) return kNone;
+    // A response while no request waits (a late one, given up on) would
+    // be taken as the answer to the next request: it is refused.
+    if (_responseSlot != nullptr || _requestSlot == nullptr) return kNone;
     _responseSlot = response;
     _exchangeCondition.notify_all();
     return kOk;

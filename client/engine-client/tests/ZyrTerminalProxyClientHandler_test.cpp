@@ -274,6 +274,22 @@ TEST_F(Handler, OneExchangeAtATimeWithTimeOutsAMismatchAndAResponseThatCameLate)
     EXPECT_EQ(handler->pushCmdReq(isWorking(), true, 0), 0);
 }
 
+// A response that comes while no request waits for one is dropped: the
+// next exchange gets its own answer, not that one.
+TEST_F(Handler, AResponseNoRequestWaitsForIsDroppedAndTheNextExchangeGetsItsOwn) {
+    engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, 4711);
+    ASSERT_TRUE(eventually([&] { return handler->receiver()->droppedCount() == 1; }));
+    auto* request = isWorking();
+    const uint16_t seq = request->seq;
+    ASSERT_EQ(handler->pushCmdReq(request, false, -1), 0);
+    messages::releaseRequest(engine.nextRequest());
+    engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, seq);
+    __ZYRTPIPC_CMD_RESP* response = nullptr;
+    ASSERT_EQ(handler->nextCmdResp(response, false, 5000), 0);
+    EXPECT_EQ(response->seq, seq);
+    messages::releaseResponse(response);
+}
+
 TEST_F(Handler, AnEngineGivenUpAsUnansweringReleasesTheCallerWaitingForTheSlot) {
     ASSERT_EQ(handler->pushCmdReq(isWorking(), false, -1), 0);
     __ZYRTPIPC_CMD_RESP* response = nullptr;
