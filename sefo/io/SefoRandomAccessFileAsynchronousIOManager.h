@@ -37,8 +37,8 @@ protected:
 
 private:
     int32_t _fd;
-    bool _reading;
-    int32_t _parameter;
+    [[maybe_unused]] bool _reading;
+    [[maybe_unused]] int32_t _parameter;
     int64_t _startOffset;
     int64_t _currentOffset;
     int64_t _preAllocationStep;

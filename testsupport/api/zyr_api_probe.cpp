@@ -360,10 +360,10 @@ public:
 
 struct Connection {
     std::string host;
-    uint16_t port;
-    Answers* answers;
-    SessionSteps* steps;
-    Statistics* statistics;
+    uint16_t port = 0;
+    Answers* answers = nullptr;
+    SessionSteps* steps = nullptr;
+    Statistics* statistics = nullptr;
     std::string record;
     std::string resume;
     // The bytes an aborted upload reads before the abort.
@@ -816,7 +816,12 @@ int main(int argc, char** argv) {
     Answers answers(user, passphrase);
     SessionSteps steps;
     Statistics statistics;
-    Connection c{argv[1], static_cast<uint16_t>(std::atoi(argv[2])), &answers, &steps, &statistics, "", ""};
+    Connection c;
+    c.host = argv[1];
+    c.port = static_cast<uint16_t>(std::atoi(argv[2]));
+    c.answers = &answers;
+    c.steps = &steps;
+    c.statistics = &statistics;
     int first = 4;
     if (argc > first && std::strncmp(argv[first], "record=", 7) == 0) c.record = argv[first++] + 7;
     ZyrLibrary::init();

@@ -29,7 +29,9 @@ public:
             if (!_made) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         EXPECT_TRUE(_made) << "useradd " << name;
-        if (_made) EXPECT_TRUE(zyrtest::lookUpUser(name.c_str(), uid, gid));
+        if (_made) {
+            EXPECT_TRUE(zyrtest::lookUpUser(name.c_str(), uid, gid));
+        }
     }
     ~EndToEndTestUser() {
         for (int attempt = 0; attempt < 20 && _made; ++attempt) {

@@ -207,8 +207,6 @@ TEST_F(EndToEndTransfer, AnEmptyDownloadDestinationIsRefused) {
     EXPECT_TRUE(std::filesystem::is_empty(cwd)) << "written into the working directory";
 }
 
-}  // namespace
-
 class EndToEndTerminal : public EndToEndTransfer, public ::testing::WithParamInterface<const char*> {
 protected:
     // Starts a server of one terminal session beneath root; its port on
@@ -623,3 +621,5 @@ TEST_F(EndToEndTransfer, AStandaloneChangeAttributesStaysBeneathTheRoot) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, EndToEndTerminal, ::testing::Values("tcp", "kelv"),
                          [](const auto& info) { return std::string(info.param); });
+
+}  // namespace

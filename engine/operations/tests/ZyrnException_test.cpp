@@ -45,7 +45,8 @@ TEST(ZyrnException, ClonesCopiesAndAssignmentsOwnTheirCause) {
     }
     // The source and its cause are gone; every copy still answers the same.
     ASSERT_NE(clone, nullptr);
-    EXPECT_EQ(typeid(*clone), typeid(ZyrnException));
+    const auto& cloneObject = *clone;
+    EXPECT_EQ(typeid(cloneObject), typeid(ZyrnException));
     for (const SefoException* e :
          {clone.get(), static_cast<SefoException*>(copy.get()), static_cast<SefoException*>(&assigned)}) {
         EXPECT_EQ(std::string(e->what()), sourceWhat);

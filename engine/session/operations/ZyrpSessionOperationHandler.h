@@ -199,7 +199,7 @@ private:
     mutable std::mutex _abortLock;
     uint16_t _sequence = 0;
     uint8_t _type = 0;
-    bool _acceptingSide = false;
+    [[maybe_unused]] bool _acceptingSide = false;
     bool _negotiated = false;
     uint16_t _negotiationFailureReason = 0;
     bool _established = false;

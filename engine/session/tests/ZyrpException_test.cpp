@@ -89,7 +89,8 @@ TYPED_TEST(ProtocolExceptions, ClonesCopiesAndAssignmentsOwnTheirCauseAndValue) 
     ASSERT_NE(clone, nullptr);
     auto* typed = dynamic_cast<TypeParam*>(clone.get());
     ASSERT_NE(typed, nullptr);
-    EXPECT_EQ(typeid(*clone), typeid(TypeParam));
+    const auto& cloneObject = *clone;
+    EXPECT_EQ(typeid(cloneObject), typeid(TypeParam));
     for (const TypeParam* e : {typed, copy.get(), &assigned}) {
         EXPECT_EQ(std::string(e->what()), sourceWhat);
         EXPECT_EQ(K::own(*e), K::A);

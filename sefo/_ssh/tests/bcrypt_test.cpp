@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
-#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/blowfish.h>
 
 #include "sefo/_ssh/bcrypt.h"
 #include "sefo/_ssh/blowfish.h"
 #include "testsupport/RunCommand.h"
+
+// The crypto library's Blowfish is deprecated; it is the reference here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace {
 
@@ -168,3 +171,5 @@ TEST(Blowfish, Ssh2CipherModesMatchTheLibrary) {
 }
 
 }  // namespace
+
+#pragma GCC diagnostic pop

@@ -16,7 +16,7 @@ void ZyrdrListRawOutputListenerImpl::onLineTextReceived(const std::string& text,
 
 void ZyrdrListRawOutputListenerImpl::onExitNotified(uint16_t exitCode) {
     if (!_partial.empty()) _writePartial();
-    _SEFOOLog(_handler, CLAZZ_, 0, __LINE__, "");
+    _SEFOOLog(_handler, CLAZZ_, 0, __LINE__, "%s", "");
     _SEFOOLog(_handler, CLAZZ_, 0, __LINE__, "ExitCode : %u", static_cast<unsigned>(exitCode));
 }
 

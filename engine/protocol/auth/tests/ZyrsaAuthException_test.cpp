@@ -61,7 +61,8 @@ TYPED_TEST(AuthExceptions, ClonesCopiesAndAssignmentsOwnTheirCause) {
         assigned = source;
     }
     ASSERT_NE(clone, nullptr);
-    EXPECT_EQ(typeid(*clone), typeid(TypeParam));
+    const auto& cloneObject = *clone;
+    EXPECT_EQ(typeid(cloneObject), typeid(TypeParam));
     for (const SefoException* e :
          {clone.get(), static_cast<SefoException*>(copy.get()), static_cast<SefoException*>(&assigned)}) {
         EXPECT_EQ(std::string(e->what()), sourceWhat);

@@ -110,8 +110,10 @@ TEST(ZyrpProtocolVersionManager, CreateInstanceGivesTheCallerAFreshManagerOfItsS
     ASSERT_NE(first, nullptr);
     ASSERT_NE(server, nullptr);
     EXPECT_NE(first.get(), second.get());
-    EXPECT_EQ(typeid(*first), typeid(ZyrpProtocolVersionClientManager));
-    EXPECT_EQ(typeid(*server), typeid(ZyrpProtocolVersionServerManager));
+    const auto& firstObject = *first;
+    EXPECT_EQ(typeid(firstObject), typeid(ZyrpProtocolVersionClientManager));
+    const auto& serverObject = *server;
+    EXPECT_EQ(typeid(serverObject), typeid(ZyrpProtocolVersionServerManager));
     // Each is deleted through the base pointer when its owner goes.
 }
 
@@ -173,7 +175,8 @@ TEST(ZyrpIncompatibleProtocolVersionException, NamesItselfUnderMsgAndCarriesNoRe
               std::string("_zyr::proto::msg::ZyrpIncompatibleProtocolVersionException @ T:L4 : m > ") + cause.what());
     std::unique_ptr<sefo::_rt::SefoException> clone(shapes[3].createClone());
     ASSERT_NE(clone, nullptr);
-    EXPECT_EQ(typeid(*clone), typeid(ZyrpIncompatibleProtocolVersionException));
+    const auto& cloneObject = *clone;
+    EXPECT_EQ(typeid(cloneObject), typeid(ZyrpIncompatibleProtocolVersionException));
     EXPECT_STREQ(clone->what(), shapes[3].what());
     ZyrpIncompatibleProtocolVersionException assigned;
     assigned = shapes[1];

@@ -72,7 +72,8 @@ TEST(ZyrnTerminalOperationAcceptor, EachHostedTypeGetsItsAcceptingHandler) {
         a.acceptor.onNotify(request.get(), OPERATION);
         std::unique_ptr<ZyrpSessionOperationHandler> made(a.acceptor.takeOperationHandler());
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(typeid(*made), row.handler);
+        const auto& madeObject = *made;
+        EXPECT_EQ(typeid(madeObject), row.handler);
         EXPECT_EQ(made->getSequence(), 4);
     }
 }
@@ -85,7 +86,8 @@ TEST(ZyrnTerminalOperationAcceptor, AnUnhostedTypeIsRefusedWithAProtocolError) {
         std::unique_ptr<ZyrpResponseMessage> response(ZyrpResponseMessage::createInstance(false));
         std::unique_ptr<ZyrpSessionOperationHandler> refused = a.open(type, 9, *response);
         ASSERT_NE(refused, nullptr);
-        EXPECT_EQ(typeid(*refused), typeid(_zyr::node::ZyrnTerminalUnhostedOperation));
+        const auto& refusedObject = *refused;
+        EXPECT_EQ(typeid(refusedObject), typeid(_zyr::node::ZyrnTerminalUnhostedOperation));
         EXPECT_EQ(refused->getSequence(), 9);
         EXPECT_TRUE(response->hasAbort());
         EXPECT_EQ(response->getAbortReason(), 0xBFFF);

@@ -343,7 +343,7 @@ TEST_F(VeskKeyWindows, ImportsKeysAndReportsEachFailure) {
         QString title;
         QString family;
         QString strength;  // empty: what our reader says
-        bool encrypted;
+        bool encrypted = false;
         QString marker;
         QString publicLine;  // the tool's line for the key
     };
@@ -355,9 +355,9 @@ TEST_F(VeskKeyWindows, ImportsKeysAndReportsEachFailure) {
         {"ecdsa", "pass words", "Imported", "ecdsa", "384", true, VeskPrivateKey::OPENSSH_BEGIN_LINE_,
          QString::fromUtf8(keytools::readAll(path("ecdsa.pub")))},
         {"putty.ppk", "pass words", "Imported", "rsa", "2048", true, VeskPrivateKey::PUTTY3_MARKER_, putty},
-        {"ecdsa", "wrong words", "Key decryption failed"},
-        {"putty.ppk", QString(), "Key load canceled"},
-        {"junk", QString(), "Key load error"},
+        {"ecdsa", "wrong words", "Key decryption failed", {}, {}, false, {}, {}},
+        {"putty.ppk", QString(), "Key load canceled", {}, {}, false, {}, {}},
+        {"junk", QString(), "Key load error", {}, {}, false, {}, {}},
     };
     VeskEPKeyStoreDialog manager;
     manager.show();
