@@ -55,7 +55,9 @@ QToolButton* rowButton(VeskTableView* view, int row, int column) {
 // Runs f on the dialog once s_exec shows it.
 void whenShown(std::function<void(VeskBookmarkDialog*)> f) {
     QTimer::singleShot(0, [f] {
-        QTest::qWaitFor([] { return qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget()); }, 5000);
+        // A dialog that never shows reaches f as null, which fails there.
+        static_cast<void>(
+            QTest::qWaitFor([] { return qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget()); }, 5000));
         f(qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget()));
     });
 }
