@@ -289,10 +289,11 @@ def main():
         progress = x.windows("^Test server$")
         check(progress, "no connect-progress window beside the host-key question")
         dialog = progress[-1]
-        shoot(x, shots, "05-connect-progress", dialog)
         _, _, _, before = x.geometry(dialog)
         x.key(question, "Return")
         x.wait_gone("unknown server")
+        # The question covered the progress window until now.
+        shoot(x, shots, "05-connect-progress", dialog)
 
         # Then the connect-progress window asks for the password: its input
         # line and OK button appear, and the window grows.

@@ -17,9 +17,13 @@ VeskNewTargetFileDialog::VeskNewTargetFileDialog(const QString& prompt, const QS
                                                  Qt::WindowFlags flags)
     : VeskDialog(parent, flags), _type(type), _model(model), _themeFilter(themeFilter) {
     setWindowFlags(VESK_SMALL_DIALOG_FLAGS);
+    // The whole dialog takes the session's theme, not its prompt alone: a
+    // white prompt on the light default window could not be read.
+    if (_themeFilter) _themeFilter->perform(this);
     auto* main = new QVBoxLayout(this);
 
     _promptLabel = new QLabel(prompt, this);
+    _promptLabel->setObjectName(QStringLiteral("promptLabel"));
     if (_themeFilter) _themeFilter->perform(_promptLabel);
     main->addWidget(_promptLabel);
 

@@ -56,9 +56,6 @@ void VeskSessionWidget::_localShowFailure(const char* tag, const QString& text, 
 void VeskSessionWidget::_localNew() {
     VeskModalDialog<VeskNewTargetFileDialog> dialog(this, tr("New directory name"), QString(), QString(),
                                                     VeskNewTargetFileDialog::NewName, _localModel, _themeFilter, this);
-    if (_themeFilter != nullptr) {
-        _themeFilter->perform(dialog.get());
-    }
     dialog->setWindowTitle(tr("Create Directory"));
     if (!dialog.accepted() || dialog->value().isEmpty()) {
         return;

@@ -173,6 +173,11 @@ TEST(NewTargetFileDialog, OkStaysOffUntilTheFirstEditAndTheThemeReachesThePrompt
     QTest::keyClicks(name, QStringLiteral("2"));
     EXPECT_TRUE(ok(&dialog)->isEnabled());
     EXPECT_EQ(dialog.value(), QStringLiteral("copy.txt2"));
+    // The prompt is drawn on the dialog's own dark window, so it reads.
+    const QColor window = dialog.palette().color(QPalette::Window);
+    const QColor prompt = child<QLabel>(&dialog, QStringLiteral("promptLabel"))->palette().color(QPalette::WindowText);
+    EXPECT_EQ(window, QColor(53, 53, 53));
+    EXPECT_GT(prompt.lightness() - window.lightness(), 128);
     dialogtest::expectScreenshot(&dialog, QStringLiteral("new-target-dark"));
 }
 
