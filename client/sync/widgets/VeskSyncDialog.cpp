@@ -237,7 +237,7 @@ void VeskSyncDialog::_onPreviewPushButtonPressed() {
     // still running then is cancelled and waited for.
     operation->setParent(preview);
     VeskSessionOperation* deletions = hasDeleteFiles() ? _sessionWidget->createDeletionListingOperation(this) : nullptr;
-    if (hasDeleteFiles()) preview->setDeletionOperation(deletions, sourceDirectory(), destinationDirectory());
+    if (hasDeleteFiles()) preview->setDeletionOperation(deletions);
     if (deletions != nullptr) deletions->setParent(preview);
     connect(preview, &VeskSynchronizationPreviewDialog::previewCompleted, this, &VeskSyncDialog::_previewOnCompleted);
     preview->open();

@@ -128,7 +128,7 @@ void VeskSynchronizationPreviewDialog::_update() {
     }
     if (_deletions != nullptr && !_deletionsListed &&
         _deletionModel->rowCount() != static_cast<int>(_deletions->numFilesAccepted())) {
-        _showDeletions();
+        _deletionModel->setStringList(_deletions->acceptedFileNames());
     }
     const double rate = static_cast<double>(VeskUtility::fromFormattedDataSize(QStringLiteral("10MB"), false));
     const qint64 total =
@@ -136,12 +136,8 @@ void VeskSynchronizationPreviewDialog::_update() {
     _time->setText(formatEstimatedTime(total));
 }
 
-void VeskSynchronizationPreviewDialog::setDeletionOperation(VeskSessionOperation* operation,
-                                                            const QString& sourceFolder,
-                                                            const QString& destinationFolder) {
+void VeskSynchronizationPreviewDialog::setDeletionOperation(VeskSessionOperation* operation) {
     _deletions = operation;
-    _sourceFolder = VeskUtility::ensureEndingCommonPathSeparator(sourceFolder);
-    _destinationFolder = VeskUtility::ensureEndingCommonPathSeparator(destinationFolder);
     _deletion->show();
     if (operation == nullptr) {
         _deletion->setText(
@@ -158,17 +154,9 @@ QStringList VeskSynchronizationPreviewDialog::deletionNames() const {
     return _deletionModel->stringList();
 }
 
-void VeskSynchronizationPreviewDialog::_showDeletions() {
-    QStringList names = _deletions->acceptedFileNames();
-    for (QString& name : names) {
-        if (name.startsWith(_sourceFolder)) name = _destinationFolder + name.mid(_sourceFolder.size());
-    }
-    _deletionModel->setStringList(names);
-}
-
 void VeskSynchronizationPreviewDialog::_deletionsOnFinished(VeskSessionOperation* operation, int result) {
     if (operation == nullptr || _deletions == nullptr) return;
-    _showDeletions();
+    _deletionModel->setStringList(operation->acceptedFileNames());
     _deletionsListed = result == VeskSessionOperation::SESS_OP_RESULT_COMPLETED;
     if (!_deletionsListed) {
         _deletion->setText(

@@ -36,10 +36,8 @@ public:
     QStringList fileNames() const;
     // The run deletes what its source lacks: the listing the other way that
     // names those entries (not owned); null when it could not be made, which
-    // the dialog says. The listing may name an entry by where it would go,
-    // under the run's source folder: it is shown under the destination.
-    void setDeletionOperation(VeskSessionOperation* operation, const QString& sourceFolder,
-                              const QString& destinationFolder);
+    // the dialog says.
+    void setDeletionOperation(VeskSessionOperation* operation);
     // The files and links the run would delete, at the destination, once
     // the listing has ended; whether it ended with them all.
     QStringList deletionNames() const;
@@ -53,7 +51,6 @@ private slots:
 
 private:
     void _update();
-    void _showDeletions();
 
     QPointer<VeskSessionOperation> _operation;
     QDateTime _started;
@@ -68,7 +65,6 @@ private:
     QListView* _names;
     QStringListModel* _namesModel;
     QPointer<VeskSessionOperation> _deletions;
-    QString _sourceFolder, _destinationFolder;
     bool _deletionsListed = false;
     QLabel* _deletion;
     QListView* _deletionNames;

@@ -44,7 +44,7 @@ ZyrdtrFileEvent eventOf(const ZyrdtrFile& file, const Names& names, uint16_t rea
     ZyrdtrFileEvent event;
     event.setValues(file.getSourceIndex(), file.getSequence(), file.isDirectoryEnter(), file.isDirectoryExit(),
                     file.isToPerformAsLink(), file.isToPerformAsDirectory(), file.isToPerformAsDevice(),
-                    file.isToPerformAsSpecial(), names.normalizedPath, names.path, file.getSpecifier(), reason, size,
+                    file.isToPerformAsSpecial(), names.normalizedPath, file.getSpecifier(), names.path, reason, size,
                     written, resumePosition);
     return event;
 }

@@ -101,6 +101,24 @@ TEST_F(FileTrackingTest, AFileIsRecordedDoneBeforeItsWriteFinishedIsHeard) {
     manager.setEventListener(&events);
 }
 
+// A file's events name it as the sending side did (its source path) and
+// where it is written (its destination path); the client shows the first
+// as the source of a download.
+TEST_F(FileTrackingTest, AFilesEventsNameItsSourceAsSentAndItsDestinationAsHeld) {
+    struct Accepted : transfertest::RecordingTransferEvents {
+        std::string source, destination;
+        void fileOnAccepted(const _zyr::driver::transfer::responder::ZyrdtrFileEvent& e) override {
+            source = e.getSourcePath();
+            destination = e.getDestinationPath();
+        }
+    } heard;
+    manager.setEventListener(&heard);
+    accepted(1);
+    EXPECT_EQ(heard.source, "f1");
+    EXPECT_EQ(heard.destination, tmp.file("f1"));
+    manager.setEventListener(&events);
+}
+
 // Write finished gives the entry its attributes first: when that fails
 // (here the entry is gone from the disk) the failure reaches the writer and
 // the file is neither write finished nor completed.
