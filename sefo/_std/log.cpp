@@ -406,14 +406,17 @@ const SEFOLogging _FA_ELOGGING = {_SEFOELogFA,    _SEFOELogFATrace, _SEFOELogFAD
 #undef _SEFOLogTrace
 #undef _SEFOLogDebug
 
-bool SEFOLogWritesTrace(void) {
+static bool writesAt(Slot slot) {
     return _LOGGER.active.load(std::memory_order_acquire) != nullptr &&
-           _LOGGER.threshold.load(std::memory_order_relaxed) <= kLevel[kTrace];
+           _LOGGER.threshold.load(std::memory_order_relaxed) <= kLevel[slot];
+}
+
+bool SEFOLogWritesTrace(void) {
+    return writesAt(kTrace);
 }
 
 bool SEFOLogWritesDebug(void) {
-    return _LOGGER.active.load(std::memory_order_acquire) != nullptr &&
-           _LOGGER.threshold.load(std::memory_order_relaxed) <= kLevel[kDebug];
+    return writesAt(kDebug);
 }
 
 SEFO_LEVELED(_SEFOLog, _LOGGER, kLog, false, true)
