@@ -67,10 +67,16 @@ endfunction()
 # gives one slot for every four cores, so a small machine runs them one at
 # a time and a large one a few side by side (ctest without a resource file
 # runs them as any other test). Slow tests start first (their COST), so that a long one does
-# not run alone at the end of the run while the other cores idle. Tests that
-# measure what an idle or waiting worker costs a core (the names below) run
-# with nothing beside them: beside a full machine's other tests every wake-up
-# costs more than it does alone.
+# not run alone at the end of the run while the other cores idle; so do the
+# tests of a directory that sets ZYR_TESTS_START_PROGRAMS (they start the
+# engine or the test server, and take seconds each where most unit tests take
+# milliseconds). CTest orders by these costs only until it has timed a run of
+# its own, as on a fresh clone. Tests that measure what an idle or waiting
+# worker costs a core (the names below) run with nothing beside them: beside a
+# full machine's other tests every wake-up costs more than it does alone.
+# They come before all others, while the machine is still empty: one that
+# came in the middle would hold every core idle until the tests running
+# beside it had ended.
 set(ZYR_CPU_SHARE_TESTS "*Idle*:*CostsUnder*:*WithoutSpinning*:*DoesNotSpin*")
 
 function(_zyr_test_exe exe label layer)
@@ -96,6 +102,9 @@ function(_zyr_test_exe exe label layer)
   if(label STREQUAL "slow")
     set(timeout 900)
     set(cost 100)
+  elseif(ZYR_TESTS_START_PROGRAMS)
+    set(timeout 120)
+    set(cost 10)
   else()
     set(timeout 120)
     set(cost 0)
@@ -123,6 +132,6 @@ function(_zyr_test_exe exe label layer)
   gtest_discover_tests(${exe}
     TEST_FILTER "${cpuShare}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${label} TIMEOUT ${timeout} RUN_SERIAL TRUE
+    PROPERTIES LABELS ${label} TIMEOUT ${timeout} RUN_SERIAL TRUE COST 1000
     DISCOVERY_TIMEOUT 60)
 endfunction()
