@@ -12,6 +12,11 @@
 // name or IP address the caller connected to (IPv6 included), each relaxed
 // only by its setting.
 
+// The read buffer of every TLS context of the transport, client and
+// listener: once the data phase reads ahead, one read takes many records from
+// the socket instead of one each.
+constexpr int WS_TLS_READ_BUFFER = 256 * 1024;
+
 struct ws_client_tls_settings {
     long ssl_options = 0;
     bool allow_self_signed = false;

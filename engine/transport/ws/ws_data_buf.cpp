@@ -4,6 +4,21 @@
 #include <cstring>
 #include <new>
 
+#include "engine/transport/ws/ws_mask.h"
+
+namespace {
+
+// One contiguous piece of a copy into or out of the ring.
+void copyPiece(uint8_t* to, const uint8_t* from, size_t length, const uint8_t* key, size_t key_offset) {
+    if (key != nullptr) {
+        ws_mask_copy(to, from, length, key, key_offset);
+    } else {
+        std::memcpy(to, from, length);
+    }
+}
+
+}  // namespace
+
 int ws_data_buf_init(data_buf* buf, uint64_t size) {
     buf->memory.reset(new (std::nothrow) uint8_t[size]);
     if (!buf->memory) return -1;
@@ -22,14 +37,14 @@ uint64_t ws_data_buf_room(const data_buf* buf) {
     return buf->free_size == 0 ? 0 : buf->free_size - 1;
 }
 
-size_t ws_read_data_buf(data_buf* buf, void* out, size_t length) {
+size_t ws_read_data_buf(data_buf* buf, void* out, size_t length, const uint8_t* key) {
     const size_t count = static_cast<size_t>(std::min<uint64_t>(length, ws_data_buf_used(buf)));
     uint8_t* to = static_cast<uint8_t*>(out);
     size_t done = 0;
     while (done < count) {
         if (buf->read_pos == buf->size) buf->read_pos = 0;
         const size_t piece = static_cast<size_t>(std::min<uint64_t>(count - done, buf->size - buf->read_pos));
-        std::memcpy(to + done, buf->memory.get() + buf->read_pos, piece);
+        copyPiece(to + done, buf->memory.get() + buf->read_pos, piece, key, done);
         buf->read_pos += piece;
         done += piece;
     }
@@ -37,7 +52,8 @@ size_t ws_read_data_buf(data_buf* buf, void* out, size_t length) {
     return count;
 }
 
-long long ws_write_data_buf(data_buf* buf, const void* data, size_t length, bool whole) {
+long long ws_write_data_buf(data_buf* buf, const void* data, size_t length, bool whole, const uint8_t* key,
+                            size_t key_offset) {
     const uint64_t room = ws_data_buf_room(buf);
     if (whole && length > room) return -1;
     const size_t count = static_cast<size_t>(std::min<uint64_t>(length, room));
@@ -46,7 +62,7 @@ long long ws_write_data_buf(data_buf* buf, const void* data, size_t length, bool
     while (done < count) {
         if (buf->write_pos == buf->size) buf->write_pos = 0;
         const size_t piece = static_cast<size_t>(std::min<uint64_t>(count - done, buf->size - buf->write_pos));
-        std::memcpy(buf->memory.get() + buf->write_pos, from + done, piece);
+        copyPiece(buf->memory.get() + buf->write_pos, from + done, piece, key, key_offset + done);
         buf->write_pos += piece;
         done += piece;
     }

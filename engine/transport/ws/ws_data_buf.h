@@ -22,9 +22,12 @@ int ws_data_buf_init(data_buf* buf, uint64_t size);
 uint64_t ws_data_buf_used(const data_buf* buf);
 // Bytes that a write may add (one byte always stays free).
 uint64_t ws_data_buf_room(const data_buf* buf);
-// Copies up to length bytes out; returns how many (0 when empty).
-size_t ws_read_data_buf(data_buf* buf, void* out, size_t length);
+// Copies up to length bytes out, masked with key from its position 0 when a
+// key is given; returns how many (0 when empty).
+size_t ws_read_data_buf(data_buf* buf, void* out, size_t length, const uint8_t* key = nullptr);
 // Copies in: all of length or nothing (-1) when whole is set, else as much as
-// fits; returns the count taken.
-long long ws_write_data_buf(data_buf* buf, const void* data, size_t length, bool whole);
+// fits; returns the count taken. With a key, data is unmasked on the way in,
+// its first byte at position key_offset of the key.
+long long ws_write_data_buf(data_buf* buf, const void* data, size_t length, bool whole, const uint8_t* key = nullptr,
+                            size_t key_offset = 0);
 void ws_data_buf_delete(data_buf* buf);

@@ -81,7 +81,7 @@ bool consume(ws_connection* c, size_t got) {
         used += s.consumed;
         switch (s.what) {
             case event::data:
-                ws_session_deliver(c, s.payload, s.length);
+                ws_session_deliver(c, s.payload, s.length, s.key, s.key_offset);
                 break;
             case event::ping:
                 std::memcpy(rx.pong + LWS_PRE, s.payload, s.length);

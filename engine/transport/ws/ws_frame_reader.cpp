@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/transport/ws/ws_client_frame.h"
+#include "engine/transport/ws/ws_mask.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ bool ws_frame_reader::startFrame() {
     return true;
 }
 
-ws_frame_reader::step ws_frame_reader::next(uint8_t* input, size_t length) {
+ws_frame_reader::step ws_frame_reader::next(const uint8_t* input, size_t length) {
     size_t used = 0;
     while (!_ended && used < length) {
         if (!_in_payload) {
@@ -89,9 +89,8 @@ ws_frame_reader::step ws_frame_reader::next(uint8_t* input, size_t length) {
         }
         const size_t take = static_cast<size_t>(std::min<uint64_t>(_left, length - used));
         const bool control = (_opcode & 0x08) != 0;
-        uint8_t* piece = control ? _control + _control_length : input + used;
-        if (control) std::memcpy(piece, input + used, take);
-        if (_masked) ws_mask_bytes(piece, take, _key, _key_offset);
+        const uint8_t* piece = input + used;
+        const size_t keyOffset = _key_offset;
         _key_offset += take;
         _left -= take;
         used += take;
@@ -103,7 +102,14 @@ ws_frame_reader::step ws_frame_reader::next(uint8_t* input, size_t length) {
             s.what = event::data;
             s.payload = piece;
             s.length = take;
+            s.key = _masked ? _key : nullptr;
+            s.key_offset = keyOffset;
             return s;
+        }
+        if (_masked) {
+            ws_mask_copy(_control + _control_length, piece, take, _key, keyOffset);
+        } else {
+            std::memcpy(_control + _control_length, piece, take);
         }
         _control_length += take;
         if (_left > 0) continue;

@@ -5,8 +5,9 @@
 
 // Reads the frames of one direction of a WebSocket connection from its byte
 // stream, in whatever pieces the stream comes: the payload of data frames
-// (binary, text and their continuations) is handed out as it arrives,
-// unmasked in place; a control frame is collected whole. A client reads
+// (binary, text and their continuations) is handed out as it arrives, still
+// masked, with the key that unmasks it, so that the taker unmasks it as it
+// copies it on; a control frame is collected whole and unmasked. A client reads
 // unmasked frames, a server masked ones. Frames the protocol forbids end the
 // reading with a close status for the connection's failure.
 class ws_frame_reader {
@@ -21,13 +22,18 @@ public:
         // control frame's payload, inside the reader.
         const uint8_t* payload = nullptr;
         size_t length = 0;
+        // data of a masked frame: its key, inside the reader until the next
+        // step (null when unmasked), and the key's position at the piece's
+        // first byte (see ws_mask_copy).
+        const uint8_t* key = nullptr;
+        size_t key_offset = 0;
     };
 
     explicit ws_frame_reader(bool masked) : _masked(masked) {}
 
     // Takes bytes from input[0, length) up to the next event. Once a close
     // frame or an error was read, nothing more is taken.
-    step next(uint8_t* input, size_t length);
+    step next(const uint8_t* input, size_t length);
 
     // The close status to fail the connection with after an error.
     uint16_t error_status() const { return _error_status; }

@@ -25,7 +25,7 @@
 constexpr int WS_MAX_INSTANCES = 128;
 constexpr int WS_MAX_SESSIONS = 1024;
 constexpr uint64_t WS_DATA_BUF_SIZE = 10485760;
-constexpr size_t WS_TX_AREA = 131072;
+constexpr size_t WS_TX_AREA = 524288;
 constexpr int WS_ACCEPTED_QUEUE = 32;
 
 struct ws_instance {
@@ -161,10 +161,12 @@ int ws_session_established(ws_connection* connection, int fd);
 // who makes room sees the mark and wakes the service thread). A session being
 // closed has room for everything: nobody reads it any more.
 uint64_t ws_session_rx_room(ws_connection* c);
-// Puts received bytes into the session's receive ring, as many as fit, and
+// Puts received bytes into the session's receive ring, as many as fit,
+// unmasking them on the way when a key is given (see ws_write_data_buf), and
 // returns how many it took (all, when dropped by a closing session); when not
 // all fit, marks receiving paused as ws_session_rx_room does.
-size_t ws_session_deliver(ws_connection* c, const uint8_t* bytes, size_t length);
+size_t ws_session_deliver(ws_connection* c, const uint8_t* bytes, size_t length, const uint8_t* key = nullptr,
+                          size_t key_offset = 0);
 // Frees the slot of a session nobody will take.
 void ws_session_abandon(int handle);
 // Marks a session as taken by ws_accept and reads its peer address (both

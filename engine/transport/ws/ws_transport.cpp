@@ -141,10 +141,15 @@ int onWriteable(ws_connection* c, session_data* data) {
     // Control frames owed to the peer go first, one per callback.
     const int control = ws_data_rx_writeable(c);
     if (control != 0) return control < 0 ? -1 : 0;
+    // A client frames and masks its data itself, masking as it takes the
+    // bytes from the ring, and hands the library the finished frame; control
+    // frames remain the library's.
+    uint8_t key[4];
+    if (!c->server_side && !ws_client_frame_key(key)) return -1;
     size_t count = 0;
     {
         std::lock_guard<std::mutex> held(s->lock);
-        count = ws_read_data_buf(&s->send_buf, data->tx + LWS_PRE, WS_TX_AREA);
+        count = ws_read_data_buf(&s->send_buf, data->tx + LWS_PRE, WS_TX_AREA, c->server_side ? nullptr : key);
         if (count > 0) s->changed.notify_all();
     }
     if (count == 0) {
@@ -158,14 +163,11 @@ int onWriteable(ws_connection* c, session_data* data) {
         }
         return 0;
     }
-    // A client frames and masks its data itself and hands the library the
-    // finished frame; control frames remain the library's.
     uint8_t* out = data->tx + LWS_PRE;
     size_t length = count;
     lws_write_protocol protocol = LWS_WRITE_BINARY;
     if (!c->server_side) {
-        const size_t header = ws_client_frame_binary(out, count);
-        if (header == 0) return -1;
+        const size_t header = ws_client_frame_header(out, count, key);
         out -= header;
         length += header;
         protocol = LWS_WRITE_RAW;
@@ -304,6 +306,10 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
                 lws_callback_on_writable(wsi);
                 lws_set_timer_usecs(wsi, 100000);
             }
+            return 0;
+        case LWS_CALLBACK_OPENSSL_LOAD_EXTRA_SERVER_VERIFY_CERTS:
+            // A listener's connection: the library made its context.
+            SSL_CTX_set_default_read_buffer_len(static_cast<SSL_CTX*>(user), WS_TLS_READ_BUFFER);
             return 0;
         case LWS_CALLBACK_RAW_RX_FILE:
             return c != nullptr && wsi == c->rx.watch ? ws_data_rx_readable(c) : 0;
@@ -528,12 +534,13 @@ uint64_t ws_session_rx_room(ws_connection* c) {
     return room;
 }
 
-size_t ws_session_deliver(ws_connection* c, const uint8_t* bytes, size_t length) {
+size_t ws_session_deliver(ws_connection* c, const uint8_t* bytes, size_t length, const uint8_t* key,
+                          size_t key_offset) {
     ws_session* s = sessionOf(c->handle);
     if (s == nullptr) return length;
     std::lock_guard<std::mutex> held(s->lock);
     if (!s->in_use || s->connection.get() != c || s->closing) return length;
-    const long long taken = ws_write_data_buf(&s->recv_buf, bytes, length, false);
+    const long long taken = ws_write_data_buf(&s->recv_buf, bytes, length, false, key, key_offset);
     if (taken > 0) s->changed.notify_all();
     // Marked under the lock: the reader who makes room next sees it.
     if (static_cast<size_t>(taken) < length) c->rx_paused = true;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/transport/ws/ws_client_frame.h"
+#include "engine/transport/ws/ws_mask.h"
 
 namespace {
 
@@ -43,7 +44,11 @@ TEST(WsClientFrame, EveryLengthFormUnmasksToThePayload) {
         std::vector<uint8_t> payload(length);
         for (size_t i = 0; i < length; ++i) payload[i] = static_cast<uint8_t>(i * 7 + 3);
         std::copy(payload.begin(), payload.end(), buffer.begin() + WS_CLIENT_FRAME_HEADER_MAX);
-        const size_t header = ws_client_frame_binary(buffer.data() + WS_CLIENT_FRAME_HEADER_MAX, length);
+        uint8_t key[4];
+        ASSERT_TRUE(ws_client_frame_key(key));
+        uint8_t* out = buffer.data() + WS_CLIENT_FRAME_HEADER_MAX;
+        ws_mask_copy(out, out, length, key, 0);
+        const size_t header = ws_client_frame_header(out, length, key);
         ASSERT_EQ(header, length < 126 ? 6u : length <= 65535 ? 8u : 14u);
         const ReadFrame r = readFrame(buffer.data() + WS_CLIENT_FRAME_HEADER_MAX - header);
         EXPECT_EQ(r.first, 0x82);

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/transport/ws/ws_client_frame.h"
 #include "engine/transport/ws/ws_frame_reader.h"
 
 namespace {
@@ -32,7 +31,7 @@ Bytes frame(uint8_t first, const std::string& payload, bool masked, bool long64 
     Bytes body(payload.begin(), payload.end());
     if (masked) {
         f.insert(f.end(), key, key + 4);
-        ws_mask_bytes(body.data(), body.size(), key, 0);
+        for (size_t i = 0; i < body.size(); ++i) body[i] ^= key[i % 4];
     }
     f.insert(f.end(), body.begin(), body.end());
     return f;
@@ -63,7 +62,10 @@ Read readAll(Bytes stream, size_t piece, bool masked) {
         while (used < length) {
             const ws_frame_reader::step s = reader.next(stream.data() + at + used, length - used);
             used += s.consumed;
-            if (s.what == event::data) r.data.append(reinterpret_cast<const char*>(s.payload), s.length);
+            // Data comes still masked: its key runs on from key_offset.
+            for (size_t i = 0; s.what == event::data && i < s.length; ++i) {
+                r.data += static_cast<char>(s.payload[i] ^ (s.key != nullptr ? s.key[(s.key_offset + i) % 4] : 0));
+            }
             if (s.what == event::ping || s.what == event::pong || s.what == event::close) {
                 r.events += s.what == event::ping ? 'i' : s.what == event::pong ? 'o' : 'c';
                 r.control.append(reinterpret_cast<const char*>(s.payload), s.length);
