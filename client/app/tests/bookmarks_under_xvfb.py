@@ -34,6 +34,16 @@ def remote_bookmark(config, kind="favorites"):
     return [(e["path"], e.get("countUsed")) for e in site.get("remoteBookmark", {}).get(kind, [])]
 
 
+def listings_ended(work):
+    """How many folder listings the client's log says have
+    ended."""
+    log = os.path.join(work, "home", ".local", "share", "Morvex Selune dialog", "Morvex Selune dialog.log")
+    if not os.path.exists(log):
+        return 0
+    with open(log, errors="replace") as f:
+        return sum(1 for line in f if "kob::fs::zyr_fs::list_files_ex done." in line)
+
+
 def remote_favorites(config):
     return [path for path, _ in remote_bookmark(config)]
 
@@ -59,9 +69,12 @@ def main():
         check(folder.endswith("/root"), f"the favorite is not the folder shown: {folder}")
 
         # Into "docs" by a double-click: recorded in the histories, and the
-        # favorite is offered there.
+        # favorite is offered there. A loaded machine lists it in its own
+        # time: the client's log says when the listing has ended.
+        listed = listings_ended(work)
         x.click(commander, pane + 30, 161, times=2)
-        time.sleep(2.0)
+        wait_for(lambda: listings_ended(work) > listed, "the double-click on docs listed no folder", 30)
+        time.sleep(0.3)
         x.click(commander, pane + TO_FAVORITE_X, TOOLBAR_Y)
         time.sleep(0.5)
         shoot(x, shots, "program-favorites-selector", commander)
