@@ -162,4 +162,13 @@ private:
     void _destruct();
 };
 
+// The kinds a sending thread of the channel takes from the bonding filter;
+// a thread without a channel takes every kind.
+inline bool carriesHeader(const ZyrpSessionChannel* channel) {
+    return channel == nullptr || channel->canSendHeader();
+}
+inline bool carriesContent(const ZyrpSessionChannel* channel) {
+    return channel == nullptr || channel->canSendContent();
+}
+
 }  // namespace _zyr::proto

@@ -32,7 +32,10 @@ public:
                              msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
                              msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
                              msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop) = 0;
-    virtual void waitForNextMessage(int microseconds) = 0;
+    // The idle wait of a channel's thread for the next message, with the
+    // kinds its channel carries: header (every kind but DATA CHUNK) and
+    // content (DATA CHUNK).
+    virtual void waitForNextMessage(int microseconds, bool header, bool content) = 0;
     virtual bool isFinishedOutbound() = 0;
 
     // A received message; the filter owns it from then on.

@@ -137,6 +137,7 @@ void ZyrpSessionChannelBondingFilter::_askStop() {
         _stopAsked.store(true, std::memory_order_release);
     }
     _arrival.notify_all();
+    _condition.notify_all();
 }
 
 void ZyrpSessionChannelBondingFilter::join() {
@@ -261,7 +262,9 @@ bool ZyrpSessionChannelBondingFilter::_pullStep(
             throw;
         }
         _busy = false;
-        _condition.notify_all();
+        // One thread waiting on the filter comes to take the next message,
+        // and wakes the next in turn when it found one.
+        if (produced != 0) _condition.notify_one();
         return true;
     }
     if (_endOfStreamReached) {
@@ -306,13 +309,44 @@ bool ZyrpSessionChannelBondingFilter::_prepareNop(msg::ZyrpNopMessage** slot, ui
     return true;
 }
 
-void ZyrpSessionChannelBondingFilter::waitForNextMessage(int microseconds) {
+void ZyrpSessionChannelBondingFilter::waitForNextMessage(int microseconds, bool header, bool content) {
+    const unsigned carried = (header ? 1U : 0U) | (content ? 2U : 0U);
+    {
+        std::unique_lock<std::mutex> guard(_lock);
+        if (_isSessionAwaited(carried)) {
+            // The thread waiting on the session takes what comes, or wakes
+            // one of the threads waiting here once it took a message.
+            if (microseconds > 0) _condition.wait_for(guard, std::chrono::microseconds(microseconds));
+            return;
+        }
+        ++_sessionWaiters[carried];
+    }
+    struct Leaving {
+        ZyrpSessionChannelBondingFilter* filter;
+        unsigned carried;
+        ~Leaving() {
+            std::lock_guard<std::mutex> guard(filter->_lock);
+            --filter->_sessionWaiters[carried];
+        }
+    } leaving{this, carried};
+    _awaitSession(microseconds, carried);
+}
+
+bool ZyrpSessionChannelBondingFilter::_isSessionAwaited(unsigned carried) const {
+    for (unsigned waiter = 0; waiter < 4; ++waiter) {
+        if (_sessionWaiters[waiter] != 0 && (waiter & carried) == carried) return true;
+    }
+    return false;
+}
+
+void ZyrpSessionChannelBondingFilter::_awaitSession(int microseconds, unsigned carried) {
     const uint32_t ack = _inbound.getSequence();
     {
         // While messages are being delivered an acknowledgement falls due
-        // soon: the idle wait stays short so that it goes out in time.
+        // soon: the idle wait of a thread that can carry it stays short so
+        // that it goes out in time.
         std::lock_guard<std::mutex> guard(_lock);
-        if (ack != _lastAcknowledgementSent) {
+        if ((carried & 1U) != 0 && ack != _lastAcknowledgementSent) {
             microseconds = std::min(microseconds <= 0 ? DEFAULT_WAIT_USEC : microseconds, ACKNOWLEDGEMENT_WAIT_USEC);
         }
     }
@@ -321,6 +355,9 @@ void ZyrpSessionChannelBondingFilter::waitForNextMessage(int microseconds) {
     } else if (microseconds > 0) {
         std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
     }
+    // The session's end is a change the threads waiting here must see at
+    // once.
+    if (_handler != nullptr && _handler->isFinished(false)) _condition.notify_all();
 }
 
 bool ZyrpSessionChannelBondingFilter::isFinishedOutbound() {
@@ -389,7 +426,7 @@ void ZyrpSessionChannelBondingFilter::_offer(msg::ZyrpMessage* message) {
     // close the send window for good.
     if (ahead != 0 && ahead < _acknowledgementWindow && ahead <= _unacknowledged()) {
         _acknowledgedSequence = ack;
-        _condition.notify_one();
+        _condition.notify_all();
     }
 }
 
@@ -500,7 +537,10 @@ void ZyrpSessionChannelBondingFilter::_transportFinished(uint16_t reason) {
         }
         channels = _channels;
     }
-    if (first) _thread.stop();
+    if (first) {
+        _thread.stop();
+        _condition.notify_all();
+    }
     bool unfinished = false;
     for (ZyrpSessionChannel* channel : channels) {
         if (first && !channel->isFinished()) channel->noTransportWorkAnyMore(reason, true);

@@ -52,6 +52,13 @@ namespace _zyr::proto::filter {
 // every 250 ms, and besides as soon as ACK_STRIDE_ messages were delivered
 // since the last acknowledgement sent: a side that only receives keeps the
 // peer's window moving without waiting for the pacing.
+//
+// Of the channels' idle threads only one waits on the session for each set
+// of kinds carried; a thread whose kinds such a waiter covers waits on the
+// filter instead, and a pull that took a message wakes one of those. Every
+// message the session queues so wakes one thread, not one per channel,
+// and the threads that wake do not queue up for the filter's lock only to
+// find nothing left to take.
 class ZyrpSessionChannelBondingFilter : public sefo::_rt::SefoRunnable,
                                         public _zyr::ipc::ZyrInterProcessSharedData,
                                         public ZyrpChannelBondingHub {
@@ -91,7 +98,7 @@ public:
                      msg::ZyrpFileResponseMessage** fileResponse, msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
                      msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
                      msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop) override;
-    void waitForNextMessage(int microseconds) override;
+    void waitForNextMessage(int microseconds, bool header, bool content) override;
     bool isFinishedOutbound() override;
 
     void notifyRequest(msg::ZyrpRequestMessage* message) override;
@@ -137,6 +144,12 @@ private:
     uint32_t _unacknowledged() const { return _outboundSequence - _acknowledgedSequence; }
     // Waits one slice; SefoIllegalStateException once a stop was asked.
     void _waitSlice(std::unique_lock<std::mutex>& guard);
+    // Whether a thread waits on the session for every kind of carried
+    // (header 1, content 2); lock held.
+    bool _isSessionAwaited(unsigned carried) const;
+    // The wait on the session of the thread that is to look out for the
+    // next message of the kinds carried.
+    void _awaitSession(int microseconds, unsigned carried);
 
     // stop, halt and the destructor: the thread manager's stop request,
     // and the end of the delivery loop once nothing in order is left.
@@ -150,6 +163,8 @@ private:
     std::mutex _lock;
     std::condition_variable _condition;
     bool _busy = false;
+    // The threads waiting on the session, by the kinds they carry.
+    uint32_t _sessionWaiters[4] = {0, 0, 0, 0};
     ZyrpSessionHub* _handler;
     std::vector<ZyrpSessionChannel*> _channels;
     uint32_t _outboundSequence = 0;

@@ -74,8 +74,8 @@ void ZyrpSessionSendingStage::_setBonding(ZyrpChannelBondingHub* filter, bool bl
 bool ZyrpSessionSendingStage::_pollSession(ZyrpMessageSlots& s, bool& noBlock) {
     noBlock = false;
     if (_bonding != nullptr) {
-        const bool header = _channel == nullptr || _channel->canSendHeader();
-        const bool content = _channel == nullptr || _channel->canSendContent();
+        const bool header = carriesHeader(_channel);
+        const bool content = carriesContent(_channel);
         _bonding->nextMessage(header ? &s.request : nullptr, header ? &s.response : nullptr,
                               header ? &s.fileRequest : nullptr, content ? &s.dataChunk : nullptr,
                               header ? &s.fileResponse : nullptr, header ? &s.fileSyncRequest : nullptr,
@@ -91,7 +91,7 @@ bool ZyrpSessionSendingStage::_pollSession(ZyrpMessageSlots& s, bool& noBlock) {
 
 bool ZyrpSessionSendingStage::_waitOnSession(uint32_t microseconds) {
     if (_bonding != nullptr) {
-        _bonding->waitForNextMessage(static_cast<int>(microseconds));
+        _bonding->waitForNextMessage(static_cast<int>(microseconds), carriesHeader(_channel), carriesContent(_channel));
         return true;
     }
     if (_sourceHandler == nullptr) return false;

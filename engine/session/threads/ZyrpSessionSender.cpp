@@ -151,8 +151,8 @@ bool ZyrpSessionSender::_isFinished() {
 
 void ZyrpSessionSender::_pollNextMessage(ZyrpMessageSlots& s) {
     if (_bondingSource != nullptr) {
-        const bool header = _channel == nullptr || _channel->canSendHeader();
-        const bool content = _channel == nullptr || _channel->canSendContent();
+        const bool header = carriesHeader(_channel);
+        const bool content = carriesContent(_channel);
         _bondingSource->nextMessage(header ? &s.request : nullptr, header ? &s.response : nullptr,
                                     header ? &s.fileRequest : nullptr, content ? &s.dataChunk : nullptr,
                                     header ? &s.fileResponse : nullptr, header ? &s.fileSyncRequest : nullptr,
@@ -175,7 +175,7 @@ void ZyrpSessionSender::_pollNextMessage(ZyrpMessageSlots& s) {
 void ZyrpSessionSender::_waitOnSource(uint32_t microseconds) {
     const int us = static_cast<int>(microseconds);
     if (_bondingSource != nullptr) {
-        _bondingSource->waitForNextMessage(us);
+        _bondingSource->waitForNextMessage(us, carriesHeader(_channel), carriesContent(_channel));
     } else if (_handlerSource != nullptr) {
         _handlerSource->waitForNextMessage(us);
     } else if (_encrypter != nullptr) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <condition_variable>
@@ -84,6 +85,16 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         reasons.push_back(reason);
     }
+    // Sleeps out every wait, counting the threads that wait at once.
+    void waitForNextMessage(int microseconds) override {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            mostWaiting = std::max(mostWaiting, ++waiting);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+        std::lock_guard<std::mutex> guard(lock);
+        --waiting;
+    }
 
     // Waits until count messages were delivered (or 60 s passed).
     std::vector<uint32_t> awaitDelivered(size_t count) {
@@ -98,6 +109,7 @@ public:
     std::vector<uint32_t> delivered;
     std::vector<uint32_t> chunks;  // the sequences delivered as data chunks
     std::vector<uint16_t> reasons;
+    int waiting = 0, mostWaiting = 0;
 
 private:
     void _delivered(msg::ZyrpMessage* m) {
@@ -434,4 +446,52 @@ TEST_F(BondingFilter, TransportFailureWithAllChannelsFinishedReachesTheSession) 
     EXPECT_EQ(hub.reasons, (std::vector<uint16_t>{0xB002}));
     // The queue is shut down: a late message is dropped.
     filter.notifyRequest(received(0, 0));
+}
+
+// Idle threads of several channels, one after the other (header, content):
+// one waits on the session for the kinds it carries and those whose kinds it
+// covers wait on the filter, so a message queued wakes one of them, not
+// every channel's; a thread carrying a kind no waiter carries waits on the
+// session too, so that no kind is left without a thread looking out for it.
+TEST_F(BondingFilter, OneIdleThreadWaitsOnTheSessionForTheKindsItCarries) {
+    struct Case {
+        std::vector<std::pair<bool, bool>> threads;
+        int onSession;
+    };
+    const bool H = true, C = true, N = false;
+    for (const Case& c : {Case{{{H, C}, {H, C}, {H, C}, {H, C}}, 1}, Case{{{H, C}, {N, C}, {N, C}}, 1},
+                          Case{{{N, C}, {H, C}}, 2}, Case{{{H, N}, {N, C}}, 2}}) {
+        hub.mostWaiting = 0;
+        std::vector<std::thread> threads;
+        for (const auto& [header, content] : c.threads) {
+            threads.emplace_back(
+                [this, header = header, content = content] { filter.waitForNextMessage(300000, header, content); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(hub.mostWaiting, c.onSession) << c.threads.size() << " threads";
+    }
+}
+
+// A thread waiting on the filter wakes as soon as another channel's pull took
+// a message, to take the next one, not when its own wait is up.
+TEST_F(BondingFilter, PullThatTookAMessageWakesAThreadWaitingOnTheFilter) {
+    addChannel();
+    filter.start();
+    std::thread onSession([this] { filter.waitForNextMessage(1000000, true, true); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::promise<void> woke;
+    std::thread onFilter([&] {
+        filter.waitForNextMessage(10000000, true, true);
+        woke.set_value();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    hub.giveRequest = true;
+    {
+        Pulled p(filter);
+        EXPECT_NE(p.request, nullptr);
+    }
+    EXPECT_EQ(woke.get_future().wait_for(std::chrono::milliseconds(500)), std::future_status::ready);
+    onFilter.join();
+    onSession.join();
 }
