@@ -309,8 +309,31 @@ bool SefoFile::nameStartsWith(const std::string& name, const std::string& prefix
     return strstr(name.c_str(), prefix.c_str()) == name.c_str();
 }
 
+namespace {
+
+// Whether path is its own lexically normal form: no root name, no empty,
+// "." or ".." element and no separator at its end. Most paths a transfer
+// reports are, and need no taking apart.
+bool isLexicallyNormal(const std::string& path) {
+    const size_t n = path.size();
+    if (n == 0 || path[n - 1] == '/' || (n > 1 && path[0] == '/' && path[1] == '/')) return false;
+    for (size_t pos = path[0] == '/' ? 1 : 0; pos <= n;) {
+        size_t end = path.find('/', pos);
+        if (end == std::string::npos) end = n;
+        const size_t length = end - pos;
+        if (length == 0 || (path[pos] == '.' && (length == 1 || (length == 2 && path[pos + 1] == '.')))) {
+            return false;
+        }
+        pos = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string SefoFile::lexicallyNormal(const std::string& input) {
-    const std::string path(input.c_str());
+    std::string path(input.c_str());
+    if (isLexicallyNormal(path)) return path;
     const size_t n = path.size();
     if (n == 0) return std::string();
 

@@ -59,6 +59,11 @@ TEST(SefoFilePath, NormalForm) {
         {"a/b/", "a/b/."},
         {"//host/a/../b", "//host/b"},
         {"a/../../b/", "../b/."},
+        // Already normal: given back as they are.
+        {"a", "a"},
+        {"/a/b", "/a/b"},
+        {".a/..b/b.", ".a/..b/b."},
+        {"/...", "/..."},
     };
     for (const auto& r : rows) EXPECT_EQ(SefoFile(r.in).getNormalizedPath(), r.out) << "[" << r.in << "]";
 }
