@@ -1,5 +1,7 @@
 #include "engine/transfer/responder/offers/ZyrdtrFileValidation.h"
 
+#include <optional>
+
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "sefo/_std/log.h"
@@ -147,13 +149,18 @@ uint16_t ZyrdtrFileValidation::_validateDirectoryExit(ZyrdtrFileOffer& file, boo
 
 uint16_t ZyrdtrFileValidation::_validateByCopyMode(ZyrdtrFileOffer& file, bool preConfirm,
                                                    const ZyrdtrDestinationKind& dest, bool deleteConflicted) {
+    // A destination the judgement's look found answers the comparisons of
+    // times and sizes from that look, as one lstat does for rsync.
+    std::optional<HeldDestinationStatus> held;
     switch (_o.copyMode) {
         case ZyrdtCopyMode::UPDATE:
             if (!file.isToCopyIfChanged()) return Codes::REASON_MISS_LAST_MODIFIED;
+            if (dest.looked) held.emplace(file, dest);
             if (!file.isModified()) return Codes::REASON_NOT_MODIFIED;
             break;
         case ZyrdtCopyMode::DIFF:
             if (!file.isToCopyIfChanged()) return Codes::REASON_MISS_LAST_MODIFIED;
+            if (dest.looked) held.emplace(file, dest);
             if (dest.regularFile && !file.isDifferent()) return Codes::REASON_NOT_DIFFERENT;
             break;
         case ZyrdtCopyMode::DIFF_STRICT:
@@ -172,6 +179,7 @@ uint16_t ZyrdtrFileValidation::_validateByCopyMode(ZyrdtrFileOffer& file, bool p
             break;
     }
 
+    if (held) held->release();
     const bool destinationExists = dest.exists && !dest.dangling;
     if (_resumeRequested(file) || !destinationExists || file.isToPerformAsDirectoryNonReferent() ||
         !_o.confirmOverwrite) {
