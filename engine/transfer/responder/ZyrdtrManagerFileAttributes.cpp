@@ -98,8 +98,7 @@ void ZyrdtrManager::_giveToAuthenticatedUser(ZyrdtrFile& file) {
     if (!file.canDetectNewlyFileCreation() || !file.isToCreateNewFile()) return;
     const VuriAccessRightsToken* token = getAccessRightsToken();
     try {
-        ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), file.getPath())
-            .giveOwner(token->getUID(), token->getGID());
+        _destination->openBeneathEntry(file.getPath()).giveOwner(token->getUID(), token->getGID());
     } catch (const sefo::_rt::SefoException&) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "Writing Unix owners of a file by a specified access rights was failed (%u, %s).",
@@ -121,8 +120,7 @@ void ZyrdtrManager::_preserveFileAttributes(ZyrdtrFile& file, bool d, bool l, bo
 bool ZyrdtrManager::_withEntryItself(const ZyrdtrFile& file,
                                      const std::function<void(const _zyr::_rt::ZyrFile&)>& change) {
     try {
-        const std::string root = _destination->getBeneathRoot();
-        ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(root, file.getPath());
+        ZyrdtrBeneathEntry entry = _destination->openBeneathEntry(file.getPath());
         const std::string through = entry.throughDescriptor();
         // A link has no mode or owner of its own a path could reach.
         if (through.empty()) return false;

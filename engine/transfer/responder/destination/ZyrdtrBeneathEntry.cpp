@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/operations/files/VuriBeneathOpener.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectoryCache.h"
 #include "sefo/io/SefoIOException.h"
 
 namespace _zyr::driver::transfer::responder {
@@ -16,18 +17,30 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrBeneathEntry";
 }
 
-ZyrdtrBeneathEntry ZyrdtrBeneathEntry::open(const std::string& root, const std::string& path) {
-    const std::string r = ZyrdtrBeneathDirectory::trimmed(root);
-    std::string relative = VuriBeneathOpener::_relativeTo(r, ZyrdtrBeneathDirectory::trimmed(path));
+template <class OpenParent>
+ZyrdtrBeneathEntry ZyrdtrBeneathEntry::_open(const std::string& root, const std::string& path, OpenParent openParent) {
+    std::string relative = VuriBeneathOpener::_relativeTo(root, ZyrdtrBeneathDirectory::trimmed(path));
     const size_t slash = relative.rfind('/');
     std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
     if (relative.empty() || (relative != "." && !ZyrdtrBeneathDirectory::isPlainName(name))) {
-        throw sefo::io::SefoIOException(CLAZZ, __LINE__, "The entry \"" + path + "\" is not beneath \"" + r + "\".",
+        throw sefo::io::SefoIOException(CLAZZ, __LINE__, "The entry \"" + path + "\" is not beneath \"" + root + "\".",
                                         EXDEV);
     }
-    std::string parent = r;
-    if (slash != std::string::npos) parent = (r == "/" ? "" : r) + "/" + relative.substr(0, slash);
-    return ZyrdtrBeneathEntry(ZyrdtrBeneathDirectory::open(r, parent), std::move(name), std::move(relative));
+    std::string parent = root;
+    if (slash != std::string::npos) parent = (root == "/" ? "" : root) + "/" + relative.substr(0, slash);
+    return ZyrdtrBeneathEntry(openParent(root, parent), std::move(name), std::move(relative));
+}
+
+ZyrdtrBeneathEntry ZyrdtrBeneathEntry::open(const std::string& root, const std::string& path) {
+    return _open(ZyrdtrBeneathDirectory::trimmed(root), path,
+                 [](const std::string& r, const std::string& parent) -> std::shared_ptr<const ZyrdtrBeneathDirectory> {
+                     return ZyrdtrBeneathDirectory::open(r, parent);
+                 });
+}
+
+ZyrdtrBeneathEntry ZyrdtrBeneathEntry::open(ZyrdtrBeneathDirectoryCache& directories, const std::string& path) {
+    return _open(directories.getRoot()->getPath(), path,
+                 [&directories](const std::string&, const std::string& parent) { return directories.open(parent); });
 }
 
 ZyrdtrBeneathEntry::ZyrdtrBeneathEntry(ZyrdtrBeneathEntry&& other) noexcept

@@ -8,6 +8,8 @@
 
 namespace _zyr::driver::transfer::responder {
 
+class ZyrdtrBeneathDirectoryCache;
+
 // One entry of the destination, reached as a name in its directory, which
 // is opened beneath the destination's root: whatever the entry is, a link
 // among them, every change acts on the entry itself and never on what a
@@ -19,6 +21,9 @@ public:
     // throws SefoIOException with EXDEV; a missing directory on the way with
     // its error number.
     static ZyrdtrBeneathEntry open(const std::string& root, const std::string& path);
+    // As open, beneath the root of directories, whose held directory is
+    // taken when it holds the entry's one.
+    static ZyrdtrBeneathEntry open(ZyrdtrBeneathDirectoryCache& directories, const std::string& path);
 
     const ZyrdtrBeneathDirectory& getParent() const { return *_parent; }
     const std::string& getName() const { return _name; }
@@ -42,12 +47,16 @@ public:
     ~ZyrdtrBeneathEntry();
 
 private:
-    ZyrdtrBeneathEntry(std::unique_ptr<ZyrdtrBeneathDirectory> parent, std::string name, std::string relative)
+    ZyrdtrBeneathEntry(std::shared_ptr<const ZyrdtrBeneathDirectory> parent, std::string name, std::string relative)
         : _parent(std::move(parent)), _name(std::move(name)), _relative(std::move(relative)) {}
+    // The entry at path beneath root (trimmed), with its directory opened
+    // by openParent(root, the directory's path).
+    template <class OpenParent>
+    static ZyrdtrBeneathEntry _open(const std::string& root, const std::string& path, OpenParent openParent);
     // The entry opened with O_PATH, never following it; once.
     int _descriptor();
 
-    std::unique_ptr<ZyrdtrBeneathDirectory> _parent;
+    std::shared_ptr<const ZyrdtrBeneathDirectory> _parent;
     std::string _name;
     std::string _relative;
     int _fd = -1;

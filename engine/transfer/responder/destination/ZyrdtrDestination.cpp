@@ -119,6 +119,10 @@ std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::getBeneathDirect
     return _directories;
 }
 
+ZyrdtrBeneathEntry ZyrdtrDestination::openBeneathEntry(const std::string& path) const {
+    return ZyrdtrBeneathEntry::open(*getBeneathDirectories(getBeneathRoot()), path);
+}
+
 std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::_heldDirectories() const {
     try {
         return getBeneathDirectories(getBeneathRoot());

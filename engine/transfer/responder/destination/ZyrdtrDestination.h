@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include "engine/runtime/ZyrFile.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathEntry.h"
 
 namespace _zyr::driver::transfer::responder {
 
@@ -65,6 +66,9 @@ public:
     // A root that cannot be opened throws SefoIOException as
     // ZyrdtrBeneathDirectory::open.
     std::shared_ptr<ZyrdtrBeneathDirectoryCache> getBeneathDirectories(const std::string& root) const;
+    // The entry at path (getBeneathRoot() or below it) reached through the
+    // directories held as above, failing as ZyrdtrBeneathEntry::open.
+    ZyrdtrBeneathEntry openBeneathEntry(const std::string& path) const;
     // Whether the directory at path opens beneath getBeneathRoot() through
     // the directories held; false, never an exception, when it does not or
     // the root cannot be opened.

@@ -656,7 +656,7 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
     const bool knownMode = c.executability && _detectCreation && !_before.empty();
     bool modeModified = false;
     guarded(__LINE__, [&] {
-        const ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), getPath());
+        const ZyrdtrBeneathEntry entry = _destination->openBeneathEntry(getPath());
         const _zyr::_rt::ZyrFile self(entry.getParent().throughDescriptor(entry.getName()));
         VuriUtility::modifyFileAttributes(self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode,
                                           c.ownerGroup, c.timestamps, c.winAttributes, c.executability, knownMode,
@@ -672,7 +672,7 @@ void ZyrdtrFile::writeUnixOwners(uint32_t uid, uint32_t gid) {
     if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
     // Through a descriptor of the entry itself, never through a link.
     guarded(__LINE__, [&] {
-        ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), getPath()).giveOwner(uid, gid);
+        _destination->openBeneathEntry(getPath()).giveOwner(uid, gid);
         return true;
     });
 }
@@ -683,7 +683,7 @@ void ZyrdtrFile::keepModeOrOthersAsPossible(bool executability) {
     const bool knownMode = executability && _detectCreation;
     bool modeModified = false;
     guarded(__LINE__, [&] {
-        const ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(_destination->getBeneathRoot(), getPath());
+        const ZyrdtrBeneathEntry entry = _destination->openBeneathEntry(getPath());
         const _zyr::_rt::ZyrFile self(entry.getParent().throughDescriptor(entry.getName()));
         VuriUtility::modifyFileAttributes(self, _before.getType(), _before.getBufferPtr(), _before.getLength(), false,
                                           true, false, false, false, executability, knownMode,

@@ -7,11 +7,16 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <utility>
 
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectoryCache.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TempDir.h"
 
+using _zyr::driver::transfer::responder::ZyrdtrBeneathDirectory;
+using _zyr::driver::transfer::responder::ZyrdtrBeneathDirectoryCache;
 using _zyr::driver::transfer::responder::ZyrdtrBeneathEntry;
 
 namespace zyrdtr_beneath_entry_test {
@@ -46,13 +51,28 @@ protected:
     std::string dest;
 };
 
+// An entry opened beneath the root's path, and one opened through the
+// directories a destination holds beneath it, reach the same entries alike.
 TEST_F(BeneathEntry, OnlyEntriesBeneathTheRootAreReached) {
-    EXPECT_EQ(ZyrdtrBeneathEntry::open(dest, dest + "/f").getRelative(), "f");
-    EXPECT_FALSE(ZyrdtrBeneathEntry::open(dest, dest + "/link").isDirectory());
-    EXPECT_TRUE(ZyrdtrBeneathEntry::open(dest, dest + "/").isDirectory()) << "the root is its own entry";
-    for (const std::string& path : {dest + "/out/x", top.file("outside/x"), dest + "/../outside/x"}) {
-        SCOPED_TRACE(path);
-        EXPECT_EQ(errorOf([&] { ZyrdtrBeneathEntry::open(dest, path); }), EXDEV);
+    ZyrdtrBeneathDirectoryCache held(ZyrdtrBeneathDirectory::open(dest, dest));
+    const std::pair<const char*, std::function<ZyrdtrBeneathEntry(const std::string&)>> openers[] = {
+        {"beneath the root's path", [&](const std::string& path) { return ZyrdtrBeneathEntry::open(dest, path); }},
+        {"through the held directories", [&](const std::string& path) { return ZyrdtrBeneathEntry::open(held, path); }},
+    };
+    ::mkdir((dest + "/sub").c_str(), 0755);
+    top.write("dest/sub/x", "x");
+    for (const auto& [how, open] : openers) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(open(dest + "/f").getRelative(), "f");
+        EXPECT_EQ(open(dest + "/sub/x").getRelative(), "sub/x");
+        EXPECT_FALSE(open(dest + "/sub/x").isDirectory());
+        EXPECT_FALSE(open(dest + "/link").isDirectory());
+        EXPECT_TRUE(open(dest + "/").isDirectory()) << "the root is its own entry";
+        for (const std::string& path : {dest + "/out/x", top.file("outside/x"), dest + "/../outside/x"}) {
+            SCOPED_TRACE(path);
+            EXPECT_EQ(errorOf([&] { open(path); }), EXDEV);
+        }
+        EXPECT_EQ(errorOf([&] { open(dest + "/gone/x"); }), ENOENT);
     }
 }
 
