@@ -550,8 +550,7 @@ bool SefoFile::_exists() const {
 }
 
 bool SefoFile::exists(bool nonRef) const {
-    const std::string path = _text();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "exists %s non-ref %d ...", path.c_str(), nonRef ? 1 : 0);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "exists %s non-ref %d ...", _text().c_str(), nonRef ? 1 : 0);
     if (_exists()) return true;
     return nonRef && _isSymlink();
 }
@@ -561,8 +560,7 @@ bool SefoFile::_isFile() const {
 }
 
 bool SefoFile::isFile(bool nonRef) const {
-    const std::string path = _text();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_file %s non-ref %d ...", path.c_str(), nonRef ? 1 : 0);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_file %s non-ref %d ...", _text().c_str(), nonRef ? 1 : 0);
     if (nonRef && _isSymlink()) return false;
     return _isFile();
 }
@@ -572,8 +570,7 @@ bool SefoFile::_isDirectory() const {
 }
 
 bool SefoFile::isDirectory(bool nonRef) const {
-    const std::string path = _text();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_dir %s non-ref %d ...", path.c_str(), nonRef ? 1 : 0);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_dir %s non-ref %d ...", _text().c_str(), nonRef ? 1 : 0);
     if (nonRef && _isSymlink()) return false;
     return _isDirectory();
 }
@@ -583,8 +580,7 @@ bool SefoFile::_isSymlink() const {
 }
 
 bool SefoFile::isSymlink() const {
-    const std::string path = _text();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_symlink %s ...", path.c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_symlink %s ...", _text().c_str());
     return _isSymlink();
 }
 
@@ -607,8 +603,7 @@ bool SefoFile::_isDevice() const {
 }
 
 bool SefoFile::isDevice(bool nonRef) const {
-    const std::string path = _text();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_dev %s non-ref %d ...", path.c_str(), nonRef ? 1 : 0);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_dev %s non-ref %d ...", _text().c_str(), nonRef ? 1 : 0);
     if (nonRef && _isSymlink()) return false;
     return _isDevice();
 }
@@ -620,8 +615,7 @@ bool SefoFile::_isSpecial() const {
 }
 
 bool SefoFile::isSpecial(bool nonRef) const {
-    const std::string path = _text();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_spec %s non-ref %d ...", path.c_str(), nonRef ? 1 : 0);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "is_spec %s non-ref %d ...", _text().c_str(), nonRef ? 1 : 0);
     if (nonRef && _isSymlink()) return false;
     return _isSpecial();
 }
@@ -654,10 +648,10 @@ bool SefoFile::isEmpty() const {
 }
 
 uint64_t SefoFile::length() const {
-    const std::string path = _text();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "length %s ...", path.c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "length %s ...", _text().c_str());
     const struct stat* held = _held_(true);
     if (held != nullptr && S_ISREG(held->st_mode)) return static_cast<uint64_t>(held->st_size);
+    const std::string path = _text();
     error_code ec;
     const uintmax_t size = fs::file_size(fs::path(path), ec);
     if (!ec) return size;
@@ -666,8 +660,7 @@ uint64_t SefoFile::length() const {
 }
 
 int64_t SefoFile::lastModified() const {
-    const std::string path = _text();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "last_mod %s ...", path.c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "last_mod %s ...", _text().c_str());
     try {
         SefoFileAttributes attributes;
         readAttributes(attributes, false, 0);
@@ -692,20 +685,17 @@ bool SefoFile::_canAccess(int mode, const char* /*name*/, bool /*effective*/) co
 }
 
 bool SefoFile::canExecute(bool effective) const {
-    const std::string path = _text();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_exec %s effective %d ...", path.c_str(), effective ? 1 : 0);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_exec %s effective %d ...", _text().c_str(), effective ? 1 : 0);
     return _canAccess(X_OK, "canExecute", effective);
 }
 
 bool SefoFile::canRead(bool effective) const {
-    const std::string path = _text();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_read %s effective %d ...", path.c_str(), effective ? 1 : 0);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_read %s effective %d ...", _text().c_str(), effective ? 1 : 0);
     return _canAccess(R_OK, "canRead", effective);
 }
 
 bool SefoFile::canWrite(bool effective) const {
-    const std::string path = _text();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_write %s effective %d ...", path.c_str(), effective ? 1 : 0);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "can_write %s effective %d ...", _text().c_str(), effective ? 1 : 0);
     return _canAccess(W_OK, "canWrite", effective);
 }
 
@@ -713,15 +703,14 @@ bool SefoFile::canWrite(bool effective) const {
 // attributes
 
 void SefoFile::readAttributes(SefoFileAttributes& attributes, bool follow, uint32_t loadFlags) const {
-    const std::string path = _text();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "read_attrs %s ...", path.c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "read_attrs %s ...", _text().c_str());
     const bool asStat = follow || !_isSymlink();
     if (const struct stat* held = _held_(asStat)) {
         attributes.loadFromStat(*held, asStat, loadFlags);
     } else if (asStat) {
-        attributes.loadAsStat(path, loadFlags);
+        attributes.loadAsStat(_text(), loadFlags);
     } else {
-        attributes.loadAsLstat(path, loadFlags);
+        attributes.loadAsLstat(_text(), loadFlags);
     }
 }
 
@@ -764,20 +753,17 @@ void SefoFile::_saveOwnAttributes(uint32_t flags, uint16_t mode, uint32_t uid, u
 }
 
 void SefoFile::writeUnixOwners(uint32_t uid, uint32_t gid) const {
-    const std::string path = _text();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_unix_owners %s ...", path.c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_unix_owners %s ...", _text().c_str());
     _saveOwnAttributes(ATTR_UID | ATTR_GID, 0, uid, gid, nullptr, nullptr);
 }
 
 void SefoFile::writeUnixModes(uint16_t mode) const {
-    const std::string path = _text();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_unix_modes %s ...", path.c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_unix_modes %s ...", _text().c_str());
     _saveOwnAttributes(ATTR_MODE, mode, 0, 0, nullptr, nullptr);
 }
 
 void SefoFile::writeTimestamps(const struct timespec* accessTime, const struct timespec* modificationTime) const {
-    const std::string path = _text();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_timestamps %s ...", path.c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "write_timestamps %s ...", _text().c_str());
     // Times are applied as a pair; with either missing there is nothing to apply.
     if (accessTime == nullptr || modificationTime == nullptr) return;
     _saveOwnAttributes(ATTR_ATIME | ATTR_MTIME, 0, 0, 0, accessTime, modificationTime);
@@ -808,9 +794,7 @@ void SefoFile::touch() const {
 }
 
 bool SefoFile::residesInDeviceOf(const SefoFile& other, bool directoryLink) const {
-    const std::string path = _text();
-    const std::string otherPath = other.getPath();
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "resides_in_device_of %s other %s ...", path.c_str(), otherPath.c_str());
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "resides_in_device_of %s other %s ...", _text().c_str(), other.getPath().c_str());
     if (!exists(true) || !other.exists(true)) return false;
     struct stat mine;
     struct stat theirs;
