@@ -61,8 +61,9 @@ TEST_F(BeneathEntry, OnlyEntriesBeneathTheRootAreReached) {
     };
     ::mkdir((dest + "/sub").c_str(), 0755);
     top.write("dest/sub/x", "x");
-    for (const auto& [how, open] : openers) {
-        SCOPED_TRACE(how);
+    for (const auto& opener : openers) {
+        SCOPED_TRACE(opener.first);
+        const auto& open = opener.second;
         EXPECT_EQ(open(dest + "/f").getRelative(), "f");
         EXPECT_EQ(open(dest + "/sub/x").getRelative(), "sub/x");
         EXPECT_FALSE(open(dest + "/sub/x").isDirectory());
