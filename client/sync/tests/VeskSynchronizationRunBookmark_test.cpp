@@ -1,19 +1,19 @@
 #include "client/sync/VeskSynchronizationRunBookmark.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/VeskSynchronizationRunConfigurationBookmark.h"
 #include "client/sync/VeskSynchronizationRunConfigurationOnlineBookmark.h"
 #include "testsupport/RunCommand.h"
+#include "testsupport/SpawnedProgram.h"
 
 namespace {
 
@@ -254,8 +254,29 @@ TEST(VeskSynchronizationRunBookmarkTest, SavedIntoTheSiteRepositoryAndReadBackBy
 
 // Saving a site's runs is one load-change-save under the repository's lock:
 // the sites another client adds meanwhile under the lock are kept. The other
-// client is a forked child that adds its sites to the file as JSON (the
-// keyring's bus is no use after a fork).
+// client is a Python program that takes the same lock (flock on the file's
+// ".lock" beside it) and adds its sites as JSON, replacing the file as a
+// whole; it starts its rounds when this process starts its own. (A forked
+// copy of this process could hang in a lock another thread held at the
+// fork.)
+constexpr const char* OTHER_CLIENT = R"(
+import fcntl, json, os, sys
+path, rounds = sys.argv[1], int(sys.argv[2])
+print("ready", flush=True)
+sys.stdin.readline()
+for i in range(rounds):
+    with open(path + ".lock", "a+") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        with open(path) as f:
+            whole = json.load(f)
+        whole["servers"].append({"id": "added-%d" % i})
+        other = path + ".other"
+        with os.fdopen(os.open(other, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as f:
+            json.dump(whole, f)
+        os.replace(other, path)
+print("done", flush=True)
+)";
+
 TEST(VeskSynchronizationRunBookmarkTest, SavingRunsWhileAnotherClientAddsSitesLosesNone) {
     std::vector<VeskEPServerConfiguration*> sites;
     auto* own = new VeskEPServerConfiguration();
@@ -268,27 +289,17 @@ TEST(VeskSynchronizationRunBookmarkTest, SavingRunsWhileAnotherClientAddsSitesLo
     ASSERT_TRUE(online->addFavorite(*run(7)));
 
     constexpr int kRounds = 25;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const QString path = VeskPersistentUtility::serverConfigurationsPath();
-        for (int i = 0; i < kRounds; ++i) {
-            VeskPersistentLock lock(path);
-            QJsonObject whole = QJsonDocument::fromJson(VeskPersistentUtility::loadByteArray(path)).object();
-            QJsonArray servers = whole.value(QStringLiteral("servers")).toArray();
-            servers.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("added-%1").arg(i)}});
-            whole.insert(QStringLiteral("servers"), servers);
-            if (!VeskPersistentUtility::saveByteArray(QJsonDocument(whole).toJson(), path)) ::_exit(1);
-        }
-        ::_exit(0);
-    }
+    zyrtest::SpawnedProgram other({zyrtest::python(), "-c", OTHER_CLIENT,
+                                   VeskPersistentUtility::serverConfigurationsPath().toStdString(),
+                                   std::to_string(kRounds)});
+    ASSERT_EQ(other.readLine(std::chrono::seconds(30)), std::optional<std::string>("ready"));
+    other.write("go\n");
     for (int i = 0; i < kRounds; ++i) {
         VeskSynchronizationRunConfigurationOnlineBookmark::save(
             VeskSynchronizationRunConfigurationOnlineBookmarkKey(QStringLiteral("Site-1")), *online);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(other.readLine(std::chrono::seconds(60)), std::optional<std::string>("done"));
+    ASSERT_EQ(other.wait(std::chrono::seconds(30)), std::optional<int>(0));
 
     std::vector<VeskEPServerConfiguration*> back;
     ASSERT_TRUE(VeskPersistentUtility::loadServerConfigurations(back, nullptr));
