@@ -34,14 +34,14 @@ def remote_bookmark(config, kind="favorites"):
     return [(e["path"], e.get("countUsed")) for e in site.get("remoteBookmark", {}).get(kind, [])]
 
 
-def listings_ended(work):
-    """How many folder listings the client's log says have
-    ended."""
+def folders_shown(work):
+    """How many times the client's log says a pane came to show another
+    folder (the window then looks up that folder's favorite)."""
     log = os.path.join(work, "home", ".local", "share", "Morvex Selune dialog", "Morvex Selune dialog.log")
     if not os.path.exists(log):
         return 0
     with open(log, errors="replace") as f:
-        return sum(1 for line in f if "kob::fs::zyr_fs::list_files_ex done." in line)
+        return sum(1 for line in f if "kob::cmdr::cmdr_win::sess_on_ol_bmrk_requested done." in line)
 
 
 def remote_favorites(config):
@@ -70,11 +70,10 @@ def main():
 
         # Into "docs" by a double-click: recorded in the histories, and the
         # favorite is offered there. A loaded machine lists it in its own
-        # time: the client's log says when the listing has ended.
-        listed = listings_ended(work)
+        # time: the client's log says when the window shows the new folder.
+        shown = folders_shown(work)
         x.click(commander, pane + 30, 161, times=2)
-        wait_for(lambda: listings_ended(work) > listed, "the double-click on docs listed no folder", 30)
-        time.sleep(0.3)
+        wait_for(lambda: folders_shown(work) > shown, "the double-click on docs showed no folder", 30)
         x.click(commander, pane + TO_FAVORITE_X, TOOLBAR_Y)
         time.sleep(0.5)
         shoot(x, shots, "program-favorites-selector", commander)
