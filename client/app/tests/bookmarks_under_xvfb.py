@@ -16,7 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import program_under_xvfb as program_test  # noqa: E402
-from program_under_xvfb import check, log_in, shoot, wait_for  # noqa: E402
+from program_under_xvfb import check, client_log, log_in, shoot, wait_for  # noqa: E402
 
 
 SITE = "milestone-site"
@@ -37,7 +37,7 @@ def remote_bookmark(config, kind="favorites"):
 def folders_shown(work):
     """How many times the client's log says a pane came to show another
     folder (the window then looks up that folder's favorite)."""
-    log = os.path.join(work, "home", ".local", "share", "Morvex Selune dialog", "Morvex Selune dialog.log")
+    log = client_log(work)
     if not os.path.exists(log):
         return 0
     with open(log, errors="replace") as f:

@@ -171,6 +171,11 @@ def engines(program):
     return found
 
 
+def client_log(work):
+    """The client's own log in the test's home."""
+    return os.path.join(work, "home", ".local", "share", "Morvex Selune dialog", "Morvex Selune dialog.log")
+
+
 def wait_for(condition, message, timeout=10):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -247,7 +252,7 @@ def run_program_test(client, server, shots, prefix, body, failure_screen="progra
             print("program status:", program.poll())
         for window in x.shown():
             print("window shown:", repr(x.name(window)), x.geometry(window))
-        log = os.path.join(work, "home", ".local", "share", "Morvex Selune dialog", "Morvex Selune dialog.log")
+        log = client_log(work)
         if os.path.exists(log):
             lines = [l for l in open(log, errors="replace") if "style_found" not in l and "icon_theme" not in l]
             print("client log (end):\n" + "".join(lines[-25:]))
