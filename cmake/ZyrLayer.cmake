@@ -72,11 +72,11 @@ endfunction()
 # engine or the test server, and take seconds each where most unit tests take
 # milliseconds). CTest orders by these costs only until it has timed a run of
 # its own, as on a fresh clone. Tests that measure what an idle or waiting
-# worker costs a core (the names below) run with nothing beside them: beside a
-# full machine's other tests every wake-up costs more than it does alone.
-# They come before all others, while the machine is still empty: one that
-# came in the middle would hold every core idle until the tests running
-# beside it had ended.
+# worker costs a core (the names below) must not run beside a full machine's
+# other tests, where every wake-up costs more than it does alone: they carry
+# the label "<label>-cpu_share" ("-L unit" still selects them), and the test
+# command runs them first in a run of their own (-L cpu_share), side by side,
+# since they mostly sleep, then the others with -LE cpu_share.
 set(ZYR_CPU_SHARE_TESTS "*Idle*:*CostsUnder*:*WithoutSpinning*:*DoesNotSpin*")
 
 function(_zyr_test_exe exe label layer)
@@ -132,6 +132,6 @@ function(_zyr_test_exe exe label layer)
   gtest_discover_tests(${exe}
     TEST_FILTER "${cpuShare}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${label} TIMEOUT ${timeout} RUN_SERIAL TRUE COST 1000
+    PROPERTIES LABELS ${label}-cpu_share TIMEOUT ${timeout}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -20,6 +20,16 @@ if [ "${1:-}" = "--slow" ]; then
   sanitized_slow_tests=ON
 fi
 
+# run_tests TREE LABELS CTEST-ARGS...: the tests that measure what a waiting
+# worker costs a core (label <label>-cpu_share) first, beside one another
+# only, then every other test of the labels.
+run_tests() {
+  local tree=$1 labels=$2
+  shift 2
+  ctest --test-dir "$tree" -L "^($labels)-cpu_share\$" -j "$JOBS" --output-on-failure "$@" &&
+    ctest --test-dir "$tree" -L "$labels" -LE cpu_share -j "$JOBS" --output-on-failure "$@"
+}
+
 stage "checks" bash -c 'python3 scripts/check-layers.py && bash scripts/check-format.sh'
 
 # Line tables are enough for the tests' stack traces and cost far less to
@@ -38,9 +48,11 @@ stage "build" cmake --build build -j "$JOBS"
 slots=$(( JOBS < 8 ? 1 : JOBS / 4 ))
 printf '{"version":{"major":1,"minor":0},"local":[{"slow_cases":[{"id":"0","slots":%d}]}]}\n' "$slots" \
   >build/slow-resources.json
-stage "tests" bash -c 'ctest --test-dir build -L slow -j "$1" --resource-spec-file "$PWD/build/slow-resources.json" \
-    --output-on-failure --timeout 900 &&
-  { [ -z "$2" ] || ctest --test-dir build -L unit -R "$2" -j "$1" --output-on-failure --timeout 900; }' _ "$JOBS" "$pending"
+gcc_tests() {
+  run_tests build slow --resource-spec-file "$PWD/build/slow-resources.json" --timeout 900 &&
+    { [ -z "$pending" ] || ctest --test-dir build -L unit -R "$pending" -j "$JOBS" --output-on-failure --timeout 900; }
+}
+stage "tests" gcc_tests
 
 # Sanitizers find what they find at -O1; line tables are enough for their
 # reports. The executables that hold only slow tests are built only when
@@ -55,6 +67,7 @@ cmake -S . -B build-fuzz -G Ninja -DZYR_FUZZ=ON -DZYR_BENCHMARKS=OFF -DZYR_SLOW_
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DZYR_FUZZ_SECONDS="$fuzz_seconds" >/dev/null
 stage "sanitized build" cmake --build build-fuzz -j "$JOBS"
-# Memory errors, leaks and undefined behaviour fail the run.
-stage "sanitized tests" ctest --test-dir build-fuzz -L "$sanitized_labels" -E "$pending" -j "$JOBS" --output-on-failure --timeout 900
-stage "fuzz" ctest --test-dir build-fuzz -L fuzz -j "$JOBS" --output-on-failure --no-tests=ignore
+# Memory errors, leaks and undefined behaviour fail the run. The fuzz
+# targets' bounded runs are declared last: they come at the end of the same
+# run and fill the cores its last unit tests leave idle.
+stage "sanitized tests" run_tests build-fuzz "$sanitized_labels|fuzz" -E "$pending" --timeout 900
