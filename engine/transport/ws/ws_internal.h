@@ -26,6 +26,9 @@ constexpr int WS_MAX_INSTANCES = 128;
 constexpr int WS_MAX_SESSIONS = 1024;
 constexpr uint64_t WS_DATA_BUF_SIZE = 10485760;
 constexpr size_t WS_TX_AREA = 524288;
+// What a TLS connection gathers of one frame's records before it writes:
+// the frame whole, with room for the records' own bytes.
+constexpr size_t WS_TLS_GATHER = WS_TX_AREA + 65536;
 constexpr int WS_ACCEPTED_QUEUE = 32;
 
 struct ws_instance {

@@ -1,7 +1,6 @@
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include "engine/transport/ws/ws_log.h"
 #include "engine/transport/ws/ws_proxy_select.h"
 #include "engine/transport/ws/ws_relay.h"
+#include "engine/transport/ws/ws_tls_gather.h"
 
 namespace {
 
@@ -125,10 +125,6 @@ int onReceive(ws_connection* c, const void* in, size_t len) {
     return 0;
 }
 
-void setCork(int fd, int on) {
-    if (fd >= 0) setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof(on));
-}
-
 // Whether a closing session has sent everything; then the connection ends.
 bool closeDue(ws_connection* c, ws_session& s) {
     std::lock_guard<std::mutex> held(s.lock);
@@ -138,6 +134,14 @@ bool closeDue(ws_connection* c, ws_session& s) {
 int onWriteable(ws_connection* c, session_data* data) {
     ws_session* s = sessionOf(c->handle);
     if (s == nullptr) return 0;
+    // What the socket did not take of the last batch goes before anything new.
+    BIO* gather = c->instance->use_tls ? ws_tls_gather_of(lws_get_ssl(c->wsi)) : nullptr;
+    const int flushed = gather != nullptr ? ws_tls_gather_flush(gather) : 1;
+    if (flushed < 0) return -1;
+    if (flushed == 0) {
+        lws_callback_on_writable(c->wsi);
+        return 0;
+    }
     // Control frames owed to the peer go first, one per callback.
     const int control = ws_data_rx_writeable(c);
     if (control != 0) return control < 0 ? -1 : 0;
@@ -172,13 +176,12 @@ int onWriteable(ws_connection* c, session_data* data) {
         length += header;
         protocol = LWS_WRITE_RAW;
     }
-    // TLS writes a frame as records of 16 KiB, a system call each: corked,
-    // they leave in as few segments as the socket allows.
-    const int fd = c->instance->use_tls ? lws_get_socket_fd(c->wsi) : -1;
-    setCork(fd, 1);
+    // TLS writes a frame as records of 16 KiB: gathered, they leave in one
+    // system call. What the socket does not take stays held for the next
+    // callback, which is asked for below.
+    if (gather != nullptr) ws_tls_gather_begin(gather);
     const int written = lws_write(c->wsi, out, length, protocol);
-    setCork(fd, 0);
-    if (written < 0) {
+    if ((gather != nullptr && ws_tls_gather_end(gather) < 0) || written < 0) {
         lwsl_user("ERROR %d writing to ws socket\n", written);
         return -1;
     }
@@ -238,7 +241,12 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
             c->wsi = wsi;
             if (data != nullptr) data->connection = c;
             const int fd = c->tunnel ? c->tunnel->fd() : lws_get_socket_fd(wsi);
-            if (c->instance->use_tls) captureCipher(c, wsi);
+            if (c->instance->use_tls) {
+                captureCipher(c, wsi);
+                if (!ws_tls_gather_install(lws_get_ssl(wsi), WS_TLS_GATHER)) {
+                    lwsl_user("TLS records are written one by one: wsi = %p\n", static_cast<void*>(wsi));
+                }
+            }
             lwsl_user("LWS_CALLBACK_ESTABLISHED: wsi = %p, fd = %d\n", static_cast<void*>(wsi), fd);
             if (c->server_side) {
                 const int handle = ws_session_established(c, fd);

@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,8 +24,10 @@ inline std::vector<unsigned char> randomBytes(size_t size) {
     return bytes;
 }
 
-// Whether size random bytes sent through handle come back unchanged.
-inline bool echoes(int handle, size_t size) {
+// Whether size random bytes sent through handle come back unchanged; the
+// reading starts readAfter after the sending, so that a larger size backs
+// up at every stage between the two ends meanwhile.
+inline bool echoes(int handle, size_t size, std::chrono::milliseconds readAfter = {}) {
     const std::vector<unsigned char> sent = randomBytes(size);
     std::thread sender([&] {
         for (size_t done = 0; done < size;) {
@@ -34,6 +37,7 @@ inline bool echoes(int handle, size_t size) {
             done += static_cast<size_t>(n);
         }
     });
+    std::this_thread::sleep_for(readAfter);
     std::vector<unsigned char> got(size);
     size_t done = 0;
     while (done < size) {

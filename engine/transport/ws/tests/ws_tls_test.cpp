@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/time.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -94,3 +96,23 @@ TEST_F(WsTls, OverlappingConnectionsToOneListenerAllWorkAndAreFreed) {
     for (const int handle : handles) ws_close(handle);
     EXPECT_TRUE(WsEchoServer::settled());
 }
+
+namespace {
+
+// A client that stops reading while it sends backs both directions up, so
+// that frames end on full sockets and their records are held back; once it
+// reads, every byte of the echo arrives in order before its time-out.
+TEST_F(WsTls, BytesHeldBackByAFullSocketAllArriveOnceThePeerReads) {
+    WsEchoServer& server = WsEchoServer::start("127.0.0.1", file("both.pem"), file("both.key"));
+    ASSERT_NE(server.instance(), nullptr);
+    const int handle = connectTo("127.0.0.1", server.port());
+    ASSERT_GE(handle, 0);
+    const timeval limit{20, 0};
+    ASSERT_EQ(ws_setsockopt(handle, WS_SO_RCVTIMEO, &limit, sizeof(limit)), 0);
+    ASSERT_EQ(ws_setsockopt(handle, WS_SO_SNDTIMEO, &limit, sizeof(limit)), 0);
+    EXPECT_TRUE(echoes(handle, (size_t(24) << 20) + 1001, std::chrono::milliseconds(500)));
+    ws_close(handle);
+    EXPECT_TRUE(WsEchoServer::settled());
+}
+
+}  // namespace
