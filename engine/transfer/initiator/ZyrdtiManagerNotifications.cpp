@@ -68,8 +68,9 @@ ZyrdtiFileRef ZyrdtiManager::_hold(ZyrdtiFile* file, int line) {
 void ZyrdtiManager::_notifyFileStep(ZyrdtiFile* file, uint8_t state, FileEventCall call, int line) {
     const ZyrdtiFileRef hold = _hold(file, line);
     file->updateState(state);
-    const ZyrdtiFileEvent event = eventOf(*file, Names(*file));
-    (_eventListener.load()->*call)(event);
+    ZyrdtiEventListener* const listener = _eventListener.load();
+    if (!listener->readsFileSteps()) return;
+    (listener->*call)(eventOf(*file, Names(*file)));
 }
 
 void ZyrdtiManager::notifyFileWaiting(ZyrdtiFile* file) {

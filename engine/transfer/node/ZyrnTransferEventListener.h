@@ -29,6 +29,11 @@ public:
     void onListed(driver::transfer::ZyrdtEvent& event) override { _pass(&Listener::onListed, event); }
     void onCompleted(driver::transfer::ZyrdtEvent& event) override { _pass(&Listener::onCompleted, event); }
     void onFailed(driver::transfer::ZyrdtEvent& event) override { _pass(&Listener::onFailed, event); }
+    // The steps are passed on only: they are read where a receiver reads them.
+    bool readsFileSteps() const override {
+        return (_firstReceiver != nullptr && _firstReceiver->readsFileSteps()) ||
+               (_callerListener != nullptr && _callerListener->readsFileSteps());
+    }
 
     void fileOnWaiting(const FileEvent& event) override { _pass(&Listener::fileOnWaiting, event); }
     void fileOnPreConfirming(const FileEvent& event) override { _pass(&Listener::fileOnPreConfirming, event); }

@@ -83,8 +83,9 @@ ZyrdtrFileRef hold(ZyrdtrFile* file, int line) {
 void ZyrdtrManager::_notifyFileStep(ZyrdtrFile* file, uint8_t state, FileEventCall call, int line) {
     const ZyrdtrFileRef held = hold(file, line);
     file->updateState(state);
-    const ZyrdtrFileEvent event = eventOf(*file, Names(*file));
-    (_eventListener.load()->*call)(event);
+    ZyrdtrEventListener* const listener = _eventListener.load();
+    if (!listener->readsFileSteps()) return;
+    (listener->*call)(eventOf(*file, Names(*file)));
 }
 
 void ZyrdtrManager::_forget(ZyrdtrFile& file) {

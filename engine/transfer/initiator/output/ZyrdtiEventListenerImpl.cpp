@@ -20,6 +20,9 @@ void ZyrdtiEventListenerImpl::onCompleted(ZyrdtEvent&) {
 void ZyrdtiEventListenerImpl::onFailed(ZyrdtEvent& event) {
     LOG.failed(__LINE__, event);
 }
+bool ZyrdtiEventListenerImpl::readsFileSteps() const {
+    return SEFOLogWritesDebug();
+}
 
 void ZyrdtiEventListenerImpl::fileOnWaiting(const ZyrdtiFileEvent& event) {
     LOG.entry(__LINE__, "file_on_waiting", event);

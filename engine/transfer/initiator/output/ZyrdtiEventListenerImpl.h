@@ -14,6 +14,8 @@ public:
     void onListed(ZyrdtEvent& event) override;
     void onCompleted(ZyrdtEvent& event) override;
     void onFailed(ZyrdtEvent& event) override;
+    // Its step lines are debug lines: read only while those are written.
+    bool readsFileSteps() const override;
 
     void fileOnWaiting(const ZyrdtiFileEvent& event) override;
     void fileOnPreConfirming(const ZyrdtiFileEvent& event) override;

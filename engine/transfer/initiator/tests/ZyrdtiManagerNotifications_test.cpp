@@ -35,6 +35,14 @@ protected:
         manager.notifyFileAccepted(f.get());
         return f;
     }
+    // A file put into work through the steps before the peer accepts it.
+    void confirming(const ZyrdtiFileRef& f) {
+        ASSERT_TRUE(manager.putFile(f.get()));
+        manager.notifyFileWaiting(f.get());
+        manager.notifyFilePreConfirming(f.get());
+        manager.notifyFilePreConfirmed(f.get());
+        manager.notifyFileConfirming(f.get());
+    }
     std::vector<std::string> outcomes() const {
         std::vector<std::string> seen;
         for (const OutputReport& r : output.reports) {
@@ -216,11 +224,7 @@ TEST_F(Notifications, AFileIsRecordedInTransferOnceWhileMoreIsToCome) {
 TEST_F(Notifications, EachStepTellsTheEventListenerInOrder) {
     setUpManager();
     ZyrdtiFileRef f = file(1, 10);
-    ASSERT_TRUE(manager.putFile(f.get()));
-    manager.notifyFileWaiting(f.get());
-    manager.notifyFilePreConfirming(f.get());
-    manager.notifyFilePreConfirmed(f.get());
-    manager.notifyFileConfirming(f.get());
+    confirming(f);
     manager.notifyFileAccepted(f.get());
     manager.notifyFileReadStarted(f.get());
     manager.notifyFileRead(f.get(), 10);
@@ -238,6 +242,23 @@ TEST_F(Notifications, EachStepTellsTheEventListenerInOrder) {
     } catch (const SefoNullPointerException& e) {
         EXPECT_NE(std::string(e.what()).find("The given input transfer file is null."), std::string::npos);
     }
+}
+
+// A listener that does not read the steps before the outcome is not called
+// for them; the file still takes each step's state, and the data's steps
+// and the outcome are told.
+TEST_F(Notifications, AListenerThatReadsNoStepsHearsTheDataAndTheOutcome) {
+    struct StepsUnread : transfertest::RecordingEvents {
+        bool readsFileSteps() const override { return false; }
+    } unread;
+    setUpManager();
+    manager.setEventListener(&unread);
+    ZyrdtiFileRef f = file(1, 10);
+    confirming(f);
+    EXPECT_EQ(f->getState(), ZyrdtiFile::STATE_CONFIRMING_);
+    manager.notifyFileAccepted(f.get());
+    manager.notifyFileRejected(f.get(), 0x2C08);
+    EXPECT_EQ(unread.calls(), (std::vector<std::string>{"accepted 1 0 0", "rejected 1 11272 0"}));
 }
 
 // The map may hold the only hold of a file; the notification that takes it

@@ -136,6 +136,40 @@ TEST_F(NodeEventListener, PassesEveryEventToTheDefaultThenTheCaller) {
     EXPECT_EQ(logged().size(), operations.size());
 }
 
+// The steps before a file's outcome are read where a receiver reads them:
+// the default listener while debug lines are written, the caller's
+// listener as it says.
+TEST_F(NodeEventListener, ReadsTheStepsWhereAReceiverReadsThem) {
+    struct StepsUnread : RecordingListener {
+        bool readsFileSteps() const override { return false; }
+    };
+    RecordingListener reads;
+    StepsUnread unread;
+    const struct {
+        const char* name;
+        ZyrdtrEventListener* caller;
+        bool replace;
+        bool withDebug;
+        bool withoutDebug;
+    } cases[] = {
+        {"default alone", nullptr, false, true, false},
+        {"default, replace without a caller", nullptr, true, true, false},
+        {"default and a reading caller", &reads, false, true, true},
+        {"default and a caller that reads none", &unread, false, true, false},
+        {"a reading caller alone", &reads, true, true, true},
+        {"a caller alone that reads none", &unread, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ZyrnTransferResponderEventListener> node(
+            ZyrnTransferResponderEventListener::createInstance(false, c.caller, c.replace));
+        SEFOLogSetLevel(2);
+        EXPECT_EQ(node->readsFileSteps(), c.withDebug);
+        SEFOLogSetLevel(3);
+        EXPECT_EQ(node->readsFileSteps(), c.withoutDebug);
+    }
+}
+
 // Only failed files count; 0xAFFF never hides an earlier failure, a later
 // failure replaces it; 0xA013 counts unless the transfer synchronises.
 TEST(NodeEventListenerReasonFile, KeepsTheReasonOfTheFailedFiles) {

@@ -20,6 +20,9 @@ void ZyrdtrEventListenerImpl::onCompleted(ZyrdtEvent&) {
 void ZyrdtrEventListenerImpl::onFailed(ZyrdtEvent& event) {
     LOG.failed(__LINE__, event);
 }
+bool ZyrdtrEventListenerImpl::readsFileSteps() const {
+    return SEFOLogWritesDebug();
+}
 
 void ZyrdtrEventListenerImpl::fileOnWaiting(const ZyrdtrFileEvent& event) {
     LOG.entry(__LINE__, "file_on_waiting", event);
