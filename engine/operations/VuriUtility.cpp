@@ -192,7 +192,17 @@ void VuriUtility::modifyFileAttributes(const ZyrFile& file, uint8_t kind, const 
                                        bool owner, bool group, bool modificationTime, bool accessTime, bool changeTime,
                                        const ZyruUnixOwnerMapList* ownerMaps, const ZyruUnixGroupMapList* groupMaps,
                                        bool mappingFlag, const ZyruUnixModeModifierList* modifiers, bool isDirectory,
-                                       bool& modeModified, bool setIdBits) {
+                                       bool& modeModified, bool setIdBits, int descriptor) {
+    // The path as given: a lexically normalised form can name another file
+    // when a component is a symbolic link ("link/../x").
+    const auto save = [&file, descriptor](SefoFileAttributes& attributes, bool& modeChanged) {
+        if (descriptor >= 0) {
+            attributes.save(descriptor, file.getPath(), modeChanged);
+        } else {
+            attributes.save(file.getPath(), modeChanged);
+        }
+    };
+    bool ignored = false;
     std::unique_ptr<SefoFileAttributes> received(SefoFileAttributes::createInstance(kind, buffer, length));
     _SEFOLogDebug(kClazz, 0, __LINE__, "mod_fattr orig %s", received->getDescription().c_str());
     _SEFOLogDebug(kClazz, 0, __LINE__,
@@ -226,7 +236,7 @@ void VuriUtility::modifyFileAttributes(const ZyrFile& file, uint8_t kind, const 
         _SEFOLogDebug(kClazz, 0, __LINE__, "mod_fattr modify");
         modeModified = true;
         current->setPreserveSetIdBits(setIdBits);
-        current->save(file.getPath());
+        save(*current, ignored);
         return;
     }
 
@@ -256,13 +266,7 @@ void VuriUtility::modifyFileAttributes(const ZyrFile& file, uint8_t kind, const 
     }
     _SEFOLogDebug(kClazz, 0, __LINE__, "mod_fattr created&modify %s", chosen->getDescription().c_str());
     chosen->setPreserveSetIdBits(setIdBits);
-    // The path as given: a lexically normalised form can name another file
-    // when a component is a symbolic link ("link/../x").
-    if (executability) {
-        chosen->save(file.getPath(), modeModified);
-    } else {
-        chosen->save(file.getPath());
-    }
+    save(*chosen, executability ? modeModified : ignored);
 }
 
 void VuriUtility::modifyMode(const ZyrFile& file, const SefoFileAttributes* source, bool substitute, bool plus,

@@ -63,7 +63,9 @@ public:
     // first, then the mode modifiers, then either all attributes or those
     // asked for. modeModified tells whether the mode was (or may have been)
     // written. The sender's set-user-id and set-group-id bits are dropped
-    // unless setIdBits is given.
+    // unless setIdBits is given. With a descriptor (one opened for reading or
+    // writing of the file itself) the attributes go through it, and the
+    // file's path only names it in messages.
     static void modifyFileAttributes(const _zyr::_rt::ZyrFile& file, uint8_t kind, const uint8_t* buffer,
                                      uint64_t length, bool all, bool mode, bool ownerAndGroup, bool timestamps,
                                      bool winAttributes, bool executability, bool executabilityFromBaseMode,
@@ -71,7 +73,7 @@ public:
                                      bool changeTime, const _zyr::util::ZyruUnixOwnerMapList* ownerMaps,
                                      const _zyr::util::ZyruUnixGroupMapList* groupMaps, bool mappingFlag,
                                      const _zyr::util::ZyruUnixModeModifierList* modifiers, bool isDirectory,
-                                     bool& modeModified, bool setIdBits = false);
+                                     bool& modeModified, bool setIdBits = false, int descriptor = -1);
     // Changes the file's mode by modifiers, else by a substitute mode, else
     // by plus and minus bits; the start is the source's mode (under the
     // source umask) or the file's own.

@@ -687,17 +687,27 @@ void SefoFileAttributes::save(const std::string& path) {
 }
 
 void SefoFileAttributes::save(const std::string& path, bool& modeChanged) {
-    _SEFOLogDebug(CLAZZ, 0, __LINE__, "save %s ...", path.c_str());
+    _save(Target{path, -1}, modeChanged);
+}
+
+void SefoFileAttributes::save(int descriptor, const std::string& path, bool& modeChanged) {
+    if (descriptor < 0) throw SefoIllegalArgumentException(CLAZZ, __LINE__, "The descriptor is not open.");
+    _save(Target{path, descriptor}, modeChanged);
+}
+
+void SefoFileAttributes::_save(const Target& target, bool& modeChanged) {
+    const std::string& path = target.path;
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "save %s (fd=%d) ...", path.c_str(), target.descriptor);
     if (path.empty())
         throw SefoIllegalStateException(CLAZZ, __LINE__,
                                         "The path length is empty where to read attributes of a file.");
     switch (_kind) {
         case TYPE_STAT:
         case TYPE_PACKED:
-            _saveAsStatPosix(path, modeChanged);
+            _saveAsStatPosix(target, modeChanged);
             break;
         case TYPE_LSTAT:
-            _saveAsLstat(path);
+            _saveAsLstat(target);
             break;
         case TYPE_WINDOWS:
             _saveAsWin(path);
@@ -715,15 +725,20 @@ void SefoFileAttributes::_saveAsWin(const std::string&) {
 // the owner clears the set-user-id and set-group-id bits on Linux; the times
 // come last so that nothing after them touches the file. A record received
 // as a packed form never follows a symbolic link at the path: a link that
-// replaced the file must not redirect the changes to its target.
-void SefoFileAttributes::_saveAsStatPosix(const std::string& path, bool& modeChanged) {
+// replaced the file must not redirect the changes to its target. The status
+// is taken first, once, and only when a step keeps something from it.
+void SefoFileAttributes::_saveAsStatPosix(const Target& target, bool& modeChanged) {
+    const std::string& path = target.path;
     const bool noFollow = _received;
     struct stat st {};
     int statErrno = 0;
-    const int rc =
-        noFollow ? ::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) : sefo::_std::tstat(path.c_str(), &st);
-    if (rc != 0) statErrno = errno != 0 ? errno : EIO;
-    const bool statOk = rc == 0;
+    if (_saveAsStatPosixNeedsStatus()) {
+        const int rc = target.descriptor >= 0 ? ::fstat(target.descriptor, &st)
+                       : noFollow             ? ::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW)
+                                              : sefo::_std::tstat(path.c_str(), &st);
+        if (rc != 0) statErrno = errno != 0 ? errno : EIO;
+    }
+    const bool statOk = statErrno == 0;
 
     int firstErrno = 0;
     std::string firstCall;
@@ -740,9 +755,9 @@ void SefoFileAttributes::_saveAsStatPosix(const std::string& path, bool& modeCha
             _saveAsStatPosixResolveUidByName(uid);
             _saveAsStatPosixResolveGidByName(gid);
             if (noFollow)
-                _saveAsStatPosixLchown(path, uid, gid, firstErrno, firstCall);
+                _saveAsStatPosixLchown(target, uid, gid, firstErrno, firstCall);
             else
-                _saveAsStatPosixChown(path, uid, gid, firstErrno, firstCall);
+                _saveAsStatPosixChown(target, uid, gid, firstErrno, firstCall);
         }
     }
 
@@ -785,7 +800,7 @@ void SefoFileAttributes::_saveAsStatPosix(const std::string& path, bool& modeCha
     if (doChmod) {
         newMode &= 07777;
         if (_received && !_preserveSetIdBits) newMode &= ~uint32_t(S_ISUID | S_ISGID);
-        _saveAsStatPosixChmod(path, static_cast<uint16_t>(newMode), modeChanged, firstErrno, firstCall);
+        _saveAsStatPosixChmod(target, static_cast<uint16_t>(newMode), modeChanged, firstErrno, firstCall);
     }
 
     // Times.
@@ -809,20 +824,32 @@ void SefoFileAttributes::_saveAsStatPosix(const std::string& path, bool& modeCha
                 times[1] = st.st_mtim;
             }
             if (noFollow)
-                _saveAsStatPosixLutime(path, times, firstErrno, firstCall);
+                _saveAsStatPosixLutime(target, times, firstErrno, firstCall);
             else
-                _saveAsStatPosixUtime(path, times, firstErrno, firstCall);
+                _saveAsStatPosixUtime(target, times, firstErrno, firstCall);
         }
     }
 
     _handleErrorOnSave(path, 0, "", firstErrno, firstCall, true, false);
 }
 
+bool SefoFileAttributes::_saveAsStatPosixNeedsStatus() const {
+    const bool hasUid = (_flags & ATTR_UID) != 0;
+    const bool hasGid = (_flags & ATTR_GID) != 0;
+    const bool hasA = (_flags & ATTR_ATIME) != 0;
+    const bool hasM = (_flags & ATTR_MTIME) != 0;
+    const bool modeFromStatus =
+        (_flags & ATTR_MODE) == 0 && ((_flags & (ATTR_MODE_READ | ATTR_MODE_WRITE | ATTR_MODE_EXECUTE)) != 0 ||
+                                      ((_flags & ATTR_MODE_EXECNISE) != 0 && !_baseModeSpecified));
+    return hasUid != hasGid || modeFromStatus || hasA != hasM;
+}
+
 // The lstat-based way: the path itself, never a mode change.
-void SefoFileAttributes::_saveAsLstat(const std::string& path) {
+void SefoFileAttributes::_saveAsLstat(const Target& target) {
+    const std::string& path = target.path;
     struct stat st {};
     int statErrno = 0;
-    const int rc = ::lstat(path.c_str(), &st);
+    const int rc = target.descriptor >= 0 ? ::fstat(target.descriptor, &st) : ::lstat(path.c_str(), &st);
     if (rc != 0) statErrno = errno != 0 ? errno : EIO;
     const bool statOk = rc == 0;
 
@@ -839,7 +866,7 @@ void SefoFileAttributes::_saveAsLstat(const std::string& path) {
             uint32_t gid = hasGid ? _gid : st.st_gid;
             _saveAsStatPosixResolveUidByName(uid);
             _saveAsStatPosixResolveGidByName(gid);
-            _saveAsStatPosixLchown(path, uid, gid, firstErrno, firstCall);
+            _saveAsStatPosixLchown(target, uid, gid, firstErrno, firstCall);
         }
     }
 
@@ -854,18 +881,20 @@ void SefoFileAttributes::_saveAsLstat(const std::string& path) {
             times[0].tv_nsec = 0;
             times[1].tv_sec = hasM ? static_cast<time_t>(_mtime) : st.st_mtim.tv_sec;
             times[1].tv_nsec = 0;
-            _saveAsStatPosixLutime(path, times, firstErrno, firstCall);
+            _saveAsStatPosixLutime(target, times, firstErrno, firstCall);
         }
     }
 
     _handleErrorOnSave(path, 0, "", firstErrno, firstCall, true, false);
 }
 
-void SefoFileAttributes::_saveAsStatPosixChmod(const std::string& path, uint16_t mode, bool& modeChanged,
-                                               int& firstErrno, std::string& firstCall) {
+void SefoFileAttributes::_saveAsStatPosixChmod(const Target& target, uint16_t mode, bool& modeChanged, int& firstErrno,
+                                               std::string& firstCall) {
+    const std::string& path = target.path;
     modeChanged = true;
-    const int rc =
-        _received ? ::fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW) : ::chmod(path.c_str(), mode);
+    const int rc = target.descriptor >= 0 ? ::fchmod(target.descriptor, mode)
+                   : _received            ? ::fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW)
+                                          : ::chmod(path.c_str(), mode);
     if (rc != 0) {
         _handleErrorOnSave(path, errno, "chmod", firstErrno, firstCall, false, false);
         return;
@@ -876,9 +905,10 @@ void SefoFileAttributes::_saveAsStatPosixChmod(const std::string& path, uint16_t
                   hasAttribute(ATTR_MODE_EXECNISE) ? 1 : 0, path.c_str());
 }
 
-void SefoFileAttributes::_saveAsStatPosixChown(const std::string& path, uint32_t uid, uint32_t gid, int& firstErrno,
+void SefoFileAttributes::_saveAsStatPosixChown(const Target& target, uint32_t uid, uint32_t gid, int& firstErrno,
                                                std::string& firstCall) {
-    if (::chown(path.c_str(), uid, gid) != 0) {
+    const std::string& path = target.path;
+    if ((target.descriptor >= 0 ? ::fchown(target.descriptor, uid, gid) : ::chown(path.c_str(), uid, gid)) != 0) {
         _handleErrorOnSave(path, errno, "chown", firstErrno, firstCall, false, false);
         return;
     }
@@ -886,9 +916,10 @@ void SefoFileAttributes::_saveAsStatPosixChown(const std::string& path, uint32_t
                   hasAttribute(ATTR_UID) ? 1 : 0, gid, hasAttribute(ATTR_GID) ? 1 : 0, path.c_str());
 }
 
-void SefoFileAttributes::_saveAsStatPosixLchown(const std::string& path, uint32_t uid, uint32_t gid, int& firstErrno,
+void SefoFileAttributes::_saveAsStatPosixLchown(const Target& target, uint32_t uid, uint32_t gid, int& firstErrno,
                                                 std::string& firstCall) {
-    if (::lchown(path.c_str(), uid, gid) != 0) {
+    const std::string& path = target.path;
+    if ((target.descriptor >= 0 ? ::fchown(target.descriptor, uid, gid) : ::lchown(path.c_str(), uid, gid)) != 0) {
         _handleErrorOnSave(path, errno, _kind == TYPE_LSTAT ? "lchown" : "chown", firstErrno, firstCall, false, false);
         return;
     }
@@ -896,10 +927,12 @@ void SefoFileAttributes::_saveAsStatPosixLchown(const std::string& path, uint32_
                   hasAttribute(ATTR_UID) ? 1 : 0, gid, hasAttribute(ATTR_GID) ? 1 : 0, path.c_str());
 }
 
-void SefoFileAttributes::_saveAsStatPosixUtime(const std::string& path, const struct timespec* times, int& firstErrno,
+void SefoFileAttributes::_saveAsStatPosixUtime(const Target& target, const struct timespec* times, int& firstErrno,
                                                std::string& firstCall) {
+    const std::string& path = target.path;
     if (times == nullptr) throw SefoNullPointerException(CLAZZ, __LINE__);
-    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+    if ((target.descriptor >= 0 ? ::futimens(target.descriptor, times)
+                                : ::utimensat(AT_FDCWD, path.c_str(), times, 0)) != 0) {
         _handleErrorOnSave(path, errno, "utime", firstErrno, firstCall, false, false);
         return;
     }
@@ -908,10 +941,12 @@ void SefoFileAttributes::_saveAsStatPosixUtime(const std::string& path, const st
                   static_cast<long long>(times[0].tv_sec), hasAttribute(ATTR_ATIME) ? 1 : 0, path.c_str());
 }
 
-void SefoFileAttributes::_saveAsStatPosixLutime(const std::string& path, const struct timespec* times, int& firstErrno,
+void SefoFileAttributes::_saveAsStatPosixLutime(const Target& target, const struct timespec* times, int& firstErrno,
                                                 std::string& firstCall) {
+    const std::string& path = target.path;
     if (times == nullptr) throw SefoNullPointerException(CLAZZ, __LINE__);
-    if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+    if ((target.descriptor >= 0 ? ::futimens(target.descriptor, times)
+                                : ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW)) != 0) {
         _handleErrorOnSave(path, errno, _kind == TYPE_LSTAT ? "lutimes" : "utime", firstErrno, firstCall, false, false);
         return;
     }

@@ -139,6 +139,11 @@ public:
     // Applying the record to a path (the path as given).
     void save(const std::string& path);
     void save(const std::string& path, bool& modeChanged);
+    // Applying it through descriptor, one opened for reading or writing (not
+    // with O_PATH) of the entry path names: every call acts on the entry the
+    // descriptor holds, no name is looked up, so no link is followed. The
+    // path only names the entry in messages.
+    void save(int descriptor, const std::string& path, bool& modeChanged);
 
 private:
     void _load(uint8_t kind, const uint8_t* bytes, uint64_t length);
@@ -164,18 +169,28 @@ private:
     std::string _getDescription() const;
     void _checkPacked() const;
 
-    void _saveAsStatPosix(const std::string& path, bool& modeChanged);
-    void _saveAsLstat(const std::string& path);
+    // Where a record is applied: the path, or with a descriptor (not -1) the
+    // entry it holds, which the path then only names.
+    struct Target {
+        const std::string& path;
+        int descriptor;
+    };
+    void _save(const Target& target, bool& modeChanged);
+    void _saveAsStatPosix(const Target& target, bool& modeChanged);
+    void _saveAsLstat(const Target& target);
     [[noreturn]] void _saveAsWin(const std::string& path);
-    void _saveAsStatPosixChmod(const std::string& path, uint16_t mode, bool& modeChanged, int& firstErrno,
+    // Whether a step of the stat-based way needs the entry's status: what
+    // the record leaves out is kept from it.
+    bool _saveAsStatPosixNeedsStatus() const;
+    void _saveAsStatPosixChmod(const Target& target, uint16_t mode, bool& modeChanged, int& firstErrno,
                                std::string& firstCall);
-    void _saveAsStatPosixChown(const std::string& path, uint32_t uid, uint32_t gid, int& firstErrno,
+    void _saveAsStatPosixChown(const Target& target, uint32_t uid, uint32_t gid, int& firstErrno,
                                std::string& firstCall);
-    void _saveAsStatPosixLchown(const std::string& path, uint32_t uid, uint32_t gid, int& firstErrno,
+    void _saveAsStatPosixLchown(const Target& target, uint32_t uid, uint32_t gid, int& firstErrno,
                                 std::string& firstCall);
-    void _saveAsStatPosixUtime(const std::string& path, const struct timespec* times, int& firstErrno,
+    void _saveAsStatPosixUtime(const Target& target, const struct timespec* times, int& firstErrno,
                                std::string& firstCall);
-    void _saveAsStatPosixLutime(const std::string& path, const struct timespec* times, int& firstErrno,
+    void _saveAsStatPosixLutime(const Target& target, const struct timespec* times, int& firstErrno,
                                 std::string& firstCall);
     void _saveAsStatPosixResolveUidByName(uint32_t& uid) const;
     void _saveAsStatPosixResolveGidByName(uint32_t& gid) const;

@@ -178,9 +178,10 @@ void ZyrdtrManager::notifyFileFinReceived(ZyrdtrFile* file) {
 void ZyrdtrManager::notifyFileWriteFinished(ZyrdtrFile* file, uint16_t reason, sefo::io::SefoFileAttributes* attributes,
                                             session::VuriTransferFileAnalysisInfo* analysisInfo) {
     const ZyrdtrFileRef held = hold(file, __LINE__);
-    // A failure to write the entry's attributes goes to the writer, which
-    // fails the file with it.
+    // A failure to write the entry's attributes, or to close the file they
+    // were written through, goes to the writer, which fails the file with it.
     modifyFileAttributes(*file);
+    file->releaseWriter();
     if (reason == 0 && _properties.getNotifyFstatOnFin() && attributes != nullptr && analysisInfo != nullptr)
         _fillWriteFinished(*file, attributes, analysisInfo);
     uint8_t previous = 0;

@@ -212,6 +212,55 @@ TEST_F(SefoFileAttributesSave, OneTimeKeepsTheOther) {
     EXPECT_EQ(statOf(f).st_mtim.tv_sec, 1300000000);
 }
 
+// Through a descriptor of the file a record does what it does through its
+// path, and what it leaves out is kept from the file's own status.
+TEST_F(SefoFileAttributesSave, ThroughADescriptorAsThroughThePath) {
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        uint16_t mode;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {"mode", A::ATTR_MODE, 0640, 0640},
+        {"set-id bits of a local record", A::ATTR_MODE, 06750, 06750},
+        {"read bits added", A::ATTR_MODE_READ, 0444, 0644},
+        {"executability", A::ATTR_MODE_EXECNISE, 0100, 0700},
+        {"modification time only", A::ATTR_MTIME, 0, 0600},
+        {"both times", A::ATTR_ATIME | A::ATTR_MTIME, 0, 0600},
+    };
+    const struct timespec before[2] = {{1000000000, 123456789}, {1100000000, 0}};
+    for (const Case& k : cases) {
+        struct stat got[2]{};
+        for (const bool descriptor : {false, true}) {
+            const std::string f = makeFile(std::string(descriptor ? "fd-" : "path-") + k.name, 0600);
+            ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), before, 0), 0);
+            const std::unique_ptr<A> record = values(k.flags, k.mode, 0, 0, 1200000000, 1300000000);
+            bool changed = false;
+            if (descriptor) {
+                const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(fd, 0);
+                record->save(fd, f, changed);
+                ::close(fd);
+            } else {
+                record->save(f, changed);
+            }
+            got[descriptor] = statOf(f);
+        }
+        EXPECT_EQ(got[1].st_mode & 07777, k.expected) << k.name;
+        EXPECT_EQ(got[0].st_mode, got[1].st_mode) << k.name;
+        EXPECT_EQ(got[0].st_atim.tv_sec, got[1].st_atim.tv_sec) << k.name;
+        EXPECT_EQ(got[0].st_atim.tv_nsec, got[1].st_atim.tv_nsec) << k.name;
+        EXPECT_EQ(got[0].st_mtim.tv_sec, got[1].st_mtim.tv_sec) << k.name;
+        EXPECT_EQ(got[0].st_mtim.tv_nsec, got[1].st_mtim.tv_nsec) << k.name;
+    }
+    const struct stat kept = statOf(dir.file("fd-modification time only"));
+    EXPECT_EQ(kept.st_mtim.tv_sec, 1300000000);
+    EXPECT_EQ(kept.st_atim.tv_sec, 1000000000);
+    EXPECT_EQ(kept.st_atim.tv_nsec, 123456789);
+    EXPECT_EQ(statOf(dir.file("fd-both times")).st_atim.tv_sec, 1200000000);
+}
+
 TEST_F(SefoFileAttributesSave, ErrorPoliciesOnAMissingPath) {
     const uint32_t all = A::ATTR_MODE | A::ATTR_UID | A::ATTR_GID | A::ATTR_ATIME | A::ATTR_MTIME;
     const std::string missing = dir.file("missing");

@@ -478,12 +478,22 @@ void ZyrdtrFile::_removeLeftover() {
 
 void ZyrdtrFile::closeWriter(ZyrdtrManager& manager) {
     if (!_writer) return;
+    if (_writer->inPlaceDescriptor() >= 0) {
+        _writer->onSavingCompleted();
+        return;
+    }
     _writer->_close(static_cast<int64_t>(getFileSize()));
     _writer->onSavingCompleted();
     if (_atomicLikeSaving) {
         onBeforeOverwrite(manager);
         _writer->fixAtomicLikeSaving();
     }
+    _writer.reset();
+}
+
+void ZyrdtrFile::releaseWriter() {
+    if (!_writer) return;
+    _writer->_close(static_cast<int64_t>(getFileSize()));
     _writer.reset();
 }
 
@@ -655,15 +665,21 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
                   getPath().c_str());
     const bool knownMode = c.executability && _detectCreation && !_before.empty();
     bool modeModified = false;
-    guarded(__LINE__, [&] {
-        const ZyrdtrBeneathEntry entry = _destination->openBeneathEntry(getPath());
-        const _zyr::_rt::ZyrFile self(entry.getParent().throughDescriptor(entry.getName()));
+    const auto write = [&](const _zyr::_rt::ZyrFile& self, int descriptor) {
         VuriUtility::modifyFileAttributes(self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode,
                                           c.ownerGroup, c.timestamps, c.winAttributes, c.executability, knownMode,
                                           knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified, c.accessed,
                                           c.created, c.ownerMaps, c.groupMaps, c.byNames, c.modeModifiers, isDirectory,
-                                          modeModified, c.setIdBits);
+                                          modeModified, c.setIdBits, descriptor);
         return true;
+    };
+    // A file just written in place takes them through the descriptor it was
+    // written with; any other entry through its directory.
+    const int inPlace = _writer ? _writer->inPlaceDescriptor() : -1;
+    guarded(__LINE__, [&] {
+        if (inPlace >= 0) return write(*this, inPlace);
+        const ZyrdtrBeneathEntry entry = _destination->openBeneathEntry(getPath());
+        return write(_zyr::_rt::ZyrFile(entry.getParent().throughDescriptor(entry.getName())), -1);
     });
     if (written != nullptr && modeModified) *written = true;
 }

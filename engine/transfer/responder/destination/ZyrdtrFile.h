@@ -195,9 +195,14 @@ public:
     bool hasWriter() const { return _writer != nullptr; }
     bool isAtomicLikeSaving() const { return _atomicLikeSaving; }
     // Closes the writer at the file's size; a temporary file is committed
-    // over the destination after the backup. The writer's digest is kept.
-    // A failure passes through and the writer stays until the record goes.
+    // over the destination after the backup. A destination written in place
+    // stays open, its attributes written through it, until releaseWriter.
+    // The writer's digest is kept. A failure passes through and the writer
+    // stays until the record goes.
     void closeWriter(ZyrdtrManager& manager);
+    // Closes and lets go of what closeWriter left open; a failing close
+    // passes through as closeWriter's would.
+    void releaseWriter();
     // The reader of the partial-directory file when there is one, else of
     // the destination, opened beneath its directory without following a
     // final link. Without a path: VuriException (reason 0).

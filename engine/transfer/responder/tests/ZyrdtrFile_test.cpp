@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -542,6 +543,92 @@ TEST_F(ZyrdtrFileWriting, AttributesAndOwnersAreWrittenBeneathTheDestinationAndN
     EXPECT_EQ(st.st_uid, 4321U);
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 0U);
+}
+
+// A file written in place takes its attributes through the descriptor it was
+// written with, one written before through its directory: either way the
+// entry gets the same mode (none at all, set-id bits dropped or kept), owner
+// and times.
+TEST_F(ZyrdtrFileWriting, AttributesThroughTheWritersDescriptorOrTheEntryAreTheSame) {
+    using sefo::io::SefoFileAttributes;
+    struct Case {
+        const char* name;
+        uint16_t mode;
+        bool all;  // every attribute, else the mode and the times
+        bool setIdBits;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {"plain", 0644, true, false, 0644},           {"none", 0000, true, false, 0000},
+        {"set-id dropped", 06755, true, false, 0755}, {"set-id kept", 04755, true, true, 04755},
+        {"mode and times", 0600, false, false, 0600},
+    };
+    const bool root = ::geteuid() == 0;
+    const uint32_t owner = root ? 4321 : ::getuid();
+    const uint32_t group = root ? 4321 : ::getgid();
+    const struct timespec accessed { BASE_TIME + 7, 0 };
+    const struct timespec modified { BASE_TIME - 11, 0 };
+    for (const Case& k : cases) {
+        const std::unique_ptr<SefoFileAttributes> record(SefoFileAttributes::createByLoadAttributes(
+            SefoFileAttributes::ATTR_MODE | SefoFileAttributes::ATTR_UID | SefoFileAttributes::ATTR_GID |
+                SefoFileAttributes::ATTR_ATIME | SefoFileAttributes::ATTR_MTIME,
+            S_IFREG | k.mode, owner, group, &accessed, &modified, nullptr, 0, 0, false, nullptr, 0, nullptr, 0));
+        _zyr::driver::transfer::responder::ZyrdtrAttributeChoice choice;
+        choice.all = k.all;
+        choice.mode = choice.timestamps = !k.all;
+        choice.setIdBits = k.setIdBits;
+        for (const bool throughWriter : {true, false}) {
+            const std::string way =
+                std::string(k.name) + (throughWriter ? ", through the writer" : ", through the entry");
+            const std::string path = tmp.file(std::string(throughWriter ? "w-" : "e-") + k.name);
+            ZyrdtrFileRef f = offered(path, 4);
+            write(*f, {}, "data");
+            if (!throughWriter) f->releaseWriter();
+            f->setFileAttributesToWrite(record->getType(), record->getBufferPtr(), record->getLength());
+            bool written = false;
+            f->writeFileAttributes(choice, false, &written);
+            f->releaseWriter();
+            EXPECT_TRUE(written) << way;
+            EXPECT_FALSE(f->hasWriter()) << way;
+            struct stat st {};
+            ASSERT_EQ(::lstat(path.c_str(), &st), 0) << way;
+            EXPECT_EQ(st.st_mode & 07777, k.expected) << way;
+            EXPECT_EQ(st.st_mtim.tv_sec, modified.tv_sec) << way;
+            EXPECT_EQ(st.st_mtim.tv_nsec, 0) << way;
+            EXPECT_EQ(st.st_atim.tv_sec, accessed.tv_sec) << way;
+            EXPECT_EQ(readFile(path), "data") << way;
+            if (k.all) {
+                EXPECT_EQ(st.st_uid, owner) << way;
+                EXPECT_EQ(st.st_gid, group) << way;
+            }
+        }
+    }
+}
+
+// The writer's descriptor holds the file it wrote: a link put at its name
+// meanwhile leads nowhere the attributes go.
+TEST_F(ZyrdtrFileWriting, AttributesThroughTheWritersDescriptorNeverReachALinkAtItsName) {
+    zyrtest::TempDir outside;
+    const std::string target = outside.write("f", "outside");
+    ::chmod(target.c_str(), 0644);
+    const std::unique_ptr<sefo::io::SefoFileAttributes> mode(sefo::io::SefoFileAttributes::createByLoadAttributes(
+        sefo::io::SefoFileAttributes::ATTR_MODE, S_IFREG | 0600, 0, 0, nullptr, nullptr, nullptr, 0, 0, false, nullptr,
+        0, nullptr, 0));
+    _zyr::driver::transfer::responder::ZyrdtrAttributeChoice choice;
+    choice.mode = true;
+    const std::string path = tmp.file("swapped");
+    ZyrdtrFileRef f = offered(path, 4);
+    write(*f, {}, "data");
+    ASSERT_EQ(::rename(path.c_str(), tmp.file("moved").c_str()), 0);
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    f->setFileAttributesToWrite(mode->getType(), mode->getBufferPtr(), mode->getLength());
+    f->writeFileAttributes(choice, false);
+    f->releaseWriter();
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644U) << "the link's target is untouched";
+    ASSERT_EQ(::stat(tmp.file("moved").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600U) << "the file written got the mode";
 }
 
 TEST_F(ZyrdtrFileWriting, TheReaderReadsTheDestinationOrItsPartialFileButNotThroughALink) {

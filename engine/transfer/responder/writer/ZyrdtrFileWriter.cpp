@@ -197,6 +197,7 @@ ZyrdtrFileWriter::~ZyrdtrFileWriter() {
 void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
     const mode_t mode = static_cast<mode_t>(_newFileMode & ~Sefo_umask_get_extra_fumask());
     _appending = s.resumed;
+    _inPlace = true;
     _writingPath = _destinationDirectory->pathOf(_destinationName);
     // The common case, a destination that is not there yet: made exclusively,
     // it is a new, empty regular file, and nothing about it needs a look.

@@ -114,6 +114,9 @@ public:
     void onPrePrivilegeSeparationReverting();
 
     bool keepOnPartialDirectory() const { return _keepOnPartialDirectory; }
+    // The open descriptor of a destination written in place (not through a
+    // temporary file, nor a device), until _close; -1 otherwise.
+    int inPlaceDescriptor() const { return _inPlace ? _fd : -1; }
 
     // The path of the file being written (the temporary file when there is
     // one); empty without application I/O.
@@ -156,6 +159,8 @@ private:
     // which on some file systems would make the close start write-back.
     bool _openedEmpty = false;
     bool _locked = false;
+    // The destination itself is written (_openDestination).
+    bool _inPlace = false;
 
     std::string _root;  // everything the writer touches stays beneath it
     std::shared_ptr<const ZyrdtrBeneathDirectory> _destinationDirectory;
