@@ -161,7 +161,9 @@ TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char
     }
     traced.lines = withoutOtherPrograms(zyrtest::readFile(trace), self);
     traced.skipped = r.status != 0 && traced.lines.find("PTRACE") != std::string::npos;
-    if (!traced.skipped) EXPECT_EQ(r.status, 0) << r.out << r.err;
+    if (!traced.skipped) {
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+    }
     return traced;
 }
 
