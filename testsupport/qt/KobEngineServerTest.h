@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QString>
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -82,6 +83,12 @@ public:
         const auto line = server->waitForLine("listening ", 30s);
         ASSERT_TRUE(line) << server->errorOutput();
         port = std::stoi(line->substr(line->find(' ') + 1));
+    }
+
+    // After a failed test, what the test server wrote to its error output:
+    // why a session of its own failed, or a sanitizer's report.
+    void TearDown() override {
+        if (HasFailure() && server) std::cerr << "the test server's errors:\n" << server->errorOutput() << "\n";
     }
 
     // A shell script run in a folder; its output.

@@ -47,6 +47,7 @@ public:
     }
 
     void TearDown() override {
+        EngineServerTest::TearDown();
         for (auto& f : fileSystems) {
             try {
                 f->close();

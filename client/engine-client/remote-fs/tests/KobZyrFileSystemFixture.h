@@ -59,6 +59,7 @@ protected:
     }
 
     void TearDown() override {
+        EngineServerTest::TearDown();
         if (fsys) {
             try {
                 fsys->close();

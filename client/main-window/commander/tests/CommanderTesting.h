@@ -109,6 +109,7 @@ protected:
     }
 
     void TearDown() override {
+        EngineServerTest::TearDown();
         window.reset();
         // A session closed during the test ends before the next test.
         VeskSessionWidget::finishClosingSessions();
