@@ -140,7 +140,9 @@ TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers
 
     QTest::mouseClick(button("sess::op::suspend"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return op->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED; }, 20000));
-    EXPECT_FALSE(button("sess::op::suspend")->isEnabled());
+    // The operation's thread sets its state; the strip follows when the
+    // window has the change's signal, an event later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button("sess::op::suspend")->isEnabled(); }, 5000));
     EXPECT_TRUE(button("sess::op::resume")->isEnabled());
     expectScreenshot(window.get(), QStringLiteral("queue-suspended"), QStringLiteral("session"));
     const int64_t atSuspension = op->transfered();
