@@ -47,13 +47,18 @@ const std::string GIVE_UP = "timeout=10";
 constexpr double KILL_POINTS[] = {0.25, 0.5};
 
 // The regular files below dir, by their path relative to it, with their
-// sizes.
+// sizes. It is read while a transfer runs, whose temporary files come and
+// go: a file gone between the listing and its look is left out, and the
+// relative path is made from the names alone.
 std::map<std::string, uint64_t> filesBelow(const std::string& dir) {
     std::map<std::string, uint64_t> files;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code size;
-        if (it->is_regular_file(size)) files[fs::relative(it->path(), dir)] = it->file_size(size);
+        if (it->is_regular_file(size)) {
+            const uint64_t bytes = it->file_size(size);
+            if (!size) files[it->path().lexically_relative(dir)] = bytes;
+        }
     }
     return files;
 }
