@@ -7,6 +7,7 @@ import shutil
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -42,7 +43,25 @@ class EngineTest(unittest.TestCase):
             e.kill()
         if self.server:
             self.server.stop()
+        result = self._outcome.result
+        if any(test is self for test, _ in result.failures + result.errors):
+            self.print_error_outputs()
         shutil.rmtree(self.work, ignore_errors=True)
+
+    def print_error_outputs(self):
+        """After a failure, the error output of each engine (where a
+        sanitizer's report goes) and of the test server, before the test's
+        folder goes."""
+        paths = [e.err_path for e in self.engines] + ([os.path.join(self.server.dir, "err")] if self.server else [])
+        for path in paths:
+            try:
+                with open(path, errors="replace") as f:
+                    lines = f.readlines()
+            except OSError:
+                continue
+            if lines:
+                sys.stderr.write("--- %s (last %d lines)\n" % (path, min(len(lines), 200)))
+                sys.stderr.writelines(lines[-200:])
 
     def start_engine(self, **kwargs):
         e = E.Engine(os.path.join(self.work, "engine%d" % len(self.engines)), **kwargs)
