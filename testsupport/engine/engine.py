@@ -3,6 +3,7 @@ with --app-name, connects to its local socket, speaks the IPC protocol
 through the independent codec (ipcwire) and answers the engine's questions.
 Also starts the test server the engine connects to."""
 import os
+import shutil
 import socket
 import stat
 import subprocess
@@ -208,9 +209,11 @@ class TestServer:
         self.root = os.path.join(self.dir, "root")
         os.makedirs(self.root, exist_ok=True)
         key, cert, user_file = (os.path.join(self.dir, n) for n in ("key.pem", "cert.pem", "users"))
-        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
-                        "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
-                       check=True, capture_output=True)
+        # The key and certificate the build tree of the server made once for
+        # its tests.
+        credentials = os.path.join(os.path.dirname(os.path.dirname(SERVER)), "test-credentials")
+        for made in (key, cert):
+            shutil.copyfile(os.path.join(credentials, os.path.basename(made)), made)
         with open(user_file, "w") as f:
             f.write("".join("%s:%s\n" % pair for pair in users))
         with open(os.path.join(self.dir, "err"), "w") as err:

@@ -1,6 +1,6 @@
 #pragma once
 // The ground of the client tests that run the real engine program against
-// the test server over TCP: a certificate made by openssl, one user with a
+// the test server over TCP: the build's test certificate, one user with a
 // password, a document root and a local folder of its own, the server
 // started on a free port; the listener that answers a connect's questions
 // with the user's name and trusts the server key; and the shell helpers the
@@ -22,6 +22,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestCredentials.h"
 
 namespace kobtest {
 
@@ -52,18 +53,14 @@ private:
 
 class EngineServerTest : public ::testing::Test {
 public:
-    // Makes the key, the certificate, the users file with the one user and
-    // the two folders.
+    // Copies the key and the certificate, makes the users file with the one
+    // user and the two folders.
     void prepareServer(const std::string& user, const std::string& password) {
         engine = enginePath();
         ASSERT_TRUE(QFile::exists(QString::fromStdString(engine))) << engine;
         key = dir.file("key.pem");
         cert = dir.file("cert.pem");
-        ASSERT_EQ(zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                                       "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                                       "subjectAltName=IP:127.0.0.1"})
-                      .status,
-                  0);
+        ASSERT_TRUE(zyrtest::copyTestCredentials(dir.path())) << "the build made no server key";
         users = dir.write("users", user + ":" + password + "\n");
         root = dir.file("root");
         local = dir.file("local");

@@ -17,6 +17,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestCredentials.h"
 #include "testsupport/tests/EndToEndTestUser.h"
 
 namespace zyrtest::e2e {
@@ -54,22 +55,15 @@ inline void expectNoEmptyMessage(const std::string& err) {
     }
 }
 
-// The server's key and certificate (a self-signed CA naming 127.0.0.1) and
-// its user file, made once for the whole suite.
+// The server's key and certificate (a self-signed CA naming 127.0.0.1), a
+// certificate of someone else, which trusts nothing the server has, and the
+// server's user file, in a folder of the suite's own.
 class EndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!zyrtest::haveProgram("openssl")) return;
         _dir = new zyrtest::TempDir();
-        const auto made = zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                               _dir->file("key.pem"), "-out", _dir->file("cert.pem"), "-days", "2",
-                                               "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
-        // A certificate of someone else, which trusts nothing the server has.
-        const auto other =
-            zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                 _dir->file("other-key.pem"), "-out", _dir->file("other.pem"), "-days", "2", "-subj",
-                                 "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
-        if (made.status != 0 || other.status != 0) {
+        if (!zyrtest::copyTestCredentials(_dir->path())) {
             delete _dir;
             _dir = nullptr;
             return;
@@ -82,7 +76,7 @@ protected:
     }
 
     void SetUp() override {
-        if (_dir == nullptr) GTEST_SKIP() << "openssl could not make the server key";
+        if (_dir == nullptr) GTEST_SKIP() << "the build made no server key (openssl was missing)";
     }
 
     // Starts a server and answers its TCP port, or an empty string; the

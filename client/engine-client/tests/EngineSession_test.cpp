@@ -46,6 +46,7 @@
 #include "testsupport/RunCommand.h"
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestCredentials.h"
 
 namespace engine_session_test {
 
@@ -163,11 +164,7 @@ protected:
         engine =
             std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
         ASSERT_TRUE(QFile::exists(QString::fromStdString(engine))) << engine;
-        const std::string key = dir.file("key.pem"), cert = dir.file("cert.pem");
-        const auto made = zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                               key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                                               "subjectAltName=IP:127.0.0.1"});
-        ASSERT_EQ(made.status, 0) << made.err;
+        ASSERT_TRUE(zyrtest::copyTestCredentials(dir.path())) << "the build made no server key";
         users = dir.write("users", std::string(kUser) + ":" + kPassword + "\n");
         QDir().mkpath(dir.file("root").c_str());
         fdsBefore = entries("/proc/self/fd");
