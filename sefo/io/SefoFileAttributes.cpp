@@ -726,24 +726,32 @@ void SefoFileAttributes::_saveAsWin(const std::string&) {
 // come last so that nothing after them touches the file. A record received
 // as a packed form never follows a symbolic link at the path: a link that
 // replaced the file must not redirect the changes to its target. The status
-// is taken first, once, and only when a step keeps something from it.
+// is taken first, once, and only when a step keeps something from it or,
+// through a descriptor, where it lets an owner or a mode the file already
+// has go unwritten (as rsync does): each change is a write of the inode.
 void SefoFileAttributes::_saveAsStatPosix(const Target& target, bool& modeChanged) {
     const std::string& path = target.path;
     const bool noFollow = _received;
+    const bool throughDescriptor = target.descriptor >= 0;
     struct stat st {};
     int statErrno = 0;
-    if (_saveAsStatPosixNeedsStatus()) {
+    if (_saveAsStatPosixNeedsStatus() ||
+        (throughDescriptor && (_flags & (ATTR_UID | ATTR_GID | ATTR_MODE | ATTR_MODE_READ | ATTR_MODE_WRITE |
+                                         ATTR_MODE_EXECUTE | ATTR_MODE_EXECNISE)) != 0)) {
         const int rc = target.descriptor >= 0 ? ::fstat(target.descriptor, &st)
                        : noFollow             ? ::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW)
                                               : sefo::_std::tstat(path.c_str(), &st);
         if (rc != 0) statErrno = errno != 0 ? errno : EIO;
     }
     const bool statOk = statErrno == 0;
+    const bool held = throughDescriptor && statOk;
 
     int firstErrno = 0;
     std::string firstCall;
 
-    // Owner.
+    // Owner. A change of owner, even to the same one, clears the set-id
+    // bits, so a mode with them is written again after one.
+    bool ownerWritten = false;
     const bool hasUid = (_flags & ATTR_UID) != 0;
     const bool hasGid = (_flags & ATTR_GID) != 0;
     if (hasUid || hasGid) {
@@ -754,10 +762,9 @@ void SefoFileAttributes::_saveAsStatPosix(const Target& target, bool& modeChange
             uint32_t gid = hasGid ? _gid : st.st_gid;
             _saveAsStatPosixResolveUidByName(uid);
             _saveAsStatPosixResolveGidByName(gid);
-            if (noFollow)
-                _saveAsStatPosixLchown(target, uid, gid, firstErrno, firstCall);
-            else
-                _saveAsStatPosixChown(target, uid, gid, firstErrno, firstCall);
+            ownerWritten = !held || uid != st.st_uid || gid != st.st_gid;
+            if (ownerWritten && noFollow) _saveAsStatPosixLchown(target, uid, gid, firstErrno, firstCall);
+            if (ownerWritten && !noFollow) _saveAsStatPosixChown(target, uid, gid, firstErrno, firstCall);
         }
     }
 
@@ -800,7 +807,12 @@ void SefoFileAttributes::_saveAsStatPosix(const Target& target, bool& modeChange
     if (doChmod) {
         newMode &= 07777;
         if (_received && !_preserveSetIdBits) newMode &= ~uint32_t(S_ISUID | S_ISGID);
-        _saveAsStatPosixChmod(target, static_cast<uint16_t>(newMode), modeChanged, firstErrno, firstCall);
+        const bool modeKept =
+            held && (st.st_mode & 07777) == newMode && (!ownerWritten || (newMode & (S_ISUID | S_ISGID)) == 0);
+        if (modeKept)
+            modeChanged = true;
+        else
+            _saveAsStatPosixChmod(target, static_cast<uint16_t>(newMode), modeChanged, firstErrno, firstCall);
     }
 
     // Times.

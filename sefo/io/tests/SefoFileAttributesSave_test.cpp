@@ -261,6 +261,46 @@ TEST_F(SefoFileAttributesSave, ThroughADescriptorAsThroughThePath) {
     EXPECT_EQ(statOf(dir.file("fd-both times")).st_atim.tv_sec, 1200000000);
 }
 
+// Through a descriptor an owner and a mode the file already has are not
+// written again (its change time stays); a change of owner clears the set-id
+// bits, so a mode with them is written after it even when it was the same.
+TEST_F(SefoFileAttributesSave, ThroughADescriptorWhatTheFileHasIsLeft) {
+    struct Case {
+        const char* name;
+        mode_t before;
+        uint16_t mode;
+        uint32_t owner;  // a uid and gid, or the file's own when ~0
+        bool written;
+    };
+    const Case cases[] = {
+        {"same owner and mode", 0640, 0640, ~0u, false},
+        {"same owner, other mode", 0600, 0640, ~0u, true},
+        {"other owner, set-id mode kept", 06750, 06750, 1, true},
+    };
+    for (const Case& k : cases) {
+        if (k.owner != ~0u && ::geteuid() != 0) continue;  // only root gives a file away
+        const std::string f = makeFile(k.name, k.before);
+        const struct stat before = statOf(f);
+        const uint32_t uid = k.owner == ~0u ? before.st_uid : k.owner;
+        const uint32_t gid = k.owner == ~0u ? before.st_gid : k.owner;
+        const int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        bool changed = false;
+        values(A::ATTR_MODE | A::ATTR_UID | A::ATTR_GID, k.mode, uid, gid)->save(fd, f, changed);
+        ::close(fd);
+        const struct stat after = statOf(f);
+        EXPECT_TRUE(changed) << k.name;
+        EXPECT_EQ(after.st_mode & 07777, k.mode) << k.name;
+        EXPECT_EQ(after.st_uid, uid) << k.name;
+        EXPECT_EQ(after.st_gid, gid) << k.name;
+        const bool same =
+            after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+        if (!k.written) {
+            EXPECT_TRUE(same) << k.name;
+        }
+    }
+}
+
 TEST_F(SefoFileAttributesSave, ErrorPoliciesOnAMissingPath) {
     const uint32_t all = A::ATTR_MODE | A::ATTR_UID | A::ATTR_GID | A::ATTR_ATIME | A::ATTR_MTIME;
     const std::string missing = dir.file("missing");
