@@ -3,10 +3,12 @@
 #include "sefo/_std/umask/umask.h"
 
 #include <atomic>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
 std::atomic<uint16_t> _UMASK{0};
+std::atomic<bool> _SAVED{false};
 std::atomic<uint16_t> _FUMASK{0};
 std::atomic<uint16_t> _DUMASK{0};
 }  // namespace
@@ -17,10 +19,36 @@ void Sefo_umask_save(void) {
     const mode_t current = ::umask(0);
     ::umask(current);
     _UMASK.store(static_cast<uint16_t>(current), std::memory_order_relaxed);
+    _SAVED.store(true, std::memory_order_release);
 }
 
 void Sefo_umask_save_given(uint16_t mask) {
     _UMASK.store(mask, std::memory_order_relaxed);
+    _SAVED.store(true, std::memory_order_release);
+}
+
+bool Sefo_umask_process(uint16_t* mask) {
+    if (_SAVED.load(std::memory_order_acquire)) {
+        *mask = _UMASK.load(std::memory_order_relaxed);
+        return true;
+    }
+    // Read, not set and restored, since other threads make files meanwhile;
+    // once, since nothing but the saving above changes it under the engine.
+    static const int read = [] {
+        unsigned value = 0;
+        FILE* status = std::fopen("/proc/self/status", "re");
+        if (status == nullptr) return -1;
+        char line[128];
+        int found = -1;
+        while (found < 0 && std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "Umask: %o", &value) == 1) found = static_cast<int>(value & 0777);
+        }
+        std::fclose(status);
+        return found;
+    }();
+    if (read < 0) return false;
+    *mask = static_cast<uint16_t>(read);
+    return true;
 }
 
 uint16_t Sefo_umask_get(void) {

@@ -12,6 +12,9 @@ void Sefo_umask_save(void);
 // Saves the given mask; the process umask is not changed.
 void Sefo_umask_save_given(uint16_t mask);
 uint16_t Sefo_umask_get(void);
+// The umask of the process: the saved one once one was saved, else the
+// process's own, read once; false when it cannot be read.
+bool Sefo_umask_process(uint16_t* mask);
 int Sefo_umask_set_extras(uint16_t fileMask, uint16_t directoryMask);
 void Sefo_umask_clear_extras(void);
 bool Sefo_umask_has_extras(void);

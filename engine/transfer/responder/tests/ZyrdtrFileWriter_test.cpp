@@ -22,6 +22,7 @@
 #include "engine/transfer/VuriTransferIOManagedContext.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/writer/ZyrdtrTemporaryName.h"
+#include "sefo/_std/umask/umask.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoFileNotFoundException.h"
 #include "sefo/io/SefoIOException.h"
@@ -252,25 +253,34 @@ TEST(ZyrdtrFileWriter, BesideAnExistingDestinationNothingIsTruncated) {
 }
 
 // A new file gets the permission bits it is given (the source's) under the
-// umask, written in place or through a temporary file.
+// umask, written in place or through a temporary file: file after file
+// under the process's umask read once, and under one a program saved at its
+// start (in a child that set one of its own).
 TEST(ZyrdtrFileWriter, ANewFileTakesTheGivenModeUnderTheUmask) {
-    const unsigned umask = static_cast<unsigned>(zyrtest::currentUmask());
-    for (const bool temporary : {false, true}) {
-        SCOPED_TRACE(temporary ? "temporary" : "in place");
-        for (const mode_t mode : {mode_t{0600}, mode_t{0755}, mode_t{0640}}) {
-            TempDir root;
-            ZyrdtrFileWriterSettings s = temporary ? atomic() : ZyrdtrFileWriterSettings{};
-            s.newFileMode = mode;
-            auto w = writer(root, "dest", s);
-            finish(*w, "x");
-            if (temporary) {
-                ASSERT_TRUE(w->fixAtomicLikeSaving());
+    const auto wrongModes = [](unsigned umask) {
+        int wrong = 0;
+        for (const bool temporary : {false, true}) {
+            for (const mode_t mode : {mode_t{0600}, mode_t{0755}, mode_t{0640}, mode_t{0777}}) {
+                TempDir root;
+                ZyrdtrFileWriterSettings s = temporary ? atomic() : ZyrdtrFileWriterSettings{};
+                s.newFileMode = mode;
+                auto w = writer(root, "dest", s);
+                finish(*w, "x");
+                if (temporary && !w->fixAtomicLikeSaving()) return -1;
+                struct stat st {};
+                if (::stat(root.file("dest").c_str(), &st) != 0) return -1;
+                if ((st.st_mode & 07777) != (mode & ~umask)) ++wrong;
             }
-            struct stat st {};
-            ASSERT_EQ(::stat(root.file("dest").c_str(), &st), 0);
-            EXPECT_EQ(st.st_mode & 07777, mode & ~umask) << std::oct << mode;
         }
-    }
+        return wrong;
+    };
+    EXPECT_EQ(wrongModes(static_cast<unsigned>(zyrtest::currentUmask())), 0);
+    EXPECT_EQ(zyrtest::inChild([&] {
+                  ::umask(027);
+                  Sefo_umask_save();
+                  return wrongModes(027);
+              }),
+              0);
 }
 
 TEST(ZyrdtrFileWriter, AbortKeepsPartialDataOnlyWhereItReplacesNothing) {

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -53,17 +52,10 @@ constexpr int MAX_NAME_TRIALS = 1000;
 
 // The mode a file made here gets once it is complete: what making it with
 // bits gives under the process umask and the extra file mask, as a file
-// written in place gets. The umask is read, not set and restored, since
-// other threads make files meanwhile; unreadable, the file stays 0600.
+// written in place gets; unreadable, the file stays 0600.
 mode_t completedFileMode(mode_t bits) {
-    unsigned umask = 0177;
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[128];
-        while (std::fgets(line, sizeof line, status) != nullptr) {
-            if (std::sscanf(line, "Umask: %o", &umask) == 1) break;
-        }
-        std::fclose(status);
-    }
+    uint16_t umask = 0177;
+    Sefo_umask_process(&umask);
     return static_cast<mode_t>(bits & ~(umask | Sefo_umask_get_extra_fumask()));
 }
 

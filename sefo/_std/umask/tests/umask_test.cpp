@@ -57,3 +57,23 @@ TEST(Umask, SaveReadsTheProcessUmaskAndLeavesIt) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
+
+// The process umask is read once while none was saved; a saved one (as the
+// privilege separation saves the user's) answers from then on.
+TEST(Umask, ProcessUmaskReadOnceThenTheSavedOne) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::umask(0027);
+        uint16_t first = 0, second = 0, saved = 0;
+        const bool read = Sefo_umask_process(&first);
+        ::umask(0002);  // not through the saving: not seen
+        Sefo_umask_process(&second);
+        Sefo_umask_save_given(0077);
+        Sefo_umask_process(&saved);
+        ::_exit(read && first == 0027 && second == 0027 && saved == 0077 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
