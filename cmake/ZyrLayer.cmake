@@ -79,6 +79,20 @@ endfunction()
 # since they mostly sleep, then the others with -LE cpu_share.
 set(ZYR_CPU_SHARE_TESTS "*Idle*:*CostsUnder*:*WithoutSpinning*:*DoesNotSpin*")
 
+# zyr_test_program(<target>): a test program starts many times (a test
+# executable once for each of its tests, the test server and the test
+# client several times in an end-to-end test). Without Qt it links as a
+# position-dependent executable, whose start applies none of the loader's
+# relative relocations (two million in the largest sanitized test
+# executable, whose empty start falls from 140 to 100 ms of CPU). Qt's libraries are built to reduce
+# relocations and need the programs that link them position-independent,
+# so the client's tests keep it.
+function(zyr_test_program target)
+  if(NOT CMAKE_AUTOMOC)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
+
 function(_zyr_test_exe exe label layer)
   cmake_parse_arguments(T "" "SLOW_TESTS" "" ${ARGN})
   if(label STREQUAL "unit" AND NOT T_SLOW_TESTS AND NOT ZYR_UNIT_TESTS)
@@ -87,6 +101,7 @@ function(_zyr_test_exe exe label layer)
   add_executable(${exe} ${T_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/testsupport/SanitizerOptions.cpp)
   target_compile_options(${exe} PRIVATE -O0)
   zyr_compile_cost(${exe})
+  zyr_test_program(${exe})
   # A library that brings its own main (a target with the property
   # ZYR_TEST_MAIN, such as the client's Qt test mains) replaces GoogleTest's.
   set(main GTest::gtest_main)
