@@ -1,5 +1,7 @@
 #include "engine/protocol/framing/ZyrpBlockPool.h"
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -70,6 +72,10 @@ ZyrpPooledBytes ZyrpBlockPool::take(size_t length, const char* clazz, int line) 
     ZyrpPooledBytes block = tryTake(length);
     if (!block) throw sefo::_rt::SefoStdException(clazz, line, std::bad_alloc());
     return block;
+}
+
+void ZyrpBlockPool::giveBack(uint8_t* data) noexcept {
+    if (data != nullptr) _giveBack(data, malloc_usable_size(data));
 }
 
 void ZyrpBlockPool::_giveBack(uint8_t* data, size_t capacity) noexcept {

@@ -23,7 +23,8 @@ public:
     explicit operator bool() const { return _data != nullptr; }
     // Gives the block back now.
     void reset() noexcept;
-    // Hands the block over to the caller, who frees it with free.
+    // Hands the block over to the caller, who frees it with free or gives it
+    // back with ZyrpBlockPool::giveBack.
     uint8_t* release() noexcept;
 
 private:
@@ -74,6 +75,12 @@ public:
     ZyrpPooledBytes tryTake(size_t length);
     // As tryTake; a failing heap is SefoStdException of clazz at line.
     ZyrpPooledBytes take(size_t length, const char* clazz, int line);
+    // Takes back a block of the C library's heap, as release hands one over
+    // (null is nothing): the receiving side's file writer lets its chunks'
+    // received blocks go here, so that the next message is received into
+    // pages already resident instead of pages the heap gave back and faults
+    // in again.
+    void giveBack(uint8_t* data) noexcept;
 
     size_t keptBlocks();
     size_t keptBytes();

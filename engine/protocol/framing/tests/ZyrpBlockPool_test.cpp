@@ -63,6 +63,24 @@ TEST(ZyrpBlockPool, ReusesWhatWasLetGoAndDropsBlocksTooSmall) {
     EXPECT_THROW(pool.take(SIZE_MAX - 1, "test", __LINE__), sefo::_rt::SefoException);
 }
 
+// A block that release handed over comes back whole through giveBack and
+// serves the next take it fits; null is nothing, and the bounds hold.
+TEST(ZyrpBlockPool, TakesBackAHandedOverBlock) {
+    ZyrpBlockPool pool;
+    uint8_t* taken = pool.take(16 * GRAIN, "test", __LINE__).release();
+    pool.giveBack(nullptr);
+    EXPECT_EQ(pool.keptBlocks(), 0u);
+    pool.giveBack(taken);
+    EXPECT_EQ(pool.keptBlocks(), 1u);
+    EXPECT_GE(pool.keptBytes(), 16 * GRAIN);
+    ZyrpPooledBytes again = pool.take(16 * GRAIN, "test", __LINE__);
+    EXPECT_EQ(again.get(), taken);
+    EXPECT_GE(again.capacity(), 16 * GRAIN);
+
+    pool.giveBack(static_cast<uint8_t*>(std::malloc(ZyrpBlockPool::KEPT_BYTES_ + 1)));
+    EXPECT_EQ(pool.keptBlocks(), 0u);
+}
+
 // However many blocks come back, the pool keeps no more than its count and
 // its bytes.
 TEST(ZyrpBlockPool, KeepsNoMoreThanItsBounds) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/operations/VuriException.h"
+#include "engine/protocol/framing/ZyrpBlockPool.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsHashManager.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/responder/writer/ZyrdtrAcknowledgePacer.h"
@@ -50,6 +51,23 @@ TEST(ZyrdtrDataChunkTest, DescribesTheHandedOverBlocksInPlace) {
     EXPECT_EQ(chunk.getHashAlgorithm(), 3);
     chunk.setBuffers(block("other"), 5, 0, 0, nullptr, 0);
     EXPECT_EQ(chunk.getHashPtr(), nullptr);
+}
+
+// The received block a chunk lets go goes back to the message layer's pool,
+// so that the next message is received into pages already resident: the
+// next block taken for its length is that one.
+TEST(ZyrdtrDataChunkTest, GivesTheReceivedBlockBackToThePool) {
+    using _zyr::proto::msg::ZyrpBlockPool;
+    constexpr size_t LENGTH = size_t{512} << 10;
+    ZyrpBlockPool& pool = ZyrpBlockPool::shared();
+    uint8_t* received = pool.take(LENGTH, "test", __LINE__).release();
+    const size_t kept = pool.keptBlocks();
+    {
+        ZyrdtrDataChunk chunk;
+        chunk.setBuffer(received, received + 32, LENGTH - 32, 9, received, 32);
+    }
+    EXPECT_EQ(pool.keptBlocks(), kept + 1);
+    EXPECT_EQ(pool.take(LENGTH, "test", __LINE__).get(), received);
 }
 
 class ChunkDigestCheckTest : public transfertest::TransferLogCapture {

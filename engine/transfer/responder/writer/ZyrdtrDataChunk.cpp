@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/protocol/framing/ZyrpBlockPool.h"
 #include "engine/runtime/process/ZyrSystem.h"
 
 namespace _zyr::driver::transfer::responder {
@@ -34,7 +35,7 @@ void ZyrdtrDataChunk::setBuffers(uint8_t* data, size_t length, size_t alignedLen
 }
 
 void ZyrdtrDataChunk::_releaseBuffer() {
-    std::free(_receivedBuffer);
+    _zyr::proto::msg::ZyrpBlockPool::shared().giveBack(_receivedBuffer);
     _receivedBuffer = nullptr;
 }
 

@@ -12,7 +12,8 @@ namespace _zyr::driver::transfer::responder {
 // element. It owns the blocks the message layer handed over and describes
 // the bytes in place, so the data travel from the message to the file's
 // writer without a copy. The chunk holds either one received block that
-// carries digest and data (freed with free), or a data block of its own (a
+// carries digest and data (a block of the C library's heap, given back to
+// the message layer's block pool), or a data block of its own (a
 // payload buffer of the system object) with a separate digest block (freed
 // with free); each is released with the chunk.
 class ZyrdtrDataChunk : public ZyrdtDataChunk {
@@ -20,8 +21,8 @@ public:
     ZyrdtrDataChunk() = default;
     ~ZyrdtrDataChunk() override;
 
-    // Takes the received block; data and digest point into it. A block held
-    // before is released.
+    // Takes the received block (one of the C library's heap); data and
+    // digest point into it. A block held before is released.
     void setBuffer(uint8_t* buffer, uint8_t* data, size_t length, uint8_t hashAlgorithm, uint8_t* hash,
                    size_t hashLength);
     // Takes the data block and the digest block (either may be null); the
