@@ -22,11 +22,6 @@ namespace {
 const char* const CLAZZ = "_zyr::_rt::ZyrMemoryManager";
 
 constexpr uint32_t WAIT_SLICE_MILLIS = 16;
-// Buffers kept for reuse: only chunk-sized ones (the heap serves small ones
-// from memory it keeps anyway), and no more than this many bytes and buffers.
-constexpr size_t SPARE_MIN_SIZE = 64 * 1024;
-constexpr size_t SPARE_MAX_BYTES = 16 * 1024 * 1024;
-constexpr size_t SPARE_MAX_COUNT = 32;
 
 // The engine's way of logging an exception that is caught and not passed on.
 void logCaught(const sefo::_rt::SefoException& e, int32_t line, const char* prefix) {
@@ -35,11 +30,6 @@ void logCaught(const sefo::_rt::SefoException& e, int32_t line, const char* pref
     } else {
         _SEFOLogDebug(CLAZZ, 0, line, prefix, e.what());
     }
-}
-
-// Heap block of at least one byte, so that null always means failure.
-void* heapAllocate(size_t size) {
-    return std::malloc(size == 0 ? 1 : size);
 }
 
 }  // namespace
@@ -64,7 +54,6 @@ ZyrMemoryManager* ZyrMemoryManager::createWithSetup(uint64_t limit, bool shared,
 }
 
 ZyrMemoryManager::ZyrMemoryManager(int64_t limit, bool shared, bool initial) {
-    _spares.reserve(SPARE_MAX_COUNT);
     if (shared) {
         _setupShared(limit, initial);
     } else {
@@ -172,8 +161,8 @@ void* ZyrMemoryManager::__malloc(size_t size) {
 
 // Called with the block's lock held.
 void* ZyrMemoryManager::__mallocAndMapping(size_t size) {
-    void* buffer = _takeSpare(size);
-    if (buffer == nullptr) buffer = heapAllocate(size);
+    void* buffer = _spares.take(size);
+    if (buffer == nullptr) buffer = ZyrPayloadSpares::allocate(size);
     if (buffer == nullptr) return nullptr;
     try {
         _allocated.emplace(buffer, size);
@@ -186,38 +175,6 @@ void* ZyrMemoryManager::__mallocAndMapping(size_t size) {
         _ownAcquired += static_cast<int64_t>(size);
     }
     return buffer;
-}
-
-// The newest spare of exactly that size, taken out of the spares.
-void* ZyrMemoryManager::_takeSpare(size_t size) {
-    for (auto it = _spares.rbegin(); it != _spares.rend(); ++it) {
-        if (it->second != size) continue;
-        void* buffer = it->first;
-        _spareBytes -= size;
-        _spares.erase(std::next(it).base());
-        return buffer;
-    }
-    return nullptr;
-}
-
-// Keeps a buffer given back, freeing the oldest spares to make room; false
-// when it is not one to keep.
-bool ZyrMemoryManager::_keepSpare(void* buffer, size_t size) {
-    if (size < SPARE_MIN_SIZE || size > SPARE_MAX_BYTES || _stopping) return false;
-    while (!_spares.empty() && (_spareBytes + size > SPARE_MAX_BYTES || _spares.size() >= SPARE_MAX_COUNT)) {
-        std::free(_spares.front().first);
-        _spareBytes -= _spares.front().second;
-        _spares.erase(_spares.begin());
-    }
-    _spares.emplace_back(buffer, size);  // within the capacity reserved
-    _spareBytes += size;
-    return true;
-}
-
-void ZyrMemoryManager::_freeSpares() {
-    for (const auto& spare : _spares) std::free(spare.first);
-    _spares.clear();
-    _spareBytes = 0;
 }
 
 void* ZyrMemoryManager::_tryMalloc(size_t size, size_t /*alignment*/, bool* granted) {
@@ -251,7 +208,7 @@ void ZyrMemoryManager::_free(void* buffer) {
     }
     const size_t size = it->second;
     _allocated.erase(it);
-    if (!_keepSpare(buffer, size)) std::free(buffer);
+    if (_stopping || !_spares.keep(buffer)) std::free(buffer);
     if (_block->limit >= 0) {
         _block->acquired -= static_cast<int64_t>(size);
         _ownAcquired -= static_cast<int64_t>(size);
@@ -344,7 +301,7 @@ void ZyrMemoryManager::_teardownAllocated() {
         }
     }
     _allocated.clear();
-    _freeSpares();
+    _spares.clear();
     if (limited) _notifyAll();
     _unlockBlock();
 }
@@ -419,7 +376,7 @@ uint32_t ZyrMemoryManager::getReferenceCount() {
 void ZyrMemoryManager::_destructAllocated() {
     for (const auto& entry : _allocated) std::free(entry.first);
     _allocated.clear();
-    _freeSpares();
+    _spares.clear();
 }
 
 void ZyrMemoryManager::_destruct() {

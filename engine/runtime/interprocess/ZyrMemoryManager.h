@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <utility>
-#include <vector>
+
+#include "engine/runtime/interprocess/ZyrPayloadSpares.h"
 
 namespace sefo::io {
 class SefoSharedMemoryObject;
@@ -31,9 +31,8 @@ void _initZYR__RT_MEM_MAN(_ZYR__RT_MEM_MAN* block);
 // Hands out payload buffers from the heap and keeps the acquired total
 // against a limit, in a block private to the process or shared by the
 // processes of a server. A few large buffers given back are kept for the
-// next request of the same size (they no longer count as acquired), so that
-// a steady stream of chunk buffers reuses memory already mapped instead of
-// having the heap map, fault in and zero fresh pages for every chunk.
+// next request they fit (ZyrPayloadSpares; they no longer count as
+// acquired).
 class ZyrMemoryManager {
 public:
     static const char* const MANAGER_SHM_NAME_BASE_;
@@ -74,10 +73,6 @@ private:
     void _teardownPrivate();
     void* __malloc(size_t size);
     void* __mallocAndMapping(size_t size);
-    // Both called with the block's lock held.
-    void* _takeSpare(size_t size);
-    bool _keepSpare(void* buffer, size_t size);
-    void _freeSpares();
     void __printState();
     void _lockBlock();
     void _unlockBlock();
@@ -96,8 +91,7 @@ private:
     sefo::io::SefoSharedMemoryObject* _shm = nullptr;
     _ZYR__RT_MEM_MAN* _block = nullptr;
     std::unordered_map<void*, size_t> _allocated;
-    std::vector<std::pair<void*, size_t>> _spares;  // oldest first
-    size_t _spareBytes = 0;
+    ZyrPayloadSpares _spares;  // under the block's lock
     int64_t _reserved = 0;
 };
 

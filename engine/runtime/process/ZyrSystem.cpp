@@ -3,11 +3,13 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "engine/runtime/ZyrEngineServices.h"
 #include "engine/runtime/logging/ZyrLog.h"
 #include "engine/runtime/interprocess/ZyrMemoryManager.h"
+#include "engine/runtime/interprocess/ZyrPayloadSpares.h"
 #include "engine/runtime/ZyrVersionNegotiator.h"
 #include "engine/runtime/process/ZyruProcessorAffinityManager.h"
 #include "engine/runtime/ZyrsaAuthException.h"
@@ -32,6 +34,37 @@ const char* const NOT_INITIALIZED = "System is not initialized yet.";
 // Daemon mode as far as payload buffers are concerned.
 bool payloadFromManager(bool daemon, bool disabled) {
     return daemon && !disabled;
+}
+
+// The payload buffers of a process that does without the memory manager:
+// the heap's, with the large ones given back kept for the next chunks. Never
+// destroyed, so that a buffer given back late at exit is still taken.
+struct HeapPayloads {
+    std::mutex lock;
+    ZyrPayloadSpares spares;
+};
+
+HeapPayloads& heapPayloads() {
+    static HeapPayloads* const payloads = new HeapPayloads();
+    return *payloads;
+}
+
+void* heapPayloadAcquire(size_t size) {
+    HeapPayloads& payloads = heapPayloads();
+    {
+        std::lock_guard<std::mutex> held(payloads.lock);
+        if (void* spare = payloads.spares.take(size)) return spare;
+    }
+    return ZyrPayloadSpares::allocate(size);
+}
+
+void heapPayloadRelease(void* buffer) {
+    HeapPayloads& payloads = heapPayloads();
+    {
+        std::lock_guard<std::mutex> held(payloads.lock);
+        if (payloads.spares.keep(buffer)) return;
+    }
+    std::free(buffer);
 }
 
 }  // namespace
@@ -136,10 +169,7 @@ _zyr::util::ZyruProcessorAffinityManager& ZyrSystem::_requireAffinityManager(int
 // ---- payload buffers ----
 
 void* ZyrSystem::acquirePayloadBuffer(size_t size) {
-    if (!payloadFromManager(IS_DAEMON_, IS_MEM_MAN_DISABLED_)) {
-        // At least one byte, so that null always means the heap failed.
-        return std::malloc(size == 0 ? 1 : size);
-    }
+    if (!payloadFromManager(IS_DAEMON_, IS_MEM_MAN_DISABLED_)) return heapPayloadAcquire(size);
     return _requireInstance(__LINE__)->_acquirePayloadBuffer(size);
 }
 
@@ -148,14 +178,14 @@ void* ZyrSystem::tryToAcquirePayloadBuffer(size_t size, bool* granted, size_t al
     if (!payloadFromManager(IS_DAEMON_, IS_MEM_MAN_DISABLED_)) {
         // Granted with null tells the caller that no buffer will come.
         *granted = true;
-        return std::malloc(size == 0 ? 1 : size);
+        return heapPayloadAcquire(size);
     }
     return _requireInstance(__LINE__)->_tryToAcquirePayloadBuffer(size, granted, alignment);
 }
 
 void ZyrSystem::releasePayloadBuffer(void* buffer) {
     if (!payloadFromManager(IS_DAEMON_, IS_MEM_MAN_DISABLED_)) {
-        std::free(buffer);
+        heapPayloadRelease(buffer);
         return;
     }
     _requireInstance(__LINE__)->_releasePayloadBuffer(buffer);

@@ -110,6 +110,25 @@ TEST_F(ZyrSystemTest, PlainPayloadBuffersComeFromTheHeap) {
     EXPECT_EQ(ZyrSystem::_getInstance()->_getMemoryManager()->getAcquired(), 0);
 }
 
+// A chunk buffer given back serves the next chunk of its size, in plain
+// mode too, instead of the heap faulting fresh pages in for it.
+TEST_F(ZyrSystemTest, PlainChunkBufferGivenBackServesTheNextChunk) {
+    ZyrSystem::setup(0, 0, false);
+    constexpr size_t CHUNK = 512 * 1024;
+    void* first = ZyrSystem::acquirePayloadBuffer(CHUNK);
+    ASSERT_NE(first, nullptr);
+    static_cast<char*>(first)[CHUNK - 1] = 'x';
+    ZyrSystem::releasePayloadBuffer(first);
+    bool granted = false;
+    void* again = ZyrSystem::tryToAcquirePayloadBuffer(CHUNK, &granted, 0);
+    EXPECT_TRUE(granted);
+    EXPECT_EQ(again, first);
+    void* other = ZyrSystem::acquirePayloadBuffer(CHUNK);
+    EXPECT_NE(other, first);
+    ZyrSystem::releasePayloadBuffer(other);
+    ZyrSystem::releasePayloadBuffer(again);
+}
+
 TEST_F(ZyrSystemTest, LifeCycleKeepsOneInstance) {
     ZyrSystem::teardown();  // nothing set up: nothing happens
     EXPECT_EQ(ZyrSystem::_getInstance(), nullptr);
