@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -60,28 +61,27 @@ TEST(ZyrPayloadSpares, KeepsChunkSizedBuffersForTheRequestsTheyFit) {
 }
 
 // However many buffers come back, no more than the count and the bytes are
-// kept: the oldest go first, and the newest serves first.
+// kept: the oldest go first, and the newest serves first. The bytes count
+// what the heap says a buffer holds (glibc gives a little more than 1 MiB
+// for 1 MiB, the sanitizers' heap exactly that).
 TEST(ZyrPayloadSpares, KeepsNoMoreThanItsBoundsAndServesTheNewestFirst) {
-    struct Case {
-        size_t count, size, kept;
-    };
-    const Case cases[] = {
-        {ZyrPayloadSpares::MAX_COUNT_ + 5, 64 * KIB, ZyrPayloadSpares::MAX_COUNT_},
-        {20, 1024 * KIB, 15},  // the heap gives a little more than 1 MiB: fifteen fit the bytes
-    };
-    for (const Case& c : cases) {
+    for (const size_t size : {64 * KIB, 1024 * KIB}) {
+        const size_t count = ZyrPayloadSpares::MAX_COUNT_ + 5;
         ZyrPayloadSpares spares;
         std::vector<void*> buffers;
-        for (size_t i = 0; i < c.count; ++i) {
-            buffers.push_back(std::malloc(c.size));
+        size_t holds = 0;
+        for (size_t i = 0; i < count; ++i) {
+            buffers.push_back(std::malloc(size));
+            holds = malloc_usable_size(buffers.back());
             ASSERT_TRUE(spares.keep(buffers.back()));
         }
+        const size_t kept = std::min(ZyrPayloadSpares::MAX_COUNT_, ZyrPayloadSpares::MAX_BYTES_ / holds);
         size_t served = 0;
-        for (void* taken = spares.take(c.size); taken != nullptr; taken = spares.take(c.size)) {
-            EXPECT_EQ(taken, buffers[c.count - 1 - served]) << c.size;
+        for (void* taken = spares.take(size); taken != nullptr; taken = spares.take(size)) {
+            EXPECT_EQ(taken, buffers[count - 1 - served]) << size;
             std::free(taken);
             ++served;
         }
-        EXPECT_EQ(served, c.kept) << c.size;
+        EXPECT_EQ(served, kept) << size;
     }
 }
