@@ -286,7 +286,7 @@ protected:
         std::unique_ptr<ZyrpSession> session(
             ZyrnEndPointUtility::createConnect(options->getHost(), options->getPort(), *options, listeners, handlers,
                                                sessionProperties.release(), intercepter.get()));
-        session->setTransportTimeout(options->getTransportTimeout(), HANDSHAKE_PER_IO_SECONDS_);
+        session->setTransportTimeout(options->getTransportTimeout(), ZyrnEndPointUtility::HANDSHAKE_PER_IO_SECONDS_);
         session->setBandwidthManagement(options->getBandwidthLimitationSend(), options->getBandwidthLimitationRecv(),
                                         options->getBandwidthLimitationSendConnection(),
                                         options->getBandwidthLimitationRecvConnection(),
@@ -341,8 +341,6 @@ protected:
     const OperationHandler* _handler() const { return _operationHandler.get(); }
 
 private:
-    static constexpr uint32_t HANDSHAKE_PER_IO_SECONDS_ = 3;
-
     static _zyr::util::ZyruStatisticsRecorderDefaultParameters _recordingParameters(
         const ZyrnInitiatorProperties& properties) {
         _zyr::util::ZyruStatisticsRecorderDefaultParameters parameters(

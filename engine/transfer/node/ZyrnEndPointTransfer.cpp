@@ -41,8 +41,6 @@ using _zyr::driver::transfer::session::ZyrdtSessionNegotiationIntercepter;
 
 namespace {
 
-constexpr uint32_t HANDSHAKE_PER_IO_SECONDS = 3;
-
 // Transport and protocol failures of the set-up reach the caller as the
 // endpoint's own failure, with the original as its cause.
 template <class Step>
@@ -158,7 +156,7 @@ std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::build(const ZyrnInit
     // The connect takes the session properties over, also when it fails.
     std::unique_ptr<ZyrpSession> session(ZyrnEndPointUtility::createConnect(
         host, port, options, listeners, handlers, sessionProperties.release(), intercepter.get()));
-    session->setTransportTimeout(options.getTransportTimeout(), HANDSHAKE_PER_IO_SECONDS);
+    session->setTransportTimeout(options.getTransportTimeout(), ZyrnEndPointUtility::HANDSHAKE_PER_IO_SECONDS_);
     session->setBandwidthManagement(options.getBandwidthLimitationSend(), options.getBandwidthLimitationRecv(),
                                     options.getBandwidthLimitationSendConnection(),
                                     options.getBandwidthLimitationRecvConnection(), options.isDisableRateControl());

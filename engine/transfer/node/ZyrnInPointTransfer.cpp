@@ -78,7 +78,7 @@ std::unique_ptr<ZyrpSessionProperties> serverProperties(const ZyrnInitiatorTrans
 }
 
 template <class Step>
-void asEndPointFailure(int line, Step step) {
+void asInPointFailure(int line, Step step) {
     try {
         step();
     } catch (const _zyr::proto::ZyrpException& e) {
@@ -154,7 +154,7 @@ std::unique_ptr<ZyrnInPointTransfer> ZyrnInPointTransfer::buildAsLocalLoopback(
         }
     } joinSetup{*self, *setup};
 
-    asEndPointFailure(__LINE__, [&] {
+    asInPointFailure(__LINE__, [&] {
         self->_clientSession.reset(ZyrpSession::buildAsLocalLoopback(
             self->_loopback->getClient(), clientProperties.release(), self->_clientIntercepter.get(), nullptr));
     });
@@ -164,7 +164,7 @@ std::unique_ptr<ZyrnInPointTransfer> ZyrnInPointTransfer::buildAsLocalLoopback(
                                          options.getBandwidthLimitationSendConnection(),
                                          options.getBandwidthLimitationRecvConnection(),
                                          options.isDisableRateControl());
-    asEndPointFailure(__LINE__, [&] {
+    asInPointFailure(__LINE__, [&] {
         clientSession.negotiate(self->_clientOperationHandler.get());
         clientSession.validateNegotiatedOperation(self->_clientOperationHandler.get());
     });
@@ -322,7 +322,7 @@ void ZyrnInPointTransfer::_unloadAndCloseSessions() {
 }
 
 void ZyrnInPointTransfer::execute() {
-    asEndPointFailure(__LINE__, [&] { _startSessionsAndHalves(); });
+    asInPointFailure(__LINE__, [&] { _startSessionsAndHalves(); });
     // Each look waits at most the polling interval, on the half still
     // performing, which wakes it as soon as its work ends.
     while (isWorking()) {

@@ -63,7 +63,6 @@ using _zyr::proto::ZyrpProtocolVersionUtility;
 namespace {
 
 constexpr const char* CLAZZ = ZyrnTerminalEndPoint::CLAZZ_;
-constexpr uint32_t HANDSHAKE_PER_IO_SECONDS = 3;
 constexpr uint8_t TYPE_LOGIN = 0x7e;
 
 // The accepting side's endpoint of next when it is EndPoint's operation.
@@ -135,7 +134,7 @@ std::unique_ptr<ZyrnTerminalEndPoint> ZyrnTerminalEndPoint::createBuild(
     std::unique_ptr<ZyrpSession> session(
         ZyrnEndPointUtility::createConnect(options.getHost(), options.getPort(), options, listeners, handlers,
                                            sessionProperties.release(), intercepter.get()));
-    session->setTransportTimeout(options.getTransportTimeout(), HANDSHAKE_PER_IO_SECONDS);
+    session->setTransportTimeout(options.getTransportTimeout(), ZyrnEndPointUtility::HANDSHAKE_PER_IO_SECONDS_);
     session->setBandwidthManagement(options.getBandwidthLimitationSend(), options.getBandwidthLimitationRecv(),
                                     options.getBandwidthLimitationSendConnection(),
                                     options.getBandwidthLimitationRecvConnection(), options.isDisableRateControl());

@@ -61,33 +61,41 @@ std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(co
     // Read before opening: a change made while the directory is opened
     // leaves it older than the tree, and the next look opens it again.
     const uint64_t generation = ZyrdtrBeneathDirectory::treeGeneration();
-    std::shared_ptr<const ZyrdtrBeneathDirectory> held;
-    std::string heldName;
     {
         std::lock_guard<std::mutex> guard(_heldLock);
-        if (_heldDirectory && _heldGeneration == generation && _heldDirectory->getPath() == path) {
-            held = _heldDirectory;
-            heldName = _heldName;
-        }
-    }
-    if (held) {
-        std::string name = VuriPathResolver::nameOfDescriptor(held->descriptor());
-        if (name == heldName) {
-            if (location != nullptr) *location = std::move(name);
-            return held;
+        for (size_t i = 0; i < 2; ++i) {
+            Held& held = _heldDirectories[i];
+            if (!held.directory || held.generation != generation || held.directory->getPath() != path) continue;
+            if (held.watched ? held.watch.unchanged()
+                             : VuriPathResolver::nameOfDescriptor(held.directory->descriptor()) == held.name) {
+                _heldLast = i;
+                if (location != nullptr) *location = held.name;
+                return held.directory;
+            }
+            held.directory.reset();
         }
     }
     std::shared_ptr<const ZyrdtrBeneathDirectory> directory = _directory(path);
     if (!directory) return nullptr;
+    const std::string spelt = withoutDots(path);
+    std::lock_guard<std::mutex> guard(_heldLock);
+    // The new directory takes the place of the one looked in longer ago.
+    _heldLast = 1 - _heldLast;
+    Held& held = _heldDirectories[_heldLast];
+    // Watched before the name is read: a change after the reading reaches
+    // the watch, one before it shows in the name. The directory this watch
+    // watched before is watched no longer.
+    held.directory.reset();
+    const bool watched = !spelt.empty() && held.watch.watch(directory->descriptor(), spelt);
     std::string name = VuriPathResolver::nameOfDescriptor(directory->descriptor());
     if (location != nullptr) *location = name;
     // Held only where the path names the directory as the kernel does,
     // without a link or ".." on the way.
-    if (name.empty() || name != withoutDots(path)) return directory;
-    std::lock_guard<std::mutex> guard(_heldLock);
-    _heldDirectory = directory;
-    _heldGeneration = generation;
-    _heldName = std::move(name);
+    if (name.empty() || name != spelt) return directory;
+    held.directory = directory;
+    held.generation = generation;
+    held.name = std::move(name);
+    held.watched = watched;
     return directory;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/transfer/responder/destination/ZyrdtrHeldDirectoryWatch.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileValidation.h"
 
 namespace _zyr::driver::transfer::responder {
@@ -64,10 +65,11 @@ private:
     bool _split(const std::string& path, std::string& parent, std::string& name) const;
     // The directory at path opened beneath the root; null when it cannot be.
     std::unique_ptr<ZyrdtrBeneathDirectory> _directory(const std::string& path) const;
-    // As _directory, keeping the last directory opened for the next look:
-    // the files of one directory are judged one after another. location,
-    // when given, receives the kernel's name of the directory (empty when
-    // it has none to give).
+    // As _directory, keeping the last two directories opened for the next
+    // looks: the files of one directory are judged one after another, and
+    // between them the directories in the one above it. location, when
+    // given, receives the kernel's name of the directory (empty when it has
+    // none to give).
     std::shared_ptr<const ZyrdtrBeneathDirectory> _held(const std::string& path, std::string* location = nullptr) const;
 
     std::string _root;
@@ -75,22 +77,32 @@ private:
     // made by the transfer itself), so that each look opens one directory.
     mutable std::mutex _rootLock;
     mutable std::unique_ptr<ZyrdtrBeneathDirectory> _rootDirectory;
-    // The last directory looked in, the tree's generation it was opened in
+    // A directory looked in, the tree's generation it was opened in
     // (ZyrdtrBeneathDirectory::treeGeneration) and the kernel's name of it
     // then, which its path spelt without a link or "..". Taking it again
     // is as sound as opening it again beneath the root: it was opened
     // beneath the root, every removal or rename this process makes beneath
-    // a destination drops it, and each look first reads the kernel's name
-    // of it again (one call, no path walked, no descriptor made). While
-    // that name is the one its path spelt, the path still leads to it
-    // through the same real directories, none of which can have become a
-    // link; a directory deleted, moved or renamed by anyone since, or one
-    // whose ancestor was, has another name (or none), and is opened afresh
-    // beneath the root, which refuses a link that leads out of it.
+    // a destination drops it, and each look first makes sure that the
+    // kernel's name of it is still that one: through the watch on it and
+    // the directories above it (one read, no path walked), or where it
+    // could not be watched by reading the name again (one readlink of
+    // /proc, no descriptor made). While that name is the one its path
+    // spelt, the path still leads to it through the same real
+    // directories, none of which can have become a link; a directory
+    // deleted, moved or renamed by anyone since, or one whose ancestor
+    // was, has another name (or none), and is opened afresh beneath the
+    // root, which refuses a link that leads out of it.
+    struct Held {
+        std::shared_ptr<const ZyrdtrBeneathDirectory> directory;
+        uint64_t generation = 0;
+        std::string name;
+        ZyrdtrHeldDirectoryWatch watch;
+        bool watched = false;
+    };
     mutable std::mutex _heldLock;
-    mutable std::shared_ptr<const ZyrdtrBeneathDirectory> _heldDirectory;
-    mutable uint64_t _heldGeneration = 0;
-    mutable std::string _heldName;
+    mutable Held _heldDirectories[2];
+    // The one of them looked in last.
+    mutable size_t _heldLast = 0;
 };
 
 }  // namespace _zyr::driver::transfer::responder

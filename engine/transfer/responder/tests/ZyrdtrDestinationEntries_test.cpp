@@ -1,5 +1,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrDestinationEntries.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +163,39 @@ TEST_F(DestinationEntries, WhereAnEntryLiesIsTheResolversAnswerOrNone) {
     EXPECT_EQ(VuriPathResolver::resolve(g), VuriPathResolver::resolve(outside + "/sub/g"));
     EXPECT_FALSE(entries.inspect(g, &look).exists);
     EXPECT_EQ(entries.resolvedBeneath(g, &look), "");
+}
+
+// Between two looks that hold their directory, someone else moves a
+// directory above the held one out of the destination and puts a link in
+// its place, or swaps the held directory itself for a link to a directory
+// outside: the next look finds nothing there, tells no place for it, and
+// removes nothing outside; put back, the entry is seen again.
+TEST_F(DestinationEntries, ADirectoryMovedOutOrSwappedBetweenLooksShowsNothingOutside) {
+    const std::string g = root + "/t/sub/g";
+    ASSERT_EQ(::mkdir((outside + "/sub").c_str(), 0700), 0);
+    dir.write("outside/sub/g", "outside");
+    ZyrdtrDestinationEntries::Look look;
+    const auto unseen = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(entries.inspect(g, &look).exists);
+        EXPECT_EQ(entries.resolvedBeneath(g, &look), "");
+        EXPECT_FALSE(entries.remove(g, false));
+        EXPECT_TRUE(present(outside + "/t/sub/g") || present(outside + "/sub/g"));
+    };
+    ASSERT_TRUE(entries.inspect(g, &look).regularFile);
+    ASSERT_EQ(::rename((root + "/t").c_str(), (outside + "/t").c_str()), 0);
+    ASSERT_EQ(::symlink((outside + "/t").c_str(), (root + "/t").c_str()), 0);
+    unseen("a directory above moved out");
+    ASSERT_EQ(::unlink((root + "/t").c_str()), 0);
+    ASSERT_EQ(::rename((outside + "/t").c_str(), (root + "/t").c_str()), 0);
+    ASSERT_TRUE(entries.inspect(g, &look).regularFile);
+
+    ASSERT_EQ(::symlink((outside + "/sub").c_str(), (root + "/t/link").c_str()), 0);
+    ASSERT_EQ(::renameat2(AT_FDCWD, (root + "/t/sub").c_str(), AT_FDCWD, (root + "/t/link").c_str(), RENAME_EXCHANGE),
+              0);
+    unseen("the held directory swapped for a link");
+    EXPECT_EQ(zyrtest::readFile(outside + "/sub/g"), "outside");
+    EXPECT_TRUE(present(root + "/t/link/g"));
 }
 
 TEST_F(DestinationEntries, AConflictingTreeGoesWithItsLinksButNotTheirTargets) {
