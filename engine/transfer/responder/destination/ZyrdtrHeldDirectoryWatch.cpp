@@ -84,8 +84,8 @@ bool ZyrdtrHeldDirectoryWatch::watch(int fd, const std::string& name) {
     std::string below;
     for (;;) {
         while (rest.size() > 1 && rest.back() == '/') rest.remove_suffix(1);
-        const int watch = ::inotify_add_watch(_inotify, throughProc(level).c_str(),
-                                              below.empty() ? HELD_EVENTS : ABOVE_EVENTS);
+        const int watch =
+            ::inotify_add_watch(_inotify, throughProc(level).c_str(), below.empty() ? HELD_EVENTS : ABOVE_EVENTS);
         if (watch < 0) {
             watched = false;
             break;

@@ -42,8 +42,7 @@ void ok(int result) {
 }
 
 const Change changes[] = {
-    {"the held directory renamed", [](const Tree& t) { ok(::rename(t.held.c_str(), (t.a + "/moved").c_str())); },
-     true},
+    {"the held directory renamed", [](const Tree& t) { ok(::rename(t.held.c_str(), (t.a + "/moved").c_str())); }, true},
     {"the held directory moved out and a link put in its place",
      [](const Tree& t) {
          ok(::rename(t.held.c_str(), (t.outside + "/held").c_str()));
