@@ -148,7 +148,9 @@ TEST(IpcCommand, EveryCommandReadsBackWhatItWrote) {
             ASSERT_EQ(got.info(), &info);
             ASSERT_EQ(got.send(pair.filter), 0);
             const Bytes again = pair.written();
-            if (round == 1) EXPECT_EQ(again, wire);
+            if (round == 1) {
+                EXPECT_EQ(again, wire);
+            }
             wire = again;
         }
     }

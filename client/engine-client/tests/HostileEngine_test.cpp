@@ -79,7 +79,9 @@ protected:
         EXPECT_EQ(entries("/proc/self/fd"), fds);
         EXPECT_EQ(entries("/proc/self/task").size(), tasks);
         for (const std::string& name : entries(runtime())) EXPECT_EQ(name.rfind(".zyrtp.", 0), std::string::npos);
-        if (pid > 0) EXPECT_EQ(::kill(pid, 0), -1);
+        if (pid > 0) {
+            EXPECT_EQ(::kill(pid, 0), -1);
+        }
     }
 
     fs::KobZyrSessionConfiguration config;

@@ -157,8 +157,9 @@ TYPED_TEST(VuriOwningHalf, ARefusedFileEndsRejectedAndTheOperationEnds) {
         EXPECT_EQ(this->listener.rejected, std::vector<uint16_t>{reason});
         EXPECT_TRUE(this->listener.completed.empty());
         EXPECT_EQ(this->errorCode, 0) << "one refused file failed the whole operation";
-        if constexpr (std::is_same_v<TypeParam, RemoveOp>)
+        if constexpr (std::is_same_v<TypeParam, RemoveOp>) {
             EXPECT_TRUE(std::filesystem::exists(this->peer->work.file("x"))) << "a file refused its removal went";
+        }
         this->peer.reset();
     }
 }

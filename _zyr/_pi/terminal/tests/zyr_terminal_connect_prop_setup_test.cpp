@@ -120,7 +120,9 @@ TEST_F(ConnectSetup, EnvironmentModifiers) {
         zyrtptest::TraceCapture trace;
         EXPECT_EQ(zyr_terminal_connect_prop_setup(&fresh, &r), c.result);
         ZYRTPIPC_DataArgSeqNTSDestruct(&mods);
-        if (c.line != nullptr) EXPECT_TRUE(trace.contains(c.line));
+        if (c.line != nullptr) {
+            EXPECT_TRUE(trace.contains(c.line));
+        }
         if (c.result != 0) {
             EXPECT_FALSE(fresh.hasEnvironmentVariableModifiers());
             EXPECT_NE(fresh.getMultipleConnectionDegreeMaximum(), 4);

@@ -78,7 +78,9 @@ protected:
         site->setId(id);
         window->doConnect(site, nullptr);
         QObject::disconnect(c);
-        if (opened != nullptr) EXPECT_TRUE(waitListed(opened));
+        if (opened != nullptr) {
+            EXPECT_TRUE(waitListed(opened));
+        }
         return opened;
     }
 

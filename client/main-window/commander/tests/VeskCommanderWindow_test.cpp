@@ -46,7 +46,9 @@ TEST_F(Commander, PanesListWhatLsListsAndNavigationLandsWhereCdLands) {
     EXPECT_EQ(paneNames(remote).first(), QStringLiteral(".."));
     // Sizes as stat tells them.
     for (const QFileItem* item : remote->model()->items()) {
-        if (item->filename() == QLatin1String("a.txt")) EXPECT_EQ(item->size(), 3);
+        if (item->filename() == QLatin1String("a.txt")) {
+            EXPECT_EQ(item->size(), 3);
+        }
     }
     expectHeadersFit(remote->view());
     expectHeadersFit(localPane->view());

@@ -28,7 +28,9 @@ class Installed {
 public:
     Installed(bool folder, bool engine) : previous_(VeskPersistentUtility::actualAppPath().toUtf8()) {
         VeskPersistentUtility::initFromPath((prefix_.path() + QString::fromLatin1(kProgram)).toUtf8());
-        if (folder) EXPECT_TRUE(QDir().mkpath(VeskPersistentUtility::appLocation()));
+        if (folder) {
+            EXPECT_TRUE(QDir().mkpath(VeskPersistentUtility::appLocation()));
+        }
         if (engine) {
             QFile file(VeskPersistentUtility::appLocation() + QStringLiteral("/zyr-terminal-proxy"));
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));

@@ -162,7 +162,9 @@ protected:
         const auto& ops = session->operationQueueWidget()->model()->operations();
         if (ops.size() == before) return nullptr;
         Op* op = ops.back();
-        if (waitForEnd) EXPECT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 60000));
+        if (waitForEnd) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 60000));
+        }
         return op;
     }
 

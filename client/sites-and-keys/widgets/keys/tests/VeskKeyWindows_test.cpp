@@ -280,7 +280,9 @@ TEST_F(VeskKeyWindows, GeneratesAKeyWithAndWithoutAPassphrase) {
         QTest::mouseClick(manager.generateButton(), Qt::LeftButton);
         ASSERT_TRUE(checked);
         ASSERT_EQ(manager.model()->rowCount(), 1);
-        if (c.encrypted) EXPECT_TRUE(allZero(held)) << "the typed passphrase outlived the dialog";
+        if (c.encrypted) {
+            EXPECT_TRUE(allZero(held)) << "the typed passphrase outlived the dialog";
+        }
 
         std::vector<VeskEPKey*> stored = storedKeys();
         ASSERT_EQ(stored.size(), 1u);
@@ -380,7 +382,9 @@ TEST_F(VeskKeyWindows, ImportsKeysAndReportsEachFailure) {
             VeskPrivateKey::load(keytools::readAll(path(c.file)), c.passphrase.toUtf8().constData(), nullptr, nullptr));
         ASSERT_NE(own, nullptr);
         EXPECT_EQ(record->keyStrengthOption(), QString::number(own->strengthBits()));
-        if (!c.strength.isEmpty()) EXPECT_EQ(record->keyStrengthOption(), c.strength);
+        if (!c.strength.isEmpty()) {
+            EXPECT_EQ(record->keyStrengthOption(), c.strength);
+        }
         EXPECT_EQ(record->keyDataEncrypted(), c.encrypted);
         EXPECT_EQ(record->formatSignature(), c.marker);
         EXPECT_EQ(record->keyData().toUtf8(), keytools::readAll(path(c.file)));
