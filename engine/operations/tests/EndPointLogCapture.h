@@ -12,7 +12,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/_std/logprivate.h"
 
-namespace {
+namespace endpoint_log_capture {
 
 struct CapturedLine {
     int slot;
@@ -85,4 +85,4 @@ private:
                                                record<5>, record<6>, record<7>, record<8>};
 };
 
-}  // namespace
+}  // namespace endpoint_log_capture

@@ -61,7 +61,7 @@ ZyruStatisticsRecorderDefaultParameters recordingInto(const std::string& base) {
     return params;
 }
 
-class ZyrnApplicationStatisticsTest : public EndPointLogCapture {
+class ZyrnApplicationStatisticsTest : public endpoint_log_capture::EndPointLogCapture {
 protected:
     std::string logPath() const { return dir.file("stat.application"); }
     std::string logText() const { return zyrtest::readFile(logPath()); }

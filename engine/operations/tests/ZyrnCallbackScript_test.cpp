@@ -33,10 +33,10 @@ struct tm someTime(int second) {
     return brokenDownTime(2026, 1, 2, 3, 4, second);
 }
 
-class ZyrnCallbackScriptTest : public EndPointLogCapture {
+class ZyrnCallbackScriptTest : public endpoint_log_capture::EndPointLogCapture {
 protected:
     void SetUp() override {
-        EndPointLogCapture::SetUp();
+        endpoint_log_capture::EndPointLogCapture::SetUp();
         home = dir.file("home");
         ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
         ASSERT_EQ(::mkdir(dir.file("outside").c_str(), 0755), 0);

@@ -47,7 +47,7 @@ private:
     bool _fail;
 };
 
-class ZyrnEndPointTransportsTest : public EndPointLogCapture {};
+class ZyrnEndPointTransportsTest : public endpoint_log_capture::EndPointLogCapture {};
 
 TEST_F(ZyrnEndPointTransportsTest, TheProxyCallbackFillsBothBuffersOrNeither) {
     char user[256];

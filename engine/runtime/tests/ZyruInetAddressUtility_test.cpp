@@ -60,8 +60,6 @@ in6_addr v6(const char* text) {
     return a;
 }
 
-}  // namespace
-
 // The search is lexical. Where its rules and inet_pton's coincide the two
 // agree on the address part; where they differ by design ("differs") the
 // search accepts what the converter refuses (empty groups, leading zeros) and
@@ -242,3 +240,5 @@ TEST_F(ZyruInetAddressUtilityLog, IncludesInet6AddressStopsAtTheFirstDifferingWo
     EXPECT_THROW(ZyruInetAddressUtility::includesInet6Address(&any, &any, nullptr),
                  sefo::_rt::SefoNullPointerException);
 }
+
+}  // namespace

@@ -11,7 +11,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/_std/logprivate.h"
 
-namespace {
+namespace session_log_capture {
 
 class SessionLogCapture : public ::testing::Test {
 protected:
@@ -54,4 +54,4 @@ private:
     static constexpr SEFOLogging kRecording = {record, record, record, record, record, record, record, record, record};
 };
 
-}  // namespace
+}  // namespace session_log_capture

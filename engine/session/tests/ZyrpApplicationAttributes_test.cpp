@@ -17,7 +17,7 @@ using _zyr::proto::ZyrpApplicationAttributes;
 
 namespace {
 
-class AttributesLog : public SessionLogCapture {};
+class AttributesLog : public session_log_capture::SessionLogCapture {};
 
 // Walks a set the way the handshake does: asking for each type in turn.
 std::vector<std::string> walk(ZyrpApplicationAttributes& set) {

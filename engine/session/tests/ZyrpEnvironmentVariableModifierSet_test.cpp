@@ -17,7 +17,7 @@ using _zyr::proto::ZyrpEnvironmentVariableModifierSet;
 
 namespace {
 
-class ModifierLog : public SessionLogCapture {};
+class ModifierLog : public session_log_capture::SessionLogCapture {};
 
 struct Entry {
     uint8_t command = 0;

@@ -59,8 +59,6 @@ class ProtocolExceptions : public ::testing::Test {};
 using Classes = ::testing::Types<ZyrpException, ZyrpSecondaryChannelBindException, ZyrpSecondaryChannelBoundException>;
 TYPED_TEST_SUITE(ProtocolExceptions, Classes);
 
-}  // namespace
-
 TYPED_TEST(ProtocolExceptions, WhatNamesTheClassAndLeavesTheReasonOut) {
     using K = Kind<TypeParam>;
     sefo::_rt::SefoIllegalStateException cause("C", 2, std::string("inner"));
@@ -131,3 +129,5 @@ TEST(ProtocolExceptionShapes, EveryConstructorKeepsItsReasonOrFlag) {
         }
     }
 }
+
+}  // namespace

@@ -17,7 +17,7 @@ using _zyr::proto::msg::ZyrpHelloMessage;
 
 namespace {
 
-class ChoiceLog : public SessionLogCapture {};
+class ChoiceLog : public session_log_capture::SessionLogCapture {};
 
 using Codes = std::vector<uint8_t>;
 

@@ -31,10 +31,10 @@ using zyrsesstest::ZyrpSessionHandlerTestAccess;
 
 namespace {
 
-class EventHandlerTest : public SessionLogCapture {
+class EventHandlerTest : public session_log_capture::SessionLogCapture {
 protected:
     void SetUp() override {
-        SessionLogCapture::SetUp();
+        session_log_capture::SessionLogCapture::SetUp();
         auto* p = _zyr::proto::ZyrpSessionProperties::createInstance(1);
         p->setBlockCipherTransformation(1, false, false, false);
         session = makeHandler(Role::Client, p);
@@ -43,14 +43,12 @@ protected:
     }
     void TearDown() override {
         events.reset();
-        SessionLogCapture::TearDown();
+        session_log_capture::SessionLogCapture::TearDown();
     }
 
     std::unique_ptr<ZyrpSessionHandler> session;
     std::unique_ptr<ZyrpSessionEventHandler> events;
 };
-
-}  // namespace
 
 TEST_F(EventHandlerTest, PauseEventsPauseAndResumeTheSessionsSending) {
     ZyrpPauseEvent pause(ZyrpEvent::TO_SESS_, true);
@@ -144,3 +142,5 @@ TEST_F(EventHandlerTest, TheThreadEndsOnAFinishedSessionOrAStopWithoutWaitingOut
     ZyrpSessionEventHandler orphan(nullptr);
     EXPECT_THROW(orphan._step(), sefo::_rt::SefoIllegalStateException);
 }
+
+}  // namespace

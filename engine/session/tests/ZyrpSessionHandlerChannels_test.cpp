@@ -29,7 +29,7 @@ using zyrsesstest::ZyrpSessionProperties;
 
 namespace {
 
-class ChannelsTest : public SessionLogCapture {};
+class ChannelsTest : public session_log_capture::SessionLogCapture {};
 
 struct Offer {
     uint16_t port;
@@ -63,8 +63,6 @@ ZyrpSessionProperties* properties() {
     p->setMessageDigset(7, 256);
     return p;
 }
-
-}  // namespace
 
 // The offers of the RESPONSE become the cluster's channels, in order and
 // numbered from 1, under the offered identifier, beside a bonding filter.
@@ -196,3 +194,5 @@ TEST_F(ChannelsTest, WithoutAPrimaryChannelNoChannelIsCounted) {
     EXPECT_EQ(tcp.getNumberOfConnections() + kelv.getNumberOfConnections() + webSocket.getNumberOfConnections(), 0u);
     EXPECT_NO_THROW(h->updateBandwidthManagement(1000, 2000, -1, -1));
 }
+
+}  // namespace

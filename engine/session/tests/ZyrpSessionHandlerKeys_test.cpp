@@ -28,7 +28,7 @@ using zyrsesstest::ZyrpSessionProperties;
 
 namespace {
 
-class KeysTest : public SessionLogCapture {};
+class KeysTest : public session_log_capture::SessionLogCapture {};
 
 ZyrpSessionProperties* propertiesWith(uint8_t transformation, uint8_t digest) {
     ZyrpSessionProperties* p = ZyrpSessionProperties::createInstance(1);
@@ -58,8 +58,6 @@ std::string sharedKeyOf(ZyrpSessionHandler& h) {
     return zyrsesstest::twoCallBytes(
         [&](void* b, size_t c) { return h.getSharedKeyBytes(static_cast<uint8_t*>(b), c); });
 }
-
-}  // namespace
 
 TEST_F(KeysTest, BothSidesOfATcpSessionBindTheSameAdditionalDataToTheServersPort) {
     Session s(0x17, 7);
@@ -173,3 +171,5 @@ TEST_F(KeysTest, TheSessionEventNamesTheCipherAndItsMac) {
     EXPECT_NE(expected.find("/Hmac"), std::string::npos);
     EXPECT_EQ(countContaining("setup_secure_msg_filter done."), 1u);
 }
+
+}  // namespace

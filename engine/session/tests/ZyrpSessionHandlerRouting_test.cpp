@@ -80,10 +80,10 @@ std::unique_ptr<M, void (*)(M*)> owned(M* m) {
 
 // An established plain session with operations admitted as the session
 // classes admit them, each with a recording driver.
-class RoutingTest : public SessionLogCapture {
+class RoutingTest : public session_log_capture::SessionLogCapture {
 protected:
     void SetUp() override {
-        SessionLogCapture::SetUp();
+        session_log_capture::SessionLogCapture::SetUp();
         auto* p = _zyr::proto::ZyrpSessionProperties::createInstance(1);
         p->setBlockCipherTransformation(1, false, false, false);
         handler = makeHandler(Role::Client, p, nullptr, &heard);
@@ -95,7 +95,7 @@ protected:
             ops[i]->unloadDriver();
             handler->unloadOperationHandler(ops[i].get());
         }
-        SessionLogCapture::TearDown();
+        session_log_capture::SessionLogCapture::TearDown();
     }
     TestOperation& admit(uint16_t sequence, bool negotiated = true) {
         ops.push_back(std::make_unique<TestOperation>(sequence));
@@ -125,8 +125,6 @@ protected:
     std::vector<std::unique_ptr<TestOperation>> ops;
     std::vector<std::unique_ptr<FakeDriver>> drivers;
 };
-
-}  // namespace
 
 TEST_F(RoutingTest, NothingIsSentBeforeTheHandshakeSlotOrAfterAFailedNegotiation) {
     auto fresh = makeHandler(Role::Server);
@@ -383,3 +381,5 @@ TEST_F(RoutingTest, WelcomeAndHelloCompletionsOnTheWrongSideAreLogged) {
     handler->failWelcome(nullptr);
     EXPECT_EQ(countContaining("Unexpected notification on session handler."), 0u);
 }
+
+}  // namespace

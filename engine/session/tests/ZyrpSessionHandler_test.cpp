@@ -31,7 +31,7 @@ using zyrsesstest::ZyrpSessionProperties;
 
 namespace session_handler_test {
 
-class SessionHandlerTest : public SessionLogCapture {};
+class SessionHandlerTest : public session_log_capture::SessionLogCapture {};
 
 constexpr uint8_t PLAIN = 1;
 constexpr uint8_t AES_CBC = 0x02;  // authenticates with a message digest

@@ -27,7 +27,7 @@ using _zyr::proto::security::ZyrpPrivilegeSeparationUmask;
 
 namespace {
 
-class PropertiesLog : public SessionLogCapture {};
+class PropertiesLog : public session_log_capture::SessionLogCapture {};
 
 namespace ih = _zyr::proto::interaction;
 

@@ -82,8 +82,6 @@ class TerminalExceptions : public ::testing::Test {};
 using Classes = ::testing::Types<ZyrTerminalException, ZyrTerminalIOException>;
 TYPED_TEST_SUITE(TerminalExceptions, Classes);
 
-}  // namespace
-
 TYPED_TEST(TerminalExceptions, EveryShapeKeepsExitCodeAndReasonOutOfTheText) {
     using K = Kind<TypeParam>;
     sefo::_rt::SefoIllegalStateException cause("C", 2, std::string("inner"));
@@ -157,3 +155,5 @@ TYPED_TEST(TerminalExceptions, CloneAnswersNullWhenMemoryRunsOut) {
     failNextAllocation = false;
     EXPECT_EQ(clone, nullptr);
 }
+
+}  // namespace

@@ -19,7 +19,7 @@ namespace zyr_tools_api_warnings_test {
 using zyr::terminal::ZyrTerminalConnectProperties;
 using zyr::terminal::ZyrTerminalProperties;
 
-class ToolsApiWarnings : public EndPointLogCapture {
+class ToolsApiWarnings : public endpoint_log_capture::EndPointLogCapture {
 protected:
     static constexpr int WARN = 4;
     static constexpr int INFO = 3;

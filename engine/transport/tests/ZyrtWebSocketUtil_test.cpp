@@ -76,8 +76,6 @@ void expectTable() {
     }
 }
 
-}  // namespace
-
 TEST_F(ZyrtWebSocketUtilOptions, EveryNameHasItsOpenSSLBits) {
     expectTable();
 }
@@ -124,8 +122,6 @@ TEST_F(ZyrtWebSocketUtilOptions, AgreesWithOpenSSLConfigurationCommands) {
                   "SSL_OP_ALLOW_UNSAFE_LEGACY_RENEGOTIATION"));
 }
 
-namespace {
-
 // A connected pair of WebSocket sessions over loopback: our client and the
 // session our listener accepted.
 struct WsPair {
@@ -150,8 +146,6 @@ struct WsPair {
         ws_instance_release(instance);
     }
 };
-
-}  // namespace
 
 TEST(ZyrtWebSocketUtilStream, CarriesBytesThroughTheDispatcher) {
     WsPair pair;
@@ -254,3 +248,5 @@ TEST(ZyrtWebSocketUtilStream, WritesTheWebSocketFileWithTheTcpColumns) {
     // Window, round trip and retransmissions: 0, as for TCP.
     EXPECT_NE(file[4].find(", 5, 0, 5, 0, 0, 0, 0, "), std::string::npos) << file[4];
 }
+
+}  // namespace

@@ -86,8 +86,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(Logging, ThresholdAndWriterArguments) {
     SEFOLogSetCallbackLogging(&kRecording);
     SEFOLogSetVerboseCallbackLogging(&kRecording);
@@ -443,3 +441,5 @@ TEST(LoggingStatistics, SleepAndStopwatch) {
         << out;
     EXPECT_NE(out.find("SW_STAT[15]:0 usec / 0 times (0.000000, max=0)\n"), std::string::npos);
 }
+
+}  // namespace

@@ -71,8 +71,6 @@ protected:
 zyrtest::TempDir* RsaFixture::dir = nullptr;
 std::string RsaFixture::privPem, RsaFixture::pubPem, RsaFixture::privDer, RsaFixture::pubDer;
 
-}  // namespace
-
 TEST_F(RsaFixture, InteroperatesWithOpensslPkeyutl) {
     const std::string secret(32, '\x5a');
     // Ours encrypted, openssl decrypts.
@@ -177,3 +175,5 @@ TEST_F(RsaFixture, InitRefusals) {
     EXPECT_THROW(c->initWithAuth(1, k, nullptr, 0, nullptr, 0, nullptr, 0),
                  sefo::_rt::SefoUnsupportedOperationException);
 }
+
+}  // namespace

@@ -98,8 +98,6 @@ int asNobody(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
-
 TEST_F(SefoFileAttributesSave, ModeOnlyRecord) {
     const std::string f = makeFile("f", 0600);
     const struct stat before = statOf(f);
@@ -450,3 +448,5 @@ TEST_F(SefoFileAttributesSave, ReceivedSetIdBitsNeedPreserving) {
     sticky->save(f);
     EXPECT_EQ(modeOf(f), 01777u);
 }
+
+}  // namespace

@@ -115,8 +115,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST(SefoPosixUserSecurityContext, CreationCopiesGroupsOnlyInRangeAndClonesDeeply) {
     uint32_t groups[1001] = {};
     std::unique_ptr<SefoPosixUserSecurityContext> a(SefoPosixUserSecurityContext::createInstance(7, 8));
@@ -261,3 +259,5 @@ TEST_F(SefoPosixUserSecurityContextTest, DumpInformationLogsTheGroups) {
     });
     EXPECT_EQ(r, "");
 }
+
+}  // namespace

@@ -65,7 +65,7 @@ struct Login {
     std::unique_ptr<VuriLoginSessionNegotiationIntercepter> intercepter;
 };
 
-class VuriLoginSessionNegotiationIntercepterTest : public EndPointLogCapture {};
+class VuriLoginSessionNegotiationIntercepterTest : public endpoint_log_capture::EndPointLogCapture {};
 
 TEST_F(VuriLoginSessionNegotiationIntercepterTest, GivesUpWhatTheServersVersionLacks) {
     struct Row {

@@ -34,7 +34,7 @@ struct Heard : responder::ZyrdrListRawEventListener {
     int lines = 0;
 };
 
-class ZyrnListRawEventListeners : public EndPointLogCapture {};
+class ZyrnListRawEventListeners : public endpoint_log_capture::EndPointLogCapture {};
 
 TEST_F(ZyrnListRawEventListeners, ASetWithoutListenersLogsEachSidesEventsThroughItsDefault) {
     const auto set = ZyrnListRawListeners::createInstance(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,

@@ -31,8 +31,6 @@ class AuthExceptions : public ::testing::Test {};
 using Classes = ::testing::Types<ZyrsaAuthException, ZyrsaUnsupportedAuthKeyException>;
 TYPED_TEST_SUITE(AuthExceptions, Classes);
 
-}  // namespace
-
 TYPED_TEST(AuthExceptions, WhatNamesTheClassAndEveryShapeKeepsItsParts) {
     sefo::_rt::SefoIllegalStateException cause("C", 2, std::string("inner"));
     const std::string name = nameOf<TypeParam>();
@@ -83,3 +81,5 @@ TYPED_TEST(AuthExceptions, CaughtAsTheAuthenticationFailure) {
         EXPECT_EQ(typeid(e), typeid(TypeParam));
     }
 }
+
+}  // namespace

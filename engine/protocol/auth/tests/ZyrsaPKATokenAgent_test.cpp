@@ -235,8 +235,6 @@ std::string RealAgent::_sock, RealAgent::_emptySock;
 pid_t RealAgent::_pid = 0, RealAgent::_emptyPid = 0;
 bool RealAgent::_ready = false;
 
-}  // namespace
-
 TEST_F(RealAgent, ListsKeysAndRefusesKeysItCannotUse) {
     const std::string out = inChild(_sock, [] {
         bool exists = false;
@@ -381,8 +379,6 @@ TEST(AgentSignature, EcdsaValuesAreAlignedToTheCoordinateSize) {
     EXPECT_TRUE(failure(sshString(sshString("ecdsa-sha2-nistp256") + "z")));  // blob unreadable
 }
 
-namespace {
-
 // A fake agent on a socket of its own that answers each connection with the
 // next canned reply, for the replies a real agent never gives.
 class FakeAgent {
@@ -421,8 +417,6 @@ std::string frame(const std::string& body) {
     return sshString(body);
 }
 
-}  // namespace
-
 TEST(AgentReplies, MalformedRepliesAreRefused) {
     zyrtest::TempDir dir;
     const std::string blob = sshString("ssh-ed25519") + sshString(std::string(32, 'k'));
@@ -460,3 +454,5 @@ TEST(AgentReplies, MalformedRepliesAreRefused) {
         }
     }
 }
+
+}  // namespace

@@ -212,8 +212,6 @@ std::unique_ptr<ZyrsaPKAToken> loadPKA(const Bytes& wire) {
     return std::unique_ptr<ZyrsaPKAToken>(static_cast<ZyrsaPKAToken*>(t.release()));
 }
 
-}  // namespace
-
 TEST_F(PKAKeys, ResponsesOfEveryGeneratorVerifyWithOpensslAndOurVerifier) {
     for (const KeyCase& c : keyCases()) {
         SCOPED_TRACE(c.name);
@@ -358,3 +356,5 @@ TEST(PKAToken, CarriedCertificateIsTrustedOnlyThroughItsPathToTheTrustAnchors) {
     wire.back() ^= 1;
     EXPECT_FALSE(verify("server.example.test"));
 }
+
+}  // namespace

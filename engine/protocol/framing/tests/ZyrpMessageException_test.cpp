@@ -34,8 +34,6 @@ class FramingExceptions : public ::testing::Test {};
 using Classes = ::testing::Types<ZyrpMessageException, ZyrpStructException>;
 TYPED_TEST_SUITE(FramingExceptions, Classes);
 
-}  // namespace
-
 TYPED_TEST(FramingExceptions, EveryShapeNamesTheClassAndCarriesNoReason) {
     sefo::_rt::SefoIllegalStateException cause("C", 2, std::string("inner"));
     const std::string prefix = std::string(Kind<TypeParam>::NAME) + " @ T:L5 : ";
@@ -90,3 +88,5 @@ TYPED_TEST(FramingExceptions, CaughtAsTheProtocolException) {
         EXPECT_EQ(e.getCause().getClazzName(), "C");
     }
 }
+
+}  // namespace

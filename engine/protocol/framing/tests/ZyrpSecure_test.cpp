@@ -84,8 +84,6 @@ const Suite SUITES[] = {
     {0x2D, 7, "VmacAES64", 8}, {0x31, 7, "AEAD", 0},        {0x33, 7, "AEAD", 0},
 };
 
-}  // namespace
-
 // Every mode and MAC: the envelope's sizes, its header, and the plaintext
 // back; a 40-byte key gives a 256-bit cipher its first 32 bytes.
 TEST(ZyrpSecure, RoundTripsEveryModeAndMac) {
@@ -274,8 +272,6 @@ TEST(ZyrpSecure, RefusesOverlongMessagesAndEnvelopes) {
     EXPECT_THROW(c.in->s_send("x", 1, 0), sefo::_rt::SefoStdException);
 }
 
-namespace {
-
 std::string zyrwire(const std::vector<std::string>& args, const std::string& input) {
     std::vector<std::string> argv = {"python3", std::string(ZYR_SOURCE_DIR) + "/testsupport/zyrwire/zyrwire.py"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -293,8 +289,6 @@ for k in ('iv', 'ciphertext', 'mac'):
     d['secure'].pop(k, None)
 print(json.dumps(d))
 )";
-
-}  // namespace
 
 // Python's cryptography decrypts our envelopes and checks their MAC or tag,
 // and we decrypt and check envelopes it made, for CBC and CTR with HMAC and
@@ -347,3 +341,5 @@ INSTANTIATE_TEST_SUITE_P(Suites, ZyrpSecurePython,
                          [](const ::testing::TestParamInfo<Suite>& info) {
                              return "cipher" + std::to_string(info.param.cipher);
                          });
+
+}  // namespace

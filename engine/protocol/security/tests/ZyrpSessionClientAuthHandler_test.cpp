@@ -256,8 +256,6 @@ std::string passwordOf(const ZyrsaAuthToken& token) {
     return std::string(wire.begin() + 6, wire.end());
 }
 
-}  // namespace
-
 TEST_F(ClientKeys, PublicKeyFirstOffersOneKeyPerAttemptAskingForProtectedOnes) {
     Client c;
     c.props.pubKeyPrior = true;
@@ -439,8 +437,6 @@ TEST(ZyrpSessionClientAuthHandler, PasswordKindsPromptLimitsNoticesAndChallengeR
                  sefo::_rt::SefoInsufficientBufferException);
 }
 
-namespace {
-
 // Runs body in a forked child whose SSH_AUTH_SOCK names the agent; the
 // child's answer comes back through a pipe.
 std::string inAgentChild(const std::string& sock, const std::function<std::string()>& body) {
@@ -474,8 +470,6 @@ std::string inAgentChild(const std::string& sock, const std::function<std::strin
     ::waitpid(pid, &status, 0);
     return out;
 }
-
-}  // namespace
 
 TEST_F(ClientKeys, AgentKeysComeFirstThenAgentKeysWithFilesThenFileKeys) {
     // An agent holding rsa then ed25519 (added in that order), a key file
@@ -538,3 +532,5 @@ TEST_F(ClientKeys, AgentKeysComeFirstThenAgentKeysWithFilesThenFileKeys) {
         EXPECT_EQ(parsed[i].first, i == 2);
     }
 }
+
+}  // namespace

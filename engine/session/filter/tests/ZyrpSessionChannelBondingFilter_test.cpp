@@ -191,8 +191,6 @@ protected:
     std::vector<std::unique_ptr<RecordingChannel>> channels;
 };
 
-}  // namespace
-
 TEST_F(BondingFilter, SendWindowGrowsWithChannelsAndBufferAndKeepsItsFloor) {
     EXPECT_EQ(filter.getOutboundCapacity(), 2048u);
     addChannel();
@@ -495,3 +493,5 @@ TEST_F(BondingFilter, PullThatTookAMessageWakesAThreadWaitingOnTheFilter) {
     onFilter.join();
     onSession.join();
 }
+
+}  // namespace

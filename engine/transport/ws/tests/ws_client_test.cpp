@@ -151,8 +151,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(WsClient, PlainStreamsEchoBackUnchanged) {
     WsTestPeer server({kPython, wsPeersScript(), "echo"});
     ASSERT_GT(server.port(), 0);
@@ -404,3 +402,5 @@ TEST_F(WsClient, AClosedConnectionLeavesNothingBehindWhenTheCloseReturns) {
         }
     }
 }
+
+}  // namespace

@@ -102,8 +102,6 @@ private:
     std::unique_ptr<WsTestPeer> _echo;
 };
 
-}  // namespace
-
 TEST_F(WsProxy, ChallengeVariantsOfAPythonProxy) {
     for (const char* mode : {"basic", "digest", "digest-sess", "digest-noqop", "multi", "lowercase"}) {
         SCOPED_TRACE(mode);
@@ -236,3 +234,5 @@ TEST_F(WsProxy, ClosingARelayedConnectionSendsACloseFrame) {
     }
     EXPECT_TRUE(closed);
 }
+
+}  // namespace

@@ -45,8 +45,6 @@ protected:
     int port() const { return echoServer().port(); }
 };
 
-}  // namespace
-
 TEST_F(WsSession, OurClientThroughOurServer) {
     const int handle = connectLocal(port());
     ASSERT_GE(handle, 0);
@@ -353,3 +351,5 @@ TEST_F(WsSession, InstancesAreGivenBackAndRunningOutIsAnError) {
     }
     for (ws_instance* i : taken) ws_instance_release(i);
 }
+
+}  // namespace

@@ -51,8 +51,6 @@ protected:
 zyrtest::TempDir* WsTls::dir = nullptr;
 bool WsTls::ready = false;
 
-}  // namespace
-
 TEST_F(WsTls, OurListenerIsVerifiedOverIPv4AndIPv6) {
     for (const char* address : {"127.0.0.1", "::1"}) {
         SCOPED_TRACE(address);
@@ -96,8 +94,6 @@ TEST_F(WsTls, OverlappingConnectionsToOneListenerAllWorkAndAreFreed) {
     for (const int handle : handles) ws_close(handle);
     EXPECT_TRUE(WsEchoServer::settled());
 }
-
-namespace {
 
 // A client that stops reading while it sends backs both directions up, so
 // that frames end on full sockets and their records are held back; once it

@@ -187,8 +187,6 @@ std::string expectRefused(const std::string& text, const std::string& pass) {
     return "accepted";
 }
 
-}  // namespace
-
 TEST_P(KeySpecFormsPerKey, PrivateKeyFilesOfSshKeygenAndPuttygen) {
     {
         const SshKey& k = param();
@@ -472,3 +470,5 @@ TEST(RFC4253ParseAlgorithm, KeyTypeNames) {
     const std::string huge = std::string("\xff\xff\xff\xff", 4) + "ssh-rsa";
     EXPECT_EQ(SefoRFC4253EncodedKeySpec::parseAlgorithm(huge.data(), huge.size()), "");
 }
+
+}  // namespace
