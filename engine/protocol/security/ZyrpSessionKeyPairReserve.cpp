@@ -1,5 +1,11 @@
 #include "engine/protocol/security/ZyrpSessionKeyPairReserve.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/security/key/SefoKeyPair.h"
@@ -9,11 +15,17 @@ namespace _zyr::proto::security {
 
 namespace {
 const char* const CLAZZ = "_zyr::proto::security::ZyrpSessionKeyPairReserve";
-}
+// The lowest priority: the worker runs only on time no one else wants.
+constexpr int SPARE_NICENESS = 19;
+}  // namespace
 
 ZyrpSessionKeyPairReserve& ZyrpSessionKeyPairReserve::getInstance() {
     static ZyrpSessionKeyPairReserve reserve;
     return reserve;
+}
+
+ZyrpSessionKeyPairReserve::ZyrpSessionKeyPairReserve() {
+    _spares.reserve(MAXIMUM_SPARES_);
 }
 
 ZyrpSessionKeyPairReserve::~ZyrpSessionKeyPairReserve() {
@@ -32,12 +44,28 @@ sefo::security::key::SefoKeyPair* ZyrpSessionKeyPairReserve::_generate() {
     return generator->createKeyPair();
 }
 
+void ZyrpSessionKeyPairReserve::keepReady(size_t count) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _wanted = std::max(_wanted, std::min(count, MAXIMUM_SPARES_));
+    }
+    _changed.notify_all();
+}
+
+size_t ZyrpSessionKeyPairReserve::countReady() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _spares.size();
+}
+
 sefo::security::key::SefoKeyPair* ZyrpSessionKeyPairReserve::createKeyPair() {
     std::unique_ptr<sefo::security::key::SefoKeyPair> pair;
     bool start = false;
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        pair = std::move(_spare);
+        if (!_spares.empty()) {
+            pair = std::move(_spares.back());
+            _spares.pop_back();
+        }
         start = !_started;
         _started = true;
     }
@@ -55,10 +83,15 @@ sefo::security::key::SefoKeyPair* ZyrpSessionKeyPairReserve::createKeyPair() {
 }
 
 void ZyrpSessionKeyPairReserve::run() {
+    // Spares are made with what the sessions leave of the processors: a
+    // pair taken while none is ready is made at once by the session itself.
+    if (::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), SPARE_NICENESS) != 0) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "The spare keys are made at the session's priority (errno=%d).", errno);
+    }
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(_mutex);
-            _changed.wait(lock, [&] { return _stopping || !_spare; });
+            _changed.wait(lock, [&] { return _stopping || _spares.size() < _wanted; });
             if (_stopping) return;
         }
         std::unique_ptr<sefo::security::key::SefoKeyPair> made;
@@ -69,7 +102,7 @@ void ZyrpSessionKeyPairReserve::run() {
             return;
         }
         std::lock_guard<std::mutex> lock(_mutex);
-        _spare = std::move(made);
+        _spares.push_back(std::move(made));
     }
 }
 

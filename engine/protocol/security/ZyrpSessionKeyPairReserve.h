@@ -1,8 +1,10 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "engine/runtime/process/ZyruThreadManager.h"
 #include "sefo/rt/SefoRunnable.h"
@@ -14,11 +16,17 @@ class SefoKeyPair;
 namespace _zyr::proto::security {
 
 // The accepting side's session key pairs, made ahead: a 2,048-bit RSA pair
-// takes tens of milliseconds, so one spare is kept ready by a worker thread
-// and each session takes it while the next one is made. Every pair is handed
-// out once.
+// takes tens of milliseconds, so spares are kept ready by a worker thread
+// and each connection takes one while the next is made. Every connection
+// sends a pair of its own in WELCOME, the secondary channels of a bonded
+// session too, and they all connect at once: the reserve keeps as many
+// spares as a session may bring connections (keepReady), one by default.
+// Every pair is handed out once.
 class ZyrpSessionKeyPairReserve : private sefo::_rt::SefoRunnable {
 public:
+    // The most spares kept, whatever a session may bring.
+    static constexpr size_t MAXIMUM_SPARES_ = 16;
+
     // The process's reserve; its worker starts with the first pair taken.
     static ZyrpSessionKeyPairReserve& getInstance();
 
@@ -26,18 +34,27 @@ public:
     ZyrpSessionKeyPairReserve(const ZyrpSessionKeyPairReserve&) = delete;
     ZyrpSessionKeyPairReserve& operator=(const ZyrpSessionKeyPairReserve&) = delete;
 
-    // A fresh pair owned by the caller: the spare when it is ready, else one
+    // From here on at least count spares (at most MAXIMUM_SPARES_) are kept
+    // ready; a smaller count than before changes nothing.
+    void keepReady(size_t count);
+
+    // A fresh pair owned by the caller: a spare when one is ready, else one
     // made now.
     sefo::security::key::SefoKeyPair* createKeyPair();
 
+    // The spares ready now (for the tests).
+    size_t countReady();
+
 private:
-    ZyrpSessionKeyPairReserve() = default;
+    // Room for every spare, so that keeping one never allocates.
+    ZyrpSessionKeyPairReserve();
     void run() override;
     static sefo::security::key::SefoKeyPair* _generate();
 
     std::mutex _mutex;
     std::condition_variable _changed;
-    std::unique_ptr<sefo::security::key::SefoKeyPair> _spare;
+    std::vector<std::unique_ptr<sefo::security::key::SefoKeyPair>> _spares;
+    size_t _wanted = 1;
     bool _started = false;
     bool _stopping = false;
     _zyr::util::ZyruThreadManager _worker;

@@ -15,6 +15,7 @@
 #include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventDefaultHandler.h"
 #include "engine/protocol/security/auth-handlers/ZyrpKeyExchangeHandler.h"
 #include "engine/protocol/security/ZyrpProtectedKeyManager.h"
+#include "engine/protocol/security/ZyrpSessionKeyPairReserve.h"
 #include "engine/protocol/security/auth-handlers/ZyrpServerSessionClientAuthHandler.h"
 #include "engine/protocol/security/auth-handlers/ZyrpServerSessionServerCertHandler.h"
 #include "engine/protocol/security/auth-handlers/ZyrpSessionClientAuthHandler.h"
@@ -161,6 +162,10 @@ void ZyrpSessionHandler::_createSecurityHandlers(KnownHostsHandler* knownHostsHa
                                                  security::ZyrpServerAuthHandler* serverAuthHandler) {
     _protectedKeyManager = security::ZyrpProtectedKeyManager::createInstance();
     if (_acceptingSide) {
+        // Every connection of a session, the secondary ones included, sends
+        // a session key of its own in WELCOME, and a bonded session's
+        // connections come all at once: keys for all of them are made ahead.
+        security::ZyrpSessionKeyPairReserve::getInstance().keepReady(_properties->countConnectionsOffered());
         try {
             _servSessServerCertHandler = security::ZyrpServerSessionServerCertHandler::createInstance(
                 _properties->isUseServerCertSecurity(), _properties->isRequireServerCertSecurity(),

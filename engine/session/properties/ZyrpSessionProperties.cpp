@@ -135,6 +135,15 @@ void ZyrpSessionProperties::querySecondaryChannelServiceProperties(
         ->query(target);
 }
 
+uint32_t ZyrpSessionProperties::countConnectionsOffered() const {
+    uint32_t connections = 1;
+    for (size_t d = 0; d < _secondaryChannelServices.size(); ++d) {
+        const uint16_t degree = _secondaryChannelServices[d]->getNumberOfChannels();
+        connections += d == 0 ? std::max<uint16_t>(degree, 1) - 1 : degree;
+    }
+    return connections;
+}
+
 void ZyrpSessionProperties::addSecondaryChannelServiceProperties(
     const ZyrpSessionSecondaryChannelServiceProperties& properties) {
     _secondaryChannelServices.emplace_back(properties.createClone());

@@ -391,6 +391,9 @@ public:
     // Copies the entry at the index into target.
     void querySecondaryChannelServiceProperties(uint64_t index,
                                                 ZyrpSessionSecondaryChannelServiceProperties& target) const;
+    // The most connections a session is offered, the primary one included:
+    // the channels of every offer, of which the first counts the primary.
+    uint32_t countConnectionsOffered() const;
     void setTotalRecvBufferSize(uint64_t size) { _totalRecvBufferSize = size; }
     uint64_t getTotalRecvBufferSize() const { return _totalRecvBufferSize; }
     void setTotalConnections(uint16_t n) { _totalConnections = n; }

@@ -274,7 +274,8 @@ TEST_F(AcceptingHandshakeTest, AFailedAuthenticationDeterminesNoDirectories) {
 // The secondary channels the accepting side offers from one service
 // description: a Kelv offer counted from the base ports gives each channel
 // the next port pair (the primary channel keeps the base pair); any other
-// offer shares the base ports.
+// offer shares the base ports. The connections the properties count, for
+// which session keys are made ahead, are those offered and the primary.
 class OfferRecorder : public _zyr::proto::ZyrpSessionChannelDefaultHandler {
 public:
     explicit OfferRecorder(std::vector<std::string>* offers) : _offers(offers) {}
@@ -302,6 +303,7 @@ TEST_F(AcceptingHandshakeTest, SecondaryChannelOffersTakeTheirPorts) {
         {"TCP only shares the base ports", 3, false, true, 5000, 6000, {"0:5000/6000", "1:5000/6000"}},
         {"the last port wraps to 1", 3, true, true, 65534, 65535, {"0:65535/1", "1:1/2"}},
         {"the primary channel alone", 1, true, true, 5000, 6000, {}},
+        {"no channel at all", 0, false, false, 5000, 6000, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,6 +327,8 @@ TEST_F(AcceptingHandshakeTest, SecondaryChannelOffersTakeTheirPorts) {
         EXPECT_EQ(offered, c.offered);
         EXPECT_EQ(response->getNumberOfSessionSecondaryChannelOptions(), c.offered.size());
         EXPECT_EQ(response->getSessionIdEncodedLength() != 0, !c.offered.empty());
+        // The session keys made ahead cover every connection offered.
+        EXPECT_EQ(properties->countConnectionsOffered(), c.offered.size() + 1);
     }
 }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/protocol/security/ZyrpAccessRights.h"
 #include "engine/protocol/security/ZyrpPrivilegeSeparationUmask.h"
+#include "engine/protocol/security/ZyrpSessionKeyPairReserve.h"
 #include "engine/protocol/security/auth-handlers/ZyrpServerSessionClientAuthHandler.h"
 #include "engine/protocol/security/auth-handlers/ZyrpServerSessionServerCertHandler.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsKeyFile.h"
@@ -18,6 +22,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
 #include "sefo/security/base/SefoPublicKey.h"
+#include "sefo/security/key/SefoKeyPair.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
@@ -26,6 +31,7 @@ using _zyr::proto::security::ZyrpPrivilegeSeparationUmask;
 using _zyr::proto::security::ZyrpServerAuthHandler;
 using _zyr::proto::security::ZyrpServerSessionClientAuthHandler;
 using _zyr::proto::security::ZyrpServerSessionServerCertHandler;
+using _zyr::proto::security::ZyrpSessionKeyPairReserve;
 using zyrs_test::ZyrsTestPKI;
 
 namespace {
@@ -69,6 +75,21 @@ public:
     std::string getAuthModuleName() override { return "test"; }
     void close() override {}
 };
+
+std::string publicHalf(const sefo::security::key::SefoKeyPair& pair) {
+    return zyrptest::twoCallBytes([&](void* p, size_t c) { return pair.getPublic().getEncoded(p, c); });
+}
+
+// Waits, at most three minutes (the spares are made at the lowest priority,
+// on a loaded machine slowly), until count spares are ready.
+bool readyWithin(ZyrpSessionKeyPairReserve& reserve, size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (reserve.countReady() < count) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -201,4 +222,25 @@ TEST(ZyrpPrivilegeSeparationUmask, FormsAndText) {
     EXPECT_FALSE(u.isAvailable());
     EXPECT_THROW(u.getUmask(), sefo::_rt::SefoIllegalStateException);
     EXPECT_THROW(u.exportViaIPCIOFilter(nullptr), _zyr::ipc::ZyrInterProcessException);
+}
+
+// A bonded session's connections come all at once and each takes a pair:
+// the reserve has as many ready as it was asked to keep, a smaller request
+// later lowers nothing, and no pair is handed out twice, whether it was a
+// spare or made on the spot once the spares ran out.
+TEST(ZyrpSessionKeyPairReserve, KeepsAPairReadyForEveryConnectionAndHandsEachOutOnce) {
+    ZyrpSessionKeyPairReserve& reserve = ZyrpSessionKeyPairReserve::getInstance();
+    reserve.keepReady(4);
+    reserve.keepReady(1);
+    std::set<std::string> seen;
+    std::unique_ptr<sefo::security::key::SefoKeyPair> first(reserve.createKeyPair());
+    seen.insert(publicHalf(*first));
+    ASSERT_TRUE(readyWithin(reserve, 4));
+    for (int connection = 0; connection < 5; ++connection) {
+        std::unique_ptr<sefo::security::key::SefoKeyPair> pair(reserve.createKeyPair());
+        ASSERT_TRUE(pair->hasPrivate());
+        EXPECT_TRUE(seen.insert(publicHalf(*pair)).second) << "connection " << connection;
+    }
+    EXPECT_EQ(seen.size(), 6u);
+    EXPECT_TRUE(readyWithin(reserve, 4));
 }
