@@ -17,7 +17,8 @@ namespace _zyr::proto::security {
 
 // The accepting side's session key pairs, made ahead: a 2,048-bit RSA pair
 // takes tens of milliseconds, so spares are kept ready by a worker thread
-// and each connection takes one while the next is made. Every connection
+// at the lowest priority and each connection takes one while the next is
+// made. Every connection
 // sends a pair of its own in WELCOME, the secondary channels of a bonded
 // session too, and they all connect at once: the reserve keeps as many
 // spares as a session may bring connections (keepReady), one by default.
