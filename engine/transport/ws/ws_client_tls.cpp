@@ -102,9 +102,10 @@ ws_ssl_ctx_ptr ws_client_tls_context(const ws_client_tls_settings& settings) {
         lwsl_err("ws TLS: cipher list refused: %s\n", settings.cipher_list.c_str());
         return nullptr;
     }
-    if (!settings.tls13_ciphersuites.empty() &&
-        SSL_CTX_set_ciphersuites(ctx.get(), settings.tls13_ciphersuites.c_str()) != 1) {
-        lwsl_err("ws TLS: TLS 1.3 cipher suites refused: %s\n", settings.tls13_ciphersuites.c_str());
+    const char* suites =
+        settings.tls13_ciphersuites.empty() ? WS_TLS13_DEFAULT_SUITES : settings.tls13_ciphersuites.c_str();
+    if (SSL_CTX_set_ciphersuites(ctx.get(), suites) != 1) {
+        lwsl_err("ws TLS: TLS 1.3 cipher suites refused: %s\n", suites);
         return nullptr;
     }
     const int loaded = settings.ca_file.empty()

@@ -17,6 +17,13 @@
 // the socket instead of one each.
 constexpr int WS_TLS_READ_BUFFER = 256 * 1024;
 
+// The TLS 1.3 suites of a client or listener given none: OpenSSL's own three,
+// AES-128-GCM first. It is as strong a suite as AES-256-GCM (the one every TLS
+// 1.3 peer must offer) and a third cheaper on the one thread that encrypts a
+// connection's bytes; a peer that offers only the others still agrees on one.
+constexpr const char* WS_TLS13_DEFAULT_SUITES =
+    "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256";
+
 struct ws_client_tls_settings {
     long ssl_options = 0;
     bool allow_self_signed = false;

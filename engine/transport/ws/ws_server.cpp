@@ -167,7 +167,8 @@ ws_instance* ws_server_instance_init(const char* listen_address, int v6only, uin
             if (cert_file != nullptr) w->cert_file = cert_file;
             if (private_key_file != nullptr) w->private_key_file = private_key_file;
             info.ssl_cipher_list = w->cipher_list.empty() ? nullptr : w->cipher_list.c_str();
-            info.tls1_3_plus_cipher_list = w->tls13_ciphersuites.empty() ? nullptr : w->tls13_ciphersuites.c_str();
+            info.tls1_3_plus_cipher_list =
+                w->tls13_ciphersuites.empty() ? WS_TLS13_DEFAULT_SUITES : w->tls13_ciphersuites.c_str();
             info.ssl_cert_filepath = w->cert_file.c_str();
             info.ssl_private_key_filepath = w->private_key_file.c_str();
             w->client_tls_context = std::move(unusedClientContext);

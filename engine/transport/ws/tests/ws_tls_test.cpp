@@ -35,10 +35,12 @@ protected:
     }
     static std::string file(const std::string& name) { return dir->file(name); }
     // A strict client (relaxed only by skipHost) with the test CA, or with the
-    // system store when withCa is false.
-    static int connectTo(const char* host, int port, bool withCa = true, int skipHost = 0) {
+    // system store when withCa is false, offering the TLS 1.3 suites given
+    // (null: its default).
+    static int connectTo(const char* host, int port, bool withCa = true, int skipHost = 0,
+                         const char* suites = nullptr) {
         const std::string ca = file("ca.pem");
-        ws_instance* instance = ws_client_instance_init(1, 0, 0, 0, skipHost, 0, nullptr, nullptr,
+        ws_instance* instance = ws_client_instance_init(1, 0, 0, 0, skipHost, 0, nullptr, suites,
                                                         withCa ? ca.c_str() : nullptr, nullptr, nullptr, 1, 0);
         if (instance == nullptr) return -1;
         const int handle = ws_connect(instance, host, static_cast<uint16_t>(port), nullptr, nullptr);
@@ -66,6 +68,32 @@ TEST_F(WsTls, OurListenerIsVerifiedOverIPv4AndIPv6) {
         // The system store does not know the test CA.
         EXPECT_EQ(connectTo(address, server.port(), false), -1);
     }
+}
+
+// Given no suites, our ends put AES-128-GCM first, the listener's order
+// deciding; a client that offers only another suite still connects.
+TEST_F(WsTls, EndsGivenNoSuitesAgreeOnAes128GcmAndAnotherOfferedAloneStillConnects) {
+    WsEchoServer& server = WsEchoServer::start("127.0.0.1", file("both.pem"), file("both.key"));
+    ASSERT_NE(server.instance(), nullptr);
+    const struct {
+        const char* offered;
+        const char* agreed;
+    } cases[] = {
+        {nullptr, "TLS_AES_128_GCM_SHA256"},
+        {"TLS_AES_256_GCM_SHA384:TLS_AES_128_GCM_SHA256", "TLS_AES_128_GCM_SHA256"},
+        {"TLS_AES_256_GCM_SHA384", "TLS_AES_256_GCM_SHA384"},
+        {"TLS_CHACHA20_POLY1305_SHA256", "TLS_CHACHA20_POLY1305_SHA256"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offered != nullptr ? c.offered : "(default)");
+        const int handle = connectTo("127.0.0.1", server.port(), true, 0, c.offered);
+        ASSERT_GE(handle, 0);
+        EXPECT_TRUE(echoes(handle, 100000));
+        ASSERT_NE(ws_get_ssl_cipher_name(handle), nullptr);
+        EXPECT_STREQ(ws_get_ssl_cipher_name(handle), c.agreed);
+        ws_close(handle);
+    }
+    EXPECT_TRUE(WsEchoServer::settled());
 }
 
 TEST_F(WsTls, AnIPv6AddressTheCertificateDoesNotNameIsRefused) {
