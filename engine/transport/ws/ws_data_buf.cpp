@@ -8,13 +8,10 @@
 
 namespace {
 
-// One contiguous piece of a copy into or out of the ring.
-void copyPiece(uint8_t* to, const uint8_t* from, size_t length, const uint8_t* key, size_t key_offset) {
-    if (key != nullptr) {
-        ws_mask_copy(to, from, length, key, key_offset);
-    } else {
-        std::memcpy(to, from, length);
-    }
+// The ring position at bytes past position (which may stand at the end).
+uint64_t positionAfter(const data_buf* buf, uint64_t position, uint64_t at) {
+    const uint64_t p = position + at;
+    return p >= buf->size ? p - buf->size : p;
 }
 
 }  // namespace
@@ -37,18 +34,16 @@ uint64_t ws_data_buf_room(const data_buf* buf) {
     return buf->free_size == 0 ? 0 : buf->free_size - 1;
 }
 
-size_t ws_read_data_buf(data_buf* buf, void* out, size_t length, const uint8_t* key) {
+size_t ws_read_data_buf(data_buf* buf, void* out, size_t length) {
     const size_t count = static_cast<size_t>(std::min<uint64_t>(length, ws_data_buf_used(buf)));
     uint8_t* to = static_cast<uint8_t*>(out);
-    size_t done = 0;
-    while (done < count) {
-        if (buf->read_pos == buf->size) buf->read_pos = 0;
-        const size_t piece = static_cast<size_t>(std::min<uint64_t>(count - done, buf->size - buf->read_pos));
-        copyPiece(to + done, buf->memory.get() + buf->read_pos, piece, key, done);
-        buf->read_pos += piece;
+    for (size_t done = 0; done < count;) {
+        size_t piece = count - done;
+        const uint8_t* from = ws_data_buf_peek(buf, done, &piece);
+        std::memcpy(to + done, from, piece);
         done += piece;
     }
-    buf->free_size += count;
+    ws_data_buf_drop(buf, count);
     return count;
 }
 
@@ -57,17 +52,41 @@ long long ws_write_data_buf(data_buf* buf, const void* data, size_t length, bool
     const uint64_t room = ws_data_buf_room(buf);
     if (whole && length > room) return -1;
     const size_t count = static_cast<size_t>(std::min<uint64_t>(length, room));
+    ws_data_buf_put(buf, 0, data, count, key, key_offset);
+    ws_data_buf_commit(buf, count);
+    return static_cast<long long>(count);
+}
+
+void ws_data_buf_put(const data_buf* buf, uint64_t at, const void* data, size_t length, const uint8_t* key,
+                     size_t key_offset) {
     const uint8_t* from = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    while (done < count) {
-        if (buf->write_pos == buf->size) buf->write_pos = 0;
-        const size_t piece = static_cast<size_t>(std::min<uint64_t>(count - done, buf->size - buf->write_pos));
-        copyPiece(buf->memory.get() + buf->write_pos, from + done, piece, key, key_offset + done);
-        buf->write_pos += piece;
+    for (size_t done = 0; done < length;) {
+        const uint64_t position = positionAfter(buf, buf->write_pos, at + done);
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - done, buf->size - position));
+        uint8_t* to = buf->memory.get() + position;
+        if (key != nullptr) {
+            ws_mask_copy(to, from + done, piece, key, key_offset + done);
+        } else {
+            std::memcpy(to, from + done, piece);
+        }
         done += piece;
     }
+}
+
+void ws_data_buf_commit(data_buf* buf, size_t count) {
+    buf->write_pos = positionAfter(buf, buf->write_pos, count);
     buf->free_size -= count;
-    return static_cast<long long>(count);
+}
+
+const uint8_t* ws_data_buf_peek(const data_buf* buf, uint64_t at, size_t* length) {
+    const uint64_t position = positionAfter(buf, buf->read_pos, at);
+    *length = static_cast<size_t>(std::min<uint64_t>(*length, buf->size - position));
+    return buf->memory.get() + position;
+}
+
+void ws_data_buf_drop(data_buf* buf, size_t count) {
+    buf->read_pos = positionAfter(buf, buf->read_pos, count);
+    buf->free_size += count;
 }
 
 void ws_data_buf_delete(data_buf* buf) {

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/transport/ws/ws_api.h"
-#include "engine/transport/ws/ws_client_frame.h"
 #include "engine/transport/ws/ws_client_tls.h"
 #include "engine/transport/ws/ws_data_buf.h"
 #include "engine/transport/ws/ws_data_rx.h"
@@ -25,10 +24,16 @@
 constexpr int WS_MAX_INSTANCES = 128;
 constexpr int WS_MAX_SESSIONS = 1024;
 constexpr uint64_t WS_DATA_BUF_SIZE = 10485760;
-constexpr size_t WS_TX_AREA = 524288;
-// What a TLS connection gathers of one frame's records before it writes:
-// the frame whole, with room for the records' own bytes.
-constexpr size_t WS_TLS_GATHER = WS_TX_AREA + 65536;
+// The longest payload of a data frame we send: a longer send goes in frames
+// of this many bytes.
+constexpr size_t WS_FRAME_PAYLOAD_MAX = 524288;
+// The whole frames the service thread hands TLS in one batch, at most this
+// many bytes (one frame at least): one message of the session's, with its
+// header, as a rule.
+constexpr size_t WS_TX_BATCH = WS_FRAME_PAYLOAD_MAX + 4096;
+// What a TLS connection gathers of one batch's records before it writes:
+// the batch whole, with room for the records' own bytes.
+constexpr size_t WS_TLS_GATHER = WS_TX_BATCH + 65536;
 constexpr int WS_ACCEPTED_QUEUE = 32;
 
 struct ws_instance {
@@ -128,8 +133,6 @@ struct ws_connection : std::enable_shared_from_this<ws_connection> {
 // The per-connection data of the protocol "ws_api".
 struct session_data {
     ws_connection* connection;
-    unsigned char tx[LWS_PRE + WS_TX_AREA];
-    static_assert(LWS_PRE >= WS_CLIENT_FRAME_HEADER_MAX, "a client frame header fits before the data");
 };
 
 // The protocol table: "ws_api" and its terminator.

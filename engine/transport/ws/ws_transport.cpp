@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/transport/ws/ws_data_frame.h"
 #include "engine/transport/ws/ws_internal.h"
 #include "engine/transport/ws/ws_log.h"
 #include "engine/transport/ws/ws_proxy_select.h"
@@ -34,7 +35,13 @@ struct ws_session {
     uint64_t send_timeout_usec = 0;
     uint64_t recv_timeout_usec = 0;
     std::shared_ptr<ws_connection> connection;
+    // A client masks its frames, a server does not.
+    bool masks = false;
+    // The send ring holds finished frames, of these lengths in order; a
+    // sender puts its frame in with the lock released, while writing is set.
     data_buf send_buf;
+    std::deque<size_t> send_frames;
+    bool writing = false;
     data_buf recv_buf;
 };
 
@@ -79,6 +86,7 @@ int failConnect(int error, std::string why) {
 // Frees a slot whose connection has closed and whose last reference is gone.
 void releaseSlotLocked(ws_session& s) {
     ws_data_buf_delete(&s.send_buf);
+    s.send_frames.clear();
     ws_data_buf_delete(&s.recv_buf);
     s.connection.reset();
     s.fd = -1;
@@ -128,10 +136,13 @@ int onReceive(ws_connection* c, const void* in, size_t len) {
 // Whether a closing session has sent everything; then the connection ends.
 bool closeDue(ws_connection* c, ws_session& s) {
     std::lock_guard<std::mutex> held(s.lock);
-    return s.closing && ws_data_buf_used(&s.send_buf) == 0 && !lws_partial_buffered(c->wsi);
+    return s.closing && !s.writing && ws_data_buf_used(&s.send_buf) == 0 && !lws_partial_buffered(c->wsi);
 }
 
-int onWriteable(ws_connection* c, session_data* data) {
+// Hands TLS (or the socket) the whole frames at the head of the send ring,
+// straight from the ring: senders framed and masked them as they put them
+// in, so they go as they lie, and control frames only ever come between them.
+int onWriteable(ws_connection* c) {
     ws_session* s = sessionOf(c->handle);
     if (s == nullptr) return 0;
     // What the socket did not take of the last batch goes before anything new.
@@ -145,18 +156,17 @@ int onWriteable(ws_connection* c, session_data* data) {
     // Control frames owed to the peer go first, one per callback.
     const int control = ws_data_rx_writeable(c);
     if (control != 0) return control < 0 ? -1 : 0;
-    // A client frames and masks its data itself, masking as it takes the
-    // bytes from the ring, and hands the library the finished frame; control
-    // frames remain the library's.
-    uint8_t key[4];
-    if (!c->server_side && !ws_client_frame_key(key)) return -1;
-    size_t count = 0;
+    size_t batch = 0;
     {
+        // The bytes taken stay in the ring, where no sender touches them,
+        // until they are written.
         std::lock_guard<std::mutex> held(s->lock);
-        count = ws_read_data_buf(&s->send_buf, data->tx + LWS_PRE, WS_TX_AREA, c->server_side ? nullptr : key);
-        if (count > 0) s->changed.notify_all();
+        while (!s->send_frames.empty() && (batch == 0 || batch + s->send_frames.front() <= WS_TX_BATCH)) {
+            batch += s->send_frames.front();
+            s->send_frames.pop_front();
+        }
     }
-    if (count == 0) {
+    if (batch == 0) {
         // The close frame is out: the library waits for the peer's answer.
         if (c->close_sent) return 0;
         if (closeDue(c, *s)) {
@@ -167,26 +177,31 @@ int onWriteable(ws_connection* c, session_data* data) {
         }
         return 0;
     }
-    uint8_t* out = data->tx + LWS_PRE;
-    size_t length = count;
-    lws_write_protocol protocol = LWS_WRITE_BINARY;
-    if (!c->server_side) {
-        const size_t header = ws_client_frame_header(out, count, key);
-        out -= header;
-        length += header;
-        protocol = LWS_WRITE_RAW;
-    }
-    // TLS writes a frame as records of 16 KiB: gathered, they leave in one
+    // TLS writes a batch as records of 16 KiB: gathered, they leave in one
     // system call. What the socket does not take stays held for the next
     // callback, which is asked for below.
     if (gather != nullptr) ws_tls_gather_begin(gather);
-    const int written = lws_write(c->wsi, out, length, protocol);
-    if ((gather != nullptr && ws_tls_gather_end(gather) < 0) || written < 0) {
-        lwsl_user("ERROR %d writing to ws socket\n", written);
+    size_t written = 0;
+    bool failed = false;
+    while (written < batch && !failed) {
+        // The ring's wrap parts a batch in two at most.
+        size_t length = batch - written;
+        uint8_t* piece = const_cast<uint8_t*>(ws_data_buf_peek(&s->send_buf, written, &length));
+        const int n = lws_write(c->wsi, piece, length, LWS_WRITE_RAW);
+        failed = n < 0;
+        if (!failed && static_cast<size_t>(n) < length) lwsl_user("incomplete send: %d(%zu)\n", n, length);
+        written += length;
+    }
+    if ((gather != nullptr && ws_tls_gather_end(gather) < 0) || failed) {
+        lwsl_user("ERROR writing to ws socket\n");
         return -1;
     }
-    c->sent.fetch_add(static_cast<uint64_t>(written), std::memory_order_relaxed);
-    if (static_cast<size_t>(written) < length) lwsl_user("incomplete send: %d(%zu)\n", written, length);
+    {
+        std::lock_guard<std::mutex> held(s->lock);
+        ws_data_buf_drop(&s->send_buf, batch);
+        s->changed.notify_all();
+    }
+    c->sent.fetch_add(batch, std::memory_order_relaxed);
     lws_callback_on_writable(c->wsi);
     return 0;
 }
@@ -195,10 +210,14 @@ void onClosed(ws_connection* c) {
     ws_session* s = sessionOf(c->handle);
     c->stop = 1;
     if (s == nullptr) return;
-    std::lock_guard<std::mutex> held(s->lock);
+    std::unique_lock<std::mutex> held(s->lock);
     if (!s->in_use || s->connection.get() != c) return;
     s->closed = 1;
+    // A sender copying into the ring finishes first (no other sender starts
+    // on a closed session).
+    s->changed.wait(held, [&] { return !s->writing; });
     ws_data_buf_delete(&s->send_buf);
+    s->send_frames.clear();
     // Received bytes stay until the application has read them.
     if (s->ref_count <= 0) releaseSlotLocked(*s);
     s->changed.notify_all();
@@ -299,7 +318,7 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
                 lwsl_user("invalid: LWS_CALLBACK_WRITEABLE: wsi = %p\n", static_cast<void*>(wsi));
                 return 0;
             }
-            return onWriteable(c, data);
+            return onWriteable(c);
         case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
             // A reader made room or a writer added bytes.
             if (c != nullptr && c->wsi != nullptr && c->handle >= 0) {
@@ -517,6 +536,9 @@ int ws_session_established(ws_connection* c, int fd) {
         s.send_timeout_usec = 0;
         s.recv_timeout_usec = 0;
         s.connection = c->shared_from_this();
+        s.masks = !c->server_side;
+        s.writing = false;
+        s.send_frames.clear();
         c->handle = i;
         return i;
     }
@@ -712,16 +734,25 @@ int ws_send(int handle, const void* buffer, int length, int flags) {
     const Clock::time_point start = Clock::now();
     size_t done = 0;
     while (done < static_cast<size_t>(length)) {
-        // A piece fits the ring whole; a send larger than the ring goes in
-        // ring-sized pieces.
-        const size_t piece = std::min<size_t>(static_cast<size_t>(length) - done, WS_DATA_BUF_SIZE - 1);
+        // Each piece becomes one frame, which goes into the ring whole.
+        const size_t piece = std::min<size_t>(static_cast<size_t>(length) - done, WS_FRAME_PAYLOAD_MAX);
+        uint8_t key[4];
+        if (s->masks && !ws_data_frame_key(key)) {
+            errno = EIO;
+            return done > 0 ? static_cast<int>(done) : -1;
+        }
+        const uint8_t* mask = s->masks ? key : nullptr;
+        uint8_t header[WS_DATA_FRAME_HEADER_MAX];
+        const size_t headerLength = ws_data_frame_header(header, piece, mask);
+        const size_t frame = headerLength + piece;
         uint64_t left = 0;
         if (timeout != 0) {
             const uint64_t spent = static_cast<uint64_t>(
                 std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
             left = spent >= timeout ? 1 : timeout - spent;
         }
-        if (waitOn(*s, held, flags, left, [&] { return ws_data_buf_room(&s->send_buf) >= piece; }) != 0) {
+        const auto ready = [&] { return !s->writing && ws_data_buf_room(&s->send_buf) >= frame; };
+        if (waitOn(*s, held, flags, left, ready) != 0) {
             if (done > 0) break;
             return -1;
         }
@@ -729,10 +760,20 @@ int ws_send(int handle, const void* buffer, int length, int flags) {
             errno = EPIPE;
             return -1;
         }
-        // The service thread asks for the next write itself while the ring
-        // holds bytes; it needs waking only when the ring was empty.
-        const bool wasEmpty = ws_data_buf_used(&s->send_buf) == 0;
-        ws_write_data_buf(&s->send_buf, bytes + done, piece, true);
+        // The frame is framed and masked as it is copied in, with the lock
+        // released: the service thread goes on writing what is before it.
+        s->writing = true;
+        held.unlock();
+        ws_data_buf_put(&s->send_buf, 0, header, headerLength);
+        ws_data_buf_put(&s->send_buf, headerLength, bytes + done, piece, mask);
+        held.lock();
+        s->writing = false;
+        ws_data_buf_commit(&s->send_buf, frame);
+        // The service thread asks for the next write itself while frames
+        // are queued; it needs waking only when none were.
+        const bool wasEmpty = s->send_frames.empty();
+        s->send_frames.push_back(frame);
+        s->changed.notify_all();
         done += piece;
         if (wasEmpty) wakeService(*s);
     }

@@ -59,8 +59,7 @@ TEST(WsMask, EveryLengthOffsetAndAlignmentMatchesThePlainMasking) {
 
 TEST(WsMask, TheRingMasksAcrossItsWrapAsOneRun) {
     // A ring of 64 bytes whose positions stand at 50: the 40 bytes unmasked
-    // on the way in wrap after 14, the 40 masked on the way out after 38, and
-    // the key runs on across the wrap.
+    // on the way in wrap after 14, and the key runs on across the wrap.
     const Bytes source = pattern(40);
     for (size_t offset = 0; offset < 4; ++offset) {
         SCOPED_TRACE(offset);
@@ -77,11 +76,6 @@ TEST(WsMask, TheRingMasksAcrossItsWrapAsOneRun) {
         ASSERT_EQ(ws_read_data_buf(&ring, plain.data(), plain.size()), 40u);
         EXPECT_EQ(plain, source);
 
-        // Out: plain bytes come out masked from key position 0.
-        ASSERT_EQ(ws_write_data_buf(&ring, source.data(), source.size(), true), 40);
-        Bytes masked(40);
-        ASSERT_EQ(ws_read_data_buf(&ring, masked.data(), masked.size(), KEY), 40u);
-        EXPECT_EQ(masked, maskedPlainly(source, 0));
         ws_data_buf_delete(&ring);
     }
 }
