@@ -14,6 +14,15 @@ uint64_t positionAfter(const data_buf* buf, uint64_t position, uint64_t at) {
     return p >= buf->size ? p - buf->size : p;
 }
 
+// One contiguous piece of a copy into or out of the ring.
+void copyPiece(uint8_t* to, const uint8_t* from, size_t length, const uint8_t* key, size_t key_offset) {
+    if (key != nullptr) {
+        ws_mask_copy(to, from, length, key, key_offset);
+    } else {
+        std::memcpy(to, from, length);
+    }
+}
+
 }  // namespace
 
 int ws_data_buf_init(data_buf* buf, uint64_t size) {
@@ -34,25 +43,18 @@ uint64_t ws_data_buf_room(const data_buf* buf) {
     return buf->free_size == 0 ? 0 : buf->free_size - 1;
 }
 
-size_t ws_read_data_buf(data_buf* buf, void* out, size_t length) {
+size_t ws_read_data_buf(data_buf* buf, void* out, size_t length, const uint8_t* key, size_t key_offset) {
     const size_t count = static_cast<size_t>(std::min<uint64_t>(length, ws_data_buf_used(buf)));
-    uint8_t* to = static_cast<uint8_t*>(out);
-    for (size_t done = 0; done < count;) {
-        size_t piece = count - done;
-        const uint8_t* from = ws_data_buf_peek(buf, done, &piece);
-        std::memcpy(to + done, from, piece);
-        done += piece;
-    }
+    ws_data_buf_get(buf, 0, out, count, key, key_offset);
     ws_data_buf_drop(buf, count);
     return count;
 }
 
-long long ws_write_data_buf(data_buf* buf, const void* data, size_t length, bool whole, const uint8_t* key,
-                            size_t key_offset) {
+long long ws_write_data_buf(data_buf* buf, const void* data, size_t length, bool whole) {
     const uint64_t room = ws_data_buf_room(buf);
     if (whole && length > room) return -1;
     const size_t count = static_cast<size_t>(std::min<uint64_t>(length, room));
-    ws_data_buf_put(buf, 0, data, count, key, key_offset);
+    ws_data_buf_put(buf, 0, data, count);
     ws_data_buf_commit(buf, count);
     return static_cast<long long>(count);
 }
@@ -63,12 +65,24 @@ void ws_data_buf_put(const data_buf* buf, uint64_t at, const void* data, size_t 
     for (size_t done = 0; done < length;) {
         const uint64_t position = positionAfter(buf, buf->write_pos, at + done);
         const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - done, buf->size - position));
-        uint8_t* to = buf->memory.get() + position;
-        if (key != nullptr) {
-            ws_mask_copy(to, from + done, piece, key, key_offset + done);
-        } else {
-            std::memcpy(to, from + done, piece);
-        }
+        copyPiece(buf->memory.get() + position, from + done, piece, key, key_offset + done);
+        done += piece;
+    }
+}
+
+uint8_t* ws_data_buf_space(const data_buf* buf, size_t* length) {
+    const uint64_t position = positionAfter(buf, buf->write_pos, 0);
+    *length = static_cast<size_t>(std::min<uint64_t>({*length, ws_data_buf_room(buf), buf->size - position}));
+    return buf->memory.get() + position;
+}
+
+void ws_data_buf_get(const data_buf* buf, uint64_t at, void* out, size_t length, const uint8_t* key,
+                     size_t key_offset) {
+    uint8_t* to = static_cast<uint8_t*>(out);
+    for (size_t done = 0; done < length;) {
+        size_t piece = length - done;
+        const uint8_t* from = ws_data_buf_peek(buf, at + done, &piece);
+        copyPiece(to + done, from, piece, key, key_offset + done);
         done += piece;
     }
 }

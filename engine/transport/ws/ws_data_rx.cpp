@@ -70,18 +70,37 @@ void closeWatch(ws_connection* c) {
     if (c->rx.watch != nullptr) lws_set_timeout(c->rx.watch, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
 }
 
-// Handles the frames in the first got bytes of the scratch buffer; false when
-// the socket goes back to the library.
-bool consume(ws_connection* c, size_t got) {
+// Notes the next length bytes read as a piece of payload or to skip.
+void addPiece(ws_data_rx& rx, size_t length, const ws_frame_reader::step* data) {
+    if (length == 0) return;
+    ws_rx_piece piece;
+    piece.length = length;
+    if (data != nullptr) {
+        piece.payload = true;
+        piece.masked = data->key != nullptr;
+        if (piece.masked) std::memcpy(piece.key, data->key, 4);
+        piece.key_offset = data->key_offset;
+    }
+    rx.pieces.push_back(piece);
+}
+
+// Handles the frames in the got bytes read, noting which of them are payload
+// (rx.pieces, which cover all got bytes); false when the socket goes back to
+// the library.
+bool consume(ws_connection* c, const uint8_t* bytes, size_t got) {
     ws_data_rx& rx = c->rx;
-    uint8_t* bytes = rx.scratch.get();
+    rx.pieces.clear();
     size_t used = 0;
-    while (used < got) {
+    bool more = true;
+    while (more && used < got) {
         const ws_frame_reader::step s = rx.reader.next(bytes + used, got - used);
+        // The payload ends a data step; what comes before it is header.
+        const size_t header = s.what == event::data ? static_cast<size_t>(s.payload - (bytes + used)) : s.consumed;
+        addPiece(rx, header, nullptr);
+        if (s.what == event::data) addPiece(rx, s.length, &s);
         used += s.consumed;
         switch (s.what) {
             case event::data:
-                ws_session_deliver(c, s.payload, s.length, s.key, s.key_offset);
                 break;
             case event::ping:
                 std::memcpy(rx.pong + LWS_PRE, s.payload, s.length);
@@ -92,45 +111,58 @@ bool consume(ws_connection* c, size_t got) {
             case event::pong:
                 break;
             case event::close:
+                more = false;
                 if (c->close_sent) {
                     // The answer to our close: the closing handshake is done.
                     lws_set_timeout(c->wsi, PENDING_TIMEOUT_CLOSE_ACK, LWS_TO_KILL_ASYNC);
-                    return false;
+                    break;
                 }
                 rx.close_status = s.length >= 2 ? static_cast<uint16_t>(s.payload[0] << 8 | s.payload[1])
                                                 : uint16_t{LWS_CLOSE_STATUS_NORMAL};
                 rx.close_reason_length = s.length >= 2 ? s.length - 2 : 0;
                 std::memcpy(rx.close_reason, s.payload + 2, rx.close_reason_length);
                 lws_callback_on_writable(c->wsi);
-                return false;
+                break;
             case event::error:
+                more = false;
                 lwsl_user("forbidden frame received: closing with %u\n", rx.reader.error_status());
                 rx.close_status = rx.reader.error_status();
                 lws_callback_on_writable(c->wsi);
-                return false;
+                break;
             case event::need_more:
-                if (s.consumed == 0) return true;
+                if (s.consumed == 0) {
+                    // Nothing more is taken: what is left is not read.
+                    addPiece(rx, got - used, nullptr);
+                    return true;
+                }
                 break;
         }
     }
-    return true;
+    // After a close or a forbidden frame nothing more is read.
+    addPiece(rx, got - used, nullptr);
+    return more;
 }
 
-// Reads what is there into the receive ring; -1 when the socket went back to
-// the library and the raw descriptor is to close.
+// Reads what is there straight into the receive ring; -1 when the socket
+// went back to the library and the raw descriptor is to close.
 int pump(ws_connection* c) {
     ws_data_rx& rx = c->rx;
-    if (!rx.scratch) rx.scratch.reset(new uint8_t[SCRATCH]);
     for (size_t turn = 0; turn < TURN_BUDGET;) {
-        // The payload of what is read is never more than what is read.
-        const uint64_t room = ws_session_rx_room(c);
-        if (room == 0) {
+        size_t length = SCRATCH;
+        uint8_t* into = ws_session_rx_space(c, &length);
+        if (into != nullptr && length == 0) {
             rx.paused = true;
             lws_rx_flow_control(rx.watch, 0);
             return 0;
         }
+        if (into == nullptr) {
+            // Nobody reads what arrives: it is read to be dropped.
+            if (!rx.scratch) rx.scratch.reset(new uint8_t[SCRATCH]);
+            into = rx.scratch.get();
+            length = SCRATCH;
+        }
         size_t got = 0;
-        switch (readSome(c, rx.scratch.get(), static_cast<size_t>(std::min<uint64_t>(room, SCRATCH)), got)) {
+        switch (readSome(c, into, length, got)) {
             case outcome::would_block:
                 return 0;
             case outcome::wants_write:
@@ -144,7 +176,9 @@ int pump(ws_connection* c) {
                 break;
         }
         turn += got;
-        if (!consume(c, got)) {
+        const bool more = consume(c, into, got);
+        ws_session_rx_commit(c, rx.pieces);
+        if (!more) {
             handBack(c);
             return -1;
         }

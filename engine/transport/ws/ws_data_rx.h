@@ -17,10 +17,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/transport/ws/ws_frame_reader.h"
 
 struct ws_connection;
+
+// A run of the bytes read into the receive ring: payload (masked with key
+// from its position key_offset when masked) or bytes the session's reader
+// skips (frame headers, control frames).
+struct ws_rx_piece {
+    size_t length = 0;
+    bool payload = false;
+    bool masked = false;
+    uint8_t key[4] = {};
+    size_t key_offset = 0;
+};
 
 struct ws_data_rx {
     enum class mode { library, ours, handed_back };
@@ -40,6 +52,9 @@ struct ws_data_rx {
     lws* watch = nullptr;
     // Made for the connection's side once established.
     ws_frame_reader reader{false};
+    // What the last read holds, in order.
+    std::vector<ws_rx_piece> pieces;
+    // Where bytes nobody will read are read to be dropped.
     std::unique_ptr<uint8_t[]> scratch;
     // A ping's payload, to be answered.
     bool pong_due = false;

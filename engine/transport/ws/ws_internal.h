@@ -167,12 +167,19 @@ int ws_session_established(ws_connection* connection, int fd);
 // who makes room sees the mark and wakes the service thread). A session being
 // closed has room for everything: nobody reads it any more.
 uint64_t ws_session_rx_room(ws_connection* c);
-// Puts received bytes into the session's receive ring, as many as fit,
-// unmasking them on the way when a key is given (see ws_write_data_buf), and
-// returns how many it took (all, when dropped by a closing session); when not
-// all fit, marks receiving paused as ws_session_rx_room does.
-size_t ws_session_deliver(ws_connection* c, const uint8_t* bytes, size_t length, const uint8_t* key = nullptr,
-                          size_t key_offset = 0);
+// Puts received payload into the session's receive ring, as much as fits,
+// and returns how much it took (all, when dropped by a closing session); when
+// not all fit, marks receiving paused as ws_session_rx_room does.
+size_t ws_session_deliver(ws_connection* c, const uint8_t* bytes, size_t length);
+// Where the service thread reads the stream next, straight into the
+// session's receive ring: the free bytes there that lie in one piece, at most
+// *length of them (none when the ring is full, and receiving is marked paused
+// as ws_session_rx_room does). Null when nobody will read what arrives (the
+// session is closing or gone): the caller reads into a buffer of its own.
+uint8_t* ws_session_rx_space(ws_connection* c, size_t* length);
+// Makes the bytes read into that space readable, the pieces telling which
+// are payload; nothing when the session began closing meanwhile.
+void ws_session_rx_commit(ws_connection* c, const std::vector<ws_rx_piece>& pieces);
 // Frees the slot of a session nobody will take.
 void ws_session_abandon(int handle);
 // Marks a session as taken by ws_accept and reads its peer address (both

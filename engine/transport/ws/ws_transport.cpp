@@ -42,7 +42,14 @@ struct ws_session {
     data_buf send_buf;
     std::deque<size_t> send_frames;
     bool writing = false;
+    // The receive ring holds the stream as read (see ws_rx_piece), in these
+    // pieces in order; a reader unmasks the payload as it copies it out, with
+    // the lock released while reading is set, and passes over the rest.
+    // payload counts the payload bytes among them.
     data_buf recv_buf;
+    std::deque<ws_rx_piece> recv_pieces;
+    uint64_t recv_payload = 0;
+    bool reading = false;
 };
 
 struct ws_g_data_t {
@@ -88,6 +95,8 @@ void releaseSlotLocked(ws_session& s) {
     ws_data_buf_delete(&s.send_buf);
     s.send_frames.clear();
     ws_data_buf_delete(&s.recv_buf);
+    s.recv_pieces.clear();
+    s.recv_payload = 0;
     s.connection.reset();
     s.fd = -1;
     s.in_use = false;
@@ -96,6 +105,44 @@ void releaseSlotLocked(ws_session& s) {
 // Wakes the service loop of the session's connection (caller holds the slot lock).
 void wakeService(ws_session& s) {
     if (s.connection && !s.closed && s.connection->context_alive) lws_cancel_service(s.connection->context);
+}
+
+// Adds a piece after the others (caller holds the slot lock), joined to the
+// last where the two run on as one.
+void appendPieceLocked(ws_session& s, const ws_rx_piece& piece) {
+    if (piece.length == 0) return;
+    if (piece.payload) s.recv_payload += piece.length;
+    if (!s.recv_pieces.empty()) {
+        ws_rx_piece& last = s.recv_pieces.back();
+        const bool runsOn = last.payload == piece.payload && last.masked == piece.masked &&
+                            (!piece.masked || (std::memcmp(last.key, piece.key, 4) == 0 &&
+                                               last.key_offset + last.length == piece.key_offset));
+        if (runsOn) {
+            last.length += piece.length;
+            return;
+        }
+    }
+    s.recv_pieces.push_back(piece);
+}
+
+// Frees the bytes to skip at the head of the receive ring (caller holds the
+// slot lock), so that they hold no room.
+void dropSkippedLocked(ws_session& s) {
+    while (!s.recv_pieces.empty() && !s.recv_pieces.front().payload) {
+        ws_data_buf_drop(&s.recv_buf, s.recv_pieces.front().length);
+        s.recv_pieces.pop_front();
+    }
+}
+
+// Puts plain payload into the receive ring, as much as fits (caller holds
+// the slot lock); returns how much.
+size_t putPayloadLocked(ws_session& s, const uint8_t* bytes, size_t length) {
+    ws_rx_piece piece;
+    piece.payload = true;
+    piece.length = static_cast<size_t>(ws_write_data_buf(&s.recv_buf, bytes, length, false));
+    appendPieceLocked(s, piece);
+    if (piece.length > 0) s.changed.notify_all();
+    return piece.length;
 }
 
 // Moves received bytes that did not fit into the ring; resumes reading once
@@ -107,10 +154,7 @@ void drainPendingRx(ws_connection* c) {
         std::lock_guard<std::mutex> held(s->lock);
         if (!s->in_use || s->connection.get() != c) return;
         const size_t left = c->pending_rx.size() - c->pending_rx_offset;
-        const long long taken =
-            ws_write_data_buf(&s->recv_buf, c->pending_rx.data() + c->pending_rx_offset, left, false);
-        c->pending_rx_offset += static_cast<size_t>(taken);
-        if (taken > 0) s->changed.notify_all();
+        c->pending_rx_offset += putPayloadLocked(*s, c->pending_rx.data() + c->pending_rx_offset, left);
     }
     if (c->pending_rx_offset == c->pending_rx.size()) {
         c->pending_rx.clear();
@@ -213,9 +257,9 @@ void onClosed(ws_connection* c) {
     std::unique_lock<std::mutex> held(s->lock);
     if (!s->in_use || s->connection.get() != c) return;
     s->closed = 1;
-    // A sender copying into the ring finishes first (no other sender starts
-    // on a closed session).
-    s->changed.wait(held, [&] { return !s->writing; });
+    // A sender or reader copying finishes first (no other sender starts on a
+    // closed session, and the slot's release waits for the reader).
+    s->changed.wait(held, [&] { return !s->writing && !s->reading; });
     ws_data_buf_delete(&s->send_buf);
     s->send_frames.clear();
     // Received bytes stay until the application has read them.
@@ -539,6 +583,8 @@ int ws_session_established(ws_connection* c, int fd) {
         s.masks = !c->server_side;
         s.writing = false;
         s.send_frames.clear();
+        s.recv_pieces.clear();
+        s.recv_payload = 0;
         c->handle = i;
         return i;
     }
@@ -564,17 +610,41 @@ uint64_t ws_session_rx_room(ws_connection* c) {
     return room;
 }
 
-size_t ws_session_deliver(ws_connection* c, const uint8_t* bytes, size_t length, const uint8_t* key,
-                          size_t key_offset) {
+size_t ws_session_deliver(ws_connection* c, const uint8_t* bytes, size_t length) {
     ws_session* s = sessionOf(c->handle);
     if (s == nullptr) return length;
     std::lock_guard<std::mutex> held(s->lock);
     if (!s->in_use || s->connection.get() != c || s->closing) return length;
-    const long long taken = ws_write_data_buf(&s->recv_buf, bytes, length, false, key, key_offset);
-    if (taken > 0) s->changed.notify_all();
+    const size_t taken = putPayloadLocked(*s, bytes, length);
     // Marked under the lock: the reader who makes room next sees it.
-    if (static_cast<size_t>(taken) < length) c->rx_paused = true;
-    return static_cast<size_t>(taken);
+    if (taken < length) c->rx_paused = true;
+    return taken;
+}
+
+uint8_t* ws_session_rx_space(ws_connection* c, size_t* length) {
+    ws_session* s = sessionOf(c->handle);
+    if (s == nullptr) return nullptr;
+    std::lock_guard<std::mutex> held(s->lock);
+    if (!s->in_use || s->connection.get() != c || s->closing) return nullptr;
+    uint8_t* space = ws_data_buf_space(&s->recv_buf, length);
+    if (*length == 0) c->rx_paused = true;
+    return space;
+}
+
+void ws_session_rx_commit(ws_connection* c, const std::vector<ws_rx_piece>& pieces) {
+    ws_session* s = sessionOf(c->handle);
+    if (s == nullptr) return;
+    std::lock_guard<std::mutex> held(s->lock);
+    // A close reset the ring meanwhile: what was read is dropped.
+    if (!s->in_use || s->connection.get() != c || s->closing) return;
+    const uint64_t before = s->recv_payload;
+    for (const ws_rx_piece& piece : pieces) {
+        ws_data_buf_commit(&s->recv_buf, piece.length);
+        appendPieceLocked(*s, piece);
+    }
+    // A reader frees what it passes over itself.
+    if (!s->reading) dropSkippedLocked(*s);
+    if (s->recv_payload > before) s->changed.notify_all();
 }
 
 int ws_session_take_accepted(int handle, sockaddr* address, socklen_t* length) {
@@ -788,10 +858,32 @@ int ws_recv(int handle, void* buffer, int length, int flags) {
     }
     std::unique_lock<std::mutex> held(s->lock);
     if (!s->in_use) return 0;
-    if (waitOn(*s, held, flags, s->recv_timeout_usec, [&] { return ws_data_buf_used(&s->recv_buf) > 0; }) != 0) {
-        return -1;
+    const auto ready = [&] { return !s->reading && s->recv_payload > 0; };
+    if (waitOn(*s, held, flags, s->recv_timeout_usec, ready) != 0) return -1;
+    // Payload is unmasked as it is copied out, with the lock released: the
+    // service thread goes on reading into the ring meanwhile. What lies
+    // between is passed over.
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    size_t count = 0;
+    while (count < static_cast<size_t>(length) && s->recv_payload > 0) {
+        dropSkippedLocked(*s);
+        const ws_rx_piece piece = s->recv_pieces.front();
+        const size_t n = std::min(piece.length, static_cast<size_t>(length) - count);
+        s->reading = true;
+        held.unlock();
+        ws_data_buf_get(&s->recv_buf, 0, out + count, n, piece.masked ? piece.key : nullptr, piece.key_offset);
+        held.lock();
+        s->reading = false;
+        s->changed.notify_all();
+        count += n;
+        ws_data_buf_drop(&s->recv_buf, n);
+        s->recv_payload -= n;
+        ws_rx_piece& front = s->recv_pieces.front();
+        front.length -= n;
+        front.key_offset += n;
+        if (front.length == 0) s->recv_pieces.pop_front();
     }
-    const size_t count = ws_read_data_buf(&s->recv_buf, buffer, static_cast<size_t>(length));
+    dropSkippedLocked(*s);
     if (count > 0 && s->connection && s->connection->rx_paused) wakeService(*s);
     return static_cast<int>(count);
 }
@@ -801,9 +893,11 @@ int ws_close(int handle) {
     if (s == nullptr) return 0;
     std::shared_ptr<ws_connection> connection;
     {
-        std::lock_guard<std::mutex> held(s->lock);
+        std::unique_lock<std::mutex> held(s->lock);
         if (!s->in_use || --s->ref_count > 0) return 0;
         connection = s->connection;
+        // A reader still copying out of the receive ring finishes first.
+        s->changed.wait(held, [&] { return !s->reading; });
         if (s->closed) {
             releaseSlotLocked(*s);
         } else {
@@ -812,6 +906,8 @@ int ws_close(int handle) {
             s->closing = 1;
             s->recv_buf.read_pos = s->recv_buf.write_pos;
             s->recv_buf.free_size = s->recv_buf.size;
+            s->recv_pieces.clear();
+            s->recv_payload = 0;
             wakeService(*s);
         }
         s->changed.notify_all();

@@ -59,7 +59,7 @@ TEST(WsMask, EveryLengthOffsetAndAlignmentMatchesThePlainMasking) {
 
 TEST(WsMask, TheRingMasksAcrossItsWrapAsOneRun) {
     // A ring of 64 bytes whose positions stand at 50: the 40 bytes unmasked
-    // on the way in wrap after 14, and the key runs on across the wrap.
+    // on the way out wrap after 14, and the key runs on across the wrap.
     const Bytes source = pattern(40);
     for (size_t offset = 0; offset < 4; ++offset) {
         SCOPED_TRACE(offset);
@@ -69,11 +69,11 @@ TEST(WsMask, TheRingMasksAcrossItsWrapAsOneRun) {
         ASSERT_EQ(ws_write_data_buf(&ring, skip.data(), skip.size(), true), 50);
         ASSERT_EQ(ws_read_data_buf(&ring, skip.data(), skip.size()), 50u);
 
-        // In: a masked piece from key position offset comes out plain.
+        // A masked piece from key position offset comes out plain.
         const Bytes wire = maskedPlainly(source, offset);
-        ASSERT_EQ(ws_write_data_buf(&ring, wire.data(), wire.size(), true, KEY, offset), 40);
+        ASSERT_EQ(ws_write_data_buf(&ring, wire.data(), wire.size(), true), 40);
         Bytes plain(40);
-        ASSERT_EQ(ws_read_data_buf(&ring, plain.data(), plain.size()), 40u);
+        ASSERT_EQ(ws_read_data_buf(&ring, plain.data(), plain.size(), KEY, offset), 40u);
         EXPECT_EQ(plain, source);
 
         ws_data_buf_delete(&ring);
