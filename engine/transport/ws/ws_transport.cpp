@@ -24,7 +24,12 @@ namespace {
 // One session slot.
 struct ws_session {
     std::mutex lock;
-    std::condition_variable changed;
+    // Signalled for senders (room made, a sender done copying) and for
+    // receivers (payload arrived, a receiver done copying), and both at the
+    // close and at a change of the time-outs: neither side wakes for the
+    // other's traffic.
+    std::condition_variable send_changed;
+    std::condition_variable recv_changed;
     bool in_use = false;
     int fd = -1;
     int closing = 0;
@@ -102,6 +107,12 @@ void releaseSlotLocked(ws_session& s) {
     s.in_use = false;
 }
 
+// Wakes every sender and receiver waiting on the slot (caller holds its lock).
+void notifyBoth(ws_session& s) {
+    s.send_changed.notify_all();
+    s.recv_changed.notify_all();
+}
+
 // Wakes the service loop of the session's connection (caller holds the slot lock).
 void wakeService(ws_session& s) {
     if (s.connection && !s.closed && s.connection->context_alive) lws_cancel_service(s.connection->context);
@@ -141,7 +152,7 @@ size_t putPayloadLocked(ws_session& s, const uint8_t* bytes, size_t length) {
     piece.payload = true;
     piece.length = static_cast<size_t>(ws_write_data_buf(&s.recv_buf, bytes, length, false));
     appendPieceLocked(s, piece);
-    if (piece.length > 0) s.changed.notify_all();
+    if (piece.length > 0) s.recv_changed.notify_all();
     return piece.length;
 }
 
@@ -243,7 +254,7 @@ int onWriteable(ws_connection* c) {
     {
         std::lock_guard<std::mutex> held(s->lock);
         ws_data_buf_drop(&s->send_buf, batch);
-        s->changed.notify_all();
+        s->send_changed.notify_all();
     }
     c->sent.fetch_add(batch, std::memory_order_relaxed);
     lws_callback_on_writable(c->wsi);
@@ -259,12 +270,13 @@ void onClosed(ws_connection* c) {
     s->closed = 1;
     // A sender or reader copying finishes first (no other sender starts on a
     // closed session, and the slot's release waits for the reader).
-    s->changed.wait(held, [&] { return !s->writing && !s->reading; });
+    s->send_changed.wait(held, [&] { return !s->writing; });
+    s->recv_changed.wait(held, [&] { return !s->reading; });
     ws_data_buf_delete(&s->send_buf);
     s->send_frames.clear();
     // Received bytes stay until the application has read them.
     if (s->ref_count <= 0) releaseSlotLocked(*s);
-    s->changed.notify_all();
+    notifyBoth(*s);
 }
 
 void onClientFailed(ws_connection* c, const char* text, size_t length) {
@@ -414,11 +426,13 @@ void ws_thread_service(std::shared_ptr<ws_connection> c) {
     c->state_changed.notify_all();
 }
 
-// Waits on a slot until ready() holds, the session closes, or the wait ends
+// Waits on a slot's condition (the sending or the receiving one) until
+// ready() holds, the session closes, or the wait ends
 // (non-blocking, time-out); the lock is held on return. -1 with EAGAIN when
 // the wait ended, 0 when ready or closed.
 template <class Ready>
-int waitOn(ws_session& s, std::unique_lock<std::mutex>& held, int flags, uint64_t timeoutUsec, Ready ready) {
+int waitOn(ws_session& s, std::condition_variable& changed, std::unique_lock<std::mutex>& held, int flags,
+           uint64_t timeoutUsec, Ready ready) {
     if (ready() || s.closed) return 0;
     if ((flags & MSG_DONTWAIT) != 0 || s.non_blocking) {
         errno = EAGAIN;
@@ -427,8 +441,8 @@ int waitOn(ws_session& s, std::unique_lock<std::mutex>& held, int flags, uint64_
     const Clock::time_point deadline = Clock::now() + std::chrono::microseconds(timeoutUsec);
     while (!ready() && !s.closed) {
         if (timeoutUsec == 0) {
-            s.changed.wait(held);
-        } else if (s.changed.wait_until(held, deadline) == std::cv_status::timeout && !ready() && !s.closed) {
+            changed.wait(held);
+        } else if (changed.wait_until(held, deadline) == std::cv_status::timeout && !ready() && !s.closed) {
             errno = EAGAIN;
             return -1;
         }
@@ -644,7 +658,7 @@ void ws_session_rx_commit(ws_connection* c, const std::vector<ws_rx_piece>& piec
     }
     // A reader frees what it passes over itself.
     if (!s->reading) dropSkippedLocked(*s);
-    if (s->recv_payload > before) s->changed.notify_all();
+    if (s->recv_payload > before) s->recv_changed.notify_all();
 }
 
 int ws_session_take_accepted(int handle, sockaddr* address, socklen_t* length) {
@@ -822,7 +836,7 @@ int ws_send(int handle, const void* buffer, int length, int flags) {
             left = spent >= timeout ? 1 : timeout - spent;
         }
         const auto ready = [&] { return !s->writing && ws_data_buf_room(&s->send_buf) >= frame; };
-        if (waitOn(*s, held, flags, left, ready) != 0) {
+        if (waitOn(*s, s->send_changed, held, flags, left, ready) != 0) {
             if (done > 0) break;
             return -1;
         }
@@ -843,7 +857,7 @@ int ws_send(int handle, const void* buffer, int length, int flags) {
         // are queued; it needs waking only when none were.
         const bool wasEmpty = s->send_frames.empty();
         s->send_frames.push_back(frame);
-        s->changed.notify_all();
+        s->send_changed.notify_all();
         done += piece;
         if (wasEmpty) wakeService(*s);
     }
@@ -859,7 +873,7 @@ int ws_recv(int handle, void* buffer, int length, int flags) {
     std::unique_lock<std::mutex> held(s->lock);
     if (!s->in_use) return 0;
     const auto ready = [&] { return !s->reading && s->recv_payload > 0; };
-    if (waitOn(*s, held, flags, s->recv_timeout_usec, ready) != 0) return -1;
+    if (waitOn(*s, s->recv_changed, held, flags, s->recv_timeout_usec, ready) != 0) return -1;
     // Payload is unmasked as it is copied out, with the lock released: the
     // service thread goes on reading into the ring meanwhile. What lies
     // between is passed over.
@@ -874,7 +888,7 @@ int ws_recv(int handle, void* buffer, int length, int flags) {
         ws_data_buf_get(&s->recv_buf, 0, out + count, n, piece.masked ? piece.key : nullptr, piece.key_offset);
         held.lock();
         s->reading = false;
-        s->changed.notify_all();
+        s->recv_changed.notify_all();
         count += n;
         ws_data_buf_drop(&s->recv_buf, n);
         s->recv_payload -= n;
@@ -897,7 +911,7 @@ int ws_close(int handle) {
         if (!s->in_use || --s->ref_count > 0) return 0;
         connection = s->connection;
         // A reader still copying out of the receive ring finishes first.
-        s->changed.wait(held, [&] { return !s->reading; });
+        s->recv_changed.wait(held, [&] { return !s->reading; });
         if (s->closed) {
             releaseSlotLocked(*s);
         } else {
@@ -910,7 +924,7 @@ int ws_close(int handle) {
             s->recv_payload = 0;
             wakeService(*s);
         }
-        s->changed.notify_all();
+        notifyBoth(*s);
     }
     // The connection's threads have ended when the caller goes on, who may
     // end the program right after.
@@ -971,13 +985,13 @@ int ws_setsockopt(int handle, int option, const void* value, socklen_t length) {
         }
         const uint64_t usec = static_cast<uint64_t>(tv.tv_sec) * 1000000 + static_cast<uint64_t>(tv.tv_usec);
         (option == WS_SO_SNDTIMEO ? s->send_timeout_usec : s->recv_timeout_usec) = usec;
-        s->changed.notify_all();
+        notifyBoth(*s);
         return 0;
     }
     if (option == WS_SO_NONBLOCK) {
         if (length != sizeof(int)) return -1;
         std::memcpy(&s->non_blocking, value, sizeof(int));
-        s->changed.notify_all();
+        notifyBoth(*s);
         return 0;
     }
     errno = ENOPROTOOPT;
