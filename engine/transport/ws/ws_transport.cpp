@@ -874,6 +874,8 @@ int ws_recv(int handle, void* buffer, int length, int flags) {
     if (!s->in_use) return 0;
     const auto ready = [&] { return !s->reading && s->recv_payload > 0; };
     if (waitOn(*s, s->recv_changed, held, flags, s->recv_timeout_usec, ready) != 0) return -1;
+    // A close ends the wait while another receiver may still be copying.
+    s->recv_changed.wait(held, [&] { return !s->reading; });
     // Payload is unmasked as it is copied out, with the lock released: the
     // service thread goes on reading into the ring meanwhile. What lies
     // between is passed over.
