@@ -39,7 +39,8 @@ ZyrdtrDestinationEntries::ZyrdtrDestinationEntries(std::string root) : _root(Zyr
 
 ZyrdtrDestinationEntries::~ZyrdtrDestinationEntries() = default;
 
-std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_directory(const std::string& path) const {
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_directory(const std::string& path,
+                                                                             bool* rootSpelt) const {
     const ZyrdtrBeneathDirectory* root = nullptr;
     {
         std::lock_guard<std::mutex> guard(_rootLock);
@@ -50,8 +51,10 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_directory(con
                 errno = e.getErrno();
                 return nullptr;
             }
+            _rootSpelt = VuriPathResolver::nameOfDescriptor(_rootDirectory->descriptor()) == withoutDots(_root);
         }
         root = _rootDirectory.get();  // never replaced once open
+        if (rootSpelt != nullptr) *rootSpelt = _rootSpelt;
     }
     return root->tryOpenBelow(path);
 }
@@ -65,7 +68,10 @@ std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(co
         std::lock_guard<std::mutex> guard(_heldLock);
         for (size_t i = 0; i < 2; ++i) {
             Held& held = _heldDirectories[i];
-            if (!held.directory || held.generation != generation || held.directory->getPath() != path) continue;
+            if (!held.directory || held.directory->getPath() != path) continue;
+            // The watch sees this process's own removals and renames as it
+            // sees anyone's; a directory held without one is dropped by them.
+            if (!held.watched && held.generation != generation) continue;
             if (held.watched ? held.watch.unchanged()
                              : VuriPathResolver::nameOfDescriptor(held.directory->descriptor()) == held.name) {
                 _heldLast = i;
@@ -75,8 +81,16 @@ std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(co
             held.directory.reset();
         }
     }
-    std::shared_ptr<const ZyrdtrBeneathDirectory> directory = _directory(path);
+    bool rootSpelt = false;
+    std::shared_ptr<const ZyrdtrBeneathDirectory> directory = _directory(path, &rootSpelt);
     if (!directory) return nullptr;
+    // Beneath a root the kernel names otherwise than its path spells it (a
+    // link on the way to it), no path spells its directory as the kernel
+    // names it: nothing is held or watched, and each look opens its own.
+    if (!rootSpelt) {
+        if (location != nullptr) *location = VuriPathResolver::nameOfDescriptor(directory->descriptor());
+        return directory;
+    }
     const std::string spelt = withoutDots(path);
     std::lock_guard<std::mutex> guard(_heldLock);
     // The new directory takes the place of the one looked in longer ago.

@@ -64,7 +64,9 @@ private:
     // or a path not below it.
     bool _split(const std::string& path, std::string& parent, std::string& name) const;
     // The directory at path opened beneath the root; null when it cannot be.
-    std::unique_ptr<ZyrdtrBeneathDirectory> _directory(const std::string& path) const;
+    // rootSpelt, when given, receives whether the kernel named the root as
+    // its path spells it when it was opened.
+    std::unique_ptr<ZyrdtrBeneathDirectory> _directory(const std::string& path, bool* rootSpelt = nullptr) const;
     // As _directory, keeping the last two directories opened for the next
     // looks: the files of one directory are judged one after another, and
     // between them the directories in the one above it. location, when
@@ -77,16 +79,18 @@ private:
     // made by the transfer itself), so that each look opens one directory.
     mutable std::mutex _rootLock;
     mutable std::unique_ptr<ZyrdtrBeneathDirectory> _rootDirectory;
+    mutable bool _rootSpelt = false;
     // A directory looked in, the tree's generation it was opened in
     // (ZyrdtrBeneathDirectory::treeGeneration) and the kernel's name of it
     // then, which its path spelt without a link or "..". Taking it again
     // is as sound as opening it again beneath the root: it was opened
-    // beneath the root, every removal or rename this process makes beneath
-    // a destination drops it, and each look first makes sure that the
-    // kernel's name of it is still that one: through the watch on it and
-    // the directories above it (one read, no path walked), or where it
+    // beneath the root, and each look first makes sure that the kernel's
+    // name of it is still that one: through the watch on it and the
+    // directories above it (one read, no path walked; the watch takes this
+    // process's own removals and renames as it takes anyone's), or where it
     // could not be watched by reading the name again (one readlink of
-    // /proc, no descriptor made). While that name is the one its path
+    // /proc, no descriptor made), and then every removal or rename this
+    // process makes beneath a destination drops it as well. While that name is the one its path
     // spelt, the path still leads to it through the same real
     // directories, none of which can have become a link; a directory
     // deleted, moved or renamed by anyone since, or one whose ancestor

@@ -110,10 +110,8 @@ uint8_t ZyrdtrFileResponderRecords::acquire(const ZyrdtrFileOffer& file, uint8_t
     // file's name answer as the resolver would, without walking the path
     // from "/" again (ZyrdtrDestinationEntries::resolvedBeneath). A link,
     // or a file whose directory is out of reach beneath the destination, is
-    // resolved in full. Once the roots asked, the looks hold the directory
-    // they go through for the next file.
+    // resolved in full.
     const VuriDocumentRoot::ResolvedByCaller resolved = [this, &record] {
-        _holdLooks = true;
         return _entries.resolvedBeneath(record.getAbsolutePath(), &_look);
     };
     if (_manager.acquire(record, static_cast<VuriManager::DOC_ACC_TYPE>(accessType), refusal, false, _checked,
@@ -123,7 +121,9 @@ uint8_t ZyrdtrFileResponderRecords::acquire(const ZyrdtrFileOffer& file, uint8_t
 }
 
 ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspect(const std::string& path) {
-    return _entries.inspect(path, _holdLooks ? &_look : nullptr);
+    // The looks hold the directory they go through for the next file: the
+    // files of one directory are judged one after another.
+    return _entries.inspect(path, &_look);
 }
 
 void ZyrdtrFileResponderRecords::forgetCheckedPath() {

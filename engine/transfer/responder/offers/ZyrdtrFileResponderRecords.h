@@ -76,9 +76,6 @@ private:
     // forgotten with the checked path: the document roots' check of the
     // offer's own path answers from the judgement's look at it.
     ZyrdtrDestinationEntries::Look _look;
-    // Whether the document roots ask where files lie: only then do the
-    // looks hold their directory and tell its location.
-    bool _holdLooks = false;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -165,11 +165,35 @@ TEST_F(DestinationEntries, WhereAnEntryLiesIsTheResolversAnswerOrNone) {
     EXPECT_EQ(entries.resolvedBeneath(g, &look), "");
 }
 
+// A root reached through a link holds no directory from look to look (no
+// path beneath it spells a directory as the kernel names it): each look
+// sees the tree as it is, and tells the kernel's place of what it found.
+TEST_F(DestinationEntries, LooksBeneathARootReachedThroughALinkSeeTheTreeAsItIs) {
+    const std::string link = dir.file("dest-link");
+    ASSERT_EQ(::symlink(root.c_str(), link.c_str()), 0);
+    ZyrdtrDestinationEntries throughLink{link};
+    ZyrdtrDestinationEntries::Look look;
+    const std::string g = link + "/t/sub/g";
+    EXPECT_TRUE(throughLink.inspect(g, &look).regularFile);
+    EXPECT_EQ(throughLink.resolvedBeneath(g, &look), VuriPathResolver::resolve(g));
+    ASSERT_EQ(::rename((root + "/t/sub").c_str(), (root + "/t/other").c_str()), 0);
+    EXPECT_FALSE(throughLink.inspect(g, &look).exists);
+    ASSERT_EQ(::rename((root + "/t/other").c_str(), (outside + "/sub").c_str()), 0);
+    ASSERT_EQ(::symlink((outside + "/sub").c_str(), (root + "/t/sub").c_str()), 0);
+    EXPECT_FALSE(throughLink.inspect(g, &look).exists);
+    EXPECT_EQ(throughLink.resolvedBeneath(g, &look), "");
+    ASSERT_EQ(::unlink((root + "/t/sub").c_str()), 0);
+    ASSERT_EQ(::rename((outside + "/sub").c_str(), (root + "/t/sub").c_str()), 0);
+    EXPECT_TRUE(throughLink.inspect(g, &look).regularFile);
+}
+
 // Between two looks that hold their directory, someone else moves a
 // directory above the held one out of the destination and puts a link in
 // its place, or swaps the held directory itself for a link to a directory
-// outside: the next look finds nothing there, tells no place for it, and
-// removes nothing outside; put back, the entry is seen again.
+// outside, or the entries' own removals take the held directory away and a
+// link to a directory outside takes its name: the next look finds nothing
+// there, tells no place for it, and removes nothing outside; put back, the
+// entry is seen again.
 TEST_F(DestinationEntries, ADirectoryMovedOutOrSwappedBetweenLooksShowsNothingOutside) {
     const std::string g = root + "/t/sub/g";
     ASSERT_EQ(::mkdir((outside + "/sub").c_str(), 0700), 0);
@@ -196,6 +220,15 @@ TEST_F(DestinationEntries, ADirectoryMovedOutOrSwappedBetweenLooksShowsNothingOu
     unseen("the held directory swapped for a link");
     EXPECT_EQ(zyrtest::readFile(outside + "/sub/g"), "outside");
     EXPECT_TRUE(present(root + "/t/link/g"));
+
+    ASSERT_EQ(::unlink((root + "/t/sub").c_str()), 0);
+    ASSERT_EQ(::rename((root + "/t/link").c_str(), (root + "/t/sub").c_str()), 0);
+    ASSERT_TRUE(entries.inspect(g, &look).regularFile);
+    ASSERT_TRUE(entries.remove(g, false));
+    ASSERT_TRUE(entries.remove(root + "/t/sub", true));
+    ASSERT_EQ(::symlink((outside + "/sub").c_str(), (root + "/t/sub").c_str()), 0);
+    unseen("the held directory removed by the entries and its name made a link");
+    EXPECT_EQ(zyrtest::readFile(outside + "/sub/g"), "outside");
 }
 
 TEST_F(DestinationEntries, AConflictingTreeGoesWithItsLinksButNotTheirTargets) {
