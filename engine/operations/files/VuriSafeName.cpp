@@ -1,5 +1,7 @@
 #include "engine/operations/files/VuriSafeName.h"
 
+#include <algorithm>
+
 namespace _zyr::driver {
 
 namespace {
@@ -61,9 +63,19 @@ void appendEscaped(std::string& out, unsigned char c) {
     out += static_cast<char>('0' + (c & 7));
 }
 
+// Whether the byte is one the escaping below may act on: a control
+// character, DEL, a backslash (which may begin what looks like an escape) or
+// a byte of a multi-byte character. Text without any is its own escape.
+bool mayBeEscaped(unsigned char c) {
+    return (c < 0x20 && c != '\t') || c >= 0x7F || c == '\\';
+}
+
 }  // namespace
 
 std::string VuriSafeName::escape(std::string_view text) {
+    if (std::none_of(text.begin(), text.end(), [](char c) { return mayBeEscaped(static_cast<unsigned char>(c)); })) {
+        return std::string(text);
+    }
     std::string out;
     out.reserve(text.size());
     size_t done = 0;  // text before this is in out
