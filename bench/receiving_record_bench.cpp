@@ -4,7 +4,11 @@
 // synced and renamed, and in place), beside the bare system calls that do
 // the same to the same kind of file in the same run. Each iteration writes a
 // new name, as a tree of small files does. TMPDIR=/dev/shm takes the disk out.
+// And what an offer of a file the destination already holds costs before it
+// is judged: its record made, bound to the path and let go, beside the one
+// lstat of the path that binding makes.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -74,6 +78,45 @@ void rawWrite(benchmark::State& state, bool atomic) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
+void BM_ReceivingRecord_OfferOfExistingFile(benchmark::State& state) {
+    zyrtest::TempDir dir;
+    const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(dir.path()));
+    const std::string path = dir.file("f");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, data(), FILE_BYTES) != static_cast<ssize_t>(FILE_BYTES)) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    ::close(fd);
+    uint32_t sequence = 0;
+    for (auto _ : state) {
+        ZyrdtrFileRef f = ZyrdtrFile::createInstance("f", FILE_BYTES, ++sequence, {}, nullptr, 0, false, false, 0);
+        f->setPath(path, "", true, 0, true, 0, false, false, false, false, "", destination.get());
+        benchmark::DoNotOptimize(f.get());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+void BM_RawSyscalls_LstatOfExistingFile(benchmark::State& state) {
+    zyrtest::TempDir dir;
+    const std::string path = dir.file("f");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        state.SkipWithError("create failed");
+        return;
+    }
+    ::close(fd);
+    struct stat st {};
+    for (auto _ : state) {
+        if (::lstat(path.c_str(), &st) != 0) {
+            state.SkipWithError("lstat failed");
+            return;
+        }
+        benchmark::DoNotOptimize(st);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
 void BM_ReceivingRecord_1KiB_Temporary(benchmark::State& state) {
     recordWrite(state, true);
 }
@@ -86,6 +129,8 @@ void BM_ReceivingRecord_1KiB_InPlace(benchmark::State& state) {
 void BM_RawSyscalls_1KiB_InPlace(benchmark::State& state) {
     rawWrite(state, false);
 }
+BENCHMARK(BM_ReceivingRecord_OfferOfExistingFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawSyscalls_LstatOfExistingFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReceivingRecord_1KiB_Temporary)->Unit(benchmark::kMicrosecond)->Iterations(2000)->UseRealTime();
 BENCHMARK(BM_RawSyscalls_1KiB_Temporary)->Unit(benchmark::kMicrosecond)->Iterations(2000)->UseRealTime();
 BENCHMARK(BM_ReceivingRecord_1KiB_InPlace)->Unit(benchmark::kMicrosecond)->Iterations(2000)->UseRealTime();
