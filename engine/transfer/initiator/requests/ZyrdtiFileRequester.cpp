@@ -25,10 +25,6 @@ namespace {
 constexpr const char* CLAZZ = ZyrdtiFileRequester::TAG_;
 constexpr uint64_t NO_BOUND = UINT64_MAX;
 
-ZyrdtiFileRef sending(const ZyrdtFileRef& file) {
-    return boost::static_pointer_cast<ZyrdtiFile>(file);
-}
-
 using _zyr::proto::ZyrpProtocolVersion;
 using _zyr::proto::ZyrpProtocolVersionUtility;
 }  // namespace
@@ -195,9 +191,9 @@ bool ZyrdtiFileRequester::_preConfirmHalf() {
         // The peer's request queue was full: give it time to drain.
         _waitReleasing(
             lock, [] { std::this_thread::sleep_for(std::chrono::microseconds(RETRY_PAUSE_MICROSECONDS_)); }, __LINE__);
-        file = sending(_retry.poll());
+        file = _sending(_retry.poll());
     }
-    if (!file) file = sending(_waiting.poll());
+    if (!file) file = _sending(_waiting.poll());
     if (!file) {
         if (lock.owns_lock()) lock.unlock();
         if (_finder().isFinished()) _session().flushFileRequestsToPreConfirm();
@@ -335,13 +331,13 @@ uint16_t ZyrdtiFileRequester::_validate(ZyrdtiFile& file) {
 // Confirm requests.
 
 ZyrdtiFileRef ZyrdtiFileRequester::_nextToConfirm(Lock& lock) {
-    ZyrdtiFileRef file = sending(_preConfirmed.poll());
+    ZyrdtiFileRef file = _sending(_preConfirmed.poll());
     if (!_needsDigests()) return file;
     if (file) {
         const bool digested = file->isFile() && file->isNeededToDiffStrict();
         _offerWaiting(lock, digested ? _digest : _digested, *file, __LINE__);
     }
-    return sending(_digested.poll());
+    return _sending(_digested.poll());
 }
 
 void ZyrdtiFileRequester::_makeConfirm(Lock& lock, ZyrdtiFile& file) {
@@ -390,14 +386,14 @@ void ZyrdtiFileRequester::notifyBlockSize(uint32_t size) {
 ZyrdtiFileRef ZyrdtiFileRequester::getNextFileCalculatingDigest() {
     Lock lock = _lockIfDigesting();
     if (_underDigest) return nullptr;
-    ZyrdtiFileRef file = sending(_digest.poll());
+    ZyrdtiFileRef file = _sending(_digest.poll());
     while (!file) {
         if (lock.owns_lock()) lock.unlock();
         _digest.waitForPoll(0);
         if (_digestLocking) lock.lock();
         const VuriModuleState& finder = _finder();
         if (_hasAbort() || (finder.isFinished() && _state.isFinished())) return nullptr;
-        file = sending(_digest.poll());
+        file = _sending(_digest.poll());
     }
     _underDigest = file;
     return file;

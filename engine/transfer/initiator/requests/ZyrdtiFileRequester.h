@@ -123,6 +123,9 @@ public:
 private:
     using Lock = std::unique_lock<std::mutex>;
 
+    // The sending side's record of a file one of the shared tables holds.
+    static ZyrdtiFileRef _sending(const ZyrdtFileRef& file) { return boost::static_pointer_cast<ZyrdtiFile>(file); }
+
     ZyrdtiManager& _manager() const;
     ZyrpSessionInitiator_& _session() const;
     VuriModuleState& _finder() const;

@@ -20,19 +20,16 @@ namespace _zyr::driver::transfer::initiator {
 namespace {
 constexpr const char* CLAZZ = ZyrdtiFileRequester::TAG_;
 
-ZyrdtiFileRef sending(const ZyrdtFileRef& file) {
-    return boost::static_pointer_cast<ZyrdtiFile>(file);
-}
 }  // namespace
 
 void ZyrdtiFileRequester::notifyFileResponse(const FileResponse& response) {
     const uint32_t sequence = response.sequence;
     Lock lock = _lockIfDigesting();
     ZyrdtFileMap* table = &_preConfirming;
-    ZyrdtiFileRef file = sending(_preConfirming.get(sequence));
+    ZyrdtiFileRef file = _sending(_preConfirming.get(sequence));
     if (!file) {
         table = &_confirming;
-        file = sending(_confirming.get(sequence));
+        file = _sending(_confirming.get(sequence));
     }
     if (file) {
         try {
