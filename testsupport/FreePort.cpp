@@ -30,7 +30,7 @@ uint16_t freePort(int type, const char* address) {
 
 bool waitForPort(int port) {
     const sockaddr_in a = loopbackAddress(static_cast<uint16_t>(port));
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    for (int attempt = 0; attempt < 1200; ++attempt) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const bool up = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
         if (fd >= 0) ::close(fd);

@@ -17,7 +17,8 @@ sockaddr_in loopbackAddress(uint16_t port, const char* address = "127.0.0.1");
 uint16_t freePort(int type = SOCK_STREAM, const char* address = "127.0.0.1");
 
 // True once something accepts TCP connections on 127.0.0.1:port, false after
-// ten seconds.
+// a minute (a proxy that starts on a loaded machine, sanitized tests beside
+// it, has taken over ten seconds).
 bool waitForPort(int port);
 
 }  // namespace zyrtest

@@ -48,7 +48,6 @@ public:
 class HostileEngine : public ::testing::Test {
 protected:
     void SetUp() override {
-        ZyrTerminalProxyClient::responseTimeoutMs = 1000;
         fds = entries("/proc/self/fd");
         tasks = entries("/proc/self/task").size();
     }
@@ -92,6 +91,9 @@ protected:
 };
 
 TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
+    // An engine that never answers is given up after a second here; the
+    // engines of the other tests answer, on a loaded machine late.
+    ZyrTerminalProxyClient::responseTimeoutMs = 1000;
     struct Case {
         const char* mode;
         std::string failure;

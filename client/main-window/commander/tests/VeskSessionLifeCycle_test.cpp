@@ -95,7 +95,7 @@ TEST_F(SessionLifeCycle, ASessionWhoseEngineStopsAnsweringClosesWithoutHoldingUp
     window->closeSession(session);
     // A wait for the stopped engine would last its 2 s response time at
     // least; the bounds leave a loaded machine room below that.
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 1500);
     EXPECT_TRUE(window->sessionWidgets().isEmpty());
     // The run, the engine and the widget go on their own; the window goes
     // on answering meanwhile.
@@ -112,7 +112,7 @@ TEST_F(SessionLifeCycle, TheProgramsEndWithAnEngineThatStoppedAnsweringWaitsInNo
     QElapsedTimer clock;
     clock.start();
     window.reset();
-    EXPECT_LT(clock.elapsed(), 1000) << "the window's destruction waited";
+    EXPECT_LT(clock.elapsed(), 1500) << "the window's destruction waited";  // as above: below the 2 s response time
     ASSERT_FALSE(closing.isNull()) << "the session window went before its session closed";
     // Past the program's patience the engine is ended, and the close ends
     // without it; the GUI thread goes on answering meanwhile.
