@@ -18,6 +18,8 @@ using mode = ws_data_rx::mode;
 using event = ws_frame_reader::event;
 
 constexpr size_t SCRATCH = 256 * 1024;
+// What one read of the socket takes in at most once we read the TLS session.
+constexpr int SOCKET_READ = 256 * 1024;
 // The most one turn reads before the service thread sees to its other work.
 constexpr size_t TURN_BUDGET = 4 * 1024 * 1024;
 // Message ends at which the library was found holding bytes before it keeps
@@ -54,6 +56,35 @@ outcome readSome(ws_connection* c, uint8_t* out, size_t length, size_t& got) {
         return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? outcome::would_block : outcome::ended;
     }
     return outcome::bytes;
+}
+
+// Puts a buffer between the TLS session and its socket: each read of the
+// socket takes in as much as it holds, and TLS takes its records from the
+// buffer one by one. TLS's own read-ahead would do the one, but moves the
+// unread rest of its buffer to the front before each record, which copies
+// the stream many times over. False (the session unchanged) when the buffer
+// cannot be had.
+bool bufferSocketReads(SSL* ssl) {
+    BIO* socket = SSL_get_rbio(ssl);
+    BIO* buffer = socket != nullptr ? BIO_new(BIO_f_buffer()) : nullptr;
+    if (buffer == nullptr) return false;
+    if (BIO_set_read_buffer_size(buffer, SOCKET_READ) != 1) {
+        BIO_free(buffer);
+        return false;
+    }
+    // The buffer's chain holds the socket's BIO from here on; the session
+    // lets go of its own hold on it as a reader when it takes the chain.
+    BIO_up_ref(socket);
+    BIO_push(buffer, socket);
+    SSL_set0_rbio(ssl, buffer);
+    return true;
+}
+
+// Whether TLS, or the buffer under it, holds received bytes already, which
+// do not make the socket readable.
+bool tlsHoldsBytes(ws_connection* c) {
+    SSL* ssl = lws_get_ssl(c->wsi);
+    return ssl != nullptr && (SSL_has_pending(ssl) == 1 || BIO_pending(SSL_get_rbio(ssl)) > 0);
 }
 
 // The library reads the socket again; the raw descriptor is closed by the
@@ -183,9 +214,7 @@ int pump(ws_connection* c) {
             return -1;
         }
     }
-    // What the TLS session holds already does not make the socket readable.
-    SSL* ssl = lws_get_ssl(c->wsi);
-    if (ssl != nullptr && SSL_has_pending(ssl) == 1) lws_cancel_service(c->context);
+    if (tlsHoldsBytes(c)) lws_cancel_service(c->context);
     return 0;
 }
 
@@ -232,9 +261,6 @@ void ws_data_rx_after_service(ws_connection* c) {
     }
     lws_rx_flow_control(c->wsi, 0);
     rx.state = mode::ours;
-    // From here on only we read the TLS session: it may take in as much as
-    // the socket holds with each read.
-    if (SSL* ssl = lws_get_ssl(c->wsi)) SSL_set_read_ahead(ssl, 1);
     // No child of the connection: our own close would close a child at once
     // and hand the socket back wherever our reader stands in the peer's
     // frame; the library, failing to parse from there, would drop the
@@ -248,6 +274,12 @@ void ws_data_rx_after_service(ws_connection* c) {
         rx.wanted = false;
         lws_rx_flow_control(c->wsi, 1);
         return;
+    }
+    // From here on only we read the TLS session, in large reads of the
+    // socket (record by record when the buffer cannot be had).
+    SSL* ssl = lws_get_ssl(c->wsi);
+    if (ssl != nullptr && !bufferSocketReads(ssl)) {
+        lwsl_user("TLS records are read one by one: wsi = %p\n", static_cast<void*>(c->wsi));
     }
     // The TLS session may hold bytes already.
     if (pump(c) < 0) closeWatch(c);
@@ -268,9 +300,7 @@ void ws_data_rx_watch_closed(ws_connection* c, lws* wsi) {
 void ws_data_rx_resume(ws_connection* c) {
     ws_data_rx& rx = c->rx;
     if (rx.state != mode::ours) return;
-    SSL* ssl = lws_get_ssl(c->wsi);
-    const bool buffered = ssl != nullptr && SSL_has_pending(ssl) == 1;
-    if (!rx.paused && !buffered) return;
+    if (!rx.paused && !tlsHoldsBytes(c)) return;
     if (rx.paused) {
         if (ws_session_rx_room(c) == 0) return;
         rx.paused = false;
