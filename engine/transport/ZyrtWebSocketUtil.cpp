@@ -105,8 +105,10 @@ ssize_t ZyrtWebSocketUtil::_sys_recv(int sock, uint8_t* data, size_t count, int 
     return ws_recv(sock, data, static_cast<int>(std::min<size_t>(count, 1 << 30)), 0);
 }
 
-void ZyrtWebSocketUtil::_sys_shutdown(int /*sock*/) {
-    // The transport sends what is left before it closes the connection.
+void ZyrtWebSocketUtil::_sys_shutdown(int sock) {
+    // The calls blocked on the session return; what was sent still goes out
+    // before the close ends the connection.
+    ws_shutdown(sock);
 }
 
 int ZyrtWebSocketUtil::_sys_close(int sock) {

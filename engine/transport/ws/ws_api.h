@@ -50,6 +50,11 @@ int ws_send(int handle, const void* buffer, int length, int flags);
 // 1 to length bytes; 0 once the session has closed and everything received
 // was read.
 int ws_recv(int handle, void* buffer, int length, int flags);
+// Wakes the calls that wait on the session and keeps later ones from
+// waiting, as a socket's shutdown does: a receive returns what was received
+// and then 0, a send fails with EPIPE. What was sent still goes out at the
+// close.
+int ws_shutdown(int handle);
 // Releases one reference. The last one closes the connection once everything
 // written has been sent and the peer has answered the close, and returns when
 // the connection's threads have ended; a connection that hands the library

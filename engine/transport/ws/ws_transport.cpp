@@ -34,6 +34,8 @@ struct ws_session {
     int fd = -1;
     int closing = 0;
     int closed = 0;
+    // Shut down (see ws_shutdown): nobody waits on the session any more.
+    bool shut = false;
     int ref_count = 0;
     int accepted = 0;
     int non_blocking = 0;
@@ -427,22 +429,23 @@ void ws_thread_service(std::shared_ptr<ws_connection> c) {
 }
 
 // Waits on a slot's condition (the sending or the receiving one) until
-// ready() holds, the session closes, or the wait ends
+// ready() holds, the session closes or is shut down, or the wait ends
 // (non-blocking, time-out); the lock is held on return. -1 with EAGAIN when
-// the wait ended, 0 when ready or closed.
+// the wait ended, 0 when ready, closed or shut down.
 template <class Ready>
 int waitOn(ws_session& s, std::condition_variable& changed, std::unique_lock<std::mutex>& held, int flags,
            uint64_t timeoutUsec, Ready ready) {
-    if (ready() || s.closed) return 0;
+    const auto over = [&] { return ready() || s.closed || s.shut; };
+    if (over()) return 0;
     if ((flags & MSG_DONTWAIT) != 0 || s.non_blocking) {
         errno = EAGAIN;
         return -1;
     }
     const Clock::time_point deadline = Clock::now() + std::chrono::microseconds(timeoutUsec);
-    while (!ready() && !s.closed) {
+    while (!over()) {
         if (timeoutUsec == 0) {
             changed.wait(held);
-        } else if (changed.wait_until(held, deadline) == std::cv_status::timeout && !ready() && !s.closed) {
+        } else if (changed.wait_until(held, deadline) == std::cv_status::timeout && !over()) {
             errno = EAGAIN;
             return -1;
         }
@@ -588,6 +591,7 @@ int ws_session_established(ws_connection* c, int fd) {
         s.fd = fd;
         s.closing = 0;
         s.closed = 0;
+        s.shut = false;
         s.ref_count = 1;
         s.accepted = 0;
         s.non_blocking = 0;
@@ -810,7 +814,7 @@ int ws_send(int handle, const void* buffer, int length, int flags) {
     }
     const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
     std::unique_lock<std::mutex> held(s->lock);
-    if (!s->in_use || s->closed || s->closing) {
+    if (!s->in_use || s->closed || s->closing || s->shut) {
         errno = EPIPE;
         return -1;
     }
@@ -840,7 +844,7 @@ int ws_send(int handle, const void* buffer, int length, int flags) {
             if (done > 0) break;
             return -1;
         }
-        if (s->closed) {
+        if (s->closed || s->shut) {
             errno = EPIPE;
             return -1;
         }
@@ -902,6 +906,22 @@ int ws_recv(int handle, void* buffer, int length, int flags) {
     dropSkippedLocked(*s);
     if (count > 0 && s->connection && s->connection->rx_paused) wakeService(*s);
     return static_cast<int>(count);
+}
+
+int ws_shutdown(int handle) {
+    ws_session* s = sessionOf(handle);
+    if (s == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::lock_guard<std::mutex> held(s->lock);
+    if (!s->in_use) {
+        errno = EINVAL;
+        return -1;
+    }
+    s->shut = true;
+    notifyBoth(*s);
+    return 0;
 }
 
 int ws_close(int handle) {
