@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <openssl/crypto.h>
+#include <sys/time.h>
 
 #include <atomic>
 #include <cerrno>
@@ -236,6 +237,43 @@ TEST_F(WsClient, FramesThatCameWithTheHandshakeAnswerAreReadFirst) {
             for (size_t size : {size_t(1), size_t(200000), size_t(1) << 20}) EXPECT_TRUE(echoes(handle, size)) << size;
         }
         ws_close(handle);
+    }
+}
+
+// A peer that drops the connection inside a frame, once we read the frames
+// ourselves: what came of the frame is read, then the stream ends, and the
+// connection's thread is gone. Over TLS the socket is read in large pieces
+// that TLS takes its records from; a frame larger than one turn of reading
+// ends a turn with bytes still held beneath TLS, which are read on without
+// waiting for the socket.
+TEST_F(WsClient, APeerThatDropsTheConnectionInsideAFrameEndsTheStreamAfterWhatCame) {
+    zyrtest::TempDir dir;
+    makeCertificate(dir, "good", "IP:127.0.0.1", 1);
+    const struct {
+        bool tls;
+        size_t cut;
+    } cases[] = {{false, 100000}, {true, 100000}, {true, size_t(6) << 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tls ? "tls" : "plain") + " cut after " + std::to_string(c.cut));
+        std::vector<std::string> argv{kPython, wsPeersScript(), "greet", "--cut", std::to_string(c.cut)};
+        if (c.tls) argv.insert(argv.end(), {"--cert", dir.file("good.pem"), "--key", dir.file("good.key")});
+        WsTestPeer server(argv);
+        ASSERT_GT(server.port(), 0);
+        TlsSettings settings;
+        settings.tls = c.tls;
+        if (c.tls) settings.ca = dir.file("good.pem");
+        const size_t threads = liveThreads();
+        const int handle = connectTo(settings, "127.0.0.1", server.port());
+        ASSERT_GE(handle, 0);
+        const timeval limit{20, 0};
+        ASSERT_EQ(ws_setsockopt(handle, WS_SO_RCVTIMEO, &limit, sizeof(limit)), 0);
+        std::string expected = "go";
+        for (size_t i = 0; i < c.cut; ++i) expected += static_cast<char>(i % 251);
+        EXPECT_TRUE(readUpTo(handle, expected.size() + 1) == expected);
+        EXPECT_EQ(ws_recv(handle, expected.data(), 1, 0), 0);
+        EXPECT_EQ(ws_send(handle, "x", 1, 0), -1);
+        EXPECT_EQ(ws_close(handle), 0);
+        EXPECT_EQ(liveThreads(), threads);
     }
 }
 

@@ -14,7 +14,10 @@ greet  a bare WebSocket server that writes its handshake answer, with --size
        fragment "lo" with a ping before it and, with --close, a close (1000);
        then echoes every binary frame's payload as one frame and answers a
        close (without --close, where its own close came first) by ending
-       the connection; over TLS with --cert
+       the connection; over TLS with --cert; with --cut, its handshake
+       answer with the binary frame "go", 0.2 s later a binary frame of
+       twice that many bytes cut off after the first half (byte i is
+       i % 251), whereupon it drops the connection without a close
 client a websockets client that sends random bytes to a server and checks
        that they come back
 proxy  an HTTP CONNECT proxy demanding Basic or Digest authentication in the
@@ -27,6 +30,7 @@ import asyncio
 import base64
 import hashlib
 import os
+import socket
 import ssl
 import sys
 
@@ -139,10 +143,22 @@ async def greet(args):
         key = [line.split(":", 1)[1].strip() for line in request.split("\r\n")
                if line.lower().startswith("sec-websocket-key:")][0]
         accept = base64.b64encode(hashlib.sha1((key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11").encode()).digest())
+        answer = (b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                  b"Sec-WebSocket-Accept: " + accept + b"\r\nSec-WebSocket-Protocol: ws_api\r\n\r\n")
+        if args.cut:
+            half = (bytes(range(251)) * (args.cut // 251 + 1))[:args.cut]
+            writer.write(answer + ws_frame(0x82, b"go"))
+            await writer.drain()
+            await asyncio.sleep(0.2)
+            writer.write(ws_frame(0x82, half + half)[:-args.cut])
+            await writer.drain()
+            # Every byte is on its way before the connection is dropped.
+            await asyncio.sleep(0.5)
+            writer.get_extra_info("socket").shutdown(socket.SHUT_RDWR)
+            writer.transport.abort()
+            return
         large = ws_frame(0x82, bytes(i % 251 for i in range(args.size))) if args.size else b""
-        writer.write(b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                     b"Sec-WebSocket-Accept: " + accept + b"\r\nSec-WebSocket-Protocol: ws_api\r\n\r\n" +
-                     large + ws_frame(0x02, b"hel"))
+        writer.write(answer + large + ws_frame(0x02, b"hel"))
         await writer.drain()
         await asyncio.sleep(0.2)
         writer.write(ws_frame(0x89, b"p") + ws_frame(0x80, b"lo") +
@@ -283,6 +299,7 @@ def main():
     parser.add_argument("--key")
     parser.add_argument("--url")
     parser.add_argument("--size", type=int, default=0)
+    parser.add_argument("--cut", type=int, default=0)
     parser.add_argument("--mode", default="digest")
     parser.add_argument("--user", default="")
     parser.add_argument("--password", default="")

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -249,6 +250,62 @@ TEST_F(WsSession, OrderlyCloseWhileThePeerStillSendsDeliversEverything) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     // The library never had to parse the peer's frames from their middle.
     EXPECT_EQ(log.lines().find("bail"), std::string::npos);
+}
+
+// A shutdown wakes a receive that waits with no time-out and a send that
+// waits for room, as a socket's does, and later calls do not wait; what was
+// sent before it still goes out, all of it, at the close.
+TEST_F(WsSession, AShutdownWakesTheCallsThatWaitAndTheCloseStillSendsWhatWasSent) {
+    const int listenPort = freePort();
+    ws_instance* server = ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(listenPort), 0, 0, nullptr,
+                                                  nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(server, nullptr);
+    int accepted = -1;
+    std::thread acceptor([&] { accepted = ws_accept(server, nullptr, nullptr); });
+    const int handle = connectLocal(listenPort);
+    acceptor.join();
+    ASSERT_GE(handle, 0);
+    ASSERT_GE(accepted, 0);
+    // One frame a send, so that a send is taken whole or not at all; the
+    // peer reads nothing yet, and the sends back up until one waits.
+    const std::vector<unsigned char> sent = randomBytes(64 << 20);
+    const int frame = 512 * 1024;
+    std::atomic<size_t> taken{0};
+    std::thread sender([&] {
+        while (taken < sent.size() && ws_send(handle, sent.data() + taken, frame, 0) == frame) taken += frame;
+    });
+    int received = -1;
+    std::thread receiver([&] {
+        char byte = 0;
+        received = ws_recv(handle, &byte, 1, 0);
+    });
+    for (size_t seen = 0; seen != taken || seen == 0;) {
+        seen = taken;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    EXPECT_LT(taken, sent.size());
+    EXPECT_EQ(ws_shutdown(handle), 0);
+    sender.join();
+    receiver.join();
+    EXPECT_EQ(received, 0);
+    char byte = 0;
+    EXPECT_EQ(ws_recv(handle, &byte, 1, 0), 0);
+    EXPECT_EQ(ws_send(handle, &byte, 1, 0), -1);
+    EXPECT_EQ(errno, EPIPE);
+    std::vector<unsigned char> got(sent.size());
+    size_t done = 0;
+    std::thread peer([&] {
+        int n;
+        while ((n = ws_recv(accepted, got.data() + done, static_cast<int>(got.size() - done), 0)) > 0) {
+            done += static_cast<size_t>(n);
+        }
+    });
+    EXPECT_EQ(ws_close(handle), 0);
+    peer.join();
+    EXPECT_EQ(done, taken.load());
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<long>(done), sent.begin()));
+    ws_close(accepted);
+    ws_instance_release(server);
 }
 
 TEST_F(WsSession, TimeOutsAndNonBlockingReceives) {
