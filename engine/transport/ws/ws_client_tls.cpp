@@ -117,7 +117,6 @@ ws_ssl_ctx_ptr ws_client_tls_context(const ws_client_tls_settings& settings) {
         ERR_clear_error();
         return nullptr;
     }
-    SSL_CTX_set_default_read_buffer_len(ctx.get(), WS_TLS_READ_BUFFER);
     SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
     SSL_CTX_set_info_callback(ctx.get(), omitAddressAsServerName);
     SSL_CTX_set_cert_verify_callback(ctx.get(), verifyServer, const_cast<ws_client_tls_settings*>(&settings));

@@ -12,11 +12,6 @@
 // name or IP address the caller connected to (IPv6 included), each relaxed
 // only by its setting.
 
-// The read buffer of every TLS context of the transport, client and
-// listener: once the data phase reads ahead, one read takes many records from
-// the socket instead of one each.
-constexpr int WS_TLS_READ_BUFFER = 256 * 1024;
-
 // The TLS 1.3 suites of a client or listener given none: OpenSSL's own three,
 // AES-128-GCM first. It is as strong a suite as AES-256-GCM (the one every TLS
 // 1.3 peer must offer) and a third cheaper on the one thread that encrypts a

@@ -392,10 +392,6 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
                 lws_set_timer_usecs(wsi, 100000);
             }
             return 0;
-        case LWS_CALLBACK_OPENSSL_LOAD_EXTRA_SERVER_VERIFY_CERTS:
-            // A listener's connection: the library made its context.
-            SSL_CTX_set_default_read_buffer_len(static_cast<SSL_CTX*>(user), WS_TLS_READ_BUFFER);
-            return 0;
         case LWS_CALLBACK_RAW_RX_FILE:
             return c != nullptr && wsi == c->rx.watch ? ws_data_rx_readable(c) : 0;
         case LWS_CALLBACK_RAW_CLOSE_FILE:
