@@ -15,13 +15,13 @@ ZyrpFilterMessageQueue::~ZyrpFilterMessageQueue() {
     _clearMessages();
 }
 
-bool ZyrpFilterMessageQueue::offer(msg::ZyrpMessage* message) {
+bool ZyrpFilterMessageQueue::offer(msg::ZyrpMessage* message, bool unbounded) {
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     const uint64_t length = message->_length();
     {
         std::lock_guard<std::mutex> guard(_lock);
         if (!_running) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-        if (_isFull()) return false;
+        if (!unbounded && _isFull()) return false;
         if (_count == _ring.size()) {
             // Grow the ring, oldest first from slot 0.
             std::vector<Slot> wider;

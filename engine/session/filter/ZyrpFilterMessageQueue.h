@@ -26,9 +26,11 @@ public:
     ZyrpFilterMessageQueue& operator=(const ZyrpFilterMessageQueue&) = delete;
     virtual ~ZyrpFilterMessageQueue();
 
-    // False, without taking the message, when full. A null message is
-    // SefoNullPointerException, a shut-down queue SefoIllegalStateException.
-    bool offer(msg::ZyrpMessage* message);
+    // False, without taking the message, when full, unless unbounded: a
+    // stage that runs on the thread that drains the queue has nobody to
+    // wait for. A null message is SefoNullPointerException, a shut-down
+    // queue SefoIllegalStateException.
+    bool offer(msg::ZyrpMessage* message, bool unbounded = false);
     // The oldest message, now the caller's; null when empty or shut down.
     msg::ZyrpMessage* poll();
     uint32_t size();

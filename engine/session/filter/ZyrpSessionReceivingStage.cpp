@@ -42,6 +42,7 @@ void ZyrpSessionReceivingStage::_setBonding(ZyrpChannelBondingHub* filter, bool 
     if (_bonding != nullptr || blocked) throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);
     _bonding = filter;
     _deliverHandler = nullptr;
+    _runInline();
     _SEFOLogDebug(_tag, 0, __LINE__, "set_chbond_filter done (%p, %s=%p).", static_cast<void*>(filter), name,
                   static_cast<void*>(this));
 }

@@ -36,9 +36,10 @@ public:
 
     // Queues a message behind those already queued, waiting for room;
     // false once the stage was stopped or shut down (the message released).
+    // Inline, the message is handled at once on the caller's thread.
     template <class M>
     bool offer(M* message) {
-        return _offerMessage(_input, message);
+        return _offerMessage(_input, message) && (!_isInline() || _roundInline());
     }
     bool notifyRequest(msg::ZyrpRequestMessage* m) { return offer(m); }
     bool notifyResponse(msg::ZyrpResponseMessage* m) { return offer(m); }
@@ -62,6 +63,9 @@ protected:
     // that nothing takes from any more, gives up instead of waiting for
     // ever and reaches its own end.
     void _abort(const sefo::_rt::SefoException& e) final;
+    // The bonding filter becomes the sink, and the stage runs inline on the
+    // thread that hands it messages; blocked is a further reason to refuse
+    // it (SefoIllegalStateException).
     void _setBonding(ZyrpChannelBondingHub* filter, bool blocked, const char* name);
     // Polls one message into its slot; secureTaken tells whether a SECURE
     // message is this stage's to open.

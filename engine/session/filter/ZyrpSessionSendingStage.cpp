@@ -34,6 +34,7 @@ void ZyrpSessionSendingStage::nextMessage(
     msg::ZyrpFileSyncRequestMessage** fileSyncRequest, msg::ZyrpFileSyncResponseMessage** fileSyncResponse,
     msg::ZyrpTextBlockMessage** textBlock, msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop,
     msg::ZyrpCompressedMessage** compressed, msg::ZyrpSecureMessage** secure) {
+    if (_isInline() && _output.size() == 0) _roundInline();
     msg::ZyrpMessage* m = _output.poll();
     if (m == nullptr) return;
     if (m->isSecure()) {
@@ -59,7 +60,12 @@ void ZyrpSessionSendingStage::nextMessage(
 }
 
 void ZyrpSessionSendingStage::waitForNextMessage(int microseconds) {
-    _output.waitForPoll(microseconds < 0 ? 0 : static_cast<uint32_t>(microseconds));
+    const uint32_t wait = microseconds < 0 ? 0 : static_cast<uint32_t>(microseconds);
+    if (_isInline()) {
+        if (_output.size() == 0) _waitInline(wait);
+        return;
+    }
+    _output.waitForPoll(wait);
 }
 
 void ZyrpSessionSendingStage::_setBonding(ZyrpChannelBondingHub* filter, bool blocked, const char* name) {
@@ -67,6 +73,7 @@ void ZyrpSessionSendingStage::_setBonding(ZyrpChannelBondingHub* filter, bool bl
     if (_bonding != nullptr || blocked) throw sefo::_rt::SefoIllegalStateException(_tag, __LINE__);
     _bonding = filter;
     _sourceHandler = nullptr;
+    _runInline();
     _SEFOLogDebug(_tag, 0, __LINE__, "set_chbond_filter done (%p, %s=%p).", static_cast<void*>(filter), name,
                   static_cast<void*>(this));
 }

@@ -32,14 +32,16 @@ class ZyrpSessionSendingStage : public ZyrpSessionStage {
 public:
     ~ZyrpSessionSendingStage() override;
 
-    // Takes at most one message off the output queue without waiting.
+    // Takes at most one message off the output queue without waiting;
+    // inline, runs a round first when the queue is empty.
     void nextMessage(msg::ZyrpRequestMessage** request, msg::ZyrpResponseMessage** response,
                      msg::ZyrpFileRequestMessage** fileRequest, msg::ZyrpDataChunkMessage** dataChunk,
                      msg::ZyrpFileResponseMessage** fileResponse, msg::ZyrpFileSyncRequestMessage** fileSyncRequest,
                      msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
                      msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop,
                      msg::ZyrpCompressedMessage** compressed, msg::ZyrpSecureMessage** secure);
-    // Waits on the output queue, 0 meaning its default of 16 ms.
+    // Waits on the output queue, 0 meaning its default of 16 ms; inline,
+    // waits as the stage's idle round would.
     void waitForNextMessage(int microseconds);
     // Bits per second of the content conversions.
     float getThroughputOfContent() const { return _content.bitsPerSecond(); }
@@ -48,8 +50,9 @@ protected:
     ZyrpSessionSendingStage(const char* tag, const char* threadName, const char* startFailed, ZyrpSessionHub* handler,
                             ZyrpSessionChannel* channel, bool header, bool content);
 
-    // The bonding filter becomes the source; blocked is a further reason to
-    // refuse it (SefoIllegalStateException).
+    // The bonding filter becomes the source, and the stage runs inline on
+    // the thread that takes from it; blocked is a further reason to refuse
+    // it (SefoIllegalStateException).
     void _setBonding(ZyrpChannelBondingHub* filter, bool blocked, const char* name);
     // One pull from the session side; false when the stage has neither a
     // bonding filter nor a source handler. noBlock is told when the session

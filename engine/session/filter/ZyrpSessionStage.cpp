@@ -34,6 +34,7 @@ ZyrpSessionStage::~ZyrpSessionStage() {
 }
 
 void ZyrpSessionStage::start() {
+    if (_inline) return;
     try {
         _thread.start(this, _threadName);
     } catch (const sefo::_rt::SefoException& e) {
@@ -59,17 +60,48 @@ void ZyrpSessionStage::run() {
     _SEFOLogDebug(_tag, 0, __LINE__, "run ...");
     try {
         _run();
+    } catch (...) {
+        _failed();
+    }
+    _runFinished();
+}
+
+void ZyrpSessionStage::_failed() {
+    _slots.releaseAll();
+    try {
+        throw;
     } catch (const sefo::_rt::SefoException& e) {
         _zyr::security::logCaught(_tag, __LINE__, "%s", e);
-        _slots.releaseAll();
         _abort(e);
     } catch (const std::exception& e) {
-        _slots.releaseAll();
         _abort(sefo::_rt::SefoStdException(_tag, __LINE__, e));
     } catch (...) {
-        _slots.releaseAll();
         _abort(
             sefo::_rt::SefoStdException(_tag, __LINE__, std::string("Unexpected something as exception was caught.")));
+    }
+}
+
+bool ZyrpSessionStage::_roundInline() {
+    if (_finished.load(std::memory_order_acquire)) return false;
+    try {
+        _slots.clear();
+        _pollNextMessage(_slots);
+        if (!_slots.empty()) _handle(_slots);
+        return true;
+    } catch (...) {
+        _failed();
+    }
+    _runFinished();
+    return false;
+}
+
+void ZyrpSessionStage::_waitInline(uint32_t microseconds) {
+    if (_finished.load(std::memory_order_acquire)) return;
+    try {
+        _waitForPollNextMessage(microseconds);
+        return;
+    } catch (...) {
+        _failed();
     }
     _runFinished();
 }
@@ -92,7 +124,7 @@ void ZyrpSessionStage::_run() {
 bool ZyrpSessionStage::_offerMessage(ZyrpFilterMessageQueue& queue, msg::ZyrpMessage* message) {
     try {
         for (;;) {
-            if (queue.offer(message)) return true;
+            if (queue.offer(message, _inline)) return true;
             queue.waitForOffer(0);
             if (_thread.isStop()) break;
         }

@@ -24,13 +24,22 @@ class ZyrpFilterMessageQueue;
 // 0 (the source's default), then 1 ms doubling to 64 ms, and any round with
 // work brings the next idle wait back to 1 ms. A failure ends the stage and
 // is handed towards the transport end of the chain.
+//
+// A stage that runs inline has no thread of its own: the thread in front of
+// it in the chain (the sender, the receiver, or the stage between) runs its
+// rounds as it pulls from it or hands it a message, and a failure there ends
+// the stage as it would end the stage's thread. The stages next to the
+// bonding filter run so: a bonded session runs a chain per connection, and
+// a further thread per chain and stage only added hand-offs, wake-ups and
+// threads competing for the cores, with the same work to do.
 class ZyrpSessionStage : public sefo::_rt::SefoRunnable {
 public:
     ~ZyrpSessionStage() override;
     ZyrpSessionStage(const ZyrpSessionStage&) = delete;
     ZyrpSessionStage& operator=(const ZyrpSessionStage&) = delete;
 
-    // Rethrows a failure to start after logging it.
+    // Rethrows a failure to start after logging it; an inline stage starts
+    // no thread.
     void start();
     // Makes a wait for room in the stage's queue give up.
     void stop();
@@ -38,7 +47,8 @@ public:
     // waiting for room until stop).
     void halt();
     void join();
-    bool isFinished() const { return _finished.load(std::memory_order_acquire); }
+    // Whether the loop has ended (inline: failed, or nothing more to do).
+    bool isFinished() { return _finished.load(std::memory_order_acquire) || (_inline && _isFinished()); }
 
     void run() override;
 
@@ -52,8 +62,16 @@ protected:
     virtual void _handle(ZyrpMessageSlots& slots) = 0;
     virtual void _abort(const sefo::_rt::SefoException& e) = 0;
 
-    // Offers into queue, waiting for room; false (the message released)
-    // once the stage was asked to stop or the queue was shut down.
+    // From here on the stage runs inline; before start.
+    void _runInline() { _inline = true; }
+    bool _isInline() const { return _inline; }
+    // One round, or one idle wait, on the caller's thread; false once the
+    // stage has ended.
+    bool _roundInline();
+    void _waitInline(uint32_t microseconds);
+    // Offers into queue, waiting for room unless inline (the caller drains
+    // the queue); false (the message released) once the stage was asked to
+    // stop or the queue was shut down.
     bool _offerMessage(ZyrpFilterMessageQueue& queue, msg::ZyrpMessage* message);
     // The idle wait of a stage without a source to wait on.
     static void _sleep(uint32_t microseconds);
@@ -65,6 +83,9 @@ protected:
 private:
     void _run();
     void _runFinished();
+    // Inside a handler of the failure that ends the loop: hands it towards
+    // the transport end of the chain.
+    void _failed();
 
     const char* const _threadName;
     const char* const _startFailed;
@@ -73,6 +94,7 @@ private:
     ZyrpMessageSlots _slots;
     std::atomic<bool> _halted{false};
     std::atomic<bool> _finished{false};
+    bool _inline = false;
 };
 
 }  // namespace _zyr::proto::filter
