@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "engine/protocol/framing/ZyrpReasonCodes.h"
+#include "engine/protocol/framing/filters/ZyrpMessageIOFilter.h"
 #include "engine/protocol/messages/ZyrpSingleDataChunkMessage.h"
 #include "engine/session/channels/ZyrpProtocolChannelsEstablishedInfo.h"
 #include "engine/session/tests/ZyrpBondedSessionFixture.h"
@@ -14,30 +17,84 @@
 namespace {
 
 using Session = zyrsesstest::BondedSession<zyrsesstest::RecordingHub>;
+using _zyr::proto::msg::filter::ZyrpMessageIOFilter;
+
+// Encrypts every connection with AES-128-GCM under its key, as a session
+// does once its keys are agreed. The secondary connection numbered
+// wrongKeyAt (from 1, in the order they are set up) gets another key.
+class SecureHub : public zyrsesstest::RecordingHub {
+public:
+    SecureHub() { zyrsesstest::configure(properties, {"gcm", 0x31, true, true, false, false}); }
+    void createSecureMessageIOFilters(ZyrpMessageIOFilter** encryption, ZyrpMessageIOFilter** decryption) override {
+        uint8_t channelKey[sizeof key];
+        std::memcpy(channelKey, key, sizeof key);
+        if (++_made == wrongKeyAt) channelKey[0] ^= 0xFF;
+        const uint8_t cipher = properties.getBlockCipherTransformation();
+        const uint8_t digest = properties.getMessageDigestAlgorithm();
+        *encryption = ZyrpMessageIOFilter::createEncryptionIOFilter(cipher, channelKey, sizeof channelKey, digest,
+                                                                    false, aad, sizeof aad);
+        *decryption = ZyrpMessageIOFilter::createDecryptionIOFilter(cipher, channelKey, sizeof channelKey, digest,
+                                                                    false, aad, sizeof aad);
+    }
+    std::atomic<size_t> wrongKeyAt{0};
+
+private:
+    std::atomic<size_t> _made{0};
+};
+
+template <class Hub>
+void expectEveryMessageInOrder(size_t secondaries, const char* what) {
+    zyrsesstest::BondedSession<Hub> session(secondaries);
+    session.start();
+    constexpr size_t COUNT = 3000;
+    std::vector<zyrsesstest::Bytes> sent;
+    for (size_t i = 0; i < COUNT; ++i) {
+        sent.push_back(zyrsesstest::pattern(1 + (i * 7919) % 40000, static_cast<uint8_t>(i)));
+        session.clientHub.send(zyrsesstest::dataChunk(sent.back(), static_cast<uint32_t>(i + 1)));
+    }
+    ASSERT_TRUE(session.serverHub.waitFor([&] { return session.serverHub.received.size() == COUNT; }))
+        << what << ", " << secondaries << " secondary channels, received " << session.serverHub.receivedCount();
+    session.end();
+    EXPECT_EQ(session.serverHub.received, sent) << what << ", " << secondaries;
+    EXPECT_TRUE(session.clientHub.reasons.empty() || session.clientHub.reasons.front() == 0)
+        << what << ", " << secondaries;
+    if (secondaries > 0) {
+        // Sequenced by the bonding filter: every message and the NOPs
+        // carrying acknowledgements.
+        EXPECT_GE(session.clientHub.bonding->getOutboundSequence(), COUNT) << what;
+    }
+}
 
 // Messages of many sizes spread over every channel arrive complete and in
-// the order they were handed out, on one channel as on four.
+// the order they were handed out, on one channel as on four, in the clear
+// and encrypted, where the cipher stages of a bonded connection run on its
+// sender's and its receiver's threads.
 TEST(SecondaryChannels, BondedChannelsDeliverEveryMessageInOrder) {
     for (size_t secondaries : {0u, 3u}) {
-        Session session(secondaries);
-        session.start();
-        constexpr size_t COUNT = 3000;
-        std::vector<zyrsesstest::Bytes> sent;
-        for (size_t i = 0; i < COUNT; ++i) {
-            sent.push_back(zyrsesstest::pattern(1 + (i * 7919) % 40000, static_cast<uint8_t>(i)));
-            session.clientHub.send(zyrsesstest::dataChunk(sent.back(), static_cast<uint32_t>(i + 1)));
-        }
-        ASSERT_TRUE(session.serverHub.waitFor([&] { return session.serverHub.received.size() == COUNT; }))
-            << secondaries << " secondary channels, received " << session.serverHub.receivedCount();
-        session.end();
-        EXPECT_EQ(session.serverHub.received, sent) << secondaries;
-        EXPECT_TRUE(session.clientHub.reasons.empty() || session.clientHub.reasons.front() == 0) << secondaries;
-        if (secondaries > 0) {
-            // Sequenced by the bonding filter: every message and the NOPs
-            // carrying acknowledgements.
-            EXPECT_GE(session.clientHub.bonding->getOutboundSequence(), COUNT);
-        }
+        expectEveryMessageInOrder<zyrsesstest::RecordingHub>(secondaries, "plain");
+        expectEveryMessageInOrder<SecureHub>(secondaries, "gcm");
     }
+}
+
+// A connection whose messages its peer cannot open fails while data flows,
+// on the thread that read them: that side's session learns that its
+// transport failed, without the messages held behind the one lost, and
+// every channel of both sides ends and is joined.
+TEST(SecondaryChannels, AConnectionThatFailsToDecryptEndsTheSession) {
+    zyrsesstest::BondedSession<SecureHub> session(3);
+    session.serverHub.wrongKeyAt = 2;
+    session.start();
+    constexpr size_t COUNT = 400;
+    for (size_t i = 0; i < COUNT; ++i) {
+        session.clientHub.send(
+            zyrsesstest::dataChunk(zyrsesstest::pattern(30000, static_cast<uint8_t>(i)), static_cast<uint32_t>(i + 1)));
+    }
+    SecureHub& server = session.serverHub;
+    ASSERT_TRUE(server.waitFor([&] { return !server.reasons.empty(); }));
+    EXPECT_EQ(server.reasons.front(), _zyr::proto::msg::ZyrpReasonCodes::REASON_INTERNAL_ERROR)
+        << std::hex << server.reasons.front();
+    EXPECT_LT(server.receivedCount(), COUNT);
+    session.end();
 }
 
 // The admitted secondary channels are counted by their transport kind.

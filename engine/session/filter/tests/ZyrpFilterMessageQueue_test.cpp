@@ -51,6 +51,9 @@ TEST(ZyrpFilterMessageQueueTest, FourMessagesOfAnySizeFitAndThenTheTotalDecides)
     Sized* again = new Sized(10'000'000);
     EXPECT_TRUE(q.offer(again));
     EXPECT_EQ(q.size(), 4u);
+    // What the draining thread itself offers is taken when full as well.
+    EXPECT_TRUE(q.offer(new Sized(10'000'000), true));
+    EXPECT_EQ(q.size(), 5u);
 
     ZyrpFilterMessageQueue small;
     for (int i = 0; i < 1000; ++i) ASSERT_TRUE(small.offer(new Sized(16000)));
