@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
-#include <vector>
+
+#include <boost/container/small_vector.hpp>
 
 #include "engine/protocol/bodies/ZyrpStructExtensionBody.h"
 #include "engine/protocol/bodies/ZyrpStructExtensionBodyChainElement.h"
@@ -39,8 +40,11 @@ public:
     void s_send(filter::ZyrpMessageIOFilter* io);
 
 protected:
-    // A present member and its code.
-    using Members = std::vector<std::pair<uint8_t, ZyrpStructExtensionBody*>>;
+    // The present members and their codes, listed on the stack for every
+    // length, fix and send of the bundle: room for the members a file
+    // request or answer has, more only for a long list of directory
+    // requests or extra options.
+    using Members = boost::container::small_vector<std::pair<uint8_t, ZyrpStructExtensionBody*>, 16>;
 
     explicit ZyrpStructOrderedBundle(const char* clazz) : _clazz(clazz) {}
     ~ZyrpStructOrderedBundle() override = default;
