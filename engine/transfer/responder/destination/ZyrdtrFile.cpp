@@ -135,22 +135,6 @@ void ZyrdtrFile::setPath(const std::string& path, const std::string& linkTarget,
     if (destination == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     _destination = destination;
     _loadFile(path);
-    // One lstat tells whether anything is there (a dangling link included)
-    // and gives the attributes; only a link needs a second look at what it
-    // names. The status is let go at once: the file is written after this.
-    struct stat st {};
-    const bool present = statusOf(st, false) == 0;
-    if (present) holdStatus(st);
-    struct stat named {};
-    const bool followed = present && (!S_ISLNK(st.st_mode) || statusOf(named, true) == 0);
-    _updateDerefSymlink(asLink ? false : followed);
-    try {
-        if (present) readFileAttributes(0);
-    } catch (...) {
-        releaseStatus();
-        throw;
-    }
-    releaseStatus();
     _setKind(asDirectory, asLink, asDevice, asSpecial);
     _linkTarget = linkTarget;
     _modeAbsent = modeAbsent;
@@ -182,6 +166,23 @@ void ZyrdtrFile::setPath(const std::string& path, const std::string& linkTarget,
 void ZyrdtrFile::setModificationRequirements(bool copyIfChanged, int64_t sourceModified) {
     _copyIfChanged = copyIfChanged;
     _sourceModified = sourceModified;
+}
+
+void ZyrdtrFile::takeLook(const struct stat* entry, bool followed) {
+    if (_lookTaken) return;
+    _lookTaken = true;
+    _updateDerefSymlink(entry != nullptr && followed && !isToPerformAsLink());
+    if (entry == nullptr) return;
+    // Held only while the attributes are read from it: the file is written
+    // after this.
+    holdStatus(*entry);
+    try {
+        readFileAttributes(0);
+    } catch (...) {
+        releaseStatus();
+        throw;
+    }
+    releaseStatus();
 }
 
 const _zyr::_rt::ZyrFile& ZyrdtrFile::getPartialDirFile() const {

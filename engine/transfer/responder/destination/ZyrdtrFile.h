@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <atomic>
 #include <cstdint>
@@ -86,9 +88,9 @@ public:
     uint8_t updateState(uint8_t state, uint8_t* previous = nullptr) override;
     uint8_t updateState(uint8_t state, uint16_t reason, uint8_t* previous = nullptr) override;
 
-    // Binds the record to its destination path and reads what is there (a
-    // dangling link included). partialDirectory: empty for none, relative to
-    // the destination's parent, or absolute. A relative setting for a path
+    // Binds the record to its destination path; what is there is read by
+    // takeLook. partialDirectory: empty for none, relative to the
+    // destination's parent, or absolute. A relative setting for a path
     // without parent throws SefoFileNotFoundException. destination: the
     // transfer's (not owned, outlives the record); every attribute write is
     // made beneath it. Null throws SefoNullPointerException.
@@ -96,6 +98,14 @@ public:
                  bool numbersAbsent, int32_t deviceNumbers, bool asDirectory, bool asLink, bool asDevice,
                  bool asSpecial, const std::string& partialDirectory, const ZyrdtrDestination* destination);
     bool isLoaded() const { return _loaded; }
+    // What the destination holds, from the judgement's first look at the
+    // bound path (later looks change nothing): entry, the entry's lstat
+    // made through its directory reached beneath the destination, or null
+    // when the look found nothing there (nothing is read then, so nothing
+    // a link above the entry leads to); followed, whether a link there
+    // names something. The attributes are the entry's, a link's target's
+    // where the record follows it.
+    void takeLook(const struct stat* entry, bool followed);
     void setModificationRequirements(bool copyIfChanged, int64_t sourceModified);
 
     // Comparisons; times in whole seconds. A missing destination (a dangling
@@ -284,6 +294,7 @@ private:
     uint16_t _sourceMode = 0;
     int32_t _deviceNumbers = 0;
     bool _loaded = false;
+    bool _lookTaken = false;
     const ZyrdtrDestination* _destination = nullptr;
     std::unique_ptr<_zyr::_rt::ZyrFile> _partialDirFile;
     bool _partialDirAbsolute = false;

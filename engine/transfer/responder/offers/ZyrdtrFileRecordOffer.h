@@ -44,6 +44,9 @@ public:
     bool hasDigestCalculated() const override { return f->hasDigestCalculated(); }
     bool isDigestValidationRequested() const override { return f->isDigestValidationRequested(); }
     void readFileAttributes() override { f->readFileAttributes(0); }
+    void takeLook(const ZyrdtrDestinationKind& dest) override {
+        f->takeLook(dest.looked ? &dest.look : nullptr, !dest.dangling);
+    }
     void holdDestinationStatus(const struct stat* look) override {
         if (look != nullptr) {
             f->holdStatus(*look);

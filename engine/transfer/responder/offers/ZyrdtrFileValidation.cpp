@@ -80,6 +80,7 @@ uint16_t ZyrdtrFileValidation::validateFile(ZyrdtrFileOffer& file, bool preConfi
         if (_validateFileAppSkipping(file) == REASON_SKIPPED_) return REASON_SKIPPED_;
     }
     const ZyrdtrDestinationKind dest = _site.inspect(file.getPath());
+    file.takeLook(dest);
     if (file.isDirectoryEnter()) return _validateDirectoryEnter(file, preConfirm, dest);
     if (file.isDirectoryExit()) return _validateDirectoryExit(file, preConfirm, dest);
 

@@ -78,6 +78,9 @@ public:
     virtual bool isDigestValidationRequested() const = 0;
     // Reads the destination's attributes again, for the comparisons.
     virtual void readFileAttributes() = 0;
+    // The judgement's look at the destination path, from which the offer
+    // takes what is there the first time (ZyrdtrFile::takeLook).
+    virtual void takeLook(const ZyrdtrDestinationKind& /*dest*/) {}
     // Takes the destination's status once, so that the comparisons that
     // follow answer from it rather than each looking again; let go before
     // anything else reads or writes the file.

@@ -310,8 +310,6 @@ protected:
         ZyrdtrFileRef file = manager.ensureFile(name, sequence, 0, 5, false, false);
         file->setPath(tmp.file(name), "", true, 0, true, 0, false, false, false, false, "", manager.getDestination());
         file->setModificationRequirements(true, modified);
-        struct stat st {};
-        if (::lstat(tmp.file(name).c_str(), &st) == 0) file->readFileAttributes(0);
         return file;
     }
     std::vector<std::string> answers() const {
@@ -342,6 +340,33 @@ TEST_F(BoundResponderTest, UpdateModeTakesOnlyNewerSources) {
     responder.perform();
     EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 11265 0", "p 2 0 0", "c 2 0 0"}));
     EXPECT_EQ(fresh->getState(), 0x12);
+}
+
+// The judgement answers from what lies beneath the destination: a file
+// reached only through a directory link that leads out of it is not there,
+// however new, and stays as it was; a file beneath it is judged from the
+// judgement's own look.
+TEST_F(BoundResponderTest, UpdateModeJudgesNoFileThroughADirectoryLinkOutOfTheDestination) {
+    v.getCopyModeEnum = ZyrdtCopyMode::UPDATE;
+    v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE;
+    start();
+    zyrtest::TempDir outside;
+    outside.write("f", "12345");
+    tmp.write("kept", "12345");
+    const struct timeval newer[2] = {{1800000000, 0}, {1800000000, 0}};
+    ASSERT_EQ(::utimes(outside.file("f").c_str(), newer), 0);
+    ASSERT_EQ(::utimes(tmp.file("kept").c_str(), newer), 0);
+    ASSERT_EQ(::symlink(outside.path().c_str(), tmp.file("d").c_str()), 0);
+    ZyrdtrFileRef linked = offer("d/f", 1, 1700000000);
+    ZyrdtrFileRef kept = offer("kept", 2, 1700000000);
+    responder.notifyPreConfirming(linked.get(), 0);
+    responder.notifyPreConfirming(kept.get(), 0);
+    responder.perform();
+    responder.perform();
+    EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 0", "p 2 11265 0"}));
+    EXPECT_FALSE(linked->hasFileAttributes()) << "nothing was read through the link";
+    EXPECT_TRUE(kept->hasFileAttributes());
+    EXPECT_EQ(zyrtest::readFile(outside.file("f")), "12345");
 }
 
 // A peer that made "x" a link to a file outside the destination learns

@@ -56,12 +56,23 @@ const _zyr::driver::transfer::responder::ZyrdtrDestination* everywhere() {
     return root.get();
 }
 
-// A record for a regular file of the given size, bound to path.
+// What the judgement's look at path gives the record: the entry's lstat,
+// and whether a link there names something.
+void lookAt(ZyrdtrFile& f, const std::string& path) {
+    struct stat entry {};
+    struct stat named {};
+    const bool present = ::lstat(path.c_str(), &entry) == 0;
+    f.takeLook(present ? &entry : nullptr, present && ::stat(path.c_str(), &named) == 0);
+}
+
+// A record for a regular file of the given size, bound to path and given
+// what is there.
 ZyrdtrFileRef offeredIn(const _zyr::driver::transfer::responder::ZyrdtrDestination* destination,
                         const std::string& path, uint64_t size, int64_t sourceTime = BASE_TIME,
                         const ZyrdtrFile::Backup& backup = {}, int32_t window = 0) {
     ZyrdtrFileRef f = ZyrdtrFile::createInstance("f", size, 1, backup, nullptr, 0, false, false, window);
     f->setPath(path, "", true, 0, true, 0, false, false, false, false, "", destination);
+    lookAt(*f, path);
     f->setModificationRequirements(true, sourceTime);
     return f;
 }
