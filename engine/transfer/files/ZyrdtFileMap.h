@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -55,6 +56,12 @@ protected:
     // their sizes; the caller holds _getMutex(). Setting it wakes the
     // threads waiting to put.
     uint64_t _getBytes() const { return _bytes; }
+    // The files held and their number, for a caller that holds _getMutex().
+    size_t _size() const { return _files.size(); }
+    template <class F>
+    void _forEachFile(F&& f) const {
+        for (const auto& [sequence, entry] : _files) f(sequence, entry.file);
+    }
     void _setBytes(uint64_t bytes) {
         _bytes = bytes;
         _roomMade.notify_all();

@@ -1,6 +1,8 @@
 #include "engine/transfer/files/ZyrdtWorkingFileMap.h"
 
+#include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -41,8 +43,6 @@ bool ZyrdtWorkingFileMap::put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef* 
     if (!_put(sequence, file, &old)) return false;
     const uint64_t kept = old ? saturatingSubtract(before, _amountRemaining(*old)) : before;
     _setBytes(saturatingAdd(kept, file->getFileSize()));
-    // The entry follows the file the map now holds.
-    _filesRemaining[sequence] = file;
     if (replaced != nullptr) *replaced = std::move(old);
     return true;
 }
@@ -51,7 +51,6 @@ ZyrdtFileRef ZyrdtWorkingFileMap::remove(uint32_t sequence) {
     std::lock_guard<std::mutex> guard(_getMutex());
     const uint64_t before = _getBytes();
     ZyrdtFileRef file = _remove(sequence);
-    _removeFileRemaining(sequence);
     const uint64_t stillToMove = file ? _amountRemaining(*file) : 0;
     _setBytes(saturatingSubtract(before, stillToMove));
     return file;
@@ -68,17 +67,18 @@ void ZyrdtWorkingFileMap::removeAmount(uint64_t bytes) {
     _setBytes(saturatingSubtract(current, bytes));
 }
 
-void ZyrdtWorkingFileMap::_removeFileRemaining(uint32_t sequence) {
-    _filesRemaining.erase(sequence);
-}
-
+// Sorted once, at the dump, rather than kept in order file by file.
 std::vector<ZyrdtFileRef> ZyrdtWorkingFileMap::_filesInOrder() const {
-    std::vector<ZyrdtFileRef> files;
-    std::lock_guard<std::mutex> guard(_getMutex());
-    files.reserve(_filesRemaining.size());
-    for (const auto& [sequence, file] : _filesRemaining) {
-        if (file) files.push_back(file);
+    std::vector<std::pair<uint32_t, ZyrdtFileRef>> held;
+    {
+        std::lock_guard<std::mutex> guard(_getMutex());
+        held.reserve(_size());
+        _forEachFile([&held](uint32_t sequence, ZyrdtFile* file) { held.emplace_back(sequence, file); });
     }
+    std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ZyrdtFileRef> files;
+    files.reserve(held.size());
+    for (auto& [sequence, file] : held) files.push_back(std::move(file));
     return files;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "engine/transfer/files/ZyrdtFileMap.h"
@@ -10,8 +9,8 @@
 namespace _zyr::driver::transfer {
 
 // A side's map of files in work (and, with ahead listing, of files listed
-// ahead). It keeps the sequences it holds in ascending order for the
-// end-of-transfer dump, and its byte total counts the bytes still to move of
+// ahead). The end-of-transfer dump visits them in ascending sequence, and
+// its byte total counts the bytes still to move of
 // the files held rather than their sizes: put adds a file's size, the side
 // takes the bytes moved off with removeAmount, and remove takes off what the
 // file still had to move. The total never passes below zero: a subtraction
@@ -31,8 +30,6 @@ public:
     bool put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef* replaced = nullptr) override;
     ZyrdtFileRef remove(uint32_t sequence) override;
     void removeAmount(uint64_t bytes);
-    // Forgets the sequence for the dump only; the caller holds the map's lock.
-    void _removeFileRemaining(uint32_t sequence);
 
     // The result so far, updated for one file of the dump: a given reason
     // stays; otherwise the first file that ended other than completed or
@@ -65,9 +62,6 @@ protected:
     uint16_t _dumpFilesRemaining(uint16_t reason, DumpReport& report, bool records);
     // The files held, in ascending sequence.
     std::vector<ZyrdtFileRef> _filesInOrder() const;
-
-private:
-    std::map<uint32_t, ZyrdtFileRef> _filesRemaining;
 };
 
 }  // namespace _zyr::driver::transfer
