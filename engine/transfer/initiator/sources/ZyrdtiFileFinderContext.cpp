@@ -1,6 +1,8 @@
 #include "engine/transfer/initiator/sources/ZyrdtiFileFinderContext.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/filesystem/path.hpp>
@@ -105,6 +107,17 @@ ZyrdtiFileFinderContext::ZyrdtiFileFinderContext(ZyrdtiManager* manager, ZyrdtFi
 
 ZyrdtiFileFinderContext::~ZyrdtiFileFinderContext() {
     if (_walkedDirectory) _walkedDirectories->erase(*_walkedDirectory);
+    if (_walkedDescriptor >= 0) ::close(_walkedDescriptor);
+}
+
+void ZyrdtiFileFinderContext::_holdStatusOf(ZyrFile& entry, const std::string& name) const {
+    struct stat link {};
+    if (_walkedDescriptor >= 0 && ::fstatat(_walkedDescriptor, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0) {
+        entry.holdStatus(link);
+    } else {
+        // The whole path, as the file records it: also the error it gives.
+        entry.holdStatus();
+    }
 }
 
 ZyrdtiManager& ZyrdtiFileFinderContext::_checkManager() const {
@@ -354,17 +367,22 @@ uint8_t ZyrdtiFileFinderContext::_performDirectory() {
         return _requireExitDirectory() ? _performExitDirectory() : PERF_END_;
     }
     std::unique_ptr<ZyrFile> next;
+    std::string name;
     bool hasNext = false;
     try {
         if (!_iteratorStarted) {
             _walkedFile->resetDirectoryIterator();
             _iteratorStarted = true;
+            _walkedDescriptor = ::open(_walkedFile->getPath().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         }
         hasNext = _walkedFile->hasNext();
         if (hasNext && !_requireEnterDirectory()) next.reset(_walkedFile->createNext());
         // Each entry's status is taken once, here; the rules and the record
         // made of it answer from it.
-        if (next != nullptr) next->holdStatus();
+        if (next != nullptr) {
+            name = next->getName();
+            _holdStatusOf(*next, name);
+        }
     } catch (const sefo::_rt::SefoSecurityException&) {
         throw;
     } catch (const sefo::_rt::SefoException& e) {
@@ -388,7 +406,7 @@ uint8_t ZyrdtiFileFinderContext::_performDirectory() {
         return PERF_NEXT_;
     }
     ++_entryCount;
-    _entryName = next->getName();
+    _entryName = std::move(name);
     return _performEntry(std::move(next), join(_relativePath, _entryName), true, false, true);
 }
 

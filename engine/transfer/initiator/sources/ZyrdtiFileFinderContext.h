@@ -138,6 +138,8 @@ private:
     uint8_t _handleSkip(const _zyr::_rt::ZyrFile* file, const std::string& specifier, uint16_t reason);
 
     ZyrdtiFileFinderRules::Place _place() const;
+    // Holds the entry's status (named: its name in the walked directory).
+    void _holdStatusOf(_zyr::_rt::ZyrFile& entry, const std::string& name) const;
     ZyrdtiManager& _checkManager() const;
 
     ZyrdtiManager* _manager;
@@ -162,6 +164,10 @@ private:
     std::string _relativePath;
     std::unique_ptr<_zyr::_rt::ZyrFile> _walkedFile;
     bool _iteratorStarted = false;
+    // The walked directory, opened (O_PATH) when its walk starts, through
+    // which each entry's lstat is taken by its name alone; -1 where it could
+    // not be opened, and each entry is looked at by its whole path.
+    int _walkedDescriptor = -1;
     std::string _entryName;
     // The entry being examined, and its specifier.
     std::unique_ptr<_zyr::_rt::ZyrFile> _entry;
