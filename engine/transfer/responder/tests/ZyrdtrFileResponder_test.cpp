@@ -312,6 +312,19 @@ protected:
         file->setModificationRequirements(true, modified);
         return file;
     }
+    // The update mode, overwriting without a question.
+    void startUpdating() {
+        v.getCopyModeEnum = ZyrdtCopyMode::UPDATE;
+        v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE;
+        start();
+    }
+    // Two offers made in turn and judged one step each.
+    void judge(const ZyrdtrFileRef& first, const ZyrdtrFileRef& second) {
+        responder.notifyPreConfirming(first.get(), 0);
+        responder.notifyPreConfirming(second.get(), 0);
+        responder.perform();
+        responder.perform();
+    }
     std::vector<std::string> answers() const {
         std::vector<std::string> out;
         for (const auto& a : session.answers)
@@ -324,18 +337,13 @@ protected:
 };
 
 TEST_F(BoundResponderTest, UpdateModeTakesOnlyNewerSources) {
-    v.getCopyModeEnum = ZyrdtCopyMode::UPDATE;
-    v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE;
-    start();
+    startUpdating();
     tmp.write("kept", "12345");
     const struct timeval times[2] = {{1700000000, 0}, {1700000000, 0}};
     ASSERT_EQ(::utimes(tmp.file("kept").c_str(), times), 0);
     ZyrdtrFileRef kept = offer("kept", 1, 1700000000);
     ZyrdtrFileRef fresh = offer("fresh", 2, 1700000000);
-    responder.notifyPreConfirming(kept.get(), 0);
-    responder.notifyPreConfirming(fresh.get(), 0);
-    responder.perform();
-    responder.perform();
+    judge(kept, fresh);
     responder.notifyConfirming(fresh.get());
     responder.perform();
     EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 11265 0", "p 2 0 0", "c 2 0 0"}));
@@ -347,9 +355,7 @@ TEST_F(BoundResponderTest, UpdateModeTakesOnlyNewerSources) {
 // however new, and stays as it was; a file beneath it is judged from the
 // judgement's own look.
 TEST_F(BoundResponderTest, UpdateModeJudgesNoFileThroughADirectoryLinkOutOfTheDestination) {
-    v.getCopyModeEnum = ZyrdtCopyMode::UPDATE;
-    v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE;
-    start();
+    startUpdating();
     zyrtest::TempDir outside;
     outside.write("f", "12345");
     tmp.write("kept", "12345");
@@ -359,10 +365,7 @@ TEST_F(BoundResponderTest, UpdateModeJudgesNoFileThroughADirectoryLinkOutOfTheDe
     ASSERT_EQ(::symlink(outside.path().c_str(), tmp.file("d").c_str()), 0);
     ZyrdtrFileRef linked = offer("d/f", 1, 1700000000);
     ZyrdtrFileRef kept = offer("kept", 2, 1700000000);
-    responder.notifyPreConfirming(linked.get(), 0);
-    responder.notifyPreConfirming(kept.get(), 0);
-    responder.perform();
-    responder.perform();
+    judge(linked, kept);
     EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 0", "p 2 11265 0"}));
     EXPECT_FALSE(linked->hasFileAttributes()) << "nothing was read through the link";
     EXPECT_TRUE(kept->hasFileAttributes());
