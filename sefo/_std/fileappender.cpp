@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "sefo/_std/heldlines.h"
 #include "sefo/_std/portable.h"
 #include "sefo/_std/umask/umask.h"
 
@@ -90,6 +91,49 @@ bool openOnFirstWrite(SEFOFileAppender* a) {
 // and is no standard stream.
 bool keepsLinesInPlace(const SEFOFileAppender* a) {
     return a->rollingKind == 0 && !a->shared && !isStream(a->path);
+}
+
+// What one appender holds at most; a longer line is written at once.
+constexpr size_t kHeldCapacity = 64 * 1024;
+
+// Writes the lines the appender holds; the caller holds its mutex. In a
+// forked child they are the parent's to write, and are let go.
+void writeHeld(SEFOFileAppender* a) {
+    if (a->heldLength == 0) {
+        return;
+    }
+    if (a->fd >= 0 && a->heldBy == sefo::_std::heldLinesProcess()) {
+        sefo::_std::writeAll(a->fd, a->held, a->heldLength);
+    }
+    a->heldLength = 0;
+}
+
+// Keeps the line after those the appender holds; false when it is to be
+// written now. The caller holds the mutex.
+bool holdLine(SEFOFileAppender* a, const char* line) {
+    if (!a->opened || a->fd < 0 || !keepsLinesInPlace(a)) {
+        return false;
+    }
+    const size_t length = std::strlen(line);
+    if (a->heldLength + length > kHeldCapacity || a->heldBy != sefo::_std::heldLinesProcess()) {
+        writeHeld(a);
+    }
+    if (length > kHeldCapacity) {
+        return false;
+    }
+    if (a->held == nullptr && (a->held = static_cast<char*>(std::malloc(kHeldCapacity))) == nullptr) {
+        return false;
+    }
+    if (a->heldLength == 0) {
+        a->heldUntil = sefo::_std::heldLinesNow() + SEFO_FILE_APPENDER_HOLD_NS;
+        a->heldBy = sefo::_std::heldLinesProcess();
+        if (!sefo::_std::heldLinesDueBy(a->heldUntil)) {
+            return false;
+        }
+    }
+    std::memcpy(a->held + a->heldLength, line, length);
+    a->heldLength += length;
+    return true;
 }
 
 int fileLock(int fd, int operation) {
@@ -232,6 +276,7 @@ void SEFOFileAppenderSetRollingInFileSize(SEFOFileAppender* appender, int64_t fi
     if (appender == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return;
     }
+    writeHeld(appender);
     if (appender->path != nullptr && !isStream(appender->path)) {
         appender->rollingFileSize = fileSize;
         appender->backups = backups < 0 ? 0 : backups;
@@ -246,6 +291,7 @@ void SEFOFileAppenderSetRollingInDatePattern(SEFOFileAppender* appender, const c
     if (appender == nullptr || pattern == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return;
     }
+    writeHeld(appender);
     const int32_t kind = dateKindOf(pattern);
     struct stat st;
     if (appender->path != nullptr && !isStream(appender->path) && kind != 0 &&
@@ -296,13 +342,15 @@ void SEFOFileAppenderPerformRolling(SEFOFileAppender* appender) {
     pthread_mutex_unlock(&appender->mutex);
 }
 
-int SEFOFileAppenderLog(SEFOFileAppender* appender, const char* line) {
-    if (appender == nullptr || line == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
-        return 0;
-    }
+}  // extern "C"
+
+namespace {
+
+// Writes one line after those held; the caller holds the mutex.
+void writeLine(SEFOFileAppender* appender, const char* line) {
+    writeHeld(appender);
     if (!openOnFirstWrite(appender)) {
-        pthread_mutex_unlock(&appender->mutex);
-        return 0;
+        return;
     }
     if (appender->rolling != nullptr && appender->fd >= 0 && appender->rollOnWrite) {
         int rolled = 0;
@@ -322,14 +370,45 @@ int SEFOFileAppenderLog(SEFOFileAppender* appender, const char* line) {
             sefo::_std::writeAll(appender->fd, line, length);
         }
     }
+}
+
+}  // namespace
+
+extern "C" {
+
+int SEFOFileAppenderLog(SEFOFileAppender* appender, const char* line) {
+    if (appender == nullptr || line == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
+        return 0;
+    }
+    writeLine(appender, line);
     pthread_mutex_unlock(&appender->mutex);
     return 0;
+}
+
+int SEFOFileAppenderLogHeld(SEFOFileAppender* appender, const char* line) {
+    if (appender == nullptr || line == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
+        return 0;
+    }
+    if (!holdLine(appender, line)) {
+        writeLine(appender, line);
+    }
+    pthread_mutex_unlock(&appender->mutex);
+    return 0;
+}
+
+void SEFOFileAppenderFlush(SEFOFileAppender* appender) {
+    if (appender == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
+        return;
+    }
+    writeHeld(appender);
+    pthread_mutex_unlock(&appender->mutex);
 }
 
 int64_t SEFOFileAppenderLogPositioned(SEFOFileAppender* appender, const char* line) {
     if (appender == nullptr || line == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return -1;
     }
+    writeHeld(appender);
     int64_t offset = -1;
     if (keepsLinesInPlace(appender) && openOnFirstWrite(appender) && appender->fd >= 0) {
         const size_t length = std::strlen(line);
@@ -349,6 +428,7 @@ bool SEFOFileAppenderOverwrite(SEFOFileAppender* appender, int64_t offset, const
     if (appender == nullptr || bytes == nullptr || offset < 0 || pthread_mutex_lock(&appender->mutex) != 0) {
         return false;
     }
+    writeHeld(appender);
     bool written = false;
     // Some systems let an appending descriptor write only at the end, even
     // at a given offset: the flag is off for this one write, which the
@@ -374,6 +454,7 @@ int64_t SEFOFileAppenderGetLength(SEFOFileAppender* appender) {
     if (appender == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return -1;
     }
+    writeHeld(appender);
     int64_t length = -1;
     struct stat st;
     if (appender->fd >= 0 && ::fstat(appender->fd, &st) == 0) {
@@ -387,6 +468,7 @@ bool SEFOFileAppenderLock(SEFOFileAppender* appender) {
     if (appender == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return false;
     }
+    writeHeld(appender);
     const bool ok = appender->fd < 0 || fileLock(appender->fd, LOCK_EX | LOCK_NB) == 0;
     if (ok && appender->fd >= 0) {
         appender->callerLocked = 1;
@@ -399,6 +481,7 @@ bool SEFOFileAppenderUnlock(SEFOFileAppender* appender) {
     if (appender == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return false;
     }
+    writeHeld(appender);
     const bool ok = appender->fd < 0 || fileLock(appender->fd, LOCK_UN) == 0;
     if (ok) {
         appender->callerLocked = 0;
@@ -422,7 +505,10 @@ void SEFOFileAppenderDispose(SEFOFileAppender* appender) {
     }
     SefoFileAppenderRegistryRemove(&_FA_REG, appender);
     if (pthread_mutex_lock(&appender->mutex) == 0) {
+        writeHeld(appender);
         closeDescriptor(appender);
+        std::free(appender->held);
+        appender->held = nullptr;
         std::free(appender->path);
         appender->path = nullptr;
         appender->rolling = nullptr;
@@ -830,6 +916,27 @@ int SefoFileAppenderRegistryPerformRolling(SefoFileAppenderRegistry* registry) {
 
 int SEFOFileAppenderPerformRollingOnRegistry(void) {
     return SefoFileAppenderRegistryPerformRolling(&_FA_REG);
+}
+
+int64_t SefoFileAppenderRegistryWriteHeld(SefoFileAppenderRegistry* registry, int64_t now) {
+    int64_t next = INT64_MAX;
+    if (registry == nullptr || pthread_mutex_lock(&registry->mutex) != 0) {
+        return next;
+    }
+    for (SefoFileAppenderRegistryNode* node = registry->first; node != nullptr; node = node->next) {
+        SEFOFileAppender* a = node->appender;
+        if (pthread_mutex_lock(&a->mutex) != 0) {
+            continue;
+        }
+        if (a->heldLength > 0 && a->heldUntil <= now) {
+            writeHeld(a);
+        } else if (a->heldLength > 0 && a->heldUntil < next) {
+            next = a->heldUntil;
+        }
+        pthread_mutex_unlock(&a->mutex);
+    }
+    pthread_mutex_unlock(&registry->mutex);
+    return next;
 }
 
 }  // extern "C"

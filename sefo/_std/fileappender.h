@@ -5,6 +5,11 @@
 // named after the period). In shared mode several processes write one file:
 // writes take a shared file lock, rolls an exclusive one and copy-then-truncate
 // instead of renaming. Every appender is entered in the process-wide registry.
+//
+// Lines given to SEFOFileAppenderLogHeld may wait in memory, a little while
+// at most, to be written together with the next ones (see there); every
+// other operation on the appender writes them first, so the file's bytes and
+// their order are those of one write per line.
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -33,6 +38,10 @@ struct SEFOFileAppender {
     SEFOFileAppenderRollingFunction rolling;
     pthread_mutex_t mutex;
     uint8_t callerLocked;  // SEFOFileAppenderLock holds the file exclusively
+    char* held;            // lines not yet written (SEFOFileAppenderLogHeld)
+    size_t heldLength;
+    int64_t heldUntil;  // monotonic nanoseconds by which they are written
+    int32_t heldBy;     // the process they were taken in
 };
 
 SEFOFileAppender* SEFOFileAppenderNew(const char* path, bool truncate, bool lazyOpen, bool rollOnWrite, bool shared);
@@ -42,6 +51,17 @@ void SEFOFileAppenderClearRolling(SEFOFileAppender* appender);
 void SEFOFileAppenderPerformRolling(SEFOFileAppender* appender);
 // Writes one ready-made line (the caller supplies the line break). Always 0.
 int SEFOFileAppenderLog(SEFOFileAppender* appender, const char* line);
+// Takes one ready-made line as SEFOFileAppenderLog does, but for a plain file
+// that neither rolls nor is shared it may keep the line in memory and write
+// it later together with the lines that follow: when they fill the buffer,
+// before any other operation on the appender, at SEFOFileAppenderFlush, when
+// the process exits or forks, and at the latest SEFO_FILE_APPENDER_HOLD_NS
+// after the first of them was taken, however idle the process is. A process
+// killed outright loses at most the lines of that last while. Always 0.
+int SEFOFileAppenderLogHeld(SEFOFileAppender* appender, const char* line);
+#define SEFO_FILE_APPENDER_HOLD_NS 100000000LL
+// Writes the lines the appender holds.
+void SEFOFileAppenderFlush(SEFOFileAppender* appender);
 // Writes one ready-made line as SEFOFileAppenderLog does and returns the
 // offset in the file at which it begins. An appender that rolls or is shared
 // may move its lines away, and a standard stream has no offsets: for these,
@@ -78,6 +98,10 @@ int SefoFileAppenderRegistryAdd(SefoFileAppenderRegistry* registry, SEFOFileAppe
 int SefoFileAppenderRegistryRemove(SefoFileAppenderRegistry* registry, SEFOFileAppender* appender);
 int SefoFileAppenderRegistryPerformRolling(SefoFileAppenderRegistry* registry);
 int SEFOFileAppenderPerformRollingOnRegistry(void);
+// Writes the held lines of every registered appender that are due by now
+// (monotonic nanoseconds); the time by which the earliest of those still held
+// is due, or INT64_MAX when none is held.
+int64_t SefoFileAppenderRegistryWriteHeld(SefoFileAppenderRegistry* registry, int64_t now);
 
 // Internal steps, exposed for the state transfer and for tests.
 int _rolling_in_file_size(SEFOFileAppender* appender, int* rolled);

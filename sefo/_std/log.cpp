@@ -233,7 +233,7 @@ const char* appenderText(char* buffer, const char* message, OutputForm form) {
     return n > 0 ? buffer : message;
 }
 
-void writeOutput(SEFOLogHandler* h, OutputForm form, bool useSecond, const char* format, va_list args) {
+void writeOutput(SEFOLogHandler* h, OutputForm form, bool useSecond, bool hold, const char* format, va_list args) {
     char message[kBufferSize];
     message[0] = '\0';
     if (format == nullptr || std::vsnprintf(message, kLineCapacity + 1, format, args) < 0) {
@@ -242,9 +242,10 @@ void writeOutput(SEFOLogHandler* h, OutputForm form, bool useSecond, const char*
     if (h->first != nullptr) {
         char buffer[kBufferSize];
         const char* out = appenderText(buffer, message, form);
-        SEFOFileAppenderLog(h->first, out);
+        const auto write = hold ? SEFOFileAppenderLogHeld : SEFOFileAppenderLog;
+        write(h->first, out);
         if (useSecond && h->second != nullptr) {
-            SEFOFileAppenderLog(h->second, out);
+            write(h->second, out);
         }
     } else if (h->toStdout) {
         switch (form) {
@@ -261,13 +262,13 @@ void writeOutput(SEFOLogHandler* h, OutputForm form, bool useSecond, const char*
     }
 }
 
-void output(SEFOLogHandler* handler, OutputForm form, const char* format, va_list args) {
+void output(SEFOLogHandler* handler, OutputForm form, const char* format, va_list args, bool hold = false) {
     if (handler != nullptr) {
-        writeOutput(handler, form, true, format, args);
+        writeOutput(handler, form, true, hold, format, args);
         return;
     }
     pthread_mutex_lock(&outputLock);
-    writeOutput(&outputHandler, form, true, format, args);
+    writeOutput(&outputHandler, form, true, hold, format, args);
     pthread_mutex_unlock(&outputLock);
 }
 
@@ -468,6 +469,13 @@ void _SEFOOLog(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const ch
     va_end(args);
 }
 
+void _SEFOOLogHeld(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    output(handler, kLineBreak, format, args, true);
+    va_end(args);
+}
+
 void _SEFOOLogNoLB(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -488,7 +496,7 @@ void _SEFOSLog(SEFOLogHandler* handler, const char*, uint64_t, int32_t, const ch
     }
     va_list args;
     va_start(args, format);
-    writeOutput(handler, kLineBreak, false, format, args);
+    writeOutput(handler, kLineBreak, false, false, format, args);
     va_end(args);
 }
 
@@ -682,6 +690,18 @@ int64_t SEFOLogHandlerAppendLine(SEFOLogHandler* handler, const char* text) {
 bool SEFOLogHandlerOverwrite(SEFOLogHandler* handler, int64_t offset, const char* bytes, size_t length) {
     return handler != nullptr && handler->first != nullptr && handler->second == nullptr &&
            SEFOFileAppenderOverwrite(handler->first, offset, bytes, length);
+}
+
+void SEFOLogHandlerFlush(SEFOLogHandler* handler) {
+    if (handler != nullptr) {
+        SEFOFileAppenderFlush(handler->first);
+        SEFOFileAppenderFlush(handler->second);
+        return;
+    }
+    pthread_mutex_lock(&outputLock);
+    SEFOFileAppenderFlush(outputHandler.first);
+    SEFOFileAppenderFlush(outputHandler.second);
+    pthread_mutex_unlock(&outputLock);
 }
 
 int64_t SEFOLogHandlerGetLength(SEFOLogHandler* handler) {

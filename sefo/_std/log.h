@@ -152,6 +152,11 @@ struct SEFOLogHandler {
 // (_SEFOSLog then writes nothing).
 void _SEFOOLog(SEFOLogHandler* handler, const char* tag, uint64_t reserved, int32_t line, const char* format, ...)
     SEFO_LOG_PRINTF(5, 6);
+// _SEFOOLog for many lines in a row: a file may be given the line a little
+// later, with the lines that follow (SEFOFileAppenderLogHeld);
+// SEFOLogHandlerFlush writes what it holds now.
+void _SEFOOLogHeld(SEFOLogHandler* handler, const char* tag, uint64_t reserved, int32_t line, const char* format, ...)
+    SEFO_LOG_PRINTF(5, 6);
 void _SEFOOLogNoLB(SEFOLogHandler* handler, const char* tag, uint64_t reserved, int32_t line, const char* format, ...)
     SEFO_LOG_PRINTF(5, 6);
 void _SEFOOLogCRPrefixedNoLB(SEFOLogHandler* handler, const char* tag, uint64_t reserved, int32_t line,
@@ -199,6 +204,9 @@ int64_t SEFOLogHandlerAppendLine(SEFOLogHandler* handler, const char* text);
 // Writes length bytes over the handler's file from offset (one that
 // SEFOLogHandlerAppendLine returned); false when they could not be written.
 bool SEFOLogHandlerOverwrite(SEFOLogHandler* handler, int64_t offset, const char* bytes, size_t length);
+// Writes the lines the handler's appenders hold (none: the library's output
+// handler's) from _SEFOOLogHeld.
+void SEFOLogHandlerFlush(SEFOLogHandler* handler);
 int64_t SEFOLogHandlerGetLength(SEFOLogHandler* handler);
 bool SEFOLogHandlerLock(SEFOLogHandler* handler);
 bool SEFOLogHandlerUnlock(SEFOLogHandler* handler);

@@ -91,6 +91,8 @@ void releaseImported(SEFOLogHandler* handler) {
 extern "C" {
 
 int SEFOFileAppenderExportViaIPC(SEFOFileAppender* appender, unsigned char* buffer, size_t* length) {
+    // The importer writes after the lines this process holds.
+    SEFOFileAppenderFlush(appender);
     if (appender == nullptr || length == nullptr || pthread_mutex_lock(&appender->mutex) != 0) {
         return -1;
     }

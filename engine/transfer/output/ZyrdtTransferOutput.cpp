@@ -126,7 +126,7 @@ void ZyrdtTransferOutput::_logSkipped(const char* event, const char* what) const
 }
 
 void ZyrdtTransferOutput::_writeLine(SEFOLogHandler* handle, const std::string& line) const {
-    _SEFOOLog(handle, _clazz, 0, __LINE__, "%s", line.c_str());
+    _SEFOOLogHeld(handle, _clazz, 0, __LINE__, "%s", line.c_str());
 }
 
 void ZyrdtTransferOutput::_writeParameterLine(const std::string& line) const {
@@ -248,6 +248,11 @@ void ZyrdtTransferOutput::_filesListed() {
 }
 
 void ZyrdtTransferOutput::_finished() {
+    // The run's records are in their files when it ends, not a little later.
+    SEFOLogHandlerFlush(_output);
+    for (SEFOLogHandler* handle : {_callbackParameter, _callbackResult, _serverLog}) {
+        if (handle != nullptr) SEFOLogHandlerFlush(handle);
+    }
     _guarded("on_finished", [&] {
         const Display display = _display();
         const int64_t now = monotonicMicros();

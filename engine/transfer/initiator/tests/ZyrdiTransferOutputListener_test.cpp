@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <functional>
 #include <regex>
@@ -153,6 +154,7 @@ TEST(SendingOutputListener, AFilesOutcomeTakesThePlaceOfItsInTransferRecord) {
         l.onFileTransfer(0, 1, "ST", "/s/a", "/s/a", "a", false, false);
         completed(l, 0, 2, "/s/b");
         const std::string meanwhile = "ST ---- FT 00000001 /s/a\nOK 0000 FT 00000002 /s/b\n";
+        SEFOLogHandlerFlush(out.handle());
         EXPECT_EQ(zyrtest::readFile(out.path()), meanwhile);
         auto parser = ZyrdtOutputParser::createInstance(out.path(), 1);
         auto finder = ZyrdtOutputRecordFinder::createInstance(parser.get());
@@ -174,6 +176,45 @@ TEST(SendingOutputListener, AFilesOutcomeTakesThePlaceOfItsInTransferRecord) {
     EXPECT_EQ(zyrtest::readFile(result.path()), "ST ---- FT 00000001 /s/a\n");
     completed(l, 0, 1, "/s/a");
     EXPECT_EQ(result.text(), "OK 0000 FT 00000001 /s/a\n");
+}
+
+// The records of many files are written several at a time, yet when the run
+// ends, having done every file or failed half way, both result files hold
+// exactly one line per file in the order reported, the outcome of a file
+// once in transfer in the place of its "ST" line.
+TEST(SendingOutputListener, ARunsRecordsAreAllInTheFilesWhenItEnds) {
+    zyrtest::TempDir dir;
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed half way" : "done");
+        const std::string name = fails ? "failed" : "done";
+        LogFile out(dir, "out-" + name), result(dir, "result-" + name);
+        Listener l;
+        l.setup(1, out.handle(), nullptr, result.handle(), "", "", true, "");
+        const uint32_t files = fails ? 2000 : 4000;
+        std::string expected;
+        for (uint32_t sequence = 1; sequence <= files; ++sequence) {
+            const std::string path = "/s/file-" + std::to_string(sequence);
+            char line[64];
+            if (sequence % 1000 == 0) {
+                l.onFileTransfer(0, sequence, "ST", path, path, "", false, false);
+                l.onFileError(0, sequence, "NG", 0xA005, path, path, "", "", false, false);
+                std::snprintf(line, sizeof line, "NG A005 FT %08X ", sequence);
+            } else {
+                l.onFileRejected(0, sequence, "OK", 0x2C08, path, path, "", "", false, false);
+                std::snprintf(line, sizeof line, "OK 2C08 FT %08X ", sequence);
+            }
+            expected += line + path + "\n";
+        }
+        if (fails) {
+            l.onFileWaiting(0, files + 1, "SW", "/s/never", "/s/never", "", false, false);
+            char line[64];
+            std::snprintf(line, sizeof line, "SW ---- FT %08X /s/never\n", files + 1);
+            expected += line;
+        }
+        l.onFinished(!fails, fails ? 0xA005 : 0);
+        EXPECT_EQ(zyrtest::readFile(out.path()), expected);
+        EXPECT_EQ(zyrtest::readFile(result.path()), expected);
+    }
 }
 
 TEST(SendingOutputListener, SourceAndOptionLinesGoToTheCallbackParameters) {
