@@ -1,8 +1,9 @@
 #include "engine/session/ZyrpServerSession.h"
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <new>
-#include <thread>
 #include <utility>
 
 #include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
@@ -48,8 +49,9 @@ using Intercepter = ZyrpSessionNegotiationIntercepter;
 namespace {
 constexpr const char* CLAZZ = "_zyr::proto::ZyrpServerSession";
 constexpr const char* NOT_ESTABLISHED = "Unexpected state of the session negotiated, not established.";
-// The longest sleep of a wait that polls the handler's flags.
-constexpr std::chrono::microseconds POLL_INTERVAL{16000};
+// The longest wait for a change of the handler's flags before they are
+// looked at again.
+constexpr std::chrono::microseconds WAIT_INTERVAL{ZyrpSession::NEGOTIATED_INTERVAL_};
 }  // namespace
 
 // ---- building
@@ -224,10 +226,14 @@ void ZyrpServerSession::_waitForHandler(bool authenticationOnly) {
         return _handler->isNegotiated() || (authenticationOnly && _handler->isAuthenticationFinished());
     };
     // The flags are set by this thread's own steps or by the completion of a
-    // RESPONSE on the sending thread; the interval bounds each sleep.
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) _timedOut("the end of the negotiation", __LINE__);
-        std::this_thread::sleep_for(POLL_INTERVAL);
+    // RESPONSE on the sending thread, and each setting wakes the handler's
+    // waiters; the interval only bounds a wait that no change ends.
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (done()) return;
+        if (now >= deadline) _timedOut("the end of the negotiation", __LINE__);
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
+        _handler->waitForStateChange(static_cast<uint32_t>(std::min(left, WAIT_INTERVAL).count()), done);
     }
 }
 

@@ -290,7 +290,9 @@ int main(int argc, char** argv) {
     if (transferring) {
         // A single operation through the tools API, which sets the engine up.
         zyrtest::ClientLibrary library;
-        if (!zyrtest::loadTrustedCertificates(argv[5] + 3)) return 2;
+        // A local copy (no host) checks no server's certificate: it reads
+        // none.
+        if (argv[1][0] != '\0' && !zyrtest::loadTrustedCertificates(argv[5] + 3)) return 2;
         int reason = 0;
         try {
             if (movingFiles && transfer.needsEndPoint(connect.answersProxy())) {

@@ -378,6 +378,7 @@ bool ZyrpSessionHandler::_finishAuthentication(bool succeeded) {
     // wait until the process has taken the user's identity.
     if (succeeded && (!_applicationIsolationOnSessionNegotiation || !ZyrSystem::usePrivilegeSeparation()))
         _determineDirectoriesAsServer();
+    _wakeWaiters();
     return succeeded;
 }
 

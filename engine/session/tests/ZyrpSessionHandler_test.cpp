@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -247,6 +248,41 @@ TEST_F(SessionHandlerTest, TheAuthenticationOutcomeReachesTheListenerAndWipesThe
     }
     EXPECT_EQ(countContaining("finish_auth passphrase_cache_cleared [auth_evt_listener]."), 2u);
     EXPECT_EQ(countContaining("secret passphrase"), 0u);
+}
+
+// A thread waiting for the authentication's or the negotiation's end (as
+// the accepting session waits for its handler) wakes when it ends, long
+// before its bound: the end wakes the handler's waiters.
+TEST_F(SessionHandlerTest, TheEndOfTheAuthenticationOrOfTheNegotiationWakesItsWaiter) {
+    struct Case {
+        const char* which;
+        void (*finish)(ZyrpSessionHandler&);
+        bool (ZyrpSessionHandler::*ended)() const;
+    };
+    const Case cases[] = {
+        {"authentication", [](ZyrpSessionHandler& h) { h._finishAuthentication(false); },
+         &ZyrpSessionHandler::isAuthenticationFinished},
+        {"negotiation", [](ZyrpSessionHandler& h) { h._finishNegotiation(true); }, &ZyrpSessionHandler::isNegotiated},
+    };
+    constexpr uint32_t BOUND_MICROSECONDS = 60000000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.which);
+        auto h = makeHandler(Role::Server, propertiesWith(PLAIN, DIGEST_NONE));
+        std::atomic<bool> waiting{false};
+        std::chrono::steady_clock::duration waited{};
+        std::thread waiter([&] {
+            const auto start = std::chrono::steady_clock::now();
+            waiting = true;
+            h->waitForStateChange(BOUND_MICROSECONDS, [&] { return ((*h).*c.ended)(); });
+            waited = std::chrono::steady_clock::now() - start;
+        });
+        while (!waiting) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        c.finish(*h);
+        waiter.join();
+        EXPECT_TRUE(((*h).*c.ended)());
+        EXPECT_LT(waited, std::chrono::seconds(20));
+    }
 }
 
 // A plain session whose operations are registered as the session classes
