@@ -190,6 +190,10 @@ ZyrpMessage* ZyrtLocalLoopback::_receiveHandshake(bool (ZyrpMessage::*is)() cons
     return message;
 }
 
+void ZyrtLocalLoopback::shutdown(bool, bool, bool) {
+    if (_recvQueue != nullptr) _recvQueue->wakePoller();
+}
+
 void ZyrtLocalLoopback::waitForReceive(unsigned int microseconds) {
     ZyrtLocalLoopbackQueue::Visit visit(_queue(_recvQueue, __LINE__));
     _recvQueue->waitForPoll(microseconds);

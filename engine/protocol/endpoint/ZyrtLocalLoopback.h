@@ -44,7 +44,9 @@ public:
     void setup() override {}
     void onTransportUnavailable() override {}
     _zyr::proto::msg::ZyrpSignalMessage* abort(unsigned short reason) override;
-    void shutdown(bool, bool, bool) override {}
+    // Wakes this end's receiver from its wait for a message, so that it
+    // sees the session end at once.
+    void shutdown(bool, bool, bool) override;
 
     void sendWelcome(_zyr::proto::msg::ZyrpWelcomeMessage* message) override;
     void sendHello(_zyr::proto::msg::ZyrpHelloMessage* message) override;

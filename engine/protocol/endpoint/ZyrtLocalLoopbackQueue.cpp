@@ -73,7 +73,9 @@ void ZyrtLocalLoopbackQueue::_waitWhile(bool full, unsigned int microseconds) {
     const std::chrono::microseconds wait = microseconds == 0 ? LONGEST_WAIT : std::chrono::microseconds(microseconds);
     std::unique_lock<std::mutex> guard(_lock);
     const bool blocked = full ? _queuedBytes >= _capacity : _messages.empty();
-    if (blocked && !_closed) _changed.wait_for(guard, wait);
+    const bool woken = !full && _pollerWoken;
+    if (blocked && !_closed && !woken) _changed.wait_for(guard, wait);
+    if (!full) _pollerWoken = false;
 }
 
 void ZyrtLocalLoopbackQueue::waitForOffer(unsigned int microseconds) {
@@ -81,6 +83,12 @@ void ZyrtLocalLoopbackQueue::waitForOffer(unsigned int microseconds) {
 }
 void ZyrtLocalLoopbackQueue::waitForPoll(unsigned int microseconds) {
     _waitWhile(false, microseconds);
+}
+
+void ZyrtLocalLoopbackQueue::wakePoller() {
+    std::lock_guard<std::mutex> guard(_lock);
+    _pollerWoken = true;
+    _changed.notify_all();
 }
 
 void ZyrtLocalLoopbackQueue::close() {

@@ -39,6 +39,9 @@ public:
     // callers loop.
     void waitForOffer(unsigned int microseconds);
     void waitForPoll(unsigned int microseconds);
+    // Ends the wait for a message under way, or else the next one, without
+    // a message, so that the receiver looks at its session's state again.
+    void wakePoller();
 
     // Refuses every later visit and waits until the current ones are over.
     void close();
@@ -69,6 +72,7 @@ private:
     std::deque<_zyr::proto::msg::ZyrpMessage*> _messages;
     unsigned int _visits = 0;
     bool _closed = false;
+    bool _pollerWoken = false;
 };
 
 }  // namespace _zyr::transport

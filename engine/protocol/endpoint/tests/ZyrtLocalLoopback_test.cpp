@@ -245,6 +245,33 @@ TEST(ZyrtLocalLoopbackQueue, CloseStopsConcurrentOfferAndPoll) {
     }
 }
 
+// The end's shutdown wakes its receiver from a wait for a message, whether
+// the wait is under way or begins after it, long before the wait's bound.
+TEST(ZyrtLocalLoopback, AShutdownEndsTheReceiversWaitForAMessage) {
+    constexpr unsigned int BOUND_MICROSECONDS = 60000000;
+    for (bool waitingFirst : {true, false}) {
+        SCOPED_TRACE(waitingFirst ? "wait under way" : "wait after the shutdown");
+        ZyrtLocalLoopbackChannel channel;
+        ZyrtLocalLoopback* server = channel.getServer();
+        if (!waitingFirst) server->shutdown(false, false, false);
+        std::atomic<bool> waiting{false};
+        std::chrono::steady_clock::duration waited{};
+        std::thread receiver([&] {
+            const auto start = std::chrono::steady_clock::now();
+            waiting = true;
+            server->waitForReceive(BOUND_MICROSECONDS);
+            waited = std::chrono::steady_clock::now() - start;
+        });
+        while (!waiting) std::this_thread::yield();
+        if (waitingFirst) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            server->shutdown(false, false, false);
+        }
+        receiver.join();
+        EXPECT_LT(waited, std::chrono::seconds(20));
+    }
+}
+
 // A receiver waiting for WELCOME gives up when the channel goes.
 TEST(ZyrtLocalLoopbackChannel, TeardownStopsAWaitingReceiver) {
     auto channel = std::make_unique<ZyrtLocalLoopbackChannel>();
