@@ -201,6 +201,24 @@ TEST_F(WsClient, FragmentsPingsBetweenThemAndTheServersCloseOverPlainAndTls) {
     EXPECT_EQ(openDescriptors(), descriptors);
 }
 
+// The greeting peer's command line with options, over TLS with dir's "good"
+// certificate when tls.
+std::vector<std::string> greetingPeer(const zyrtest::TempDir& dir, bool tls, const std::vector<std::string>& options) {
+    std::vector<std::string> argv{kPython, wsPeersScript(), "greet"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    if (tls) argv.insert(argv.end(), {"--cert", dir.file("good.pem"), "--key", dir.file("good.key")});
+    return argv;
+}
+
+// Settings that connect over TLS, trusting dir's "good" certificate, when
+// tls; plain ones otherwise.
+TlsSettings trustingGood(const zyrtest::TempDir& dir, bool tls) {
+    TlsSettings settings;
+    settings.tls = tls;
+    if (tls) settings.ca = dir.file("good.pem");
+    return settings;
+}
+
 TEST_F(WsClient, FramesThatCameWithTheHandshakeAnswerAreReadFirst) {
     // The library parses what came with the answer; the frames after it are
     // read once it stands at the end of a message. A frame larger than what
@@ -216,15 +234,11 @@ TEST_F(WsClient, FramesThatCameWithTheHandshakeAnswerAreReadFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tls ? "tls" : "plain") + " large " + std::to_string(c.large) +
                      (c.close ? " close" : ""));
-        std::vector<std::string> argv{kPython, wsPeersScript(), "greet", "--size", std::to_string(c.large)};
-        if (c.close) argv.push_back("--close");
-        if (c.tls) argv.insert(argv.end(), {"--cert", dir.file("good.pem"), "--key", dir.file("good.key")});
-        WsTestPeer server(argv);
+        std::vector<std::string> options{"--size", std::to_string(c.large)};
+        if (c.close) options.push_back("--close");
+        WsTestPeer server(greetingPeer(dir, c.tls, options));
         ASSERT_GT(server.port(), 0);
-        TlsSettings settings;
-        settings.tls = c.tls;
-        if (c.tls) settings.ca = dir.file("good.pem");
-        const int handle = connectTo(settings, "127.0.0.1", server.port());
+        const int handle = connectTo(trustingGood(dir, c.tls), "127.0.0.1", server.port());
         ASSERT_GE(handle, 0);
         std::string greeting;
         for (size_t i = 0; i < c.large; ++i) greeting += static_cast<char>(i % 251);
@@ -255,15 +269,10 @@ TEST_F(WsClient, APeerThatDropsTheConnectionInsideAFrameEndsTheStreamAfterWhatCa
     } cases[] = {{false, 100000}, {true, 100000}, {true, size_t(6) << 20}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tls ? "tls" : "plain") + " cut after " + std::to_string(c.cut));
-        std::vector<std::string> argv{kPython, wsPeersScript(), "greet", "--cut", std::to_string(c.cut)};
-        if (c.tls) argv.insert(argv.end(), {"--cert", dir.file("good.pem"), "--key", dir.file("good.key")});
-        WsTestPeer server(argv);
+        WsTestPeer server(greetingPeer(dir, c.tls, {"--cut", std::to_string(c.cut)}));
         ASSERT_GT(server.port(), 0);
-        TlsSettings settings;
-        settings.tls = c.tls;
-        if (c.tls) settings.ca = dir.file("good.pem");
         const size_t threads = liveThreads();
-        const int handle = connectTo(settings, "127.0.0.1", server.port());
+        const int handle = connectTo(trustingGood(dir, c.tls), "127.0.0.1", server.port());
         ASSERT_GE(handle, 0);
         const timeval limit{20, 0};
         ASSERT_EQ(ws_setsockopt(handle, WS_SO_RCVTIMEO, &limit, sizeof(limit)), 0);

@@ -44,6 +44,25 @@ class WsSession : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(echoServer().instance(), nullptr); }
     int port() const { return echoServer().port(); }
+
+    // A listener of its own on a free port, and one connection to it: our
+    // end and the accepted one.
+    struct Pair {
+        ws_instance* server = nullptr;
+        int handle = -1;
+        int accepted = -1;
+    };
+    static void connectPair(Pair& pair) {
+        const int listenPort = freePort();
+        pair.server = ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(listenPort), 0, 0, nullptr, nullptr,
+                                              nullptr, nullptr, 0);
+        ASSERT_NE(pair.server, nullptr);
+        std::thread acceptor([&] { pair.accepted = ws_accept(pair.server, nullptr, nullptr); });
+        pair.handle = connectLocal(listenPort);
+        acceptor.join();
+        ASSERT_GE(pair.handle, 0);
+        ASSERT_GE(pair.accepted, 0);
+    }
 };
 
 TEST_F(WsSession, OurClientThroughOurServer) {
@@ -210,16 +229,11 @@ TEST_F(WsSession, OrderlyCloseDeliversEverythingThenEndOfStream) {
 // unread, and the reset that makes could discard what was still on its way.
 TEST_F(WsSession, OrderlyCloseWhileThePeerStillSendsDeliversEverything) {
     WsLogCapture log;
-    const int listenPort = freePort();
-    ws_instance* server = ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(listenPort), 0, 0, nullptr,
-                                                  nullptr, nullptr, nullptr, 0);
-    ASSERT_NE(server, nullptr);
-    int accepted = -1;
-    std::thread acceptor([&] { accepted = ws_accept(server, nullptr, nullptr); });
-    const int handle = connectLocal(listenPort);
-    acceptor.join();
-    ASSERT_GE(handle, 0);
-    ASSERT_GE(accepted, 0);
+    Pair pair;
+    ASSERT_NO_FATAL_FAILURE(connectPair(pair));
+    ws_instance* const server = pair.server;
+    const int handle = pair.handle;
+    const int accepted = pair.accepted;
     std::atomic<bool> stop{false};
     std::thread chatter([&] {
         const std::vector<unsigned char> noise = randomBytes(200000);
@@ -256,16 +270,11 @@ TEST_F(WsSession, OrderlyCloseWhileThePeerStillSendsDeliversEverything) {
 // waits for room, as a socket's does, and later calls do not wait; what was
 // sent before it still goes out, all of it, at the close.
 TEST_F(WsSession, AShutdownWakesTheCallsThatWaitAndTheCloseStillSendsWhatWasSent) {
-    const int listenPort = freePort();
-    ws_instance* server = ws_server_instance_init("127.0.0.1", 0, static_cast<uint16_t>(listenPort), 0, 0, nullptr,
-                                                  nullptr, nullptr, nullptr, 0);
-    ASSERT_NE(server, nullptr);
-    int accepted = -1;
-    std::thread acceptor([&] { accepted = ws_accept(server, nullptr, nullptr); });
-    const int handle = connectLocal(listenPort);
-    acceptor.join();
-    ASSERT_GE(handle, 0);
-    ASSERT_GE(accepted, 0);
+    Pair pair;
+    ASSERT_NO_FATAL_FAILURE(connectPair(pair));
+    ws_instance* const server = pair.server;
+    const int handle = pair.handle;
+    const int accepted = pair.accepted;
     // One frame a send, so that a send is taken whole or not at all; the
     // peer reads nothing yet, and the sends back up until one waits.
     const std::vector<unsigned char> sent = randomBytes(64 << 20);
