@@ -174,10 +174,13 @@ TEST_F(SessionLifeCycle, ALostServerLeavesTheSessionNotConnectedAndAReconnectLis
     expectScreenshot(window.get(), QStringLiteral("session-disconnected"), QStringLiteral("session"));
 
     // A reconnect while the server is still away fails and leaves the
-    // session as it was, to be tried again.
+    // session as it was, to be tried again. A click while the lost
+    // connection's file system is still closing reconnects once it has.
+    bool started = false;
+    QObject::connect(session, &VeskSessionWidget::reconnectStarted, [&] { started = true; });
     clickReconnect(session);
     if (HasFatalFailure()) return;
-    EXPECT_TRUE(session->isReconnecting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started; }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isReconnecting(); }, 60000));
     EXPECT_FALSE(session->session()->isConnected());
     EXPECT_TRUE(session->reconnectToolBar()->isVisible());
