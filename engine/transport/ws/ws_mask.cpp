@@ -2,13 +2,20 @@
 
 #include <cstring>
 
-void ws_mask_copy(uint8_t* to, const uint8_t* from, size_t length, const uint8_t key[4], size_t offset) {
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+// Masks a word at a time, four words a turn (the loads of one turn do not
+// wait for its stores), then the last bytes one by one.
+void maskWords(uint8_t* to, const uint8_t* from, size_t length, const uint8_t key[4], size_t offset) {
     uint8_t rotated[8];
     for (size_t i = 0; i < 8; ++i) rotated[i] = key[(offset + i) & 3];
     uint64_t wide;
     std::memcpy(&wide, rotated, sizeof(wide));
     size_t i = 0;
-    // Four words a turn: the loads of one turn do not wait for its stores.
     for (; i + 32 <= length; i += 32) {
         uint64_t v[4];
         std::memcpy(v, from + i, sizeof(v));
@@ -22,4 +29,44 @@ void ws_mask_copy(uint8_t* to, const uint8_t* from, size_t length, const uint8_t
         std::memcpy(to + i, &v, 8);
     }
     for (; i < length; ++i) to[i] = from[i] ^ rotated[i & 7];
+}
+
+#if defined(__x86_64__)
+// Masks whole turns of 128 bytes in 32-byte registers and returns how many
+// bytes it did. The bytes mostly come cold from another thread's cache:
+// four loads a turn keep enough of them under way, and the wide registers
+// halve the instructions; this pass costs about what a plain copy of the
+// same bytes does, where the word pass cost half as much again.
+__attribute__((target("avx2"))) size_t maskBlocks(uint8_t* to, const uint8_t* from, size_t length, const uint8_t key[4],
+                                                  size_t offset) {
+    uint8_t rotated[32];
+    for (size_t i = 0; i < sizeof(rotated); ++i) rotated[i] = key[(offset + i) & 3];
+    const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rotated));
+    size_t i = 0;
+    for (; i + 128 <= length; i += 128) {
+        const auto* in = reinterpret_cast<const __m256i*>(from + i);
+        auto* out = reinterpret_cast<__m256i*>(to + i);
+        const __m256i a = _mm256_loadu_si256(in);
+        const __m256i b = _mm256_loadu_si256(in + 1);
+        const __m256i c = _mm256_loadu_si256(in + 2);
+        const __m256i d = _mm256_loadu_si256(in + 3);
+        _mm256_storeu_si256(out, _mm256_xor_si256(a, k));
+        _mm256_storeu_si256(out + 1, _mm256_xor_si256(b, k));
+        _mm256_storeu_si256(out + 2, _mm256_xor_si256(c, k));
+        _mm256_storeu_si256(out + 3, _mm256_xor_si256(d, k));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+void ws_mask_copy(uint8_t* to, const uint8_t* from, size_t length, const uint8_t key[4], size_t offset) {
+    size_t done = 0;
+#if defined(__x86_64__)
+    static const bool blocks = __builtin_cpu_supports("avx2");
+    if (blocks) done = maskBlocks(to, from, length, key, offset);
+#endif
+    // A whole number of turns keeps the key's position.
+    maskWords(to + done, from + done, length - done, key, offset + done);
 }

@@ -32,9 +32,10 @@ Bytes slice(const Bytes& b, size_t at, size_t length) {
 }  // namespace
 
 TEST(WsMask, EveryLengthOffsetAndAlignmentMatchesThePlainMasking) {
-    // Lengths around the word and block edges and past several blocks;
-    // source and destination at every alignment, apart and in place.
-    for (size_t length = 0; length <= 200; length += length < 80 ? 1 : 37) {
+    // Lengths around the word and block edges (the widest block is 128
+    // bytes) and past several blocks; source and destination at every
+    // alignment, apart and in place.
+    for (size_t length = 0; length <= 420; length += length < 140 ? 1 : 37) {
         const Bytes source = pattern(length);
         for (size_t offset = 0; offset < 4; ++offset) {
             const Bytes expected = maskedPlainly(source, offset);
