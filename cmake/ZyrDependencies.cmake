@@ -3,9 +3,18 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(ZLIB REQUIRED)
+# Boost and Crypto++ are linked from their archives: as shared libraries
+# they cost every start of a program the loader's symbol lookups for their
+# many C++ symbols and the relocation of their pages, some 6 ms of the test
+# client's 13 ms from exec to main (Crypto++ alone 3.6 ms), paid by every
+# local copy and every test that starts a program. The system's other
+# libraries stay shared: the client's Qt links ICU itself.
+set(Boost_USE_STATIC_LIBS ON)
 find_package(Boost 1.74 REQUIRED COMPONENTS regex filesystem locale thread)
 find_package(ICU REQUIRED COMPONENTS uc i18n data)
 pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
+find_library(ZYR_CRYPTOPP_ARCHIVE NAMES libcrypto++.a HINTS ${CRYPTOPP_LIBRARY_DIRS} REQUIRED)
+set_property(TARGET PkgConfig::CRYPTOPP PROPERTY INTERFACE_LINK_LIBRARIES "${ZYR_CRYPTOPP_ARCHIVE}")
 pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 find_package(GTest REQUIRED)
 include(GoogleTest)
