@@ -472,4 +472,58 @@ TEST_F(EndToEndResume, AKilledDownloadsLeftoverIsContinuedAndGoes) {
     }
 }
 
+// A local copy has the kernel copy a file's bytes in extents of several
+// MiB. Killed once its record names the file in transfer and a quarter of
+// it has arrived, while the kernel is still copying, it leaves a
+// destination that holds a prefix of the source; the resumed run continues
+// that destination to a copy byte for byte, copies only what it lacks and
+// leaves nothing beside it.
+TEST_F(EndToEndResume, AKilledLocalCopyIsContinuedFromWhatItsDestinationHolds) {
+    constexpr uint64_t SIZE = 512 * MIB;
+    const std::string from = mine + "/big.bin";
+    const std::string to = root + "/big.bin";
+    zyrtest::makePatternFile(from, SIZE);
+    const auto localCopy = [&](const std::vector<std::string>& words) {
+        // No server: the client loads no certificate.
+        std::vector<std::string> argv = {ZYR_TEST_CLIENT,           "",           "0", "alice", "31",
+                                         "ca=" + work.file("none"), "digest=NONE"};
+        argv.insert(argv.end(), words.begin(), words.end());
+        argv.insert(argv.end(), {"upload", from, to});
+        auto client = std::make_unique<SpawnedProgram>(argv, work.file("local.err"));
+        client->write("\n");
+        client->closeInput();
+        return client;
+    };
+
+    auto client = localCopy({"record=" + record(0)});
+    const auto deadline = std::chrono::steady_clock::now() + WAIT;
+    for (;;) {
+        ASSERT_FALSE(client->wait(std::chrono::milliseconds(0)).has_value()) << "the copy ended before the kill";
+        client->kill(SIGSTOP);
+        std::error_code ec;
+        const bool underWay = fs::exists(record(0)) && zyrtest::readFile(record(0)).find(from) != std::string::npos &&
+                              fs::file_size(to, ec) >= SIZE / 4 && !ec;
+        if (underWay || std::chrono::steady_clock::now() >= deadline) break;
+        client->kill(SIGCONT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    client->kill(SIGKILL);
+    client->kill(SIGCONT);
+    ASSERT_TRUE(client->wait(WAIT).has_value());
+    std::error_code ec;
+    const uint64_t kept = fs::file_size(to, ec);
+    ASSERT_FALSE(ec) << "the killed copy left no destination";
+    ASSERT_LT(kept, SIZE) << "the kill came after the whole file was copied";
+    EXPECT_EQ(zyrtest::runCommand({"cmp", "-n", std::to_string(kept), from, to}).status, 0);
+
+    auto resumed = localCopy({"record=" + record(1), "resume=" + record(0)});
+    const Said said = finishSaying(*resumed);
+    EXPECT_EQ(exitOf(said), "0x0000") << said.out << said.err;
+    // The kernel's copy counts as read, as read(2) does.
+    EXPECT_LE(resumed->bytesRead(), SIZE - kept + 2 * MIB) << "copied whole: kept " << kept;
+    EXPECT_EQ(zyrtest::runCommand({"cmp", from, to}).status, 0);
+    EXPECT_EQ(zyrtest::treeListing(root), zyrtest::treeListing(mine)) << "a stray was left";
+    EXPECT_EQ(recordedResults(record(1))[from], "OK");
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -48,6 +49,15 @@ public:
     void release(uint64_t bytes);
 
     uint64_t inFlight() const;
+
+    // How many bytes one lent chunk stands for, where a read one would hold
+    // chunk: half the bound, so that the writer copies one extent while the
+    // next is on its way to it, and never less than chunk. A lent chunk's
+    // bytes never pass through memory, so they need not fit the caches as
+    // a read chunk's do, while each chunk costs a hand-off through the
+    // threads of both halves and the writer's bookkeeping (2,048 of them
+    // for 1 GiB in chunks of 512 KiB).
+    uint64_t lendingExtent(uint64_t chunk) const { return std::max(chunk, _bound / 2); }
 
     // A source file's descriptor that lent chunks copy from, closed once
     // the last of them is done with it.

@@ -122,26 +122,26 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
     if (announce) _session().requestContentBlockSizeUsing(blockSize);
 
     size_t request = std::min(blockSize, ZyrdtiManager::CHUNK_DATA_MAXIMUM_);
+    std::shared_ptr<const ZyrdtLocalCopyWindow::Source> source =
+        _position < fileSize ? _lendingSource(reader) : nullptr;
+    if (source) request = static_cast<size_t>(_window->lendingExtent(request));
     if (_position < fileSize && fileSize - _position < request) request = static_cast<size_t>(fileSize - _position);
     _waitForWindow(request);
     WindowShare counted(_window.get(), request);
     const uint32_t sequence = _currentFile->getSequence();
-    if (_position < fileSize) {
-        if (std::shared_ptr<const ZyrdtLocalCopyWindow::Source> source = _lendingSource(reader)) {
-            // The bytes as far as the size the file was offered with; the
-            // writer copies them from the source and fails the file should
-            // it have become shorter.
-            const size_t lent = static_cast<size_t>(std::min<uint64_t>(request, fileSize - _position));
-            _statistics.startMalloc();
-            Buffer buffer = _acquireBuffer(lent);
-            _statistics.endMalloc(buffer.usable);
-            counted.carried(lent);
-            _window->lend(sequence, _position, lent, std::move(source));
-            const bool ended = _position + lent == fileSize;
-            _createAndOfferDataChunk(_position, lent, buffer, false, ended, false, &reader);
-            end = ended;
-            return lent;
-        }
+    if (source) {
+        // The bytes as far as the size the file was offered with; the writer
+        // copies them from the source and fails the file should it have
+        // become shorter.
+        _statistics.startMalloc();
+        Buffer buffer = _acquireBuffer(request);
+        _statistics.endMalloc(buffer.usable);
+        counted.carried(request);
+        _window->lend(sequence, _position, request, std::move(source));
+        const bool ended = _position + request == fileSize;
+        _createAndOfferDataChunk(_position, request, buffer, false, ended, false, &reader);
+        end = ended;
+        return request;
     }
     _statistics.startMalloc();
     Buffer buffer = _acquireBuffer(request);

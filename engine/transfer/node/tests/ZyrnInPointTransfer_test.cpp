@@ -170,9 +170,10 @@ TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char
 // Where nothing on the way needs a file's bytes (no digest; the in-process
 // pair of sessions neither compresses nor encrypts), the kernel copies them
 // from file to file, as cp does: every byte of the tree is copied by
-// copy_file_range, and no new file is truncated (which on ext4 starts its
-// writing back at the close). With a digest the bytes are read, digested
-// and written as before.
+// copy_file_range, a chunk standing for an extent of several MiB rather
+// than the 512 KiB a chunk read into memory holds, and no new file is
+// truncated (which on ext4 starts its writing back at the close). With a
+// digest the bytes are read, digested and written as before.
 TEST(ZyrnInPointTransfer, WithoutADigestTheKernelCopiesTheBytesFromFileToFile) {
     if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
     struct Case {
@@ -184,9 +185,9 @@ TEST(ZyrnInPointTransfer, WithoutADigestTheKernelCopiesTheBytesFromFileToFile) {
         zyrtest::TempDir dir;
         ::mkdir(dir.file("tree").c_str(), 0755);
         ::mkdir(dir.file("tree/sub").c_str(), 0755);
-        // Several chunks and a short last one, exactly two chunks, one
+        // Several extents and a short last one, exactly two chunks, one
         // short chunk, nothing.
-        std::string big(1536 * 1024 + 17, '\0');
+        std::string big(5 * 1024 * 1024 + 17, '\0');
         for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 + (i >> 11));
         dir.write("tree/big", big);
         dir.write("tree/sub/two", std::string(1 << 20, 't'));
@@ -196,14 +197,20 @@ TEST(ZyrnInPointTransfer, WithoutADigestTheKernelCopiesTheBytesFromFileToFile) {
         const TracedCopy traced = traceCopy(dir, c.digest, "trace=copy_file_range,ftruncate");
         if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
         uint64_t copied = 0;
+        int copies = 0;
         int truncations = 0;
         for (const std::string& line : zyrttest::lines(traced.lines)) {
             if (line.find("ftruncate(") != std::string::npos) ++truncations;
             const size_t result = line.rfind(") = ");
-            if (line.find("copy_file_range(") != std::string::npos && result != std::string::npos)
+            if (line.find("copy_file_range(") != std::string::npos && result != std::string::npos) {
                 copied += std::strtoull(line.c_str() + result + 4, nullptr, 10);
+                ++copies;
+            }
         }
         EXPECT_EQ(copied, c.kernelCopies ? bytes : 0) << traced.lines;
+        // Three extents of the big file, one for each of the others; in
+        // chunks of 512 KiB there would be fourteen.
+        EXPECT_LE(copies, c.kernelCopies ? 5 : 0) << traced.lines;
         EXPECT_EQ(truncations, 0) << traced.lines;
     }
 }
