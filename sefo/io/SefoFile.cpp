@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include <new>
-#include <vector>
+#include <string_view>
 
 #include "sefo/_std/log.h"
 #include "sefo/_std/portable.h"
@@ -351,39 +351,41 @@ std::string SefoFile::lexicallyNormal(const std::string& input) {
         while (pos < n && path[pos] == '/') ++pos;
     }
 
-    std::vector<std::string> elements;
+    // The elements are written into the result as they come: a ".." takes
+    // the element before it back off, unless only ".." elements precede it
+    // (they stay at the front); kept counts the elements it may take off.
+    std::string result = rootName;
+    if (rootDirectory) result += '/';
+    const size_t base = result.size();
+    result.reserve(n);
+    size_t kept = 0;
     bool trailingDot = false;
     while (pos < n) {
         size_t end = pos;
         while (end < n && path[end] != '/') ++end;
-        std::string element = path.substr(pos, end - pos);
+        const std::string_view element(path.data() + pos, end - pos);
         while (end < n && path[end] == '/') ++end;
         const bool last = end >= n;
         const bool endsInSeparator = last && path[n - 1] == '/';
         if (element == ".") {
             trailingDot = last;
-        } else if (element == "..") {
-            if (!elements.empty() && elements.back() != "..") {
-                elements.pop_back();
-            } else {
-                // Nothing to step back over (also right after the root): the
-                // ".." stays as it was written.
-                elements.push_back(element);
-            }
-            trailingDot = endsInSeparator;
         } else {
-            elements.push_back(element);
+            if (element == ".." && kept > 0) {
+                const size_t separator = result.rfind('/');
+                result.resize(separator != std::string::npos && separator >= base ? separator : base);
+                --kept;
+            } else {
+                // A ".." with nothing to step back over (also right after
+                // the root) stays as it was written.
+                if (result.size() > base) result += '/';
+                result += element;
+                if (element != "..") ++kept;
+            }
             trailingDot = endsInSeparator;
         }
         pos = end;
     }
 
-    std::string result = rootName;
-    if (rootDirectory) result += '/';
-    for (size_t i = 0; i < elements.size(); ++i) {
-        if (i > 0) result += '/';
-        result += elements[i];
-    }
     if (result.empty()) return ".";
     if (trailingDot) {
         if (result.back() != '/') result += '/';

@@ -59,6 +59,9 @@ TEST(SefoFilePath, NormalForm) {
         {"a/b/", "a/b/."},
         {"//host/a/../b", "//host/b"},
         {"a/../../b/", "../b/."},
+        {"/r/./m/d/f", "/r/m/d/f"},
+        {"a/b/../../../c/./d/..", "../c"},
+        {"//host/..", "//host/.."},
         // Already normal: given back as they are.
         {"a", "a"},
         {"/a/b", "/a/b"},
