@@ -188,7 +188,9 @@ ZyrpString* VuriStringConverter::convert(const std::string& text) const {
     _checkHost();
     const std::string_view input = untilZero(text.data(), text.size());
     const bool identity = _isSameByteEncoding();
-    const std::string out = identity ? std::string(input) : recode(input, _hostEncoding, _transferEncoding, __LINE__);
+    // One byte encoding under two names: the text goes as it is, uncopied.
+    const std::string recoded = identity ? std::string() : recode(input, _hostEncoding, _transferEncoding, __LINE__);
+    const std::string_view out = identity ? input : std::string_view(recoded);
     if (out.size() > std::numeric_limits<uint16_t>::max()) {
         refuse(__LINE__);
     }
