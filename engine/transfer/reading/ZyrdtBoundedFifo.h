@@ -18,6 +18,12 @@ namespace _zyr::driver::transfer {
 // it had when it came in, so the total never wraps. Offers and polls never
 // block; the waits wait once. The owner decides what holding an element
 // means.
+//
+// A producer waiting for room is woken once a poll has left the list at most
+// half full (or took an element of more than half the capacity), not by every
+// poll: it then hands over half a list at once instead of waking with each
+// element the consumer takes, which cost the consumer a wake-up and often
+// its core per element. The consumer still has the other half to work on.
 template <class Element>
 class ZyrdtBoundedFifo {
 public:
@@ -52,7 +58,7 @@ public:
         auto [element, size] = _elements.front();
         _elements.pop_front();
         _bytes -= size;
-        _roomMade.notify_all();
+        if (_bytes <= _capacity / 2 || size > _capacity / 2) _roomMade.notify_all();
         return element;
     }
     void waitForOffer(uint32_t microseconds) {

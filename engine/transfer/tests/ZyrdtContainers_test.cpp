@@ -269,6 +269,44 @@ TEST(ZyrdtContainers, IdleWorkersSleep) {
     EXPECT_LT(threadCpuSeconds() - cpuBefore, zyrtest::idleShareBound() * wall);
 }
 
+// A producer waiting on a full queue sleeps through the polls that leave it
+// more than half full and is woken by the one that frees half of it, or by a
+// poll of a chunk larger than half the queue, which may leave more: woken by
+// every poll, it would hand over one chunk per wake-up.
+TEST(ZyrdtDataChunkQueue, FullQueueWakesItsProducerOnceHalfIsFree) {
+    struct Case {
+        size_t chunk;
+        int pollsBeforeWake;
+    };
+    // The queue holds 4 KiB and takes chunks while below that.
+    const Case cases[] = {{1024, 2}, {512, 4}, {3072, 1}, {8192, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chunk);
+        ZyrdtDataChunkQueue queue;
+        queue.setCapacity(4 * 1024);
+        uint32_t sequence = 0;
+        while (queue.offer(new TestChunk(c.chunk, sequence))) ++sequence;
+        std::atomic<bool> waiting{false};
+        std::atomic<bool> woken{false};
+        std::thread producer([&] {
+            waiting = true;
+            queue.waitForOffer(30000000);
+            woken = true;
+        });
+        while (!waiting) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (int poll = 1; poll < c.pollsBeforeWake; ++poll) {
+            ASSERT_TRUE(queue.poll());
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_FALSE(woken) << "woken by poll " << poll;
+        }
+        const auto start = Clock::now();
+        ASSERT_TRUE(queue.poll());
+        producer.join();
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    }
+}
+
 // Producer and consumer meet only through the waits: every chunk arrives
 // once, in order, with the queue never more than one chunk past its bound.
 TEST(ZyrdtDataChunkQueue, ProducerAndConsumerHandOverEveryChunk) {
