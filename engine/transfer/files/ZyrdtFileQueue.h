@@ -33,7 +33,7 @@ public:
     }
 
 private:
-    ZyrdtBoundedFifo<ZyrdtFile> _files{0};
+    ZyrdtBoundedFifo<ZyrdtFile> _files{0, false};
 };
 
 }  // namespace _zyr::driver::transfer

@@ -19,15 +19,16 @@ namespace _zyr::driver::transfer {
 // block; the waits wait once. The owner decides what holding an element
 // means.
 //
-// A producer waiting for room is woken once a poll has left the list at most
-// half full (or took an element of more than half the capacity), not by every
-// poll: it then hands over half a list at once instead of waking with each
-// element the consumer takes, which cost the consumer a wake-up and often
-// its core per element. The consumer still has the other half to work on.
+// With wakeAtHalf, a producer waiting for room is woken once a poll has left
+// the list at most half full (or took an element of more than half the
+// capacity), not by every poll: it then hands over half a list at once
+// instead of waking with each element the consumer takes, which cost the
+// consumer a wake-up and often its core per element, while the consumer
+// still has the other half to work on. Without it every poll wakes it.
 template <class Element>
 class ZyrdtBoundedFifo {
 public:
-    explicit ZyrdtBoundedFifo(uint64_t capacity) : _capacity(capacity) {}
+    ZyrdtBoundedFifo(uint64_t capacity, bool wakeAtHalf) : _capacity(capacity), _wakeAtHalf(wakeAtHalf) {}
     ZyrdtBoundedFifo(const ZyrdtBoundedFifo&) = delete;
     ZyrdtBoundedFifo& operator=(const ZyrdtBoundedFifo&) = delete;
 
@@ -58,7 +59,7 @@ public:
         auto [element, size] = _elements.front();
         _elements.pop_front();
         _bytes -= size;
-        if (_bytes <= _capacity / 2 || size > _capacity / 2) _roomMade.notify_all();
+        if (!_wakeAtHalf || _bytes <= _capacity / 2 || size > _capacity / 2) _roomMade.notify_all();
         return element;
     }
     void waitForOffer(uint32_t microseconds) {
@@ -97,6 +98,7 @@ private:
     bool _hasRoom() const { return _bytes < _capacity; }
 
     uint64_t _capacity;
+    const bool _wakeAtHalf;
     mutable std::mutex _mutex;
     std::condition_variable _elementCame;
     std::condition_variable _roomMade;

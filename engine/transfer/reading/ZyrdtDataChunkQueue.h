@@ -42,7 +42,8 @@ public:
     }
 
 private:
-    ZyrdtBoundedFifo<ZyrdtDataChunk> _chunks{DEFAULT_CAPACITY_};
+    // A producer waiting for room refills half the queue per wake-up.
+    ZyrdtBoundedFifo<ZyrdtDataChunk> _chunks{DEFAULT_CAPACITY_, true};
 };
 
 }  // namespace _zyr::driver::transfer
