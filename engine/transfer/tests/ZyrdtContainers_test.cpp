@@ -284,8 +284,12 @@ TEST(ZyrdtDataChunkQueue, FullQueueWakesItsProducerOnceHalfIsFree) {
         SCOPED_TRACE(c.chunk);
         ZyrdtDataChunkQueue queue;
         queue.setCapacity(4 * 1024);
-        uint32_t sequence = 0;
-        while (queue.offer(new TestChunk(c.chunk, sequence))) ++sequence;
+        // The chunk the full queue refuses stays the test's.
+        for (uint32_t sequence = 0;; ++sequence) {
+            auto chunk = std::make_unique<TestChunk>(c.chunk, sequence);
+            if (!queue.offer(chunk.get())) break;
+            chunk.release();
+        }
         std::atomic<bool> waiting{false};
         std::atomic<bool> woken{false};
         std::thread producer([&] {
