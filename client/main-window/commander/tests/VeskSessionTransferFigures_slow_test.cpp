@@ -2,6 +2,7 @@
 // pane, the time until the transfer has started moving data and the
 // lateness of the GUI thread's event loop while the queue runs it.
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -37,7 +38,17 @@ private:
     qint64 _last = 0, _worst = 0;
 };
 
+// The program writes debug lines only when its preferences ask for them;
+// the test binary's default writes about sixteen a file to a pipe that a
+// loaded machine drains late, which the GUI thread would wait for.
+class DebugLinesOff {
+public:
+    DebugLinesOff() { QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false")); }
+    ~DebugLinesOff() { QLoggingCategory::setFilterRules(QString()); }
+};
+
 TEST_F(Commander, ADropOfTenThousandFilesStartsAtOnceWithTheGuiAnswering) {
+    const DebugLinesOff asTheProgramRuns;
     changePreferences([](VeskPreferences& p) { p.setTransferControlConcurrentLimit(0); });
     sh(local,
        "mkdir many && cd many && seq -f 'file-%05g.dat' 1 10000 | while read n; do printf \"$n\" > \"$n\"; done");
