@@ -20,3 +20,22 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 # The WebSocket transport (engine/transport/ws) runs over libwebsockets.
 pkg_check_modules(LWS REQUIRED IMPORTED_TARGET libwebsockets)
+
+# The programs that move files allocate through jemalloc, linked from its
+# archive. Their threads hand every file's records, requests and answers on
+# to one another, and glibc's allocator takes an arena's lock to free a block
+# that another thread made: in a local up-to-date mirror of 50,000 files the
+# thread that takes the requests spent half its time in malloc and free, and
+# the run took a quarter longer than with jemalloc. A sanitized build keeps
+# the sanitizers' own allocator.
+if(NOT (ZYR_SANITIZE OR ZYR_FUZZ))
+  find_library(ZYR_JEMALLOC_ARCHIVE NAMES libjemalloc_pic.a REQUIRED)
+endif()
+
+# zyr_program_allocator(<target>): the program allocates through jemalloc
+# where the build is not sanitized.
+function(zyr_program_allocator target)
+  if(ZYR_JEMALLOC_ARCHIVE)
+    target_link_libraries(${target} PRIVATE ${ZYR_JEMALLOC_ARCHIVE} Threads::Threads ${CMAKE_DL_LIBS} m)
+  endif()
+endfunction()

@@ -10,7 +10,7 @@ PACKAGES=(
   # libraries
   libssl-dev libcrypto++-dev
   libboost-regex-dev libboost-filesystem-dev libboost-locale-dev libboost-thread-dev
-  libicu-dev libwebsockets-dev zlib1g-dev libxxhash-dev
+  libicu-dev libwebsockets-dev zlib1g-dev libxxhash-dev libjemalloc-dev
   # the desktop client: Qt 6 and the system keyring through the Secret Service
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
