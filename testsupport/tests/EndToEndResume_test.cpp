@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -90,6 +91,19 @@ std::map<std::string, std::string> recordedResults(const std::string& record) {
     return results;
 }
 
+// Whether a record file names a regular file as done or in transfer. A
+// file's outcome reaches the record a tenth of a second at most after it was
+// taken, with the outcomes that follow it: a client killed sooner than that
+// after its first file left none of them, and its next run sends all again.
+bool namesAFile(const std::string& record) {
+    std::ifstream in(record);
+    for (std::string line; std::getline(in, line);) {
+        const bool outcome = line.rfind("OK ", 0) == 0 || line.rfind("ST ", 0) == 0;
+        if (outcome && line.size() > 11 && line.compare(7, 4, " FT ") == 0) return true;
+    }
+    return false;
+}
+
 enum class Victim { CLIENT, SERVER };
 
 struct Interruption {
@@ -144,12 +158,14 @@ protected:
 
     // Kills the victim once the receiving side's directory holds bytes, and
     // this run has written a tenth of that itself (what an earlier run had
-    // under way may still have arrived after it), then waits for the other
-    // end to give up; the client must not have finished first. The client
-    // (the sending end of an upload, the receiving end of a download) is
-    // held stopped while the directory is measured, so that a fast transfer
-    // cannot end between the measure and the kill.
-    void killAt(SpawnedProgram& client, Victim victim, const std::string& receiving, uint64_t bytes) {
+    // under way may still have arrived after it), and a killed client's
+    // record (clientRecord, when one is named) names a file; then waits for
+    // the other end to give up. The client must not have finished first.
+    // The client (the sending end of an upload, the receiving end of a
+    // download) is held stopped while the directory is measured, so that a
+    // fast transfer cannot end between the measure and the kill.
+    void killAt(SpawnedProgram& client, Victim victim, const std::string& receiving, uint64_t bytes,
+                const std::string& clientRecord = {}) {
         ASSERT_TRUE(server->waitForLine("accepted ", WAIT).has_value()) << "the client did not connect";
         const uint64_t mark = std::max(bytes, bytesBelow(receiving) + bytes / 10);
         const auto deadline = std::chrono::steady_clock::now() + WAIT;
@@ -161,7 +177,8 @@ protected:
                        << said.out << said.err;
             }
             client.kill(SIGSTOP);
-            if (bytesBelow(receiving) >= mark || std::chrono::steady_clock::now() >= deadline) break;
+            const bool recorded = victim == Victim::SERVER || clientRecord.empty() || namesAFile(clientRecord);
+            if ((bytesBelow(receiving) >= mark && recorded) || std::chrono::steady_clock::now() >= deadline) break;
             client.kill(SIGCONT);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -259,7 +276,7 @@ TEST_P(EndToEndResumeInterruption, EndsLikeTheSourceAndSendsOnlyWhatWasMissing) 
         const std::string port = startOneSessionServer();
         ASSERT_FALSE(port.empty());
         auto client = startClient(port, "alice", PASSWORD, "31", "", false, transferWords(c.upload, name, words));
-        killAt(*client, c.victim, to, static_cast<uint64_t>(point * static_cast<double>(total)));
+        killAt(*client, c.victim, to, static_cast<uint64_t>(point * static_cast<double>(total)), record(run));
         if (HasFatalFailure()) return;
         ++run;
         const uint64_t left = lackingBytes(record(run - 1), from, to);
