@@ -595,8 +595,10 @@ void VeskSessionOperation::onListed(int64_t, int64_t transferSizeAccepted) {
     // suspended before its listing ended: then the total would stay
     // unknown for good.
     if ((_resuming && !_totalSizeUnknown) || transferSizeAccepted < _totalSize) return;
-    // A resumed run lists what is left: the earlier runs' bytes come on top.
-    _totalSize = transferSizeAccepted + (_resuming ? _transfered - _eachRun : 0);
+    // A resumed run lists what is left: the earlier runs' bytes come on top
+    // (a first run has none), also when its listing ends after it was asked
+    // to suspend.
+    _totalSize = transferSizeAccepted + (_transfered - _eachRun);
     _totalNumFiles = static_cast<int64_t>(_numFilesAccepted.load());
     _totalSizeUnknown = false;
     emit totalSourcesAccepted(transferSizeAccepted, _totalNumFiles);

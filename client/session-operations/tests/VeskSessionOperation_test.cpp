@@ -112,6 +112,33 @@ TEST(SessionOperation, AResumedRunTakesBackTheBytesOfAFileItSendsAgainByTheOpera
     EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_SYNC_TO_LOCAL, 0, 100), 100);
 }
 
+// A tree whose first run is suspended before its listing ends: the total
+// is what the resumed run lists plus what the runs before it sent, also
+// when that run's listing ends only after it too was asked to suspend.
+TEST(SessionOperation, ATotalListedByAResumedRunCountsWhatTheEarlierRunsSent) {
+    for (const bool suspendedFirst : {false, true}) {
+        SCOPED_TRACE(suspendedFirst ? "listed after a suspension" : "listed while running");
+        Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
+        op.start();
+        op.setTotalSize(0, 1, false);
+        op.startTransfer("a", 100);
+        op.addTransferred(100);
+        op.onTransferCompleted("a");
+        op.suspend(false);
+        op.onAborted();
+        op.resume();
+        op.setTotalSize(0, 1, false);
+        op.startTransfer("b", 100);
+        op.addTransferred(100);
+        op.onTransferCompleted("b");
+        if (suspendedFirst) op.suspend(false);
+        // Left for this run: b and c.
+        op.onListed(200, 200);
+        EXPECT_FALSE(op.totalSizeUnknown());
+        EXPECT_EQ(op.totalSize(), 300);
+    }
+}
+
 TEST(SessionOperation, ALostConnectionSuspendsAndTellsTheSession) {
     Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
     int told = 0;
