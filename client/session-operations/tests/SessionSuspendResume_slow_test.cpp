@@ -13,30 +13,38 @@ namespace {
 using Op = VeskSessionOperation;
 using kobtest::Session;
 
-// Suspends a running operation three times, each time once a further
-// share of its total is through, and resumes it; the suspensions made. A
-// resumed run may begin its count again from its record, so the share is
-// counted from the lowest count seen since the resume.
-int suspendThrice(Op* op, int64_t share) {
+// What suspendThrice did: the suspensions made, and whether the first run
+// knew its total before its suspension.
+struct Suspended {
     int suspensions = 0;
+    bool totalKnown = false;
+};
+
+// Suspends a running operation three times, each time once a further
+// share of its total is through, whether or not its listing has ended, and
+// resumes it. A resumed run may begin its count again from its record, so
+// the share is counted from the lowest count seen since the resume.
+Suspended suspendThrice(Op* op, int64_t share) {
+    Suspended done;
+    int& suspensions = done.suspensions;
     for (int round = 0; round < 3; ++round) {
         int64_t from = op->transfered();
         EXPECT_TRUE(Session::waitUntil(
             [&] {
                 from = std::min(from, op->transfered());
-                return !op->isWorking() ||
-                       (op->isSuspendable() && !op->totalSizeUnknown() && op->transfered() > from + share);
+                return !op->isWorking() || (op->isSuspendable() && op->transfered() > from + share);
             },
             300000))
             << round;
         if (!op->isWorking()) break;
+        if (round == 0) done.totalKnown = !op->totalSizeUnknown();
         op->suspend(false);
         EXPECT_TRUE(Session::settle(op, 300000)) << round;
         if (op->state() != Op::SESS_OP_STATE_SUSPENDED) break;
         ++suspensions;
         op->resume();
     }
-    return suspensions;
+    return done;
 }
 
 TEST_F(Session, ALargeUploadSuspendedThreeTimesEndsIdentical) {
@@ -45,7 +53,7 @@ TEST_F(Session, ALargeUploadSuspendedThreeTimesEndsIdentical) {
     VeskSessionOperationQueueModel model;
     auto* op = uploadOf(model, "big");
     op->start();
-    const int suspensions = suspendThrice(op, 128 << 20);
+    const int suspensions = suspendThrice(op, 128 << 20).suspensions;
     EXPECT_EQ(suspensions, 3);
     ASSERT_TRUE(settle(op, 600000));
     EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
@@ -64,16 +72,26 @@ TEST_F(Session, ATenThousandFileDownloadSuspendedThreeTimesEndsIdenticalWithNoth
     auto* op = downloadOf(model, "many", local);
     op->start();
     const int64_t total = 10000 * 1024;
-    const int suspensions = suspendThrice(op, total / 16);
+    const Suspended suspended = suspendThrice(op, total / 16);
+    const int suspensions = suspended.suspensions;
     EXPECT_EQ(suspensions, 3);
     ASSERT_TRUE(settle(op, 600000));
     EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
     EXPECT_EQ(treeOf(local + "/many"), treeOf(root + "/many"));
-    EXPECT_EQ(op->totalSize(), total);
-    EXPECT_GE(op->transfered(), total);
     // The files a resumed run sends again are the ones in flight when its
     // run was suspended, far fewer than the thousands done before.
-    EXPECT_LE(op->transfered(), total + suspensions * 256 * 1024);
+    const int64_t again = suspensions * 256 * 1024;
+    EXPECT_GE(op->transfered(), total);
+    EXPECT_LE(op->transfered(), total + again);
+    // A total listed before the first suspension is kept. One listed by a
+    // resumed run adds what the runs before it sent, the files it sends
+    // again among them.
+    if (suspended.totalKnown) {
+        EXPECT_EQ(op->totalSize(), total);
+    } else {
+        EXPECT_GE(op->totalSize(), total);
+        EXPECT_LE(op->totalSize(), total + again);
+    }
 }
 
 }  // namespace
