@@ -355,6 +355,8 @@ void VeskSessionOperation::resume() {
     }
     _eachFile = 0;
     _eachRun = 0;
+    _filesAcceptedBeforeRun = _numFilesAccepted.load();
+    _filesCompletedBeforeRun = _fileCompletedCount.load();
     _suspendRequested = false;
     _resuming = true;
     // The state is waiting before the new run can report anything.
@@ -595,11 +597,11 @@ void VeskSessionOperation::onListed(int64_t, int64_t transferSizeAccepted) {
     // suspended before its listing ended: then the total would stay
     // unknown for good.
     if ((_resuming && !_totalSizeUnknown) || transferSizeAccepted < _totalSize) return;
-    // A resumed run lists what is left: the earlier runs' bytes come on top
-    // (a first run has none), also when its listing ends after it was asked
-    // to suspend.
+    // A resumed run lists what is left: the earlier runs' bytes and
+    // completed files come on top (a first run has none), also when its
+    // listing ends after it was asked to suspend.
     _totalSize = transferSizeAccepted + (_transfered - _eachRun);
-    _totalNumFiles = static_cast<int64_t>(_numFilesAccepted.load());
+    _totalNumFiles = static_cast<int64_t>(_numFilesAccepted - _filesAcceptedBeforeRun + _filesCompletedBeforeRun);
     _totalSizeUnknown = false;
     emit totalSourcesAccepted(transferSizeAccepted, _totalNumFiles);
 }

@@ -284,6 +284,8 @@ private:
     std::atomic<uint64_t> _fileCompletedCount{0};
     std::atomic<int64_t> _sizeAccepted{0}, _transferSizeAccepted{0};
     std::atomic<uint64_t> _numFilesAccepted{0}, _numDirsAccepted{0}, _numEmptyDirsAccepted{0};
+    // The files accepted and completed before the current run began.
+    std::atomic<uint64_t> _filesAcceptedBeforeRun{0}, _filesCompletedBeforeRun{0};
     QStringList _acceptedFileNames;  // under _mutex
     QString _recordingPath, _prevRecordingPath;
 

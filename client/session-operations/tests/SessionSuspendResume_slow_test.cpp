@@ -84,8 +84,10 @@ TEST_F(Session, ATenThousandFileDownloadSuspendedThreeTimesEndsIdenticalWithNoth
     EXPECT_GE(op->transfered(), total);
     EXPECT_LE(op->transfered(), total + again);
     // A total listed before the first suspension is kept. One listed by a
-    // resumed run adds what the runs before it sent, the files it sends
-    // again among them.
+    // resumed run adds what the runs before it sent, and its count the files
+    // they completed, the files it sends again among them.
+    EXPECT_GE(op->totalNumFiles(), 10000);
+    EXPECT_LE(op->totalNumFiles(), 10000 + again / 1024);
     if (suspended.totalKnown) {
         EXPECT_EQ(op->totalSize(), total);
     } else {

@@ -112,15 +112,17 @@ TEST(SessionOperation, AResumedRunTakesBackTheBytesOfAFileItSendsAgainByTheOpera
     EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_SYNC_TO_LOCAL, 0, 100), 100);
 }
 
-// A tree whose first run is suspended before its listing ends: the total
-// is what the resumed run lists plus what the runs before it sent, also
-// when that run's listing ends only after it too was asked to suspend.
+// A tree of three files whose first run is suspended before its listing
+// ends: the totals are what the resumed run lists plus what the runs
+// before it completed, also when that run's listing ends only after it too
+// was asked to suspend.
 TEST(SessionOperation, ATotalListedByAResumedRunCountsWhatTheEarlierRunsSent) {
     for (const bool suspendedFirst : {false, true}) {
         SCOPED_TRACE(suspendedFirst ? "listed after a suspension" : "listed while running");
         Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
         op.start();
         op.setTotalSize(0, 1, false);
+        op.onFilesAccepted(200, 200, 2);
         op.startTransfer("a", 100);
         op.addTransferred(100);
         op.onTransferCompleted("a");
@@ -133,9 +135,11 @@ TEST(SessionOperation, ATotalListedByAResumedRunCountsWhatTheEarlierRunsSent) {
         op.onTransferCompleted("b");
         if (suspendedFirst) op.suspend(false);
         // Left for this run: b and c.
+        op.onFilesAccepted(200, 200, 2);
         op.onListed(200, 200);
         EXPECT_FALSE(op.totalSizeUnknown());
         EXPECT_EQ(op.totalSize(), 300);
+        EXPECT_EQ(op.totalNumFiles(), 3);
     }
 }
 
