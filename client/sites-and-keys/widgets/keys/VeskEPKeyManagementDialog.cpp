@@ -141,10 +141,6 @@ VeskEPKeyManagementDialog::~VeskEPKeyManagementDialog() {
     VeskSecretText::wipe(passphraseEdit_);
 }
 
-bool VeskEPKeyManagementDialog::isBusy() const {
-    return generation_.isRunning() || writing_.isRunning();
-}
-
 void VeskEPKeyManagementDialog::done(int result) {
     VeskSecretText::wipe(passphraseEdit_);
     VeskDialog::done(result);
@@ -159,6 +155,7 @@ void VeskEPKeyManagementDialog::_setGeneratedFieldsEnabled(bool enabled) {
 }
 
 void VeskEPKeyManagementDialog::_setBusy(bool busy) {
+    busy_ = busy;
     if (generateButton_ != nullptr) generateButton_->setEnabled(!busy);
     if (strengthCombo_ != nullptr) strengthCombo_->setEnabled(!busy);
     progressLabel_->setVisible(busy);

@@ -34,8 +34,9 @@ public:
     // until the caller takes it over (sets another parent).
     VeskEPKey* toKey() const { return key_; }
     bool isEditMode() const { return editMode_; }
-    // Whether a generation or the writing of the key is under way.
-    bool isBusy() const;
+    // Whether a generation or the writing of the key is under way, until
+    // the dialog has taken its result.
+    bool isBusy() const { return busy_; }
 
     QComboBox* algorithmCombo() const { return algorithmCombo_; }
     QComboBox* strengthCombo() const { return strengthCombo_; }
@@ -73,6 +74,9 @@ private:
     VeskPrivateKeyPointer privateKey_;
     std::unique_ptr<VeskPublicKey> publicKey_;
     bool encrypting_ = false;
+    // Set from the start of a task to the handling of its end: the task
+    // itself has ended a moment before its end is handled.
+    bool busy_ = false;
     QFutureWatcher<VeskPrivateKeyPointer> generation_;
     QFutureWatcher<QString> writing_;
 
