@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <memory>
 #include <vector>
 
 #include "client/shell/VeskPersistentUtility.h"
@@ -214,15 +215,16 @@ TEST_F(SiteModel, ExportWritesTheChosenSitesWithoutTheirPasswords) {
     EXPECT_EQ(read[1]->id(), QStringLiteral("{e1}"));
     for (const VeskEPServerConfiguration* site : read) EXPECT_TRUE(site->password().isEmpty());
     VeskPersistentUtility::deleteServerConfigurations(read);
-    // No stored form of the password is in the file, and the list keeps it.
+    // Neither the file nor the list carries the password, which the keyring
+    // has: the list stores the form of an empty one (a few bytes, one of
+    // them random), and the site keeps it.
     const QByteArray exported = VeskPersistentUtility::loadByteArray(file("out.json"));
-    for (const QJsonValue& v : readServers(VeskPersistentUtility::serverConfigurationsPath())) {
-        const QString stored = v.toObject().value("password").toString();
-        if (!stored.isEmpty()) {
-            EXPECT_FALSE(exported.contains(stored.toUtf8()));
-        }
-    }
     EXPECT_FALSE(exported.contains(kSentinelPassword.toUtf8()));
+    const std::unique_ptr<QJsonObject> empty(VeskEPServerConfiguration::asEmpty(&model)->toJsonObject());
+    const qsizetype emptyForm = empty->value("password").toString().size();
+    for (const QJsonValue& v : readServers(VeskPersistentUtility::serverConfigurationsPath())) {
+        EXPECT_EQ(v.toObject().value("password").toString().size(), emptyForm);
+    }
     EXPECT_EQ(model.sites()[1]->password(), kSentinelPassword);
 
     ASSERT_TRUE(model._export(QModelIndexList(), file("none.json")));
