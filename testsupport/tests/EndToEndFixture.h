@@ -149,6 +149,12 @@ protected:
         std::string out;
         std::string err;
         std::optional<int> status;
+        // The exit code the client printed; "none" when it printed none,
+        // which a comparison then shows beside the client's output.
+        std::string exitCode() const {
+            const auto exit = printed.find("exit");
+            return exit == printed.end() ? "none" : exit->second;
+        }
     };
     static Said finishSaying(SpawnedProgram& client) {
         Said said;

@@ -140,7 +140,7 @@ TEST_F(TracedReceiver, AnOverwriteGoesThroughExclusiveTemporariesAndOneRenameEac
     const std::string port = startReceiver(true);
     ASSERT_FALSE(port.empty());
     const Said up = upload(port, {"recursive", "upload", tree, "up"});
-    EXPECT_EQ(up.printed.at("exit"), SUCCESS) << up.err;
+    EXPECT_EQ(up.exitCode(), SUCCESS) << up.err;
     EXPECT_EQ(serverReason(), SUCCESS);
     ASSERT_TRUE(server->wait(WAIT).has_value());
 
@@ -232,7 +232,7 @@ TEST_P(TracedReceiverUpToDate, AnUpToDateTreeCostsAFewFileCallsAFile) {
     std::vector<std::string> words = c.words;
     words.insert(words.end(), {"upload", tree, "up"});
     const Said up = upload(port, words);
-    EXPECT_EQ(up.printed.at("exit"), SUCCESS) << up.err;
+    EXPECT_EQ(up.exitCode(), SUCCESS) << up.err;
     EXPECT_EQ(serverReason(), SUCCESS);
     ASSERT_TRUE(server->wait(WAIT).has_value());
 
@@ -287,7 +287,7 @@ TEST_P(TracedReceiverLink, NothingIsWrittenThroughALinkAtAWrittenName) {
     const std::string port = startReceiver(c.atomic);
     ASSERT_FALSE(port.empty());
     const Said up = upload(port, {"recursive", "upload", tree, "."});
-    EXPECT_EQ(up.printed.at("exit"), c.exit) << up.err;
+    EXPECT_EQ(up.exitCode(), c.exit) << up.err;
     ASSERT_TRUE(server->wait(WAIT).has_value());
 
     EXPECT_EQ(zyrtest::readFile(victim), "keep me\n");
@@ -354,7 +354,7 @@ TEST_F(ReceivingSafety, RunningOutOfSpaceKeepsThePreviousFileAndLeavesNoPartialO
     ASSERT_FALSE(port.empty());
     for (const char* target : {"full/kept.bin", "full/fresh.bin"}) {
         const Said up = upload(port, {"upload", large, target});
-        EXPECT_EQ(up.printed.at("exit"), WRITE_ERROR) << target << "\n" << up.err;
+        EXPECT_EQ(up.exitCode(), WRITE_ERROR) << target << "\n" << up.err;
         EXPECT_NE(up.out.find("exit " + WRITE_ERROR + " " + WRITE_ERROR_SAYS + "\n"), std::string::npos) << up.out;
         EXPECT_EQ(serverReason(), WRITE_ERROR) << target;
         EXPECT_EQ(zyrtest::readFile(full + "/kept.bin"), previous) << target;
@@ -373,7 +373,7 @@ TEST_F(ReceivingSafety, AReadOnlyFileSystemIsAWriteErrorThatSaysSo) {
     const std::string port = startReceiver(true);
     ASSERT_FALSE(port.empty());
     const Said up = upload(port, {"upload", file, "ro/one.bin"});
-    EXPECT_EQ(up.printed.at("exit"), WRITE_ERROR) << up.out << up.err;
+    EXPECT_EQ(up.exitCode(), WRITE_ERROR) << up.out << up.err;
     EXPECT_NE(up.out.find("exit " + WRITE_ERROR + " " + WRITE_ERROR_SAYS + "\n"), std::string::npos) << up.out;
     EXPECT_EQ(serverReason(), WRITE_ERROR);
     EXPECT_TRUE(namesIn(readOnly).empty());
@@ -441,7 +441,7 @@ TEST_P(UnprivilegedRefusal, IsRefusedAndWritesNothing) {
         r.tree ? std::vector<std::string>{"recursive", "upload", source + "/tree", r.destination}
                : std::vector<std::string>{"upload", source + "/tree/one.bin", r.destination};
     const Said up = upload(port, words);
-    EXPECT_EQ(up.printed.at("exit"), r.exit) << up.err;
+    EXPECT_EQ(up.exitCode(), r.exit) << up.err;
     EXPECT_NE(up.out.find("exit " + std::string(r.exit) + " " + *r.says + "\n"), std::string::npos) << up.out;
     EXPECT_EQ(serverReason(), r.exit);
 
@@ -480,7 +480,7 @@ TEST_F(UnprivilegedReceiver, KeepsModesButNeitherOwnersNorSetIdBits) {
         const std::string port = startReceiver(atomic);
         ASSERT_FALSE(port.empty());
         const Said up = upload(port, {"recursive", "perms", "upload", source + "/tree", into});
-        EXPECT_EQ(up.printed.at("exit"), SUCCESS) << up.err;
+        EXPECT_EQ(up.exitCode(), SUCCESS) << up.err;
         const std::string copy = root + "/" + into;
         EXPECT_EQ(zyrtest::treeContentsDigest(copy), zyrtest::treeContentsDigest(source + "/tree")) << into;
 

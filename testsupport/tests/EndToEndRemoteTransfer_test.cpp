@@ -55,13 +55,13 @@ TEST_F(EndToEndRemoteTransfer, TheServerCopiesWithinItsRootAndReportsAFailureByI
     const std::string port = startRootServer({"serve=rop", "sessions=2"});
     ASSERT_FALSE(port.empty());
     const Said done = copy(port, {"-r", "tree", "copy"});
-    EXPECT_EQ(done.printed.at("exit"), "0x0000") << done.out << done.err << server->errorOutput();
+    EXPECT_EQ(done.exitCode(), "0x0000") << done.out << done.err << server->errorOutput();
     EXPECT_EQ(serverReason(), "0x0000");
     expectCopied(root + "/copy");
     expectQuiet(done.out + done.err);
 
     const Said failed = copy(port, {"missing.txt", "copy"});
-    const std::string reason = failed.printed.at("exit");
+    const std::string reason = failed.exitCode();
     EXPECT_NE(reason, "0x0000") << failed.out << failed.err << server->errorOutput();
     EXPECT_EQ(serverReason(), reason);
 }
@@ -77,7 +77,7 @@ TEST_F(EndToEndRemoteTransfer, APathOutOfTheRootIsRefused) {
                                                {work.file("outside/secret.txt"), "copy"},
                                                {"-r", "tree", "../outside"}}) {
         const Said refused = copy(port, words);
-        EXPECT_EQ(refused.printed.at("exit"), "0xAFFE") << words[0] << "\n" << refused.out << refused.err;
+        EXPECT_EQ(refused.exitCode(), "0xAFFE") << words[0] << "\n" << refused.out << refused.err;
         serverReason();
     }
     struct stat st {};
@@ -98,7 +98,7 @@ TEST_F(EndToEndRemoteTransfer, TheClientWaitsForTheServersCopyDoesNotSpin) {
         const auto start = std::chrono::steady_clock::now();
         auto client = startClient(port, "alice", PASSWORD, "31", "", false, words);
         const Said said = finishSaying(*client);
-        EXPECT_EQ(said.printed.at("exit"), exit) << said.out << said.err;
+        EXPECT_EQ(said.exitCode(), exit) << said.out << said.err;
         serverReason();
         return std::make_pair(client->cpuTime(), std::chrono::duration_cast<std::chrono::microseconds>(
                                                      std::chrono::steady_clock::now() - start));

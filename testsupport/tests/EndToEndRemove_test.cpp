@@ -89,9 +89,9 @@ TEST_F(EndToEndRemove, AStandaloneRemoveStaysBeneathTheRoot) {
 
     const Said refused =
         finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"rm", "../outside/o.txt"}));
-    EXPECT_NE(refused.printed.at("exit"), "0x0000") << refused.out << refused.err;
+    EXPECT_NE(refused.exitCode(), "0x0000") << refused.out << refused.err;
     const Said removed = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"rm", "-r", "d"}));
-    EXPECT_EQ(removed.printed.at("exit"), "0x0000") << removed.out << removed.err;
+    EXPECT_EQ(removed.exitCode(), "0x0000") << removed.out << removed.err;
 
     struct stat st {};
     EXPECT_NE(::lstat((root + "/d").c_str(), &st), 0) << listing(root);
@@ -114,7 +114,7 @@ TEST_F(EndToEndRemove, AStandaloneRemoveOfMorePathsThanOneRequestHolds) {
     for (int i = 0; i < COUNT; ++i) words.push_back(std::string(200, 'n') + std::to_string(i));
     const Said removed = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
     ASSERT_EQ(removed.printed.count("exit"), 1u) << removed.err;
-    EXPECT_EQ(removed.printed.at("exit"), "0x0000");
+    EXPECT_EQ(removed.exitCode(), "0x0000");
     EXPECT_EQ(listing(root), "d 755 0 0 . \nf 644 0 0 ./kept \n");
 }
 
@@ -136,7 +136,7 @@ TEST_F(EndToEndRemove, AnEntryTooDeepToRemoveIsReportedNg) {
               0);
     const Said removed = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"rm", "-r", "deep"}));
     ASSERT_EQ(removed.printed.count("exit"), 1u) << removed.err;
-    EXPECT_NE(removed.printed.at("exit"), "0x0000") << removed.out;
+    EXPECT_NE(removed.exitCode(), "0x0000") << removed.out;
     EXPECT_NE(removed.out.find("NG "), std::string::npos) << removed.out;
     struct stat st {};
     EXPECT_NE(::lstat((root + "/deep/beside").c_str(), &st), 0);

@@ -186,8 +186,8 @@ protected:
         client.kill(SIGCONT);
         const Said said = finishSaying(client);
         if (victim == Victim::SERVER) {
-            EXPECT_NE(exitOf(said), "0x0000") << said.out << said.err;
-            EXPECT_NE(exitOf(said), "none") << said.out << said.err;
+            EXPECT_NE(said.exitCode(), "0x0000") << said.out << said.err;
+            EXPECT_NE(said.exitCode(), "none") << said.out << said.err;
         }
         ASSERT_TRUE(server->wait(WAIT).has_value()) << "the server did not end:\n" << server->errorOutput();
     }
@@ -206,12 +206,6 @@ protected:
         const std::string sides = upload ? "SRC " + mine + "/big.bin\nDST " + server + ".\n"
                                          : "SRC " + server + "big.bin\nDST " + mine + "\n";
         return work.write("earlier", sides + "ST ---- FT 00000001 " + mine + "/big.bin\n");
-    }
-
-    // The exit code a client printed; "none" when it printed none.
-    static std::string exitOf(const Said& said) {
-        const auto exit = said.printed.find("exit");
-        return exit == said.printed.end() ? "none" : exit->second;
     }
 
     std::string record(int run) const { return work.file("record-" + std::to_string(run)); }
@@ -302,7 +296,7 @@ TEST_P(EndToEndResumeInterruption, EndsLikeTheSourceAndSendsOnlyWhatWasMissing) 
     ASSERT_FALSE(port.empty());
     auto client = startClient(port, "alice", PASSWORD, "31", "", false, transferWords(c.upload, name, words));
     const Said said = finishSaying(*client);
-    EXPECT_EQ(exitOf(said), "0x0000") << said.out << said.err;
+    EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
     ASSERT_TRUE(server->wait(WAIT).has_value());
     const uint64_t read = c.upload ? client->bytesRead() : server->bytesRead();
 
@@ -374,7 +368,7 @@ TEST_F(EndToEndResume, ALongerDestinationIsSentWhole) {
         const Said said =
             finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
                                       transferWords(upload, "big.bin", {"resume=" + inTransferRecord(upload, port)})));
-        EXPECT_EQ(exitOf(said), "0x0000") << said.out << said.err;
+        EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
         EXPECT_EQ(serverReason(), "0x0000");
         EXPECT_EQ(zyrtest::runCommand({"cmp", from + "/big.bin", to + "/big.bin"}).status, 0);
         EXPECT_EQ(zyrtest::treeListing(to), zyrtest::treeListing(from));
@@ -398,7 +392,7 @@ TEST_F(EndToEndResume, ARecordOfAnotherServerIsRefusedSayingSo) {
         const Said said =
             finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false,
                                       transferWords(upload, "big.bin", {"resume=" + inTransferRecord(upload, other)})));
-        EXPECT_NE(exitOf(said), "0x0000") << said.out << said.err;
+        EXPECT_NE(said.exitCode(), "0x0000") << said.out << said.err;
         EXPECT_NE(
             said.err.find("The resuming information is of another " + side + " (" + named + "), not of " + ours + "."),
             std::string::npos)
@@ -438,7 +432,7 @@ TEST_F(EndToEndResume, KeepOnAbortNeverReplacesAGoodDestinationWithPartialData) 
         const Said said = finishSaying(*startClient(
             port, "alice", PASSWORD, "31", "", false,
             transferWords(upload, "big.bin", {"keep-on-abort", "resume=" + inTransferRecord(upload, port)})));
-        EXPECT_EQ(exitOf(said), "0x0000") << said.out << said.err;
+        EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
         ASSERT_TRUE(server->wait(WAIT).has_value());
         EXPECT_EQ(zyrtest::runCommand({"cmp", from + "/big.bin", to + "/big.bin"}).status, 0);
         EXPECT_EQ(zyrtest::treeListing(to), zyrtest::treeListing(from));
@@ -478,7 +472,7 @@ TEST_F(EndToEndResume, AKilledDownloadsLeftoverIsContinuedAndGoes) {
         const Said said = finishSaying(*startClient(
             port, "alice", PASSWORD, "31", "", false,
             transferWords(false, "big.bin", {"keep-on-abort", "record=" + record(1), "resume=" + record(0)})));
-        EXPECT_EQ(exitOf(said), "0x0000") << said.out << said.err;
+        EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
         ASSERT_TRUE(server->wait(WAIT).has_value());
         EXPECT_EQ(zyrtest::runCommand({"cmp", root + "/big.bin", mine + "/big.bin"}).status, 0);
         EXPECT_EQ(zyrtest::treeListing(mine), zyrtest::treeListing(root)) << "a stray was left";
@@ -535,7 +529,7 @@ TEST_F(EndToEndResume, AKilledLocalCopyIsContinuedFromWhatItsDestinationHolds) {
 
     auto resumed = localCopy({"record=" + record(1), "resume=" + record(0)});
     const Said said = finishSaying(*resumed);
-    EXPECT_EQ(exitOf(said), "0x0000") << said.out << said.err;
+    EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
     // The kernel's copy counts as read, as read(2) does.
     EXPECT_LE(resumed->bytesRead(), SIZE - kept + 2 * MIB) << "copied whole: kept " << kept;
     EXPECT_EQ(zyrtest::runCommand({"cmp", from, to}).status, 0);

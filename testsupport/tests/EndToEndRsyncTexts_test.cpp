@@ -133,9 +133,7 @@ protected:
     // It ended well and reported the file OK.
     static bool oursAccepted(zyrtest::SpawnedProgram& client) {
         const Said said = finishSaying(client);
-        const auto exit = said.printed.find("exit");
-        return said.status == 0 && exit != said.printed.end() && exit->second == "0x0000" &&
-               said.out.find("NG ") == std::string::npos;
+        return said.status == 0 && said.exitCode() == "0x0000" && said.out.find("NG ") == std::string::npos;
     }
 
     zyrtest::TempDir work;

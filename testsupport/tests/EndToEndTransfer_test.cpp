@@ -88,7 +88,7 @@ TEST_P(EndToEndTransferRoad, UploadsATreeAndDownloadsItBack) {
     const std::string digest = std::string("digest=") + road.digest;
 
     const Said up = transfer(port, road.cipher, road.deflate, {via, digest, "recursive", "upload", source, "tree"});
-    EXPECT_EQ(up.printed.at("exit"), "0x0000") << up.err;
+    EXPECT_EQ(up.exitCode(), "0x0000") << up.err;
     EXPECT_EQ(up.printed.at("reason"), "0x0000");
     const auto served = serverSession();
     EXPECT_EQ(served.at("reason"), "0x0000");
@@ -96,7 +96,7 @@ TEST_P(EndToEndTransferRoad, UploadsATreeAndDownloadsItBack) {
     expectSameTree(root + "/tree");
 
     const Said down = transfer(port, road.cipher, road.deflate, {via, digest, "recursive", "download", "tree", back});
-    EXPECT_EQ(down.printed.at("exit"), "0x0000") << down.err;
+    EXPECT_EQ(down.exitCode(), "0x0000") << down.err;
     EXPECT_EQ(serverSession().at("reason"), "0x0000");
     expectSameTree(back + "/tree");
     expectQuiet(up.out + up.err + down.out + down.err);
@@ -140,10 +140,10 @@ TEST_P(EndToEndTransferProxy, UploadsAndDownloadsThroughAnAuthenticatingProxy) {
         return finishSaying(*startClient(listening["wss"], "alice", PASSWORD, "31", "", false, words, "proxy-pw-7"));
     };
     const Said up = run({"upload", source, "tree"});
-    EXPECT_EQ(up.printed.at("exit"), "0x0000") << up.err;
+    EXPECT_EQ(up.exitCode(), "0x0000") << up.err;
     expectSameTree(root + "/tree");
     const Said down = run({"download", "tree", back});
-    EXPECT_EQ(down.printed.at("exit"), "0x0000") << down.err;
+    EXPECT_EQ(down.exitCode(), "0x0000") << down.err;
     expectSameTree(back + "/tree");
 }
 
@@ -158,14 +158,14 @@ TEST_F(EndToEndTransfer, TheDocumentRootHoldsAgainstPathsThatLeaveIt) {
     const std::string port = startTransferServer();
     ASSERT_FALSE(port.empty());
     const Said out = transfer(port, "31", false, {"recursive", "upload", source, "../outside"});
-    EXPECT_NE(out.printed.at("exit"), "0x0000");
+    EXPECT_NE(out.exitCode(), "0x0000");
     struct stat st {};
     EXPECT_NE(::stat(work.file("outside").c_str(), &st), 0) << "written outside the document root";
 
     const std::string secret = work.file("secret.txt");
     zyrtest::runCommand({"sh", "-c", "echo not yours > \"$1\"", "sh", secret});
     const Said in = transfer(port, "31", false, {"download", secret, back});
-    EXPECT_NE(in.printed.at("exit"), "0x0000");
+    EXPECT_NE(in.exitCode(), "0x0000");
     EXPECT_NE(::stat((back + "/secret.txt").c_str(), &st), 0) << "read outside the document root";
 }
 
@@ -178,11 +178,11 @@ TEST_F(EndToEndTransfer, AUsersOwnPartialDirectoryMayLieOutsideTheDestination) {
     const std::string port = startTransferServer();
     ASSERT_FALSE(port.empty());
     const Said up = transfer(port, "31", false, {"recursive", "upload", source, "tree"});
-    ASSERT_EQ(up.printed.at("exit"), "0x0000") << up.err;
+    ASSERT_EQ(up.exitCode(), "0x0000") << up.err;
 
     const std::string parts = work.file("parts");
     const Said down = transfer(port, "31", false, {"recursive", "partial-dir=" + parts, "download", "tree", back});
-    EXPECT_EQ(down.printed.at("exit"), "0x0000") << down.out << down.err << server->errorOutput();
+    EXPECT_EQ(down.exitCode(), "0x0000") << down.out << down.err << server->errorOutput();
     expectSameTree(back + "/tree");
     EXPECT_TRUE(!std::filesystem::exists(parts) || std::filesystem::is_empty(parts));
 
@@ -201,8 +201,7 @@ TEST_F(EndToEndTransfer, AnEmptyDownloadDestinationIsRefused) {
     ::mkdir(cwd.c_str(), 0755);
     clientEnvironment = {"-C", cwd};
     const Said said = transfer(port, "31", false, {"download", "file.txt", ""});
-    const auto exit = said.printed.find("exit");
-    EXPECT_TRUE(exit == said.printed.end() || exit->second != "0x0000") << said.out << said.err;
+    EXPECT_NE(said.exitCode(), "0x0000") << said.out << said.err;
     EXPECT_NE(said.status, std::optional<int>(0)) << said.out << said.err;
     EXPECT_TRUE(std::filesystem::is_empty(cwd)) << "written into the working directory";
 }
@@ -447,14 +446,14 @@ TEST_F(EndToEndTransfer, AStandaloneRenameStaysBeneathTheRoot) {
     ASSERT_FALSE(port.empty());
     ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "echo a > \"$1/a.txt\" && mkdir \"$1/d\"", "sh", root}).status, 0);
     const Said moved = transfer(port, "31", false, {"rename", "a.txt", "d"});
-    EXPECT_EQ(moved.printed.at("exit"), "0x0000") << moved.out << moved.err;
+    EXPECT_EQ(moved.exitCode(), "0x0000") << moved.out << moved.err;
     EXPECT_NE(moved.out.find("OK 0000 FM 00000001 a.txt\n"), std::string::npos) << moved.out;
     EXPECT_EQ(serverReason(), "0x0000");
     struct stat st {};
     EXPECT_EQ(::stat((root + "/d/a.txt").c_str(), &st), 0);
 
     const Said out = transfer(port, "31", false, {"rename", "d/a.txt", "../outside.txt"});
-    EXPECT_NE(out.printed.at("exit"), "0x0000") << out.out;
+    EXPECT_NE(out.exitCode(), "0x0000") << out.out;
     EXPECT_NE(::lstat(work.file("outside.txt").c_str(), &st), 0) << "renamed outside the document root";
     EXPECT_EQ(::stat((root + "/d/a.txt").c_str(), &st), 0);
 }
@@ -475,7 +474,7 @@ TEST_F(EndToEndTransfer, AStandaloneRenameOfMoreSourcesThanOneRequestHolds) {
     for (int i = 0; i < COUNT; ++i) words.push_back(std::string(200, 'n') + std::to_string(i));
     words.push_back("d");
     const Said moved = transfer(port, "31", false, words);
-    EXPECT_EQ(moved.printed.at("exit"), "0x0000") << moved.err;
+    EXPECT_EQ(moved.exitCode(), "0x0000") << moved.err;
     EXPECT_EQ(countOf(moved.out, "OK 0000 FM "), static_cast<size_t>(COUNT));
     EXPECT_EQ(zyrtest::runCommand({"sh", "-c", "ls \"$1/d\" | wc -l", "sh", root}).out, "600\n");
 }
@@ -495,7 +494,7 @@ TEST_F(EndToEndTransfer, AStandaloneLinkEndsWithTheMostTellingReasonOfItsFiles) 
     EXPECT_NE(said.out.find("NG A002 FL 00000001 b.txt\nNG A001 FL 00000002 none.txt\nOK 0000 FL 00000003 a.txt\n"),
               std::string::npos)
         << said.out << said.err;
-    EXPECT_EQ(said.printed.at("exit"), "0xA001") << said.out;
+    EXPECT_EQ(said.exitCode(), "0xA001") << said.out;
     EXPECT_EQ(inodeOf(root + "/d/a.txt"), inodeOf(root + "/a.txt"));
     EXPECT_NE(inodeOf(root + "/d/b.txt"), inodeOf(root + "/b.txt"));
 }
@@ -538,7 +537,7 @@ TEST_F(EndToEndTransfer, AStandaloneMakeDirectoryStaysBeneathTheRoot) {
     const std::string port = startTransferServer({"serve=mkd"});
     ASSERT_FALSE(port.empty());
     const Said made = transfer(port, "31", false, {"mkdir", "-p", "a/b", "c"});
-    EXPECT_EQ(made.printed.at("exit"), "0x0000") << made.out << made.err;
+    EXPECT_EQ(made.exitCode(), "0x0000") << made.out << made.err;
     EXPECT_NE(made.out.find("OK 0000 DC 00000001 a/b\nOK 0000 DC 00000002 c\n"), std::string::npos) << made.out;
     EXPECT_EQ(serverReason(), "0x0000");
     struct stat st {};
@@ -546,7 +545,7 @@ TEST_F(EndToEndTransfer, AStandaloneMakeDirectoryStaysBeneathTheRoot) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 
     const Said out = transfer(port, "31", false, {"mkdir", "-p", "../outside/x"});
-    EXPECT_NE(out.printed.at("exit"), "0x0000") << out.out;
+    EXPECT_NE(out.exitCode(), "0x0000") << out.out;
     EXPECT_NE(::lstat(work.file("outside").c_str(), &st), 0) << "made outside the document root";
 }
 
@@ -595,7 +594,7 @@ TEST_F(EndToEndTransfer, AStandaloneChangeAttributesStaysBeneathTheRoot) {
     const std::string port = startTransferServer({"serve=chattr", "sessions=6"});
     ASSERT_FALSE(port.empty());
     const Said changed = transfer(port, "31", false, {"chmod", "-R", "700", "in"});
-    EXPECT_EQ(changed.printed.at("exit"), "0x0000") << changed.out << changed.err;
+    EXPECT_EQ(changed.exitCode(), "0x0000") << changed.out << changed.err;
     EXPECT_NE(changed.out.find("OK 0000 CA 00000001 in\n"), std::string::npos) << changed.out;
     struct stat st {};
     ASSERT_EQ(::stat((root + "/in/i.txt").c_str(), &st), 0);
@@ -603,7 +602,7 @@ TEST_F(EndToEndTransfer, AStandaloneChangeAttributesStaysBeneathTheRoot) {
     for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
              {"chmod", "600", "in/lo"}, {"chmod", "-R", "-L", "600", "in/ldo"}, {"chmod", "600", "../outside/o.txt"}}) {
         const Said refused = transfer(port, "31", false, words);
-        EXPECT_EQ(refused.printed.at("exit"), "0xAFFE") << refused.out << refused.err;
+        EXPECT_EQ(refused.exitCode(), "0xAFFE") << refused.out << refused.err;
         EXPECT_EQ(refused.out.find(" CA "), std::string::npos) << refused.out;
     }
     ASSERT_EQ(::stat((outside + "/o.txt").c_str(), &st), 0);
@@ -611,10 +610,10 @@ TEST_F(EndToEndTransfer, AStandaloneChangeAttributesStaysBeneathTheRoot) {
     ASSERT_EQ(::stat(outside.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u) << "changed outside the document root";
     // The root itself may change, named relatively or absolutely.
-    EXPECT_EQ(transfer(port, "31", false, {"chmod", "751", "."}).printed.at("exit"), "0x0000");
+    EXPECT_EQ(transfer(port, "31", false, {"chmod", "751", "."}).exitCode(), "0x0000");
     ASSERT_EQ(::stat(root.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0751u);
-    EXPECT_EQ(transfer(port, "31", false, {"chmod", "755", root}).printed.at("exit"), "0x0000");
+    EXPECT_EQ(transfer(port, "31", false, {"chmod", "755", root}).exitCode(), "0x0000");
     ASSERT_EQ(::stat(root.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
 }

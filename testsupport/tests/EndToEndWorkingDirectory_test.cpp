@@ -201,7 +201,7 @@ TEST_F(EndToEndWorkingDirectory, AStandalonePrintingPrintsTheRoot) {
     ASSERT_FALSE(port.empty());
     for (const char* flag : {"-L", "-P"}) {
         const Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"pwd", flag}));
-        EXPECT_EQ(said.printed.at("exit"), "0x0000") << said.out << said.err;
+        EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
         char resolved[PATH_MAX];
         ASSERT_NE(::realpath(root.c_str(), resolved), nullptr);
         EXPECT_EQ(said.printed.at("pwd"), std::string(flag) == "-P" ? std::string(resolved) : root) << said.out;
