@@ -26,7 +26,6 @@ struct Suspended {
 // the share is counted from the lowest count seen since the resume.
 Suspended suspendThrice(Op* op, int64_t share) {
     Suspended done;
-    int& suspensions = done.suspensions;
     for (int round = 0; round < 3; ++round) {
         int64_t from = op->transfered();
         EXPECT_TRUE(Session::waitUntil(
@@ -41,7 +40,7 @@ Suspended suspendThrice(Op* op, int64_t share) {
         op->suspend(false);
         EXPECT_TRUE(Session::settle(op, 300000)) << round;
         if (op->state() != Op::SESS_OP_STATE_SUSPENDED) break;
-        ++suspensions;
+        ++done.suspensions;
         op->resume();
     }
     return done;
