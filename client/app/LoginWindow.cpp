@@ -11,8 +11,8 @@
 
 #include "client/app/VeskConnectDialog.h"
 #include "client/app/VeskSystemTrayIcon.h"
-#include "client/main-window/commander/VeskCommanderWindow.h"
-#include "client/main-window/dialogs/VeskAboutDialog.h"
+#include "client/commander/VeskCommanderWindow.h"
+#include "client/session/widgets/dialogs/VeskAboutDialog.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/widgets/VeskDiagnosticDialog.h"
 #include "client/shell/widgets/VeskPreferencesDialog.h"

@@ -6,7 +6,7 @@
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
-#include "client/main-window/QFileItem.h"
+#include "client/files/QFileItem.h"
 #include "client/shell/VeskUtility.h"
 
 namespace {

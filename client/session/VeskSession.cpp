@@ -17,7 +17,7 @@
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
-#include "client/main-window/QFileItem.h"
+#include "client/files/QFileItem.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"

@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-#include "client/main-window/QFileItem.h"
+#include "client/files/QFileItem.h"
 class VeskEPServerConfiguration;
 class VeskPreferences;
 

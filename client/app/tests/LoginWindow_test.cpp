@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QTest>
 
-#include "client/main-window/commander/VeskCommanderWindow.h"
+#include "client/commander/VeskCommanderWindow.h"
 #include "testsupport/qt/KobWidgetTesting.h"
 
 TEST(LoginWindow, ClosingTheCommanderWindowHidesItBeforeTheLoginWindowShows) {

@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "client/main-window/VeskFileListModel.h"
-#include "client/main-window/widgets/VeskFileListView.h"
+#include "client/files/VeskFileListModel.h"
+#include "client/files/widgets/VeskFileListView.h"
 #include "client/shell/VeskUtility.h"
 
 VeskFilePane::VeskFilePane(VeskFileListModel* model, const QString& title, QWidget* parent)

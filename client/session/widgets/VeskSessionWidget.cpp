@@ -15,9 +15,9 @@
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
-#include "client/main-window/QFileItem.h"
-#include "client/main-window/VeskFileListModel.h"
-#include "client/main-window/widgets/VeskFileListView.h"
+#include "client/files/QFileItem.h"
+#include "client/files/VeskFileListModel.h"
+#include "client/files/widgets/VeskFileListView.h"
 #include "client/session-operations/VeskSessionSequentialOperation.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskSessionOperationQueueWidget.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "client/session-operations/VeskSessionOperation.h"
-#include "client/main-window/VeskOnlineBookmark.h"
+#include "client/files/VeskOnlineBookmark.h"
 #include "client/sync/VeskSyncRunSettings.h"
 
 class QAction;

@@ -11,9 +11,9 @@
 #include <exception>
 
 #include "client/engine-client/KobFileSystemException.h"
-#include "client/main-window/QFileItem.h"
-#include "client/main-window/VeskFileListModel.h"
-#include "client/main-window/widgets/VeskFileListView.h"
+#include "client/files/QFileItem.h"
+#include "client/files/VeskFileListModel.h"
+#include "client/files/widgets/VeskFileListView.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskFilePane.h"
 #include "client/session/widgets/VeskSessionWidget.h"

@@ -13,11 +13,11 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "client/main-window/QFileItem.h"
-#include "client/main-window/VeskFileListModel.h"
-#include "client/main-window/dialogs/VeskNewTargetFileDialog.h"
-#include "client/main-window/dialogs/VeskRemoteFilePropertiesDialog.h"
-#include "client/main-window/widgets/VeskFileListView.h"
+#include "client/files/QFileItem.h"
+#include "client/files/VeskFileListModel.h"
+#include "client/session/widgets/dialogs/VeskNewTargetFileDialog.h"
+#include "client/session/widgets/dialogs/VeskRemoteFilePropertiesDialog.h"
+#include "client/files/widgets/VeskFileListView.h"
 #include "client/session/widgets/VeskFilePane.h"
 #include "client/session/widgets/VeskSessionThemeFilter.h"
 #include "client/session/widgets/VeskSessionWidget.h"

@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <memory>
 
-#include "client/main-window/VeskFileListModel.h"
-#include "client/main-window/widgets/VeskBookmarkDialog.h"
+#include "client/files/VeskFileListModel.h"
+#include "client/files/widgets/VeskBookmarkDialog.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskFilePane.h"
 #include "client/session/widgets/VeskSessionWidget.h"

@@ -9,8 +9,8 @@
 #include <QToolBar>
 
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
-#include "client/main-window/VeskFileListModel.h"
-#include "client/main-window/widgets/VeskFileListView.h"
+#include "client/files/VeskFileListModel.h"
+#include "client/files/widgets/VeskFileListView.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskFilePane.h"
 #include "client/session/widgets/VeskSessionConnectListener.h"

@@ -9,7 +9,7 @@
 
 #include "client/engine-client/KobZyrTransferOptions.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
-#include "client/main-window/VeskFileListModel.h"
+#include "client/files/VeskFileListModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskSessionWidget.h"

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "client/engine-client/KobZyrTransferOptions.h"
-#include "client/main-window/QFileItem.h"
-#include "client/main-window/VeskFileListModel.h"
-#include "client/main-window/widgets/VeskFileListView.h"
+#include "client/files/QFileItem.h"
+#include "client/files/VeskFileListModel.h"
+#include "client/files/widgets/VeskFileListView.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session-operations/VeskSessionSequentialOperation.h"

@@ -5,7 +5,7 @@
 #include <QTabBar>
 #include <algorithm>
 
-#include "client/main-window/dialogs/VeskProtocolInfoDialog.h"
+#include "client/session/widgets/dialogs/VeskProtocolInfoDialog.h"
 #include "client/session/widgets/VeskSessionThemeFilter.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"

@@ -1,0 +1,116 @@
+#pragma once
+// The commander window: one tab per session window, and a last tab that
+// opens the site manager to start a new session. The login window and the
+// site manager hand it the site to connect to through doConnect; closing
+// the window ends every session.
+#include <QMainWindow>
+#include <QMap>
+#include <QSet>
+#include <functional>
+#include <memory>
+
+#include "client/files/VeskOnlineBookmark.h"
+#include "client/sync/VeskSynchronizationRunConfigurationOnlineBookmark.h"
+
+class QAction;
+class VeskBookmark;
+class VeskEPServerConfiguration;
+class VeskSessionOperation;
+class VeskSessionWidget;
+class VeskSynchronizationRunConfigurationOnlineBookmark;
+class VeskTabWidget;
+
+namespace zyrtpc {
+class ZyrConnectListener;
+}
+
+class VeskCommanderWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Makes the listener that answers a new session's questions; given the
+    // window that asked for the connect (the login window, or null). When
+    // none is set, or it gives none, the session asks in message boxes.
+    using ListenerFactory = std::function<std::unique_ptr<zyrtpc::ZyrConnectListener>(QWidget* loginWindow)>;
+    // Set up each new session window before its connect starts (tests: the
+    // engine path, the server's certificate authority).
+    using SessionSetup = std::function<void(VeskSessionWidget*)>;
+
+    explicit VeskCommanderWindow(QWidget* parent = nullptr);
+    ~VeskCommanderWindow() override;
+
+    void setListenerFactory(ListenerFactory factory) { _listenerFactory = std::move(factory); }
+    void setSessionSetup(SessionSetup setup) { _sessionSetup = std::move(setup); }
+
+    // Opens a session tab for the site (the window takes it over). The
+    // password comes from the login window's "password" property when it
+    // has one (the property is cleared), else from the site.
+    Q_INVOKABLE void doConnect(VeskEPServerConfiguration* site, QWidget* loginWindow);
+
+    VeskTabWidget* tabWidget() const { return _tabs; }
+    QList<VeskSessionWidget*> sessionWidgets() const;
+    // Ends the session of the tab and removes it.
+    void closeSession(VeskSessionWidget* widget);
+    // The synchronisation dialog for the current connected session; a run
+    // accepted there is recorded in the site's run histories and queued in
+    // the session.
+    void showSyncDialog();
+
+    // Online bookmarks
+    // The folder bookmark held under the key, or null.
+    VeskOnlineBookmark* findOnlineBookmark(const VeskOnlineBookmarkKey& key) const { return _findBookmark(key); }
+    // The run bookmark of a connected site, or null.
+    VeskSynchronizationRunConfigurationOnlineBookmark* findSyncRunConfBookmark(
+        const VeskSynchronizationRunConfigurationOnlineBookmarkKey& key) const {
+        return _findSyncRunConfBookmark(key);
+    }
+    VeskSynchronizationRunConfigurationOnlineBookmark* findSyncRunConfBookmark(VeskSessionWidget* session) const;
+
+signals:
+    void sessionOpened(VeskSessionWidget* widget);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void _onTabBarClicked(int index);
+    void _onCurrentChanged(int index);
+    void _openSiteManager();
+    // Transfers: the concurrency limit over every session tab.
+    void _sessOnOperationRequested(VeskSessionOperation* op, VeskSessionWidget* atSessWidget);
+    void _sessOnDisconnectRequested(VeskSessionWidget* session);
+    void _sessOnDisconnected(VeskSessionWidget* session);
+    void _sessOnReconnected(VeskSessionWidget* session);
+
+    // Online bookmarks
+    void _setupOnlineBookmarks();
+    void _loadOnlineBookmarkOnConnected(const VeskEPServerConfiguration* site);
+    void _loadOnlineBookmark(const VeskOnlineBookmarkKey& key, const VeskBookmark* stored, const char* side);
+    void _unloadOnlineBookmarkOnDisconnected(VeskSessionWidget* session);
+    void _unloadOnlineBookmark(const VeskOnlineBookmarkKey& key);
+    void _saveOnlineBookmark(const VeskOnlineBookmarkKey& key, const VeskOnlineBookmark& bookmark);
+    VeskOnlineBookmark* _findBookmark(const VeskOnlineBookmarkKey& key) const;
+    void _sessOnOnlineBookmarkRequested(VeskSessionWidget* session, const QString& action);
+    void _sessOnSavingOnlineBookmarkRequested(const VeskOnlineBookmarkKey& key);
+    // Run bookmarks: one per connected site, shared by its sessions.
+    void _loadSyncRunConfOnlineBookmarkOnConnected(const VeskEPServerConfiguration* site);
+    void _unloadSyncRunConfOnlineBookmark(const VeskSynchronizationRunConfigurationOnlineBookmarkKey& key);
+    void _saveSyncRunConfOnlineBookmark(const VeskSynchronizationRunConfigurationOnlineBookmarkKey& key,
+                                        const VeskSynchronizationRunConfigurationOnlineBookmark& bookmark);
+    VeskSynchronizationRunConfigurationOnlineBookmark* _findSyncRunConfBookmark(
+        const VeskSynchronizationRunConfigurationOnlineBookmarkKey& key) const;
+    bool _syncRunConfBookmarksWorking = true;
+    QMap<VeskSynchronizationRunConfigurationOnlineBookmarkKey, VeskSynchronizationRunConfigurationOnlineBookmark*>
+        _syncRunConfBookmarks;
+    VeskOnlineBookmark* _sysLocalBookmark = nullptr;
+    bool _onlineBookmarksWorking = false;
+    QMap<VeskOnlineBookmarkKey, VeskOnlineBookmark*> _onlineBookmarks;
+    // The sessions whose bookmarks are loaded: each is loaded and unloaded
+    // once, however often a session disconnects, reconnects and closes.
+    QSet<const VeskSessionWidget*> _sessionsHoldingBookmarks;
+
+    VeskTabWidget* _tabs;
+    QWidget* _newSessionTab;
+    ListenerFactory _listenerFactory;
+    SessionSetup _sessionSetup;
+    int _sessionsOpened = 0;
+};

@@ -1,0 +1,164 @@
+// The commander window with session tabs against the real engine program and
+// the test server: both panes list what ls lists, navigation lands where cd
+// lands, a second tab works beside the first, and closing ends the session
+// (engine gone, socket gone).
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "client/commander/tests/CommanderTesting.h"
+#include "client/session/widgets/VeskTabWidget.h"
+
+namespace commander_test {
+
+using namespace kobtest;
+
+// Double-clicks the row of the name in a pane.
+void activate(VeskFilePane* pane, const QString& name) {
+    const int row = static_cast<int>(paneNames(pane).indexOf(name));
+    ASSERT_GE(row, 0) << name.toStdString();
+    VeskFileListView* view = pane->view();
+    view->scrollTo(view->model()->index(row, 0));
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    ASSERT_TRUE(view->isVisible()) << name.toStdString();
+    ASSERT_FALSE(rect.isEmpty()) << name.toStdString();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+bool processAlive(int64_t pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
+TEST_F(Commander, PanesListWhatLsListsAndNavigationLandsWhereCdLands) {
+    sh(root,
+       "mkdir -p sub/deeper '.hidden dir' && printf abc > a.txt && printf 12345 > sub/b.bin && "
+       "ln -s a.txt link && touch 'name with spaces' sub/deeper/c && truncate -s 4G sparse.bin");
+    sh(local, "mkdir -p here/inner && printf xy > local.txt && touch .dotfile");
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    VeskFilePane* remote = session->remotePane();
+    VeskFilePane* localPane = session->localPane();
+
+    EXPECT_EQ(sorted(paneNames(localPane)), sorted(lsNames(local)));
+    EXPECT_EQ(sorted(paneNames(remote)), sorted(lsNames(root)));
+    // Folders first, the parent entry on top.
+    EXPECT_EQ(paneNames(remote).first(), QStringLiteral(".."));
+    // Sizes as stat tells them.
+    for (const QFileItem* item : remote->model()->items()) {
+        if (item->filename() == QLatin1String("a.txt")) {
+            EXPECT_EQ(item->size(), 3);
+        }
+    }
+    expectHeadersFit(remote->view());
+    expectHeadersFit(localPane->view());
+    expectScreenshot(window.get(), QStringLiteral("commander-session"));
+
+    const QString top = session->session()->remoteWorkingDirectory();
+    activate(remote, QStringLiteral("sub"));
+    ASSERT_TRUE(waitListed(session));
+    EXPECT_EQ(sorted(paneNames(remote)), sorted(lsNames(root + "/sub")));
+    EXPECT_EQ(session->session()->remoteWorkingDirectory(), top + (top.endsWith('/') ? "" : "/") + "sub");
+    activate(remote, QStringLiteral("deeper"));
+    ASSERT_TRUE(waitListed(session));
+    EXPECT_EQ(sorted(paneNames(remote)), sorted(lsNames(root + "/sub/deeper")));
+
+    QTest::mouseClick(remote->parentButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitListed(session));
+    EXPECT_EQ(sorted(paneNames(remote)), sorted(lsNames(root + "/sub")));
+
+    // Refresh shows what changed at the server since.
+    sh(root, "touch sub/new-file");
+    QTest::mouseClick(remote->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitListed(session));
+    EXPECT_TRUE(paneNames(remote).contains(QStringLiteral("new-file")));
+
+    // A folder that is not there leaves the pane where it was and says so.
+    const QString before = remote->model()->getWorkingDirectory();
+    session->navigateRemote(QStringLiteral("no-such-folder"));
+    EXPECT_FALSE(waitListed(session));
+    EXPECT_EQ(remote->model()->getWorkingDirectory(), before);
+
+    // The local pane: into a folder and back up, as cd does.
+    activate(localPane, QStringLiteral("here"));
+    EXPECT_EQ(localPane->model()->getWorkingDirectory(), QDir(QString::fromStdString(local + "/here")).canonicalPath());
+    EXPECT_EQ(sorted(paneNames(localPane)), sorted(lsNames(local + "/here")));
+    QTest::mouseClick(localPane->parentButton(), Qt::LeftButton);
+    EXPECT_EQ(localPane->model()->getWorkingDirectory(), QDir(QString::fromStdString(local)).canonicalPath());
+}
+
+TEST_F(Commander, ClosingTheWindowEndsEverySessionAndASecondTabWorksBesideTheFirst) {
+    sh(root, "mkdir one two && touch one/x two/y");
+    VeskSessionWidget* first = openSession();
+    VeskSessionWidget* second = openSession();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(window->sessionWidgets().size(), 2);
+    // The placeholder tab stays last.
+    EXPECT_EQ(window->tabWidget()->count(), 3);
+    EXPECT_EQ(window->tabWidget()->indexOf(second), 1);
+
+    activate(second->remotePane(), QStringLiteral("two"));
+    ASSERT_TRUE(waitListed(second));
+    window->tabWidget()->setCurrentWidget(first);
+    activate(first->remotePane(), QStringLiteral("one"));
+    ASSERT_TRUE(waitListed(first));
+    EXPECT_EQ(sorted(paneNames(first->remotePane())), sorted(lsNames(root + "/one")));
+    EXPECT_EQ(sorted(paneNames(second->remotePane())), sorted(lsNames(root + "/two")));
+    EXPECT_TRUE(second->informationText().contains(QStringLiteral("Cipher")));
+    expectScreenshot(window.get(), QStringLiteral("commander-two-sessions"));
+
+    const int64_t pid1 = first->session()->enginePid(), pid2 = second->session()->enginePid();
+    const QString socket1 = first->session()->socketPath(), socket2 = second->session()->socketPath();
+    ASSERT_TRUE(processAlive(pid1));
+    ASSERT_TRUE(processAlive(pid2));
+    ASSERT_NE(pid1, pid2);
+    EXPECT_TRUE(QFileInfo::exists(socket1));
+
+    window->close();
+    EXPECT_TRUE(window->sessionWidgets().isEmpty());
+    // The engines were children of the session: they are reaped, not left.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processAlive(pid1) && !processAlive(pid2); }, 5000));
+    EXPECT_FALSE(QFileInfo::exists(socket1));
+    EXPECT_FALSE(QFileInfo::exists(socket2));
+}
+
+TEST_F(Commander, AFailedConnectSaysSoInThePaneAndLeavesNoEngine) {
+    auto* site = newSite();
+    site->setPassword(QStringLiteral("wrong-password"));
+    VeskSessionWidget* opened = nullptr;
+    QObject::connect(window.get(), &VeskCommanderWindow::sessionOpened, [&](VeskSessionWidget* w) { opened = w; });
+    window->doConnect(site, nullptr);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(waitListed(opened));
+    EXPECT_FALSE(opened->session()->isConnected());
+    EXPECT_EQ(opened->session()->enginePid(), 0);
+    EXPECT_FALSE(opened->findChild<QLabel*>("information")->text().isEmpty());
+    // The local pane works without the remote one.
+    EXPECT_EQ(sorted(paneNames(opened->localPane())), sorted(lsNames(local)));
+}
+
+TEST_F(Commander, ThePlaceholderTabNeverStaysCurrent) {
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    window->tabWidget()->setCurrentIndex(1);
+    EXPECT_EQ(window->tabWidget()->currentWidget(), session);
+}
+
+TEST_F(Commander, TheSiteManagerAndTheLoginWindowConnectThroughTheInvokableDoConnect) {
+    // The login window's password wins over the site's and is cleared.
+    VeskEPServerConfiguration* site = newSite();
+    site->setPassword(QStringLiteral("not-this-one"));
+    QWidget login;
+    login.setProperty("password", QStringLiteral("cmdr-pw-77c2"));
+    VeskSessionWidget* opened = nullptr;
+    QObject::connect(window.get(), &VeskCommanderWindow::sessionOpened, [&](VeskSessionWidget* w) { opened = w; });
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "doConnect", Q_ARG(VeskEPServerConfiguration*, site),
+                                          Q_ARG(QWidget*, &login)));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_FALSE(login.property("password").isValid());
+    EXPECT_TRUE(waitListed(opened));
+    EXPECT_EQ(opened->title(), QStringLiteral("test server"));
+}
+
+}  // namespace commander_test

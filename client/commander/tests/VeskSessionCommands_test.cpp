@@ -1,0 +1,658 @@
+// The session window's command toolbars and context menus against the real
+// engine program and the test server: every remote command chosen from a
+// context menu changes the server's tree as the matching coreutils command
+// changes a twin of it, failures and refusals are told with their reason,
+// and the toolbars follow the selection.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolBar>
+#include <cstdlib>
+#include <functional>
+
+#include "client/commander/tests/CommanderTesting.h"
+#include "client/commander/tests/SessionCommandsTesting.h"
+#include "client/session/widgets/dialogs/VeskNewTargetFileDialog.h"
+#include "client/session/widgets/dialogs/VeskRemoteFilePropertiesDialog.h"
+#include "client/files/widgets/VeskFileListView.h"
+#include "client/session/widgets/VeskFilePane.h"
+#include "testsupport/qt/KobWidgetTesting.h"
+
+namespace session_commands_test {
+
+using namespace kobtest;
+
+// A command runs on the session's queue thread through the engine: on a
+// loaded two-core machine its answer can take longer than Qt Test's five
+// seconds.
+constexpr int kCommandWaitMs = 30000;
+
+void sessionScreenshot(QWidget* widget, const QString& name) {
+    expectScreenshot(widget, name, QStringLiteral("session"));
+}
+
+QModelIndex rowOf(VeskFilePane* pane, const QString& name) {
+    const int row = static_cast<int>(paneNames(pane).indexOf(name));
+    EXPECT_GE(row, 0) << name.toStdString();
+    return pane->model()->index(row, 0);
+}
+
+void select(VeskFilePane* pane, const QStringList& names) {
+    QItemSelectionModel* selection = pane->view()->selectionModel();
+    selection->clearSelection();
+    for (const QString& name : names) {
+        selection->select(rowOf(pane, name), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    if (!names.isEmpty()) {
+        selection->setCurrentIndex(rowOf(pane, names.front()), QItemSelectionModel::NoUpdate);
+    }
+}
+
+// Opens the view's context menu as a right click does: on the item, or
+// below the last row for the empty area.
+QMenu* openMenu(VeskFilePane* pane, const QString& name = QString()) {
+    VeskFileListView* view = pane->view();
+    QPoint at(10, view->viewport()->height() - 5);
+    if (!name.isEmpty()) {
+        at = view->visualRect(rowOf(pane, name)).center();
+    }
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+    return view->popupMenu();
+}
+
+QAction* actionOf(QMenu* menu, const QString& id) {
+    for (QAction* action : menu->actions()) {
+        if (action->data().toString() == id) return action;
+    }
+    return nullptr;
+}
+
+QStringList idsOf(QMenu* menu) {
+    QStringList ids;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator()) ids << action->data().toString();
+    }
+    return ids;
+}
+
+// Chooses an entry as the keyboard does: the menu closes, then the command
+// runs.
+void choose(QMenu* menu, const QString& id) {
+    ASSERT_NE(menu, nullptr);
+    QAction* action = actionOf(menu, id);
+    ASSERT_NE(action, nullptr) << id.toStdString();
+    ASSERT_TRUE(action->isEnabled()) << id.toStdString();
+    menu->setActiveAction(action);
+    QTest::keyClick(menu, Qt::Key_Return);
+}
+
+// Answers every modal window as it shows, with the handler of the test;
+// what it saw stays for the test to look at.
+class ModalAnswers {
+public:
+    ModalAnswers() {
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == _last || !modal->isVisible()) return;
+            _last = modal;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+            }
+            if (handler) handler(modal);
+        });
+        _timer.start(10);
+    }
+    std::function<void(QWidget*)> handler;
+    QStringList boxes;
+
+private:
+    QTimer _timer;
+    // Guarded: the next dialog may be made where the last one was.
+    QPointer<QWidget> _last;
+};
+
+void pressButton(QWidget* root, const QString& name) {
+    auto* button = root->findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    ASSERT_TRUE(button->isEnabled()) << name.toStdString();
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::mouseRelease(button, Qt::LeftButton);
+}
+
+// Fills the name dialog and confirms it.
+std::function<void(QWidget*)> nameDialog(const QString& name, const QString& screenshot = QString()) {
+    return [name, screenshot](QWidget* modal) {
+        auto* dialog = qobject_cast<VeskNewTargetFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("valueEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(name);
+        if (!screenshot.isEmpty()) sessionScreenshot(dialog, screenshot);
+        pressButton(dialog, QStringLiteral("okButton"));
+    };
+}
+
+void answerBox(QWidget* modal, QMessageBox::StandardButton answer) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+    QTest::mouseClick(box->button(answer), Qt::LeftButton);
+}
+
+class SessionCommands : public Commander {
+protected:
+    // The server's tree and its twin, which coreutils change.
+    void makeTrees() {
+        sh(root,
+           "mkdir -p sub dir1/inner dir2/deep dir3/inner && printf alpha > a.txt && printf bravo > b.txt && "
+           "printf charlie > c.txt && printf delta > d.txt && printf echo > e.txt && printf one > dir1/one && "
+           "printf two > dir1/inner/two && printf x > dir2/deep/x && printf three > dir3/inner/three && "
+           "chmod 755 dir3 dir3/inner && chmod 644 dir3/inner/three && ln -s dir1 tolink && ln -s nowhere dead");
+        twin = dir.file("twin");
+        sh(root, "cp -a . \"" + twin + "\"");
+    }
+
+    // Every entry's path, type, mode, size (not of folders) and link
+    // target, and every file's digest, as find and sha256sum tell them.
+    std::string treeOf(const std::string& folder) {
+        return sh(folder,
+                  "find . -mindepth 1 \\( -type d -printf '%P %y %m\\n' \\) -o -printf '%P %y %m %s %l\\n' | "
+                  "LC_ALL=C sort && find . -type f -exec sha256sum {} + | LC_ALL=C sort -k2");
+    }
+
+    bool treesAgree() { return treeOf(root) == treeOf(twin); }
+
+    // Waits until the server's tree is the twin's.
+    void expectTreesAgree(const std::string& what) {
+        if (QTest::qWaitFor([&] { return treesAgree(); }, 10000)) return;
+        EXPECT_EQ(treeOf(root), treeOf(twin)) << what;
+    }
+
+    std::string twin;
+};
+
+// The server's tree and its twin made, and a session open on them.
+class SessionCommandsOnTrees : public SessionCommands {
+protected:
+    void SetUp() override {
+        SessionCommands::SetUp();
+        if (HasFatalFailure()) return;
+        makeTrees();
+        session = openSession();
+        ASSERT_NE(session, nullptr);
+        remote = session->remotePane();
+    }
+
+    VeskSessionWidget* session = nullptr;
+    VeskFilePane* remote = nullptr;
+};
+
+TEST_F(SessionCommandsOnTrees, EveryRemoteCommandChangesTheTreeAsCoreutilsChangeItsTwin) {
+    ModalAnswers modal;
+
+    {
+        SCOPED_TRACE("rename in place");
+        select(remote, {QStringLiteral("a.txt")});
+        choose(openMenu(remote, QStringLiteral("a.txt")), VeskSessionWidget::S_ACTION_R_RENAME_);
+        auto* editor = remote->view()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("renamed.txt"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        sh(twin, "mv a.txt renamed.txt");
+        expectTreesAgree("rename");
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return paneNames(remote).contains(QStringLiteral("renamed.txt")); }, kCommandWaitMs));
+        EXPECT_FALSE(paneNames(remote).contains(QStringLiteral("a.txt")));
+    }
+    {
+        SCOPED_TRACE("move two entries");
+        select(remote, {QStringLiteral("b.txt"), QStringLiteral("c.txt")});
+        modal.handler = nameDialog(QStringLiteral("sub"), QStringLiteral("move-dialog"));
+        choose(openMenu(remote, QStringLiteral("b.txt")), VeskSessionWidget::S_ACTION_R_MOVE_);
+        ASSERT_TRUE(waitListed(session));
+        sh(twin, "mv b.txt c.txt sub/");
+        expectTreesAgree("move");
+        EXPECT_EQ(sorted(paneNames(remote)), sorted(lsNames(root)));
+    }
+    {
+        SCOPED_TRACE("duplicate a folder");
+        select(remote, {QStringLiteral("dir1")});
+        modal.handler = nameDialog(QStringLiteral("dir1 copy"));
+        choose(openMenu(remote, QStringLiteral("dir1")), VeskSessionWidget::S_ACTION_R_DUP_);
+        ASSERT_TRUE(waitListed(session));
+        sh(twin, "cp -rp dir1 'dir1 copy'");
+        expectTreesAgree("duplicate");
+    }
+    {
+        SCOPED_TRACE("delete a folder tree and a file");
+        select(remote, {QStringLiteral("dir2"), QStringLiteral("d.txt")});
+        QString question;
+        modal.handler = [&](QWidget* w) {
+            question = qobject_cast<QMessageBox*>(w) ? static_cast<QMessageBox*>(w)->text() : QString();
+            answerBox(w, QMessageBox::Ok);
+        };
+        choose(openMenu(remote, QStringLiteral("dir2")), VeskSessionWidget::S_ACTION_R_DEL_);
+        ASSERT_TRUE(waitListed(session));
+        EXPECT_EQ(question, QStringLiteral("Are you sure you want to delete 2 selected files?"));
+        sh(twin, "rm -r dir2 d.txt");
+        expectTreesAgree("delete");
+    }
+    {
+        SCOPED_TRACE("new folder from the empty area");
+        remote->view()->clearSelection();
+        modal.handler = nameDialog(QStringLiteral("new dir"), QStringLiteral("new-folder-dialog"));
+        choose(openMenu(remote), VeskSessionWidget::S_ACTION_R_NEW_);
+        ASSERT_TRUE(waitListed(session));
+        sh(twin, "mkdir 'new dir'");
+        expectTreesAgree("new folder");
+    }
+    {
+        SCOPED_TRACE("symbolic link to a file");
+        select(remote, {QStringLiteral("e.txt")});
+        QString target;
+        modal.handler = [&](QWidget* w) {
+            if (auto* edit = w->findChild<QLineEdit*>(QStringLiteral("targetEdit"))) target = edit->text();
+            nameDialog(QStringLiteral("e.link"), QStringLiteral("create-link-dialog"))(w);
+        };
+        choose(openMenu(remote, QStringLiteral("e.txt")), VeskSessionWidget::S_ACTION_R_CREATE_LINK_);
+        ASSERT_TRUE(waitListed(session));
+        EXPECT_EQ(target, QStringLiteral("e.txt"));
+        sh(twin, "ln -s e.txt e.link");
+        expectTreesAgree("link");
+    }
+    {
+        SCOPED_TRACE("permissions of a folder and everything in it");
+        select(remote, {QStringLiteral("dir3")});
+        modal.handler = [&](QWidget* w) {
+            auto* dialog = qobject_cast<VeskRemoteFilePropertiesDialog*>(w);
+            ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+            dialog->findChild<QLineEdit*>(QStringLiteral("octalEdit"))->setText(QStringLiteral("771"));
+            QTest::mouseClick(dialog->findChild<QCheckBox*>(QStringLiteral("recursiveCheckBox")), Qt::LeftButton,
+                              Qt::NoModifier, QPoint(6, 6));
+            sessionScreenshot(dialog, QStringLiteral("properties-dialog"));
+            pressButton(dialog, QStringLiteral("okButton"));
+        };
+        choose(openMenu(remote, QStringLiteral("dir3")), VeskSessionWidget::S_ACTION_R_PROPS_);
+        sh(twin, "chmod -R g+w,o-r dir3");
+        expectTreesAgree("permissions");
+        const QModelIndex cell = rowOf(remote, QStringLiteral("dir3")).siblingAtColumn(VeskFileListModel::COL_MODES);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return cell.data().toString() == QStringLiteral("rwxrwx--x"); }, kCommandWaitMs))
+            << cell.data().toString().toStdString();
+    }
+    // The one box was the delete's question: no command failed.
+    EXPECT_EQ(modal.boxes.size(), 1) << modal.boxes.join('\n').toStdString();
+}
+
+TEST_F(SessionCommandsOnTrees, AQuestionOutlivingANewListingOfThePaneStillNamesTheChosenEntries) {
+    ModalAnswers modal;
+    // While the question is open the pane is listed again, which replaces
+    // every item it showed; then the question is answered.
+    auto afterNewListing = [&](std::function<void(QWidget*)> answer) {
+        return [&, answer](QWidget* w) {
+            session->refreshRemote();
+            ASSERT_TRUE(waitListed(session));
+            answer(w);
+        };
+    };
+    struct Case {
+        const char* what;
+        QStringList chosen;
+        QString id;
+        std::function<void(QWidget*)> answer;
+        const char* coreutils;
+    };
+    const Case cases[] = {
+        {"delete",
+         {QStringLiteral("d.txt")},
+         VeskSessionWidget::S_ACTION_R_DEL_,
+         [](QWidget* w) { answerBox(w, QMessageBox::Ok); },
+         "rm d.txt"},
+        {"move",
+         {QStringLiteral("b.txt"), QStringLiteral("c.txt")},
+         VeskSessionWidget::S_ACTION_R_MOVE_,
+         nameDialog(QStringLiteral("sub")),
+         "mv b.txt c.txt sub/"},
+        {"duplicate",
+         {QStringLiteral("e.txt")},
+         VeskSessionWidget::S_ACTION_R_DUP_,
+         nameDialog(QStringLiteral("e2")),
+         "cp -p e.txt e2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(remote, c.chosen);
+        modal.handler = afterNewListing(c.answer);
+        choose(openMenu(remote, c.chosen.front()), c.id);
+        ASSERT_TRUE(waitListed(session));
+        sh(twin, c.coreutils);
+        expectTreesAgree(c.what);
+    }
+    EXPECT_EQ(modal.boxes.size(), 1) << modal.boxes.join('\n').toStdString();
+}
+
+TEST_F(SessionCommands, LinksAreResolvedFromTheToolbarAndTheMenu) {
+    sh(root, "mkdir folder && printf f > file && ln -s folder tofolder && ln -s file tofile && ln -s nowhere dead");
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    VeskFilePane* remote = session->remotePane();
+    auto item = [&](const QString& name) { return remote->model()->item(rowOf(remote, name).row()); };
+
+    // One link from the menu; the toolbar keeps its button while links are
+    // left.
+    select(remote, {QStringLiteral("tofolder")});
+    choose(openMenu(remote, QStringLiteral("tofolder")), VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINK_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("tofolder"))->isSymLinkResolved(); }, kCommandWaitMs));
+    EXPECT_TRUE(item(QStringLiteral("tofolder"))->isSymLinkToDirectory());
+    EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkResolved());
+    QAction* button = session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    sessionScreenshot(session->remoteToolBar(), QStringLiteral("remote-toolbar-resolve-links"));
+
+    // Every link of the pane from the toolbar: the button goes.
+    button->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_) == nullptr; }, kCommandWaitMs));
+    EXPECT_TRUE(item(QStringLiteral("tofile"))->isSymLinkResolved());
+    EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkToDirectory());
+    EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkDead());
+    EXPECT_TRUE(item(QStringLiteral("dead"))->isSymLinkDead());
+}
+
+TEST_F(SessionCommands, WithListingsLeavingLinksUnresolvedTheButtonStaysAndIsOffWithoutLinks) {
+    auto leaveLinksUnresolved = [](bool on) {
+        changePreferences(
+            [on](VeskPreferences& p) { p.setAdvancedFileViewNoResolveLinuxSymlinksDuringListFilesOnRemote(on); });
+    };
+    leaveLinksUnresolved(true);
+    // The test's home is the whole run's: the next test finds the default.
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] { leaveLinksUnresolved(false); }};
+    sh(root, "mkdir plain && ln -s plain link && printf p > plain/file");
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    ASSERT_NE(session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_), nullptr);
+    EXPECT_TRUE(session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_)->isEnabled());
+    session->navigateRemote(QStringLiteral("plain"));
+    ASSERT_TRUE(waitListed(session));
+    QAction* button = session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_F(SessionCommandsOnTrees, AFailureIsShownWithTheEnginesReasonAndLeavesTheTree) {
+    ModalAnswers modal;
+    QString error;
+    modal.handler = [&](QWidget* w) {
+        if (qobject_cast<VeskNewTargetFileDialog*>(w)) {
+            nameDialog(QStringLiteral("missing/deeper"))(w);
+            return;
+        }
+        error = static_cast<QMessageBox*>(w)->windowTitle() + QLatin1Char('|') + static_cast<QMessageBox*>(w)->text();
+        sessionScreenshot(w, QStringLiteral("remote-command-failed"));
+        answerBox(w, QMessageBox::Ok);
+    };
+    select(remote, {QStringLiteral("e.txt")});
+    choose(openMenu(remote, QStringLiteral("e.txt")), VeskSessionWidget::S_ACTION_R_MOVE_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !error.isEmpty(); }, 20000));
+    const QStringList parts = error.split(QLatin1Char('|'));
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0], QStringLiteral("Session error"));
+    // The command's line, a blank line, then the engine's reason.
+    const QStringList lines = parts[1].split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3) << parts[1].toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Moving 1 files to a destination of 'missing/deeper' could not be performed."));
+    EXPECT_TRUE(lines[1].isEmpty());
+    EXPECT_FALSE(lines[2].trimmed().isEmpty());
+    EXPECT_NE(zyrtest::runCommand({"sh", "-c", "cd \"$1\" && mv e.txt missing/deeper", "sh", twin}).status, 0);
+    EXPECT_EQ(treeOf(root), treeOf(twin));
+    EXPECT_TRUE(session->session()->isConnected());
+}
+
+TEST_F(SessionCommands, AFailureThatEndsTheConnectionIsShownThenReportedAsDisconnected) {
+    sh(root, "printf a > a.txt");
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    VeskFilePane* remote = session->remotePane();
+    bool lost = false;
+    QObject::connect(session, &VeskSessionWidget::disconnected, [&] { lost = true; });
+    ModalAnswers modal;
+    bool lostBeforeTheBoxClosed = false;
+    modal.handler = [&](QWidget* w) {
+        if (qobject_cast<VeskNewTargetFileDialog*>(w)) {
+            nameDialog(QStringLiteral("after"))(w);
+            return;
+        }
+        lostBeforeTheBoxClosed = lost;
+        answerBox(w, QMessageBox::Ok);
+    };
+    // The engine program goes away under the session.
+    const int64_t engine = session->session()->enginePid();
+    ASSERT_GT(engine, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(engine), SIGKILL), 0);
+    remote->view()->clearSelection();
+    choose(openMenu(remote), VeskSessionWidget::S_ACTION_R_NEW_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost; }, 30000)) << modal.boxes.join('\n').toStdString();
+    ASSERT_EQ(modal.boxes.size(), 1);
+    EXPECT_TRUE(modal.boxes.front().startsWith(QStringLiteral("Session error: "))) << modal.boxes.front().toStdString();
+    EXPECT_FALSE(lostBeforeTheBoxClosed);
+    EXPECT_FALSE(session->session()->isConnected());
+    EXPECT_FALSE(session->action(VeskSessionWidget::S_ACTION_R_NEW_)->isEnabled());
+}
+
+TEST_F(SessionCommandsOnTrees, InputThatIsCancelledOrChangesNothingNeverReachesTheServer) {
+    ModalAnswers modal;
+    modal.handler = [&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            answerBox(box, box->button(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok);
+        } else {
+            pressButton(w, QStringLiteral("cancelButton"));
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        QStringList boxes;
+    };
+    auto rename = [&](const QString& from, const QString& to) {
+        select(remote, {from});
+        remote->model()->setData(rowOf(remote, from), to);
+    };
+    const Case cases[] = {
+        {"delete answered with Cancel",
+         [&] {
+             select(remote, {QStringLiteral("a.txt")});
+             choose(openMenu(remote, QStringLiteral("a.txt")), VeskSessionWidget::S_ACTION_R_DEL_);
+         },
+         {QStringLiteral("Confirmation: Are you sure you want to delete the file 'a.txt'?")}},
+        {"rename onto another entry's name",
+         [&] { rename(QStringLiteral("a.txt"), QStringLiteral("b.txt")); },
+         {QStringLiteral("Confirmation: The name of 'b.txt' to rename already exists on the current directory.")}},
+        {"rename to the same name", [&] { rename(QStringLiteral("a.txt"), QStringLiteral("a.txt")); }, {}},
+        {"rename to an empty name", [&] { rename(QStringLiteral("a.txt"), QString()); }, {}},
+        {"new folder cancelled",
+         [&] {
+             remote->view()->clearSelection();
+             choose(openMenu(remote), VeskSessionWidget::S_ACTION_R_NEW_);
+         },
+         {}},
+        {"properties cancelled",
+         [&] {
+             select(remote, {QStringLiteral("dir3")});
+             choose(openMenu(remote, QStringLiteral("dir3")), VeskSessionWidget::S_ACTION_R_PROPS_);
+             QTest::qWait(500);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        modal.boxes.clear();
+        c.act();
+        QTest::qWait(300);
+        EXPECT_EQ(modal.boxes, c.boxes);
+        EXPECT_EQ(treeOf(root), treeOf(twin));
+        EXPECT_EQ(sorted(paneNames(remote)), sorted(lsNames(root)));
+    }
+}
+
+TEST_F(SessionCommands, ACommandRefusedWhileAnotherRunsIsExplainedUnlessItRepeatsThatOne) {
+    sh(root, "printf a > a.txt && printf b > b.txt");
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    VeskFilePane* remote = session->remotePane();
+    ModalAnswers modal;
+    modal.handler = [&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            sessionScreenshot(box, QStringLiteral("command-refused"));
+            answerBox(box, QMessageBox::Ok);
+        } else {
+            pressButton(w, QStringLiteral("cancelButton"));
+        }
+    };
+
+    // A rename, then at once the properties of another entry: the second
+    // is refused and told, naming the one that runs. Neither waits for the
+    // event loop in between, so the rename is still queued.
+    select(remote, {QStringLiteral("a.txt")});
+    remote->model()->setData(rowOf(remote, QStringLiteral("a.txt")), QStringLiteral("c.txt"));
+    select(remote, {QStringLiteral("b.txt")});
+    choose(openMenu(remote, QStringLiteral("b.txt")), VeskSessionWidget::S_ACTION_R_PROPS_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modal.boxes.isEmpty(); }, 5000));
+    EXPECT_EQ(modal.boxes.front(),
+              QStringLiteral("Operation 'Property' Canceled: Another operation of 'Rename' is running.\n"
+                             "So your request for new operation was canceled.\n"
+                             "Please wait for the previous one being finished."));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paneNames(remote).contains(QStringLiteral("c.txt")); }, kCommandWaitMs));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(root + "/c.txt")));
+
+    // The very same request twice within a second: the repeat goes unsaid,
+    // the first one runs (its dialog is cancelled).
+    modal.boxes.clear();
+    select(remote, {QStringLiteral("b.txt")});
+    choose(openMenu(remote, QStringLiteral("b.txt")), VeskSessionWidget::S_ACTION_R_PROPS_);
+    choose(openMenu(remote, QStringLiteral("b.txt")), VeskSessionWidget::S_ACTION_R_PROPS_);
+    QTest::qWait(1500);
+    EXPECT_TRUE(modal.boxes.isEmpty()) << modal.boxes.join('\n').toStdString();
+}
+
+TEST_F(SessionCommands, ToolbarsAndMenusFollowTheSelection) {
+    sh(root, "mkdir folder && printf a > a.txt && printf b > b.txt");
+    sh(local, "printf l > l.txt && mkdir lfolder");
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    session->window()->resize(1200, 700);
+    VeskFilePane* remote = session->remotePane();
+    VeskFilePane* localPane = session->localPane();
+    auto enabled = [&](const QString& id) {
+        QAction* action = session->action(id);
+        EXPECT_NE(action, nullptr) << id.toStdString();
+        return action != nullptr && action->isEnabled();
+    };
+    struct Case {
+        QStringList selected;
+        bool download, props, upload, localProps;
+    };
+    for (const Case& c : {Case{{}, false, false, false, false}, Case{{QStringLiteral("a.txt")}, true, true, true, true},
+                          Case{{QStringLiteral("a.txt"), QStringLiteral("b.txt")}, true, false, true, false}}) {
+        SCOPED_TRACE(c.selected.join(',').toStdString());
+        select(remote, c.selected);
+        QStringList local = c.selected;
+        local.replaceInStrings(QStringLiteral("a.txt"), QStringLiteral("l.txt"))
+            .replaceInStrings(QStringLiteral("b.txt"), QStringLiteral("lfolder"));
+        select(localPane, local);
+        EXPECT_EQ(enabled(VeskSessionWidget::S_ACTION_R_DOWNLOAD_), c.download);
+        EXPECT_EQ(enabled(VeskSessionWidget::S_ACTION_R_PROPS_), c.props);
+        EXPECT_TRUE(enabled(VeskSessionWidget::S_ACTION_R_NEW_));
+        EXPECT_TRUE(enabled(VeskSessionWidget::S_ACTION_R_REFRESH_));
+        EXPECT_EQ(enabled(VeskSessionWidget::S_ACTION_L_UPLOAD_), c.upload);
+        EXPECT_EQ(enabled(VeskSessionWidget::S_ACTION_L_PROPS_), c.localProps);
+    }
+    // No link in the folder: no resolve-links button.
+    EXPECT_EQ(session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_), nullptr);
+    select(remote, {});
+    select(localPane, {});
+    sessionScreenshot(session->localToolBar(), QStringLiteral("local-toolbar"));
+    sessionScreenshot(session->remoteToolBar(), QStringLiteral("remote-toolbar"));
+    sessionScreenshot(session, QStringLiteral("session-window"));
+    // The panes share the width, and each shows all its columns.
+    EXPECT_LE(std::abs(session->localPane()->width() - session->remotePane()->width()), 1);
+    for (VeskFilePane* pane : {session->localPane(), session->remotePane()}) {
+        EXPECT_EQ(pane->view()->horizontalScrollBar()->maximum(), 0) << pane->objectName().toStdString();
+    }
+
+    // The menus: an item's entries, the empty area's entries.
+    select(remote, {QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    QMenu* menu = openMenu(remote, QStringLiteral("a.txt"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(idsOf(menu),
+              (QStringList{VeskSessionWidget::S_ACTION_R_DOWNLOAD_, VeskSessionWidget::S_ACTION_R_DUP_,
+                           VeskSessionWidget::S_ACTION_R_MOVE_, VeskSessionWidget::S_ACTION_R_DEL_,
+                           VeskSessionWidget::S_ACTION_R_RENAME_, VeskSessionWidget::S_ACTION_R_CREATE_LINK_,
+                           VeskSessionWidget::S_ACTION_R_PROPS_}));
+    // Two selected: the single-entry commands are off, the others on.
+    EXPECT_FALSE(actionOf(menu, VeskSessionWidget::S_ACTION_R_DUP_)->isEnabled());
+    EXPECT_FALSE(actionOf(menu, VeskSessionWidget::S_ACTION_R_RENAME_)->isEnabled());
+    EXPECT_FALSE(actionOf(menu, VeskSessionWidget::S_ACTION_R_PROPS_)->isEnabled());
+    EXPECT_TRUE(actionOf(menu, VeskSessionWidget::S_ACTION_R_MOVE_)->isEnabled());
+    EXPECT_TRUE(actionOf(menu, VeskSessionWidget::S_ACTION_R_DEL_)->isEnabled());
+    // One menu at a time.
+    EXPECT_EQ(remote->view()->openPopupMenu(rowOf(remote, QStringLiteral("b.txt")), QPoint()), nullptr);
+    sessionScreenshot(menu, QStringLiteral("remote-item-menu"));
+    menu->close();
+    QApplication::processEvents();
+
+    menu = openMenu(remote);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(idsOf(menu),
+              (QStringList{VeskSessionWidget::S_ACTION_R_REFRESH_, VeskSessionWidget::S_ACTION_R_TO_PARENT_,
+                           VeskSessionWidget::S_ACTION_R_HOME_, VeskSessionWidget::S_ACTION_R_NEW_}));
+    sessionScreenshot(menu, QStringLiteral("remote-empty-menu"));
+    menu->close();
+    QApplication::processEvents();
+
+    // The ".." entry opens the empty area's menu.
+    menu = openMenu(remote, QStringLiteral(".."));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(idsOf(menu).contains(VeskSessionWidget::S_ACTION_R_DEL_));
+    menu->close();
+    QApplication::processEvents();
+
+    select(localPane, {QStringLiteral("l.txt")});
+    menu = openMenu(localPane, QStringLiteral("l.txt"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(idsOf(menu), (QStringList{VeskSessionWidget::S_ACTION_L_UPLOAD_, VeskSessionWidget::S_ACTION_L_DEL_,
+                                        VeskSessionWidget::S_ACTION_L_RENAME_, VeskSessionWidget::S_ACTION_L_PROPS_}));
+    sessionScreenshot(menu, QStringLiteral("local-item-menu"));
+    menu->close();
+    QApplication::processEvents();
+    menu = openMenu(localPane);
+    ASSERT_NE(menu, nullptr);
+    sessionScreenshot(menu, QStringLiteral("local-empty-menu"));
+    menu->close();
+    QApplication::processEvents();
+
+    // An action without an id, or with an id in another letter case, does
+    // nothing: the pane stays where it is.
+    const QString folder = remote->model()->getWorkingDirectory();
+    QAction stray(QStringLiteral("stray"));
+    stray.setData(VeskSessionWidget::S_ACTION_R_TO_PARENT_.toUpper());
+    emit remote->view()->popupMenuActionRequested(&stray, QModelIndex());
+    QAction empty(QStringLiteral("empty"));
+    emit remote->view()->popupMenuActionRequested(&empty, QModelIndex());
+    QTest::qWait(300);
+    EXPECT_EQ(remote->model()->getWorkingDirectory(), folder);
+}
+
+}  // namespace session_commands_test

@@ -1,0 +1,257 @@
+// The session window's life cycle against the real engine and the test
+// server: a session whose engine stops answering is closed without the
+// window ever waiting for it (a timer on the GUI thread keeps ticking), and
+// its engine still ends, also when the program ends with it open; a
+// session whose server went away shows "Not Connected" and its Reconnect
+// button, a reconnect that fails leaves it so, and one that succeeds lists
+// the folder shown before and lets the download the loss suspended finish
+// whole.
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <signal.h>
+
+#include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/commander/tests/SessionCommandsTesting.h"
+#include "client/session/widgets/VeskSessionOperationQueueView.h"
+
+namespace session_life_cycle_test {
+
+using namespace kobtest;
+
+bool processAlive(int64_t pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
+// The longest time the GUI thread went without running a 5 ms timer.
+class LatencyProbe {
+public:
+    LatencyProbe() {
+        _clock.start();
+        _timer.setInterval(5);
+        QObject::connect(&_timer, &QTimer::timeout, [this] { _longest = std::max(_longest, _clock.restart()); });
+        _timer.start();
+    }
+    qint64 longestMs() const { return _longest; }
+
+private:
+    QTimer _timer;
+    QElapsedTimer _clock;
+    qint64 _longest = 0;
+};
+
+class SessionLifeCycle : public Commander {
+protected:
+    void SetUp() override {
+        Commander::SetUp();
+        if (HasFatalFailure()) return;
+        changePreferences([](VeskPreferences& p) { p.setTransferControlConcurrentLimit(0); });
+        session = openSession();
+        ASSERT_NE(session, nullptr);
+    }
+
+    void TearDown() override {
+        Commander::TearDown();
+        zyrtpc::ZyrTerminalProxyClient::responseTimeoutMs = 10000;
+    }
+
+    VeskSessionWidget* session = nullptr;
+
+    // A 4 GiB download runs, and its engine is stopped (SIGSTOP): it
+    // answers nothing more. Gives the engine's pid.
+    int64_t downloadWithAStoppedEngine() {
+        sh(root, "truncate -s 4G big.bin");
+        session->refreshRemote();
+        if (!waitListed(session)) return 0;
+        selectNames(session->remotePane(), {"big.bin"});
+        session->_remoteDownload();
+        const VeskSessionOperation* op = session->operationQueueWidget()->model()->operationAt(0);
+        if (op == nullptr) return 0;
+        if (!QTest::qWaitFor([&] { return op->transfered() > 0 || !op->isWorking(); }, 30000)) return 0;
+        if (!op->isWorking()) {
+            ADD_FAILURE() << "the download ended before the engine was stopped";
+            return 0;
+        }
+        const int64_t pid = session->session()->enginePid();
+        if (!processAlive(pid)) return 0;
+        // The stopped engine's answers are given up on sooner.
+        zyrtpc::ZyrTerminalProxyClient::responseTimeoutMs = 2000;
+        return ::kill(static_cast<pid_t>(pid), SIGSTOP) == 0 ? pid : 0;
+    }
+};
+
+TEST_F(SessionLifeCycle, ASessionWhoseEngineStopsAnsweringClosesWithoutHoldingUpTheWindowAndItsEngineEnds) {
+    const QString socket = session->session()->socketPath();
+    const int64_t pid = downloadWithAStoppedEngine();
+    ASSERT_NE(pid, 0);
+
+    QPointer<VeskSessionWidget> closing(session);
+    LatencyProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    window->closeSession(session);
+    // A wait for the stopped engine would last its 2 s response time at
+    // least; the bounds leave a loaded machine room below that.
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_TRUE(window->sessionWidgets().isEmpty());
+    // The run, the engine and the widget go on their own; the window goes
+    // on answering meanwhile.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull() && !processAlive(pid); }, 60000));
+    EXPECT_LT(probe.longestMs(), 1500) << "the GUI thread waited";
+    EXPECT_FALSE(QFileInfo::exists(socket));
+}
+
+TEST_F(SessionLifeCycle, TheProgramsEndWithAnEngineThatStoppedAnsweringWaitsInNoDestructorAndEndsTheEngine) {
+    const int64_t pid = downloadWithAStoppedEngine();
+    ASSERT_NE(pid, 0);
+    QPointer<VeskSessionWidget> closing(session);
+    // The window goes as the program's end lets it go, its session open.
+    QElapsedTimer clock;
+    clock.start();
+    window.reset();
+    EXPECT_LT(clock.elapsed(), 1500) << "the window's destruction waited";  // as above: below the 2 s response time
+    ASSERT_FALSE(closing.isNull()) << "the session window went before its session closed";
+    // Past the program's patience the engine is ended, and the close ends
+    // without it; the GUI thread goes on answering meanwhile.
+    LatencyProbe probe;
+    VeskSessionWidget::finishClosingSessions(300);
+    EXPECT_TRUE(closing.isNull());
+    EXPECT_FALSE(processAlive(pid));
+    EXPECT_LT(probe.longestMs(), 1500) << "the GUI thread waited";
+}
+
+// Clicks the session's Reconnect button.
+void clickReconnect(VeskSessionWidget* session) {
+    auto* button = session->reconnectToolBar()->findChild<QToolButton*>(VeskSessionWidget::S_ACTION_R_RE_CONNECT_);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QString remoteStatus(VeskSessionWidget* session) {
+    return session->remotePane()->findChild<QLabel*>("status")->text();
+}
+
+TEST_F(SessionLifeCycle, ALostServerLeavesTheSessionNotConnectedAndAReconnectListsTheFolderAndFinishesTheDownload) {
+    sh(root,
+       "mkdir -p sub && printf one > sub/a.txt && truncate -s 1G sub/big.bin && "
+       "head -c 1000000 /dev/urandom | dd of=sub/big.bin conv=notrunc status=none");
+    session->navigateRemote(QStringLiteral("sub"));
+    ASSERT_TRUE(waitListed(session));
+    const QString folder = session->remotePane()->model()->getWorkingDirectory();
+    ASSERT_EQ(folder, QString::fromStdString(root + "/sub"));
+    const int64_t firstEngine = session->session()->enginePid();
+
+    selectNames(session->remotePane(), {"big.bin"});
+    session->_remoteDownload();
+    VeskSessionOperation* op = session->operationQueueWidget()->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return op->transfered() > 0 || !op->isWorking(); }, 30000));
+    ASSERT_TRUE(op->isWorking()) << "the download ended before the server went";
+
+    // The server goes: the download ends suspended and the session is
+    // disconnected, its engine gone.
+    bool lost = false;
+    QObject::connect(session, &VeskSessionWidget::disconnected, [&] { lost = true; });
+    server.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost; }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processAlive(firstEngine); }, 30000));
+    EXPECT_EQ(op->state(), VeskSessionOperation::SESS_OP_STATE_SUSPENDED);
+    EXPECT_FALSE(session->session()->isConnected());
+    EXPECT_EQ(remoteStatus(session), QStringLiteral("Not Connected"));
+    EXPECT_FALSE(session->remotePane()->view()->isEnabled());
+    EXPECT_TRUE(session->reconnectToolBar()->isVisible());
+    for (const QString& id : {VeskSessionWidget::S_ACTION_R_DOWNLOAD_, VeskSessionWidget::S_ACTION_R_REFRESH_,
+                              VeskSessionWidget::S_ACTION_R_NEW_, VeskSessionWidget::S_ACTION_L_UPLOAD_}) {
+        EXPECT_FALSE(session->action(id)->isEnabled()) << id.toStdString();
+    }
+    const int tab = window->tabWidget()->indexOf(session);
+    EXPECT_FALSE(window->tabWidget()->tabIcon(tab).isNull());
+    expectScreenshot(window.get(), QStringLiteral("session-disconnected"), QStringLiteral("session"));
+
+    // A reconnect while the server is still away fails and leaves the
+    // session as it was, to be tried again. A click while the lost
+    // connection's file system is still closing reconnects once it has.
+    bool started = false;
+    QObject::connect(session, &VeskSessionWidget::reconnectStarted, [&] { started = true; });
+    clickReconnect(session);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isReconnecting(); }, 60000));
+    EXPECT_FALSE(session->session()->isConnected());
+    EXPECT_TRUE(session->reconnectToolBar()->isVisible());
+    EXPECT_EQ(op->state(), VeskSessionOperation::SESS_OP_STATE_SUSPENDED);
+
+    // With the server back on its port, the reconnect lists the folder
+    // shown before, as ls lists it.
+    startServer(8, port);
+    ASSERT_FALSE(HasFatalFailure());
+    bool reconnected = false, listed = false;
+    // The status bar's notice shows for 3 s: a loaded machine's listing
+    // may outlast it, so what it showed is kept.
+    QStringList notices;
+    QObject noticesScope;
+    QObject::connect(window->statusBar(), &QStatusBar::messageChanged, &noticesScope,
+                     [&](const QString& message) { notices.append(message); });
+    QObject::connect(session, &VeskSessionWidget::reconnected, [&] { reconnected = true; });
+    QObject::connect(session, &VeskSessionWidget::remoteListed, [&](VeskSessionWidget*, bool ok) {
+        if (reconnected) listed = ok;
+    });
+    clickReconnect(session);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed; }, 60000)) << remoteStatus(session).toStdString();
+    EXPECT_TRUE(session->session()->isConnected());
+    EXPECT_NE(session->session()->enginePid(), firstEngine);
+    EXPECT_FALSE(session->reconnectToolBar()->isVisible());
+    EXPECT_TRUE(session->remotePane()->view()->isEnabled());
+    EXPECT_EQ(session->remotePane()->model()->getWorkingDirectory(), folder);
+    EXPECT_EQ(sorted(paneNames(session->remotePane())), sorted(lsNames(root + "/sub")));
+    EXPECT_TRUE(window->tabWidget()->tabIcon(tab).isNull());
+    EXPECT_TRUE(notices.contains(QStringLiteral("Session is re-connected."))) << notices.join(u'|').toStdString();
+    expectScreenshot(window.get(), QStringLiteral("session-reconnected"), QStringLiteral("session"));
+
+    // The suspended download, resumed on the new connection, ends whole.
+    op->resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 180000));
+    EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(sh(root + "/sub", "sha256sum < big.bin"), sh(local, "sha256sum < big.bin"));
+}
+
+TEST_F(SessionLifeCycle, ResumingATransferOfADisconnectedSessionReconnectsFirst) {
+    sh(root, "truncate -s 1G big.bin && head -c 1000000 /dev/urandom | dd of=big.bin conv=notrunc status=none");
+    session->refreshRemote();
+    ASSERT_TRUE(waitListed(session));
+    selectNames(session->remotePane(), {"big.bin"});
+    session->_remoteDownload();
+    VeskSessionOperation* op = session->operationQueueWidget()->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return op->transfered() > 0 || !op->isWorking(); }, 30000));
+    ASSERT_TRUE(op->isWorking()) << "the download ended before the disconnect";
+    const int64_t firstEngine = session->session()->enginePid();
+
+    // The user disconnects: the download is suspended, the engine ends.
+    emit session->disconnectRequested(session);
+    EXPECT_FALSE(session->session()->isConnected());
+    EXPECT_TRUE(session->reconnectToolBar()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return op->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processAlive(firstEngine); }, 30000));
+
+    // Resume from the queue: the session reconnects, then the download
+    // runs on the new connection to its end.
+    VeskSessionOperationQueueWidget* queue = session->operationQueueWidget();
+    queue->view()->selectRow(0);
+    queue->resumeSelectedOperations();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 180000));
+    EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
+    EXPECT_TRUE(session->session()->isConnected());
+    EXPECT_FALSE(session->reconnectToolBar()->isVisible());
+    EXPECT_EQ(sh(root, "sha256sum < big.bin"), sh(local, "sha256sum < big.bin"));
+    // The bookmarks the disconnect let go are the session's again.
+    EXPECT_NE(window->findSyncRunConfBookmark(session), nullptr);
+}
+
+}  // namespace session_life_cycle_test

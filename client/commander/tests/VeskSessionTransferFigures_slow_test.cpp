@@ -1,0 +1,101 @@
+// The figures of a big drop: 10,000 local files dragged onto the remote
+// pane, the time until the transfer has started moving data and the
+// lateness of the GUI thread's event loop while the queue runs it.
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "client/commander/tests/SessionCommandsTesting.h"
+
+namespace session_transfer_figures_test {
+
+using namespace kobtest;
+
+// Fires every 10 ms and keeps the largest lateness seen.
+class LatencyProbe {
+public:
+    LatencyProbe() {
+        _timer.setInterval(10);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const qint64 now = _clock.elapsed();
+            _worst = std::max(_worst, now - _last - 10);
+            _last = now;
+        });
+        _clock.start();
+        _timer.start();
+    }
+    qint64 worstMs() const { return _worst; }
+    void reset() {
+        _worst = 0;
+        _last = _clock.elapsed();
+    }
+
+private:
+    QTimer _timer;
+    QElapsedTimer _clock;
+    qint64 _last = 0, _worst = 0;
+};
+
+// The program writes debug lines only when its preferences ask for them;
+// the test binary's default writes about sixteen a file to a pipe that a
+// loaded machine drains late, which the GUI thread would wait for.
+class DebugLinesOff {
+public:
+    DebugLinesOff() { QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false")); }
+    ~DebugLinesOff() { QLoggingCategory::setFilterRules(QString()); }
+};
+
+TEST_F(Commander, ADropOfTenThousandFilesStartsAtOnceWithTheGuiAnswering) {
+    const DebugLinesOff asTheProgramRuns;
+    changePreferences([](VeskPreferences& p) { p.setTransferControlConcurrentLimit(0); });
+    sh(local,
+       "mkdir many && cd many && seq -f 'file-%05g.dat' 1 10000 | while read n; do printf \"$n\" > \"$n\"; done");
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    session->navigateLocal(QStringLiteral("many"));
+    ASSERT_EQ(session->localPane()->model()->rowCount(), 10001);
+
+    QElapsedTimer clock;
+    clock.start();
+    session->localPane()->view()->selectAll();
+    std::unique_ptr<QMimeData> data(session->localPane()->view()->mimeDataForSelection());
+    const qint64 draggedMs = clock.elapsed();
+    ASSERT_TRUE(data);
+
+    int finished = 0;
+    QObject::connect(session->operationQueueWidget(), &VeskSessionOperationQueueWidget::operationFinished,
+                     [&](VeskSessionOperation*, int) { ++finished; });
+    LatencyProbe probe;
+    clock.restart();
+    ASSERT_TRUE(deliverDrop(session->remotePane()->view(), data.get()));
+    const qint64 droppedMs = clock.elapsed();
+    const VeskSessionOperation* op = session->operationQueueWidget()->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return op->transfered() > 0 || op->fileCompletedCount() > 0 || finished > 0; }, 60000));
+    const qint64 startedMs = clock.elapsed();
+    const qint64 startLatencyMs = probe.worstMs();
+    // The screenshot's own pixel count is no latency of the window's.
+    expectScreenshot(window.get(), QStringLiteral("session-10000-files"), QStringLiteral("session"));
+    probe.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 300000));
+    const qint64 doneMs = clock.elapsed();
+    EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(treeOf(root), treeOf(local + "/many"));
+    std::printf(
+        "figures: 10000 files: drag data made in %lld ms, dropped and queued in %lld ms, first data moved after %lld "
+        "ms (worst GUI latency %lld ms), all done after %lld ms (worst GUI latency %lld ms)\n",
+        static_cast<long long>(draggedMs), static_cast<long long>(droppedMs), static_cast<long long>(startedMs),
+        static_cast<long long>(startLatencyMs), static_cast<long long>(doneMs),
+        static_cast<long long>(probe.worstMs()));
+    // The targets (moving data under 1 s after the drop, the GUI answering
+    // within 100 ms) are judged from the figures above on a quiet machine;
+    // the bounds here catch a drop or a queue that freezes the window.
+    EXPECT_LT(startedMs, 5000);
+    EXPECT_LT(startLatencyMs, 1000);
+    EXPECT_LT(probe.worstMs(), 1000);
+}
+
+}  // namespace session_transfer_figures_test

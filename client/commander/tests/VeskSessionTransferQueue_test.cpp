@@ -1,0 +1,282 @@
+// The transfer queue of a session window against the real engine and the
+// test server: the speed limit chosen in the queue strip reaches the
+// engine while a transfer runs (the transfer is timed), the box shows the
+// session's limit from the connect, and the per-source detail of a
+// folder transfer is recorded and shown in the detail dialog opened from
+// the queue with clicks.
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "client/session-operations/VeskSessionOperationDetailModel.h"
+#include "client/session/widgets/VeskSessionOperationDetailDialog.h"
+#include "client/session/widgets/VeskSessionOperationQueueView.h"
+#include "client/shell/VeskUtility.h"
+
+#include "client/commander/tests/SessionCommandsTesting.h"
+
+namespace session_transfer_queue_test {
+
+using namespace kobtest;
+
+class TransferQueue : public Commander {
+protected:
+    void SetUp() override {
+        Commander::SetUp();
+        if (HasFatalFailure()) return;
+        // Each batch starts at 1M a second, slow enough to be watched.
+        changePreferences([](VeskPreferences& p) {
+            p.setTransferControlConcurrentLimit(0);
+            p.setTransferControlSpeedLimit(QStringLiteral("1M"));
+        });
+        session = openSession();
+        ASSERT_NE(session, nullptr);
+        queue = session->operationQueueWidget();
+        QObject::connect(queue, &VeskSessionOperationQueueWidget::speedLimitRequested,
+                         [this](int64_t limit, const QString& text) { requests << qMakePair(limit, text); });
+    }
+
+    void refreshBoth() {
+        session->refreshLocal();
+        session->refreshRemote();
+        ASSERT_TRUE(waitListed(session));
+    }
+
+    // Bytes a second the operation moves over the given time.
+    static double rateOver(const VeskSessionOperation* op, int ms) {
+        const int64_t from = op->transfered();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(ms);
+        return static_cast<double>(op->transfered() - from) * 1000.0 / static_cast<double>(clock.elapsed());
+    }
+
+    static QStringList comboTexts(const QComboBox* box) {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+        return texts;
+    }
+
+    // The centre of a cell of the queue's list, in its viewport.
+    static QPoint cellCentre(QTableView* view, int row, int column) {
+        return view->visualRect(view->model()->index(row, column)).center();
+    }
+
+    VeskSessionWidget* session = nullptr;
+    VeskSessionOperationQueueWidget* queue = nullptr;
+    QList<QPair<int64_t, QString>> requests;
+};
+
+TEST_F(TransferQueue, TheLimitPickedInTheStripSlowsAndFreesARunningTransfer) {
+    sh(root, "head -c 9000000 /dev/urandom > big.bin");
+    refreshBoth();
+    QComboBox* box = queue->speedLimitComboBox();
+    // No presets stored: the defaults, largest first, unlimited last; the
+    // session's own limit (the preferences' at the connect) selected.
+    EXPECT_EQ(comboTexts(box), QStringList({"100M", "10M", "1M", "100K", "Unlimited"}));
+    EXPECT_EQ(box->currentText(), QStringLiteral("1M"));
+
+    selectNames(session->remotePane(), {"big.bin"});
+    std::unique_ptr<QMimeData> download(session->remotePane()->view()->mimeDataForSelection());
+    ASSERT_TRUE(deliverDrop(session->localPane()->view(), download.get()));
+    // The new batch's preference limit is the session's already.
+    EXPECT_TRUE(requests.isEmpty());
+    const VeskSessionOperation* op = queue->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return op->transfered() > 0 || !op->isWorking(); }, 20000));
+    const double limited = rateOver(op, 2000);
+    EXPECT_TRUE(op->isWorking()) << "9 MB at 1M a second took under 2 s";
+    EXPECT_GT(limited, 200e3);
+    EXPECT_LT(limited, 2.5e6);
+    expectScreenshot(window.get(), QStringLiteral("queue-speed-limited"), QStringLiteral("session"));
+
+    // The user's pick in the box, by keys as a person picks it.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.value(0), qMakePair(int64_t{0}, QStringLiteral("Unlimited")));
+    EXPECT_EQ(queue->currentLimit(), QStringLiteral("Unlimited"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("Unlimited"));
+    // The rest (over 5 MB) goes at the speed of the loopback.
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(waitTransfersDone(session, 20000));
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(sh(root, "sha256sum < big.bin"), sh(local, "sha256sum < big.bin"));
+    // Rebuilding the box applied nothing more.
+    EXPECT_EQ(requests.size(), 1);
+    EXPECT_EQ(comboTexts(box), QStringList({"100M", "10M", "1M", "100K", "Unlimited"}));
+}
+
+TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers) {
+    sh(root, "head -c 9000000 /dev/urandom > big.bin && head -c 9000000 /dev/urandom > other.bin");
+    refreshBoth();
+    auto button = [this](const char* id) { return queue->findChild<QToolButton*>(QString::fromLatin1(id)); };
+    for (const char* id : {"sess::op::suspend", "sess::op::resume", "sess::op::delete"}) {
+        ASSERT_NE(button(id), nullptr) << id;
+        EXPECT_FALSE(button(id)->isEnabled()) << id;
+    }
+    selectNames(session->remotePane(), {"big.bin"});
+    std::unique_ptr<QMimeData> download(session->remotePane()->view()->mimeDataForSelection());
+    ASSERT_TRUE(deliverDrop(session->localPane()->view(), download.get()));
+    VeskSessionOperation* op = queue->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    VeskSessionOperationQueueView* view = queue->view();
+    // Suspendable once the engine keeps its record; a press on the row
+    // selects it and sets the buttons.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (op->isSuspendable() && op->transfered() > 0) || !op->isWorking(); }, 20000));
+    ASSERT_TRUE(op->isWorking()) << op->recordingPath().toStdString() << " " << op->transfered();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      cellCentre(view, 0, VeskSessionOperationQueueModel::COL_PROGRESS));
+    EXPECT_TRUE(button("sess::op::suspend")->isEnabled());
+    EXPECT_FALSE(button("sess::op::resume")->isEnabled());
+    EXPECT_TRUE(button("sess::op::delete")->isEnabled());
+
+    QTest::mouseClick(button("sess::op::suspend"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return op->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED; }, 20000));
+    // The operation's thread sets its state; the strip follows when the
+    // window has the change's signal, an event later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button("sess::op::suspend")->isEnabled(); }, 5000));
+    EXPECT_TRUE(button("sess::op::resume")->isEnabled());
+    expectScreenshot(window.get(), QStringLiteral("queue-suspended"), QStringLiteral("session"));
+    const int64_t atSuspension = op->transfered();
+    QTest::qWait(500);
+    EXPECT_EQ(op->transfered(), atSuspension);
+
+    QTest::mouseClick(button("sess::op::resume"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return op->state() != VeskSessionOperation::SESS_OP_STATE_SUSPENDED; }, 20000));
+    EXPECT_TRUE(button("sess::op::suspend")->isEnabled() || !op->isWorking());
+    queue->speedLimitComboBox()->setCurrentIndex(queue->speedLimitComboBox()->findText(QStringLiteral("Unlimited")));
+    ASSERT_TRUE(waitTransfersDone(session, 30000));
+    EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(sh(root, "sha256sum < big.bin"), sh(local, "sha256sum < big.bin"));
+
+    // Delete takes a finished transfer out of the list at once, not after
+    // the usual five seconds.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      cellCentre(view, 0, VeskSessionOperationQueueModel::COL_PROGRESS));
+    ASSERT_TRUE(button("sess::op::delete")->isEnabled());
+    QTest::mouseClick(button("sess::op::delete"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queue->model()->rowCount() == 0; }, 2000));
+
+    // And cancels a working one at once: at the speed limit the rest of the
+    // file would take seconds more.
+    queue->speedLimitComboBox()->setCurrentIndex(queue->speedLimitComboBox()->findText(QStringLiteral("1M")));
+    selectNames(session->remotePane(), {"other.bin"});
+    std::unique_ptr<QMimeData> second(session->remotePane()->view()->mimeDataForSelection());
+    ASSERT_TRUE(deliverDrop(session->localPane()->view(), second.get()));
+    VeskSessionOperation* running = queue->model()->operationAt(0);
+    ASSERT_NE(running, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running->transfered() > 0 || !running->isWorking(); }, 20000));
+    ASSERT_TRUE(running->isWorking());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      cellCentre(view, 0, VeskSessionOperationQueueModel::COL_PROGRESS));
+    QTest::mouseClick(button("sess::op::delete"), Qt::LeftButton);
+    QElapsedTimer cancelling;
+    cancelling.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !running->isWorking(); }, 20000));
+    std::printf("cancel took %lld ms at %lld bytes\n", static_cast<long long>(cancelling.elapsed()),
+                static_cast<long long>(running->transfered()));
+    EXPECT_LT(cancelling.elapsed(), 2000);
+    EXPECT_EQ(running->result(), VeskSessionOperation::SESS_OP_RESULT_CANCELED);
+}
+
+TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue) {
+    sh(local,
+       "mkdir -p up/sub && head -c 700000 /dev/urandom > up/a.bin && head -c 300000 /dev/urandom > up/sub/b.bin "
+       "&& printf '' > up/empty");
+    refreshBoth();
+    selectNames(session->localPane(), {"up"});
+    std::unique_ptr<QMimeData> upload(session->localPane()->view()->mimeDataForSelection());
+    ASSERT_TRUE(deliverDrop(session->remotePane()->view(), upload.get()));
+    VeskSessionOperation* op = queue->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return op->transfered() > 0 || !op->isWorking(); }, 20000));
+    ASSERT_TRUE(op->isWorking());
+    VeskSessionOperationQueueView* view = queue->view();
+    EXPECT_EQ(view->model()->index(0, VeskSessionOperationQueueModel::COL_SOURCE).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("Show transfer progress in detail."));
+    expectScreenshot(window.get(), QStringLiteral("queue-running"), QStringLiteral("session"));
+
+    // A click on the Source cell opens the detail while the transfer runs.
+    QString currentFile, files;
+    int rowsWhileOpen = -1;
+    auto seen = onNextDialog<VeskSessionOperationDetailDialog>(queue, [&](VeskSessionOperationDetailDialog* dialog) {
+        EXPECT_TRUE(op->showingDetail());
+        EXPECT_TRUE(dialog->windowTitle().startsWith(QStringLiteral("Detail of transfer to ")));
+        QTest::qWait(300);
+        currentFile = dialog->findChild<QLabel*>(QStringLiteral("currentFileLabel"))->text();
+        files = dialog->findChild<QLabel*>(QStringLiteral("filesLabel"))->text();
+        rowsWhileOpen = dialog->view()->model()->rowCount();
+        expectScreenshot(dialog, QStringLiteral("detail-running"), QStringLiteral("session"));
+        QPushButton* ok = dialog->findChild<QPushButton*>(QStringLiteral("okButton"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      cellCentre(view, 0, VeskSessionOperationQueueModel::COL_SOURCE));
+    EXPECT_TRUE(*seen);
+    EXPECT_FALSE(op->showingDetail());
+    EXPECT_NE(currentFile, QStringLiteral("-"));
+    EXPECT_TRUE(files.endsWith(QStringLiteral(" files / 3 files"))) << files.toStdString();
+    EXPECT_GE(rowsWhileOpen, 1);
+    // The whole row is selected by the click.
+    QList<VeskSessionOperation*> selected;
+    view->querySelectedOperations(selected, false);
+    EXPECT_EQ(selected, QList<VeskSessionOperation*>({op}));
+
+    // Unlimited from here on, so that the rest goes fast.
+    queue->speedLimitComboBox()->setCurrentIndex(queue->speedLimitComboBox()->findText(QStringLiteral("Unlimited")));
+    ASSERT_TRUE(waitTransfersDone(session, 30000));
+    ASSERT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(treeOf(root + "/up"), treeOf(local + "/up"));
+
+    // One row per source the engine started (the folders too), with the
+    // size it sent, all completed: the last reports reach the detail on the
+    // GUI thread just after the run's end.
+    const VeskSessionOperationDetailModel* detail = op->detailModel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return detail->completedCount() == 5; }, 5000));
+    QMap<QString, int64_t> sizes;
+    for (int row = 0; row < detail->rowCount(); ++row) {
+        const VeskSessionOperationSourceItem* item = detail->itemAt(row);
+        int percent = -1;
+        EXPECT_EQ(item->progressDesc(percent), QStringLiteral("Completed")) << item->path().toStdString();
+        EXPECT_EQ(percent, 100);
+        EXPECT_TRUE(item->upstream());
+        sizes.insert(QFileInfo(item->path()).fileName(), item->transferBytes());
+    }
+    EXPECT_EQ(sizes,
+              (QMap<QString, int64_t>{{"up", 0}, {"a.bin", 700000}, {"empty", 0}, {"sub", 0}, {"b.bin", 300000}}));
+    EXPECT_EQ(detail->completedCount(), 5);
+
+    // A double click anywhere in the row opens it again; the finished
+    // transfer stays listed while it is open.
+    auto again = onNextDialog<VeskSessionOperationDetailDialog>(queue, [&](VeskSessionOperationDetailDialog* dialog) {
+        QTest::qWait(5500);
+        EXPECT_EQ(queue->model()->rowCount(), 1);
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("currentFileLabel"))->text(), QStringLiteral("-"));
+        EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("filesLabel"))->text().endsWith(" / 3 files"));
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("bytesLabel"))->text(),
+                  VeskUtility::formattedDataSize(1000000) + " / " + VeskUtility::formattedDataSize(1000000));
+        EXPECT_EQ(dialog->view()->model()->rowCount(), 5);
+        expectScreenshot(dialog, QStringLiteral("detail-finished"), QStringLiteral("session"));
+        kobtest::expectHeaderFillsItsView(dialog->view());
+        dialog->reject();
+    });
+    // A single click outside the Source cell opens nothing.
+    const QPoint progressCell = cellCentre(view, 0, VeskSessionOperationQueueModel::COL_PROGRESS);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, progressCell);
+    EXPECT_FALSE(*again);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, progressCell);
+    EXPECT_TRUE(*again);
+    // Once closed, the finished transfer leaves the list.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queue->model()->rowCount() == 0; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queue->isHidden(); }, 1000));
+}
+
+}  // namespace session_transfer_queue_test

@@ -1,0 +1,215 @@
+// The file list model: columns by what the listing carries, folders before
+// files with the parent entry first in every sort and order, the size of
+// the files counted, and a local folder listed as ls lists it; a big
+// folder's sort runs on a worker and a newer listing or sort wins.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPersistentModelIndex>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <memory>
+
+#include "client/files/QFileItem.h"
+#include "client/files/VeskFileListModel.h"
+#include "testsupport/RunCommand.h"
+
+namespace file_list_model_test {
+
+QFileItem* entry(const QString& name, const QString& type, int64_t size, const QString& modified,
+                 const QString& owner = QStringLiteral("u")) {
+    const QDateTime time = QDateTime::fromString(modified, Qt::ISODate);
+    return new QFileItem(true, QStringLiteral("/d"), name, QString(), size, QString::number(size), type, type,
+                         QString(), QString(), time, time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
+                         QStringLiteral("rw-r--r--"), owner, QStringLiteral("g"), false, false, false);
+}
+
+QStringList names(const VeskFileListModel& model) {
+    QStringList list;
+    for (int row = 0; row < model.rowCount(); ++row) list << model.index(row, 0).data().toString();
+    return list;
+}
+
+QList<QFileItem*> sample() {
+    return {
+        entry("b.txt", "File", 30, "2024-01-02T10:00:00"),       entry("..", "Directory", 0, "2024-01-01T00:00:00"),
+        entry("Zdir", "Directory", 4096, "2024-03-01T00:00:00"), entry("a.txt", "File", 100, "2024-01-01T09:00:00"),
+        entry("adir", "Directory", 4096, "2023-01-01T00:00:00"), entry("link", "SymLink", 7, "2024-05-01T00:00:00")};
+}
+
+TEST(FileListModel, EverySortKeepsTheParentFirstAndFoldersBeforeFiles) {
+    struct Case {
+        int column;
+        Qt::SortOrder order;
+        QStringList expected;
+    } cases[] = {
+        {VeskFileListModel::COL_NAME, Qt::AscendingOrder, {"..", "adir", "Zdir", "a.txt", "b.txt", "link"}},
+        {VeskFileListModel::COL_NAME, Qt::DescendingOrder, {"..", "Zdir", "adir", "link", "b.txt", "a.txt"}},
+        {VeskFileListModel::COL_SIZE, Qt::AscendingOrder, {"..", "adir", "Zdir", "link", "b.txt", "a.txt"}},
+        {VeskFileListModel::COL_SIZE, Qt::DescendingOrder, {"..", "Zdir", "adir", "a.txt", "b.txt", "link"}},
+        {VeskFileListModel::COL_MODIFIED, Qt::AscendingOrder, {"..", "adir", "Zdir", "a.txt", "b.txt", "link"}},
+        {VeskFileListModel::COL_MODIFIED, Qt::DescendingOrder, {"..", "Zdir", "adir", "link", "b.txt", "a.txt"}},
+        {VeskFileListModel::COL_TYPE, Qt::AscendingOrder, {"..", "adir", "Zdir", "a.txt", "b.txt", "link"}},
+        {VeskFileListModel::COL_TYPE, Qt::DescendingOrder, {"..", "Zdir", "adir", "link", "b.txt", "a.txt"}},
+    };
+    for (const Case& c : cases) {
+        VeskFileListModel model(true, false, false, false, false);
+        model.setItems(sample(), c.column, c.order);
+        EXPECT_EQ(names(model), c.expected) << c.column << " " << c.order;
+    }
+}
+
+TEST(FileListModel, ColumnsFollowWhatTheListingCarries) {
+    VeskFileListModel full(true, false, false, false, false), noModes(true, false, true, false, true),
+        bare(true, true, true, true, true), local(false, true, true, true, true);
+    EXPECT_EQ(full.columnCount(), 6);
+    EXPECT_EQ(noModes.columnCount(), 5);
+    EXPECT_EQ(bare.columnCount(), 4);
+    EXPECT_EQ(local.columnCount(), 6);
+    EXPECT_EQ(full.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Owner/Group"));
+    EXPECT_EQ(noModes.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Owner"));
+    EXPECT_FALSE(bare.headerData(4, Qt::Horizontal).isValid());
+
+    noModes.setItems({entry("f", "File", 1, "2024-01-01T10:00:00", "alice")}, -1, Qt::AscendingOrder);
+    EXPECT_EQ(noModes.index(0, 4).data().toString(), QStringLiteral("alice"));
+    full.setItems({entry("f", "File", 1, "2024-01-01T10:00:00", "alice")}, -1, Qt::AscendingOrder);
+    EXPECT_EQ(full.index(0, 5).data().toString(), QStringLiteral("alice / g"));
+    EXPECT_EQ(full.index(0, 3).data().toString(), QStringLiteral("2024/01/01 10:00:00"));
+    // Without seconds in the listing the ":00" it would show is left off.
+    bare.setItems({entry("f", "File", 1, "2024-01-01T10:00:00")}, -1, Qt::AscendingOrder);
+    EXPECT_EQ(bare.index(0, 3).data().toString(), QStringLiteral("2024/01/01 10:00"));
+    EXPECT_FALSE(bare.index(0, 4).isValid());
+}
+
+TEST(FileListModel, CountsTheSizeOfFilesOnly) {
+    VeskFileListModel model(true, false, false, false, false);
+    model.setItems(sample(), 0, Qt::AscendingOrder);
+    EXPECT_EQ(model.totalSizeOfFiles(), 130);
+    EXPECT_TRUE(model.find(QStringLiteral("Zdir")));
+    EXPECT_FALSE(model.find(QStringLiteral("zdir")));
+    ASSERT_NE(model._findParent(), nullptr);
+    model.setItems({}, 0, Qt::AscendingOrder);
+    EXPECT_EQ(model.totalSizeOfFiles(), 0);
+    EXPECT_EQ(model._findParent(), nullptr);
+}
+
+TEST(FileListModel, ALocalFolderListsWhatLsLists) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString();
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                   "cd \"$1\" && mkdir sub && printf 1234 > f && touch .hidden 'a b' && ln -s f l && "
+                                   "ln -s sub ls && ln -s gone dead",
+                                   "sh", path})
+                  .status,
+              0);
+    VeskFileListModel model(false, false, false, false, false);
+    model.setWorkingDirectory(dir.path());
+    model.updateAsLocal(0, Qt::AscendingOrder);
+    const auto ls = zyrtest::runCommand({"sh", "-c", "LC_ALL=C ls -a1 -- \"$1\"", "sh", path});
+    QStringList expected = QString::fromStdString(ls.out).split('\n', Qt::SkipEmptyParts);
+    expected.removeAll(QStringLiteral("."));
+    QStringList got = names(model);
+    expected.sort();
+    got.sort();
+    EXPECT_EQ(got, expected);
+    // A link to a folder sorts with the folders.
+    EXPECT_EQ(names(model).mid(0, 3), (QStringList{"..", "ls", "sub"}));
+    EXPECT_EQ(model.totalSizeOfFiles(), 4);
+}
+
+}  // namespace file_list_model_test
+
+namespace file_list_model_big_test {
+
+using file_list_model_test::entry;
+using file_list_model_test::names;
+
+// A folder big enough to be sorted on the worker: "..", two folders and
+// count files named prefix-000000 onwards, listed in reverse.
+QList<QFileItem*> bigListing(const QString& prefix, int count) {
+    QList<QFileItem*> items;
+    for (int i = count - 1; i >= 0; --i) {
+        items << entry(QStringLiteral("%1-%2").arg(prefix).arg(i, 6, 10, QLatin1Char('0')), "File", i,
+                       "2024-01-01T00:00:00");
+    }
+    items.insert(count / 2, entry("..", "Directory", 0, "2024-01-01T00:00:00"));
+    items << entry(prefix + "-dir2", "Directory", 0, "2024-01-01T00:00:00")
+          << entry(prefix + "-dir1", "Directory", 0, "2024-01-01T00:00:00");
+    return items;
+}
+
+QStringList expectedOrder(const QString& prefix, int count, bool descending) {
+    QStringList files;
+    for (int i = 0; i < count; ++i) files << QStringLiteral("%1-%2").arg(prefix).arg(i, 6, 10, QLatin1Char('0'));
+    QStringList folders{prefix + "-dir1", prefix + "-dir2"};
+    if (descending) {
+        std::reverse(files.begin(), files.end());
+        std::reverse(folders.begin(), folders.end());
+    }
+    return QStringList{".."} + folders + files;
+}
+
+// Runs the event loop until done() or the time is up.
+template <typename Done>
+bool waitFor(Done done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return done();
+}
+
+constexpr int kBig = VeskFileListModel::SORT_ON_WORKER_FROM * 4;
+
+TEST(FileListModelOnWorker, ABigSortAppliesInOneStepAndKeepsPersistentIndexes) {
+    VeskFileListModel model(true, false, false, false, false);
+    model.setItems(bigListing("f", kBig), -1, Qt::AscendingOrder);
+    const QPersistentModelIndex marked = model.index(10, VeskFileListModel::COL_SIZE);
+    const QString markedName = model.index(10, 0).data().toString();
+    int layouts = 0;
+    QObject::connect(&model, &VeskFileListModel::layoutChanged, [&] { ++layouts; });
+
+    model.sort(VeskFileListModel::COL_NAME, Qt::DescendingOrder);
+    EXPECT_TRUE(model.isSorting());
+    EXPECT_EQ(model.index(10, 0).data().toString(), markedName);  // untouched until the order arrives
+    ASSERT_TRUE(waitFor([&] { return !model.isSorting(); }, 20000));
+
+    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(names(model), expectedOrder("f", kBig, true));
+    ASSERT_TRUE(marked.isValid());
+    EXPECT_EQ(marked.column(), VeskFileListModel::COL_SIZE);
+    EXPECT_EQ(model.index(marked.row(), 0).data().toString(), markedName);
+}
+
+TEST(FileListModelOnWorker, AListingArrivingDuringASortIsNeitherLostNorMixed) {
+    VeskFileListModel model(true, false, false, false, false);
+    model.setItems(bigListing("old", kBig), VeskFileListModel::COL_NAME, Qt::DescendingOrder);
+    ASSERT_TRUE(model.isSorting());
+    // The new listing lands while the old one's sort runs, and a second
+    // sort of it overtakes the first.
+    model.setItems(bigListing("new", kBig), VeskFileListModel::COL_NAME, Qt::DescendingOrder);
+    model.sort(VeskFileListModel::COL_NAME, Qt::AscendingOrder);
+    ASSERT_TRUE(waitFor([&] { return !model.isSorting(); }, 20000));
+    // Whatever the superseded workers still deliver changes nothing.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(names(model), expectedOrder("new", kBig, false));
+    EXPECT_EQ(model.totalSizeOfFiles(), int64_t(kBig) * (kBig - 1) / 2);
+}
+
+TEST(FileListModelOnWorker, AModelDestroyedDuringASortIsNotCalledBack) {
+    auto model = std::make_unique<VeskFileListModel>(true, false, false, false, false);
+    model->setItems(bigListing("f", kBig), VeskFileListModel::COL_SIZE, Qt::DescendingOrder);
+    ASSERT_TRUE(model->isSorting());
+    model.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace file_list_model_big_test

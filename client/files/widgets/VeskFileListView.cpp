@@ -1,0 +1,150 @@
+#include "client/files/widgets/VeskFileListView.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPersistentModelIndex>
+#include <QStyle>
+
+#include "client/files/QFileItem.h"
+#include "client/files/VeskFileListModel.h"
+
+VeskFileListView::VeskFileListView(QWidget* parent) : VeskTableView(parent) {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Drag and drop: copies only, never onto a row.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+    setDropIndicatorShown(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setSortingEnabled(true);
+    verticalHeader()->hide();
+    // Rows of one text line, fixed, so that a big folder lays out at once.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    connect(this, &QAbstractItemView::doubleClicked, this, &VeskFileListView::_onActivated);
+}
+
+void VeskFileListView::setFileListModel(VeskFileListModel* model) {
+    _model = model;
+    setModel(model);
+    fitColumnsToHeaders();
+    if (model != nullptr) {
+        connect(model, &QAbstractItemModel::modelReset, this, &VeskFileListView::fitSizeColumnToItems);
+    }
+}
+
+void VeskFileListView::fitSizeColumnToItems() {
+    if (_model == nullptr || _model->columnCount() <= VeskFileListModel::COL_SIZE) {
+        return;
+    }
+    const QFileItem* largest = nullptr;
+    for (const QFileItem* item : _model->items()) {
+        if (largest == nullptr || item->size() > largest->size()) largest = item;
+    }
+    if (largest == nullptr) {
+        return;
+    }
+    // The text as the list shows it, beside the cell's margins.
+    const int needed = QFontMetrics(font()).horizontalAdvance(largest->sizeAsString() + QLatin1Char(' ')) +
+                       2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 6;
+    QHeaderView* header = horizontalHeader();
+    if (header->sectionSize(VeskFileListModel::COL_SIZE) < needed) {
+        header->resizeSection(VeskFileListModel::COL_SIZE, needed);
+    }
+}
+
+void VeskFileListView::fitColumnsToHeaders() {
+    if (_model == nullptr) {
+        return;
+    }
+    QHeaderView* header = horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    const int indicator = style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
+                          style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) * 2 + 6;
+    for (int column = 0; column < _model->columnCount(); ++column) {
+        const QString text = _model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        int width = metrics.horizontalAdvance(text) + indicator;
+        if (column == VeskFileListModel::COL_MODIFIED) {
+            width = std::max(width, metrics.horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + 12);
+        }
+        header->resizeSection(column, width);
+    }
+    // The name takes what the other columns leave, and no less than its
+    // header needs.
+    header->setMinimumSectionSize(metrics.horizontalAdvance(QStringLiteral("Filename")) + indicator);
+    header->setSectionResizeMode(VeskFileListModel::COL_NAME, QHeaderView::Stretch);
+}
+
+void VeskFileListView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::SelectAll)) {
+        emit allSelectionRequested();
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+        emit deleteRequested();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        _onActivated(currentIndex());
+        return;
+    }
+    VeskTableView::keyPressEvent(event);
+}
+
+void VeskFileListView::_onActivated(const QModelIndex& index) {
+    if (_model != nullptr && index.isValid()) {
+        if (QFileItem* item = _model->item(index.row())) {
+            emit itemActivated(item);
+        }
+    }
+}
+
+void VeskFileListView::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex index = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
+    openPopupMenu(index, event->globalPos());
+    event->accept();
+}
+
+QMenu* VeskFileListView::openPopupMenu(const QModelIndex& index, const QPoint& globalPos) {
+    if ((_popupMenu && _popupMenu->isVisible()) || !_popupMenuBuilder || _model == nullptr) {
+        return nullptr;
+    }
+    QModelIndex at = index;
+    const QFileItem* item = at.isValid() ? _model->item(at.row()) : nullptr;
+    if (item == nullptr || item->isToParent()) {
+        at = QModelIndex();
+    } else {
+        at = at.siblingAtColumn(0);
+        if (!selectionModel()->isRowSelected(at.row(), at.parent())) {
+            selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    _popupMenuBuilder(menu, at);
+    if (menu->isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    // The index is kept persistent: the model may be refilled while the
+    // menu is open.
+    const QPersistentModelIndex kept(at);
+    connect(menu, &QMenu::triggered, this, [this, kept, menu](QAction* action) {
+        // Closed first: the command may open a dialog of its own.
+        menu->close();
+        emit popupMenuActionRequested(action, QModelIndex(kept));
+    });
+    _popupMenu = menu;
+    menu->popup(globalPos);
+    return menu;
+}
