@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the client's JSON reader fuzz targets:
-fuzz/corpus/kob_preferences_json, kob_key_json and kob_site_json.
+fuzz/corpus/kob_preferences_json, kob_key_json, kob_site_json and
+kob_sync_run_bookmark_json.
 
 Each corpus holds a full record, an empty object, records with every key of
 the wrong type, boundary numbers and a truncated file. Run it again after a
@@ -67,6 +68,28 @@ SITE = {
     "syncRunConfBookmark": {"favorites": [{"name": "nightly"}], "histories": []},
 }
 
+RUN = {
+    "hasRemoteAsSource": False, "sourceDirectory": "/home/me/src", "destinationDirectory": "/srv/dst",
+    "ignoreTimes": False, "update": True, "sizeOnly": False, "existingOnly": False, "ignoreExisting": False,
+    "noEmptyDirs": False, "maxSize": 1073741824, "minSize": 0, "partialResuming": True, "partialDir": ".partial",
+    "useChecksum": False, "hasDeleteFiles": True, "preserveModificationTimestamp": True,
+    "omitDirModificationTimesampPreservation": False, "omitLinkModificationTimesampPreservation": False,
+    "useBackup": True, "backupDir": "bak", "backupSuffix": "~", "zsyncOptionsLinks": True,
+    "zsyncOptionsSafeLinks": False, "zsyncOptionsCopyLinks": False, "zsyncOptionsCopyDirlinks": False,
+    "zsyncOptionsCopyUnsafeLinks": False, "zsyncOptionsPerms": True, "zsyncOptionsExecutability": False,
+    "zsyncOptionsOwner": False, "zsyncOptionsGroup": False, "zsyncOptionsDevices": False,
+    "zsyncOptionsSpecials": False, "zsyncOptionsNumericIds": False, "zsyncOptionsChmod": "Du+w,Fo-w",
+    "zsyncOptionsUsermap": "0:1000", "zsyncOptionsGroupmap": "*:users", "zsyncOptionsChown": "",
+    "multiPlatformCompatibleZyrExclude": True, "filters": ["-H", "- *.o", "+ src/***", "- [a-", "P keep"],
+}
+
+RUN_BOOKMARK = {
+    "favorites": [RUN, dict(RUN, sourceDirectory="/other"), {}, 3],
+    "histories": [dict(RUN, countUsed=5, lastUsed=1700000000000),
+                  dict(RUN, destinationDirectory="/b", countUsed=5000000000, lastUsed=1600000000000),
+                  dict(RUN, countUsed=-1, lastUsed=-5), dict(RUN, countUsed="x", lastUsed=1), "h"],
+}
+
 WRONG = {bool: "true", int: "7", str: 5, dict: [], list: {}}
 
 
@@ -83,6 +106,16 @@ def seeds(name, record, numbers):
             yield f"{key}-{i}", '{"%s": %s}' % (key, n)
     text = json.dumps(record)
     yield "truncated", text[: len(text) // 2]
+    if name == "kob_sync_run_bookmark_json":
+        yield "entries-mistyped", json.dumps({"favorites": [mistyped(RUN)], "histories": [mistyped(RUN)]})
+        yield "old-built-in-twice", json.dumps({"favorites": [
+            {k: v for k, v in dict(RUN, filters=["-H", "-H", "+ a"]).items() if k != "multiPlatformCompatibleZyrExclude"}]})
+        yield "too-many-rules", json.dumps({"favorites": [dict(RUN, filters=["- x"] * 257)]})
+        yield "long-text", json.dumps({"histories": [dict(RUN, backupDir="b" * 4097, countUsed=1, lastUsed=1)]})
+        yield "rule-not-text", json.dumps({"favorites": [dict(RUN, filters=["- a", 5])]})
+        for i, n in enumerate(["4294967295", "4294967296", "-9.5e18", "1e300", "2.5", "9223372036854775808"]):
+            yield f"count-{i}", '{"histories": [%s]}' % json.dumps(dict(RUN, countUsed=0, lastUsed=0)).replace(
+                '"countUsed": 0', '"countUsed": ' + n).replace('"lastUsed": 0', '"lastUsed": ' + n)
     if name == "kob_site_json":
         yield "repository", json.dumps({"servers": [record, 1, {}, "x"]})
         yield "repository-object", json.dumps({"servers": record})
@@ -93,6 +126,7 @@ def main():
         "kob_preferences_json": (PREFERENCES, ["logRollingFileSize", "logRollingBackups", "fileViewerMaximumFolderFavorites"]),
         "kob_key_json": (KEY, ["keyStrengthOption"]),
         "kob_site_json": (SITE, ["portNumber", "wsProxyServerPortNumber", "kelvMssBytes", "multiConnMcd"]),
+        "kob_sync_run_bookmark_json": (RUN_BOOKMARK, []),
     }
     for name, (record, numbers) in corpora.items():
         folder = os.path.join(ROOT, name)
