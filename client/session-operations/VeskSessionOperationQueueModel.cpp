@@ -113,8 +113,8 @@ QVariant VeskSessionOperationQueueModel::headerData(int section, Qt::Orientation
     if (role == Qt::TextAlignmentRole) return section >= 0 && section < 7 ? queueAlignmentOf(section) : QVariant();
     if (role != Qt::DisplayRole) return QVariant();
     if (orientation == Qt::Vertical) return section + 1;
-    static const char* const names[] = {QT_TR_NOOP("Operation"),  QT_TR_NOOP("Progress"),   QT_TR_NOOP("Speed"),
-                                        QT_TR_NOOP("Time"),       QT_TR_NOOP("Transfered"), QT_TR_NOOP("Source"),
+    static const char* const names[] = {QT_TR_NOOP("Operation"),  QT_TR_NOOP("Progress"),    QT_TR_NOOP("Speed"),
+                                        QT_TR_NOOP("Time"),       QT_TR_NOOP("Transferred"), QT_TR_NOOP("Source"),
                                         QT_TR_NOOP("Destination")};
     return section >= 0 && section < 7 ? tr(names[section]) : QVariant();
 }

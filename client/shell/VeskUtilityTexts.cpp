@@ -54,11 +54,11 @@ QString VeskUtility::formatTransferFailed(const QString& name, const QString& de
 }
 
 QString VeskUtility::formatUploadOverConcurrentLimitText(const QString& dest) {
-    return tr("You could not push a file tranfer operation copying files to the remote %1 of %2.").arg(folder(), dest);
+    return tr("You could not push a file transfer operation copying files to the remote %1 of %2.").arg(folder(), dest);
 }
 
 QString VeskUtility::formatDownloadOverConcurrentLimitText(const QString& dest) {
-    return tr("You could not push a file tranfer operation copying files to the local %1 of %2.").arg(folder(), dest);
+    return tr("You could not push a file transfer operation copying files to the local %1 of %2.").arg(folder(), dest);
 }
 
 QString VeskUtility::formatSyncToRemoteOverConcurrentLimitText(const QString& dest) {
@@ -67,7 +67,7 @@ QString VeskUtility::formatSyncToRemoteOverConcurrentLimitText(const QString& de
 }
 
 QString VeskUtility::formatSyncToLocalOverConcurrentLimitText(const QString& dest) {
-    return tr("You could not push a file tranfer operation synchronizing files to the local %1 of %2.")
+    return tr("You could not push a file transfer operation synchronizing files to the local %1 of %2.")
         .arg(folder(), dest);
 }
 
@@ -121,7 +121,7 @@ QString VeskUtility::formatResolveSymlinks() {
     return tr("Resolve symbolic links");
 }
 QString VeskUtility::formatShowPropsFileOrFolder() {
-    return tr("Show properites of the selected file or %1").arg(folderLower());
+    return tr("Show properties of the selected file or %1").arg(folderLower());
 }
 QString VeskUtility::formatCreateFolder() {
     return tr("Create a new %1").arg(folderLower());

@@ -52,13 +52,13 @@ VeskSyncOptionsWidget::VeskSyncOptionsWidget(VeskSessionWidget* sessionWidget, Q
 
     layout->addWidget(group(tr("File Transfer Control"), this, inner));
     QWidget* box = inner->parentWidget();
-    _partialResuming = checkBox(tr("Resume partial transfered files"), "partialResuming", box, inner);
+    _partialResuming = checkBox(tr("Resume partially transferred files"), "partialResuming", box, inner);
     _partialDir = subRow(tr("Keep partial files on sub-directory:"), "partialDir", QStringLiteral("e.g. .partial "),
-                         tr("Inplace resuming will be performed without this option."), box, inner);
+                         tr("In-place resuming will be performed without this option."), box, inner);
     _useChecksum = checkBox(tr("Use checksum instead of checking identification of modification time and size"),
                             "useChecksum", box, inner);
     _deleteFiles =
-        checkBox(tr("Delete files at destination which dose not exist at source"), "hasDeleteFiles", box, inner);
+        checkBox(tr("Delete files at destination which does not exist at source"), "hasDeleteFiles", box, inner);
     inner->addStretch();
 
     layout->addWidget(group(tr("File Timestamp Preservation"), this, inner));
@@ -73,7 +73,7 @@ VeskSyncOptionsWidget::VeskSyncOptionsWidget(VeskSessionWidget* sessionWidget, Q
     _useBackup = checkBox(tr("Make backups"), "useBackup", box, inner);
     _backupDir =
         subRow(tr("To directory :"), "backupDir", QStringLiteral("e.g. .backup, .backup_20230320"),
-               tr("If you do not specify any suffix, files will be backuped in their original names."), box, inner);
+               tr("If you do not specify any suffix, files will be backed up under their original names."), box, inner);
     _backupSuffix = subRow(tr("Suffix of filenames :"), "backupSuffix", QStringLiteral("e.g. ._bk_, ._bk_20230320"),
                            tr("Default is '~' without specifying any suffix."), box, inner);
     layout->addStretch();

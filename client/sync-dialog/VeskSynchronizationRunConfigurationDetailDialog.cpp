@@ -118,14 +118,14 @@ VeskSynchronizationRunConfigurationDetailDialog::VeskSynchronizationRunConfigura
     _optionRows << sentence(conditions, withSize(tr("Minimum file size"), c.minSize()), c.minSize() >= 0);
 
     QVBoxLayout* options = group(main, tr("Options"), this);
-    _optionRows << sentence(options, tr("Resume partial transfered files"), c.partialResuming());
+    _optionRows << sentence(options, tr("Resume partially transferred files"), c.partialResuming());
     if (c.partialResuming()) {
         row(options, QStringLiteral("- ") + tr("Keep partial files on sub-directory:") + c.partialDir(), QString(),
             !c.partialDir().isEmpty());
     }
     _optionRows << sentence(options, tr("Use checksum instead of checking modification time and size"),
                             c.useChecksum());
-    _optionRows << sentence(options, tr("Delete files at destination which dose not exist at source"),
+    _optionRows << sentence(options, tr("Delete files at destination which does not exist at source"),
                             c.hasDeleteFiles());
     _optionRows << sentence(options, tr("Preserve modification time"), c.preserveModificationTimestamp());
     _optionRows << sentence(options, tr("Omit preservation of modification time for directories"),

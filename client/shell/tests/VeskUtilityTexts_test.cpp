@@ -30,7 +30,7 @@ TEST(VeskUtilityTexts, UntranslatedTexts) {
         {VeskUtility::formatSyncFolderDesc(), "Synchronize a folder to a remote folder or a local folder"},
         {VeskUtility::formatCloseFolderSelector(), "Close the selector of folders."},
         {VeskUtility::formatUploadOverConcurrentLimitText("/r"),
-         "You could not push a file tranfer operation copying files to the remote Folder of /r."},
+         "You could not push a file transfer operation copying files to the remote Folder of /r."},
         {VeskUtility::formatOverConcurrentLimitMessage(3, 2),
          "3 transfer operations are now working under the limitation of 2 concurrent operations available.\n"
          "Please change the limitation at the preferences if you need."},

@@ -99,7 +99,7 @@ VeskPreferencesSyncFolderWidget::VeskPreferencesSyncFolderWidget(VeskPreferences
         line->addWidget(box);
         return line;
     };
-    grid->addLayout(row(tr("Maximum favoritres:"), _maxFavorites), 1, 0);
+    grid->addLayout(row(tr("Maximum favorites:"), _maxFavorites), 1, 0);
     grid->addLayout(row(tr("Maximum histories:"), _maxHistories), 2, 0);
     page->addWidget(group);
     page->addStretch();
@@ -121,7 +121,7 @@ VeskPreferencesAdvancedWidget::VeskPreferencesAdvancedWidget(VeskPreferences* pr
     auto* kelv = new QGroupBox(tr("Kelv options"), this);
     auto* kelvBox = new QVBoxLayout(kelv);
     _mss = named(new QCheckBox(tr("Enable specifying MSS bytes"), kelv), "mss");
-    _buffer = named(new QCheckBox(tr("Enable specifying sending/receivng buffer size"), kelv), "buffer");
+    _buffer = named(new QCheckBox(tr("Enable specifying sending/receiving buffer size"), kelv), "buffer");
     kelvBox->addLayout(rowOf({_mss}));
     kelvBox->addLayout(rowOf({_buffer}));
     page->addWidget(kelv);
@@ -129,9 +129,9 @@ VeskPreferencesAdvancedWidget::VeskPreferencesAdvancedWidget(VeskPreferences* pr
     auto* view = new QGroupBox(tr("File view"), this);
     auto* viewBox = new QVBoxLayout(view);
     _striped = named(new QCheckBox(tr("Striped session view (experimental)"), view), "striped");
-    _win32Owners = named(new QCheckBox(tr("Show Windows owner names of files on remote pain"), view), "win32Owners");
+    _win32Owners = named(new QCheckBox(tr("Show Windows owner names of files on remote pane"), view), "win32Owners");
     _noResolve = named(
-        new QCheckBox(tr("Don't resolve Linux symbolic links during listing files on remote pain"), view), "noResolve");
+        new QCheckBox(tr("Don't resolve Linux symbolic links during listing files on remote pane"), view), "noResolve");
     _noResolve->setToolTip(tr("Please use this option if you have slow listing due to many symbolic links."));
     _noResolveNote =
         named(new QLabel(tr("All links to directories will be displayed as links to files at first."), view),

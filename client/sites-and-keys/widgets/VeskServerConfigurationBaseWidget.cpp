@@ -85,7 +85,7 @@ VeskServerConfigurationBaseWidget::VeskServerConfigurationBaseWidget(VeskEPServe
     authCombo_->setObjectName(QStringLiteral("authMethod"));
     authCombo_->addItem(tr("Password authentication"), VeskEPServerConfiguration::AUTH_METHOD_PW_);
     authCombo_->addItem(tr("Public key authentication"), VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_);
-    authGrid->addWidget(new QLabel(tr("Authentcation method"), authGroup), 2, 0);
+    authGrid->addWidget(new QLabel(tr("Authentication method"), authGroup), 2, 0);
     authGrid->addWidget(authCombo_, 2, 1, 1, 4);
 
     secretLabel_ = new QLabel(tr("Password"), authGroup);
@@ -143,7 +143,7 @@ VeskServerConfigurationBaseWidget::VeskServerConfigurationBaseWidget(VeskEPServe
     auto* encryptionBox = new QHBoxLayout();
     encryptionCombo_ = new QComboBox(protoGroup);
     encryptionCombo_->setObjectName(QStringLiteral("encryption"));
-    encryptionCombo_->addItem(tr("Safely enctypted"), VeskEPServerConfiguration::ESPEC_ENCRYPTED_);
+    encryptionCombo_->addItem(tr("Safely encrypted"), VeskEPServerConfiguration::ESPEC_ENCRYPTED_);
     encryptionCombo_->addItem(tr("Plain only"), VeskEPServerConfiguration::ESPEC_PLAIN_);
     encryptionCombo_->hide();
     auto* encryptionLabel = new QLabel(tr("Encryption:"), protoGroup);

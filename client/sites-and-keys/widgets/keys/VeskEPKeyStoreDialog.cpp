@@ -311,7 +311,7 @@ void VeskEPKeyStoreDialog::_imported() {
                            tr("Loading an algorithm name of the private key was failed."));
     } else if (key->strengthBits() < 1) {
         _showImportMessage(tr("Key strength bits load error"),
-                           tr("Loading a strenght bits of the private key was failed."));
+                           tr("Loading a strength bits of the private key was failed."));
     } else {
         const QString name = family + QStringLiteral("-key-") +
                              QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("-imported");
@@ -360,7 +360,7 @@ void VeskEPKeyStoreDialog::_saveKeyText(const char* step, const QByteArray& byte
         text = privateKey ? tr("Saving the private key is successful.") : tr("Saving the public key is successful.");
     } else {
         title = tr("Export failed");
-        text = privateKey ? tr("Saving the private key was faield.") : tr("Saving the public key was faield.");
+        text = privateKey ? tr("Saving the private key was failed.") : tr("Saving the public key was failed.");
     }
     qInfo("kob::login::key_store_dlg::%s msg_box title=%s text=%s", step, qUtf8Printable(title), qUtf8Printable(text));
     VeskMessageBox::information(nullptr, title, text, QMessageBox::Ok, QMessageBox::NoButton);
