@@ -31,12 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < first->numFavorites(); ++i) first->getFavorite(i)->isRunnable();
     for (int i = 0; i < first->numHistories(); ++i) first->getHistory(i)->isRunnable();
     const std::unique_ptr<QJsonObject> written(first->toJson());
-    std::unique_ptr<VeskSynchronizationRunBookmark> second(
-        VeskSynchronizationRunBookmark::fromJson(*written, nullptr));
+    std::unique_ptr<VeskSynchronizationRunBookmark> second(VeskSynchronizationRunBookmark::fromJson(*written, nullptr));
     const std::unique_ptr<QJsonObject> again(second->toJson());
     const QString favorites = QStringLiteral("favorites"), histories = QStringLiteral("histories");
     if (again->value(favorites) != written->value(favorites)) abort();
-    if (sortedEntries(again->value(histories).toArray()) != sortedEntries(written->value(histories).toArray()))
-        abort();
+    if (sortedEntries(again->value(histories).toArray()) != sortedEntries(written->value(histories).toArray())) abort();
     return 0;
 }

@@ -1,20 +1,24 @@
 #pragma once
 // The table model behind one file pane: it owns the pane's file items, shows
 // them in the pane's columns (name, size, type, modification time, modes,
-// owner and group), keeps folders before files with the parent entry ".."
-// first in every sort, and counts the size of the files it lists. The local
-// pane lists its working directory itself; the remote pane gets the items
-// of a remote listing from its session. It lives on the GUI thread; a big
-// folder's order is computed on a worker and applied here in one step.
+// owner and group) with their icons and hidden entries in grey, keeps
+// folders before files with the parent entry ".." first in every sort, and
+// counts the size of the files it lists. The local pane lists its working
+// directory itself, as the preferences say (hidden and system entries, the
+// platform's type names); the remote pane gets the items of a remote
+// listing from its session. It lives on the GUI thread; a big folder's
+// order is computed on a worker from keys taken here, and applied here in
+// one step.
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QList>
 #include <QString>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class QFileItem;
+class QItemSelectionModel;
 
 class VeskFileListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -35,10 +39,15 @@ public:
     // An edited name (name column) becomes the item's pending
     // name.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    // Sorts at once up to SORT_ON_WORKER_FROM rows; a bigger list keeps its
-    // order until the worker's order arrives, and a newer sort or listing
-    // makes an older one still running count for nothing.
+    // The parent entry first, then the folders, then the files: both groups
+    // by name or by modification time, only the files by size or type, and
+    // neither by the other columns. Sorts at once up to SORT_ON_WORKER_FROM
+    // rows; a bigger list keeps its order until the worker's order arrives,
+    // and a newer sort or listing makes an older one still running count for
+    // nothing.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Sorts again as the last sort did (a renamed entry moves to its place).
+    void resort();
     static constexpr int SORT_ON_WORKER_FROM = 5000;
     // True while a sort on the worker has not been applied yet.
     bool isSorting() const { return _sortPending; }
@@ -47,9 +56,9 @@ public:
     void setWorkingDirectory(const QString& path) { _workingDirectory = path; }
     QString getWorkingDirectory() const { return _workingDirectory; }
 
-    // Lists the working directory (hidden entries too, "." left out, ".."
-    // kept unless the folder is the root); a column below 0 leaves the
-    // listing unsorted.
+    // Lists the working directory as the preferences say ("." left out,
+    // ".." kept unless the folder is the root; without the preferences
+    // nothing); a column below 0 leaves the listing unsorted.
     void updateAsLocal(int sortColumn, Qt::SortOrder order);
     // Replaces the items by the given ones, which the model takes over.
     void setItems(const QList<QFileItem*>& items, int sortColumn, Qt::SortOrder order);
@@ -59,25 +68,33 @@ public:
     int64_t totalSizeOfFiles() const { return _totalSize; }
     bool find(const QString& name) const;
     QFileItem* _findParent() const;
+    // The icon of an entry: a folder or a file, with a link's emblem (dead
+    // or live); a local entry's from the platform where it has one.
+    QIcon icon(const QFileItem* item) const;
+    // Selects every row but the first, where a sorted list keeps "..".
+    void _viewOnAllSelectionRequested(QItemSelectionModel* selection) const;
 
+    struct LocalListing {
+        bool showHidden = false, showSystem = false, systemTypeNames = false;
+    };
     // The items of a local folder, for the model or a test (the caller owns
-    // them).
-    static QList<QFileItem*> listLocal(const QString& folder);
+    // them): the folders and links to folders first, then the files and
+    // the other links, each in the folder's order.
+    static QList<QFileItem*> listLocal(const QString& folder, const LocalListing& listing);
 
     struct SortRequest;
 
 private:
     struct SortDelivery;
-    // The sort keys of the items, made once per sort; gives up (false) as
-    // soon as latest has moved past generation.
-    bool _makeKeys(const QList<QFileItem*>& items, int column, SortRequest& request,
-                   const std::atomic<uint64_t>* latest, uint64_t generation) const;
+    // The sort keys of the items, made on the GUI thread once per sort:
+    // copies, so that the worker never reads an item the GUI thread may
+    // change meanwhile (a rename, a resolved link).
+    void _makeKeys(int column, SortRequest& request) const;
     void _applyOrder(uint64_t generation, const std::vector<int>& order);
-    // Makes a worker still reading the items stop, and waits until it has.
-    void _stopReaders();
     void _clear();
     QString _columnHeader(int column) const;
     QString _text(const QFileItem* item, int column) const;
+    QIcon _localIcon(const QFileItem* item) const;
 
     bool _remote, _noSeconds, _noModes, _noOwner, _noGroup;
     QString _workingDirectory;
@@ -87,5 +104,7 @@ private:
     // generation it was computed for.
     uint64_t _generation = 0;
     bool _sortPending = false;
+    int _sortColumn = -1;
+    Qt::SortOrder _sortOrder = Qt::AscendingOrder;
     std::shared_ptr<SortDelivery> _delivery;
 };

@@ -18,6 +18,7 @@
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 #include "client/files/QFileItem.h"
+#include "client/files/VeskFileTypeNames.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
@@ -228,12 +229,18 @@ QList<QFileItem*> VeskSession::toFileItems(const std::vector<fs::KobZyrRemoteFil
         const QString type = folderEntry ? QStringLiteral("Directory")
                              : link      ? QStringLiteral("SymLink")
                                          : QStringLiteral("File");
-        const QString typeName = folderEntry ? tr("Folder") : link ? tr("Link") : tr("File");
+        const QString name = file->fileName();
+        const QString typeName = folderEntry ? VeskFileTypeNames::folder()
+                                 : link      ? VeskFileTypeNames::symbolicLink()
+                                             : VeskFileTypeNames::file(name, false);
+        // Folders and links show no size.
+        const bool plain = !folderEntry && !link;
+        const int64_t size = plain ? file->size() : 0;
         const QDateTime modified = file->lastModified();
-        items.append(new QFileItem(true, folder, file->fileName(), file->symLinkTo(), file->size(),
-                                   locale.toString(static_cast<qlonglong>(file->size())), type, typeName, QString(),
-                                   QString(), modified, modified.toString(format), file->modes(), file->owner(),
-                                   file->group(), false, file->hidden(), false));
+        items.append(new QFileItem(true, folder, name, file->symLinkTo(), size,
+                                   plain ? locale.toString(static_cast<qlonglong>(size)) : QString(), type, typeName,
+                                   QString(), QString(), modified, modified.toString(format), file->modes(),
+                                   file->owner(), file->group(), false, file->hidden(), false));
     }
     return items;
 }
@@ -312,7 +319,12 @@ void VeskSession::_listWorkingDirectory(QString& folder, QList<QFileItem*>& item
         _fsys->readWorkingDirectory();
         folder = QString::fromStdString(_fsys->getWorkingDirectory());
         int64_t links = 0;
-        _fsys->listFiles(folder.toStdString(), files, links, false, true, false);
+        // Hidden entries as the preferences say (shown when they cannot be
+        // read).
+        const std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
+        const bool showHidden = !prefs || prefs->fileViewerShowHiddenSystemFiles();
+        const bool win32Owners = !prefs || prefs->advancedFileViewShowWin32FileOwnerNamesOnRemote();
+        _fsys->listFiles(folder.toStdString(), files, links, false, showHidden, win32Owners);
         items = _toFileItemsInParallel(files, folder, !_fsys->hasModifiedTimeSecondField());
     } catch (...) {
         qDeleteAll(files);

@@ -81,6 +81,8 @@ public:
     static QIcon iconEx(const QAbstractFileIconProvider* provider, bool skipProvider, const QFileInfo& info,
                         bool isFolder, bool noFallback);
     static QIcon iconLocalFile(const QFileInfo& info);
+    // The base icon with the emblem over its lower left quarter.
+    static QIcon overlayIcon(const QIcon& base, const QIcon& emblem);
 
     // ---- Data sizes, rates and wildcard patterns ----
 

@@ -50,11 +50,15 @@ inline QStringList paneNames(const VeskFilePane* pane) {
 }
 
 // What ls -a says of a folder, "." left out, in ls's own order.
-inline QStringList lsNames(const std::string& folder) {
-    const auto run = zyrtest::runCommand({"sh", "-c", "LC_ALL=C ls -a1 -- \"$1\"", "sh", folder});
+// The names ls lists with "..", and with the dot files when hidden ones
+// are shown.
+inline QStringList lsNames(const std::string& folder, bool hidden = true) {
+    const auto run = zyrtest::runCommand(
+        {"sh", "-c", hidden ? "LC_ALL=C ls -a1 -- \"$1\"" : "LC_ALL=C ls -1 -- \"$1\"", "sh", folder});
     EXPECT_EQ(run.status, 0) << run.err;
     QStringList names = QString::fromStdString(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     names.removeAll(QStringLiteral("."));
+    if (!hidden) names << QStringLiteral("..");
     return names;
 }
 

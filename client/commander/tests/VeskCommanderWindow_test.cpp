@@ -40,8 +40,9 @@ TEST_F(Commander, PanesListWhatLsListsAndNavigationLandsWhereCdLands) {
     VeskFilePane* remote = session->remotePane();
     VeskFilePane* localPane = session->localPane();
 
-    EXPECT_EQ(sorted(paneNames(localPane)), sorted(lsNames(local)));
-    EXPECT_EQ(sorted(paneNames(remote)), sorted(lsNames(root)));
+    // Without the preference to show them, no dot file is listed.
+    EXPECT_EQ(sorted(paneNames(localPane)), sorted(lsNames(local, false)));
+    EXPECT_EQ(sorted(paneNames(remote)), sorted(lsNames(root, false)));
     // Folders first, the parent entry on top.
     EXPECT_EQ(paneNames(remote).first(), QStringLiteral(".."));
     // Sizes as stat tells them.

@@ -4,7 +4,10 @@
 // folder's sort runs on a worker and a newer listing or sort wins.
 #include <gtest/gtest.h>
 
+#include <QBrush>
 #include <QCoreApplication>
+#include <QIcon>
+#include <QItemSelectionModel>
 #include <QDir>
 #include <QPersistentModelIndex>
 #include <QTemporaryDir>
@@ -41,26 +44,84 @@ QList<QFileItem*> sample() {
         entry("adir", "Directory", 4096, "2023-01-01T00:00:00"), entry("link", "SymLink", 7, "2024-05-01T00:00:00")};
 }
 
-TEST(FileListModel, EverySortKeepsTheParentFirstAndFoldersBeforeFiles) {
+TEST(FileListModel, EverySortKeepsTheParentFirstAndFoldersBeforeFilesAndSortsOnlyWhatItsColumnOrders) {
+    // Names compare by code unit (upper case first); size and type order
+    // only the files, the other columns nothing, and a kept group keeps the
+    // listing's order in both directions.
     struct Case {
         int column;
         Qt::SortOrder order;
         QStringList expected;
     } cases[] = {
-        {VeskFileListModel::COL_NAME, Qt::AscendingOrder, {"..", "adir", "Zdir", "a.txt", "b.txt", "link"}},
-        {VeskFileListModel::COL_NAME, Qt::DescendingOrder, {"..", "Zdir", "adir", "link", "b.txt", "a.txt"}},
-        {VeskFileListModel::COL_SIZE, Qt::AscendingOrder, {"..", "adir", "Zdir", "link", "b.txt", "a.txt"}},
+        {VeskFileListModel::COL_NAME, Qt::AscendingOrder, {"..", "Zdir", "adir", "a.txt", "b.txt", "link"}},
+        {VeskFileListModel::COL_NAME, Qt::DescendingOrder, {"..", "adir", "Zdir", "link", "b.txt", "a.txt"}},
+        {VeskFileListModel::COL_SIZE, Qt::AscendingOrder, {"..", "Zdir", "adir", "link", "b.txt", "a.txt"}},
         {VeskFileListModel::COL_SIZE, Qt::DescendingOrder, {"..", "Zdir", "adir", "a.txt", "b.txt", "link"}},
         {VeskFileListModel::COL_MODIFIED, Qt::AscendingOrder, {"..", "adir", "Zdir", "a.txt", "b.txt", "link"}},
         {VeskFileListModel::COL_MODIFIED, Qt::DescendingOrder, {"..", "Zdir", "adir", "link", "b.txt", "a.txt"}},
-        {VeskFileListModel::COL_TYPE, Qt::AscendingOrder, {"..", "adir", "Zdir", "a.txt", "b.txt", "link"}},
-        {VeskFileListModel::COL_TYPE, Qt::DescendingOrder, {"..", "Zdir", "adir", "link", "b.txt", "a.txt"}},
+        {VeskFileListModel::COL_TYPE, Qt::AscendingOrder, {"..", "Zdir", "adir", "link", "b.txt", "a.txt"}},
+        {VeskFileListModel::COL_MODES, Qt::DescendingOrder, {"..", "Zdir", "adir", "b.txt", "a.txt", "link"}},
     };
     for (const Case& c : cases) {
         VeskFileListModel model(true, false, false, false, false);
-        model.setItems(sample(), c.column, c.order);
+        model.setItems(sample(), -1, Qt::AscendingOrder);
+        // Rows as listed: "..", then each group in the listing's order.
+        model.sort(VeskFileListModel::COL_MODES, Qt::AscendingOrder);
+        model.sort(c.column, c.order);
         EXPECT_EQ(names(model), c.expected) << c.column << " " << c.order;
     }
+    // Without a parent entry nothing moves.
+    VeskFileListModel model(true, false, false, false, false);
+    QList<QFileItem*> noParent = sample();
+    delete noParent.takeAt(1);
+    model.setItems(noParent, VeskFileListModel::COL_NAME, Qt::AscendingOrder);
+    EXPECT_EQ(names(model), (QStringList{"b.txt", "Zdir", "a.txt", "adir", "link"}));
+}
+
+TEST(FileListModel, CellsShowTypesBlankFolderSizesIconsAndHiddenEntriesInGreyUnlessSelected) {
+    VeskFileListModel model(true, false, false, false, false);
+    QFileItem* hiddenAsShown =
+        new QFileItem(true, "/d", ".env", QString(), 5, "5", "File", "ENV File", QString(), QString(), QDateTime(),
+                      QString(), "rw-------", "u", "g", false, true, false);
+    QFileItem* folder = new QFileItem(true, "/d", "sub", QString(), 0, QString(), "Directory", "File Folder", QString(),
+                                      QString(), QDateTime(), QString(), "rwxr-xr-x", "u", "g", false, false, false);
+    QFileItem* link = new QFileItem(true, "/d", "l", "sub/x.tar", 0, QString(), "SymLink", "Symbolic Link", QString(),
+                                    QString(), QDateTime(), QString(), "rwxrwxrwx", "u", "g", false, false, false);
+    model.setItems({entry("..", "Directory", 0, "2024-01-01T00:00:00"), folder, link, hiddenAsShown},
+                   VeskFileListModel::COL_NAME, Qt::AscendingOrder);
+    auto at = [&](const QString& name, int column, int role = Qt::DisplayRole) {
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.item(row)->filename() == name) return model.index(row, column).data(role);
+        return QVariant();
+    };
+    EXPECT_EQ(at("sub", VeskFileListModel::COL_SIZE).toString(), QStringLiteral(" "));
+    EXPECT_EQ(at("sub", VeskFileListModel::COL_TYPE).toString(), QStringLiteral("File Folder"));
+    EXPECT_EQ(at("..", VeskFileListModel::COL_TYPE).toString(), QString());
+    // A link shows its target's type once it is resolved, nothing before.
+    EXPECT_EQ(at("l", VeskFileListModel::COL_TYPE).toString(), QString());
+    link->setTypeSymLinkTo("File", "TAR File", false);
+    EXPECT_EQ(at("l", VeskFileListModel::COL_TYPE).toString(), QStringLiteral("TAR File"));
+    for (const char* name : {"..", "sub", "l", ".env"}) {
+        EXPECT_EQ(at(name, 0, Qt::DecorationRole).typeId(), QMetaType::QIcon) << name;
+        EXPECT_FALSE(at(name, 1, Qt::DecorationRole).isValid()) << name;
+        EXPECT_FALSE(at(name, 0, Qt::ToolTipRole).isValid()) << name;
+    }
+    EXPECT_EQ(at(".env", 0, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::darkGray));
+    EXPECT_FALSE(at("sub", 0, Qt::ForegroundRole).isValid());
+    hiddenAsShown->setSelected(true);
+    EXPECT_FALSE(at(".env", 0, Qt::ForegroundRole).isValid());
+}
+
+TEST(FileListModel, SelectAllSelectsEveryRowButTheParentEntry) {
+    VeskFileListModel model(true, false, false, false, false);
+    QItemSelectionModel selection(&model);
+    model.setItems({entry("..", "Directory", 0, "2024-01-01T00:00:00")}, 0, Qt::AscendingOrder);
+    model._viewOnAllSelectionRequested(&selection);
+    EXPECT_FALSE(selection.hasSelection());
+    model.setItems(sample(), 0, Qt::AscendingOrder);
+    model._viewOnAllSelectionRequested(&selection);
+    EXPECT_FALSE(selection.isRowSelected(0));
+    EXPECT_EQ(selection.selectedRows().size(), model.rowCount() - 1);
 }
 
 TEST(FileListModel, ColumnsFollowWhatTheListingCarries) {
@@ -97,28 +158,53 @@ TEST(FileListModel, CountsTheSizeOfFilesOnly) {
     EXPECT_EQ(model._findParent(), nullptr);
 }
 
-TEST(FileListModel, ALocalFolderListsWhatLsLists) {
+TEST(FileListModel, ALocalFolderListsWhatLsListsAsThePreferencesSay) {
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString();
     ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
-                                   "cd \"$1\" && mkdir sub && printf 1234 > f && touch .hidden 'a b' && ln -s f l && "
-                                   "ln -s sub ls && ln -s gone dead",
+                                   "cd \"$1\" && mkdir sub && printf 1234 > f.c && touch .hidden 'a b' && "
+                                   "ln -s f.c l && ln -s sub ls && ln -s gone dead",
                                    "sh", path})
                   .status,
               0);
+    // ls -a, less ".", and without hidden entries less the dot files; a
+    // dead link is a system entry.
+    struct Case {
+        bool hidden, system;
+        const char* ls;
+    } cases[] = {{false, false, "ls -1 -- \"$1\" | grep -vx dead"}, {true, true, "ls -a1 -- \"$1\""}};
+    for (const Case& c : cases) {
+        VeskFileListModel::LocalListing listing;
+        listing.showHidden = c.hidden;
+        listing.showSystem = c.system;
+        VeskFileListModel model(false, false, false, false, false);
+        model.setWorkingDirectory(dir.path());
+        model.setItems(VeskFileListModel::listLocal(dir.path(), listing), 0, Qt::AscendingOrder);
+        const auto ls = zyrtest::runCommand({"sh", "-c", std::string("LC_ALL=C ") + c.ls, "sh", path});
+        QStringList expected = QString::fromStdString(ls.out).split('\n', Qt::SkipEmptyParts);
+        expected.removeAll(QStringLiteral("."));
+        if (!expected.contains(QStringLiteral(".."))) expected << QStringLiteral("..");
+        QStringList got = names(model);
+        expected.sort();
+        got.sort();
+        EXPECT_EQ(got, expected) << c.hidden;
+        // A link to a folder sorts with the folders.
+        EXPECT_EQ(names(model).mid(0, 3), (QStringList{"..", "ls", "sub"}));
+        EXPECT_EQ(model.totalSizeOfFiles(), 4);
+    }
     VeskFileListModel model(false, false, false, false, false);
     model.setWorkingDirectory(dir.path());
-    model.updateAsLocal(0, Qt::AscendingOrder);
-    const auto ls = zyrtest::runCommand({"sh", "-c", "LC_ALL=C ls -a1 -- \"$1\"", "sh", path});
-    QStringList expected = QString::fromStdString(ls.out).split('\n', Qt::SkipEmptyParts);
-    expected.removeAll(QStringLiteral("."));
-    QStringList got = names(model);
-    expected.sort();
-    got.sort();
-    EXPECT_EQ(got, expected);
-    // A link to a folder sorts with the folders.
-    EXPECT_EQ(names(model).mid(0, 3), (QStringList{"..", "ls", "sub"}));
-    EXPECT_EQ(model.totalSizeOfFiles(), 4);
+    model.setItems(VeskFileListModel::listLocal(dir.path(), {}), -1, Qt::AscendingOrder);
+    auto type = [&](const QString& name) {
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.item(row)->filename() == name) return model.index(row, VeskFileListModel::COL_TYPE).data();
+        return QVariant();
+    };
+    EXPECT_EQ(type("f.c").toString(), QStringLiteral("C File"));
+    EXPECT_EQ(type("a b").toString(), QStringLiteral(" File"));
+    EXPECT_EQ(type("sub").toString(), QStringLiteral("File Folder"));
+    EXPECT_EQ(type("ls").toString(), QStringLiteral("File Folder"));
+    EXPECT_EQ(type("l").toString(), QStringLiteral("C File"));
 }
 
 }  // namespace file_list_model_test

@@ -10,11 +10,14 @@
 
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
+#include "client/files/widgets/VeskFileListItemDelegate.h"
 
 VeskFileListView::VeskFileListView(QWidget* parent) : VeskTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A click on the one selected row renames it in place.
+    setEditTriggers(QAbstractItemView::SelectedClicked);
+    setItemDelegate(new VeskFileListItemDelegate(this));
     // Drag and drop: copies only, never onto a row.
     setDragEnabled(true);
     setAcceptDrops(true);
@@ -41,7 +44,23 @@ void VeskFileListView::setFileListModel(VeskFileListModel* model) {
     fitColumnsToHeaders();
     if (model != nullptr) {
         connect(model, &QAbstractItemModel::modelReset, this, &VeskFileListView::fitSizeColumnToItems);
+        connect(this, &VeskFileListView::allSelectionRequested, model,
+                [this, model] { model->_viewOnAllSelectionRequested(selectionModel()); });
     }
+}
+
+void VeskFileListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    // Each item knows whether it is selected: a hidden entry shows in the
+    // selection's colours, not in grey, while it is.
+    if (_model != nullptr) {
+        for (const QModelIndex& index : deselected.indexes()) {
+            if (QFileItem* item = _model->item(index.row())) item->setSelected(false);
+        }
+        for (const QModelIndex& index : selected.indexes()) {
+            if (QFileItem* item = _model->item(index.row())) item->setSelected(true);
+        }
+    }
+    VeskTableView::selectionChanged(selected, deselected);
 }
 
 void VeskFileListView::fitSizeColumnToItems() {
@@ -88,13 +107,18 @@ void VeskFileListView::fitColumnsToHeaders() {
 
 void VeskFileListView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::SelectAll)) {
+        // Every row but "..", which the model selects.
         emit allSelectionRequested();
+        event->accept();
+        return;
     }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && state() != EditingState) {
         emit deleteRequested();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+    // Return in the rename editor commits the name; it opens nothing.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid() &&
+        state() != EditingState) {
         _onActivated(currentIndex());
         return;
     }

@@ -211,6 +211,7 @@ void VeskSessionWidget::_localRename(const QModelIndex& index) {
     item->fixRename();
     const QModelIndex cell = _localModel->index(index.row(), VeskFileListModel::COL_NAME);
     emit _localModel->dataChanged(cell, cell, {});
+    _localModel->resort();
     qDebug("kob::cmdr::sess_wdgt::local_rename done (%s -> %s).", qUtf8Printable(from), qUtf8Printable(to));
 }
 

@@ -17,6 +17,7 @@
 #include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
+#include "client/files/VeskFileTypeNames.h"
 #include "client/session/widgets/dialogs/VeskNewTargetFileDialog.h"
 #include "client/session/widgets/dialogs/VeskRemoteFilePropertiesDialog.h"
 #include "client/files/widgets/VeskFileListView.h"
@@ -160,6 +161,7 @@ void VeskSessionWidget::_remoteRename(const QModelIndex& index) {
         renamed->setFilenameToRename(to);
         renamed->fixRename();
         emit _remoteModel->dataChanged(kept, kept);
+        _remoteModel->resort();
     });
 }
 
@@ -479,8 +481,11 @@ void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index) {
                 if (item->filename() != link.name || !item->isSymLink()) {
                     continue;
                 }
-                item->setTypeSymLinkTo(link.folder ? QStringLiteral("Directory") : QStringLiteral("File"),
-                                       link.folder ? tr("Folder") : tr("File"), link.dead);
+                item->setTypeSymLinkTo(
+                    link.folder ? QStringLiteral("Directory") : QStringLiteral("File"),
+                    link.folder ? VeskFileTypeNames::folder()
+                                : VeskFileTypeNames::file(item->symLinkTo().section(QLatin1Char('/'), -1), false),
+                    link.dead);
                 emit _remoteModel->dataChanged(_remoteModel->index(row, 0),
                                                _remoteModel->index(row, _remoteModel->columnCount() - 1));
             }

@@ -1,0 +1,107 @@
+// The file list view as a person uses it: each row's icon (folder, file, a
+// link's live or dead emblem), hidden entries in grey until selected,
+// Control-A selecting every row but "..", and a rename in place whose Return
+// commits the name without opening the entry.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "client/files/QFileItem.h"
+#include "client/files/VeskFileListModel.h"
+#include "client/files/widgets/VeskFileListView.h"
+#include "testsupport/qt/KobWidgetTesting.h"
+
+namespace {
+
+QFileItem* remoteEntry(const QString& name, const QString& type, bool hidden = false, const QString& target = {}) {
+    return new QFileItem(true, QStringLiteral("/d"), name, target, 0, QString(), type, type, QString(), QString(),
+                         QDateTime(), QString(), QStringLiteral("rwxr-xr-x"), QStringLiteral("u"),
+                         QStringLiteral("g"), false, hidden, false);
+}
+
+QImage image(const QIcon& icon) {
+    return icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+struct Pane {
+    VeskFileListModel model{true, false, false, false, false};
+    VeskFileListView view;
+    QFileItem *folder, *file, *live, *dead, *hidden;
+
+    Pane() {
+        folder = remoteEntry("sub", "Directory");
+        file = remoteEntry("notes.txt", "File");
+        live = remoteEntry("live", "SymLink", false, "sub/a.txt");
+        live->setTypeSymLinkTo("File", "TXT File", false);
+        dead = remoteEntry("dead", "SymLink", false, "gone.txt");
+        dead->setTypeSymLinkTo("File", "TXT File", true);
+        hidden = remoteEntry(".env", "File", true);
+        model.setItems({remoteEntry("..", "Directory"), folder, file, live, dead, hidden}, 0, Qt::AscendingOrder);
+        view.setFileListModel(&model);
+        view.resize(640, 240);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    QModelIndex at(const QFileItem* item, int column = 0) const {
+        return model.index(int(model.items().indexOf(const_cast<QFileItem*>(item))), column);
+    }
+    QIcon icon(const QFileItem* item) const { return at(item).data(Qt::DecorationRole).value<QIcon>(); }
+};
+
+}  // namespace
+
+TEST(FileListView, RowsShowTheirKindsIconAndALinksEmblem) {
+    Pane pane;
+    EXPECT_EQ(image(pane.icon(pane.folder)), image(QIcon(QStringLiteral(":icons/Folder.svg"))));
+    EXPECT_EQ(image(pane.icon(pane.file)), image(QIcon(QStringLiteral(":icons/File.svg"))));
+    // A link is a file with an emblem, a dead one with another.
+    EXPECT_NE(image(pane.icon(pane.live)), image(pane.icon(pane.file)));
+    EXPECT_NE(image(pane.icon(pane.dead)), image(pane.icon(pane.live)));
+    kobtest::expectWindowScreenshot(&pane.view, QStringLiteral(ZYR_BUILD_DIR "/screenshots/files"),
+                                    QStringLiteral("remote-pane"));
+}
+
+TEST(FileListView, AHiddenEntryIsGreyUntilSelectedAndSelectAllLeavesTheParentOut) {
+    Pane pane;
+    EXPECT_EQ(pane.at(pane.hidden).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::darkGray));
+    pane.view.selectionModel()->select(pane.at(pane.hidden),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_FALSE(pane.at(pane.hidden).data(Qt::ForegroundRole).isValid());
+    pane.view.selectionModel()->clearSelection();
+    EXPECT_TRUE(pane.at(pane.hidden).data(Qt::ForegroundRole).isValid());
+
+    QTest::keyClick(&pane.view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(pane.view.selectionModel()->isRowSelected(0, QModelIndex()));
+    EXPECT_EQ(pane.view.selectionModel()->selectedRows().size(), pane.model.rowCount() - 1);
+    kobtest::expectWindowScreenshot(&pane.view, QStringLiteral(ZYR_BUILD_DIR "/screenshots/files"),
+                                    QStringLiteral("remote-pane-all-selected"));
+}
+
+TEST(FileListView, ReturnInTheRenameEditorCommitsTheNameAndOpensNothing) {
+    Pane pane;
+    QSignalSpy activated(&pane.view, &VeskFileListView::itemActivated);
+    // ".." is never renamed.
+    pane.view.setCurrentIndex(pane.model.index(0, 0));
+    pane.view.startEdit(pane.model.index(0, 0));
+    EXPECT_EQ(pane.view.findChild<QLineEdit*>(), nullptr);
+
+    pane.view.selectionModel()->setCurrentIndex(pane.at(pane.folder),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    pane.view.startEdit(pane.at(pane.folder));
+    auto* editor = pane.view.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("sub"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("renamed"));
+    kobtest::expectWindowScreenshot(&pane.view, QStringLiteral(ZYR_BUILD_DIR "/screenshots/files"),
+                                    QStringLiteral("remote-pane-renaming"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(pane.folder->filenameToRename(), QStringLiteral("renamed"));
+    // The name itself changes once the session has renamed the entry.
+    EXPECT_EQ(pane.folder->filename(), QStringLiteral("sub"));
+    EXPECT_EQ(activated.count(), 0);
+}
