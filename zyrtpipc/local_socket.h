@@ -1,21 +1,39 @@
 #pragma once
 // The local socket between the two programs: ".zyrtp." and the engine's
-// process id in a folder only its user may write ($XDG_RUNTIME_DIR, else
-// the user's own "/var/tmp/.zyrtp-" and the user id), bound with mode 0600,
-// and the checks both ends make of the process at the other end (same
-// user, and the expected process when the caller knows it). Each returns 0
-// or -1 with errno set.
+// process id in a folder only its user may enter, bound with mode 0600, and
+// the checks both ends make of the process at the other end (same user, and
+// the expected process when the caller knows it). Each returns 0 or -1 with
+// errno set.
+//
+// The program that starts the engine picks the folder and hands it over in
+// the environment variable below, so that both ends agree on it; an engine
+// started without it picks one by the same rule. The folder is
+// $XDG_RUNTIME_DIR when that is this user's private folder and the socket's
+// address fits in it; otherwise a new folder under /var/tmp whose name
+// nobody can know in advance, which its maker removes again.
 #include <sys/types.h>
 
 #include <cstddef>
 
+// The environment variable that hands the socket's folder to the engine.
+#define ZYRTPIPC_SOCKET_FOLDER_VARIABLE "ZYRTP_SOCKET_DIR"
+
 extern "C" {
 
-// The path for a process id, the one both programs use. The folder under
-// /var/tmp is made when missing; EACCES when it is not this user's with
-// mode 0700 (ENOTDIR when it is no directory, a link included),
-// ENAMETOOLONG when the path does not fit.
-int ZYRTPIPC_GetLocalSocketPath(pid_t pid, char* buffer, size_t capacity);
+// The socket's folder: the one handed over in the variable, else the
+// private runtime folder when the address of any process id fits in it,
+// else a new one "/var/tmp/.zyrtp-" and six random characters (mode 0700;
+// *made is then 1 and the caller removes it with rmdir once the socket is
+// gone, else 0). EACCES when the folder to use is not this user's with no
+// rights for others (ENOTDIR when it is no directory, a link included); on
+// a failure folder names the path that was refused, when there is one.
+int ZYRTPIPC_GetLocalSocketFolder(char* folder, size_t capacity, int* made);
+// The path for a process id in folder; ENAMETOOLONG when it does not fit in
+// buffer or in a socket address.
+int ZYRTPIPC_GetLocalSocketPath(const char* folder, pid_t pid, char* buffer, size_t capacity);
+// A user's sentence on why path (a folder or a socket path these calls
+// refused with error) cannot serve: its owner, its mode and what to do.
+void ZYRTPIPC_DescribeLocalSocketRefusal(const char* path, int error, char* text, size_t capacity);
 // A listening socket at path, its node mode 0600 (the process umask is
 // narrowed around the bind: call it before other threads create files). A
 // path that exists is unlinked first only when it is a socket owned by this

@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -57,6 +59,11 @@ namespace {
 const char kAppNameArgument[] = "--app-name=Morvex Selune dialog";
 const char kEngineInBundle[] = "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
 const char kCreateFailed[] = "Creating a terminal proxy for ZYR protocol was failed.\n";
+const char kSocketFailed[] =
+    "Creating a socket connecting to the child process where the external program will run was failed.";
+// The longest process id Linux hands out: the engine's socket path fits
+// when this one's does.
+constexpr pid_t kLongestPid = 4194304;
 constexpr int kConnectRetryMs = 16;
 constexpr int kConnectGiveUpMs = 3000;
 constexpr int kBareExchangeMs = 2000;
@@ -65,8 +72,28 @@ constexpr int kBareExchangeMs = 2000;
 constexpr int kEngineExitMs = 5000;
 constexpr int kBrokenEngineExitMs = 2000;
 
-[[noreturn]] void failStart(const char* second) {
-    ZyrTerminalProxyClient::throwFatal(std::string(kCreateFailed) + second, false);
+[[noreturn]] void failStart(const std::string& second) {
+    ZyrTerminalProxyClient::throwFatal(kCreateFailed + second, false);
+}
+
+// The socket's folder refused: the failure names the path, whose it is and
+// what to do.
+[[noreturn]] void failSocketFolder(const char* folder, int error) {
+    char reason[1024];
+    ZYRTPIPC_DescribeLocalSocketRefusal(folder, error, reason, sizeof reason);
+    failStart(std::string(kSocketFailed) + " " + reason);
+}
+
+// The client's environment with the socket's folder handed to the engine in
+// place of any the client was given.
+std::vector<std::string> engineEnvironment(const std::string& folder) {
+    const std::string prefix = ZYRTPIPC_SOCKET_FOLDER_VARIABLE "=";
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0) entries.emplace_back(*entry);
+    }
+    entries.push_back(prefix + folder);
+    return entries;
 }
 
 void ipcLogLine(const char* tag, int line, const char* text) {
@@ -179,6 +206,18 @@ void ZyrTerminalProxyClient::_setupCreateFilter(const std::string& enginePath) {
     // The engine writes its logs and each transfer's record, which suspend
     // and resume stand on, into this folder and makes none itself.
     VeskPersistentUtility::madeAppLocalDataLocation();
+    // The socket's folder is picked here and handed over, so that no other
+    // user can know or take it before the engine binds there.
+    char folder[PATH_MAX];
+    int made = 0;
+    if (ZYRTPIPC_GetLocalSocketFolder(folder, sizeof folder, &made) != 0) failSocketFolder(folder, errno);
+    if (made != 0) _madeSocketFolder = folder;
+    char path[256];
+    if (ZYRTPIPC_GetLocalSocketPath(folder, kLongestPid, path, sizeof path) != 0) failSocketFolder(folder, errno);
+    std::vector<std::string> environment = engineEnvironment(folder);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     std::vector<char> programArg(program.begin(), program.end());
     programArg.push_back('\0');
     std::vector<char> nameArg(kAppNameArgument, kAppNameArgument + sizeof kAppNameArgument);
@@ -187,15 +226,12 @@ void ZyrTerminalProxyClient::_setupCreateFilter(const std::string& enginePath) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) failStart("Forking was failed.");
     _enginePid = pid;
 
-    char path[256];
-    if (ZYRTPIPC_GetLocalSocketPath(pid, path, sizeof path) != 0) {
-        failStart("Creating a socket connecting to the child process where the external program will run was failed.");
-    }
+    if (ZYRTPIPC_GetLocalSocketPath(folder, pid, path, sizeof path) != 0) failSocketFolder(folder, errno);
     _socketPath = path;
     const auto start = Clock::now();
     for (;;) {
@@ -225,7 +261,7 @@ void ZyrTerminalProxyClient::_setupCreateFilter(const std::string& enginePath) {
     }
     _filter = ZYRTPIPC_CreateFilter(pid, _socket, _socket);
     if (_filter == nullptr) {
-        failStart("Creating a socket connecting to the child process where the external program will run was failed.");
+        failStart(kSocketFailed);
     }
 }
 
@@ -674,6 +710,13 @@ void ZyrTerminalProxyClient::_reapEngine() {
         }
         _enginePid = -1;
         if (!_socketPath.empty()) ZYRTPIPC_UnlinkLocalSocket(_socketPath.c_str());
+    }
+    if (!_madeSocketFolder.empty()) {
+        // An engine that ended on its own before the connect may have left
+        // its socket.
+        if (!_socketPath.empty()) ZYRTPIPC_UnlinkLocalSocket(_socketPath.c_str());
+        ::rmdir(_madeSocketFolder.c_str());
+        _madeSocketFolder.clear();
     }
 }
 

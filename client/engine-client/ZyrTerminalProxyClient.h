@@ -267,6 +267,9 @@ private:
     ZYRTPIPC_FILTER* _filter = nullptr;
     int _socket = -1;
     std::string _socketPath;
+    // The socket's folder when this client made it (no private runtime
+    // folder served), removed with the engine.
+    std::string _madeSocketFolder;
     pid_t _enginePid = -1;
     ZyrTerminalProxyClientHandler* _handler = nullptr;
     uint16_t _terminalId = 0;

@@ -5,7 +5,6 @@ Also starts the test server the engine connects to."""
 import os
 import shutil
 import socket
-import stat
 import subprocess
 import sys
 import time
@@ -17,6 +16,8 @@ ENGINE = os.environ.get("ZYR_ENGINE")
 SERVER = os.environ.get("ZYR_TEST_SERVER")
 TIMEOUT = 60
 APP_NAME = "Morvex Selune dialog"
+# The variable in which the engine is handed its socket's folder.
+SOCKET_FOLDER = "ZYRTP_SOCKET_DIR"
 
 # The tools API's codes: UTF-8, SHA-256, AES-256-GCM; TCP 1, Kelv 2.
 UTF8, SHA256, AES256_GCM = 1, 1, 19
@@ -30,18 +31,9 @@ def base_dir(data_home, app_name=APP_NAME):
 
 
 def socket_path(environment, pid):
-    """Where a process of this user with that environment listens: the
-    runtime folder when it is the user's private one, else the user's own
-    folder under /var/tmp."""
-    runtime = environment.get("XDG_RUNTIME_DIR", "")
-    if runtime.startswith("/"):
-        try:
-            status = os.lstat(runtime)
-            if stat.S_ISDIR(status.st_mode) and status.st_uid == os.geteuid() and status.st_mode & 0o077 == 0:
-                return os.path.join(runtime, ".zyrtp.%d" % pid)
-        except OSError:
-            pass
-    return "/var/tmp/.zyrtp-%d/.zyrtp.%d" % (os.geteuid(), pid)
+    """Where the engine started with that environment listens: in the folder
+    handed to it, as the desktop client hands one."""
+    return os.path.join(environment[SOCKET_FOLDER], ".zyrtp.%d" % pid)
 
 
 def arg(type_name, value, term_id=0, operation_id=0):
@@ -80,12 +72,14 @@ class Engine:
         self.base = base_dir(self.data_home)
         for d in (self.data_home, self.home, self.base):
             os.makedirs(d, exist_ok=True)
-        # The socket goes into the runtime folder, which is the test's own:
-        # an engine killed by a test leaves nothing behind in /var/tmp.
+        # The socket goes into the runtime folder, which is the test's own
+        # and handed over: an engine killed by a test leaves nothing behind
+        # in /var/tmp.
         self.runtime = os.path.join(work, "run")
         os.makedirs(self.runtime, mode=0o700, exist_ok=True)
         os.chmod(self.runtime, 0o700)
         environment = dict(os.environ, XDG_DATA_HOME=self.data_home, HOME=self.home, XDG_RUNTIME_DIR=self.runtime)
+        environment[SOCKET_FOLDER] = self.runtime
         environment.update(env or {})
         self.out_path = os.path.join(work, "engine.out")
         self.err_path = os.path.join(work, "engine.err")

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,7 +82,15 @@ int main(int argc, char** argv) {
     }
     char path[108];
     if (std::strcmp(argv[1], "-") == 0) {
-        if (ZYRTPIPC_GetLocalSocketPath(::getpid(), path, sizeof(path)) != 0) return 2;
+        // The peer runs where a runtime folder serves: the tests give it one.
+        char folder[PATH_MAX];
+        int made = 0;
+        if (ZYRTPIPC_GetLocalSocketFolder(folder, sizeof(folder), &made) != 0) return 2;
+        if (made != 0) {
+            ::rmdir(folder);
+            return 2;
+        }
+        if (ZYRTPIPC_GetLocalSocketPath(folder, ::getpid(), path, sizeof(path)) != 0) return 2;
     } else {
         std::snprintf(path, sizeof(path), "%s", argv[1]);
     }

@@ -5,9 +5,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "zyrtpipc/_impl/trace.h"
@@ -41,37 +38,6 @@ int ownSocket(const char* path) {
     return 1;
 }
 
-// 0 when path is a directory (not a link) that this user owns and nobody
-// else may write or enter; EACCES (ENOTDIR when it is no directory)
-// otherwise.
-int privateFolder(const char* path) {
-    struct stat status {};
-    if (::lstat(path, &status) != 0) return ZYRTPIPC_LAST_ERROR(kSocketTag);
-    if (!S_ISDIR(status.st_mode)) return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, ENOTDIR);
-    if (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0) return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, EACCES);
-    return 0;
-}
-
-// The folder of the socket: $XDG_RUNTIME_DIR when it is set and is such a
-// folder; otherwise "/var/tmp/.zyrtp-" and the user id, made with mode 0700
-// when missing. A folder there that is not this user's own private one is
-// refused: no other user can then take or watch the socket's path.
-int socketFolder(char* folder, size_t capacity) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/' && std::strlen(runtime) < capacity) {
-        struct stat status {};
-        if (::lstat(runtime, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
-            (status.st_mode & 077) == 0) {
-            std::snprintf(folder, capacity, "%s", runtime);
-            return 0;
-        }
-    }
-    const int size = std::snprintf(folder, capacity, "/var/tmp/.zyrtp-%u", static_cast<unsigned>(::geteuid()));
-    if (size < 0 || static_cast<size_t>(size) >= capacity) return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, ENAMETOOLONG);
-    if (::mkdir(folder, S_IRWXU) != 0 && errno != EEXIST) return ZYRTPIPC_LAST_ERROR(kSocketTag);
-    return privateFolder(folder);
-}
-
 int64_t nowMs() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
@@ -97,15 +63,6 @@ int closeFailed(int fd) {
 }  // namespace
 
 extern "C" {
-
-int ZYRTPIPC_GetLocalSocketPath(pid_t pid, char* buffer, size_t capacity) {
-    if (buffer == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, EINVAL);
-    char folder[PATH_MAX];
-    if (socketFolder(folder, sizeof(folder)) != 0) return -1;
-    const int size = std::snprintf(buffer, capacity, "%s/.zyrtp.%d", folder, static_cast<int>(pid));
-    if (size < 0 || static_cast<size_t>(size) >= capacity) return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, ENAMETOOLONG);
-    return 0;
-}
 
 int ZYRTPIPC_ListenLocalSocket(const char* path, int backlog, int* listenFd) {
     if (listenFd == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kSocketTag, EINVAL);

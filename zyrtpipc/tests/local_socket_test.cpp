@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -24,12 +25,17 @@ TEST(IpcLocalSocket, NamesThePathAfterTheProcessInTheRuntimeFolder) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
     const std::string runtime = dir.path();
     EXPECT_EQ(zyrtest::inChild([&] {
+                  ::unsetenv(ZYRTPIPC_SOCKET_FOLDER_VARIABLE);
                   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+                  char folder[PATH_MAX];
+                  int made = -1;
+                  if (ZYRTPIPC_GetLocalSocketFolder(folder, sizeof(folder), &made) != 0) return 1;
+                  if (runtime != folder || made != 0) return 2;
                   char path[108];
-                  if (ZYRTPIPC_GetLocalSocketPath(4711, path, sizeof(path)) != 0) return 1;
-                  if (runtime + "/.zyrtp.4711" != path) return 2;
+                  if (ZYRTPIPC_GetLocalSocketPath(folder, 4711, path, sizeof(path)) != 0) return 3;
+                  if (runtime + "/.zyrtp.4711" != path) return 4;
                   errno = 0;
-                  if (ZYRTPIPC_GetLocalSocketPath(4711, path, 10) != -1 || errno != ENAMETOOLONG) return 3;
+                  if (ZYRTPIPC_GetLocalSocketPath(folder, 4711, path, 10) != -1 || errno != ENAMETOOLONG) return 5;
                   return 0;
               }),
               0);
@@ -39,69 +45,118 @@ TEST(IpcLocalSocket, NamesThePathAfterTheProcessInTheRuntimeFolder) {
     EXPECT_EQ(errno, ENAMETOOLONG);
 }
 
-// Without a private runtime folder the socket goes into the user's own
-// folder under /var/tmp, made 0700 when missing. Whatever another user put
-// at that name (a folder of theirs, an open folder, a link, a file) is
-// refused and left as it is. Run as an unused user id, so that no real
-// user's folder is touched.
-TEST(IpcLocalSocket, TheFolderUnderVarTmpIsTheUsersAloneOrRefused) {
+// The folder of the socket, picked as a user of no account (run as an
+// unused user id, so that no real user's folder is touched): a handed one
+// is used only when it is the user's alone; a runtime folder only when it is
+// private and the longest process's address fits in it; else a new folder
+// under /var/tmp whose name no other user could know, so that nothing they
+// placed before (the user's old fixed folder included) stops the start.
+TEST(IpcLocalSocket, TheSocketsFolderIsTheUsersAloneAndCannotBeTakenFirst) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     const uid_t uid = 3900000000u + static_cast<uid_t>(::getpid() % 100000);
-    const std::string folder = "/var/tmp/.zyrtp-" + std::to_string(uid);
-    zyrtest::TempDir open;
-    ASSERT_EQ(::chmod(open.path().c_str(), 0777), 0);
-    ASSERT_EQ(::chown(open.path().c_str(), uid, uid), 0);
-    zyrtest::TempDir target;
-    ASSERT_EQ(::chmod(target.path().c_str(), 0700), 0);
-    ASSERT_EQ(::chown(target.path().c_str(), uid, uid), 0);
+    const uid_t other = uid + 100000;
+    zyrtest::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    // Folders of the user's own: private, open to others, and private with
+    // names that make the whole path just fit an address (92 characters)
+    // and just not.
+    const auto folderOf = [&](const std::string& name, mode_t mode, uid_t owner) {
+        const std::string path = dir.file(name);
+        EXPECT_EQ(::mkdir(path.c_str(), mode), 0);
+        EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+        EXPECT_EQ(::chown(path.c_str(), owner, owner), 0);
+        return path;
+    };
+    const std::string fits = dir.path() + "/" + std::string(92 - dir.path().size() - 1, 'f');
+    const std::string tooLong = dir.path() + "/" + std::string(93 - dir.path().size() - 1, 'l');
+    const std::string privateFolder = folderOf("private", 0700, uid);
+    const std::string open = folderOf("open", 0777, uid);
+    const std::string others = folderOf("others", 0700, other);
+    folderOf(fits.substr(dir.path().size() + 1), 0700, uid);
+    folderOf(tooLong.substr(dir.path().size() + 1), 0700, uid);
+    ASSERT_EQ(::symlink(privateFolder.c_str(), dir.file("link").c_str()), 0);
+    const std::string file = dir.write("file", "");
+    // Another user holds what the old fixed scheme would have used.
+    const std::string oldFixed = "/var/tmp/.zyrtp-" + std::to_string(uid);
+    ::rmdir(oldFixed.c_str());
+    ASSERT_EQ(::mkdir(oldFixed.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(oldFixed.c_str(), other, other), 0);
+
     struct Case {
         const char* name;
-        std::function<void()> place;
+        std::string handed;   // "": not set
+        std::string runtime;  // "": not set
+        std::string folder;   // "": a new one is made
         int error;
     };
     const std::vector<Case> cases = {
-        {"missing", [] {}, 0},
-        {"another user's folder", [&] { ::mkdir(folder.c_str(), 0700); }, EACCES},
-        {"an open folder",
-         [&] {
-             ::mkdir(folder.c_str(), 0777);
-             ::chmod(folder.c_str(), 0777);
-             ::chown(folder.c_str(), uid, uid);
-         },
-         EACCES},
-        {"a link to the user's folder", [&] { ::symlink(target.path().c_str(), folder.c_str()); }, ENOTDIR},
-        {"a file", [&] { ::close(::open(folder.c_str(), O_CREAT | O_WRONLY, 0600)); }, ENOTDIR},
+        {"no runtime folder", "", "", "", 0},
+        {"a runtime folder others may enter", "", open, "", 0},
+        {"a runtime folder whose address just fits", "", fits, fits, 0},
+        {"a runtime folder whose address does not fit", "", tooLong, "", 0},
+        {"a handed folder, before the runtime folder", privateFolder, fits, privateFolder, 0},
+        {"a handed folder of another user", others, privateFolder, others, EACCES},
+        {"a handed folder others may enter", open, "", open, EACCES},
+        {"a handed link to the user's folder", dir.file("link"), "", dir.file("link"), ENOTDIR},
+        {"a handed file", file, "", file, ENOTDIR},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::rmdir(folder.c_str());
-        ::unlink(folder.c_str());
-        c.place();
-        struct stat before {};
-        const bool placed = ::lstat(folder.c_str(), &before) == 0;
         const int result = zyrtest::inChild([&] {
-            // A runtime folder that others may write is passed over.
-            ::setenv("XDG_RUNTIME_DIR", open.path().c_str(), 1);
+            if (!c.handed.empty()) {
+                ::setenv(ZYRTPIPC_SOCKET_FOLDER_VARIABLE, c.handed.c_str(), 1);
+            } else {
+                ::unsetenv(ZYRTPIPC_SOCKET_FOLDER_VARIABLE);
+            }
+            if (c.runtime.empty()) {
+                ::unsetenv("XDG_RUNTIME_DIR");
+            } else {
+                ::setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+            }
             if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) return 100;
-            char path[108];
-            if (ZYRTPIPC_GetLocalSocketPath(4711, path, sizeof(path)) != 0) return errno;
-            return folder + "/.zyrtp.4711" == path ? 0 : 101;
+            char folder[PATH_MAX];
+            int made = -1;
+            errno = 0;
+            if (ZYRTPIPC_GetLocalSocketFolder(folder, sizeof(folder), &made) != 0) {
+                const int error = errno;
+                return c.folder == folder ? error : 101;
+            }
+            if (!c.folder.empty()) return c.folder == folder && made == 0 ? 0 : 102;
+            // A new folder each time, this user's alone.
+            char second[PATH_MAX];
+            int secondMade = 0;
+            if (ZYRTPIPC_GetLocalSocketFolder(second, sizeof(second), &secondMade) != 0) return 103;
+            const std::string name = folder;
+            struct stat status {};
+            const bool sound = made == 1 && secondMade == 1 && name != second &&
+                               name.rfind("/var/tmp/.zyrtp-", 0) == 0 && ::lstat(folder, &status) == 0 &&
+                               S_ISDIR(status.st_mode) && (status.st_mode & 0777) == 0700 && status.st_uid == uid;
+            ::rmdir(folder);
+            ::rmdir(second);
+            return sound ? 0 : 104;
         });
         EXPECT_EQ(result, c.error);
-        struct stat after {};
-        ASSERT_EQ(::lstat(folder.c_str(), &after), 0);
-        if (c.error == 0) {
-            EXPECT_TRUE(S_ISDIR(after.st_mode));
-            EXPECT_EQ(after.st_mode & 0777, 0700u);
-            EXPECT_EQ(after.st_uid, uid);
-        } else {
-            ASSERT_TRUE(placed);
-            EXPECT_EQ(after.st_ino, before.st_ino);
-            EXPECT_EQ(after.st_mode, before.st_mode);
-        }
-        ::rmdir(folder.c_str());
-        ::unlink(folder.c_str());
     }
+    ::rmdir(oldFixed.c_str());
+}
+
+// A refusal says which path, whose it is and what to do.
+TEST(IpcLocalSocket, ARefusalNamesThePathItsOwnerAndTheWayOut) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the folder away";
+    zyrtest::TempDir dir;
+    const std::string folder = dir.file("taken");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 1, 1), 0);
+    char text[1024];
+    ZYRTPIPC_DescribeLocalSocketRefusal(folder.c_str(), EACCES, text, sizeof(text));
+    const std::string said = text;
+    for (const std::string& part : {"The path " + folder + " (a folder, mode 0755, owner 1", std::string("this user 0"),
+                                    std::string("Permission denied"), std::string("(mode 0700)"),
+                                    std::string("XDG_RUNTIME_DIR"), std::string(ZYRTPIPC_SOCKET_FOLDER_VARIABLE)}) {
+        EXPECT_NE(said.find(part), std::string::npos) << part << " in " << said;
+    }
+    ZYRTPIPC_DescribeLocalSocketRefusal(dir.file("missing").c_str(), ENOENT, text, sizeof(text));
+    EXPECT_EQ(std::string(text).rfind("The path " + dir.file("missing") + " cannot serve this user 0", 0), 0u) << text;
 }
 
 // The accept waits a bounded time; a client that expects another process

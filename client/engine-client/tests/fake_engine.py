@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A hostile or broken engine for the engine client's tests: it listens
-where the engine would (the private runtime folder, ".zyrtp." and its pid,
-mode 0600), speaks the IPC protocol through the independent codec and
+where the engine would (the folder the client hands over, ".zyrtp." and its
+pid, mode 0600), speaks the IPC protocol through the independent codec and
 misbehaves as the word in "$XDG_RUNTIME_DIR/fake-engine.mode" says."""
 import os
 import socket
@@ -13,7 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "testsupport", "ipcwire"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "testsupport", "engine"))
 import ipcwire as W  # noqa: E402
-from engine import arg, message  # noqa: E402
+from engine import arg, message, socket_path  # noqa: E402
 
 RUNTIME = os.environ["XDG_RUNTIME_DIR"]
 with open(os.path.join(RUNTIME, "fake-engine.mode")) as f:
@@ -23,7 +23,7 @@ if MODE == "no-socket":
     time.sleep(60)
     sys.exit(1)
 
-path = os.path.join(RUNTIME, ".zyrtp.%d" % os.getpid())
+path = socket_path(os.environ, os.getpid())
 if MODE == "other-process" and os.fork() != 0:
     # The socket is another process's: the client must not talk to it.
     time.sleep(60)

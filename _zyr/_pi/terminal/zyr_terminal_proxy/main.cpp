@@ -1,12 +1,14 @@
 // zyr-terminal-proxy: the transfer engine. The desktop client starts one per
 // session ("--app-name=..."), connects to the local socket the engine makes
-// (".zyrtp." and its process id in a folder only its user may write) and
-// drives the tools API through it: process-begin, terminal and operation
-// requests, process-end.
+// (".zyrtp." and its process id in a folder only its user may enter, the one
+// the client hands over or else one picked by the same rule) and drives the
+// tools API through it: process-begin, terminal and operation requests,
+// process-end.
 #include <getopt.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -106,6 +108,17 @@ void closeLogs() {
     ZYRTPGLogRelease();
 }
 
+// A start refused at the local socket: the log and standard error say which
+// path, whose it is and what to do. The exit status.
+int refuseSocket(const char* refused, int error) {
+    char reason[1024];
+    ZYRTPIPC_DescribeLocalSocketRefusal(refused, error, reason, sizeof(reason));
+    ZYRTP_GLOG("Listening on a UN socket was failed (%d). %s", error, reason);
+    std::fprintf(stderr, "Listening on a UN socket was failed (%d). %s\n", error, reason);
+    closeLogs();
+    return EXIT_START_FAILED;
+}
+
 // The session over the accepted channel: process-begin, the receiver loop,
 // process-end. The exit status.
 int serve(int fd) {
@@ -163,14 +176,20 @@ int main(int argc, char** argv) {
     _zyr::security::ZyrsKeyStore::setupOnFirstUse(SYSTEM_CA_FILE, "");
     ::signal(SIGPIPE, SIG_IGN);
 
+    char folder[PATH_MAX];
+    int madeFolder = 0;
+    if (ZYRTPIPC_GetLocalSocketFolder(folder, sizeof(folder), &madeFolder) != 0) return refuseSocket(folder, errno);
     char path[108];
     int listenFd = -1;
-    if (ZYRTPIPC_GetLocalSocketPath(::getpid(), path, sizeof(path)) != 0 ||
-        ZYRTPIPC_ListenLocalSocket(path, 5, &listenFd) != 0) {
-        ZYRTP_GLOG("Listening on a UN socket was failed (%d).", errno);
-        closeLogs();
-        return EXIT_START_FAILED;
+    if (ZYRTPIPC_GetLocalSocketPath(folder, ::getpid(), path, sizeof(path)) != 0) {
+        return refuseSocket(folder, errno);
     }
+    if (ZYRTPIPC_ListenLocalSocket(path, 5, &listenFd) != 0) {
+        const int status = refuseSocket(path, errno);
+        if (madeFolder) ::rmdir(folder);
+        return status;
+    }
+    ZYRTP_GLOG("Listening on a UN socket at %s.", path);
     int status = EXIT_SESSION_FAILED;
     int fd = -1;
     if (_connect_named_pipe(listenFd, &fd)) {
@@ -180,6 +199,7 @@ int main(int argc, char** argv) {
     }
     ::close(listenFd);
     ZYRTPIPC_UnlinkLocalSocket(path);
+    if (madeFolder) ::rmdir(folder);
     ZYRTP_GLOG("Client monitoring and processing loop is finished.");
     ZYRTPIPC_Cleanup();
     closeLogs();

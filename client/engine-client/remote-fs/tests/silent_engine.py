@@ -14,10 +14,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "testsupport", "ipcwire"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "testsupport", "engine"))
 import ipcwire as W  # noqa: E402
-from engine import arg, message  # noqa: E402
+from engine import arg, message, socket_path  # noqa: E402
 
-RUNTIME = os.environ["XDG_RUNTIME_DIR"]
-path = os.path.join(RUNTIME, ".zyrtp.%d" % os.getpid())
+path = socket_path(os.environ, os.getpid())
 listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
 old = os.umask(0o177)
 listener.bind(path)

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,6 +90,15 @@ private:
     FILE* _file = nullptr;
 };
 
+// The file's own folder (".zyr" in the home) is made owner-only when
+// missing, as the statistics make theirs; the folders above it as any other.
+bool ownerOnlyFolder(const _zyr::_rt::ZyrFile& folder) {
+    std::unique_ptr<_zyr::_rt::ZyrFile> above(folder.createParent());
+    if (above && !above->mkdirs()) return false;
+    if (::mkdir(folder.getPath().c_str(), S_IRWXU) != 0 && errno != EEXIST) return false;
+    return folder.isDirectory();
+}
+
 }  // namespace
 
 ZyrsKnownHostsFile* ZyrsKnownHostsFile::createInstance(const std::string& path) {
@@ -141,7 +151,7 @@ ZyrsKnownHost* ZyrsKnownHostsFile::createNextHost() {
 void ZyrsKnownHostsFile::save(const std::string& path, const ZyrsKnownHost& entry) {
     std::unique_ptr<ZyrFile> target(ZyrFile::createInstance(path));
     std::unique_ptr<ZyrFile> parent(target->createParent());
-    if (parent && !parent->mkdirs()) {
+    if (parent && !ownerOnlyFolder(*parent)) {
         throw sefo::io::SefoIOException(CLAZZ, __LINE__, "Ensuring the directory for known_hosts was failed.");
     }
     TemporaryFile temporary(path);

@@ -19,6 +19,7 @@
 #include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/security/base/SefoPublicKey.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
@@ -185,6 +186,27 @@ TEST(ZyrsKnownHostsFile, SaveReplacesTheHostsLinesAndKeepsTheOthers) {
     EXPECT_EQ(zyrtest::readFile(path),
               "first zyr-rsa AAAA\nmiddle   ZYR-RSA   BBBB\nlast zyr-rsa CCCC\n" + entry->getDescription() + "\n");
     EXPECT_EQ(listing(dir.file(".zyr")), std::vector<std::string>{"known_hosts"});
+}
+
+// The file's own folder, made for it, is the owner's alone whatever the
+// umask lets through; the folders above it are made as any other.
+TEST(ZyrsKnownHostsFile, TheFolderMadeForTheFileIsOwnerOnly) {
+    if (!zyrtest::haveProgram("openssl")) GTEST_SKIP() << "openssl missing";
+    zyrtest::TempDir dir;
+    const HostKey hk = makeHostKey(dir, "k", 2048);
+    std::unique_ptr<ZyrsKnownHost> entry(ZyrsKnownHost::createInstance("server.example.test", *hk.key));
+    const std::string home = dir.file("home");
+    EXPECT_EQ(zyrtest::inChild([&] {
+                  ::umask(022);
+                  ZyrsKnownHostsFile::save(home + "/.zyr/known_hosts", *entry);
+                  return 0;
+              }),
+              0);
+    struct stat st {};
+    ASSERT_EQ(::lstat((home + "/.zyr").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::lstat(home.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
 }
 
 TEST(ZyrsKnownHostsFile, AFailedSaveLeavesTheOldFile) {
