@@ -12,6 +12,7 @@
 #include <QTranslator>
 
 #include "client/app/VeskSystemTrayIcon.h"
+#include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/shell/VeskClientLog.h"
 #include "client/shell/VeskLocale.h"
@@ -83,6 +84,7 @@ void prepareApplication() {
 
     VeskPersistentUtility::setup();
     VeskSystemTrayIcon::setup();
+    VeskWidgetUtility::setTrayMessageHandler(&VeskSystemTrayIcon::doShowMessage);
     VeskDiagnosticDialog::setApplicationStartedSource(&VeskSystemTrayIcon::applicationStarted);
 }
 

@@ -1,26 +1,39 @@
 #include "client/shell/VeskOverlayIcon.h"
 
+#include <QDebug>
 #include <QPainter>
 #include <QPixmap>
 
 #include "client/shell/VeskUtility.h"
 
 void VeskOverlayIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) {
-    _base.paint(painter, rect, Qt::AlignCenter, mode, state);
-    // The emblem takes the lower left half of each side, as a shortcut's
-    // arrow does on a desktop.
-    const QRect corner(rect.left(), rect.top() + rect.height() / 2, rect.width() / 2, rect.height() - rect.height() / 2);
-    _emblem.paint(painter, corner, Qt::AlignCenter, mode, state);
+    painter->drawPixmap(rect.topLeft(), pixmap(rect.size(), mode, state));
 }
 
-QPixmap VeskOverlayIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
+QPixmap VeskOverlayIconEngine::pixmap(const QSize& size, QIcon::Mode, QIcon::State) {
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    VeskUtility::_overlayIcon(_base, _emblem, size, &pixmap);
     return pixmap;
 }
 
+QList<QSize> VeskOverlayIconEngine::availableSizes(QIcon::Mode mode, QIcon::State state) {
+    return _base.availableSizes(mode, state);
+}
+
 QIcon VeskUtility::overlayIcon(const QIcon& base, const QIcon& emblem) {
+    if (base.isNull()) return base;
     return QIcon(new VeskOverlayIconEngine(base, emblem));
+}
+
+void VeskUtility::_overlayIcon(const QIcon& base, const QIcon& emblem, const QSize& size, QPixmap* target) {
+    if (target == nullptr) return;
+    const QPixmap basePixmap = base.pixmap(size, QIcon::Normal, QIcon::Off);
+    int emblemEdge = int(size.width() * 0.5);
+    if (emblemEdge < 10) emblemEdge = 10;
+    const QPixmap emblemPixmap = emblem.pixmap(QSize(emblemEdge, emblemEdge), QIcon::Normal, QIcon::Off);
+    const int emblemY = size.height() - emblemEdge;
+    QPainter painter(target);
+    painter.drawPixmap(0, 0, basePixmap);
+    painter.drawPixmap(0, emblemY, emblemPixmap);
 }

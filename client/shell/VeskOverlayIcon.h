@@ -1,7 +1,7 @@
 #pragma once
-// An icon drawn as a base icon with an emblem over its lower left quarter
-// (a link's arrow over a file or folder). Nothing is painted until a view
-// asks for a pixmap, so that a model without a window can hand it out.
+// An icon drawn as a base icon with an emblem in its lower left corner (a
+// link's arrow over a file or folder). Nothing is painted until a view asks
+// for a pixmap, so that a model without a window can hand it out.
 #include <QIcon>
 #include <QIconEngine>
 
@@ -11,6 +11,7 @@ public:
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override;
     QIconEngine* clone() const override { return new VeskOverlayIconEngine(_base, _emblem); }
 
 private:

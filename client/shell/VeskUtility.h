@@ -81,8 +81,12 @@ public:
     static QIcon iconEx(const QAbstractFileIconProvider* provider, bool skipProvider, const QFileInfo& info,
                         bool isFolder, bool noFallback);
     static QIcon iconLocalFile(const QFileInfo& info);
-    // The base icon with the emblem over its lower left quarter.
+    // The base icon with the emblem in its lower left corner, drawn at the
+    // size a view asks for (the base itself when it is null).
     static QIcon overlayIcon(const QIcon& base, const QIcon& emblem);
+    // Draws the base at the size and the emblem, half as wide and at least
+    // 10 pixels, in its lower left corner.
+    static void _overlayIcon(const QIcon& base, const QIcon& emblem, const QSize& size, QPixmap* target);
 
     // ---- Data sizes, rates and wildcard patterns ----
 

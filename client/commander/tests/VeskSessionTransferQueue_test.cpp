@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
@@ -185,6 +186,49 @@ TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers
                 static_cast<long long>(running->transfered()));
     EXPECT_LT(cancelling.elapsed(), 2000);
     EXPECT_EQ(running->result(), VeskSessionOperation::SESS_OP_RESULT_CANCELED);
+}
+
+TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
+    changePreferences([](VeskPreferences& p) {
+        p.setTransferControlSpeedLimit(QStringLiteral("Unlimited"));
+        p.setTransferControlOverwriteFileWithoutConfirmation(true);
+    });
+    // A folder with an entry stands where the downloaded file would land:
+    // the file cannot be written.
+    sh(root, "head -c 1000 /dev/urandom > clash.bin && head -c 1000 /dev/urandom > fine.bin");
+    sh(local, "mkdir -p clash.bin/inside && touch clash.bin/inside/kept");
+    refreshBoth();
+    QStringList messages;
+    QObject::connect(session, &VeskSessionWidget::statusBarMessageRequested,
+                     [&](VeskSessionWidget*, const QString& text, int) { messages << text; });
+
+    selectNames(session->remotePane(), {"fine.bin"});
+    std::unique_ptr<QMimeData> fine(session->remotePane()->view()->mimeDataForSelection());
+    ASSERT_TRUE(deliverDrop(session->localPane()->view(), fine.get()));
+    ASSERT_TRUE(waitTransfersDone(session, 30000));
+    EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed."));
+    EXPECT_EQ(queue->findChild<QMessageBox*>(QStringLiteral("transferErrorBox")), nullptr);
+
+    selectNames(session->remotePane(), {"clash.bin"});
+    std::unique_ptr<QMimeData> clash(session->remotePane()->view()->mimeDataForSelection());
+    ASSERT_TRUE(deliverDrop(session->localPane()->view(), clash.get()));
+    VeskSessionOperation* op = queue->model()->operationAt(queue->model()->rowCount() - 1);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 30000));
+    ASSERT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_FAILED);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (box = queue->findChild<QMessageBox*>(QStringLiteral("transferErrorBox"))) != nullptr; }, 5000));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Transfer error"));
+    EXPECT_EQ(box->text(), VeskUtility::formatTransferFailed(op->name(), op->destinationPath(), op->fileFailedCount()));
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(messages.value(1), QStringLiteral("File transfer is failed."));
+    expectScreenshot(box, QStringLiteral("queue-transfer-error"), QStringLiteral("session"));
+    box->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return queue->findChild<QMessageBox*>(QStringLiteral("transferErrorBox")) == nullptr; }, 5000));
+    // What stood there is left as it was.
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(local + "/clash.bin/inside/kept")));
 }
 
 TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue) {

@@ -156,7 +156,7 @@ void VeskSessionOperationQueueWidget::registerOperation(VeskSessionOperation* op
         return;
     }
     connect(operation, &VeskSessionOperation::stateIntoFinished, this,
-            &VeskSessionOperationQueueWidget::operationFinished);
+            &VeskSessionOperationQueueWidget::_operationOnFinished);
     connect(operation, &VeskSessionOperation::stateChanged, this,
             &VeskSessionOperationQueueWidget::_operationOnStateChanged);
     if (operation->type() == VeskSessionOperation::SESS_OP_TYPE_UPLOAD ||
@@ -166,7 +166,48 @@ void VeskSessionOperationQueueWidget::registerOperation(VeskSessionOperation* op
     }
     _model->registerOperation(operation);
     operation->start();
-    emit statusBarMessageRequested(tr("%1 started.").arg(operation->name()), 3000);
+}
+
+void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation* operation, int result) {
+    qDebug("kob::cmdr::sess_op_q_wdgt::op_on_finished (op=%p, result=%d) ...", static_cast<void*>(operation), result);
+    if (operation == nullptr) return;
+    const QString name = operation->name(), destination = operation->destinationPath();
+    QString status, message;
+    switch (result) {
+        case VeskSessionOperation::SESS_OP_RESULT_CANCELED:
+            status = tr("File transfer is canceled.");
+            message = VeskUtility::formatTransferCanceled(name, destination);
+            break;
+        case VeskSessionOperation::SESS_OP_RESULT_FAILED:
+            status = tr("File transfer is failed.");
+            message = VeskUtility::formatTransferFailed(name, destination, operation->fileFailedCount());
+            break;
+        case VeskSessionOperation::SESS_OP_RESULT_DONE:
+            status = tr("File transfer is done.");
+            message = VeskUtility::formatTransferDone(name, destination);
+            break;
+        case VeskSessionOperation::SESS_OP_RESULT_COMPLETED:
+            status = tr("File transfer is completed.");
+            message = VeskUtility::formatTransferCompleted(name, destination);
+            break;
+        default:
+            return;
+    }
+    emit statusBarMessageRequested(status, 5000);
+    VeskWidgetUtility::showTrayMessage(tr("File transfer finished."), message);
+    if (result == VeskSessionOperation::SESS_OP_RESULT_FAILED) {
+        const QString title = tr("Transfer error");
+        qInfo().noquote() << "kob::cmdr::sess_op_q_wdgt::op_on_finished msg_box title " << title << " text " << message;
+        // Modal to the session's window, without holding up the queue that
+        // goes on reporting the others.
+        auto* box = new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("transferErrorBox"));
+        box->setDefaultButton(QMessageBox::NoButton);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+    emit operationFinished(operation, result);
+    qDebug("kob::cmdr::sess_op_q_wdgt::op_on_finished done.");
 }
 
 int VeskSessionOperationQueueWidget::countWorking(VeskSessionOperation::SESS_OP_LOCAL_DISK_IO_TYPE kind) const {
@@ -434,18 +475,31 @@ void VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested(VeskSess
     if (!operation->overwriteConfirmationWaiting()) {
         return;
     }
-    const QString text =
-        tr("The file '%1' exists already. Overwrite it?").arg(operation->overwriteConfirmationTargetPath());
-    const QString details = tr("Source: %1 (%2)\nDestination: %3 (%4)")
-                                .arg(operation->overwriteConfirmationSourcePath(),
-                                     VeskUtility::formattedDataSize(operation->overwriteConfirmationSourceSize()),
-                                     operation->overwriteConfirmationTargetPath(),
-                                     VeskUtility::formattedDataSize(operation->overwriteConfirmationTargetSize()));
-    _question = new QMessageBox(
-        QMessageBox::Question, tr("Confirmation"), text,
-        QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll | QMessageBox::Cancel, this);
+    const QString target = operation->overwriteConfirmationTargetPath();
+    const QString text = operation->type() == VeskSessionOperation::SESS_OP_TYPE_UPLOAD
+                             ? tr("Overwrite remote file '%1'?").arg(target)
+                             : tr("Overwrite local file '%1'?").arg(target);
+    const QString format = QStringLiteral("yyyy/MM/dd hh:mm:ss");
+    const QString details =
+        VeskUtility::formatOperationQueueDestFolderAlreadyHasFile(target) + QLatin1Char('\n') +
+        tr("Choose a way for this transfer from overwriting or skipping.") + QLatin1Char('\n') +
+        tr("'YesToAll' and 'NoToAll' indicates overwriting and skipping all succeeding files respectively.") +
+        QStringLiteral("\n\n") +
+        QStringLiteral("New       : %1, %2\n")
+            .arg(operation->overwriteConfirmationSourceDateTime().toString(format),
+                 VeskUtility::formattedDataSize(operation->overwriteConfirmationSourceSize())) +
+        QStringLiteral("Existing  : %1, %2")
+            .arg(operation->overwriteConfirmationTargetDateTime().toString(format),
+                 VeskUtility::formattedDataSize(operation->overwriteConfirmationTargetSize()));
+    qInfo().noquote() << "kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_requested msg_box title " << tr("Confirmation")
+                      << " text " << text << " informativeText " << details;
+    // The information box of the client, the text in bold beside the
+    // details, with no default button.
+    _question = VeskWidgetUtility::informationEx2(
+        this, tr("Confirmation"), text, details,
+        QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll | QMessageBox::Cancel,
+        QMessageBox::NoButton);
     _question->setObjectName(QStringLiteral("overwriteQuestion"));
-    _question->setInformativeText(details);
     _question->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<VeskSessionOperation> asking(operation);
     connect(_question, &QMessageBox::finished, this, [this, asking](int) {

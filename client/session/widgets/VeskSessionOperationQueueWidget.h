@@ -68,6 +68,9 @@ signals:
 private slots:
     void _actionOnTriggered(QAction* action);
     void _operationOnStateChanged(VeskSessionOperation* operation, int beforeState, int afterState);
+    // The end of an operation, told on the status bar and in the tray, a
+    // failure also in a "Transfer error" box.
+    void _operationOnFinished(VeskSessionOperation* operation, int result);
     void _viewOnPressed(const QModelIndex& index);
     void _viewOnDoubleClicked(const QModelIndex& index);
     void _viewOnClicked(const QModelIndex& index);

@@ -222,48 +222,16 @@ QSize VeskWidgetUtility::pixmapSize(int edge) {
     return QSize(side, side);
 }
 
-QIcon VeskWidgetUtility::overlayIcon(const QIcon& base, const QIcon& emblem, int edge) {
-    qDebug("kob::util::overlay_icon ...");
-    QIcon result;
-    const QList<QSize> sizes = base.availableSizes(QIcon::Normal, QIcon::Off);
-    for (const QSize& size : sizes) {
-        QPixmap pixmap(size);
-        pixmap.fill(Qt::transparent);
-        _overlayIcon(base, emblem, size, &pixmap);
-        result.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
-    }
-    if (result.isNull() && edge > 0 && sizes.isEmpty()) {
-        const QSize actual = base.actualSize(QSize(edge, edge), QIcon::Normal, QIcon::Off);
-        qDebug("kob::util::overlay_icon actual_size %d, %zu", edge, size_t(actual.width() < 0 ? 0 : actual.width()));
-        if (actual.width() > 0 && actual.height() > 0) {
-            QPixmap pixmap(actual);
-            pixmap.fill(Qt::transparent);
-            _overlayIcon(base, emblem, actual, &pixmap);
-            result.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
-        }
-    }
-    if (result.isNull()) {
-        qDebug("kob::util::overlay_icon skipped [null_gen].");
-        return base;
-    }
-    qDebug("kob::util::overlay_icon done.");
-    return result;
+namespace {
+VeskWidgetUtility::TrayMessageHandler trayMessageHandler = nullptr;
+}  // namespace
+
+void VeskWidgetUtility::setTrayMessageHandler(TrayMessageHandler handler) {
+    trayMessageHandler = handler;
 }
 
-void VeskWidgetUtility::_overlayIcon(const QIcon& base, const QIcon& emblem, const QSize& size, QPixmap* target) {
-    if (target == nullptr) return;
-    const QPixmap basePixmap = base.pixmap(size, QIcon::Normal, QIcon::Off);
-    int emblemEdge = int(size.width() * 0.5);
-    if (emblemEdge < 10) emblemEdge = 10;
-    qDebug("kob::util::overlay_icon base=%d(%d), overlay=%d", size.width(), basePixmap.width(), emblemEdge);
-    const QPixmap emblemPixmap = emblem.pixmap(QSize(emblemEdge, emblemEdge), QIcon::Normal, QIcon::Off);
-    const int emblemY = size.height() - emblemEdge;
-    QPainter painter(target);
-    painter.drawPixmap(0, 0, basePixmap);
-    painter.drawPixmap(0, emblemY, emblemPixmap);
-    painter.end();
-    qDebug("kob::util::overlay_icon pixmap_created %dx%d (overlay pos=[0, %d], size=%d).", target->width(),
-           target->height(), emblemY, emblemPixmap.width());
+void VeskWidgetUtility::showTrayMessage(const QString& title, const QString& message) {
+    if (trayMessageHandler != nullptr) trayMessageHandler(title, message);
 }
 
 void VeskWidgetUtility::dumpHex(const char* label, const void* bytes, int length) {

@@ -76,10 +76,12 @@ public:
 
     // A square of the given edge, at least 16.
     static QSize pixmapSize(int edge);
-    // The base icon with the emblem in its lower left corner, at every size
-    // the base offers (or at the given edge when it offers none).
-    static QIcon overlayIcon(const QIcon& base, const QIcon& emblem, int edge);
-    static void _overlayIcon(const QIcon& base, const QIcon& emblem, const QSize& size, QPixmap* target);
+
+    // A message in the system tray's balloon, through the handler the program
+    // installs (none: nothing is shown).
+    using TrayMessageHandler = void (*)(const QString& title, const QString& message);
+    static void setTrayMessageHandler(TrayMessageHandler handler);
+    static void showTrayMessage(const QString& title, const QString& message);
 
     // A hexadecimal dump on standard output.
     static void dumpHex(const char* label, const void* bytes, int length);

@@ -18,8 +18,8 @@ namespace {
 
 QFileItem* remoteEntry(const QString& name, const QString& type, bool hidden = false, const QString& target = {}) {
     return new QFileItem(true, QStringLiteral("/d"), name, target, 0, QString(), type, type, QString(), QString(),
-                         QDateTime(), QString(), QStringLiteral("rwxr-xr-x"), QStringLiteral("u"),
-                         QStringLiteral("g"), false, hidden, false);
+                         QDateTime(), QString(), QStringLiteral("rwxr-xr-x"), QStringLiteral("u"), QStringLiteral("g"),
+                         false, hidden, false);
 }
 
 QImage image(const QIcon& icon) {

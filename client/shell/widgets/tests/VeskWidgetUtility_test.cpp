@@ -19,6 +19,7 @@
 
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/widgets/tests/ModalBox.h"
+#include "client/shell/VeskUtility.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 
 namespace {
@@ -146,27 +147,26 @@ TEST(VeskOverlayIcon, EmblemSitsInTheLowerLeftCornerAtHalfTheEdgeAndAtLeastTen) 
     for (const Case c : {Case{16, 10}, Case{32, 16}, Case{21, 10}}) {
         QPixmap target(c.edge, c.edge);
         target.fill(Qt::transparent);
-        VeskWidgetUtility::_overlayIcon(base, emblem, QSize(c.edge, c.edge), &target);
+        VeskUtility::_overlayIcon(base, emblem, QSize(c.edge, c.edge), &target);
         const QImage image = target.toImage();
         const EmblemSpot spot = emblemIn(image, Qt::blue);
         EXPECT_EQ(spot.edge, c.emblemEdge) << c.edge;
         EXPECT_EQ(spot.top, c.edge - c.emblemEdge) << c.edge;
         EXPECT_EQ(image.pixelColor(c.edge - 1, 0), QColor(Qt::red)) << c.edge;
     }
-    VeskWidgetUtility::_overlayIcon(base, emblem, QSize(16, 16), nullptr);
+    VeskUtility::_overlayIcon(base, emblem, QSize(16, 16), nullptr);
 }
 
-TEST(VeskOverlayIcon, OneImageForEverySizeOfTheBaseOrTheBaseItself) {
+TEST(VeskOverlayIcon, DrawnAtEverySizeTheBaseOffersOrTheBaseItself) {
     const QIcon base = solidIcon(Qt::red, {16, 32});
     const QIcon emblem = solidIcon(Qt::blue, {16});
-    const QIcon result = VeskWidgetUtility::overlayIcon(base, emblem, 16);
+    const QIcon result = VeskUtility::overlayIcon(base, emblem);
     EXPECT_EQ(result.availableSizes(), base.availableSizes());
     const QImage large = result.pixmap(QSize(32, 32)).toImage();
     EXPECT_EQ(emblemIn(large, Qt::blue).top, 16);
 
     const QIcon none;
-    EXPECT_TRUE(VeskWidgetUtility::overlayIcon(none, emblem, 16).isNull());
-    EXPECT_TRUE(VeskWidgetUtility::overlayIcon(none, emblem, 0).isNull());
+    EXPECT_TRUE(VeskUtility::overlayIcon(none, emblem).isNull());
 }
 
 TEST(VeskWidgetHelpers, CharacterWidthsCountHalfAnEmAndOneMore) {
