@@ -89,7 +89,8 @@ TEST(ZyrdtrBeneathDirectoryCache, HoldsWhatOpenedAndNothingElse) {
 
 // A directory held, then deleted or renamed away and replaced by a link
 // that leads out of the destination: the next look resolves the name
-// afresh beneath the root and refuses it, so nothing reaches the outside.
+// afresh beneath the root and refuses the link (ELOOP), so nothing reaches
+// the outside.
 TEST(ZyrdtrBeneathDirectoryCache, AReplacedDirectoryIsResolvedAfresh) {
     for (const bool rename : {false, true}) {
         SCOPED_TRACE(rename ? "renamed" : "removed");
@@ -99,8 +100,8 @@ TEST(ZyrdtrBeneathDirectoryCache, AReplacedDirectoryIsResolvedAfresh) {
         t.replaceWithLinkOut(rename);
         errno = 0;
         EXPECT_EQ(cache.tryOpen(t.root + "/d"), nullptr);
-        EXPECT_EQ(errno, EXDEV);
-        EXPECT_EQ(errnoOf([&] { cache.open(t.root + "/d"); }), EXDEV);
+        EXPECT_EQ(errno, ELOOP);
+        EXPECT_EQ(errnoOf([&] { cache.open(t.root + "/d"); }), ELOOP);
         struct stat st {};
         EXPECT_FALSE(cache.lookAt(t.root + "/d/x", st));
     }
