@@ -60,7 +60,7 @@ int VuriBeneathOpener::openRelative(const std::string& root, const std::string& 
 int VuriBeneathOpener::openRelativeAt(int rootDirectory, const std::string& root, const std::string& relative,
                                       int flags, mode_t mode) {
     if (relative.empty() || relative[0] == '/') fail(__LINE__, relative, EXDEV);
-    const int fd = _openBeneath(rootDirectory, relative, flags, mode);
+    const int fd = _openBeneath(rootDirectory, relative, flags, mode, RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS);
     if (fd >= 0) return fd;
     if (errno != ENOSYS) fail(__LINE__, relative, errno);
     return _openWithoutKernelHelp(root, relative, flags, mode);
@@ -72,7 +72,7 @@ int VuriBeneathOpener::tryOpenRelativeAt(int rootDirectory, const std::string& r
         errno = EXDEV;
         return -1;
     }
-    const int fd = _openBeneath(rootDirectory, relative, flags, mode);
+    const int fd = _openBeneath(rootDirectory, relative, flags, mode, RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS);
     if (fd >= 0 || errno != ENOSYS) return fd;
     try {
         return _openWithoutKernelHelp(root, relative, flags, mode);
@@ -82,11 +82,52 @@ int VuriBeneathOpener::tryOpenRelativeAt(int rootDirectory, const std::string& r
     }
 }
 
-int VuriBeneathOpener::_openBeneath(int rootDirectory, const std::string& relative, int flags, mode_t mode) {
+int VuriBeneathOpener::tryOpenWithoutLinksAt(int directory, const std::string& relative, int flags, mode_t mode) {
+    if (relative.empty() || relative[0] == '/') {
+        errno = EXDEV;
+        return -1;
+    }
+    const int fd = _openBeneath(directory, relative, flags, mode, RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS);
+    if (fd >= 0 || errno != ENOSYS) return fd;
+    return _openComponentwise(directory, relative, flags, mode);
+}
+
+int VuriBeneathOpener::_openComponentwise(int directory, const std::string& relative, int flags, mode_t mode) {
+    // Each level entered as a directory itself, the last one opened without
+    // following it.
+    int at = directory;
+    for (size_t start = 0;;) {
+        size_t end = relative.find('/', start);
+        const bool last = end == std::string::npos || relative.find_first_not_of('/', end) == std::string::npos;
+        if (end == std::string::npos) end = relative.size();
+        const std::string component = relative.substr(start, end - start);
+        start = relative.find_first_not_of('/', end);
+        int next;
+        if (component == "..") {
+            errno = EXDEV;
+            next = -1;
+        } else {
+            const int levelFlags = last ? flags : O_PATH | O_DIRECTORY;
+            do {
+                next = ::openat(at, component.c_str(), levelFlags | O_NOFOLLOW | O_CLOEXEC, mode);
+            } while (next < 0 && errno == EINTR);
+        }
+        if (at != directory) {
+            const int error = errno;
+            ::close(at);
+            errno = error;
+        }
+        if (next < 0 || last) return next;
+        at = next;
+    }
+}
+
+int VuriBeneathOpener::_openBeneath(int rootDirectory, const std::string& relative, int flags, mode_t mode,
+                                    uint64_t resolve) {
     open_how how{};
     how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
     how.mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? mode : 0;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    how.resolve = resolve;
     for (;;) {
         const long fd = ::syscall(SYS_openat2, rootDirectory, relative.c_str(), &how, sizeof(how));
         if (fd >= 0) return static_cast<int>(fd);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 
@@ -33,16 +34,24 @@ public:
     // callers to whom a missing path is an ordinary answer.
     static int tryOpenRelativeAt(int rootDirectory, const std::string& root, const std::string& relative, int flags,
                                  mode_t mode);
+    // Opens relative (below directory, without "..") following no link at
+    // all, neither on the way nor at its end: openat2 with RESOLVE_BENEATH
+    // and RESOLVE_NO_SYMLINKS, else one component at a time with O_NOFOLLOW
+    // and O_DIRECTORY. For a tree that another user may change while it is
+    // written: a link on the way, wherever it leads, fails (ELOOP or
+    // ENOTDIR). -1 with errno on failure; the descriptor has O_CLOEXEC.
+    static int tryOpenWithoutLinksAt(int directory, const std::string& relative, int flags, mode_t mode);
 
     // The relative part of path below root ("." for the root itself), empty
     // when path is not below root.
     static std::string _relativeTo(const std::string& root, const std::string& path);
-    // The fallback, also used by tests.
+    // The fallbacks, also used by tests.
     static int _openResolved(const std::string& root, const std::string& path, int flags, mode_t mode);
+    static int _openComponentwise(int directory, const std::string& relative, int flags, mode_t mode);
 
 private:
     // openat2 with RESOLVE_BENEATH; -1 with errno (ENOSYS: no openat2).
-    static int _openBeneath(int rootDirectory, const std::string& relative, int flags, mode_t mode);
+    static int _openBeneath(int rootDirectory, const std::string& relative, int flags, mode_t mode, uint64_t resolve);
     // The fallback for a root named as the user gave it.
     static int _openWithoutKernelHelp(const std::string& root, const std::string& relative, int flags, mode_t mode);
 };

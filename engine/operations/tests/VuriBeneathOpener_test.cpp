@@ -80,6 +80,45 @@ TEST_F(SwappedLink, TheFallbackResolvesAgainAndRefusesTheWayOut) {
     EXPECT_EQ(errorOf([&] { return VuriBeneathOpener::_openResolved(root, inside, O_RDONLY, 0); }), EXDEV);
 }
 
+// Opened without following any link, by the kernel and by the walk that
+// stands in for it: a plain way opens, a link on the way or at the end
+// fails, whether it leads inside or out, and a way out by ".." is refused.
+TEST(VuriBeneathOpener, WithoutLinksNoLinkIsFollowed) {
+    zyrtest::TempDir t;
+    ::mkdir(t.file("a").c_str(), 0755);
+    ::mkdir(t.file("a/b").c_str(), 0755);
+    ::symlink("a", t.file("in").c_str());
+    ::symlink("/", t.file("out").c_str());
+    const int root = ::open(t.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(root, 0);
+    struct Row {
+        const char* relative;
+        int flags;
+        int error;
+    };
+    const Row rows[] = {{"a/b", O_PATH | O_DIRECTORY, 0},      {"a/b/", O_PATH | O_DIRECTORY, 0},
+                        {"in/b", O_PATH | O_DIRECTORY, ELOOP}, {"out/tmp", O_PATH | O_DIRECTORY, ELOOP},
+                        {"../a", O_PATH | O_DIRECTORY, EXDEV}, {"in", O_RDONLY | O_DIRECTORY, ELOOP}};
+    using Open = int (*)(int, const std::string&, int, mode_t);
+    for (const Open open :
+         {Open(&VuriBeneathOpener::tryOpenWithoutLinksAt), Open(&VuriBeneathOpener::_openComponentwise)}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.relative);
+            errno = 0;
+            const int fd = open(root, row.relative, row.flags, 0);
+            // A link met where a directory is asked for is ENOTDIR to the
+            // walk, ELOOP to the kernel.
+            if (row.error == ELOOP) {
+                EXPECT_TRUE(errno == ELOOP || errno == ENOTDIR) << errno;
+            } else {
+                EXPECT_EQ(fd < 0 ? errno : 0, row.error);
+            }
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    ::close(root);
+}
+
 TEST_F(SwappedLink, DocumentRootsOpenGrantedFilesBeneathTheirRoot) {
     VuriDocumentRoots roots;
     std::unique_ptr<VuriDocumentRoot> entry(VuriDocumentRoot::createInstance("r", root, false));

@@ -77,21 +77,29 @@ ZyrdtrBeneathDirectory::~ZyrdtrBeneathDirectory() {
 std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::open(const std::string& root, const std::string& path) {
     const std::string r = trimmed(root);
     const std::string p = trimmed(path);
-    const std::string relative = VuriBeneathOpener::_relativeTo(r, p);
-    if (relative.empty()) fail(__LINE__, p, EXDEV);
-    const int fd = VuriBeneathOpener::openRelative(r, relative, O_PATH | O_DIRECTORY, 0);
-    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(r, p, fd));
+    if (VuriBeneathOpener::_relativeTo(r, p).empty()) fail(__LINE__, p, EXDEV);
+    // The root as the user named it, links and all; nothing below it.
+    const int fd = ::open(r.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) fail(__LINE__, r, errno);
+    std::unique_ptr<ZyrdtrBeneathDirectory> opened(new ZyrdtrBeneathDirectory(r, r, fd));
+    return p == r ? std::move(opened) : opened->openBelow(p);
 }
 
 std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::make(const std::string& root, const std::string& path,
                                                                      size_t* created) {
     if (created != nullptr) *created = 0;
-    const std::string r = trimmed(root);
+    if (VuriBeneathOpener::_relativeTo(trimmed(root), trimmed(path)).empty()) fail(__LINE__, trimmed(path), EXDEV);
+    return open(root, root)->makeBelow(path, created);
+}
+
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::makeBelow(const std::string& path,
+                                                                          size_t* created) const {
+    if (created != nullptr) *created = 0;
     const std::string p = trimmed(path);
-    const std::string relative = VuriBeneathOpener::_relativeTo(r, p);
+    const std::string relative = VuriBeneathOpener::_relativeTo(_path, p);
     if (relative.empty()) fail(__LINE__, p, EXDEV);
-    int fd = ::open(r.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) fail(__LINE__, r, errno);
+    int fd = ::fcntl(_fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) fail(__LINE__, _path, errno);
     for (size_t at = 0; at < relative.size();) {
         size_t end = relative.find('/', at);
         if (end == std::string::npos) end = relative.size();
@@ -115,23 +123,20 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::make(const std::
         if (next < 0) fail(__LINE__, p, e);
         fd = next;
     }
-    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(r, p, fd));
+    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(_root, p, fd));
 }
 
 std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::openBelow(const std::string& path) const {
-    const std::string p = trimmed(path);
-    const std::string relative = VuriBeneathOpener::_relativeTo(_path, p);
-    if (relative.empty()) fail(__LINE__, p, EXDEV);
-    const int fd = VuriBeneathOpener::openRelativeAt(_fd, _path, relative, O_PATH | O_DIRECTORY, 0);
-    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(_root, p, fd));
+    std::unique_ptr<ZyrdtrBeneathDirectory> opened = tryOpenBelow(path);
+    if (!opened) fail(__LINE__, trimmed(path), errno);
+    return opened;
 }
 
 std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::tryOpenBelow(const std::string& path) const {
     const std::string p = trimmed(path);
     const std::string relative = VuriBeneathOpener::_relativeTo(_path, p);
-    const int fd = relative.empty()
-                       ? (errno = EXDEV, -1)
-                       : VuriBeneathOpener::tryOpenRelativeAt(_fd, _path, relative, O_PATH | O_DIRECTORY, 0);
+    const int fd = relative.empty() ? (errno = EXDEV, -1)
+                                    : VuriBeneathOpener::tryOpenWithoutLinksAt(_fd, relative, O_PATH | O_DIRECTORY, 0);
     if (fd < 0) return nullptr;
     return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(_root, p, fd));
 }

@@ -11,22 +11,27 @@
 namespace _zyr::driver::transfer::responder {
 
 // A directory of the destination, held open so that every later step on a
-// name in it acts on the directory that was checked. The directory itself is
-// reached from the destination's root with openat2 and RESOLVE_BENEATH, so no
-// symbolic link or ".." inside the destination leads out of it; a name in it
-// is always one component, acted on with *at calls that never follow a final
-// symbolic link.
+// name in it acts on the directory that was checked. The root is opened as
+// the user named it; every level beneath it is entered without following a
+// symbolic link at all (openat2 with RESOLVE_BENEATH and
+// RESOLVE_NO_SYMLINKS), so no link inside the destination, whoever made it
+// and whenever, becomes a directory of it; a name in it is always one
+// component, acted on with *at calls that never follow a final symbolic
+// link.
 class ZyrdtrBeneathDirectory {
 public:
     // Opens path (absolute, at or below root) beneath root. A refusal or a
     // missing directory throws SefoIOException with the error number (EXDEV
-    // when path is not below root textually or leads outside it).
+    // when path is not below root textually, ELOOP or ENOTDIR for a link on
+    // the way).
     static std::unique_ptr<ZyrdtrBeneathDirectory> open(const std::string& root, const std::string& path);
     // As open, making the missing directories first, one component at a
     // time, each entered without following a symbolic link. created, when
     // given, receives how many directories were made.
     static std::unique_ptr<ZyrdtrBeneathDirectory> make(const std::string& root, const std::string& path,
                                                         size_t* created = nullptr);
+    // As make, beneath this directory's descriptor (path at or below it).
+    std::unique_ptr<ZyrdtrBeneathDirectory> makeBelow(const std::string& path, size_t* created = nullptr) const;
     // The path with trailing separators taken off ("/" stays).
     static std::string trimmed(const std::string& path);
     // The trimmed path's parent ("/" for a name under the root; empty for a

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/transfer/responder/destination/ZyrdtrTreeMoveWatch.h"
+
 namespace _zyr::driver::transfer::responder {
 
 class ZyrdtrBeneathDirectory;
@@ -19,8 +21,11 @@ class ZyrdtrBeneathDirectory;
 // beneath any destination (ZyrdtrBeneathDirectory::remove, renameTo) moves
 // the tree's generation on, and the first look after that drops every entry
 // held, so a directory replaced by a link, renamed or deleted is resolved
-// afresh, beneath the root, as it is the first time. A directory that cannot
-// be opened is never held.
+// afresh, beneath the root, as it is the first time. What another process
+// does is seen by a watch on the levels held (ZyrdtrTreeMoveWatch): once a
+// directory is moved or deleted at or above a held one, a directory moved
+// out of the root among them, nothing held is taken again. A directory that
+// cannot be opened or watched is never held.
 class ZyrdtrBeneathDirectoryCache {
 public:
     // How many directories are held at most; a full cache starts over.
@@ -48,7 +53,11 @@ private:
     std::shared_ptr<const ZyrdtrBeneathDirectory> _root;
     std::mutex _lock;
     uint64_t _generation = 0;
+    // Drops every directory held and its watches; under _lock.
+    void _forget();
+
     std::map<std::string, std::shared_ptr<const ZyrdtrBeneathDirectory>, std::less<>> _directories;
+    ZyrdtrTreeMoveWatch _moves;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -111,12 +111,20 @@ std::string ZyrdtrDestination::getBeneathRoot() const {
 }
 
 std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::getBeneathDirectories(const std::string& root) const {
+    const std::string r = ZyrdtrBeneathDirectory::trimmed(root);
     std::lock_guard<std::mutex> guard(_rootLock);
-    if (!_directories || _directories->getRoot()->getPath() != ZyrdtrBeneathDirectory::trimmed(root)) {
-        _directories = std::make_shared<ZyrdtrBeneathDirectoryCache>(
-            std::shared_ptr<const ZyrdtrBeneathDirectory>(ZyrdtrBeneathDirectory::open(root, root)));
-    }
+    if (_directories && _directories->getRoot()->getPath() == r) return _directories;
+    // A destination made by the transfer below the root held so far (its
+    // parent while it was missing) is entered from there, without following
+    // a link: whatever took its name meanwhile never becomes the root.
+    const bool below = _directories && !VuriBeneathOpener::_relativeTo(_directories->getRoot()->getPath(), r).empty();
+    _directories = std::make_shared<ZyrdtrBeneathDirectoryCache>(std::shared_ptr<const ZyrdtrBeneathDirectory>(
+        below ? _directories->getRoot()->openBelow(r) : ZyrdtrBeneathDirectory::open(r, r)));
     return _directories;
+}
+
+std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestination::openHeldDirectory(const std::string& path) const {
+    return getBeneathDirectories(getBeneathRoot())->open(path);
 }
 
 ZyrdtrBeneathEntry ZyrdtrDestination::openBeneathEntry(const std::string& path) const {

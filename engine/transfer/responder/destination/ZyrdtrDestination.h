@@ -65,7 +65,12 @@ public:
     // held open while it stays the root, and held while the tree keeps them.
     // A root that cannot be opened throws SefoIOException as
     // ZyrdtrBeneathDirectory::open.
+    // A destination the transfer made after its parent was held as the
+    // root is opened beneath that parent without following a link.
     std::shared_ptr<ZyrdtrBeneathDirectoryCache> getBeneathDirectories(const std::string& root) const;
+    // The directory at path (getBeneathRoot() or below it) through the
+    // directories held as above, failing as ZyrdtrBeneathDirectory::open.
+    std::shared_ptr<const ZyrdtrBeneathDirectory> openHeldDirectory(const std::string& path) const;
     // The entry at path (getBeneathRoot() or below it) reached through the
     // directories held as above, failing as ZyrdtrBeneathEntry::open.
     ZyrdtrBeneathEntry openBeneathEntry(const std::string& path) const;

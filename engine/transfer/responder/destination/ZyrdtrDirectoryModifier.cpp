@@ -5,6 +5,7 @@
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/responder/offers/ZyrdtrAttributeChoice.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectoryCache.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "sefo/_std/log.h"
@@ -64,8 +65,9 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDirectoryModifier::makeDirectories
     _checkManager(__LINE__);
     const ZyrdtrDestination& destination = *_destination;
     size_t created = 0;
+    const std::string root = destination.getBeneathRoot();
     std::unique_ptr<ZyrdtrBeneathDirectory> made =
-        ZyrdtrBeneathDirectory::make(destination.getBeneathRoot(), path, &created);
+        destination.getBeneathDirectories(root)->getRoot()->makeBelow(path, &created);
     if (created != 0) {
         const _zyr::_rt::ZyrFile level(made->getPath());
         onMkdirs(&level, created);
@@ -121,7 +123,8 @@ void ZyrdtrDirectoryModifier::_modify(const ZyrdtrDirectory& entry, const std::s
     if (!directory) return;
     // Every change goes to the directory opened beneath the destination, not
     // to whatever its path names by the time the change is made.
-    const std::unique_ptr<ZyrdtrBeneathDirectory> opened = ZyrdtrBeneathDirectory::open(root, entry.getPath());
+    const std::shared_ptr<const ZyrdtrBeneathDirectory> opened =
+        _destination->getBeneathDirectories(root)->open(entry.getPath());
     const _zyr::_rt::ZyrFile target(opened->throughDescriptor());
 
     bool modeHandled = false;

@@ -406,10 +406,18 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
         }
     }
     settings.atomicLikeSaving = _atomicLikeSaving;
-    _writer = allocateOrThrow(CLAZZ, __LINE__, [&] {
-        return std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(getPath()), setup.budget, settings,
-                                                  manager.getDestination());
-    });
+    try {
+        _writer = allocateOrThrow(CLAZZ, __LINE__, [&] {
+            return std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(getPath()), setup.budget, settings,
+                                                      manager.getDestination());
+        });
+    } catch (const VuriException&) {
+        throw;
+    } catch (const sefo::io::SefoIOException& e) {
+        // A directory the file cannot be written in (gone, or a link in its
+        // place) fails this file, not the transfer.
+        throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
+    }
     if (created != nullptr) {
         _updateDerefSymlink(true);
         *created = true;

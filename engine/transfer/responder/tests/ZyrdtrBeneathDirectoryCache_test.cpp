@@ -89,7 +89,8 @@ TEST(ZyrdtrBeneathDirectoryCache, HoldsWhatOpenedAndNothingElse) {
 
 // A directory held, then deleted or renamed away and replaced by a link
 // that leads out of the destination: the next look resolves the name
-// afresh beneath the root and refuses it, so nothing reaches the outside.
+// afresh beneath the root and refuses the link (ELOOP), so nothing reaches
+// the outside.
 TEST(ZyrdtrBeneathDirectoryCache, AReplacedDirectoryIsResolvedAfresh) {
     for (const bool rename : {false, true}) {
         SCOPED_TRACE(rename ? "renamed" : "removed");
@@ -99,10 +100,36 @@ TEST(ZyrdtrBeneathDirectoryCache, AReplacedDirectoryIsResolvedAfresh) {
         t.replaceWithLinkOut(rename);
         errno = 0;
         EXPECT_EQ(cache.tryOpen(t.root + "/d"), nullptr);
-        EXPECT_EQ(errno, EXDEV);
-        EXPECT_EQ(errnoOf([&] { cache.open(t.root + "/d"); }), EXDEV);
+        EXPECT_EQ(errno, ELOOP);
+        EXPECT_EQ(errnoOf([&] { cache.open(t.root + "/d"); }), ELOOP);
         struct stat st {};
         EXPECT_FALSE(cache.lookAt(t.root + "/d/x", st));
+    }
+}
+
+// A directory held, then moved out of the root by another process (no
+// rename of this process moves the tree's generation on) and replaced by a
+// new one: the directory moved out is not taken again, the new one is; and
+// one moved out and left missing is not found.
+TEST(ZyrdtrBeneathDirectoryCache, ADirectoryMovedOutOfTheRootIsNotTakenAgain) {
+    for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "replaced" : "left missing");
+        Tree t;
+        ZyrdtrBeneathDirectoryCache cache(ZyrdtrBeneathDirectory::open(t.root, t.root));
+        ASSERT_NE(cache.tryOpen(t.root + "/d"), nullptr);
+        ASSERT_EQ(::rename((t.root + "/d").c_str(), (t.outside + "/d").c_str()), 0);
+        if (replaced) ASSERT_EQ(::mkdir((t.root + "/d").c_str(), 0700), 0);
+        const auto again = cache.tryOpen(t.root + "/d");
+        struct stat held {
+        }, moved{};
+        ASSERT_EQ(::stat((t.outside + "/d").c_str(), &moved), 0);
+        if (!replaced) {
+            EXPECT_EQ(again, nullptr);
+            continue;
+        }
+        ASSERT_NE(again, nullptr);
+        ASSERT_EQ(::fstat(again->descriptor(), &held), 0);
+        EXPECT_NE(held.st_ino, moved.st_ino);
     }
 }
 

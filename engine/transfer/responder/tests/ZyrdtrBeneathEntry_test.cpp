@@ -69,10 +69,11 @@ TEST_F(BeneathEntry, OnlyEntriesBeneathTheRootAreReached) {
         EXPECT_FALSE(open(dest + "/sub/x").isDirectory());
         EXPECT_FALSE(open(dest + "/link").isDirectory());
         EXPECT_TRUE(open(dest + "/").isDirectory()) << "the root is its own entry";
-        for (const std::string& path : {dest + "/out/x", top.file("outside/x"), dest + "/../outside/x"}) {
+        for (const std::string& path : {top.file("outside/x"), dest + "/../outside/x"}) {
             SCOPED_TRACE(path);
             EXPECT_EQ(errorOf([&] { open(path); }), EXDEV);
         }
+        EXPECT_EQ(errorOf([&] { open(dest + "/out/x"); }), ELOOP) << "a link on the way is never followed";
         EXPECT_EQ(errorOf([&] { open(dest + "/gone/x"); }), ENOENT);
     }
 }

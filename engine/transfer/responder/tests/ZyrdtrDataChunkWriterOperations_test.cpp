@@ -239,6 +239,34 @@ TEST_F(WriterOperations, LaterEntriesNeverGoThroughALinkThePeerMade) {
     EXPECT_EQ(tree(tmp.file("inside")), "");
 }
 
+// A destination not there yet: a link the peer sends under its name never
+// takes its place (the files that follow arrive in a directory made for
+// them), and a link another user puts there is not written through (the
+// file fails). Nothing lands where either link points.
+class WriterLinkAtTheDestination : public WriterOperations, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WriterLinkAtTheDestination, NeverTakesTheMissingDestinationsPlace) {
+    const bool fromThePeer = GetParam();
+    zyrtest::TempDir outside;
+    const std::string dst = tmp.file("dst");
+    v.getDestination = dst;
+    rsyncCompatible();
+    wire();
+    if (fromThePeer) {
+        EXPECT_NE(perform({Kind::LINK, "dst", outside.path()}), 0);
+    } else {
+        ASSERT_EQ(perform({Kind::FILE, "first"}), 0) << "the parent is held as the root";
+        ASSERT_EQ(::symlink(outside.path().c_str(), dst.c_str()), 0);
+    }
+    EXPECT_EQ(perform({Kind::FILE, "dst/f"}) == 0, fromThePeer);
+    EXPECT_EQ(tree(outside.path()), "");
+    EXPECT_EQ(S_ISLNK(lstatOf(dst).st_mode), !fromThePeer);
+    EXPECT_EQ(exists("dst/f"), fromThePeer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Makers, WriterLinkAtTheDestination, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "peer" : "another_user"); });
+
 // Devices only where this side makes privileged changes, special files by
 // their option; the set-id bits only where a privileged side preserves the
 // owner. Switched off, the chunk is answered and nothing is made.

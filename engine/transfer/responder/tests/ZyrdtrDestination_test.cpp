@@ -166,11 +166,11 @@ TEST(ZyrdtrDestination, TheHeldRootOpensEachDirectoryBeneathIt) {
     EXPECT_EQ(destination->getBeneathDirectories(root)->getRoot(), held);
 
     EXPECT_EQ(held->openBelow(dst + "/sub")->getPath(), dst + "/sub");
-    EXPECT_EQ(errnoOf([&] { held->openBelow(dst + "/out"); }), EXDEV);
+    EXPECT_EQ(errnoOf([&] { held->openBelow(dst + "/out"); }), ELOOP);
     EXPECT_EQ(errnoOf([&] { held->openBelow(outside); }), EXDEV);
     errno = 0;
     EXPECT_EQ(held->tryOpenBelow(dst + "/out"), nullptr);
-    EXPECT_EQ(errno, EXDEV);
+    EXPECT_EQ(errno, ELOOP);
     EXPECT_EQ(held->tryOpenBelow(dst + "/missing"), nullptr);
     EXPECT_EQ(errno, ENOENT);
 

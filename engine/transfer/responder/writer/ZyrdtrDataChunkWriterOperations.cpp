@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/operations/VuriException.h"
+#include "engine/operations/files/VuriBeneathOpener.h"
 #include "engine/operations/driver/VuriManager.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
@@ -50,20 +51,24 @@ std::string relativeTo(const std::string& root, const std::string& path) {
 }
 
 // Whether path is a directory itself (not a link to one), looked at beneath
-// root; anything that cannot be reached there is no directory.
-bool isDirectoryBeneath(const std::string& root, const std::string& path) {
+// the destination's root; anything that cannot be reached there is no
+// directory.
+bool isDirectoryBeneath(const ZyrdtrDestination& destination, const std::string& root, const std::string& path) {
     if (relativeTo(root, path).empty()) {
         // The destination itself may be reached through a link of the
         // user's.
         struct stat st {};
         return ::stat(ZyrdtrBeneathDirectory::trimmed(root).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
-    try {
-        return ZyrdtrBeneathDirectory::open(root, ZyrdtrBeneathDirectory::parentOf(path))
-            ->isDirectory(ZyrdtrBeneathDirectory::nameOf(path));
-    } catch (const sefo::_rt::SefoException&) {
-        return false;
-    }
+    return destination.opensHeldDirectory(path);
+}
+
+// Whether a link at path would take the place of the transfer's destination
+// or of a directory above it.
+bool holdsTheDestination(const ZyrdtrDestination& destination, const std::string& path) {
+    return !VuriBeneathOpener::_relativeTo(ZyrdtrBeneathDirectory::trimmed(path),
+                                           ZyrdtrBeneathDirectory::trimmed(destination.getPath()))
+                .empty();
 }
 
 // Whether a link placed at relative (below the destination) with target
@@ -185,8 +190,9 @@ void ZyrdtrDataChunkWriter::_performOperationCreateDirectory(ZyrdtrFile& file) {
     uint16_t reason = 0;
     uint16_t result = 0;
     guarded(__LINE__, [&] {
-        const std::string root = manager.getDestination()->getBeneathRoot();
-        const bool existed = isDirectoryBeneath(root, path);
+        const ZyrdtrDestination& destination = *manager.getDestination();
+        const std::string root = destination.getBeneathRoot();
+        const bool existed = isDirectoryBeneath(destination, root, path);
         if (!existed) {
             VuriManager::DOC_RJT_REASON rejection{};
             if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(path), rejection, false)) {
@@ -251,7 +257,8 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
     }
     bool made = false;
     guarded(__LINE__, [&] {
-        const std::string root = manager.getDestination()->getBeneathRoot();
+        const ZyrdtrDestination& destination = *manager.getDestination();
+        const std::string root = destination.getBeneathRoot();
         const std::string relative = relativeTo(root, path);
         // The peer's safe-links option: a target that leaves the
         // destination is never made.
@@ -262,12 +269,12 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
         }
         const std::string parent = ZyrdtrBeneathDirectory::parentOf(path);
         const std::string name = ZyrdtrBeneathDirectory::nameOf(path);
-        if (relative.empty() || !ZyrdtrBeneathDirectory::isPlainName(name))
+        if (relative.empty() || !ZyrdtrBeneathDirectory::isPlainName(name) || holdsTheDestination(destination, path))
             throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__,
                                                           "A link cannot take the destination's place.");
-        std::unique_ptr<ZyrdtrBeneathDirectory> directory;
-        if (isDirectoryBeneath(root, parent)) {
-            directory = ZyrdtrBeneathDirectory::open(root, parent);
+        std::shared_ptr<const ZyrdtrBeneathDirectory> directory;
+        if (isDirectoryBeneath(destination, root, parent)) {
+            directory = destination.openHeldDirectory(parent);
             struct stat st {};
             const bool isLink = ::lstat(directory->throughDescriptor(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
             if (isLink && rsyncCompatible && manager.getProperties().isSyncExBackup()) file.onBeforeOverwrite(manager);
@@ -319,8 +326,7 @@ void ZyrdtrDataChunkWriter::_performOperationCreateNode(ZyrdtrFile& file, bool d
         _SEFOLogDebug(CLAZZ, 0, __LINE__,
                       device ? "perform_op_as_create_dev ... %s" : "perform_op_as_create_special ... %s",
                       safe(file.getSpecifier()).c_str());
-        const auto directory = ZyrdtrBeneathDirectory::open(manager.getDestination()->getBeneathRoot(),
-                                                            ZyrdtrBeneathDirectory::parentOf(path));
+        const auto directory = manager.getDestination()->openHeldDirectory(ZyrdtrBeneathDirectory::parentOf(path));
         const sefo::io::SefoFile node(directory->throughDescriptor(ZyrdtrBeneathDirectory::nameOf(path)));
         const uint16_t mode = modeToMake(manager, file.getSourceDeviceOrFileMode());
         made = device ? node.mkdevice(mode, file.getDeviceMajorMinorNumbers()) : node.mkspecial(mode);
@@ -356,7 +362,7 @@ void ZyrdtrDataChunkWriter::_deleteEmptyDirOnDirectoryExit(const ZyrdtrFile& fil
     const std::string root = manager.getDestination()->getBeneathRoot();
     if (relativeTo(root, path).empty()) return;
     try {
-        const auto directory = ZyrdtrBeneathDirectory::open(root, ZyrdtrBeneathDirectory::parentOf(path));
+        const auto directory = manager.getDestination()->openHeldDirectory(ZyrdtrBeneathDirectory::parentOf(path));
         if (directory->remove(ZyrdtrBeneathDirectory::nameOf(path), true) == 0)
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "delete_empty_dir_on_dir_exit deleted %s", safe(path).c_str());
     } catch (const sefo::_rt::SefoException& e) {

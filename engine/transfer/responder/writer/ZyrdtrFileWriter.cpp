@@ -140,11 +140,12 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
     _destinationName = nameOf(path);
     if (!ZyrdtrBeneathDirectory::isPlainName(_destinationName))
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "The destination has no file name.");
-    _root = transferDestination != nullptr ? transferDestination->getBeneathRoot() : parentOf(path);
     try {
+        _root = transferDestination != nullptr ? transferDestination->getBeneathRoot() : parentOf(path);
+        if (transferDestination != nullptr) _directories = transferDestination->getBeneathDirectories(_root);
         _destinationDirectory =
-            transferDestination != nullptr
-                ? transferDestination->getBeneathDirectories(_root)->open(parentOf(path))
+            _directories
+                ? _directories->open(parentOf(path))
                 : std::shared_ptr<const ZyrdtrBeneathDirectory>(ZyrdtrBeneathDirectory::open(_root, parentOf(path)));
     } catch (const sefo::io::SefoIOException& e) {
         throw VuriException(CLAZZ, __LINE__, &e, 0);
@@ -267,10 +268,18 @@ std::string ZyrdtrFileWriter::_directoryOf(const std::string& setting, bool rela
 std::string ZyrdtrFileWriter::_setupTemporaryDirectory(const std::string& setting, bool relativeToFile,
                                                        const ZyrdtrFileWriterSettings& s) {
     const std::string path = _directoryOf(setting, relativeToFile, s.settingsFromPeer);
+    // Beside the destination, temporary files are made in the directory
+    // that was checked; beneath the root, in one opened from the root held.
     // A local setting outside the destination is its own root: the files in
     // it are still opened without following links.
     try {
-        _temporaryDirectory = ZyrdtrBeneathDirectory::open(beneath(_root, path) ? _root : path, path);
+        if (path == _destinationDirectory->getPath()) {
+            _temporaryDirectory = _destinationDirectory;
+        } else if (_directories && beneath(_root, path)) {
+            _temporaryDirectory = _directories->open(path);
+        } else {
+            _temporaryDirectory = ZyrdtrBeneathDirectory::open(beneath(_root, path) ? _root : path, path);
+        }
     } catch (const sefo::io::SefoIOException& e) {
         throw sefo::io::SefoFileNotFoundException(
             CLAZZ, __LINE__, "The temporary directory (" + path + ") is not a directory beneath the destination.");
@@ -749,6 +758,8 @@ void ZyrdtrFileWriter::_removeStalePartial() {
 // many); a failure logs and throws SefoFileNotFoundException.
 std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrFileWriter::_makePartDir(size_t* made) const {
     try {
+        if (_directories && beneath(_root, _partialDirectory))
+            return _directories->getRoot()->makeBelow(_partialDirectory, made);
         return ZyrdtrBeneathDirectory::make(beneath(_root, _partialDirectory) ? _root : parentOf(_partialDirectory),
                                             _partialDirectory, made);
     } catch (const sefo::io::SefoIOException&) {

@@ -18,6 +18,7 @@ class VuriTransferIOManagedContext;
 namespace _zyr::driver::transfer::responder {
 
 class ZyrdtrBeneathDirectory;
+class ZyrdtrBeneathDirectoryCache;
 class ZyrdtrDestination;
 class ZyrdtrTemporaryName;
 
@@ -163,9 +164,12 @@ private:
     bool _inPlace = false;
 
     std::string _root;  // everything the writer touches stays beneath it
+    // The transfer's directories, held open beneath _root; null without a
+    // transfer's destination.
+    std::shared_ptr<ZyrdtrBeneathDirectoryCache> _directories;
     std::shared_ptr<const ZyrdtrBeneathDirectory> _destinationDirectory;
     std::string _destinationName;
-    std::unique_ptr<ZyrdtrBeneathDirectory> _temporaryDirectory;  // with a temporary file only
+    std::shared_ptr<const ZyrdtrBeneathDirectory> _temporaryDirectory;  // with a temporary file only
     std::string _temporaryName;
     std::string _partialDirectory;  // path; empty for none
     bool _partialDirectoryRelative = false;

@@ -1,0 +1,172 @@
+// An upload of many files while another local user changes the server's
+// tree under it: a folder above the destination swapped for a link to a
+// copy of the tree outside the root and back, or the folder the files go
+// to moved out of the root and made again. Nothing is created outside the
+// root, and each file either arrives inside it (where the attacker may then
+// move it away with its folder) or is reported failed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testsupport/TempDir.h"
+#include "testsupport/tests/EndToEndFixture.h"
+
+namespace end_to_end_receiving_races {
+
+using namespace zyrtest::e2e;
+namespace fs = std::filesystem;
+
+constexpr int FILES = 300;
+// The attacker's rounds are bounded whatever the upload does.
+constexpr int SWAPS = 20000;
+// A folder is moved out each time this many files arrived in it.
+constexpr size_t FILES_A_MOVE = 20;
+
+std::set<std::string> namesIn(const std::string& directory) {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(directory, error)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The files the record names as failed, by name.
+std::set<std::string> failedIn(const std::string& record) {
+    std::set<std::string> failed;
+    std::ifstream in(record);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string result, reason, kind, sequence, path;
+        fields >> result >> reason >> kind >> sequence >> path;
+        if (result == "NG" && !path.empty()) failed.insert(fs::path(path).filename().string());
+    }
+    return failed;
+}
+
+class ReceivingRaces : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        if (IsSkipped()) return;
+        root = work.file("root");
+        outside = work.file("outside");
+        fs::create_directories(work.file("src/t/sub"));
+        for (int i = 0; i < FILES; ++i) work.write("src/t/sub/f" + std::to_string(i), "file " + std::to_string(i));
+        fs::create_directories(root + "/up/t/sub");
+        fs::create_directories(outside + "/t/sub");
+    }
+
+    // Uploads the tree to up/t while attack runs on a thread of its own
+    // until the client is done; what the client said.
+    template <class Attack>
+    Said uploadUnder(bool atomic, Attack attack) {
+        std::vector<std::string> options = {"root=" + root, "sessions=1"};
+        if (atomic) options.emplace_back("atomic");
+        const std::string port = startServer(options);
+        EXPECT_FALSE(port.empty());
+        std::atomic<bool> done{false};
+        auto client = startClient(
+            port, "alice", PASSWORD, "31", "", false,
+            {"recursive", "skip", "record=" + work.file("record"), "upload", work.file("src/t"), "up"});
+        std::thread attacker([&] { attack(done); });
+        Said said = finishSaying(*client);
+        done = true;
+        attacker.join();
+        EXPECT_TRUE(server->wait(WAIT).has_value());
+        return said;
+    }
+
+    // Waits, while the client runs, until the folder holds files; false
+    // when the client ended first.
+    static bool filesArrived(const std::string& folder, size_t count, const std::atomic<bool>& done) {
+        while (!done) {
+            if (namesIn(folder).size() >= count) return true;
+            std::this_thread::yield();
+        }
+        return false;
+    }
+
+    // Every file sent is in one of the folders or reported failed.
+    void expectEveryFileArrivedOrFailed(const std::vector<std::string>& folders) const {
+        std::set<std::string> accounted = failedIn(work.file("record"));
+        for (const std::string& folder : folders) {
+            for (const std::string& name : namesIn(folder)) accounted.insert(name);
+        }
+        for (int i = 0; i < FILES; ++i) EXPECT_EQ(accounted.count("f" + std::to_string(i)), 1u) << "f" << i;
+    }
+
+    zyrtest::TempDir work;
+    std::string root;
+    std::string outside;
+};
+
+bool endedAsAFileResult(const std::string& exit) {
+    return exit == "0x0000" || exit == "0xA003" || exit == "0xA005" || exit == "0xAFFE";
+}
+
+// The folder above the destination swapped for a link to a copy of the tree
+// outside the root, and back, over and over once files arrive: temporary
+// files, files and folder attributes are all made through the folders held
+// open, so the copy outside is never touched.
+TEST_F(ReceivingRaces, AFolderAboveTheDestinationSwappedForALinkLeadsNothingOut) {
+    struct stat before {};
+    ASSERT_EQ(::stat((outside + "/t/sub").c_str(), &before), 0);
+    const std::string up = root + "/up", real = root + "/up.real";
+    const Said said = uploadUnder(true, [&](const std::atomic<bool>& done) {
+        if (!filesArrived(up + "/t/sub", 1, done)) return;
+        for (int round = 0; round < SWAPS && !done; ++round) {
+            if (::rename(up.c_str(), real.c_str()) != 0) break;
+            const bool linked = ::symlink(outside.c_str(), up.c_str()) == 0;
+            std::this_thread::yield();
+            if (linked) ::unlink(up.c_str());
+            if (::rename(real.c_str(), up.c_str()) != 0) break;
+        }
+    });
+    EXPECT_TRUE(endedAsAFileResult(said.exitCode())) << said.exitCode() << said.out << said.err;
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(up)));
+    EXPECT_EQ(namesIn(outside + "/t/sub"), std::set<std::string>());
+    struct stat after {};
+    ASSERT_EQ(::stat((outside + "/t/sub").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << "nothing was made or removed outside";
+    expectEveryFileArrivedOrFailed({up + "/t/sub"});
+}
+
+// The folder the files go to moved out of the root each time some files
+// arrived, and made again: the folder moved out is not written in again. A
+// file being made as the folder moves may land in it with the folder, at
+// most one a move; the rest arrive in the folder made again.
+TEST_F(ReceivingRaces, AFolderMovedOutOfTheRootIsNotWrittenInAgain) {
+    const std::string sub = root + "/up/t/sub";
+    std::vector<std::string> moved;
+    std::vector<std::set<std::string>> movedWith;
+    const Said said = uploadUnder(false, [&](const std::atomic<bool>& done) {
+        while (filesArrived(sub, FILES_A_MOVE, done)) {
+            const std::string to = outside + "/moved" + std::to_string(moved.size());
+            if (::rename(sub.c_str(), to.c_str()) != 0) break;
+            moved.push_back(to);
+            movedWith.push_back(namesIn(to));
+            if (::mkdir(sub.c_str(), 0755) != 0) break;
+        }
+    });
+    EXPECT_TRUE(endedAsAFileResult(said.exitCode())) << said.exitCode() << said.out << said.err;
+    ASSERT_FALSE(moved.empty()) << "the attacker never moved a folder";
+    size_t afterTheMove = 0;
+    for (size_t i = 0; i < moved.size(); ++i) {
+        for (const std::string& name : namesIn(moved[i])) afterTheMove += movedWith[i].count(name) == 0 ? 1 : 0;
+    }
+    EXPECT_LE(afterTheMove, moved.size()) << "files made in folders already moved out of the root";
+    std::vector<std::string> folders = moved;
+    folders.push_back(sub);
+    expectEveryFileArrivedOrFailed(folders);
+}
+
+}  // namespace end_to_end_receiving_races
