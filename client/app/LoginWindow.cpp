@@ -12,6 +12,8 @@
 #include "client/app/VeskConnectDialog.h"
 #include "client/app/VeskSystemTrayIcon.h"
 #include "client/commander/VeskCommanderWindow.h"
+#include "client/session/VeskSession.h"
+#include "client/sites-and-keys/widgets/keys/VeskEPKeyStoreDialog.h"
 #include "client/session/widgets/dialogs/VeskAboutDialog.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/widgets/VeskDiagnosticDialog.h"
@@ -93,13 +95,16 @@ void LoginWindow::_menuActionOnTriggered(QAction* action) {
         VeskDiagnosticDialog::s_exec(this);
     } else if (text == tr("About...")) {
         VeskAboutDialog::s_exec(this);
+    } else if (text == tr("Private Key Manager...")) {
+        VeskEPKeyStoreDialog::s_exec(this);
     }
-    // The key manager comes with its own window.
 }
 
 void LoginWindow::_login(QModelIndex index) {
     const auto* site = static_cast<const VeskEPServerConfiguration*>(index.internalPointer());
     auto* commander = new VeskCommanderWindow(nullptr);
+    // The tray's Exit ends the application from the shown commander window.
+    VeskSystemTrayIcon::bindCommanderWindow(commander);
     ++S_NUM_COMMANDERS;
     if (site == nullptr) {
         delete commander;
@@ -120,8 +125,19 @@ void LoginWindow::_login(QModelIndex index) {
                 QPointer<VeskConnectDialog> dialog = *pending;
                 pending->clear();
                 if (dialog) {
-                    dialog->setWindowTitle(widget->title());
+                    // Titled by the host it connects to.
+                    dialog->setWindowTitle(widget->session()->site()->host());
                     dialog->open();
+                    // The engine's transport statistics become the main
+                    // window's throughput indicator.
+                    connect(dialog.data(), &VeskConnectDialog::tcpStatNotified, widget,
+                            &VeskSessionWidget::onTcpStatNotified);
+                    connect(dialog.data(), &VeskConnectDialog::kelvStatNotified, widget,
+                            &VeskSessionWidget::onKelvStatNotified);
+                    connect(dialog.data(), &VeskConnectDialog::wsStatNotified, widget,
+                            &VeskSessionWidget::onWsStatNotified);
+                    connect(dialog.data(), &VeskConnectDialog::mixedStatNotified, widget,
+                            &VeskSessionWidget::onMixedStatNotified);
                 }
                 // A reconnect is followed in a connect dialog of its own,
                 // made by the same factory, as the first connect is.
@@ -129,7 +145,7 @@ void LoginWindow::_login(QModelIndex index) {
                     QPointer<VeskConnectDialog> again = *pending;
                     pending->clear();
                     if (!again) return;
-                    again->setWindowTitle(session->title());
+                    again->setWindowTitle(session->session()->site()->host());
                     again->open();
                     connect(
                         session, &VeskSessionWidget::reconnectFinished, again,
@@ -190,7 +206,9 @@ void LoginWindow::_login(QModelIndex index) {
 }
 
 bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Close) {
+    // The commander window closes itself once its last session has ended;
+    // a close from the window system is its exit flow.
+    if (event->type() == QEvent::Close && !event->spontaneous()) {
         if (auto* commander = qobject_cast<VeskCommanderWindow*>(watched)) {
             // The commander window goes at once, before its sessions end,
             // and this window comes back on top of where it was: mapping a

@@ -7,6 +7,7 @@
 #include "client/shell/widgets/VeskPreferencesDialog.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/sites-and-keys/widgets/VeskServerConfigurationStoreDialog.h"
+#include "client/sites-and-keys/widgets/keys/VeskEPKeyStoreDialog.h"
 
 VeskSystemTrayIcon* VeskSystemTrayIcon::SYS_TRAY_ICON_ = nullptr;
 QDateTime VeskSystemTrayIcon::STARTED_;
@@ -97,8 +98,9 @@ void VeskSystemTrayIcon::_menuActionOnTriggered(QAction* action) {
         } else if (commanderWindow_ != nullptr && commanderWindowVisible_) {
             QMetaObject::invokeMethod(commanderWindow_, "requestExit");
         }
+    } else if (id == VeskWidgetUtility::S_ACTION_KEY_MAN_) {
+        VeskEPKeyStoreDialog::s_exec(nullptr);
     }
-    // The key manager comes with its window.
 }
 
 void VeskSystemTrayIcon::_loginWindowOnShown() {

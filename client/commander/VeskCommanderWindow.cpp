@@ -1,6 +1,10 @@
 #include "client/commander/VeskCommanderWindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QToolButton>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenuBar>
@@ -28,43 +32,24 @@
 #include "client/sites-and-keys/widgets/VeskServerConfigurationStoreDialog.h"
 
 VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("CommanderWindow"));
     setWindowTitle(tr("Morvex Selune dialog"));
-    setObjectName(QStringLiteral("commanderWindow"));
-    _tabs = new VeskTabWidget(this);
-    _tabs->setTabsClosable(false);
-    _tabs->setDocumentMode(true);
-    _newSessionTab = new QWidget(_tabs);
-    _tabs->addTab(_newSessionTab, QStringLiteral("+"));
-    _tabs->setTabToolTip(0, tr("New session"));
-    setCentralWidget(_tabs);
-    // The status bar tells of a session's disconnect.
-    statusBar();
-    QMenu* sessionMenu = menuBar()->addMenu(tr("&Session"));
-    QAction* sites = sessionMenu->addAction(tr("&Sites..."));
-    connect(sites, &QAction::triggered, this, &VeskCommanderWindow::_openSiteManager);
-    QAction* close = sessionMenu->addAction(tr("&Close Session"));
-    connect(close, &QAction::triggered, this, [this] {
-        if (auto* widget = qobject_cast<VeskSessionWidget*>(_tabs->currentWidget())) {
-            closeSession(widget);
-        }
-    });
-    QAction* sync = sessionMenu->addAction(tr("S&ynchronize Folders..."));
-    connect(sync, &QAction::triggered, this, &VeskCommanderWindow::showSyncDialog);
-    sessionMenu->addSeparator();
-    QAction* quit = sessionMenu->addAction(tr("&Quit"));
-    connect(quit, &QAction::triggered, this, &QWidget::close);
-    // Help
-    QMenu* helpMenu = menuBar()->addMenu(tr("Help"));
-    QAction* about = helpMenu->addAction(QIcon(QStringLiteral(":icons/Information.svg")), tr("About"));
-    connect(about, &QAction::triggered, this, [this] { VeskAboutDialog::s_exec(this); });
-    connect(_tabs, &QTabWidget::tabBarClicked, this, &VeskCommanderWindow::_onTabBarClicked);
-    connect(_tabs, &QTabWidget::currentChanged, this, &VeskCommanderWindow::_onCurrentChanged);
+    setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("system-file-manager"), QIcon(QStringLiteral(":icons/Application.svg"))));
+    setMinimumSize(800, 600);
+    _createMenuBar();
+    _createStatusBar();
+    _createCentral();
     // Room for both panes' columns, within a 1366x768 screen.
     resize(1280, 720);
     _setupOnlineBookmarks();
+    connect(&_timer, &QTimer::timeout, this, &VeskCommanderWindow::_onTimeout);
+    _timer.start(1000);
+    _updateStatusBar(nullptr);
 }
 
 VeskCommanderWindow::~VeskCommanderWindow() {
+    _timer.stop();
     // Sessions still open close on their own, as a closed tab's does: the
     // window goes at once, and each session window is deleted once its
     // session has ended (VeskSessionWidget::finishClosingSessions at the
@@ -93,6 +78,7 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     if (!owned) {
         return;
     }
+    if (loginWindow != nullptr) _loginWindow = loginWindow;
     QString password = owned->password();
     if (loginWindow != nullptr) {
         const QVariant given = loginWindow->property("password");
@@ -108,8 +94,16 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     const bool dark = (_sessionsOpened++ % 2) == 1;
     auto* widget = new VeskSessionWidget(std::move(owned), password, std::move(listener), dark);
     password.fill(QChar(0));
-    connect(widget, &VeskSessionWidget::closeRequested, this,
-            [this](VeskSessionWidget* w, bool) { QTimer::singleShot(0, this, [this, w] { closeSession(w); }); });
+    connect(widget, &VeskSessionWidget::closeRequested, this, [this](VeskSessionWidget* w, bool exit) {
+        QTimer::singleShot(0, this, [this, w, exit] { _sessOnCloseRequested(w, exit); });
+    });
+    connect(widget, &VeskSessionWidget::statusBarMessageRequested, this,
+            &VeskCommanderWindow::_sessOnStatusBarMessageRequested);
+    connect(widget, &VeskSessionWidget::throughputIndicatorRequested, this,
+            &VeskCommanderWindow::_sessOnThroughputIndicatorRequested);
+    connect(widget, &VeskSessionWidget::connectFinished, this, [this](VeskSessionWidget* w) {
+        if (w == _currentSession()) _updateStatusBar(w);
+    });
     connect(widget, &VeskSessionWidget::disconnectRequested, this, &VeskCommanderWindow::_sessOnDisconnectRequested);
     connect(widget, &VeskSessionWidget::disconnected, this, &VeskCommanderWindow::_sessOnDisconnected);
     connect(widget, &VeskSessionWidget::reconnected, this, &VeskCommanderWindow::_sessOnReconnected);
@@ -124,7 +118,9 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     connect(widget, &VeskSessionWidget::savingOnlineBookmarkRequested, this,
             &VeskCommanderWindow::_sessOnSavingOnlineBookmarkRequested);
     connect(widget, &VeskSessionWidget::operationRequested, this, &VeskCommanderWindow::_sessOnOperationRequested);
-    const int index = _tabs->insertTab(_tabs->count() - 1, widget, widget->title());
+    widget->setupOnPost(_generateSessionTitleSuffixed(widget->title()));
+    const int index = _tabs->insertTab(_tabs->count() - 1, widget, widget->titleSuffixed());
+    _addCloseButton(widget);
     _tabs->setCurrentIndex(index);
     if (_sessionSetup) {
         _sessionSetup(widget);
@@ -144,6 +140,8 @@ void VeskCommanderWindow::closeSession(VeskSessionWidget* widget) {
     }
     _unloadOnlineBookmarkOnDisconnected(widget);
     _tabs->removeTab(index);
+    // The placeholder never stays current while a session is left.
+    if (_tabs->currentIndex() == _tabs->count() - 1 && _tabs->count() > 1) _tabs->setCurrentIndex(_tabs->count() - 2);
     // The tab goes at once; the widget, on its own now (its close may
     // outlast this window), is deleted once its session has closed.
     QObject::disconnect(widget, nullptr, this, nullptr);
@@ -157,22 +155,141 @@ void VeskCommanderWindow::closeSession(VeskSessionWidget* widget) {
 }
 
 void VeskCommanderWindow::closeEvent(QCloseEvent* event) {
+    // The window system's close button is the exit flow, which closes the
+    // window itself when it ends; a close from the program goes through.
+    if (event->spontaneous()) {
+        event->ignore();
+        QTimer::singleShot(0, this, [this] { _sessOnCloseRequested(nullptr, true); });
+        return;
+    }
     for (VeskSessionWidget* widget : sessionWidgets()) {
         closeSession(widget);
     }
     QMainWindow::closeEvent(event);
 }
 
-void VeskCommanderWindow::_onTabBarClicked(int index) {
-    if (index == _tabs->count() - 1) {
-        QTimer::singleShot(0, this, &VeskCommanderWindow::_openSiteManager);
+void VeskCommanderWindow::showEvent(QShowEvent* event) {
+    emit shown();
+    QMainWindow::showEvent(event);
+}
+
+void VeskCommanderWindow::hideEvent(QHideEvent* event) {
+    emit hidden();
+    QMainWindow::hideEvent(event);
+}
+
+void VeskCommanderWindow::_sessOnCloseRequested(VeskSessionWidget* session, bool exit) {
+    qDebug("kob::cmdr::cmdr_win::sess_on_close_requested (sess=%p, exit=%d) ...", static_cast<void*>(session),
+           exit ? 1 : 0);
+    if (session != nullptr && _tabs->indexOf(session) >= 0) {
+        qDebug("kob::cmdr::cmdr_win::sess_on_close_requested sess_found. closing ...");
+        closeSession(session);
+        qDebug("kob::cmdr::cmdr_win::sess_on_close_requested close_ok (tabs=%d).", int(_tabs->count()) - 1);
     }
+    if (_tabs->count() <= 1) {
+        qDebug("kob::cmdr::cmdr_win::sess_on_close_requested hiding ...");
+        hide();
+    } else if (!exit) {
+        qDebug("kob::cmdr::cmdr_win::sess_on_close_requested done.");
+        return;
+    } else {
+        qDebug("kob::cmdr::cmdr_win::sess_on_close_requested confirm_app_exit ...");
+        const QString title = tr("Confirmation"), text = tr("Terminate all sessions and exit application?");
+        qInfo().noquote() << "kob::cmdr::cmdr_win::sess_on_close_requested msg_box title " << title << " text " << text
+                          << " informativeText ";
+        const int answer = VeskWidgetUtility::informationEx(
+            this, title, text, QString(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton);
+        qInfo().noquote() << "kob::cmdr::cmdr_win::sess_on_close_requested msg_box responded "
+                          << QMessageBox::StandardButtons(answer);
+        if (answer != QMessageBox::Ok) {
+            qDebug("kob::cmdr::cmdr_win::sess_on_close_requested confirm_app_exit canceled.");
+            return;
+        }
+        qDebug("kob::cmdr::cmdr_win::sess_on_close_requested confirm_app_exit ok.");
+        for (VeskSessionWidget* widget : sessionWidgets()) closeSession(widget);
+        hide();
+    }
+    if (_onlineBookmarksWorking && _sysLocalBookmark) {
+        _saveOnlineBookmark(VeskOnlineBookmarkKey(QString(), QStringLiteral("local")), *_sysLocalBookmark);
+    }
+    if (!exit && !_loginWindow.isNull()) {
+        // The login window takes over again, with its site list read anew.
+        qDebug("kob::cmdr::cmdr_win::sess_on_close_requested show_login_win ...");
+        close();
+    } else {
+        qDebug("kob::cmdr::cmdr_win::sess_on_close_requested close_app ...");
+        QCoreApplication::exit(0);
+    }
+    qDebug("kob::cmdr::cmdr_win::sess_on_close_requested done.");
+}
+
+void VeskCommanderWindow::_onTabBarClicked(int index) {
+    qDebug("kob::cmdr::cmdr_win::on_tab_clicked (index=%d) ...", index);
+    if (index != _tabs->count() - 1) {
+        qDebug("kob::cmdr::cmdr_win::on_tab_clicked skipped [no_new_sess].");
+        return;
+    }
+    QTimer::singleShot(0, this, &VeskCommanderWindow::_openSiteManager);
+    qDebug("kob::cmdr::cmdr_win::on_tab_clicked done.");
 }
 
 void VeskCommanderWindow::_onCurrentChanged(int index) {
+    qDebug("kob::cmdr::cmdr_win::on_tab_cur_changed (index=%d) ...", index);
+    // The placeholder leaves the title and the status bar as they were.
     if (auto* widget = qobject_cast<VeskSessionWidget*>(_tabs->widget(index))) {
-        setWindowTitle(widget->title() + QStringLiteral(" - ") + tr("Morvex Selune dialog"));
+        _updateWindowTitle(widget);
+        _updateStatusBar(widget);
     }
+    qDebug("kob::cmdr::cmdr_win::on_tab_cur_changed done.");
+}
+
+void VeskCommanderWindow::_updateWindowTitle(VeskSessionWidget* session) {
+    if (session != nullptr && !session->titleSuffixed().isEmpty()) {
+        setWindowTitle(tr("Morvex Selune dialog") + QStringLiteral(" - ") + session->titleSuffixed());
+    }
+}
+
+VeskSessionWidget* VeskCommanderWindow::_currentSession() const {
+    return qobject_cast<VeskSessionWidget*>(_tabs->currentWidget());
+}
+
+QString VeskCommanderWindow::_generateSessionTitleSuffixed(const QString& title) const {
+    QString result = title;
+    for (int n = 1; _findSessionByTitleSuffixed(result) != nullptr; ++n) {
+        result = title + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+    }
+    return result;
+}
+
+VeskSessionWidget* VeskCommanderWindow::_findSessionByTitleSuffixed(const QString& title) const {
+    for (VeskSessionWidget* widget : sessionWidgets()) {
+        if (widget->titleSuffixed() == title) return widget;
+    }
+    return nullptr;
+}
+
+void VeskCommanderWindow::_addCloseButton(VeskSessionWidget* session) {
+    auto* button = new QToolButton(_tabs);
+    button->setObjectName(QStringLiteral("closeSessionButton"));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const int edge = VeskWidgetUtility::pixelsForCharacters(1, button);
+    button->setIconSize(QSize(edge, edge));
+    auto* action = new QAction(QIcon(QStringLiteral(":icons/CloseSessTab.svg")), tr("Close session"), button);
+    action->setToolTip(tr("Close session"));
+    action->setData(QVariant::fromValue(session));
+    button->setDefaultAction(action);
+    connect(button, &QToolButton::triggered, this, [this](QAction* triggered) {
+        qDebug("kob::cmdr::cmdr_win::on_tab_close_triggered ...");
+        auto* target = triggered->data().value<VeskSessionWidget*>();
+        if (target == nullptr) {
+            qDebug("kob::cmdr::cmdr_win::on_tab_close_triggered skipped [sess_null].");
+            return;
+        }
+        qDebug("kob::cmdr::cmdr_win::on_tab_close_triggered close_requested.");
+        QTimer::singleShot(0, this, [this, target] { _sessOnCloseRequested(target, false); });
+    });
+    _tabs->tabBar()->setTabButton(_tabs->indexOf(session), QTabBar::RightSide, button);
 }
 
 void VeskCommanderWindow::_sessOnDisconnectRequested(VeskSessionWidget* session) {
@@ -197,6 +314,7 @@ void VeskCommanderWindow::_sessOnDisconnected(VeskSessionWidget* session) {
     _tabs->setTabIcon(index, QIcon(QStringLiteral(":icons/SiteSuspended.svg")));
     if (index == _tabs->currentIndex()) {
         statusBar()->showMessage(tr("Session is disconnected."), 3000);
+        _updateStatusBar(session);
     }
     qDebug("kob::cmdr::cmdr_win::sess_on_disconnected done.");
 }
@@ -222,12 +340,13 @@ void VeskCommanderWindow::_sessOnReconnected(VeskSessionWidget* session) {
         // The session asks for its panes' bookmarks again.
         session->setupOnConnectedToCommander();
         statusBar()->showMessage(tr("Session is re-connected."), 3000);
+        _updateStatusBar(session);
     }
     qDebug("kob::cmdr::cmdr_win::sess_on_reconnected done.");
 }
 
 void VeskCommanderWindow::_openSiteManager() {
-    VeskServerConfigurationStoreDialog::s_exec(this, 0, this);
+    VeskServerConfigurationStoreDialog::s_exec(this, _tabs->count() - 1, this);
 }
 
 void VeskCommanderWindow::showSyncDialog() {
@@ -237,16 +356,14 @@ void VeskCommanderWindow::showSyncDialog() {
         return;
     }
     // The site's run favorites and histories, which its sessions share.
+    // Without the site's run bookmark the dialog still runs; it records no
+    // run.
     VeskSynchronizationRunConfigurationOnlineBookmark* runs = findSyncRunConfBookmark(widget);
-    if (runs == nullptr) {
-        qDebug("kob::cmdr::cmdr_win::show_sync_dlg skipped [no_run_bookmark].");
-        return;
-    }
     VeskSyncDialog* dialog = VeskSyncDialog::s_exec(widget, runs, this);
     if (dialog == nullptr) return;
     // The session may have gone while the dialog was open.
     if (dialog->result() == QDialog::Accepted && sessionWidgets().contains(widget)) {
-        VeskSynchronizationRunConfigurationOnlineBookmark::save(runs->key(), *runs);
+        if (runs != nullptr) VeskSynchronizationRunConfigurationOnlineBookmark::save(runs->key(), *runs);
         emit widget->synchronizationRequested(dialog);
     }
     dialog->deleteLater();
@@ -264,7 +381,7 @@ void VeskCommanderWindow::_sessOnOperationRequested(VeskSessionOperation* op, Ve
     VeskSessionOperationAdmission::Sessions sessions;
     for (VeskSessionWidget* widget : sessionWidgets()) {
         if (widget->operationQueueWidget() != nullptr) {
-            sessions.append({widget->title(), widget->operationQueueWidget()->model()});
+            sessions.append({widget->titleSuffixed(), widget->operationQueueWidget()->model()});
         }
     }
     QString text, informativeText;

@@ -1,11 +1,19 @@
 #pragma once
-// The commander window: one tab per session window, and a last tab that
-// opens the site manager to start a new session. The login window and the
-// site manager hand it the site to connect to through doConnect; closing
-// the window ends every session.
+// The commander window: one tab per session window, each with its close
+// button and a title unique among them, and a last tab, "New Session", that
+// opens the site manager. The menus File, Settings and Help and two tool
+// bars open the application's dialogs; the status bar shows the current
+// session's time, connection, transport, security and throughput, kept up
+// by a one-second timer that also keeps the session alive. The login window
+// and the site manager hand it the site to connect to through doConnect.
+// Closing the last session hands back to the login window; Exit, the tray's
+// Exit and the window's close button end the application, after asking
+// when sessions are open.
 #include <QMainWindow>
 #include <QMap>
 #include <QSet>
+#include <QTimer>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -13,12 +21,15 @@
 #include "client/sync/VeskSynchronizationRunConfigurationOnlineBookmark.h"
 
 class QAction;
+class QLabel;
+class VeskClickableLabel;
 class VeskBookmark;
 class VeskEPServerConfiguration;
 class VeskSessionOperation;
 class VeskSessionWidget;
 class VeskSynchronizationRunConfigurationOnlineBookmark;
 class VeskTabWidget;
+class QToolButton;
 
 namespace zyrtpc {
 class ZyrConnectListener;
@@ -50,6 +61,11 @@ public:
     QList<VeskSessionWidget*> sessionWidgets() const;
     // Ends the session of the tab and removes it.
     void closeSession(VeskSessionWidget* widget);
+    // The exit flow: after the question when sessions are open, every
+    // session ends and so does the application (the tray's Exit).
+    Q_INVOKABLE void requestExit() { _sessOnCloseRequested(nullptr, true); }
+    // The width of a number of characters in the widget's font.
+    static int pixelsForCharacters(int count, const QWidget* widget);
     // The synchronisation dialog for the current connected session; a run
     // accepted there is recorded in the site's run histories and queued in
     // the session.
@@ -67,11 +83,36 @@ public:
 
 signals:
     void sessionOpened(VeskSessionWidget* widget);
+    void hidden();
+    void shown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // Menus, tool bars and the status bar (VeskCommanderWindowMenus.cpp,
+    // VeskCommanderWindowStatusBar.cpp).
+    void _createMenuBar();
+    void _createCentral();
+    QToolButton* _toolButton(const QString& icon, const QString& text, const QString& data, const QString& toolTip);
+    void _createStatusBar();
+    void _onMainMenuActionTriggered(QAction* action);
+    void _onProtocolInfoClicked();
+    void _onTimeout();
+    void _updateWindowTitle(VeskSessionWidget* session);
+    void _updateStatusBar(VeskSessionWidget* session);
+    void _updateThroughputIndicator(double rate, const QString& text);
+    void _sessOnStatusBarMessageRequested(VeskSessionWidget* session, const QString& message, int timeout);
+    void _sessOnThroughputIndicatorRequested(VeskSessionWidget* session, double rate, const QString& text);
+    bool _isCurrentSession(VeskSessionWidget* session, const char* step) const;
+    void _sessOnCloseRequested(VeskSessionWidget* session, bool exit);
+    void _addCloseButton(VeskSessionWidget* session);
+    QString _generateSessionTitleSuffixed(const QString& title) const;
+    VeskSessionWidget* _findSessionByTitleSuffixed(const QString& title) const;
+    VeskSessionWidget* _currentSession() const;
+
     void _onTabBarClicked(int index);
     void _onCurrentChanged(int index);
     void _openSiteManager();
@@ -108,8 +149,17 @@ private:
     // once, however often a session disconnects, reconnects and closes.
     QSet<const VeskSessionWidget*> _sessionsHoldingBookmarks;
 
-    VeskTabWidget* _tabs;
-    QWidget* _newSessionTab;
+    VeskTabWidget* _tabs = nullptr;
+    QWidget* _newSessionTab = nullptr;
+    // The login window that asked for the first connect, or none.
+    QPointer<QWidget> _loginWindow;
+    QTimer _timer;
+    QLabel* _elapsedTimeLabel = nullptr;
+    VeskClickableLabel* _connectionLabel = nullptr;
+    VeskClickableLabel* _transportLabel = nullptr;
+    VeskClickableLabel* _securityLabel = nullptr;
+    QLabel* _throughputIconLabel = nullptr;
+    QLabel* _throughputTextLabel = nullptr;
     ListenerFactory _listenerFactory;
     SessionSetup _sessionSetup;
     int _sessionsOpened = 0;

@@ -73,9 +73,9 @@ protected:
         const std::string port = startServer(options);
         EXPECT_FALSE(port.empty());
         std::atomic<bool> done{false};
-        auto client = startClient(
-            port, "alice", PASSWORD, "31", "", false,
-            {"recursive", "skip", "record=" + work.file("record"), "upload", work.file("src/t"), "up"});
+        auto client =
+            startClient(port, "alice", PASSWORD, "31", "", false,
+                        {"recursive", "skip", "record=" + work.file("record"), "upload", work.file("src/t"), "up"});
         std::thread attacker([&] { attack(done); });
         Said said = finishSaying(*client);
         done = true;

@@ -20,11 +20,11 @@ from program_under_xvfb import check, client_log, log_in, shoot, wait_for  # noq
 
 
 SITE = "milestone-site"
-COMMANDER = "^Test server - Morvex Selune dialog$"
+COMMANDER = program_test.COMMANDER
 
 # The remote pane's toolbar buttons, from the pane's left edge (the middle
 # of the window) on the toolbar's line: favorites, save as favorite, edit.
-TOOLBAR_Y = 66
+TOOLBAR_Y = 102
 TO_FAVORITE_X, NEW_FAVORITE_X, EDIT_FAVORITE_X = 230, 376, 410
 
 
@@ -72,7 +72,7 @@ def main():
         # favorite is offered there. A loaded machine lists it in its own
         # time: the client's log says when the window shows the new folder.
         shown = folders_shown(work)
-        x.click(commander, pane + 30, 161, times=2)
+        x.click(commander, pane + 30, 197, times=2)
         wait_for(lambda: folders_shown(work) > shown, "the double-click on docs showed no folder", 30)
         x.click(commander, pane + TO_FAVORITE_X, TOOLBAR_Y)
         time.sleep(0.5)
@@ -107,7 +107,7 @@ def main():
         check(remote_bookmark(config, "histories") == [(folder + "/docs", 1)],
               f"the histories saved are not the folder entered: {remote_bookmark(config, 'histories')}")
 
-        x.close(commander)
+        program_test.end_session(x, commander, shots)
         x.close(x.wait_window("Login Panel"))
         check(program.wait(15) == 0, "the program did not end with status 0")
         return "favorites kept and cancelled in the program under Xvfb; screenshots in " + shots

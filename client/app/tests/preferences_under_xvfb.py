@@ -12,9 +12,11 @@ Usage: preferences_under_xvfb.py <client program> <build folder>"""
 import json
 import os
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import program_under_xvfb as program_test  # noqa: E402
 from program_under_xvfb import check, run_program_test, shoot, type_password  # noqa: E402
 
 # Every key the preferences record writes once the dialog has saved it.
@@ -57,20 +59,19 @@ def run_session(x, first, before):
     if first:
         question = x.wait_window("unknown server")
         time.sleep(0.3)
-        before = x.geometry(x.windows("^Test server$")[-1])[3]
+        before = x.geometry(x.windows(program_test.CONNECT_DIALOG)[-1])[3]
         x.key(question, "Return")
         x.wait_gone("unknown server")
-    dialog = x.wait_window("^Test server$")
+    dialog = x.wait_window(program_test.CONNECT_DIALOG)
     deadline = time.monotonic() + 20
     while time.monotonic() < deadline and x.geometry(dialog)[3] <= before:
         time.sleep(0.05)
     check(x.geometry(dialog)[3] > before, "the connect window shows no password question")
     time.sleep(0.3)
     type_password(x, dialog)
-    commander = x.wait_window("^Test server - Morvex Selune dialog$")
+    commander = x.wait_window(program_test.COMMANDER)
     time.sleep(1.0)
-    x.close(commander)
-    x.wait_window("Login Panel")
+    program_test.end_session(x, commander, tempfile.gettempdir())
     return before
 
 

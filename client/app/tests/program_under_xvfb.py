@@ -22,6 +22,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import xdesk  # noqa: E402
 
 USER, PASSWORD = "tester", "milestone-pw-7"
+# The connect-progress window is titled by the host, the commander window by
+# the session's user and host.
+CONNECT_DIALOG = "^127\\.0\\.0\\.1$"
+COMMANDER = "^Morvex Selune dialog - tester@127\\.0\\.0\\.1$"
 SCREEN = (1366, 768)
 
 
@@ -102,6 +106,27 @@ def shoot(x, shots, name, window=None):
         check(w <= SCREEN[0] and h <= SCREEN[1], f"{name}: {w}x{h} is beyond a {SCREEN[0]}x{SCREEN[1]} screen")
         check(xdesk.distinct_colours(rows) > 3, f"{name}: the window is blank ({path})")
     print(f"screenshot {path} ({width}x{height})")
+
+
+def close_button_of_first_tab(x, commander, path):
+    """Where the first session tab's close button is: the leftmost pixel of
+    its icon's colour in the tab row, below the menu and the tool bars."""
+    width, _, rows = x.screenshot(path, commander)
+    ink = (0x2E, 0x4A, 0x62)
+    for column in range(width // 2):
+        for row in range(48, 90):
+            pixel = rows[row][3 * column:3 * column + 3]
+            if sum(abs(a - b) for a, b in zip(pixel, ink)) < 40:
+                return column + 4, row
+    raise Failure("no close button on the session's tab")
+
+
+def end_session(x, commander, shots):
+    """Closes the commander window's one session by its tab's close button;
+    the login window comes back."""
+    cx, cy = close_button_of_first_tab(x, commander, os.path.join(shots, "commander-tabs.png"))
+    x.click(commander, cx, cy)
+    x.wait_window("Login Panel")
 
 
 def type_password(x, dialog):
@@ -195,14 +220,14 @@ def log_in(x):
     _, _, width, height = x.geometry(login)
     x.click(login, width * 31 // 100, height - 43)
     question = x.wait_window("unknown server")
-    dialog = x.windows("^Test server$")[-1]
+    dialog = x.windows(CONNECT_DIALOG)[-1]
     _, _, _, before = x.geometry(dialog)
     x.key(question, "Return")
     x.wait_gone("unknown server")
     wait_for(lambda: x.geometry(dialog)[3] > before, "no password question", 20)
     time.sleep(0.3)
     type_password(x, dialog)
-    commander = x.wait_window("^Test server - Morvex Selune dialog$")
+    commander = x.wait_window(COMMANDER)
     time.sleep(1.0)
     return commander
 
@@ -291,7 +316,7 @@ def main():
         time.sleep(0.3)
         shoot(x, shots, "03-screen-host-key-question")
         shoot(x, shots, "04-host-key-question", question)
-        progress = x.windows("^Test server$")
+        progress = x.windows(CONNECT_DIALOG)
         check(progress, "no connect-progress window beside the host-key question")
         dialog = progress[-1]
         _, _, _, before = x.geometry(dialog)
@@ -311,14 +336,14 @@ def main():
         shoot(x, shots, "07-connect-password", dialog)
         asked = time.monotonic()
         type_password(x, dialog)
-        commander = x.wait_window("^Test server - Morvex Selune dialog$")
+        commander = x.wait_window(COMMANDER)
         print(f"figure enter_to_session_window_ms {1000 * (time.monotonic() - asked):.0f}")
         time.sleep(0.5)
         check(not x.windows("Login Panel"), "the login window stays shown beside the session window")
         shoot(x, shots, "08-screen-commander")
         shoot(x, shots, "09-commander", commander)
 
-        # The synchronisation dialog opens from the Session menu for the
+        # The synchronisation dialog opens from the File menu for the
         # connected session; Escape closes it without running anything, and
         # a run to the server leaves a folder in which rsync finds nothing
         # to change.
@@ -331,10 +356,13 @@ def main():
                 f.write(os.urandom(size))
 
         def open_sync_dialog():
-            x.key(commander, "alt+s")
+            # File is the menu bar's first menu; its second entry syncs.
+            x.click(commander, 20, 9)
             time.sleep(0.3)
-            x.xdotool("key", "--clearmodifiers", "y")
-            found = x.wait_window("^Synchronization folder on the session of Test server$")
+            for key in ("Down", "Down", "Return"):
+                x.xdotool("key", "--clearmodifiers", key)
+                time.sleep(0.1)
+            found = x.wait_window("^Synchronization folder on the session of tester@127\\.0\\.0\\.1$")
             time.sleep(0.3)
             return found
 
@@ -364,16 +392,26 @@ def main():
         sockets = [n for n in os.listdir(env["XDG_RUNTIME_DIR"]) if n.startswith(".zyrtp.")]
         check(len(sockets) == 1, f"one engine socket, not {sockets}")
 
-        # Closing the window ends the session and brings the login back.
+        # The window's close button asks before it ends the application;
+        # Escape answers Cancel and keeps the session.
         x.close(commander)
-        x.wait_window("Login Panel")
+        question = x.wait_window("^Confirmation$")
+        time.sleep(0.3)
+        shoot(x, shots, "10-exit-question", question)
+        x.key(question, "Escape")
+        x.wait_gone("^Confirmation$")
+        check(x.windows(COMMANDER), "a cancelled exit closed the session window")
+
+        # Closing the session by its tab's close button, the last one, ends
+        # it and brings the login back.
+        end_session(x, commander, shots)
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline and (engines(program)):
             time.sleep(0.1)
         check(not (engines(program)), "the engine still runs after the session window closed")
         sockets = [n for n in os.listdir(env["XDG_RUNTIME_DIR"]) if n.startswith(".zyrtp.")]
         check(not sockets, f"the engine's socket is left: {sockets}")
-        shoot(x, shots, "10-screen-back-to-login")
+        shoot(x, shots, "11-screen-back-to-login")
 
         # A second connect: the key is known now, so the password is asked
         # at once; Escape cancels the question and with it the connect.
@@ -381,18 +419,18 @@ def main():
         x.click(login, 100, 63)
         _, _, width, height = x.geometry(login)
         x.click(login, width * 31 // 100, height - 43)
-        dialog = x.wait_window("^Test server$")
+        dialog = x.wait_window(CONNECT_DIALOG)
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline and x.geometry(dialog)[3] <= before:
             time.sleep(0.05)
         check(not x.windows("unknown server"), "the host key, trusted before, was asked about again")
         x.key(dialog, "Escape")
         told = x.wait_window("Connection canceled")
-        shoot(x, shots, "11-connection-canceled", told)
+        shoot(x, shots, "12-connection-canceled", told)
         x.key(told, "Return")
-        x.wait_gone("^Test server$")
+        x.wait_gone(CONNECT_DIALOG)
         time.sleep(0.5)
-        check(not x.windows("^Test server - Morvex Selune dialog$"), "a cancelled connect opened a session window")
+        check(not x.windows(COMMANDER), "a cancelled connect opened a session window")
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline and engines(program):
             time.sleep(0.1)

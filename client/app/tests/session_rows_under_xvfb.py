@@ -29,7 +29,7 @@ from program_under_xvfb import Failure, check, log_in, shoot, wait_for  # noqa: 
 # and the row height, and a line of the lists below the few rows they show
 # and above the transfer queue's strip; the local pane starts at the left
 # edge, the remote one in the middle of the window.
-TOOLBAR_Y, PATH_Y, FIRST_ROW_Y, ROW_HEIGHT, EMPTY_Y = 66, 98, 141, 20, 450
+TOOLBAR_Y, PATH_Y, FIRST_ROW_Y, ROW_HEIGHT, EMPTY_Y = 102, 134, 177, 20, 486
 # Toolbar buttons from their pane's left edge; the remote toolbar's first
 # button, Download, is wider than Upload, and the buttons after it sit
 # further right.
@@ -359,7 +359,7 @@ def main():
             told, trashed = local_commands(session, work, root)
             trash = os.path.join(env["XDG_DATA_HOME"], "Trash", "files")
             check(tree(trash, ["l-dir"]) == trashed, "the deleted folder is not whole in the trash")
-        x.close(session.window)
+        program_test.end_session(x, session.window, shots)
         x.close(x.wait_window("Login Panel"))
         check(program.wait(15) == 0, "the program did not end with status 0")
         return told + "; screenshots in " + shots

@@ -159,7 +159,11 @@ TEST_F(Commander, TheSiteManagerAndTheLoginWindowConnectThroughTheInvokableDoCon
     ASSERT_NE(opened, nullptr);
     EXPECT_FALSE(login.property("password").isValid());
     EXPECT_TRUE(waitListed(opened));
-    EXPECT_EQ(opened->title(), QStringLiteral("test server"));
+    // The session is titled by its user and host, the tab and the window
+    // by that title.
+    EXPECT_EQ(opened->title(), QStringLiteral("cmdr-user@127.0.0.1"));
+    EXPECT_EQ(window->tabWidget()->tabText(0), opened->titleSuffixed());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex Selune dialog - cmdr-user@127.0.0.1"));
 }
 
 }  // namespace commander_test

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "client/commander/tests/CommanderTesting.h"
+#include "client/shell/VeskUtility.h"
 #include "client/session/widgets/dialogs/VeskAboutDialog.h"
 #include "client/session/widgets/dialogs/VeskProtocolInfoDialog.h"
 #include "client/session/widgets/VeskTabWidget.h"
@@ -163,14 +164,33 @@ TEST_F(Commander, TheTabMenuShowsTheSessionsNegotiatedKeyCipherAndTransportAndCo
     window->close();
 }
 
-// The window's Help menu opens the about dialog over the window.
-TEST_F(Commander, TheHelpMenuOpensTheAboutDialog) {
+// The window's menus hold their entries in order with their icons, none
+// with a shortcut; Help > About opens the about dialog over the window.
+TEST_F(Commander, TheMenusHoldTheirEntriesAndHelpOpensTheAboutDialog) {
+    const QString sync = VeskUtility::formatSyncFolder(true);
+    const QMap<QString, QStringList> expected{
+        {"File", {"Start...", "", sync, "", "Exit"}},
+        {"Settings", {"Site Manager...", "Private Key Manager...", "", "Preferences..."}},
+        {"Help", {"Application Diagnostic", "", "Documentation", "Support", "", "Check for Updates", "", "About"}}};
+    QStringList titles;
     QMenu* help = nullptr;
     for (QAction* entry : window->menuBar()->actions()) {
+        titles << entry->text();
+        QStringList texts;
+        for (QAction* action : entry->menu()->actions()) {
+            texts << (action->isSeparator() ? QString() : action->text());
+            EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+            // Every entry has its icon but the diagnostic.
+            if (!action->isSeparator())
+                EXPECT_EQ(action->icon().isNull(), action->text() == QStringLiteral("Application Diagnostic"))
+                    << action->text().toStdString();
+            if (action->text() == QStringLiteral("Check for Updates")) EXPECT_FALSE(action->isEnabled());
+        }
+        EXPECT_EQ(texts, expected.value(entry->text())) << entry->text().toStdString();
         if (entry->text() == QStringLiteral("Help")) help = entry->menu();
     }
+    EXPECT_EQ(titles, (QStringList{"File", "Settings", "Help"}));
     ASSERT_NE(help, nullptr);
-    ASSERT_EQ(help->actions().size(), 1);
     QString title;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<VeskAboutDialog*>(QApplication::activeModalWidget());
@@ -179,7 +199,7 @@ TEST_F(Commander, TheHelpMenuOpensTheAboutDialog) {
         EXPECT_EQ(dialog->parentWidget(), window.get());
         dialog->accept();
     });
-    help->actions().first()->trigger();
+    help->actions().last()->trigger();
     EXPECT_EQ(title, QStringLiteral("About Morvex Selune dialog"));
 }
 

@@ -206,6 +206,8 @@ TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
     std::unique_ptr<QMimeData> fine(session->remotePane()->view()->mimeDataForSelection());
     ASSERT_TRUE(deliverDrop(session->localPane()->view(), fine.get()));
     ASSERT_TRUE(waitTransfersDone(session, 30000));
+    // The end reaches the GUI thread after the operation's state.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 5000));
     EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed."));
     EXPECT_EQ(queue->findChild<QMessageBox*>(QStringLiteral("transferErrorBox")), nullptr);
 

@@ -186,11 +186,6 @@ void VeskSessionWidget::finishClosingSessions(int ms) {
     }
 }
 
-QString VeskSessionWidget::title() const {
-    const VeskEPServerConfiguration* site = _session->site();
-    return site->name().isEmpty() ? site->username() + QLatin1Char('@') + site->host() : site->name();
-}
-
 void VeskSessionWidget::setup(const QString& localFolder) {
     const VeskEPServerConfiguration* site = _session->site();
     QString folder = localFolder;
@@ -262,6 +257,7 @@ void VeskSessionWidget::_onConnectFinished(bool connected, const QString& messag
         return;
     }
     if (connected) {
+        _startTime.start();
         const VeskEPServerConfiguration* site = _session->site();
         _updateInformationLine();
         // The new connection starts with its own speed limit.

@@ -8,6 +8,7 @@
 #include <QModelIndex>
 #include <QProxyStyle>
 #include <QString>
+#include <QElapsedTimer>
 #include <QWidget>
 #include <list>
 #include <functional>
@@ -69,7 +70,14 @@ public:
     VeskFilePane* localPane() const { return _localPane; }
     VeskFilePane* remotePane() const { return _remotePane; }
     VeskSessionThemeFilter* themeFilter() const { return _themeFilter; }
+    // The site's user name and host joined by "@", or the host alone.
     QString title() const;
+    // The title the main window made unique among its sessions ("alpha (1)").
+    QString titleSuffixed() const { return _titleSuffixed; }
+    void setupOnPost(const QString& titleSuffixed) { _titleSuffixed = titleSuffixed; }
+    bool isConnected() const;
+    // Milliseconds since the session last connected.
+    int elapsedTime() const;
 
     // Starts the connect; the local pane lists its folder at once.
     void setup(const QString& localFolder = QString());
@@ -152,6 +160,12 @@ public:
     QString authenticationScheme() const;
     void setStatRecordingPath(const QString& path) { _statRecordingPath = path; }
     QString statRecordingPath() const { return _statRecordingPath; }
+    // The engine's transport statistics of one interval (a second), as the
+    // connect dialog relays them: each becomes the throughput indicator.
+    void onTcpStatNotified(const QString& dateAndTime, qulonglong tx, qulonglong rx);
+    void onKelvStatNotified(const QString& dateAndTime, qulonglong tx, qulonglong rx);
+    void onWsStatNotified(const QString& dateAndTime, qulonglong tx, qulonglong rx);
+    void onMixedStatNotified(const QString& dateAndTime, qulonglong tx, qulonglong rx);
 
 protected:
     // Online bookmarks: Escape closes a pane's favorites selector.
@@ -176,6 +190,10 @@ signals:
     // The close begun by beginClose has ended: the engine is gone.
     void sessionClosed(VeskSessionWidget* widget);
     void disconnectRequested(VeskSessionWidget* widget);
+    // The throughput of the last statistics interval, in bits a second, and
+    // its text.
+    void throughputIndicatorRequested(VeskSessionWidget* widget, double throughputBps,
+                                      const QString& throughputDisplay);
 
     // Synchronisation
 public:
@@ -258,7 +276,6 @@ private:
     // Runs a handler, telling its failure as the dispatch named by tag.
     void _runHandlingFailure(const char* tag, const QString& title, const std::function<void()>& handler);
     bool _remoteHasUnresolvedLinks() const;
-    bool _isConnected() const;
 
     // Remote file commands
     void _remoteModelOnDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
@@ -310,6 +327,10 @@ private:
     VeskSessionThemeFilter* _themeFilter;
     // Session information
     QString _statRecordingPath;
+    QString _titleSuffixed;
+    // When the session last connected (monotonic).
+    QElapsedTimer _startTime;
+    void _onStatNotified(const char* word, const QString& dateAndTime, qulonglong tx, qulonglong rx);
 
     // Command menus and context menus
     QToolBar* _localToolBar = nullptr;

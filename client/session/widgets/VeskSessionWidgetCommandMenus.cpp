@@ -189,7 +189,7 @@ void VeskSessionWidget::_localSetupCommandMenu() {
 void VeskSessionWidget::_remoteSetupCommandMenu(bool firstBuild) {
     bool wanted = false;
     if (!firstBuild) {
-        if (_isConnected() && _session->hasSymbolicLinkFeature()) {
+        if (isConnected() && _session->hasSymbolicLinkFeature()) {
             wanted = _remoteHasUnresolvedLinks() || linksLeftUnresolved();
         }
         const bool present = _actions.contains(S_ACTION_R_RESOLVE_SYMLINKS_);
@@ -245,10 +245,6 @@ void VeskSessionWidget::_remoteSetupCommandMenu(bool firstBuild) {
                       tr("Edit favorites (and histories)"), false, enabled.value(S_ACTION_R_EDIT_FAVORITE_));
 }
 
-bool VeskSessionWidget::_isConnected() const {
-    return _session->isConnected();
-}
-
 bool VeskSessionWidget::_remoteHasUnresolvedLinks() const {
     for (const QFileItem* item : _remoteModel->items()) {
         if (item->isSymLink() && !item->isSymLinkResolved()) {
@@ -265,7 +261,7 @@ void VeskSessionWidget::_localUpdateCommandMenuState(const QModelIndex&) {
             action->setEnabled(on);
         }
     };
-    set(S_ACTION_L_UPLOAD_, selected > 0 && _isConnected());
+    set(S_ACTION_L_UPLOAD_, selected > 0 && isConnected());
     for (const QString& id : {S_ACTION_L_TO_PARENT_, S_ACTION_L_HOME_, S_ACTION_L_TO_DESKTOP_, S_ACTION_L_TO_ANY_,
                               S_ACTION_L_TO_FAVORITE_, S_ACTION_L_REFRESH_, S_ACTION_L_NEW_}) {
         set(id, true);
@@ -275,7 +271,7 @@ void VeskSessionWidget::_localUpdateCommandMenuState(const QModelIndex&) {
 
 void VeskSessionWidget::_remoteUpdateCommandMenuState(const QModelIndex&) {
     const qsizetype selected = _remotePane->view()->querySelectedPaths().size();
-    const bool connected = _isConnected();
+    const bool connected = isConnected();
     const bool unresolved = connected && _session->hasSymbolicLinkFeature() && _remoteHasUnresolvedLinks();
     auto set = [this](const QString& id, bool on) {
         if (QAction* action = _actions.value(id)) {
@@ -317,7 +313,7 @@ void VeskSessionWidget::_localBuildPopupMenu(QMenu* menu, const QModelIndex& ind
 }
 
 void VeskSessionWidget::_remoteBuildPopupMenu(QMenu* menu, const QModelIndex& index) {
-    if (!_isConnected()) {
+    if (!isConnected()) {
         return;
     }
     const bool single = _remotePane->view()->hasSingleSelection();

@@ -2,6 +2,7 @@
 // server key, cipher and authentication texts, as the session noted them
 // when it connected.
 #include "client/session/VeskSession.h"
+#include "client/shell/VeskUtility.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 
@@ -62,4 +63,43 @@ QString VeskSessionWidget::authenticationScheme() const {
         return QStringLiteral("Public key authentication");
     }
     return QString();
+}
+
+QString VeskSessionWidget::title() const {
+    const VeskEPServerConfiguration* site = _session->site();
+    if (site == nullptr) return QString();
+    return site->username().isEmpty() ? site->host() : site->username() + QLatin1Char('@') + site->host();
+}
+
+bool VeskSessionWidget::isConnected() const {
+    return _session->isConnected();
+}
+
+int VeskSessionWidget::elapsedTime() const {
+    return _startTime.isValid() ? static_cast<int>(_startTime.elapsed()) : 0;
+}
+
+void VeskSessionWidget::_onStatNotified(const char* word, const QString& dateAndTime, qulonglong tx, qulonglong rx) {
+    qDebug().noquote() << "kob::cmdr::sess_wdgt::" << word << " " << dateAndTime << " tx " << tx << " rx " << rx << ".";
+    // One interval's bytes, taken as one second.
+    const qulonglong bytes = tx > rx ? tx : rx;
+    double bitsPerSecond = 0;
+    const QString text = VeskUtility::toThroughputDesc(static_cast<int64_t>(bytes), 1000, true, bitsPerSecond);
+    emit throughputIndicatorRequested(this, bitsPerSecond, text);
+}
+
+void VeskSessionWidget::onTcpStatNotified(const QString& dateAndTime, qulonglong tx, qulonglong rx) {
+    _onStatNotified("on_tcp_stat_notified", dateAndTime, tx, rx);
+}
+
+void VeskSessionWidget::onKelvStatNotified(const QString& dateAndTime, qulonglong tx, qulonglong rx) {
+    _onStatNotified("on_kelv_stat_notified", dateAndTime, tx, rx);
+}
+
+void VeskSessionWidget::onWsStatNotified(const QString& dateAndTime, qulonglong tx, qulonglong rx) {
+    _onStatNotified("on_ws_stat_notified", dateAndTime, tx, rx);
+}
+
+void VeskSessionWidget::onMixedStatNotified(const QString& dateAndTime, qulonglong tx, qulonglong rx) {
+    _onStatNotified("on_mixed_stat_notified", dateAndTime, tx, rx);
 }

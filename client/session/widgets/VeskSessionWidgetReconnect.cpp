@@ -104,6 +104,7 @@ void VeskSessionWidget::_onReconnectFinished(bool connected, const QString& mess
         return;
     }
     qDebug("kob::cmdr::sess_wdgt::reconnect done.");
+    _startTime.start();
     emit reconnected(this);
 }
 

@@ -21,13 +21,9 @@
 #include "client/sites-and-keys/VeskEPKey.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/widgets/VeskServerConfigurationMiscellaneousWidget.h"
+#include "client/sites-and-keys/widgets/keys/VeskEPKeyStoreDialog.h"
 
 namespace {
-
-std::function<void(QWidget*)>& keyManagerRunner() {
-    static std::function<void(QWidget*)> runner;
-    return runner;
-}
 
 QSpinBox* makePortBox(QWidget* parent, const char* name) {
     auto* box = new QSpinBox(parent);
@@ -51,10 +47,6 @@ const VeskEPKey* findKeyIn(const QObject* holder, const QString& id) {
 }
 
 }  // namespace
-
-void VeskServerConfigurationBaseWidget::setPrivateKeyManagerRunner(std::function<void(QWidget*)> runner) {
-    keyManagerRunner() = std::move(runner);
-}
 
 VeskServerConfigurationBaseWidget::VeskServerConfigurationBaseWidget(VeskEPServerConfiguration* site, bool existing,
                                                                      QWidget* parent)
@@ -279,7 +271,7 @@ void VeskServerConfigurationBaseWidget::restoreDefaultsButtonOnPressed() {
 
 void VeskServerConfigurationBaseWidget::_runPrivateKeyManagerButtonOnPressed() {
     const QString id = currentKeyId();
-    if (keyManagerRunner()) keyManagerRunner()(this);
+    VeskEPKeyStoreDialog::s_exec(this);
     _updatePrivateKeyComboBox(id);
 }
 

@@ -37,10 +37,6 @@ public:
     bool saveButtonOnPressed();
     void restoreDefaultsButtonOnPressed();
 
-    // Runs the private key manager modally on the given parent. The key
-    // windows install it; without one the button opens nothing.
-    static void setPrivateKeyManagerRunner(std::function<void(QWidget* parent)> runner);
-
 signals:
     void hostChanged(QString text);
     void tcpSelectionToggled(bool checked);

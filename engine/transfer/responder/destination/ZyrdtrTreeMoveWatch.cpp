@@ -14,8 +14,7 @@ namespace _zyr::driver::transfer::responder {
 namespace {
 
 // A level's own move or deletion, and a directory moved or deleted in it.
-constexpr uint32_t LEVEL_EVENTS =
-    IN_MOVE_SELF | IN_DELETE_SELF | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_ONLYDIR;
+constexpr uint32_t LEVEL_EVENTS = IN_MOVE_SELF | IN_DELETE_SELF | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_ONLYDIR;
 constexpr uint32_t LEVEL_GONE_EVENTS = IN_MOVE_SELF | IN_DELETE_SELF | IN_UNMOUNT | IN_IGNORED | IN_Q_OVERFLOW;
 
 }  // namespace
@@ -27,7 +26,8 @@ ZyrdtrTreeMoveWatch::~ZyrdtrTreeMoveWatch() {
 }
 
 bool ZyrdtrTreeMoveWatch::_add(int directory) {
-    const int watch = ::inotify_add_watch(_inotify, ("/proc/self/fd/" + std::to_string(directory)).c_str(), LEVEL_EVENTS);
+    const int watch =
+        ::inotify_add_watch(_inotify, ("/proc/self/fd/" + std::to_string(directory)).c_str(), LEVEL_EVENTS);
     if (watch < 0) return false;
     _watches.insert(watch);
     return true;
@@ -53,7 +53,8 @@ bool ZyrdtrTreeMoveWatch::watch(int root, const std::string& relative, int direc
     }
     // The way ends at the directory held: it lay there once watched.
     struct stat reached {};
-    watched = watched && ::fstat(level, &reached) == 0 && reached.st_dev == held.st_dev && reached.st_ino == held.st_ino;
+    watched =
+        watched && ::fstat(level, &reached) == 0 && reached.st_dev == held.st_dev && reached.st_ino == held.st_ino;
     if (level >= 0 && level != root) ::close(level);
     return watched;
 }

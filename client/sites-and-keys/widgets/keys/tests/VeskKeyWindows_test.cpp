@@ -727,8 +727,6 @@ TEST_F(VeskKeyWindows, NoPassphraseOrKeyTextReachesTheClientLog) {
 // The site editor's "Private Key Manager" runs the key manager; a key
 // generated there is offered by the editor at once.
 TEST_F(VeskKeyWindows, TheSiteEditorRunsTheKeyManagerAndOffersItsNewKey) {
-    VeskServerConfigurationBaseWidget::setPrivateKeyManagerRunner(
-        [](QWidget* parent) { VeskEPKeyStoreDialog::s_exec(parent); });
     VeskEPServerConfigurationDialog editor(QModelIndex(), false, nullptr);
     editor.show();
     auto* method = editor.findChild<QComboBox*>("authMethod");
@@ -752,7 +750,6 @@ TEST_F(VeskKeyWindows, TheSiteEditorRunsTheKeyManagerAndOffersItsNewKey) {
         manager->close();
     });
     QTest::mouseClick(editor.findChild<QPushButton*>("keyManager"), Qt::LeftButton);
-    VeskServerConfigurationBaseWidget::setPrivateKeyManagerRunner({});
     EXPECT_EQ(title, "Private Key Manager");
     ASSERT_EQ(keys->count(), before + 1);
     std::vector<VeskEPKey*> stored = storedKeys();

@@ -1,0 +1,151 @@
+// The commander window's status bar: the current session's elapsed time,
+// connection, transport, security and throughput, its messages, and the
+// one-second timer that keeps the time and touches the connected session.
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStatusBar>
+
+#include "client/commander/VeskCommanderWindow.h"
+#include "client/session/widgets/VeskSessionWidget.h"
+#include "client/session/widgets/VeskTabWidget.h"
+#include "client/session/widgets/dialogs/VeskClickableLabel.h"
+#include "client/session/widgets/dialogs/VeskProtocolInfoDialog.h"
+#include "client/shell/VeskUtility.h"
+#include "client/shell/widgets/VeskWidgetUtility.h"
+
+int VeskCommanderWindow::pixelsForCharacters(int count, const QWidget* widget) {
+    return VeskWidgetUtility::pixelsForCharacters(count, widget);
+}
+
+void VeskCommanderWindow::_createStatusBar() {
+    auto* bar = new QStatusBar(this);
+    setStatusBar(bar);
+    auto* frame = new QFrame(bar);
+    frame->setObjectName(QStringLiteral("indicatorFrame"));
+    bar->addPermanentWidget(frame, 0);
+    auto* layout = new QHBoxLayout(frame);
+    layout->setSpacing(1);
+    layout->setContentsMargins(0, 0, 2, 2);
+    layout->setDirection(QBoxLayout::RightToLeft);
+    layout->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    _elapsedTimeLabel = new QLabel(QStringLiteral("00:00"), frame);
+    _elapsedTimeLabel->setObjectName(QStringLiteral("elapsedTimeLabel"));
+    _elapsedTimeLabel->setToolTip(tr("Elapsed time of the current session."));
+    _connectionLabel = new VeskClickableLabel(frame);
+    _connectionLabel->setObjectName(QStringLiteral("connectionLabel"));
+    _transportLabel = new VeskClickableLabel(frame);
+    _transportLabel->setObjectName(QStringLiteral("transportLabel"));
+    _securityLabel = new VeskClickableLabel(frame);
+    _securityLabel->setObjectName(QStringLiteral("securityLabel"));
+    _throughputTextLabel = new QLabel(frame);
+    _throughputTextLabel->setObjectName(QStringLiteral("throughputTextLabel"));
+    _throughputIconLabel = new QLabel(frame);
+    _throughputIconLabel->setObjectName(QStringLiteral("throughputIconLabel"));
+    // Right to left: the elapsed time stands at the right edge.
+    layout->addSpacing(8);
+    layout->addWidget(_elapsedTimeLabel);
+    for (QLabel* label : std::initializer_list<QLabel*>{_connectionLabel, _transportLabel, _securityLabel,
+                                                         _throughputTextLabel, _throughputIconLabel}) {
+        layout->addSpacing(4);
+        layout->addWidget(label);
+    }
+    layout->addStretch();
+    for (VeskClickableLabel* label : {_connectionLabel, _transportLabel, _securityLabel}) {
+        connect(label, &VeskClickableLabel::clicked, this, &VeskCommanderWindow::_onProtocolInfoClicked);
+    }
+}
+
+void VeskCommanderWindow::_onProtocolInfoClicked() {
+    qDebug("kob::cmdr::cmdr_win::on_proto_info_clicked ...");
+    if (VeskSessionWidget* session = _currentSession()) VeskProtocolInfoDialog::s_exec(session, this);
+    qDebug("kob::cmdr::cmdr_win::on_proto_info_clicked done.");
+}
+
+namespace {
+
+QPixmap iconPixmap(const QString& resource, const QLabel* label) {
+    const int edge = std::max(16, VeskWidgetUtility::pixelsForCharacters(1, label));
+    return QIcon(resource).pixmap(QSize(edge, edge));
+}
+
+}  // namespace
+
+void VeskCommanderWindow::_updateStatusBar(VeskSessionWidget* session) {
+    const bool connected = session != nullptr && session->isConnected();
+    _connectionLabel->setToolTip(connected ? tr("Connected") : tr("Disconnected"));
+    _connectionLabel->setPixmap(
+        iconPixmap(connected ? QStringLiteral(":icons/Connected.png") : QStringLiteral(":icons/Disconnected.png"),
+                   _securityLabel));
+    _elapsedTimeLabel->setEnabled(connected);
+    _throughputIconLabel->setPixmap(QPixmap());
+    if (session == nullptr) {
+        _transportLabel->setText(QString());
+        _securityLabel->setToolTip(QString());
+        _securityLabel->setPixmap(QPixmap());
+        _throughputTextLabel->setText(QString());
+        return;
+    }
+    _throughputTextLabel->setText(QStringLiteral("0.00bps"));
+    _transportLabel->setText(session->transportProtocol());
+    const bool secure = !session->securityProtocol().isEmpty();
+    _securityLabel->setToolTip(secure ? tr("Safely encrypted connection") : tr("Plain connection"));
+    _securityLabel->setPixmap(
+        iconPixmap(secure ? QStringLiteral(":icons/Lock.svg") : QStringLiteral(":icons/Unlock.svg"), _securityLabel));
+}
+
+void VeskCommanderWindow::_updateThroughputIndicator(double rate, const QString& text) {
+    _throughputTextLabel->setText(text);
+    const int edge = std::max(16, VeskWidgetUtility::pixelsForCharacters(1, _throughputIconLabel));
+    _throughputIconLabel->setPixmap(VeskUtility::iconThroughputIndicator(rate).pixmap(QSize(edge, edge)));
+}
+
+// Whether a session's request is for the current tab; a session without a
+// tab is logged and ignored.
+bool VeskCommanderWindow::_isCurrentSession(VeskSessionWidget* session, const char* step) const {
+    qDebug("kob::cmdr::cmdr_win::%s (sess=%p) ...", step, static_cast<void*>(session));
+    if (session == nullptr) {
+        qDebug("kob::cmdr::cmdr_win::%s skipped [sess_null].", step);
+        return false;
+    }
+    const int index = _tabs->indexOf(session);
+    if (index < 0) {
+        qDebug("kob::cmdr::cmdr_win::%s skipped [tab_invalid].", step);
+        return false;
+    }
+    qDebug("kob::cmdr::cmdr_win::%s done.", step);
+    return index == _tabs->currentIndex();
+}
+
+void VeskCommanderWindow::_sessOnStatusBarMessageRequested(VeskSessionWidget* session, const QString& message,
+                                                           int timeout) {
+    if (_isCurrentSession(session, "sess_on_status_msg_requested")) statusBar()->showMessage(message, timeout);
+}
+
+void VeskCommanderWindow::_sessOnThroughputIndicatorRequested(VeskSessionWidget* session, double rate,
+                                                              const QString& text) {
+    if (_isCurrentSession(session, "sess_on_thp_idctr_requested")) _updateThroughputIndicator(rate, text);
+}
+
+void VeskCommanderWindow::_onTimeout() {
+    VeskSessionWidget* session = _currentSession();
+    if (session == nullptr) return;
+    if (!session->isConnected()) {
+        _elapsedTimeLabel->setEnabled(false);
+        return;
+    }
+    const int ms = session->elapsedTime();
+    constexpr int kDay = 24 * 3600 * 1000;
+    if (ms < kDay) {
+        const int minutes = ms / 60000;
+        _elapsedTimeLabel->setText(QStringLiteral("%1:%2")
+                                       .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                                       .arg(minutes % 60, 2, 10, QLatin1Char('0')));
+    } else {
+        _elapsedTimeLabel->setText(tr("Over some days"));
+    }
+    _elapsedTimeLabel->setEnabled(true);
+    // The engine hears from the session once a second, so that a dead one
+    // is noticed while nothing else runs.
+    session->pushTouchOperation();
+}

@@ -1,0 +1,88 @@
+// The commander window's sessions as a person meets them: sessions of one
+// site numbered in their tabs and the window's title, a close button on
+// each tab, the status bar's indicators of the current session, the exit
+// question that Cancel answers by keeping everything, and the last session's
+// close handing back to the login window.
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "client/commander/tests/SessionCommandsTesting.h"
+#include "client/session/widgets/VeskTabWidget.h"
+
+namespace commander_sessions_test {
+
+using namespace kobtest;
+
+QToolButton* closeButtonOf(VeskCommanderWindow* window, VeskSessionWidget* session) {
+    return qobject_cast<QToolButton*>(
+        window->tabWidget()->tabBar()->tabButton(window->tabWidget()->indexOf(session), QTabBar::RightSide));
+}
+
+TEST_F(Commander, SessionsOfOneSiteAreNumberedAndEachTabClosesItsOwnTheLastHandingBackToTheLoginWindow) {
+    QWidget login;
+    window->show();
+    std::vector<VeskSessionWidget*> sessions;
+    auto open = [&] {
+        VeskSessionWidget* opened = nullptr;
+        auto c = QObject::connect(window.get(), &VeskCommanderWindow::sessionOpened,
+                                  [&](VeskSessionWidget* w) { opened = w; });
+        window->doConnect(newSite(), &login);
+        QObject::disconnect(c);
+        EXPECT_NE(opened, nullptr);
+        if (opened != nullptr) EXPECT_TRUE(waitListed(opened));
+        return opened;
+    };
+    for (int i = 0; i < 3; ++i) sessions.push_back(open());
+    ASSERT_TRUE(sessions[2] != nullptr);
+    const QString title = QStringLiteral("cmdr-user@127.0.0.1");
+    VeskTabWidget* tabs = window->tabWidget();
+    EXPECT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->tabText(0), title);
+    EXPECT_EQ(tabs->tabText(1), title + QStringLiteral(" (1)"));
+    EXPECT_EQ(tabs->tabText(2), title + QStringLiteral(" (2)"));
+    EXPECT_EQ(tabs->tabText(3), QStringLiteral("New Session"));
+    EXPECT_FALSE(tabs->tabIcon(3).isNull());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex Selune dialog - ") + title + QStringLiteral(" (2)"));
+
+    // The current session's indicators, and its time once the timer ticks.
+    auto label = [&](const char* name) { return window->statusBar()->findChild<QLabel*>(QLatin1String(name)); };
+    EXPECT_EQ(label("connectionLabel")->toolTip(), QStringLiteral("Connected"));
+    EXPECT_EQ(label("transportLabel")->text(), QStringLiteral("TCP"));
+    EXPECT_EQ(label("securityLabel")->toolTip(), QStringLiteral("Safely encrypted connection"));
+    EXPECT_EQ(label("throughputTextLabel")->text(), QStringLiteral("0.00bps"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label("elapsedTimeLabel")->isEnabled(); }, 3000));
+    EXPECT_EQ(label("elapsedTimeLabel")->text(), QStringLiteral("00:00"));
+    expectScreenshot(window.get(), QStringLiteral("commander-three-sessions"));
+
+    // Exit asks first; Cancel keeps every session.
+    auto asked = answerNextBox(window.get(), QMessageBox::Cancel);
+    window->requestExit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked->seen; }, 5000));
+    EXPECT_EQ(asked->text, QStringLiteral("Terminate all sessions and exit application?"));
+    EXPECT_EQ(window->sessionWidgets().size(), 3);
+    EXPECT_TRUE(window->isVisible());
+
+    // The middle one closes by its tab's button; the next session of the
+    // site takes its number again.
+    QToolButton* close = closeButtonOf(window.get(), sessions[1]);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->toolTip(), QStringLiteral("Close session"));
+    close->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->sessionWidgets().size() == 2; }, 5000));
+    VeskSessionWidget* again = open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->titleSuffixed(), title + QStringLiteral(" (1)"));
+
+    // Closing the rest one by one asks nothing; the last hands back to the
+    // login window.
+    for (VeskSessionWidget* session : window->sessionWidgets()) {
+        EXPECT_TRUE(window->isVisible());
+        closeButtonOf(window.get(), session)->click();
+        QTest::qWait(50);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->sessionWidgets().isEmpty() && !window->isVisible(); }, 5000));
+}
+
+}  // namespace commander_sessions_test
