@@ -144,16 +144,12 @@ void ZyrdtrManager::_modifyMode(ZyrdtrFile& file, bool d, bool l, bool existingF
         return;
     }
     const bool withSource = rsync && file.hasSourceDeviceOrFileMode();
-    std::unique_ptr<sefo::io::SefoFileAttributes> source;
     bool plus = false;
     bool minus = false;
     uint32_t plusMode = 0;
     uint32_t minusMode = 0;
     uint16_t mask = 0;
     if (withSource) {
-        source.reset(sefo::io::SefoFileAttributes::createByLoadAttributes(
-            sefo::io::SefoFileAttributes::ATTR_MODE, file.getSourceDeviceOrFileMode(), 0, 0, nullptr, nullptr, nullptr,
-            0, 0, false, nullptr, 0, nullptr, 0));
         plus = _properties.getModeModifiers().empty();
         mask = d ? VuriUtility::MOD_RSYNC_D_STICKY_UMASK_ : VuriUtility::MOD_RSYNC_F_STICKY_UMASK_;
     } else {
@@ -173,6 +169,19 @@ void ZyrdtrManager::_modifyMode(ZyrdtrFile& file, bool d, bool l, bool existingF
     }
     const bool umaskAfter = rsync && !isPreserveFileAttributesMode(d, l);
     if (!_withEntryItself(file, [&](const _zyr::_rt::ZyrFile& target) {
+            std::unique_ptr<sefo::io::SefoFileAttributes> source;
+            if (withSource) {
+                // A new directory's set-group-id bit is the one its parent
+                // gave it, never the sender's.
+                uint16_t mode = file.getSourceDeviceOrFileMode();
+                struct stat st {};
+                if (d)
+                    mode = static_cast<uint16_t>(
+                        (mode & ~S_ISGID) | (::stat(target.getPath().c_str(), &st) == 0 ? st.st_mode & S_ISGID : 0));
+                source.reset(sefo::io::SefoFileAttributes::createByLoadAttributes(
+                    sefo::io::SefoFileAttributes::ATTR_MODE, mode, 0, 0, nullptr, nullptr, nullptr, 0, 0, false,
+                    nullptr, 0, nullptr, 0));
+            }
             VuriUtility::modifyMode(target, source.get(), false, plus, minus, 0, plusMode, minusMode,
                                     &_properties.getModeModifiers(), d, umaskAfter, mask, mask);
         })) {
