@@ -169,6 +169,39 @@ TEST_F(EndToEndTransfer, TheDocumentRootHoldsAgainstPathsThatLeaveIt) {
     EXPECT_NE(::stat((back + "/secret.txt").c_str(), &st), 0) << "read outside the document root";
 }
 
+// Without the modes kept, each folder a transfer makes starts from the
+// source folder's permission bits under the receiving side's umask, as
+// cp -r makes it and as the files are made: private folders stay private
+// both ways.
+TEST_F(EndToEndTransfer, NewFoldersTakeTheSourcesPermissionBitsUnderTheUmask) {
+    const std::string tree = work.file("modes");
+    for (const auto& [folder, mode] : std::vector<std::pair<std::string, mode_t>>{
+             {"", 0775}, {"/private", 0700}, {"/private/inner", 0750}, {"/shared", 0777}}) {
+        ASSERT_EQ(::mkdir((tree + folder).c_str(), 0700), 0);
+        ASSERT_EQ(::chmod((tree + folder).c_str(), mode), 0);
+    }
+    const std::string secret = work.write("modes/private/inner/f.txt", "mine\n");
+    ASSERT_EQ(::chmod(secret.c_str(), 0640), 0);
+    const auto copied = [](const std::string& umask, const std::string& from, const std::string& to) {
+        return zyrtest::runCommand({"sh", "-c", "umask " + umask + " && cp -r \"$1\" \"$2\"", "sh", from, to}).status ==
+               0;
+    };
+    // Each side a umask of its own.
+    serverWrapper = {"/bin/sh", "-c", "umask 027; exec \"$@\"", "sh"};
+    clientEnvironment = {"/bin/sh", "-c", "umask 002; exec \"$@\"", "sh"};
+    const std::string port = startTransferServer({"sessions=2"});
+    ASSERT_FALSE(port.empty());
+    const Said up = transfer(port, "31", false, {"recursive", "upload", tree, "up"});
+    ASSERT_EQ(up.exitCode(), "0x0000") << up.err;
+    ASSERT_TRUE(copied("027", tree, work.file("cp-up")));
+    EXPECT_EQ(zyrtest::treeWithOwners(root + "/up"), zyrtest::treeWithOwners(work.file("cp-up")));
+
+    const Said down = transfer(port, "31", false, {"recursive", "download", "up", back + "/down"});
+    ASSERT_EQ(down.exitCode(), "0x0000") << down.err;
+    ASSERT_TRUE(copied("002", root + "/up", work.file("cp-down")));
+    EXPECT_EQ(zyrtest::treeWithOwners(back + "/down"), zyrtest::treeWithOwners(work.file("cp-down")));
+}
+
 // A partial directory the user names by an absolute path outside the
 // destination is the user's to choose: a download writes through it and
 // ends as a copy of the tree, leaving nothing there. The same directory

@@ -14,6 +14,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrBeneathEntry.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
+#include "engine/transfer/responder/destination/ZyrdtrNewEntryMode.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFileAttributes.h"
@@ -169,19 +170,8 @@ void ZyrdtrManager::_modifyMode(ZyrdtrFile& file, bool d, bool l, bool existingF
     }
     const bool umaskAfter = rsync && !isPreserveFileAttributesMode(d, l);
     if (!_withEntryItself(file, [&](const _zyr::_rt::ZyrFile& target) {
-            std::unique_ptr<sefo::io::SefoFileAttributes> source;
-            if (withSource) {
-                // A new directory's set-group-id bit is the one its parent
-                // gave it, never the sender's.
-                uint16_t mode = file.getSourceDeviceOrFileMode();
-                struct stat st {};
-                if (d)
-                    mode = static_cast<uint16_t>(
-                        (mode & ~S_ISGID) | (::stat(target.getPath().c_str(), &st) == 0 ? st.st_mode & S_ISGID : 0));
-                source.reset(sefo::io::SefoFileAttributes::createByLoadAttributes(
-                    sefo::io::SefoFileAttributes::ATTR_MODE, mode, 0, 0, nullptr, nullptr, nullptr, 0, 0, false,
-                    nullptr, 0, nullptr, 0));
-            }
+            const std::unique_ptr<sefo::io::SefoFileAttributes> source =
+                withSource ? senderModeOfNewEntry(file.getSourceDeviceOrFileMode(), target, d) : nullptr;
             VuriUtility::modifyMode(target, source.get(), false, plus, minus, 0, plusMode, minusMode,
                                     &_properties.getModeModifiers(), d, umaskAfter, mask, mask);
         })) {
