@@ -202,6 +202,44 @@ TEST_F(EndToEndTransfer, NewFoldersTakeTheSourcesPermissionBitsUnderTheUmask) {
     EXPECT_EQ(zyrtest::treeWithOwners(back + "/down"), zyrtest::treeWithOwners(work.file("cp-down")));
 }
 
+// A folder whose path below the source reaches 2,048 bytes is not sent: it
+// fails with the reason of a name that cannot be held (0x9006), which is the
+// transfer's exit code, and the sending side says which; with failures
+// skipped, everything above it arrives, both ways.
+TEST_F(EndToEndTransfer, AFolderWithAPathTooLongToSendFailsWithItsReason) {
+    const std::string deep = work.file("deep");
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+    std::string level = deep;
+    size_t below = 0;
+    for (int i = 0; i < 15; ++i) {
+        const std::string name = std::to_string(10 + i) + std::string(248, 'x');
+        level += "/" + name;
+        below += 1 + name.size();
+        ASSERT_EQ(::mkdir(level.c_str(), 0755), 0);
+        zyrtest::runCommand({"sh", "-c", "echo $2 > \"$1\"/f.txt", "sh", level, std::to_string(i)});
+    }
+    ASSERT_GT(below, 3500u);
+    const auto arrived = [](const std::string& top) {
+        return zyrtest::runCommand({"sh", "-c", "find \"$1\" -name f.txt | wc -l", "sh", top}).out;
+    };
+    const std::string kept = "8\n";  // the levels whose folder's path stays below 2,048 bytes
+    const std::string says = "is not sent with what it holds";
+    const std::string port = startTransferServer({"sessions=2"});
+    ASSERT_FALSE(port.empty());
+
+    const Said up = transfer(port, "31", false, {"recursive", "skip", "upload", deep, "up"});
+    EXPECT_EQ(up.exitCode(), "0x9006") << up.err;
+    EXPECT_EQ(serverReason(), "0x9006");
+    EXPECT_EQ(arrived(root + "/up"), kept);
+    EXPECT_NE(up.out.find(says), std::string::npos) << up.out;
+
+    ASSERT_EQ(zyrtest::runCommand({"cp", "-r", deep, root + "/deep"}).status, 0);
+    const Said down = transfer(port, "31", false, {"recursive", "skip", "download", "deep", back + "/down"});
+    EXPECT_EQ(down.exitCode(), "0x9006") << down.err;
+    EXPECT_EQ(serverReason(), "0x9006");
+    EXPECT_EQ(arrived(back + "/down"), kept);
+}
+
 // A partial directory the user names by an absolute path outside the
 // destination is the user's to choose: a download writes through it and
 // ends as a copy of the tree, leaving nothing there. The same directory

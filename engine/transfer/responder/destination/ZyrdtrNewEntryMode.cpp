@@ -9,7 +9,7 @@
 namespace _zyr::driver::transfer::responder {
 
 std::unique_ptr<sefo::io::SefoFileAttributes> senderModeOfNewEntry(uint16_t senderMode, const _zyr::_rt::ZyrFile& made,
-                                                                  bool directory) {
+                                                                   bool directory) {
     using sefo::io::SefoFileAttributes;
     uint16_t umask = 0;
     Sefo_umask_process(&umask);

@@ -20,6 +20,6 @@ namespace _zyr::driver::transfer::responder {
 // kind), and whose set-group-id bit is the one the entry has (a
 // directory's from its parent), never the sender's.
 std::unique_ptr<sefo::io::SefoFileAttributes> senderModeOfNewEntry(uint16_t senderMode, const _zyr::_rt::ZyrFile& made,
-                                                                  bool directory);
+                                                                   bool directory);
 
 }  // namespace _zyr::driver::transfer::responder
