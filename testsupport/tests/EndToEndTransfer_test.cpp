@@ -262,6 +262,47 @@ TEST_F(EndToEndTransfer, AUsersOwnPartialDirectoryMayLieOutsideTheDestination) {
     EXPECT_FALSE(std::filesystem::exists(peers)) << "the server wrote where the peer told it";
 }
 
+// A partial or temporary folder the client names for the server's files,
+// or a files-from list it asks the server to read, that lies outside the
+// server's document root is refused with the reason of a path outside the
+// document roots: the client says so, the server names what it refused,
+// and nothing is written.
+TEST_F(EndToEndTransfer, APeersFolderOrListOutsideTheRootIsRefusedWithItsReason) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> words;
+        const char* says;  // the start of the server's line
+    };
+    const std::string outside = work.file("outside");
+    const std::string list = work.write("list.txt", "file.txt\n");
+    const std::string file = work.write("file.txt", "data\n");
+    ::mkdir((root + "/from").c_str(), 0755);
+    work.write("root/from/file.txt", "served\n");
+    const Row rows[] = {
+        {"partial_folder", {"partial-dir=" + outside, "upload", file, "up.txt"}, "The peer's partial directory ("},
+        {"temporary_folder", {"temp-dir=" + outside, "upload", file, "up.txt"}, "The peer's temporary directory ("},
+        {"files_from_list_down", {"files-from=:" + list, "download", "from", back}, "The files-from list ("},
+        {"files_from_list_up", {"files-from=:" + list, "upload", work.path(), "up"}, "The files-from list ("},
+    };
+    const std::string port = startTransferServer({"sessions=" + std::to_string(std::size(rows))});
+    ASSERT_FALSE(port.empty());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Said said = transfer(port, "31", false, row.words);
+        EXPECT_EQ(said.exitCode(), "0xAFFE") << said.out << said.err;
+        EXPECT_NE(said.out.find("exit 0xAFFE The path is outside the document roots.\n"), std::string::npos)
+            << said.out;
+        const auto refused = server->waitForLine(row.says, WAIT);
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_NE(refused->find("was refused"), std::string::npos) << *refused;
+        EXPECT_EQ(serverReason(), "0xAFFE");
+        EXPECT_FALSE(std::filesystem::exists(outside));
+        EXPECT_FALSE(std::filesystem::exists(root + "/up.txt"));
+        EXPECT_FALSE(std::filesystem::exists(root + "/up"));
+        EXPECT_TRUE(std::filesystem::is_empty(back));
+    }
+}
+
 // An empty download destination names no file: it is refused, as rsync
 // and cp refuse it, and nothing lands in the client's working directory.
 TEST_F(EndToEndTransfer, AnEmptyDownloadDestinationIsRefused) {
