@@ -752,6 +752,7 @@ void SefoFileAttributes::_saveAsStatPosix(const Target& target, bool& modeChange
     // Owner. A change of owner, even to the same one, clears the set-id
     // bits, so a mode with them is written again after one.
     bool ownerWritten = false;
+    bool ownerKept = false;
     const bool hasUid = (_flags & ATTR_UID) != 0;
     const bool hasGid = (_flags & ATTR_GID) != 0;
     if (hasUid || hasGid) {
@@ -763,8 +764,8 @@ void SefoFileAttributes::_saveAsStatPosix(const Target& target, bool& modeChange
             _saveAsStatPosixResolveUidByName(uid);
             _saveAsStatPosixResolveGidByName(gid);
             ownerWritten = !held || uid != st.st_uid || gid != st.st_gid;
-            if (ownerWritten && noFollow) _saveAsStatPosixLchown(target, uid, gid, firstErrno, firstCall);
-            if (ownerWritten && !noFollow) _saveAsStatPosixChown(target, uid, gid, firstErrno, firstCall);
+            ownerKept = !ownerWritten || (noFollow ? _saveAsStatPosixLchown(target, uid, gid, firstErrno, firstCall)
+                                                   : _saveAsStatPosixChown(target, uid, gid, firstErrno, firstCall));
         }
     }
 
@@ -806,7 +807,10 @@ void SefoFileAttributes::_saveAsStatPosix(const Target& target, bool& modeChange
     }
     if (doChmod) {
         newMode &= 07777;
-        if (_received && !_preserveSetIdBits) newMode &= ~uint32_t(S_ISUID | S_ISGID);
+        // A peer's set-user-id (set-group-id) bit stays only with the owner
+        // (group) it came with, and only where the caller lets it.
+        if (_received && !(_preserveSetIdBits && ownerKept && hasUid)) newMode &= ~uint32_t(S_ISUID);
+        if (_received && !(_preserveSetIdBits && ownerKept && hasGid)) newMode &= ~uint32_t(S_ISGID);
         const bool modeKept =
             held && (st.st_mode & 07777) == newMode && (!ownerWritten || (newMode & (S_ISUID | S_ISGID)) == 0);
         if (modeKept)
@@ -917,26 +921,28 @@ void SefoFileAttributes::_saveAsStatPosixChmod(const Target& target, uint16_t mo
                   hasAttribute(ATTR_MODE_EXECNISE) ? 1 : 0, path.c_str());
 }
 
-void SefoFileAttributes::_saveAsStatPosixChown(const Target& target, uint32_t uid, uint32_t gid, int& firstErrno,
+bool SefoFileAttributes::_saveAsStatPosixChown(const Target& target, uint32_t uid, uint32_t gid, int& firstErrno,
                                                std::string& firstCall) {
     const std::string& path = target.path;
     if ((target.descriptor >= 0 ? ::fchown(target.descriptor, uid, gid) : ::chown(path.c_str(), uid, gid)) != 0) {
         _handleErrorOnSave(path, errno, "chown", firstErrno, firstCall, false, false);
-        return;
+        return false;
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "save_as_stat_posix_chown done uid=%u(%d), gid=%u(%d), %s", uid,
                   hasAttribute(ATTR_UID) ? 1 : 0, gid, hasAttribute(ATTR_GID) ? 1 : 0, path.c_str());
+    return true;
 }
 
-void SefoFileAttributes::_saveAsStatPosixLchown(const Target& target, uint32_t uid, uint32_t gid, int& firstErrno,
+bool SefoFileAttributes::_saveAsStatPosixLchown(const Target& target, uint32_t uid, uint32_t gid, int& firstErrno,
                                                 std::string& firstCall) {
     const std::string& path = target.path;
     if ((target.descriptor >= 0 ? ::fchown(target.descriptor, uid, gid) : ::lchown(path.c_str(), uid, gid)) != 0) {
         _handleErrorOnSave(path, errno, _kind == TYPE_LSTAT ? "lchown" : "chown", firstErrno, firstCall, false, false);
-        return;
+        return false;
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "save_as_stat_posix_lchown done uid=%u(%d), gid=%u(%d), %s", uid,
                   hasAttribute(ATTR_UID) ? 1 : 0, gid, hasAttribute(ATTR_GID) ? 1 : 0, path.c_str());
+    return true;
 }
 
 void SefoFileAttributes::_saveAsStatPosixUtime(const Target& target, const struct timespec* times, int& firstErrno,

@@ -124,7 +124,9 @@ public:
     void setModificationMode(uint8_t mode) { _modificationMode = mode; }
 
     // Records read from a packed form came from a peer: their set-user-id and
-    // set-group-id bits are applied only when this is set (default false).
+    // set-group-id bits are applied only when this is set (default false),
+    // and each only together with the owner or group it belongs to, as the
+    // same record carries it and as its change succeeded.
     void setPreserveSetIdBits(bool preserve) { _preserveSetIdBits = preserve; }
     bool isPreserveSetIdBits() const { return _preserveSetIdBits; }
     // True for a record read from a packed form; save() then never follows a
@@ -184,9 +186,10 @@ private:
     bool _saveAsStatPosixNeedsStatus() const;
     void _saveAsStatPosixChmod(const Target& target, uint16_t mode, bool& modeChanged, int& firstErrno,
                                std::string& firstCall);
-    void _saveAsStatPosixChown(const Target& target, uint32_t uid, uint32_t gid, int& firstErrno,
+    // False when the change failed (and was handled as the policy says).
+    bool _saveAsStatPosixChown(const Target& target, uint32_t uid, uint32_t gid, int& firstErrno,
                                std::string& firstCall);
-    void _saveAsStatPosixLchown(const Target& target, uint32_t uid, uint32_t gid, int& firstErrno,
+    bool _saveAsStatPosixLchown(const Target& target, uint32_t uid, uint32_t gid, int& firstErrno,
                                 std::string& firstCall);
     void _saveAsStatPosixUtime(const Target& target, const struct timespec* times, int& firstErrno,
                                std::string& firstCall);

@@ -50,7 +50,7 @@ bool parseMode(const std::string& name, ZyrdtCopyMode& mode) {
     return false;
 }
 
-// The saving of keep-on-abort and partial-dir=DIR: sent to the receiving
+// The saving of keep-on-abort, partial-dir=DIR and temp-dir=DIR: sent to the receiving
 // side, which names its temporary files as ".NAME.XXXXXX" beside the
 // destination, for every file.
 constexpr bool EXCHANGE = true;
@@ -119,7 +119,8 @@ bool ClientTransfer::parseOption(const char* word) {
     std::string mode;
     if (isText(word, "mode", mode)) return parseMode(mode, _mode);
     return isText(word, "digest", _digest) || isText(word, "record", _record) || isText(word, "resume", _resume) ||
-           isText(word, "partial-dir", _partialDirectory);
+           isText(word, "partial-dir", _partialDirectory) || isText(word, "temp-dir", _temporaryDirectory) ||
+           isText(word, "files-from", _filesFrom);
 }
 
 bool ClientTransfer::setOperands(const char* verb, const std::vector<std::string>& paths) {
@@ -170,6 +171,7 @@ ZyrnInitiatorTransferProperties ClientTransfer::_transferOptions(const std::stri
         p.setPreservePermissionTimestampsOnDirectoryExit(true);
     }
     if (_sync) applySync(p);
+    if (!_filesFrom.empty()) p.setSyncExFilesFrom(_filesFrom);
     if (!_resume.empty()) p.setResuming(true, _resume, false);
     return p;
 }
@@ -216,9 +218,9 @@ void ClientTransfer::applySession(zyr::command::ZyrCommandProperties& p, const s
 }
 
 void ClientTransfer::_applySaving(_zyr::node::ZyrnProperties& p) const {
-    if (!_keepOnAbort && _partialDirectory.empty()) return;
-    p.setAtomicLikeSaving(true, EXCHANGE, ".", "RAND", 0, RANDOM_SUFFIX, "", _partialDirectory, EVERY_FILE,
-                          _keepOnAbort, !_partialDirectory.empty(), false);
+    if (!_keepOnAbort && _partialDirectory.empty() && _temporaryDirectory.empty()) return;
+    p.setAtomicLikeSaving(true, EXCHANGE, ".", "RAND", 0, RANDOM_SUFFIX, _temporaryDirectory, _partialDirectory,
+                          EVERY_FILE, _keepOnAbort, !_partialDirectory.empty(), false);
 }
 
 template <class Make>
@@ -286,11 +288,12 @@ void ClientTransfer::_fill(Settings& p, const std::string& host, uint16_t port) 
         p.setPreservePermissionTimestampsOnDirectoryExit(true);
     }
     if (_sync) applySync(p);
+    if (!_filesFrom.empty()) p.setSyncExFilesFrom(_filesFrom);
     if (!_resume.empty()) p.setResuming(true, _resume, false);
     p.setVerifyPayload(_digest != Vocabulary::DIGM_NONE_);
-    if (_keepOnAbort || !_partialDirectory.empty()) {
-        p.setAtomicLikeSaving(true, EXCHANGE, ".", "RAND", 0, RANDOM_SUFFIX, "", _partialDirectory, EVERY_FILE,
-                              _keepOnAbort, !_partialDirectory.empty());
+    if (_keepOnAbort || !_partialDirectory.empty() || !_temporaryDirectory.empty()) {
+        p.setAtomicLikeSaving(true, EXCHANGE, ".", "RAND", 0, RANDOM_SUFFIX, _temporaryDirectory, _partialDirectory,
+                              EVERY_FILE, _keepOnAbort, !_partialDirectory.empty());
     }
 }
 

@@ -25,6 +25,10 @@
 //                  when the transfer ends before the file does
 //   partial-dir=DIR  likewise, keeping that data in DIR (relative to the
 //                  file's directory), where a resumed run continues it
+//   temp-dir=DIR   write the temporary files in DIR (relative to the
+//                  file's directory)
+//   files-from=LIST  send the names LIST holds, relative to the one source
+//                  (a directory); a LIST of ":PATH" is read by the server
 //   allow-downgrade  give up user-name protection and application isolation
 //                  for an earlier server that lacks them (with a warning)
 // It prints "exit 0xNNNN", the transfer's exit code (0 when every file was
@@ -136,6 +140,8 @@ private:
     std::string _resume;
     bool _keepOnAbort = false;
     std::string _partialDirectory;
+    std::string _temporaryDirectory;
+    std::string _filesFrom;
     bool _allowDowngrade = false;
 };
 

@@ -29,9 +29,11 @@ private:
 
 class FileAuthBackEnd : public zyrsesstest::TestBackEndBase {
 public:
-    // authorizedKeys may be null: passwords only.
-    FileAuthBackEnd(const PasswordFile& passwords, const AuthorizedKeys* authorizedKeys)
-        : _passwords(passwords), _authorizedKeys(authorizedKeys) {}
+    // authorizedKeys may be null: passwords only. Every user let in gets
+    // rights when given (the caller keeps them), else this process's.
+    FileAuthBackEnd(const PasswordFile& passwords, const AuthorizedKeys* authorizedKeys,
+                    const _zyr::proto::security::ZyrpAccessRights* rights = nullptr)
+        : _passwords(passwords), _authorizedKeys(authorizedKeys), _rights(rights) {}
 
     bool querySchemes(bool& required) override {
         required = true;
@@ -42,11 +44,15 @@ public:
     std::string getAuthModuleName() override { return "test-password-file"; }
     // The key a public-key answer was verified with; null otherwise.
     const sefo::security::key::SefoPublicKey* getPublicKey() override { return _publicKey.get(); }
+    const _zyr::proto::security::ZyrpAccessRights* getAccessRightsToken() override {
+        return _rights != nullptr ? _rights : TestBackEndBase::getAccessRightsToken();
+    }
 
 private:
     const PasswordFile& _passwords;
     const AuthorizedKeys* _authorizedKeys;
     std::unique_ptr<sefo::security::key::SefoPublicKey> _publicKey;
+    const _zyr::proto::security::ZyrpAccessRights* _rights;
 };
 
 }  // namespace zyrtest

@@ -57,6 +57,9 @@
 //                transfer (the session line's reason is its exit code);
 //                serve=rop: one remote-initiated transfer, which the server
 //                runs as a local copy beneath DIR
+//   unix-user=NAME
+//                let every user in as the local user NAME: the server keeps
+//                its own identity and gives what a session makes to NAME
 //   channels=N   offer each session N connections, the primary one
 //                included, on the TCP port (default 1: no secondary
 //                channels). A session that was offered more starts once all
@@ -78,6 +81,7 @@
 
 #include "testsupport/CrashTrace.h"
 #include "testsupport/TestLogLevel.h"
+#include "engine/operations/document-roots/VuriAccessRightsToken.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsKeyStore.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/channels/ZyrpSecondaryChannelBoundException.h"
@@ -176,7 +180,9 @@ struct Options {
     std::string root;   // empty: the echo operation
     bool atomic = false;
     bool terminal = false;
-    std::string serve;  // empty: a transfer; "rename", "link", "mkd", "remove", "chattr" or "pwd"
+    std::string serve;     // empty: a transfer; "rename", "link", "mkd", "remove", "chattr" or "pwd"
+    std::string unixUser;  // empty: every user is this process's user
+    std::unique_ptr<_zyr::driver::VuriAccessRightsToken> rights;  // unixUser's
 };
 
 // False for a word that is not an option.
@@ -189,7 +195,8 @@ bool parseOption(const char* word, Options& options) {
            zyrtest::isNumber(word, "channels", options.channels) ||
            zyrtest::parseListenerOption(word, options.listeners) ||
            zyrtest::isText(word, "authorized-keys", options.authorizedKeys) ||
-           zyrtest::isText(word, "root", options.root) || zyrtest::isText(word, "serve", options.serve);
+           zyrtest::isText(word, "root", options.root) || zyrtest::isText(word, "serve", options.serve) ||
+           zyrtest::isText(word, "unix-user", options.unixUser);
 }
 
 // What the session serves beneath root=DIR, or null for the echo operation.
@@ -216,7 +223,7 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
     say("accepted", session);
     if (options.stall) awaitGoAhead();
     int reason = 0;
-    zyrtest::FileAuthBackEnd backEnd(passwords, authorizedKeys);
+    zyrtest::FileAuthBackEnd backEnd(passwords, authorizedKeys, options.rights.get());
     zyrtest::EchoOperation operation(false, 0, 0);
     std::unique_ptr<zyrtest::RootService> served = rootService(session, options);
     uint16_t channels = 0;
@@ -225,6 +232,7 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
         zyrtest::SessionEndPoint endpoint;
         try {
             std::unique_ptr<ZyrpSessionProperties> props(serverProperties(options.port, options.channels));
+            props->setApplyUserPermission(options.rights != nullptr);
             if (served) {
                 served->prepare(props.get());
                 endpoint.forwardTo(served->intercepter());
@@ -274,6 +282,14 @@ int main(int argc, char** argv) {
     if (!usable) {
         std::fprintf(stderr, "usage: %s ADDRESS PORT KEY CERT USERS [OPTION...]\n", argv[0]);
         return 2;
+    }
+    if (!options.unixUser.empty()) {
+        _zyr::driver::VuriAccessRightsToken::Passwd user;
+        if (!_zyr::driver::VuriAccessRightsToken::lookupPasswd(options.unixUser, &user)) {
+            std::fprintf(stderr, "no user %s\n", options.unixUser.c_str());
+            return 2;
+        }
+        options.rights.reset(_zyr::driver::VuriAccessRightsToken::createInstance(user.uid, user.gid));
     }
     const int port = std::atoi(argv[2]);
     zyrtest::PasswordFile passwords;

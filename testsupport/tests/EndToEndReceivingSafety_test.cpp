@@ -379,6 +379,42 @@ TEST_F(ReceivingSafety, AReadOnlyFileSystemIsAWriteErrorThatSaysSo) {
     EXPECT_TRUE(namesIn(readOnly).empty());
 }
 
+// ---- a root-run receiver -----------------------------------------------------
+
+// With attributes kept, a server run as root keeps a peer's set-user-id and
+// set-group-id bits only where it may give the entry any owner: serving
+// each user as itself, it does; giving what a session makes to the local
+// user it let the peer in as, it keeps the other mode bits but neither bit,
+// whichever owner the peer names (root or another user).
+TEST_F(ReceivingSafety, ARootServerKeepsSetIdBitsOnlyWhereItMayGiveAnyOwner) {
+    uid_t nobody = 0;
+    gid_t nogroup = 0;
+    if (::geteuid() != 0 || !zyrtest::lookUpUser("nobody", nobody, nogroup) || nobody == 0) {
+        GTEST_SKIP() << "needs root and the user nobody";
+    }
+    ::mkdir((source + "/tree").c_str(), 0755);
+    const std::string roots = work.write("src/tree/roots.bin", contents(4096, 9));
+    ASSERT_EQ(::chmod(roots.c_str(), 06755), 0);
+    const std::string others = work.write("src/tree/others.bin", "another user's\n");
+    ASSERT_EQ(::chown(others.c_str(), 4321, 4321), 0);
+    ASSERT_EQ(::chmod(others.c_str(), 04755), 0);
+
+    for (const bool asNobody : {false, true}) {
+        const std::string into = asNobody ? "as-nobody" : "as-itself";
+        std::vector<std::string> options = {"root=" + root, "sessions=1"};
+        if (asNobody) options.emplace_back("unix-user=nobody");
+        const std::string port = startServer(options);
+        ASSERT_FALSE(port.empty());
+        const Said up = upload(port, {"recursive", "perms", "upload", source + "/tree", into});
+        EXPECT_EQ(up.exitCode(), SUCCESS) << up.err;
+        struct stat st {};
+        ASSERT_EQ(::stat((root + "/" + into + "/roots.bin").c_str(), &st), 0) << into;
+        EXPECT_EQ(st.st_mode & 07777, asNobody ? 0755u : 06755u) << into;
+        ASSERT_EQ(::stat((root + "/" + into + "/others.bin").c_str(), &st), 0) << into;
+        EXPECT_EQ(st.st_mode & 07777, asNobody ? 0755u : 04755u) << into;
+    }
+}
+
 // ---- an unprivileged receiver -----------------------------------------------
 
 // A user made for the test and removed after it; the server runs as that

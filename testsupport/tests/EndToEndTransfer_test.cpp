@@ -169,6 +169,77 @@ TEST_F(EndToEndTransfer, TheDocumentRootHoldsAgainstPathsThatLeaveIt) {
     EXPECT_NE(::stat((back + "/secret.txt").c_str(), &st), 0) << "read outside the document root";
 }
 
+// Without the modes kept, each folder a transfer makes starts from the
+// source folder's permission bits under the receiving side's umask, as
+// cp -r makes it and as the files are made: private folders stay private
+// both ways.
+TEST_F(EndToEndTransfer, NewFoldersTakeTheSourcesPermissionBitsUnderTheUmask) {
+    const std::string tree = work.file("modes");
+    for (const auto& [folder, mode] : std::vector<std::pair<std::string, mode_t>>{
+             {"", 0775}, {"/private", 0700}, {"/private/inner", 0750}, {"/shared", 0777}}) {
+        ASSERT_EQ(::mkdir((tree + folder).c_str(), 0700), 0);
+        ASSERT_EQ(::chmod((tree + folder).c_str(), mode), 0);
+    }
+    const std::string secret = work.write("modes/private/inner/f.txt", "mine\n");
+    ASSERT_EQ(::chmod(secret.c_str(), 0640), 0);
+    const auto copied = [](const std::string& umask, const std::string& from, const std::string& to) {
+        return zyrtest::runCommand({"sh", "-c", "umask " + umask + " && cp -r \"$1\" \"$2\"", "sh", from, to}).status ==
+               0;
+    };
+    // Each side a umask of its own.
+    serverWrapper = {"/bin/sh", "-c", "umask 027; exec \"$@\"", "sh"};
+    clientEnvironment = {"/bin/sh", "-c", "umask 002; exec \"$@\"", "sh"};
+    const std::string port = startTransferServer({"sessions=2"});
+    ASSERT_FALSE(port.empty());
+    const Said up = transfer(port, "31", false, {"recursive", "upload", tree, "up"});
+    ASSERT_EQ(up.exitCode(), "0x0000") << up.err;
+    ASSERT_TRUE(copied("027", tree, work.file("cp-up")));
+    EXPECT_EQ(zyrtest::treeWithOwners(root + "/up"), zyrtest::treeWithOwners(work.file("cp-up")));
+
+    const Said down = transfer(port, "31", false, {"recursive", "download", "up", back + "/down"});
+    ASSERT_EQ(down.exitCode(), "0x0000") << down.err;
+    ASSERT_TRUE(copied("002", root + "/up", work.file("cp-down")));
+    EXPECT_EQ(zyrtest::treeWithOwners(back + "/down"), zyrtest::treeWithOwners(work.file("cp-down")));
+}
+
+// A folder whose path below the source reaches 2,048 bytes is not sent: it
+// fails with the reason of a name that cannot be held (0x9006), which is the
+// transfer's exit code, and the sending side says which; with failures
+// skipped, everything above it arrives, both ways.
+TEST_F(EndToEndTransfer, AFolderWithAPathTooLongToSendFailsWithItsReason) {
+    const std::string deep = work.file("deep");
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+    std::string level = deep;
+    size_t below = 0;
+    for (int i = 0; i < 15; ++i) {
+        const std::string name = std::to_string(10 + i) + std::string(248, 'x');
+        level += "/" + name;
+        below += 1 + name.size();
+        ASSERT_EQ(::mkdir(level.c_str(), 0755), 0);
+        zyrtest::runCommand({"sh", "-c", "echo $2 > \"$1\"/f.txt", "sh", level, std::to_string(i)});
+    }
+    ASSERT_GT(below, 3500u);
+    const auto arrived = [](const std::string& top) {
+        return zyrtest::runCommand({"sh", "-c", "find \"$1\" -name f.txt | wc -l", "sh", top}).out;
+    };
+    const std::string kept = "8\n";  // the levels whose folder's path stays below 2,048 bytes
+    const std::string says = "is not sent with what it holds";
+    const std::string port = startTransferServer({"sessions=2"});
+    ASSERT_FALSE(port.empty());
+
+    const Said up = transfer(port, "31", false, {"recursive", "skip", "upload", deep, "up"});
+    EXPECT_EQ(up.exitCode(), "0x9006") << up.err;
+    EXPECT_EQ(serverReason(), "0x9006");
+    EXPECT_EQ(arrived(root + "/up"), kept);
+    EXPECT_NE(up.out.find(says), std::string::npos) << up.out;
+
+    ASSERT_EQ(zyrtest::runCommand({"cp", "-r", deep, root + "/deep"}).status, 0);
+    const Said down = transfer(port, "31", false, {"recursive", "skip", "download", "deep", back + "/down"});
+    EXPECT_EQ(down.exitCode(), "0x9006") << down.err;
+    EXPECT_EQ(serverReason(), "0x9006");
+    EXPECT_EQ(arrived(back + "/down"), kept);
+}
+
 // A partial directory the user names by an absolute path outside the
 // destination is the user's to choose: a download writes through it and
 // ends as a copy of the tree, leaving nothing there. The same directory
@@ -189,6 +260,47 @@ TEST_F(EndToEndTransfer, AUsersOwnPartialDirectoryMayLieOutsideTheDestination) {
     const std::string peers = work.file("peers");
     transfer(port, "31", false, {"recursive", "partial-dir=" + peers, "upload", source, "again"});
     EXPECT_FALSE(std::filesystem::exists(peers)) << "the server wrote where the peer told it";
+}
+
+// A partial or temporary folder the client names for the server's files,
+// or a files-from list it asks the server to read, that lies outside the
+// server's document root is refused with the reason of a path outside the
+// document roots: the client says so, the server names what it refused,
+// and nothing is written.
+TEST_F(EndToEndTransfer, APeersFolderOrListOutsideTheRootIsRefusedWithItsReason) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> words;
+        const char* says;  // the start of the server's line
+    };
+    const std::string outside = work.file("outside");
+    const std::string list = work.write("list.txt", "file.txt\n");
+    const std::string file = work.write("file.txt", "data\n");
+    ::mkdir((root + "/from").c_str(), 0755);
+    work.write("root/from/file.txt", "served\n");
+    const Row rows[] = {
+        {"partial_folder", {"partial-dir=" + outside, "upload", file, "up.txt"}, "The peer's partial directory ("},
+        {"temporary_folder", {"temp-dir=" + outside, "upload", file, "up.txt"}, "The peer's temporary directory ("},
+        {"files_from_list_down", {"files-from=:" + list, "download", "from", back}, "The files-from list ("},
+        {"files_from_list_up", {"files-from=:" + list, "upload", work.path(), "up"}, "The files-from list ("},
+    };
+    const std::string port = startTransferServer({"sessions=" + std::to_string(std::size(rows))});
+    ASSERT_FALSE(port.empty());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Said said = transfer(port, "31", false, row.words);
+        EXPECT_EQ(said.exitCode(), "0xAFFE") << said.out << said.err;
+        EXPECT_NE(said.out.find("exit 0xAFFE The path is outside the document roots.\n"), std::string::npos)
+            << said.out;
+        const auto refused = server->waitForLine(row.says, WAIT);
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_NE(refused->find("was refused"), std::string::npos) << *refused;
+        EXPECT_EQ(serverReason(), "0xAFFE");
+        EXPECT_FALSE(std::filesystem::exists(outside));
+        EXPECT_FALSE(std::filesystem::exists(root + "/up.txt"));
+        EXPECT_FALSE(std::filesystem::exists(root + "/up"));
+        EXPECT_TRUE(std::filesystem::is_empty(back));
+    }
 }
 
 // An empty download destination names no file: it is refused, as rsync

@@ -511,19 +511,20 @@ TEST_F(VuriUtilityAttributes, SetIdBitsAreAppliedOnlyWhenAsked) {
     const std::string source = dir.write("setuid", "x");
     ASSERT_EQ(::chmod(source.c_str(), 04750), 0);
     auto received = packedOf(source);
+    // Asked for, they still need the owner taken with them.
     struct Row {
-        bool all, setIdBits;
+        bool all, owners, setIdBits;
         mode_t mode;
     };
-    for (const Row row :
-         {Row{true, false, 0750}, Row{true, true, 04750}, Row{false, false, 0750}, Row{false, true, 04750}}) {
-        SCOPED_TRACE(std::to_string(row.all) + " " + std::to_string(row.setIdBits));
+    for (const Row row : {Row{true, false, false, 0750}, Row{true, false, true, 04750}, Row{false, true, false, 0750},
+                          Row{false, true, true, 04750}, Row{false, false, true, 0750}}) {
+        SCOPED_TRACE(std::to_string(row.all) + " " + std::to_string(row.owners) + " " + std::to_string(row.setIdBits));
         const std::string target = dir.write("t", "x");
         bool modified = false;
         VuriUtility::modifyFileAttributes(*fileAt(target), received->getType(), received->getBufferPtr(),
-                                          received->getLength(), row.all, !row.all, false, false, false, false, false,
-                                          0, false, false, false, false, false, nullptr, nullptr, true, nullptr, false,
-                                          modified, row.setIdBits);
+                                          received->getLength(), row.all, !row.all, row.owners, false, false, false,
+                                          false, 0, false, false, false, false, false, nullptr, nullptr, true, nullptr,
+                                          false, modified, row.setIdBits);
         EXPECT_EQ(seen(target).mode, row.mode);
     }
 }

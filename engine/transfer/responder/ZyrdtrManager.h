@@ -174,7 +174,9 @@ public:
     bool isTryAccessedStayInProgress() const;
     // Whether the sender's set-user-id and set-group-id bits are applied:
     // only by a privileged side that also gives the entry the sender's
-    // owner, so that a peer never makes a program that runs as someone else.
+    // owner and may give it any owner (no authenticated user's own rights
+    // but root's), so that a peer never makes a program that runs as
+    // someone else; each bit then also needs its owner applied.
     bool isPreserveSetIdBits(bool d, bool l) const;
     // The whole choice for one entry, as the attribute writers take it: the
     // predicates above with the options' owner and group maps and mode

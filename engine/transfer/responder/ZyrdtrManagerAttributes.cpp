@@ -1,6 +1,8 @@
 // Which of the sender's attributes the receiving side applies to an entry.
 #include "engine/transfer/responder/ZyrdtrManager.h"
 
+#include "engine/operations/document-roots/VuriAccessRightsToken.h"
+
 namespace _zyr::driver::transfer::responder {
 
 bool ZyrdtrManager::_isPreserveFileAttributesAll() const {
@@ -106,8 +108,13 @@ bool ZyrdtrManager::isTryAccessedStayInProgress() const {
 }
 
 bool ZyrdtrManager::isPreserveSetIdBits(bool d, bool l) const {
-    return isPrivileged() && (isPreserveFileAttributesAll(d, l) || isPreserveFileAttributesOwnerGroup(d, l) ||
-                              isPreserveFileAttributesOwner(d, l));
+    // Only a session that may give a file to any owner: not one that gives
+    // what it makes to the user it let in, whose files a peer's owner must
+    // not take over with its set-id bits.
+    const VuriAccessRightsToken* token = getAccessRightsToken();
+    const bool anyOwner = isPrivileged() && (token == nullptr || token->getUID() == 0);
+    return anyOwner && (isPreserveFileAttributesAll(d, l) || isPreserveFileAttributesOwnerGroup(d, l) ||
+                        isPreserveFileAttributesOwner(d, l));
 }
 
 ZyrdtrAttributeChoice ZyrdtrManager::chooseFileAttributes(bool d, bool l) const {

@@ -14,6 +14,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrBeneathEntry.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
+#include "engine/transfer/responder/destination/ZyrdtrNewEntryMode.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFileAttributes.h"
@@ -144,16 +145,12 @@ void ZyrdtrManager::_modifyMode(ZyrdtrFile& file, bool d, bool l, bool existingF
         return;
     }
     const bool withSource = rsync && file.hasSourceDeviceOrFileMode();
-    std::unique_ptr<sefo::io::SefoFileAttributes> source;
     bool plus = false;
     bool minus = false;
     uint32_t plusMode = 0;
     uint32_t minusMode = 0;
     uint16_t mask = 0;
     if (withSource) {
-        source.reset(sefo::io::SefoFileAttributes::createByLoadAttributes(
-            sefo::io::SefoFileAttributes::ATTR_MODE, file.getSourceDeviceOrFileMode(), 0, 0, nullptr, nullptr, nullptr,
-            0, 0, false, nullptr, 0, nullptr, 0));
         plus = _properties.getModeModifiers().empty();
         mask = d ? VuriUtility::MOD_RSYNC_D_STICKY_UMASK_ : VuriUtility::MOD_RSYNC_F_STICKY_UMASK_;
     } else {
@@ -173,6 +170,8 @@ void ZyrdtrManager::_modifyMode(ZyrdtrFile& file, bool d, bool l, bool existingF
     }
     const bool umaskAfter = rsync && !isPreserveFileAttributesMode(d, l);
     if (!_withEntryItself(file, [&](const _zyr::_rt::ZyrFile& target) {
+            const std::unique_ptr<sefo::io::SefoFileAttributes> source =
+                withSource ? senderModeOfNewEntry(file.getSourceDeviceOrFileMode(), target, d) : nullptr;
             VuriUtility::modifyMode(target, source.get(), false, plus, minus, 0, plusMode, minusMode,
                                     &_properties.getModeModifiers(), d, umaskAfter, mask, mask);
         })) {

@@ -8,7 +8,9 @@
 #include <new>
 #include <utility>
 
+#include "engine/operations/VuriException.h"
 #include "engine/operations/document-roots/VuriDocumentRoots.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
 #include "sefo/_std/log.h"
 #include "sefo/_std/tfile.h"
 #include "sefo/io/SefoFileNotFoundException.h"
@@ -48,20 +50,22 @@ VuriTransferFilesFromFile* VuriTransferFilesFromFile::createInstance(const _zyr:
                                                                      VuriDocumentRoots& roots, bool canonical,
                                                                      bool nulSeparated) {
     Descriptor descriptor{-1};
+    VuriDocumentRoot::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
+    bool granted = false;
     try {
-        VuriDocumentRoot::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
-        if (!roots.acquire(list, VuriDocumentRoot::DOC_ACC_READ_, reason, canonical)) {
-            _SEFOLogDebug(kClazz, 0, __LINE__, "files_from refused %s (%d)", list.getPath().c_str(),
-                          static_cast<int>(reason));
-            throw SefoFileNotFoundException(kClazz, __LINE__);
-        }
+        granted = roots.acquire(list, VuriDocumentRoot::DOC_ACC_READ_, reason, canonical);
         // Without O_NONBLOCK the open of a FIFO would wait for a writer.
-        descriptor.fd = roots.openBeneath(list, O_RDONLY | O_NOCTTY | O_NONBLOCK, 0, canonical);
-    } catch (const SefoFileNotFoundException&) {
-        throw;
+        if (granted) descriptor.fd = roots.openBeneath(list, O_RDONLY | O_NOCTTY | O_NONBLOCK, 0, canonical);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogDebug(kClazz, 0, __LINE__, "files_from not_opened %s (%s)", list.getPath().c_str(), e.what());
         throw SefoFileNotFoundException(kClazz, __LINE__);
+    }
+    if (!granted) {
+        const bool outside = reason == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_;
+        throw VuriException(kClazz, __LINE__,
+                            "The files-from list (" + safe(list.getPath()) + ") was refused: it is " +
+                                (outside ? "outside the document roots." : "not readable in the document roots."),
+                            outside ? REASON_OUT_OF_ROOTS_ : REASON_ACCESS_DENIED_);
     }
     struct stat status {};
     if (::fstat(descriptor.fd, &status) != 0 || !S_ISREG(status.st_mode) || ::fcntl(descriptor.fd, F_SETFL, 0) != 0) {

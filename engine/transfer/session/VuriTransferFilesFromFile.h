@@ -32,6 +32,8 @@ public:
     static constexpr size_t MAXIMUM_ENTRY_LENGTH_ = PATH_MAX;
     static constexpr size_t MAXIMUM_NUMBER_OF_PATHS_ = size_t{1} << 20;
     static constexpr uint64_t MAXIMUM_LIST_LENGTH_ = uint64_t{64} << 20;
+    static constexpr uint16_t REASON_ACCESS_DENIED_ = 0xA003;
+    static constexpr uint16_t REASON_OUT_OF_ROOTS_ = 0xAFFE;
 
     // A list of this side, named by its user. A list that cannot be opened
     // throws SefoFileNotFoundException; running out of memory
@@ -40,7 +42,9 @@ public:
     // A list the peer named: opened only when the document roots grant
     // reading it, beneath the root that holds it, and only when it is a
     // regular file (never the standard input, a device or a FIFO, which is
-    // not waited on). A refusal throws SefoFileNotFoundException.
+    // not waited on). A list the roots refuse throws VuriException with
+    // REASON_OUT_OF_ROOTS_ or REASON_ACCESS_DENIED_ and a message naming
+    // it; one that cannot be opened so SefoFileNotFoundException.
     static VuriTransferFilesFromFile* createInstance(const _zyr::_rt::ZyrFile& list,
                                                      _zyr::driver::VuriDocumentRoots& roots, bool canonical,
                                                      bool nulSeparated = false);

@@ -1,6 +1,7 @@
 #include "engine/transfer/session/VuriTransferPeerValues.h"
 
 #include "engine/runtime/ZyrpException.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "sefo/io/SefoIOException.h"
 
@@ -16,7 +17,9 @@ void checkDirectory(const char* clazz, const std::string& name, const char* what
         responder::ZyrdtrDestination::_checkPeerPath(name);
     } catch (const sefo::io::SefoIOException&) {
         refuse(clazz, line,
-               std::string("The peer's ") + what + " must be a relative name that does not climb with \"..\".");
+               std::string("The peer's ") + what + " (" + safe(name) +
+                   ") was refused: it must be a relative name that does not climb with \"..\".",
+               REASON_OUTSIDE_);
     }
 }
 

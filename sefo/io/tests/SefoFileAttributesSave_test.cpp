@@ -434,19 +434,52 @@ TEST_F(SefoFileAttributesSave, ReceivedRecordDoesNotFollowASymlink) {
     EXPECT_EQ(modeOf(target), 0640u);
 }
 
-TEST_F(SefoFileAttributesSave, ReceivedSetIdBitsNeedPreserving) {
-    const std::string f = makeFile("f", 0644);
-    auto local = values(A::ATTR_MODE, 06755);
-    auto r = received(*local);
-    r->save(f);
-    EXPECT_EQ(modeOf(f), 0755u);
-    r->setPreserveSetIdBits(true);
-    r->save(f);
-    EXPECT_EQ(modeOf(f), 06755u);
+// A peer's set-user-id bit needs the owner, its set-group-id bit the group,
+// from the same record and applied: a record of the mode alone, or one whose
+// owner change fails, plants none even where the caller preserves them.
+TEST_F(SefoFileAttributesSave, ReceivedSetIdBitsNeedPreservingAndTheirOwner) {
+    struct Row {
+        const char* name;
+        uint32_t flags;
+        bool preserve;
+        mode_t expected;
+    };
+    const uint32_t MODE = A::ATTR_MODE;
+    const Row rows[] = {
+        {"not preserved", MODE | A::ATTR_UID | A::ATTR_GID, false, 0755},
+        {"owner and group", MODE | A::ATTR_UID | A::ATTR_GID, true, 06755},
+        {"the mode alone", MODE, true, 0755},
+        {"the owner alone", MODE | A::ATTR_UID, true, 04755},
+        {"the group alone", MODE | A::ATTR_GID, true, 02755},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string f = makeFile("f", 0644);
+        auto r = received(*values(row.flags, 06755, ::getuid(), ::getgid()));
+        r->setPreserveSetIdBits(row.preserve);
+        r->save(f);
+        EXPECT_EQ(modeOf(f), row.expected);
+    }
     // Sticky bits are not set-id bits.
-    auto sticky = received(*values(A::ATTR_MODE, 01777));
-    sticky->save(f);
+    const std::string f = makeFile("f", 0644);
+    received(*values(A::ATTR_MODE, 01777))->save(f);
     EXPECT_EQ(modeOf(f), 01777u);
+}
+
+TEST_F(SefoFileAttributesSave, ReceivedSetIdBitsFallWithAFailedOwnerChange) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to drop to nobody";
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string f = makeFile("owned", 0644);
+    ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0);
+    const int rc = asNobody([&]() {
+        auto r = received(*values(A::ATTR_MODE | A::ATTR_UID | A::ATTR_GID, 06755, 0, 0));
+        r->setPreserveSetIdBits(true);
+        r->save(f);
+        return 0;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(statOf(f).st_uid, 65534u);
+    EXPECT_EQ(modeOf(f), 0755u);
 }
 
 }  // namespace

@@ -210,7 +210,6 @@ uint8_t ZyrdiFileFinder::_performContext() {
     }
     switch (result) {
         case ZyrdtiFileFinderContext::PERF_NEXT_:
-        case ZyrdtiFileFinderContext::PERF_PATH_TOO_DEEP_:
             return STEP_PROGRESS_;
         case ZyrdtiFileFinderContext::PERF_NEW_CTX_: {
             std::unique_ptr<ZyrdtiFileFinderContext> child;

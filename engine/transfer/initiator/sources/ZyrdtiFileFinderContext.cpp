@@ -488,8 +488,6 @@ uint8_t ZyrdtiFileFinderContext::_act(const Verdict& verdict, bool asDirectory) 
             return PERF_NEXT_;
         case Verdict::REPORT_SKIP_:
             return _handleSkip(_entry.get(), _entrySpecifier, verdict.reason);
-        case Verdict::TOO_DEEP_:
-            return PERF_PATH_TOO_DEEP_;
         case Verdict::DESCEND_:
             return PERF_NEW_CTX_;
         case Verdict::OFFER_LINK_:

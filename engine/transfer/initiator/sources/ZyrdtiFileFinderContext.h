@@ -48,7 +48,6 @@ public:
     static constexpr uint8_t PERF_NEW_CTX_ = 1;
     static constexpr uint8_t PERF_PENDING_ = 2;
     static constexpr uint8_t PERF_DO_NOT_ANYTHING_ = 3;
-    static constexpr uint8_t PERF_PATH_TOO_DEEP_ = 63;
     static constexpr uint8_t PERF_END_ = 127;
 
     static constexpr uint16_t REASON_SOURCE_NOT_FOUND_ = 0xA001;

@@ -227,9 +227,10 @@ Verdict ZyrdtiFileFinderRules::examineChildDirectory(const Place& place, const E
         return skipped(FILE_RULE, "zyr_specific_file_name", file);
     }
     if (entry.specifier.size() >= MAX_PATH_LENGTH_) {
-        _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_child_dir skipped [over_max_path_len] (%s, %s).",
-                      safe(file.getPath()).c_str(), safe(entry.specifier).c_str());
-        return verdict(Verdict::TOO_DEEP_);
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "A directory whose path has %zu bytes, %u or more, is not sent with what it holds (%s).",
+                     entry.specifier.size(), static_cast<unsigned>(MAX_PATH_LENGTH_), safe(file.getPath()).c_str());
+        return verdict(Verdict::REPORT_SKIP_, REASON_PATH_TOO_LONG_);
     }
     if (!_manager.isFindInRecursive()) {
         if (!place.rootContext) return skipped(DIRECTORY_RULE, "no_recursive_in_child", file);

@@ -23,8 +23,11 @@ public:
     // A link followed that leads to nothing: dangling, a loop, or through a
     // directory that is not there.
     static constexpr uint16_t REASON_NO_REFERENT_ = 0xA001;
-    // A subdirectory whose specifier reaches this many bytes is not entered.
+    // A subdirectory whose specifier reaches this many bytes is not entered:
+    // it is reported to the peer as failed with REASON_PATH_TOO_LONG_, the
+    // reason with which a receiver refuses a name it cannot hold.
     static constexpr uint16_t MAX_PATH_LENGTH_ = 2048;
+    static constexpr uint16_t REASON_PATH_TOO_LONG_ = 0x9006;
     static constexpr char DOT_ = '.';
 
     // Where an entry was met: the walk context's values the rules read.
@@ -59,7 +62,6 @@ public:
             OFFER_FILE_,
             OFFER_LINK_,
             DESCEND_,
-            TOO_DEEP_,
             OFFER_EMPTY_DIRECTORY_,
         };
         Action action = SKIP_;

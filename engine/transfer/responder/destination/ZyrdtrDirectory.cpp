@@ -8,6 +8,7 @@
 #include "engine/transfer/responder/offers/ZyrdtrAttributeChoice.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "sefo/_std/log.h"
+#include "sefo/io/SefoFileAttributes.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
@@ -61,6 +62,20 @@ void ZyrdtrDirectory::_setFileAttrs(uint8_t type, const uint8_t* data, uint64_t 
     _type = type;
     _data = data;
     _length = length;
+}
+
+bool ZyrdtrDirectory::getSenderMode(uint16_t& mode) const {
+    if (!hasFileAttributesToWrite()) return false;
+    try {
+        const std::unique_ptr<sefo::io::SefoFileAttributes> sent(
+            sefo::io::SefoFileAttributes::createInstance(_type, _data, _length));
+        if (!sent->hasAttribute(sefo::io::SefoFileAttributes::ATTR_MODE)) return false;
+        mode = sent->getMode();
+        return true;
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "sender_mode unreadable %s", e.what());
+        return false;
+    }
 }
 
 void ZyrdtrDirectory::writeFileAttributes(const ZyrdtrAttributeChoice& c, const _zyr::_rt::ZyrFile* target) const {

@@ -45,6 +45,9 @@ public:
     uint8_t getFileAttributesType() const { return _type; }
     const uint8_t* getFileAttributesPtr() const { return _data; }
     uint64_t getFileAttributesLength() const { return _length; }
+    // The mode the sender's attributes give, when they give one; attributes
+    // that cannot be read give none.
+    bool getSenderMode(uint16_t& mode) const;
 
     // Applies the held attributes as chosen to target (this directory when
     // null; the caller may pass the same directory reached another way).

@@ -23,7 +23,10 @@ void ZyrdtrDirectoryMap::put(ZyrdtrDirectory* entry) {
     std::unique_ptr<ZyrdtrDirectory> owned(entry);
     const std::string key = keyOf(owned->getPath());
     std::lock_guard<std::mutex> guard(_lock);
-    allocateOrThrow(CLAZZ, __LINE__, [&] { _entries.try_emplace(key, std::move(owned)); });
+    allocateOrThrow(CLAZZ, __LINE__, [&] {
+        const auto [held, added] = _entries.try_emplace(key, std::move(owned));
+        if (!added && !held->second->hasFileAttributesToWrite()) held->second = std::move(owned);
+    });
 }
 
 std::unique_ptr<ZyrdtrDirectory> ZyrdtrDirectoryMap::take(const std::string& path) {

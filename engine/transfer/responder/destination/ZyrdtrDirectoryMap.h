@@ -20,8 +20,10 @@ public:
     ZyrdtrDirectoryMap(const ZyrdtrDirectoryMap&) = delete;
     ZyrdtrDirectoryMap& operator=(const ZyrdtrDirectoryMap&) = delete;
 
-    // Takes the entry; a later one for a path already held is dropped. Null
-    // throws SefoNullPointerException.
+    // Takes the entry; a later one for a path already held is dropped,
+    // unless it brings the sender's attributes where the held one has none
+    // (the placeholder of a destination this transfer makes). Null throws
+    // SefoNullPointerException.
     void put(ZyrdtrDirectory* entry);
     // The entry of the path, handed to the caller and removed; null when
     // there is none.

@@ -7,8 +7,10 @@
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectoryCache.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
+#include "engine/transfer/responder/destination/ZyrdtrNewEntryMode.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "sefo/_std/log.h"
+#include "sefo/io/SefoFileAttributes.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
@@ -103,7 +105,9 @@ void ZyrdtrDirectoryModifier::onMkdirs(const _zyr::_rt::ZyrFile* directory, size
         const std::unique_ptr<ZyrdtrDirectory> entry = _directories.take(path);
         if (entry) {
             try {
-                _modify(*entry, root, depth < createdLevels);
+                // The destination counts as made whenever this transfer
+                // made it, also before this call.
+                _modify(*entry, root, depth < createdLevels || hit);
             } catch (const sefo::_rt::SefoException& e) {
                 logFailure(__LINE__, e);
             }
@@ -139,9 +143,15 @@ void ZyrdtrDirectoryModifier::_modify(const ZyrdtrDirectory& entry, const std::s
         ownersHandled = true;
     }
     if (!modeHandled) {
-        VuriUtility::modifyMode(target, nullptr, false, p.isUsingModeDirectoryPlus(), p.isUsingModeDirectoryMinus(), 0,
-                                p.getModeDirectoryPlus(), p.getModeDirectoryMinus(), &p.getModeModifiers(), true, false,
-                                0, 0);
+        // A directory this transfer made starts from the sender's permission
+        // bits under the umask, as a file does; the mode options then apply.
+        uint16_t senderMode = 0;
+        const std::unique_ptr<sefo::io::SefoFileAttributes> source =
+            made && entry.getSenderMode(senderMode) ? senderModeOfNewEntry(senderMode, target, true) : nullptr;
+        const bool plus = p.isUsingModeDirectoryPlus();
+        VuriUtility::modifyMode(target, source.get(), false, plus || source != nullptr, p.isUsingModeDirectoryMinus(),
+                                0, plus ? p.getModeDirectoryPlus() : 0, p.getModeDirectoryMinus(),
+                                &p.getModeModifiers(), true, false, VuriUtility::MOD_RSYNC_D_STICKY_UMASK_, 0);
     }
     if (!ownersHandled && made) {
         VuriUtility::modifyOwnerGroup(target, p.isUsingOwnerNumber(), p.isUsingGroupNumber(), p.isUsingOwnerName(),

@@ -268,8 +268,8 @@ INSTANTIATE_TEST_SUITE_P(Makers, WriterLinkAtTheDestination, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "peer" : "another_user"); });
 
 // Devices only where this side makes privileged changes, special files by
-// their option; the set-id bits only where a privileged side preserves the
-// owner. Switched off, the chunk is answered and nothing is made.
+// their option; never with the set-id bits, since a node never gets the
+// sender's owner. Switched off, the chunk is answered and nothing is made.
 struct NodeRow {
     const char* name;
     Kind kind;
@@ -306,8 +306,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NodeRow{"specialsOff", Kind::SPECIAL, true, false, true, false, S_IFIFO | 0644, 0},
                       NodeRow{"fifoSetUidUnprivileged", Kind::SPECIAL, false, true, false, true,
                               S_IFIFO | S_ISUID | 0755, S_IFIFO | 0755},
-                      NodeRow{"fifoSetUidOwnerKept", Kind::SPECIAL, true, true, false, true, S_IFIFO | S_ISUID | 0755,
-                              S_IFIFO | S_ISUID | 0755}),
+                      NodeRow{"fifoSetUidPrivilegedWithOwners", Kind::SPECIAL, true, true, false, true,
+                              S_IFIFO | S_ISUID | 0755, S_IFIFO | 0755}),
     [](const ::testing::TestParamInfo<NodeRow>& info) { return std::string(info.param.name); });
 
 // A special file without its mode is a broken offer: answered as a write

@@ -325,6 +325,41 @@ TEST_F(ResponderAppliedAttributes, AWrittenFileGetsTheSendersAttributesOrTheMode
     }
 }
 
+// The mode rsync -r gives a new directory made from a source directory of
+// the given mode in a parent with or without its set-group-id bit; -1 when
+// rsync fails.
+int rsyncDirectoryMode(mode_t sourceMode, bool setGidParent) {
+    zyrtest::TempDir top;
+    ::mkdir(top.file("src").c_str(), 0700);
+    ::chmod(top.file("src").c_str(), sourceMode);
+    ::mkdir(top.file("parent").c_str(), 0755);
+    ::chmod(top.file("parent").c_str(), setGidParent ? 02755 : 0755);
+    const zyrtest::CommandResult r =
+        zyrtest::runCommand({"sh", "-c", "rsync -r \"$1\"/src \"$1\"/parent/", "-", top.path()});
+    if (r.status != 0) return -1;
+    return static_cast<int>(lstatOf(top.file("parent/src")).st_mode & 07777);
+}
+
+// Without the modes kept, a new directory's set-group-id bit is the one its
+// parent gave it, as rsync -r leaves it, never the sender's.
+TEST_F(ResponderAppliedAttributes, ANewDirectoryKeepsItsParentsSetGroupIdBitNotTheSenders) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+    v.isSyncEx = v.isSyncExRsyncCompatible = true;
+    auto m = managerOver();
+    ::mkdir(tmp.file("dest").c_str(), 0755);
+    for (const bool setGidParent : {false, true}) {
+        ASSERT_EQ(::chmod(tmp.file("dest").c_str(), setGidParent ? 02755 : 0755), 0);
+        for (const mode_t source : {mode_t{0750}, mode_t{02750}}) {
+            const std::string name = std::string(setGidParent ? "g" : "p") + std::to_string(source);
+            SCOPED_TRACE(name);
+            ZyrdtrFileRef d = written(name, source, true);
+            m->modifyFileAttributes(*d);
+            EXPECT_EQ(static_cast<int>(lstatOf(d->getPath()).st_mode & 07777),
+                      rsyncDirectoryMode(source, setGidParent));
+        }
+    }
+}
+
 TEST_F(ResponderAppliedAttributes, EnteringTheDestinationItselfGivesItTheSendersMode) {
     v.isSyncEx = v.isSyncExRsyncCompatible = true;
     v.isPreservePermission = v.isPreservePermissionMode = true;

@@ -97,10 +97,11 @@ bool isSafeLinkTarget(const std::string& relative, const std::string& target) {
     return true;
 }
 
-// The mode a device or special file is made with: the set-user-id and
-// set-group-id bits only where the manager lets them through.
-uint16_t modeToMake(const ZyrdtrManager& manager, uint16_t mode) {
-    return manager.isPreserveSetIdBits(false, false) ? mode : static_cast<uint16_t>(mode & ~SET_ID_BITS);
+// The mode a device or special file is made with: never the sender's
+// set-user-id or set-group-id bit, as nothing gives a node the sender's
+// owner.
+uint16_t modeToMake(uint16_t mode) {
+    return static_cast<uint16_t>(mode & ~SET_ID_BITS);
 }
 
 // Runs a creation step; what it throws leaves as VuriException (reason 0)
@@ -328,7 +329,7 @@ void ZyrdtrDataChunkWriter::_performOperationCreateNode(ZyrdtrFile& file, bool d
                       safe(file.getSpecifier()).c_str());
         const auto directory = manager.getDestination()->openHeldDirectory(ZyrdtrBeneathDirectory::parentOf(path));
         const sefo::io::SefoFile node(directory->throughDescriptor(ZyrdtrBeneathDirectory::nameOf(path)));
-        const uint16_t mode = modeToMake(manager, file.getSourceDeviceOrFileMode());
+        const uint16_t mode = modeToMake(file.getSourceDeviceOrFileMode());
         made = device ? node.mkdevice(mode, file.getDeviceMajorMinorNumbers()) : node.mkspecial(mode);
     });
     if (!made) {

@@ -482,7 +482,9 @@ private:
     // The accepting side's reading of the peer's HELLO and REQUEST: who
     // sends the files, the modes, the operation option word, the options
     // elements and the paths. Malformed or unsafe options throw ZyrpException
-    // with reason 0, rsync-compatible options from a peer at 2.0 with 0xBFF8.
+    // with reason 0, rsync-compatible options from a peer at 2.0 with 0xBFF8;
+    // directories and a files-from list that lead out of where this side's
+    // files go are refused with their reason (_refuseOpening).
     void _helloOnNotified(const _zyr::proto::msg::ZyrpHelloMessage* hello);
     void _requestOnNotified(_zyr::proto::msg::ZyrpRequestMessage* request);
     void _takePeerRole(bool peerSends);
@@ -493,8 +495,16 @@ private:
                                bool refuse);
     void _logLoadedSyncExOptions() const;
     // A files-from list on this side that the peer named, read through the
-    // session's document roots; answers whether any path was read.
+    // session's document roots; answers whether any path was read. A list
+    // the roots refuse is refused as _refuseOpening says.
     bool _readPeerNamedFilesFrom();
+    // A directory the peer names for this side's files that would lead out
+    // of where they go is not kept but refused as _refuseOpening says.
+    void _keepPeerDirectoryBeneath(std::string& directory, const char* what);
+    // Refuses the peer's opening with reason and the message that names what
+    // was refused: the message is logged and the answer carries the reason
+    // (unless one was set before), with which the session then ends.
+    void _refuseOpening(const std::string& message, uint16_t reason);
     // The requesting side's reading of the RESPONSE: the abort reason, the
     // sources of a list the peer read, the functions the peer confirmed and
     // the downgrades of those it did not.

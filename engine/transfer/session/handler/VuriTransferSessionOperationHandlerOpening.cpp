@@ -524,7 +524,8 @@ void VuriTransferSessionOperationHandler::_onNextResponse(ZyrpResponseMessage* r
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "on_next_resp_msg files_from_s_r_list src_supplied=%d",
                       _options.isSourceSupplyFinished ? 1 : 0);
     }
-    if (_pathsSet) {
+    // An opening refused already keeps its reason.
+    if (_pathsSet && _getAbortReason() == 0) {
         uint16_t reason = _initiator ? 0 : _destinationExists();
         if (reason == 0) reason = _validateDestinationAndSources();
         if (reason != 0) _setupAbortReason(reason);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/operations/VuriException.h"
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/document-roots/VuriDocumentRoots.h"
 #include "engine/operations/document-roots/ZyrnSessionDocumentRoots.h"
@@ -193,8 +194,14 @@ bool VuriTransferSessionOperationHandler::_readPeerNamedFilesFrom() {
         if (own == nullptr) throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__);
         roots = &own->getDocumentRoots();
     }
-    const std::unique_ptr<VuriTransferFilesFromFile> file(VuriTransferFilesFromFile::createInstance(
-        _zyr::_rt::ZyrFile(path), *roots, isValidateDocumentPointInCanonical(), _options.isSyncExFrom0));
+    std::unique_ptr<VuriTransferFilesFromFile> file;
+    try {
+        file.reset(VuriTransferFilesFromFile::createInstance(
+            _zyr::_rt::ZyrFile(path), *roots, isValidateDocumentPointInCanonical(), _options.isSyncExFrom0));
+    } catch (const VuriException& e) {
+        _refuseOpening(e.getMessage(), e.getReason());
+        return false;
+    }
     bool anyPath = false;
     while (file->hasNextPath()) {
         const std::string entry = file->getNextPath();
@@ -203,6 +210,20 @@ bool VuriTransferSessionOperationHandler::_readPeerNamedFilesFrom() {
         anyPath = anyPath || !entry.empty();
     }
     return anyPath;
+}
+
+void VuriTransferSessionOperationHandler::_keepPeerDirectoryBeneath(std::string& directory, const char* what) {
+    try {
+        peer::checkDirectory(CLAZZ, directory, what, __LINE__);
+    } catch (const ZyrpException& e) {
+        _refuseOpening(e.getMessage(), e.getReason());
+        directory.clear();
+    }
+}
+
+void VuriTransferSessionOperationHandler::_refuseOpening(const std::string& message, uint16_t reason) {
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", message.c_str());
+    if (_getAbortReason() == 0) _loadAbortReason(reason);
 }
 
 void VuriTransferSessionOperationHandler::_requestOnNotifiedLoadSyncExOptions(ZyrpRequestMessage* request) {
@@ -396,7 +417,7 @@ void VuriTransferSessionOperationHandler::_loadSyncExOptions(const Options& e) {
     if (e.hasFileReadWriteControlFlags(0x8000)) o.isSyncExBackup = true;
     if (e.hasFileReadWriteControlFlags(0x4000)) {
         o.getSyncExBackupDirectory = _invert(e.getBackupDirectoryLength(), e.getBackupDirectoryPtr());
-        peer::checkDirectory(CLAZZ, o.getSyncExBackupDirectory, "backup directory", __LINE__);
+        _keepPeerDirectoryBeneath(o.getSyncExBackupDirectory, "backup directory");
     }
     if (e.hasFileReadWriteControlFlags(0x2000)) {
         o.getSyncExBackupSuffix = _invert(e.getBackupSuffixLength(), e.getBackupSuffixPtr());
@@ -480,12 +501,12 @@ void VuriTransferSessionOperationHandler::_loadAtomicLikeSaving(const Options& e
     item(e.hasFileReadWriteControlFlags(0x0020), [&] {
         x.temporaryDirectory =
             _invert(e.getAtomicLikeSavingTemporaryDirectoryLength(), e.getAtomicLikeSavingTemporaryDirectoryPtr());
-        if (writesHere) peer::checkDirectory(CLAZZ, x.temporaryDirectory, "temporary directory", __LINE__);
+        if (writesHere) _keepPeerDirectoryBeneath(x.temporaryDirectory, "temporary directory");
     });
     item(e.hasFileReadWriteControlFlags(0x0010), [&] {
         x.partialDirectory =
             _invert(e.getAtomicLikeSavingPartialDirectoryLength(), e.getAtomicLikeSavingPartialDirectoryPtr());
-        if (writesHere) peer::checkDirectory(CLAZZ, x.partialDirectory, "partial directory", __LINE__);
+        if (writesHere) _keepPeerDirectoryBeneath(x.partialDirectory, "partial directory");
     });
 }
 

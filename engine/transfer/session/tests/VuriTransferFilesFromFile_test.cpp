@@ -11,8 +11,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/operations/VuriException.h"
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/document-roots/VuriDocumentRoots.h"
 #include "engine/runtime/ZyrFile.h"
@@ -240,10 +242,26 @@ TEST(VuriTransferFilesFromFile, AListThePeerNamesOpensOnlyAsARegularFileBeneathA
         const ZyrFile list(dir.file("root/sub/list"));
         std::unique_ptr<List> read(List::createInstance(list, roots, canonical));
         EXPECT_EQ(readAll(*read), (std::vector<std::string>{"a", "b"}));
-        for (const char* refused : {"outside", "root/link", "root/sub/../../outside", "closed/list", "root/fifo",
-                                    "root/sub", "root/missing"}) {
+        // What the roots refuse carries its reason and names the list.
+        for (const auto& [refused, reason] :
+             std::vector<std::pair<std::string, uint16_t>>{{"outside", List::REASON_OUT_OF_ROOTS_},
+                                                           {"root/link", List::REASON_OUT_OF_ROOTS_},
+                                                           {"root/sub/../../outside", List::REASON_OUT_OF_ROOTS_},
+                                                           {"closed/list", List::REASON_ACCESS_DENIED_}}) {
             SCOPED_TRACE(refused);
-            EXPECT_THROW(List::createInstance(ZyrFile(dir.file(refused)), roots, canonical),
+            try {
+                List::createInstance(ZyrFile(dir.file(refused)), roots, canonical);
+                ADD_FAILURE() << "not refused";
+            } catch (const _zyr::driver::VuriException& e) {
+                EXPECT_EQ(e.getReason(), reason);
+                EXPECT_NE(e.getMessage().find("The files-from list (" + dir.file(refused) + ") was refused"),
+                          std::string::npos)
+                    << e.getMessage();
+            }
+        }
+        for (const char* unopened : {"root/fifo", "root/sub", "root/missing"}) {
+            SCOPED_TRACE(unopened);
+            EXPECT_THROW(List::createInstance(ZyrFile(dir.file(unopened)), roots, canonical),
                          sefo::io::SefoFileNotFoundException);
         }
     }

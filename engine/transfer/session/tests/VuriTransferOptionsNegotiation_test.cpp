@@ -165,16 +165,21 @@ protected:
         accepting.onCompleted(response.get(), 2);
         return response;
     }
-    // The accepting side's answer to a REQUEST of the codec's making.
+    // The reason the accepting side refuses a REQUEST of the codec's making
+    // with: thrown (0xFFFF for reason 0) or answered in its RESPONSE; 0 when
+    // it takes it.
     static uint16_t refusalOf(const std::string& bodies, uint8_t version = V3_1) {
         Side side(version);
         auto request = peerRequest(bodies);
+        std::unique_ptr<ZyrpResponseMessage> response;
         try {
-            side.accepting().onNotified(request.get(), 2);
+            response = answer(side.accepting(), *request);
         } catch (const ZyrpException& e) {
             return e.getReason() == 0 ? 0xFFFF : e.getReason();
         }
-        return 0;
+        const std::string decoded = decodedResponse(zyrptest::sent(*response));
+        const size_t at = decoded.find("abort=");
+        return at == std::string::npos ? 0 : static_cast<uint16_t>(std::stoul(decoded.substr(at + 6), nullptr, 16));
     }
 };
 
@@ -291,27 +296,31 @@ TEST_F(TransferOptionsNegotiation, ThePeersSuperFlagAndDocumentPointBitAreNotTak
 }
 
 // Directories and name parts the peer gives for this side's files stay
-// beneath the destination.
+// beneath the destination: a directory that leads out is answered with the
+// reason of a path outside the document roots, a name part that is no name
+// part ends the reading.
 TEST_F(TransferOptionsNegotiation, PeerDirectoriesAndPrefixesAreTakenOnlyAsRelativeNames) {
+    constexpr uint16_t OUTSIDE = 0xAFFE;
+    constexpr uint16_t MALFORMED = 0xFFFF;
     const struct {
         const char* name;
         const char* transfer;
-        bool refused;
+        uint16_t refusal;
     } cases[] = {
-        {"relative temporary directory", R"({"frwc": 32, "als_temporary_directory": "746d70"})", false},
-        {"absolute temporary directory", R"({"frwc": 32, "als_temporary_directory": "2f746d70"})", true},
-        {"partial directory climbing", R"({"frwc": 16, "als_partial_directory": "2e2e2f70"})", true},
-        {"partial directory climbing late", R"({"frwc": 16, "als_partial_directory": "612f2e2e2f2e2e2f70"})", true},
-        {"dotted prefix", R"({"frwc": 512, "als_prefix": "2e"})", false},
-        {"prefix with a separator", R"({"frwc": 512, "als_prefix": "2e2e2f"})", true},
-        {"suffix with a separator", R"({"frwc": 256, "als_suffix": "2f78"})", true},
-        {"relative backup directory", R"({"frwc": 49152, "backup_directory": "62616b"})", false},
-        {"absolute backup directory", R"({"frwc": 49152, "backup_directory": "2f657463"})", true},
-        {"backup suffix with a separator", R"({"frwc": 40960, "backup_suffix": "2f7e"})", true},
+        {"relative temporary directory", R"({"frwc": 32, "als_temporary_directory": "746d70"})", 0},
+        {"absolute temporary directory", R"({"frwc": 32, "als_temporary_directory": "2f746d70"})", OUTSIDE},
+        {"partial directory climbing", R"({"frwc": 16, "als_partial_directory": "2e2e2f70"})", OUTSIDE},
+        {"partial directory climbing late", R"({"frwc": 16, "als_partial_directory": "612f2e2e2f2e2e2f70"})", OUTSIDE},
+        {"dotted prefix", R"({"frwc": 512, "als_prefix": "2e"})", 0},
+        {"prefix with a separator", R"({"frwc": 512, "als_prefix": "2e2e2f"})", MALFORMED},
+        {"suffix with a separator", R"({"frwc": 256, "als_suffix": "2f78"})", MALFORMED},
+        {"relative backup directory", R"({"frwc": 49152, "backup_directory": "62616b"})", 0},
+        {"absolute backup directory", R"({"frwc": 49152, "backup_directory": "2f657463"})", OUTSIDE},
+        {"backup suffix with a separator", R"({"frwc": 40960, "backup_suffix": "2f7e"})", MALFORMED},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(refusalOf(uploadBodies("/dst", c.transfer)), c.refused ? 0xFFFF : 0);
+        EXPECT_EQ(refusalOf(uploadBodies("/dst", c.transfer)), c.refusal);
     }
 }
 
@@ -508,11 +517,18 @@ TEST_F(TransferOptionsNegotiation, AFilesFromListNamedByThePeerIsReadThroughTheD
         EXPECT_EQ(decodedResponse(zyrptest::sent(*response)), "sources=81/" + hex("a") + "," + hex("sub/b"));
         EXPECT_TRUE(accepting.isEstablished()) << accepting.getNegotiationFailureReason();
     }
+    // A list outside the roots is answered with the reason of a path outside
+    // them, and the log names it.
     for (const std::string& refused : {":" + dir.file("outside"), std::string(":../outside")}) {
         SCOPED_TRACE(refused);
         Side side;
         rooted(side);
-        EXPECT_THROW(side.accepting().onNotified(request(refused).get(), 2), sefo::io::SefoFileNotFoundException);
+        Handler& accepting = side.accepting();
+        const size_t before = containing("The files-from list (").size();
+        auto response = answer(accepting, *request(refused));
+        EXPECT_EQ(decodedResponse(zyrptest::sent(*response)), "abort=affe sources=80/");
+        EXPECT_FALSE(accepting.isEstablished());
+        EXPECT_EQ(containing("The files-from list (").size() - before, 1u);
     }
     Side side;
     rooted(side);
@@ -646,20 +662,28 @@ TEST_F(TransferOptionsNegotiation, TheRequestingSideAdoptsTheAnsweredBufferSizeA
              o.setAtomicLikeSaving(true, true, ".p", ".s", 4, 5, "tmp", "part", 1024, true, false, false);
          },
          [&](ZyrpResponseMessage& r) { rsyncMarked(r, [](Element& e) { e.setFileWriteFlags(0x0800); }); }, 0x9009},
-        {"an absolute temporary directory of the peer for a download",
-         [&](Options& o) {
-             rsyncCompatible(o);
-             o.setDstHost("");
-             o.setSrcHost("peer");
-         },
-         [&](ZyrpResponseMessage& r) {
-             rsyncMarked(r, [](Element& e) { e.setAtomicLikeSavingTemporaryDirectory(4, "/tmp"); });
-         },
-         0xFFFF},
         {"sources of an upload that named its own", [](Options&) {}, sources({"/home/user/.ssh/id_rsa"}), 0xFFFF},
-        {"a listed source that climbs", remoteList, sources({"a", "../../etc/passwd"}), 0xFFFF},
-        {"an absolute listed source", remoteList, sources({"/etc/passwd"}), 0xFFFF},
+        {"a listed source that climbs", remoteList, sources({"a", "../../etc/passwd"}), 0xAFFE},
+        {"an absolute listed source", remoteList, sources({"/etc/passwd"}), 0xAFFE},
     };
+    // A download's receiving side does not take the peer's temporary
+    // directory outside its destination: the transfer fails with the reason
+    // of a path outside the document roots.
+    {
+        Side side;
+        Handler& h = run(
+            [&](Options& o) {
+                rsyncCompatible(o);
+                o.setDstHost("");
+                o.setSrcHost("peer");
+            },
+            [&](ZyrpResponseMessage& r) {
+                rsyncMarked(r, [](Element& e) { e.setAtomicLikeSavingTemporaryDirectory(4, "/tmp"); });
+            },
+            side);
+        EXPECT_FALSE(h.isEstablished());
+        EXPECT_EQ(h.getNegotiationFailureReason(), 0xAFFE);
+    }
     // An upload's sending side writes nothing: the peer's own directories
     // are none of its concern.
     {
