@@ -4,6 +4,7 @@ overwrite and file-filter questions; the listing, the working directory,
 the operations on remote files and the remote-initiated transfer; abort,
 shutdown and release; and clients that leave while an operation runs."""
 import os
+import subprocess
 import time
 import unittest
 
@@ -207,6 +208,40 @@ class Operations(EngineTest):
         self.assertEqual((asked[0]["head"]["term_id"], asked[0]["head"]["operation_id"]), (self.term, op))
         with open(os.path.join(back, "remote.txt")) as f:
             self.assertEqual(f.read(), "new")
+
+    def test_a_download_over_a_file_replaces_it_whole_or_not_at_all(self):
+        # The engine's own settings, file locks on among them, as the desktop
+        # client leaves them. Done, the file is a new one renamed over the
+        # old; on a full disk the old one stays as it was, alone.
+        new = os.urandom(6 << 20)
+        with open(os.path.join(self.server.root, "big.bin"), "wb") as f:
+            f.write(new)
+        old = os.urandom(64 << 10)
+        back = os.path.join(self.local, "back")
+        full = os.path.join(self.local, "full")
+        os.makedirs(back)
+        os.makedirs(full)
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", full]).returncode != 0:
+            self.skipTest("no mount")
+        self.addCleanup(subprocess.run, ["umount", "-l", full])
+        for folder in (back, full):
+            with open(os.path.join(folder, "big.bin"), "wb") as f:
+                f.write(old)
+        before = os.stat(os.path.join(back, "big.bin")).st_ino
+        _, result = self.run_operation("operation_create_transfer", source_paths=texts("big.bin"),
+                                       destination_path=back, source_host="127.0.0.1", source_port=self.server.port)
+        self.assertEqual(result, (0, 0))
+        with open(os.path.join(back, "big.bin"), "rb") as f:
+            self.assertEqual(f.read(), new)
+        self.assertNotEqual(os.stat(os.path.join(back, "big.bin")).st_ino, before, "written in place")
+        self.assertEqual(os.listdir(back), ["big.bin"])
+
+        _, result = self.run_operation("operation_create_transfer", source_paths=texts("big.bin"),
+                                       destination_path=full, source_host="127.0.0.1", source_port=self.server.port)
+        self.assertNotEqual(result[0], 0)
+        with open(os.path.join(full, "big.bin"), "rb") as f:
+            self.assertEqual(f.read(), old, "a full disk destroyed the old file")
+        self.assertEqual(os.listdir(full), ["big.bin"])
 
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root
