@@ -243,6 +243,56 @@ class Operations(EngineTest):
             self.assertEqual(f.read(), old, "a full disk destroyed the old file")
         self.assertEqual(os.listdir(full), ["big.bin"])
 
+    def test_a_resumed_upload_continues_the_file_its_partial_folder_holds(self):
+        # The desktop client's saving (a temporary file, kept in its partial
+        # folder on an abort) and its resume, which checks the part held by
+        # digest. The engine is killed part-way; the resumed run continues
+        # that very file (its inode becomes the destination) instead of
+        # writing the whole file anew beside it, into a folder destination
+        # and as a single-file destination alike.
+        source = self.big_file()
+        saving = dict(use_atomic_like_saving=1, exchange_atomic_like_saving_params=1,
+                      atomic_like_saving_prefix=".part.", atomic_like_saving_suffix="RAND",
+                      atomic_like_saving_random_suffix_length=6, atomic_like_saving_keep_on_abort=1,
+                      atomic_like_saving_part_dir=".partial")
+        self.start_server(sessions=4)
+        made = set()
+        for destination, name in ((".", "big.bin"), ("single", "single")):
+            with self.subTest(destination=destination):
+                e = self.start_engine()
+                self.assertEqual(e.begin()["head"]["result"], 0)
+                term, _ = self.connect_terminal(e)
+                e.call("term_modify_bwlimit", term_id=term, send_limit=4 << 20, recv_limit=4 << 20)
+                created = e.call("operation_create_transfer", term_id=term, source_paths=texts(source),
+                                 destination_path=destination, destination_host="127.0.0.1",
+                                 destination_port=self.server.port, **saving)
+                op = created["head"]["operation_id"]
+                self.assertEqual(e.call("operation_start", term_id=term, operation_id=op)["head"]["result"], 0)
+                partial = os.path.join(self.server.root, ".partial", name)
+                deadline = time.monotonic() + E.TIMEOUT
+                while not (os.path.exists(partial) and os.path.getsize(partial) >= (1 << 20)):
+                    self.assertLess(time.monotonic(), deadline)
+                    e.call("operation_is_working", term_id=term, operation_id=op)
+                    time.sleep(0.05)
+                record = [v[0] for c, v in notifications(e.data, op) if c == RECORDING][0]
+                e.kill()
+                kept = os.stat(partial).st_ino
+
+                self.e = self.start_engine()
+                self.assertEqual(self.e.begin()["head"]["result"], 0)
+                self.term, _ = self.connect_terminal(self.e)
+                _, result = self.run_operation("operation_create_transfer", source_paths=texts(source),
+                                               destination_path=destination, destination_host="127.0.0.1",
+                                               destination_port=self.server.port, resuming=1,
+                                               resuming_info_path=record, **saving)
+                self.assertEqual(result, (0, 0))
+                target = os.path.join(self.server.root, name)
+                with open(source, "rb") as a, open(target, "rb") as b:
+                    self.assertEqual(a.read(), b.read())
+                self.assertEqual(os.stat(target).st_ino, kept, "the partial file was not continued")
+                made.add(name)
+                self.assertEqual(set(os.listdir(self.server.root)), made, "a partial folder or file stayed")
+
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root
         _, result = self.run_operation("operation_create_mkd", paths=texts("m/n"), parents=1)
