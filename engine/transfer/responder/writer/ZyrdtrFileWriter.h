@@ -137,6 +137,8 @@ private:
     void _writeAll(const uint8_t* data, size_t length);
     bool _removeTempFile(bool keep, bool removeOnPartialDirectoryFailure);
     bool _keptBeside();
+    // The temporary file is a regular file with data in it.
+    bool _holdsData() const;
     void _commitByCopy(const ZyrdtrBeneathDirectory& target);
     void _removeStalePartial();
     void _cleanTempFile();
