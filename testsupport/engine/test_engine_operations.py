@@ -4,6 +4,7 @@ overwrite and file-filter questions; the listing, the working directory,
 the operations on remote files and the remote-initiated transfer; abort,
 shutdown and release; and clients that leave while an operation runs."""
 import os
+import subprocess
 import time
 import unittest
 
@@ -207,6 +208,90 @@ class Operations(EngineTest):
         self.assertEqual((asked[0]["head"]["term_id"], asked[0]["head"]["operation_id"]), (self.term, op))
         with open(os.path.join(back, "remote.txt")) as f:
             self.assertEqual(f.read(), "new")
+
+    def test_a_download_over_a_file_replaces_it_whole_or_not_at_all(self):
+        # The engine's own settings, file locks on among them, as the desktop
+        # client leaves them. Done, the file is a new one renamed over the
+        # old; on a full disk the old one stays as it was, alone.
+        new = os.urandom(6 << 20)
+        with open(os.path.join(self.server.root, "big.bin"), "wb") as f:
+            f.write(new)
+        old = os.urandom(64 << 10)
+        back = os.path.join(self.local, "back")
+        full = os.path.join(self.local, "full")
+        os.makedirs(back)
+        os.makedirs(full)
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", full]).returncode != 0:
+            self.skipTest("no mount")
+        self.addCleanup(subprocess.run, ["umount", "-l", full])
+        for folder in (back, full):
+            with open(os.path.join(folder, "big.bin"), "wb") as f:
+                f.write(old)
+        before = os.stat(os.path.join(back, "big.bin")).st_ino
+        _, result = self.run_operation("operation_create_transfer", source_paths=texts("big.bin"),
+                                       destination_path=back, source_host="127.0.0.1", source_port=self.server.port)
+        self.assertEqual(result, (0, 0))
+        with open(os.path.join(back, "big.bin"), "rb") as f:
+            self.assertEqual(f.read(), new)
+        self.assertNotEqual(os.stat(os.path.join(back, "big.bin")).st_ino, before, "written in place")
+        self.assertEqual(os.listdir(back), ["big.bin"])
+
+        _, result = self.run_operation("operation_create_transfer", source_paths=texts("big.bin"),
+                                       destination_path=full, source_host="127.0.0.1", source_port=self.server.port)
+        self.assertNotEqual(result[0], 0)
+        with open(os.path.join(full, "big.bin"), "rb") as f:
+            self.assertEqual(f.read(), old, "a full disk destroyed the old file")
+        self.assertEqual(os.listdir(full), ["big.bin"])
+
+    def test_a_resumed_upload_continues_the_file_its_partial_folder_holds(self):
+        # The desktop client's saving (a temporary file, kept in its partial
+        # folder on an abort) and its resume, which checks the part held by
+        # digest. The engine is killed part-way; the resumed run continues
+        # that very file (its inode becomes the destination) instead of
+        # writing the whole file anew beside it, into a folder destination
+        # and as a single-file destination alike.
+        source = self.big_file()
+        saving = dict(use_atomic_like_saving=1, exchange_atomic_like_saving_params=1,
+                      atomic_like_saving_prefix=".part.", atomic_like_saving_suffix="RAND",
+                      atomic_like_saving_random_suffix_length=6, atomic_like_saving_keep_on_abort=1,
+                      atomic_like_saving_part_dir=".partial")
+        self.start_server(sessions=4)
+        made = set()
+        for destination, name in ((".", "big.bin"), ("single", "single")):
+            with self.subTest(destination=destination):
+                e = self.start_engine()
+                self.assertEqual(e.begin()["head"]["result"], 0)
+                term, _ = self.connect_terminal(e)
+                e.call("term_modify_bwlimit", term_id=term, send_limit=4 << 20, recv_limit=4 << 20)
+                created = e.call("operation_create_transfer", term_id=term, source_paths=texts(source),
+                                 destination_path=destination, destination_host="127.0.0.1",
+                                 destination_port=self.server.port, **saving)
+                op = created["head"]["operation_id"]
+                self.assertEqual(e.call("operation_start", term_id=term, operation_id=op)["head"]["result"], 0)
+                partial = os.path.join(self.server.root, ".partial", name)
+                deadline = time.monotonic() + E.TIMEOUT
+                while not (os.path.exists(partial) and os.path.getsize(partial) >= (1 << 20)):
+                    self.assertLess(time.monotonic(), deadline)
+                    e.call("operation_is_working", term_id=term, operation_id=op)
+                    time.sleep(0.05)
+                record = [v[0] for c, v in notifications(e.data, op) if c == RECORDING][0]
+                e.kill()
+                kept = os.stat(partial).st_ino
+
+                self.e = self.start_engine()
+                self.assertEqual(self.e.begin()["head"]["result"], 0)
+                self.term, _ = self.connect_terminal(self.e)
+                _, result = self.run_operation("operation_create_transfer", source_paths=texts(source),
+                                               destination_path=destination, destination_host="127.0.0.1",
+                                               destination_port=self.server.port, resuming=1,
+                                               resuming_info_path=record, **saving)
+                self.assertEqual(result, (0, 0))
+                target = os.path.join(self.server.root, name)
+                with open(source, "rb") as a, open(target, "rb") as b:
+                    self.assertEqual(a.read(), b.read())
+                self.assertEqual(os.stat(target).st_ino, kept, "the partial file was not continued")
+                made.add(name)
+                self.assertEqual(set(os.listdir(self.server.root)), made, "a partial folder or file stayed")
 
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root

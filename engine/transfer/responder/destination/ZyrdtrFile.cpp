@@ -380,12 +380,13 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
             _removeLeftover();
         }
     }
-    if (!_atomicLikeSaving && !settings.resumed && !requested.inPlace && !requested.useFileLock && !_noApplicationIO &&
-        !_backup.byRenaming && !_backup.byMoving && _isRegularFileItself()) {
+    if (!_atomicLikeSaving && !settings.resumed && !requested.inPlace && !_noApplicationIO && !_backup.byRenaming &&
+        !_backup.byMoving && _isRegularFileItself()) {
         // A destination that exists is not truncated before its new
         // contents are complete: they are written beside it and renamed
-        // over it. (A backup moves it away whole before anything is
-        // written.)
+        // over it, with file locks on as well (the file being written is
+        // the one locked). (A backup moves it away whole before anything
+        // is written.)
         _atomicLikeSaving = true;
         settings.besideExisting = true;
         settings.temporaryPrefix = ".";

@@ -25,7 +25,9 @@ constexpr uint32_t ATTRIBUTES_WITH_SIZE = 0x800000;
 
 ZyrdtrFileResponderRecords::ZyrdtrFileResponderRecords(ZyrdtrManager& manager)
     : _manager(manager),
-      _entries(manager.getDestination()->getPath()),
+      // Beneath the directory the writer stays beneath: a single-file
+      // destination's partial file lies beside it, not below it.
+      _entries(manager.getDestination()->getBeneathRoot()),
       _offer(std::make_unique<ZyrdtrFileRecordOffer>()) {}
 
 ZyrdtrFileResponderRecords::~ZyrdtrFileResponderRecords() = default;

@@ -291,7 +291,8 @@ TEST(ZyrdtrFileWriter, AbortKeepsPartialDataOnlyWhereItReplacesNothing) {
         const char* partialDirectory;
         bool destinationExists;
         const char* expectedDestination;  // null: missing
-        const char* expectedPartial;      // part/dest; null: missing
+        const char* expectedPartial;      // part/dest; null: missing, and no part either
+        const char* received = "partial";
     };
     const Case cases[] = {
         {"no keep flag", false, false, "", true, "good", nullptr},
@@ -300,6 +301,10 @@ TEST(ZyrdtrFileWriter, AbortKeepsPartialDataOnlyWhereItReplacesNothing) {
         {"keep on abort with a partial directory", true, false, "part", true, "good", "partial"},
         {"keep on partial directory", false, true, "part", true, "good", "partial"},
         {"keep on partial directory, nothing there yet", false, true, "part", false, nullptr, "partial"},
+        // Nothing received: nothing empty is kept.
+        {"keep on abort without a destination, nothing received", true, false, "", false, nullptr, nullptr, ""},
+        {"keep on abort with a partial directory, nothing received", true, false, "part", true, "good", nullptr, ""},
+        {"keep on partial directory, nothing received", false, true, "part", false, nullptr, nullptr, ""},
     };
     for (const Case& c : cases) {
         TempDir root;
@@ -309,7 +314,7 @@ TEST(ZyrdtrFileWriter, AbortKeepsPartialDataOnlyWhereItReplacesNothing) {
         s.keepOnPartialDirectory = c.keepOnPartialDirectory;
         s.partialDirectory = c.partialDirectory;
         auto w = writer(root, "dest", s);
-        writeAll(*w, "partial");
+        writeAll(*w, c.received);
         w.reset();
         if (c.expectedDestination == nullptr) {
             EXPECT_FALSE(exists(root.file("dest"))) << c.what;
@@ -317,7 +322,7 @@ TEST(ZyrdtrFileWriter, AbortKeepsPartialDataOnlyWhereItReplacesNothing) {
             EXPECT_EQ(readFile(root.file("dest")), c.expectedDestination) << c.what;
         }
         if (c.expectedPartial == nullptr) {
-            EXPECT_FALSE(exists(root.file("part/dest"))) << c.what;
+            EXPECT_FALSE(exists(root.file("part"))) << c.what;
         } else {
             EXPECT_EQ(readFile(root.file("part/dest")), c.expectedPartial) << c.what;
         }
@@ -350,6 +355,26 @@ TEST(ZyrdtrFileWriter, ResumedPartialFileIsContinuedAndCommitted) {
     EXPECT_EQ(reasonOf([&] { writer(root, "dest", s); }), ZyrdtrFileWriter::REASON_TEMPORARY_FILE_);
     s.keepOnPartialDirectory = false;
     EXPECT_THROW(writer(root, "dest", s), sefo::_rt::SefoIllegalArgumentException);
+
+    // Only a regular file of this user is continued: not a FIFO put at its
+    // name (which would hold the writer for ever), nor another user's file;
+    // either stays as it is.
+    s.keepOnPartialDirectory = true;
+    for (const bool fifo : {true, false}) {
+        const std::string found = root.file("part/dest");
+        ::unlink(found.c_str());
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(found.c_str(), 0600), 0);
+        } else {
+            root.write("part/dest", "theirs");
+            ASSERT_EQ(::chown(found.c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)), 0);
+        }
+        EXPECT_THROW(writer(root, "dest", s), VuriException) << fifo;
+        struct stat st {};
+        ASSERT_EQ(::lstat(found.c_str(), &st), 0) << fifo;
+        EXPECT_EQ(S_ISFIFO(st.st_mode), fifo);
+        if (!fifo) EXPECT_EQ(readFile(found), "theirs");
+    }
 }
 
 // Data a partial directory keeps is written there under the file's own
@@ -421,6 +446,16 @@ TEST(ZyrdtrFileWriter, AFreshFileTakesOnlyAFreePartialName) {
     finish(*w, "new");
     ASSERT_TRUE(w->fixAtomicLikeSaving());
     EXPECT_EQ(readFile(root.file("dest")), "new");
+    EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
+
+    // The file's own partial directory goes once emptied though another run
+    // (or another file's writer) made it.
+    ::mkdir(root.file("part").c_str(), 0755);
+    s.partialDirectory = "part";
+    w = writer(root, "dest", s);
+    EXPECT_EQ(w->getWritingPath(), root.file("part/dest"));
+    finish(*w, "again");
+    ASSERT_TRUE(w->fixAtomicLikeSaving());
     EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -353,21 +354,33 @@ TEST_F(ZyrdtrFileWriting, AReplacedFileKeepsItsModeThroughTheTemporaryFile) {
 }
 
 // Without atomic-like saving an existing destination is written beside it
-// and renamed over it, a new one in place; writing in place, when asked
-// for, writes an existing one as it is.
+// and renamed over it, a new one in place; with file locks on as well, the
+// file being written locked. Writing in place, when asked for, writes an
+// existing one as it is.
 TEST_F(ZyrdtrFileWriting, AnExistingDestinationIsWrittenBesideItUnlessInPlaceIsAsked) {
     const auto inode = [](const std::string& path) {
         struct stat st {};
         return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
     };
     ZyrdtrFile::WriterSetup plain;
-    const std::string existing = tmp.write("e", "older");
-    const ino_t before = inode(existing);
-    ZyrdtrFileRef f = offered(existing, 3);
-    write(*f, plain, "new");
-    EXPECT_TRUE(f->isAtomicLikeSaving());
-    EXPECT_EQ(readFile(existing), "new");
-    EXPECT_NE(inode(existing), before) << "written in place";
+    for (const bool locks : {false, true}) {
+        ZyrdtrFile::WriterSetup s;
+        s.settings.useFileLock = locks;
+        const std::string existing = tmp.write("e", "older");
+        const ino_t before = inode(existing);
+        ZyrdtrFileRef f = offered(existing, 3);
+        _zyr::driver::transfer::responder::ZyrdtrFileWriter* w =
+            f->getWriterPtr(manager.getDirectoryModifier(), s, manager);
+        EXPECT_NE(w->getWritingPath(), existing) << locks;
+        const int other = ::open(w->getWritingPath().c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB) != 0, locks) << "locked";
+        ::close(other);
+        w->_write("new", 3, 0);
+        f->closeWriter(manager);
+        EXPECT_TRUE(f->isAtomicLikeSaving());
+        EXPECT_EQ(readFile(existing), "new");
+        EXPECT_NE(inode(existing), before) << "written in place, locks " << locks;
+    }
 
     ZyrdtrFileRef fresh = offered(tmp.file("n"), 3);
     write(*fresh, plain, "new");

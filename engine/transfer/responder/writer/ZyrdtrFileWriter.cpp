@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <chrono>
@@ -311,7 +312,9 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
             (!ZyrdtrBeneathDirectory::isPlainName(_temporaryName) || _temporaryName == _destinationName))
             throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "No temporary name to continue.");
         _writingPath = _temporaryDirectory->pathOf(_temporaryName);
-        _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_APPEND, 0);
+        // Opened without waiting (a FIFO put there), and continued only as
+        // the regular file of this user that an earlier run left.
+        _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_APPEND | O_NONBLOCK, 0);
         _appending = true;
         if (_fd < 0 && errno == ENOENT)
             throw VuriException(
@@ -319,6 +322,14 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
                 "Temporary file not found on atomic like saving with appending mode (" + _writingPath + ").",
                 REASON_TEMPORARY_FILE_);
         if (_fd < 0) openFailure(__LINE__, "Opening the partial file (" + _writingPath + ") was failed.", errno);
+        struct stat st {};
+        if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+            ::fcntl(_fd, F_SETFL, O_APPEND) != 0) {
+            _closeDescriptor();
+            throw VuriException(CLAZZ, __LINE__,
+                                "The partial file (" + _writingPath + ") is not a regular file of this user.",
+                                REASON_TEMPORARY_FILE_);
+        }
         _temporary = true;
         return;
     }
@@ -394,7 +405,9 @@ bool ZyrdtrFileWriter::_openPartialFile() {
     }
     _fd = fd;
     _temporaryDirectory = std::move(partial);
-    _temporaryDirectoryLevels = made;
+    // A partial directory of the file's own goes once empty, whichever run
+    // or file made it; of an absolute one only what was made here.
+    _temporaryDirectoryLevels = std::max<size_t>(made, _partialDirectoryRelative ? 1 : 0);
     _temporaryName = _destinationName;
     _writingPath = path;
     _temporary = true;
@@ -611,6 +624,7 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
         return true;
     }
     std::unique_ptr<ZyrdtrBeneathDirectory> partial;
+    size_t madeLevels = 0;  // of the partial directory, made here
     const ZyrdtrBeneathDirectory* target = _destinationDirectory.get();
     unsigned int flags = 0;
     if (!_savingCompleted) {
@@ -622,11 +636,18 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
                           temporaryPath.c_str());
             return false;
         }
+        // Nothing received is nothing to resume from: no empty file, nor a
+        // partial directory made for it, is left behind.
+        if (!_holdsData()) {
+            _cleanTempFile();
+            _cleanTempDir();
+            return true;
+        }
         if (_partialDirectory.empty()) {
             flags = RENAME_NOREPLACE;
         } else {
             try {
-                partial = _makePartDir(nullptr);
+                partial = _makePartDir(&madeLevels);
             } catch (const sefo::io::SefoFileNotFoundException&) {
                 if (removeOnPartialDirectoryFailure) _cleanTempFile();
                 throw;
@@ -651,6 +672,7 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
             return true;
         }
         _cleanTempFile();
+        if (partial) removeEmptyLevels(*partial, madeLevels);
         if (flags == RENAME_NOREPLACE && e == EEXIST) {
             _SEFOLogInfo(CLAZZ, 0, __LINE__,
                          "The data received so far was not kept, since it would replace the destination (%s).",
@@ -675,8 +697,7 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
 // none or writing it failed (a full disk gets nothing more to hold, as
 // rsync leaves it).
 bool ZyrdtrFileWriter::_keptBeside() {
-    struct stat st {};
-    if (!_writeFailed && _temporaryDirectory->lookAt(_temporaryName, st) && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (!_writeFailed && _holdsData()) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The data received so far is kept beside the destination (%s).",
                      _temporaryDirectory->pathOf(_temporaryName).c_str());
         _temporary = false;
@@ -684,6 +705,11 @@ bool ZyrdtrFileWriter::_keptBeside() {
     }
     _cleanTempFile();
     return true;
+}
+
+bool ZyrdtrFileWriter::_holdsData() const {
+    struct stat st {};
+    return _temporaryDirectory->lookAt(_temporaryName, st) && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
 // Commits the complete temporary file, which lies on another file system

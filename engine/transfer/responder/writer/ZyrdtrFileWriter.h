@@ -76,9 +76,10 @@ struct ZyrdtrFileWriterSettings {
 // Deleting an unfinished writer is the abort: the temporary file is removed,
 // or kept in the partial directory, or (keep on abort without a partial
 // directory) put in place of a destination that does not exist, or (written
-// beside an existing destination) left beside it under its temporary name. A
-// destination that exists is never replaced by partial data, nor truncated
-// unless writing in place was asked for. A file whose
+// beside an existing destination) left beside it under its temporary name;
+// a file that received nothing leaves nothing, no empty partial directory
+// either. A destination that exists is never replaced by partial data, nor
+// truncated unless writing in place was asked for. A file whose
 // data a partial directory keeps is written there under its own name from
 // the start, so that a run that ends without an abort (killed) leaves it
 // where a resumed run continues it.
@@ -138,6 +139,8 @@ private:
     void _writeAll(const uint8_t* data, size_t length);
     bool _removeTempFile(bool keep, bool removeOnPartialDirectoryFailure);
     bool _keptBeside();
+    // The temporary file is a regular file with data in it.
+    bool _holdsData() const;
     void _commitByCopy(const ZyrdtrBeneathDirectory& target);
     void _removeStalePartial();
     void _cleanTempFile();

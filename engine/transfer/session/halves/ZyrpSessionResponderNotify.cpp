@@ -167,11 +167,11 @@ void ZyrpSessionResponder_::_notifyOneFileRequest(Request& request, uint16_t abo
             hasTarget ? target.c_str() : nullptr, request.isPathIndicateFile(), request.isPathIndicateDirectory(),
             request.isPathIndicateLink(), (extra & Extra::DEVICE_) != 0, (extra & Extra::SPECIAL_) != 0,
             request.isPathIndicatePath(), request.isPathIndicateRelative(), request.getDigestAlgorithm(),
-            request.getDigestLength(), request.getDigestPtr(), offer ? request.getFileLength() : 0,
-            request.getFileAttributesType(), request.getFileAttributesLength(), request.getFileAttributesPtr(),
-            request.hasLastModified(), request.getLastModified(), request.hasResumeRequestFlags(RESUME_REQUEST),
-            directories, (extra & Extra::ENTERS_DIRECTORY_) != 0, (extra & Extra::LEAVES_DIRECTORY_) != 0,
-            includesSourceName, abortReason);
+            request.getDigestPtr() != nullptr ? request.getDigestLengthInBytes() : 0, request.getDigestPtr(),
+            offer ? request.getFileLength() : 0, request.getFileAttributesType(), request.getFileAttributesLength(),
+            request.getFileAttributesPtr(), request.hasLastModified(), request.getLastModified(),
+            request.hasResumeRequestFlags(RESUME_REQUEST), directories, (extra & Extra::ENTERS_DIRECTORY_) != 0,
+            (extra & Extra::LEAVES_DIRECTORY_) != 0, includesSourceName, abortReason);
     });
 }
 

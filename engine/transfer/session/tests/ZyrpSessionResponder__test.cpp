@@ -84,9 +84,12 @@ TEST(ZyrpSessionResponder_, AFileRequestElementReachesTheFacadeWithItsDirectorie
     built->fixExtraOptions();
     built->setFileAbortReason(0x2003);
     built->fixFileRequest();
-    // A confirm carries no length even when the element has one.
+    // A confirm carries no length even when the element has one; its
+    // digest (SHA-256) reaches the facade whole, 32 bytes.
     addElement(*built, 8, 2, '/', "plain/name");
     built->setFileLength(99);
+    const std::string digest(32, 'd');
+    built->setDigest(7, 31, digest.data());
     built->fixFileRequest();
 
     rig.adapter.notifyFileRequest(asReceived(*built).get());
@@ -96,7 +99,7 @@ TEST(ZyrpSessionResponder_, AFileRequestElementReachesTheFacadeWithItsDirectorie
                   "notifyDirectoryRequest 10 0:0 top/sub 1",
                   "notifyFileRequest 7 src=2 kind=100 path=top/sub/name target=- as=1000011 digest=0:0 len=1234 "
                   "attrs=0:0 mtime=1700000000 resume=1 dirs=0 extra=101 abort=8195",
-                  "notifyFileRequest 8 src=0 kind=010 path=plain/name target=- as=1000011 digest=0:0 len=0 attrs=0:0 "
+                  "notifyFileRequest 8 src=0 kind=010 path=plain/name target=- as=1000011 digest=7:32 len=0 attrs=0:0 "
                   "mtime=- resume=0 dirs=0 extra=000 abort=0",
               }));
 }
