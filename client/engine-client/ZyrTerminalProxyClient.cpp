@@ -326,7 +326,7 @@ __ZYRTPIPC_CMD_RESP* throwingExchange(ZyrTerminalProxyClientHandler* handler, Re
     const uint16_t fetched = handler->nextCmdResp(response, false, ZyrTerminalProxyClient::responseTimeoutMs);
     if (fetched == ZyrTerminalProxyClientHandler::kTimedOut) {
         handler->giveUpUnanswered();
-        ZyrTerminalProxyClient::throwFatal("The ZYR terminal proxy does not answer.", true);
+        ZyrTerminalProxyClient::throwEngineGone("The ZYR terminal proxy does not answer.", true);
     }
     if (fetched != 0) ZyrTerminalProxyClient::throwFatal("Fetching the next command response was failed.", true);
     if (response->result != 0) {
