@@ -112,6 +112,10 @@ TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
              "/.zyrtp.PID"
              " is held by another user or process; it was not used.",
          false, 5s},
+        {"trickles-begin",
+         "Creating a terminal proxy for ZYR protocol was failed.\nStarting sequence with the ZYR terminal proxy was "
+         "failed.",
+         false, 10s},
         {"dies-in-terminal-create", stopped + "IPC receiver is finished unexpectedly.", true, 5s},
         {"never-answers",
          "The transfer engine of this session stopped answering, so the session ended.\n\n"
