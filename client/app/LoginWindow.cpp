@@ -13,6 +13,7 @@
 #include "client/app/VeskSystemTrayIcon.h"
 #include "client/main-window/commander/VeskCommanderWindow.h"
 #include "client/main-window/dialogs/VeskAboutDialog.h"
+#include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/widgets/VeskDiagnosticDialog.h"
 #include "client/shell/widgets/VeskPreferencesDialog.h"
@@ -121,6 +122,7 @@ void LoginWindow::_login(QModelIndex index) {
                 pending->clear();
                 if (dialog) {
                     dialog->setWindowTitle(widget->title());
+                    dialog->setServer(widget->session()->site()->host(), widget->session()->site()->portNumber());
                     dialog->open();
                 }
                 // A reconnect is followed in a connect dialog of its own,
@@ -130,6 +132,7 @@ void LoginWindow::_login(QModelIndex index) {
                     pending->clear();
                     if (!again) return;
                     again->setWindowTitle(session->title());
+                    again->setServer(session->session()->site()->host(), session->session()->site()->portNumber());
                     again->open();
                     connect(
                         session, &VeskSessionWidget::reconnectFinished, again,
