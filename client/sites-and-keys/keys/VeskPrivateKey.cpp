@@ -355,16 +355,25 @@ bool VeskPrivateKey::isEncryptedText(const QByteArray& text) {
     if (openssl)
         return text.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----") || text.contains("Proc-Type: 4,ENCRYPTED");
     if (openssh) return VeskOpenSSHPrivateKey::isReadableEncrypted(text);
+    // A PuTTY file is encrypted as its Encryption line says; a version 3
+    // file whose Argon2 asks more than the bounds fails to load unasked.
     QByteArray copy = text;
     QTextStream stream(&copy, QIODevice::ReadOnly);
-    while (putty2 || putty3) {
-        if (stream.atEnd()) return false;
+    bool encrypted = false;
+    uint32_t memoryKiB = 0, passes = 0;
+    while ((putty2 || putty3) && !stream.atEnd()) {
         const QString line = stream.readLine();
+        const auto value = [&line](const char* header) { return line.mid(int(std::strlen(header))).trimmed(); };
         if (line.startsWith(QLatin1String("Encryption:"))) {
-            return line.mid(11).trimmed().compare(QLatin1String("none"), Qt::CaseInsensitive) != 0;
+            encrypted = value("Encryption:").compare(QLatin1String("none"), Qt::CaseInsensitive) != 0;
+            if (putty2) return encrypted;
+        } else if (line.startsWith(QLatin1String("Argon2-Memory:"))) {
+            memoryKiB = value("Argon2-Memory:").toUInt();
+        } else if (line.startsWith(QLatin1String("Argon2-Passes:"))) {
+            passes = value("Argon2-Passes:").toUInt();
         }
     }
-    return false;
+    return encrypted && derivationBounded(KDF_PUTTY3, passes, memoryKiB);
 }
 
 VeskPrivateKey* VeskPrivateKey::generate(int bits) {

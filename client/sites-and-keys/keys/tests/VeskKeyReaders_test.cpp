@@ -194,6 +194,14 @@ TEST_F(VeskKeyReaderFiles, UnboundedDerivationParametersAreRefusedAtOnce) {
         ASSERT_NE(changed, v3) << from.toStdString();
         EXPECT_EQ(loadKey(changed, "secret words"), nullptr) << to.toStdString();
     }
+    // A cost past the client's bounds needs no passphrase: it fails as it is.
+    EXPECT_TRUE(VeskPrivateKey::isEncryptedText(v3));
+    for (const auto& [from, to] : {std::pair<QByteArray, QByteArray>{"Argon2-Memory: 8192", "Argon2-Memory: 262145"},
+                                   {"Argon2-Passes: 2", "Argon2-Passes: 1000"}}) {
+        QByteArray changed = v3;
+        changed.replace(from, to);
+        EXPECT_FALSE(VeskPrivateKey::isEncryptedText(changed)) << to.toStdString();
+    }
     EXPECT_LT(timer.elapsed(), 2000);
 }
 
