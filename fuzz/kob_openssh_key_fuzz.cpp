@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     kobkeyfuzz::checkLoaded(VeskOpenSSHPrivateKey::load(text, kobkeyfuzz::PASSPHRASE, nullptr, nullptr));
     kobkeyfuzz::checkLoaded(VeskOpenSSHPrivateKey::load(text, nullptr, nullptr, nullptr));
-    VeskOpenSSHPrivateKey::cipherName(text);
+    VeskOpenSSHPrivateKey::isReadableEncrypted(text);
     return 0;
 }

@@ -5,9 +5,12 @@ Without $DISPLAY it runs in a private Xvfb on a free display: once the login
 window is up, a screenshot of the screen is saved under the build folder and
 a line says so; the client then keeps running until Control-C. With --demo,
 the test server runs on loopback with a throwaway user (its password is
-printed), serving a folder under build/demo, and the client runs with its
-settings in build/demo/config, where a site for that server is written; the
-server's host key is kept there too, so the client asks about it only once."""
+printed), serving a folder under build/demo for as long as the client runs,
+and the client runs with its home, settings, data and logs under build/demo:
+the site for that server is added to (or updated in) the demo's own site
+list, and the server keeps its port and password from run to run while the
+port is free, so that the client's trust in its host key and the site stay
+good."""
 import argparse
 import json
 import os
@@ -21,6 +24,41 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "testsupport", "xvfb"))
 
 
+def demo_password(users, user):
+    """The password of the demo's user from the last run, or a new one."""
+    try:
+        with open(users) as f:
+            for line in f:
+                name, _, password = line.rstrip("\n").partition(":")
+                if name == user and password:
+                    return password
+    except FileNotFoundError:
+        pass
+    return secrets.token_urlsafe(12)
+
+
+def listen(server, demo, key, users, root, port):
+    """The server on the port (0: a free one) and the port it took, or None
+    when it ended first. Its output goes to a file, which nothing has to
+    read for it to go on."""
+    log = os.path.join(demo, "server.log")
+    with open(log, "w") as out:
+        process = subprocess.Popen([server, "127.0.0.1", str(port), key, "", users, "root=" + root, "terminal"],
+                                   stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        with open(log) as f:
+            for line in f:
+                if line.startswith("listening "):
+                    return process, int(line.split()[1])
+        if process.poll() is not None:
+            return None
+        time.sleep(0.05)
+    process.kill()
+    process.wait()
+    return None
+
+
 def start_demo_server(server, demo):
     os.makedirs(demo, exist_ok=True)
     key = os.path.join(demo, "hostkey.pem")
@@ -31,8 +69,9 @@ def start_demo_server(server, demo):
     if not os.path.exists(key + ".pub"):
         subprocess.run(["openssl", "pkey", "-in", key, "-pubout", "-out", key + ".pub"], check=True,
                        capture_output=True)
-    user, password = "demo", secrets.token_urlsafe(12)
+    user = "demo"
     users = os.path.join(demo, "users")
+    password = demo_password(users, user)
     fd = os.open(users, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
     with os.fdopen(fd, "w") as f:
         f.write(f"{user}:{password}\n")
@@ -42,27 +81,60 @@ def start_demo_server(server, demo):
     if not os.path.exists(readme):
         with open(readme, "w") as f:
             f.write("Files on the demo server. Upload and download as you like.\n")
-    process = subprocess.Popen([server, "127.0.0.1", "0", key, "", users, "root=" + root, "terminal", "sessions=8"],
-                               stdout=subprocess.PIPE, stderr=open(os.path.join(demo, "server.log"), "w"), text=True)
-    deadline = time.monotonic() + 30
-    while time.monotonic() < deadline:
-        line = process.stdout.readline()
-        if line.startswith("listening "):
-            return process, int(line.split()[1]), user, password, root
-        if not line and process.poll() is not None:
-            break
-    sys.exit("the demo server did not start; see " + os.path.join(demo, "server.log"))
+    port_file = os.path.join(demo, "port")
+    try:
+        with open(port_file) as f:
+            last = int(f.read().strip())
+    except (FileNotFoundError, ValueError):
+        last = 0
+    started = (last and listen(server, demo, key, users, root, last)) or listen(server, demo, key, users, root, 0)
+    if started is None:
+        sys.exit("the demo server did not start; see " + os.path.join(demo, "server.log"))
+    process, port = started
+    with open(port_file, "w") as f:
+        f.write(f"{port}\n")
+    return process, port, user, password, root
+
+
+def demo_environment(environment, demo):
+    """The client's environment with its home and XDG folders under the
+    demo's: its settings, the engine's trust in host keys (~/.zyr) and its
+    logs stay there. The X server's cookie stays the user's."""
+    env = dict(environment)
+    home = os.path.expanduser("~")
+    cookie = env.get("XAUTHORITY") or os.path.join(home, ".Xauthority")
+    if os.path.exists(cookie):
+        env["XAUTHORITY"] = cookie
+    for name, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
+                      ("XDG_CACHE_HOME", "cache"), ("XDG_STATE_HOME", "state")):
+        env[name] = os.path.join(demo, sub)
+        os.makedirs(env[name], exist_ok=True)
+    return env
 
 
 def write_demo_site(config, port, user):
+    """Adds the demo's site to the site list, or updates it; every other
+    site stays as the user left it."""
     folder = os.path.join(config, "Morvex Selune dialog")
     os.makedirs(folder, exist_ok=True)
-    site = {"id": "demo-site", "name": "Demo server", "host": "127.0.0.1", "portNumber": port, "username": user,
-            "authenticationMethod": "pw_auth", "protocol": "tcp", "encryptionSpec": "encrypted"}
     path = os.path.join(folder, "server_conf.repo.json")
+    try:
+        with open(path) as f:
+            repository = json.load(f)
+    except FileNotFoundError:
+        repository = {}
+    sites = repository.setdefault("servers", [])
+    site = next((s for s in sites if s.get("id") == "demo-site"), None)
+    if site is None:
+        site = {"id": "demo-site", "name": "Demo server", "authenticationMethod": "pw_auth", "protocol": "tcp",
+                "encryptionSpec": "encrypted"}
+        sites.append(site)
+    site.update({"host": "127.0.0.1", "portNumber": port, "username": user})
     temporary = path + ".new"
     with open(temporary, "w") as f:
-        json.dump({"servers": [site]}, f, indent=2)
+        json.dump(repository, f, indent=2)
+        f.flush()
+        os.fsync(f.fileno())
     os.replace(temporary, path)
 
 
@@ -83,7 +155,7 @@ def main():
             demo = os.path.abspath(os.path.join(options.build, "demo"))
             server, port, user, password, root = start_demo_server(options.server, demo)
             children.append(server)
-            env["XDG_CONFIG_HOME"] = os.path.join(demo, "config")
+            env = demo_environment(env, demo)
             write_demo_site(env["XDG_CONFIG_HOME"], port, user)
             print(f"demo server on 127.0.0.1:{port}, serving {root}")
             print(f"log in with the site \"Demo server\": user {user}, password {password}")

@@ -127,6 +127,7 @@ void LoginWindow::_login(QModelIndex index) {
                 if (dialog) {
                     // Titled by the host it connects to.
                     dialog->setWindowTitle(widget->session()->site()->host());
+                    dialog->setServer(widget->session()->site()->host(), widget->session()->site()->portNumber());
                     dialog->open();
                     // The engine's transport statistics become the main
                     // window's throughput indicator.
@@ -146,6 +147,7 @@ void LoginWindow::_login(QModelIndex index) {
                     pending->clear();
                     if (!again) return;
                     again->setWindowTitle(session->session()->site()->host());
+                    again->setServer(session->session()->site()->host(), session->session()->site()->portNumber());
                     again->open();
                     connect(
                         session, &VeskSessionWidget::reconnectFinished, again,

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "client/shell/widgets/VeskLineEdit.h"
+#include "client/shell/VeskUtility.h"
 #include "client/shell/widgets/VeskMessageBox.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/sites-and-keys/widgets/keys/VeskSecretText.h"
@@ -291,7 +292,10 @@ void VeskConnectDialog::_onUsernameRequested(QString) {
 void VeskConnectDialog::_onPassphraseRequested(QString, QString, QString promptMessage) {
     okButton_->show();
     okButton_->setEnabled(false);
-    promptLabel_->setText(promptMessage.isEmpty() ? tr("Password:") : promptMessage);
+    const QString prompt = promptMessage.isEmpty() ? tr("Password:") : promptMessage;
+    // The engine asks again only when the server refused the last answer.
+    promptLabel_->setText(
+        passphraseAsks_++ > 0 ? tr("Permission denied, please try again.") + QLatin1Char('\n') + prompt : prompt);
     VeskSecretText::wipe(inputLine_);
     inputLine_->setEchoMode(QLineEdit::Password);
     if (echoToggle_ == nullptr) {
@@ -453,13 +457,14 @@ void VeskConnectDialog::_onFinished(bool connected, bool canceled, bool authFail
         VeskMessageBox::information(this, tr("Connection canceled"),
                                     tr("Connecting to the server is canceled by user operation."), QMessageBox::Ok,
                                     QMessageBox::Ok);
-    } else if (authFailed) {
-        VeskMessageBox::warning(this, tr("Connect failed"),
-                                tr("Connecting to the server was failed because of authentication failure."),
-                                QMessageBox::Ok, QMessageBox::Ok);
     } else {
-        VeskMessageBox::warning(this, tr("Connect failed"), tr("Connecting to the server was failed."), QMessageBox::Ok,
-                                QMessageBox::Ok);
+        // What the engine said, and for a server not reached, which one.
+        QString text = authFailed ? tr("Connecting to the server was failed because of authentication failure.")
+                                  : tr("Connecting to the server was failed.");
+        const QString said = QString::fromStdString(VeskUtility::formatTStringErrorReason(reason, false));
+        if (!said.isEmpty()) text += QStringLiteral("\n\n") + said;
+        if (!authFailed && !server_.isEmpty()) text += QStringLiteral("\n\n") + tr("Server: %1").arg(server_);
+        VeskMessageBox::warning(this, tr("Connect failed"), text, QMessageBox::Ok, QMessageBox::Ok);
     }
     reject();
     _outcomeDone();
@@ -468,6 +473,10 @@ void VeskConnectDialog::_onFinished(bool connected, bool canceled, bool authFail
 void VeskConnectDialog::_outcomeDone() {
     outcomeDone_ = true;
     emit outcomeDone();
+}
+
+void VeskConnectDialog::setServer(const QString& host, quint16 port) {
+    server_ = host + QLatin1Char(':') + QString::number(port);
 }
 
 void VeskConnectDialog::failWith(const QString& message) {

@@ -34,6 +34,8 @@ public:
     // The connect failed without an outcome from the engine (it did not
     // start): the user is told in plain words, and the dialog closes.
     void failWith(const QString& message);
+    // The server's host and port, which a failure to connect names.
+    void setServer(const QString& host, quint16 port);
     void refuseQuestions() { refusing_.store(true, std::memory_order_release); }
 
     // The engine client's calls.
@@ -151,6 +153,10 @@ private:
     HostKeyDecision hostKeyAnswer_ = HostKeyDecision::kRefuse;
     bool finished_ = false;
     bool outcomeDone_ = false;
+    QString server_;
+    // How often this connect asked for the password: a question after the
+    // first follows a refused one.
+    int passphraseAsks_ = 0;
     bool connected_ = false;
     bool canceled_ = false;
     unsigned negotiatedConnections_ = 0;

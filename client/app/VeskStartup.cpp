@@ -18,6 +18,7 @@
 #include "client/shell/VeskLocale.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
+#include "client/shell/VeskSitePasswordKeyring.h"
 #include "client/shell/widgets/VeskDiagnosticDialog.h"
 #include "client/shell/widgets/VeskMessageBox.h"
 
@@ -29,7 +30,20 @@ void tellUser(const QString& title, const QString& text) {
     VeskMessageBox::warning(nullptr, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+// The keyring's first failure, told once the call that failed has returned:
+// the call may run in its own event loop or while its caller holds a lock.
+void tellKeyringUnavailable(const QString& text) {
+    QMetaObject::invokeMethod(
+        qApp, [text] { tellUser(QCoreApplication::translate("kob", "Passwords are not saved"), text); },
+        Qt::QueuedConnection);
+}
+
 }  // namespace
+
+void installUserNotices() {
+    VeskPersistentUtility::setMessageNotifier(&tellUser);
+    VeskSitePasswordKeyring::setUnavailableNotifier(&tellKeyringUnavailable);
+}
 
 void prepareApplication() {
     VeskPersistentUtility::init();
@@ -42,7 +56,7 @@ void prepareApplication() {
         category->setEnabled(QtDebugMsg, false);
     }
     VeskLocale locale{QLocale()};
-    VeskPersistentUtility::setMessageNotifier(&tellUser);
+    installUserNotices();
     // Kept until the process ends.
     VeskPreferences* preferences = VeskPersistentUtility::loadPreferences(nullptr);
     if (preferences != nullptr) {

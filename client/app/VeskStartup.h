@@ -11,6 +11,10 @@ namespace kob {
 // icon: everything before the login window opens. The translator stays
 // installed until the process ends.
 void prepareApplication();
+// What prepareApplication installs to tell the user of the shell's
+// troubles: a repository it cannot read or write, and (once) a keyring
+// that cannot keep site passwords.
+void installUserNotices();
 // The reason, in plain words, why no session can start (the engine program
 // beside the client is missing or not runnable); empty when it is there.
 QString engineProblem(const QString& enginePath);

@@ -16,6 +16,8 @@
 #include <climits>
 #include <cstring>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -265,14 +267,48 @@ void ZyrTerminalProxyClient::_setupCreateFilter(const std::string& enginePath) {
     }
 }
 
+namespace {
+
+// One deadline for a whole answer of the bare channel: once it has passed,
+// a read still waiting sees the end of the stream. (A time-out of each read
+// let an engine that sends a byte a second hold the start for as long as it
+// sent.)
+class ReadDeadline {
+public:
+    ReadDeadline(int fd, int timeoutMs)
+        : _watch([this, fd, timeoutMs] {
+              std::unique_lock<std::mutex> lock(_lock);
+              if (!_ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return _done; })) {
+                  ::shutdown(fd, SHUT_RD);
+              }
+          }) {}
+    ~ReadDeadline() {
+        {
+            std::lock_guard<std::mutex> lock(_lock);
+            _done = true;
+        }
+        _ended.notify_all();
+        _watch.join();
+    }
+    ReadDeadline(const ReadDeadline&) = delete;
+    ReadDeadline& operator=(const ReadDeadline&) = delete;
+
+private:
+    std::mutex _lock;
+    std::condition_variable _ended;
+    bool _done = false;
+    std::thread _watch;
+};
+
+}  // namespace
+
 // One request and its answer on the bare channel (no handler thread
-// reads it), waiting at most timeoutMs for each part of the answer.
+// reads it), waiting at most timeoutMs for the whole answer.
 bool ZyrTerminalProxyClient::_bareExchange(__ZYRTPIPC_CMD_REQ* request, uint32_t expectedCmdId, int timeoutMs) {
     const int sent = messages::sendRequest(_filter, request);
     messages::releaseRequest(request);
     if (sent != 0) return false;
-    timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    ::setsockopt(_socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    const ReadDeadline deadline(_socket, timeoutMs);
     bool ok = false;
     uint8_t type = 0;
     __ZYRTPIPC_CMD_RESP head{};
@@ -283,8 +319,6 @@ bool ZyrTerminalProxyClient::_bareExchange(__ZYRTPIPC_CMD_REQ* request, uint32_t
         ok = response != nullptr && response->result == 0;
         messages::releaseResponse(response);
     }
-    timeval none{0, 0};
-    ::setsockopt(_socket, SOL_SOCKET, SO_RCVTIMEO, &none, sizeof none);
     return ok;
 }
 
@@ -362,7 +396,7 @@ __ZYRTPIPC_CMD_RESP* throwingExchange(ZyrTerminalProxyClientHandler* handler, Re
     const uint16_t fetched = handler->nextCmdResp(response, false, ZyrTerminalProxyClient::responseTimeoutMs);
     if (fetched == ZyrTerminalProxyClientHandler::kTimedOut) {
         handler->giveUpUnanswered();
-        ZyrTerminalProxyClient::throwFatal("The ZYR terminal proxy does not answer.", true);
+        ZyrTerminalProxyClient::throwEngineGone("The ZYR terminal proxy does not answer.", true);
     }
     if (fetched != 0) ZyrTerminalProxyClient::throwFatal("Fetching the next command response was failed.", true);
     if (response->result != 0) {

@@ -223,6 +223,9 @@ public:
 
     [[noreturn]] static void throwFatal(const std::string& message, bool disconnected);
     [[noreturn]] static void throwFatal(const std::string& message, uint8_t exitCode, uint16_t reason);
+    // The session's end because the engine stopped (or stopped answering):
+    // what happened in the user's words, then the technical text.
+    [[noreturn]] static void throwEngineGone(const std::string& technical, bool unanswered);
     [[noreturn]] static void throwError(const std::string& message);
     [[noreturn]] static void throwError(const std::string& message, uint8_t exitCode, uint16_t reason, bool shortForm);
     [[noreturn]] static void throwError(const std::string& message, uint8_t exitCode, uint16_t reason,

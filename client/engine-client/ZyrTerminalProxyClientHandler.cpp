@@ -133,6 +133,7 @@ uint16_t ZyrTerminalProxyClientHandler::generateCmdSeq(uint16_t& seq) {
 
 bool ZyrTerminalProxyClientHandler::_checkErrors(bool quiet) {
     const char* text = nullptr;
+    bool unanswered = false;
     if (_sender->isFinished() && _sender->getErrno() != 0) {
         qInfo("kob::zyrtpc::handler::check_errors skipped [sender_error, errno=%d].", _sender->getErrno());
         text = "IPC sender is finished unexpectedly.";
@@ -144,10 +145,11 @@ bool ZyrTerminalProxyClientHandler::_checkErrors(bool quiet) {
         text = "Event dispatcher is finished unexpectedly.";
     } else if (_unanswered) {
         text = "The ZYR terminal proxy does not answer.";
+        unanswered = true;
     }
     if (text == nullptr) return true;
     if (quiet) return false;
-    ZyrTerminalProxyClient::throwFatal(text, true);
+    ZyrTerminalProxyClient::throwEngineGone(text, unanswered);
 }
 
 namespace {

@@ -53,7 +53,7 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClientOperation::_roundTrip(__ZYRTPIPC_CMD_
     if (fetched != 0 || response == nullptr) {
         if (quiet) return nullptr;
         if (fetched == ZyrTerminalProxyClientHandler::kTimedOut) {
-            ZyrTerminalProxyClient::throwFatal("The ZYR terminal proxy does not answer.", true);
+            ZyrTerminalProxyClient::throwEngineGone("The ZYR terminal proxy does not answer.", true);
         }
         ZyrTerminalProxyClient::throwFatal("Fetching the next command response was failed.", true);
     }

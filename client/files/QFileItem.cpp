@@ -85,6 +85,23 @@ void QFileItem::fixRename() {
     _filenameToRename.clear();
 }
 
+bool QFileItem::isPlainName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+QList<QFileItem*> QFileItem::plainNamed(const QList<QFileItem*>& items, QStringList& refused) {
+    QList<QFileItem*> taken;
+    for (QFileItem* item : items) {
+        if (isPlainName(item->filename())) {
+            taken << item;
+        } else {
+            refused << item->filename();
+        }
+    }
+    return taken;
+}
+
 uint16_t QFileItem::modesFromText(const QString& m) {
     auto at = [&m](int i) { return i < m.size() ? m.at(i) : QChar('-'); };
     uint16_t bits = 0;

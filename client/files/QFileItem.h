@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class QFileItem : public QObject {
@@ -64,6 +65,13 @@ public:
     // The permission bits a nine-letter modes text stands for; a missing
     // position counts as "-".
     static uint16_t modesFromText(const QString& modes);
+
+    // Whether a name a server listed can stand for one entry of a folder:
+    // no separator, not "." or "..", no NUL. Commands that name entries by
+    // their listed names (download, delete) take only such names.
+    static bool isPlainName(const QString& name);
+    // The items of plain names; the others' names go to refused.
+    static QList<QFileItem*> plainNamed(const QList<QFileItem*>& items, QStringList& refused);
 
     void writeTo(QDataStream& out) const;
     static QFileItem* readFrom(QDataStream& in);

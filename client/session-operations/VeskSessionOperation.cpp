@@ -697,6 +697,7 @@ bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath
         }
     }
     qDebug("kob::cmdr::sess_op::handle_ow_confirm resp_received.");
+    emit overwriteConfirmationEnded(this);
     const int answer = _owResponse;
     _owCachedResponse = answer;
     switch (answer) {

@@ -183,6 +183,9 @@ signals:
     void stateIntoFinished(VeskSessionOperation* operation, int result);
     void stateChanged(VeskSessionOperation* operation, int beforeState, int afterState);
     void overwriteConfirmationRequested(VeskSessionOperation* operation);
+    // The question asked has its answer, from the user or (a cancel, a
+    // suspension) without one: a question still shown for it goes.
+    void overwriteConfirmationEnded(VeskSessionOperation* operation);
     // A new current file while the detail is shown (at most every 75 ms).
     void sourceTransferStarted(const QString& path, qint64 size);
     void totalSourcesAccepted(qint64 size, qint64 numFiles);

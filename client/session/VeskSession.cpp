@@ -89,7 +89,14 @@ public:
     }
     bool onPassphraseRequested(const std::string& hostname, const std::string& username, const std::string& prompt,
                                std::string& passphrase) override {
-        return _next.load()->onPassphraseRequested(hostname, username, prompt, passphrase);
+        const bool answered = _next.load()->onPassphraseRequested(hostname, username, prompt, passphrase);
+        if (answered) {
+            // A reconnect logs in with what the user answered, unasked.
+            QMutexLocker l(&_session->_lock);
+            _session->_password.fill(QChar(0));
+            _session->_password = QString::fromStdString(passphrase);
+        }
+        return answered;
     }
     HostKeyDecision onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
                                          const std::string& fingerprint, bool changedKey) override {
@@ -162,14 +169,19 @@ void VeskSession::_connectOnWorker() {
         QFile keyFile;
         // The kept passphrase stays for a reconnect; the copy handed over
         // (its own buffer, not a shared one) is wiped.
-        QString password(_password.constData(), _password.size());
+        QString password;
         QString username;
         {
             QMutexLocker l(&_lock);
+            password = QString(_password.constData(), _password.size());
             username = _usernameCache.isEmpty() ? _site->username() : _usernameCache;
         }
         const bool loaded = _configuration->load(*_preferences, *_site, _site->host(), username, password, keyFile);
         password.fill(QChar(0));
+        // A reconnect keeps the speed limit the user chose for the session.
+        if (loaded && _keptSpeedLimit) {
+            _configuration->updateSpeedLimit(_keptSpeedLimit->first, _keptSpeedLimit->second);
+        }
         if (!loaded) {
             throw fs::KobFileSystemException(tr("The site's key cannot be read.").toStdString(), false);
         }
@@ -358,6 +370,9 @@ void VeskSession::_closeOnWorker() {
     } catch (const fs::KobFileSystemException&) {}
     QMutexLocker l(&_lock);
     _fsys.reset();
+    if (_configuration) {
+        _keptSpeedLimit.emplace(_configuration->speedLimit(), _configuration->speedLimitAsFormatted());
+    }
     _configuration.reset();
     _enginePid = 0;
 }

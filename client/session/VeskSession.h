@@ -21,7 +21,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "client/files/QFileItem.h"
 class VeskEPServerConfiguration;
@@ -160,6 +162,9 @@ private:
     // The passphrase and user name of the connect, kept for a reconnect;
     // wiped when the session goes.
     QString _password;
+    // The speed limit of the last connection (worker thread only), which a
+    // reconnect keeps.
+    std::optional<std::pair<int64_t, std::string>> _keptSpeedLimit;
     QString _usernameCache;
     std::unique_ptr<Recorder> _recorder;
     std::unique_ptr<fs::KobZyrSessionConfiguration> _configuration;

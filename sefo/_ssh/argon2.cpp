@@ -141,10 +141,11 @@ ptrlen orEmpty(ptrlen pl) {
     return pl.ptr == nullptr ? ptrlen{"", 0} : pl;
 }
 
-// False when the block memory cannot be had: a key file may ask for more
-// than the machine can give, and that must be an error, not an abort.
+// False when the block memory cannot be had (a key file may ask for more
+// than the machine can give, and that must be an error, not an abort) or
+// when stop asks it to end.
 bool runArgon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P_, ptrlen S,
-               ptrlen K, ptrlen X, unsigned char* tag) {
+               ptrlen K, ptrlen X, unsigned char* tag, const kdf_stop* stop) {
     const uint32_t segment = mem / (kSyncPoints * parallel);
     const uint32_t laneLength = segment * kSyncPoints;
     const size_t nblocks = static_cast<size_t>(laneLength) * parallel;
@@ -192,9 +193,14 @@ bool runArgon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, ui
     }
 
     const Block zero{};
-    for (uint32_t pass = 0; pass < passes; ++pass) {
-        for (uint32_t slice = 0; slice < kSyncPoints; ++slice) {
-            for (uint32_t lane = 0; lane < parallel; ++lane) {
+    bool stopped = false;
+    for (uint32_t pass = 0; pass < passes && !stopped; ++pass) {
+        for (uint32_t slice = 0; slice < kSyncPoints && !stopped; ++slice) {
+            for (uint32_t lane = 0; lane < parallel && !stopped; ++lane) {
+                if (kdf_stop_asked(stop)) {
+                    stopped = true;
+                    break;
+                }
                 const bool independent =
                     flavour == Argon2i || (flavour == Argon2id && pass == 0 && slice < kSyncPoints / 2);
                 if (independent) {
@@ -268,19 +274,21 @@ bool runArgon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, ui
         }
     }
 
-    // The tag: H' of the exclusive or of every lane's last block.
-    Block* final = R;
-    std::memcpy(final, &B[laneLength - 1], sizeof *final);
-    for (uint32_t lane = 1; lane < parallel; ++lane) {
-        const Block* last = &B[static_cast<size_t>(lane) * laneLength + laneLength - 1];
-        for (size_t k = 0; k < kWords; ++k) {
-            final->v[k] ^= last->v[k];
+    if (!stopped) {
+        // The tag: H' of the exclusive or of every lane's last block.
+        Block* final = R;
+        std::memcpy(final, &B[laneLength - 1], sizeof *final);
+        for (uint32_t lane = 1; lane < parallel; ++lane) {
+            const Block* last = &B[static_cast<size_t>(lane) * laneLength + laneLength - 1];
+            for (size_t k = 0; k < kWords; ++k) {
+                final->v[k] ^= last->v[k];
+            }
         }
+        blockToBytes(bytes, final);
+        ssh_hash* h = hprimeStart(taglen);
+        BinarySink_put_data(h->binarysink_, bytes, sizeof bytes);
+        hprime_final(h, taglen, tag);
     }
-    blockToBytes(bytes, final);
-    ssh_hash* h = hprimeStart(taglen);
-    BinarySink_put_data(h->binarysink_, bytes, sizeof bytes);
-    hprime_final(h, taglen, tag);
 
     smemclr(bytes, sizeof bytes);
     smemclr(h0, sizeof h0);
@@ -288,7 +296,7 @@ bool runArgon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, ui
     safefree(B);
     smemclr(work, 4 * sizeof(Block));
     safefree(work);
-    return true;
+    return !stopped;
 }
 
 }  // namespace
@@ -320,12 +328,18 @@ const char* argon2_check_params(int flavour, uint32_t mem, uint32_t passes, uint
 
 int argon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P_, ptrlen S,
            ptrlen K, ptrlen X, ptty_strbuf* out) {
+    return argon2_stoppable(flavour, mem, passes, parallel, taglen, P_, S, K, X, out, nullptr);
+}
+
+int argon2_stoppable(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P_,
+                     ptrlen S, ptrlen K, ptrlen X, ptty_strbuf* out, const kdf_stop* stop) {
     if (out == nullptr || argon2_check_params(flavour, mem, passes, parallel, taglen, P_, S, K, X) != nullptr) {
         return -1;
     }
     const size_t before = out->len;
     unsigned char* tag = static_cast<unsigned char*>(strbuf_append(out, taglen));
-    if (!runArgon2(flavour, mem, passes, parallel, taglen, P_, S, K, X, tag)) {
+    if (!runArgon2(flavour, mem, passes, parallel, taglen, P_, S, K, X, tag, stop)) {
+        smemclr(tag, taglen);
         strbuf_shrink_to(out, before);
         return -1;
     }

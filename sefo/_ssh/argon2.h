@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "sefo/_ssh/binarysink.h"
+#include "sefo/_ssh/kdfstop.h"
 #include "sefo/_ssh/strbuf.h"
 
 extern "C" {
@@ -33,6 +34,10 @@ const char* argon2_check_params(int flavour, uint32_t mem, uint32_t passes, uint
 // for cannot be allocated.
 int argon2(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P, ptrlen S, ptrlen K,
            ptrlen X, ptty_strbuf* out);
+// The same, asking stop (when not null) before each segment of each pass:
+// a stopped run answers -1 with nothing appended.
+int argon2_stoppable(int flavour, uint32_t mem, uint32_t passes, uint32_t parallel, uint32_t taglen, ptrlen P, ptrlen S,
+                     ptrlen K, ptrlen X, ptty_strbuf* out, const kdf_stop* stop);
 
 // Runs Argon2 with pass counts 1, 2, 3, 5, 8, ... until one run takes at
 // least milliseconds; *passes receives the count used and out holds that

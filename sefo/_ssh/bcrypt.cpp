@@ -45,6 +45,11 @@ extern "C" {
 
 int openssh_bcrypt(const char* passphrase, size_t passlen, const unsigned char* salt, size_t saltlen, int rounds,
                    unsigned char* out, int outbytes) {
+    return openssh_bcrypt_stoppable(passphrase, passlen, salt, saltlen, rounds, out, outbytes, nullptr);
+}
+
+int openssh_bcrypt_stoppable(const char* passphrase, size_t passlen, const unsigned char* salt, size_t saltlen,
+                             int rounds, unsigned char* out, int outbytes, const kdf_stop* stop) {
     if (rounds < 1 || rounds > OPENSSH_BCRYPT_MAX_ROUNDS || outbytes < 1 || outbytes > OPENSSH_BCRYPT_MAX_OUTPUT ||
         saltlen == 0 || saltlen > OPENSSH_BCRYPT_MAX_SALT || salt == nullptr || out == nullptr ||
         (passphrase == nullptr && passlen != 0)) {
@@ -61,7 +66,8 @@ int openssh_bcrypt(const char* passphrase, size_t passlen, const unsigned char* 
     unsigned char hashedSalt[64];
     unsigned char round[kBlock];
     unsigned char block[kBlock];
-    for (size_t b = 0; b < blocks; ++b) {
+    bool stopped = false;
+    for (size_t b = 0; b < blocks && !stopped; ++b) {
         const uint32_t number = static_cast<uint32_t>(b + 1);
         countedSalt[saltlen] = static_cast<unsigned char>(number >> 24);
         countedSalt[saltlen + 1] = static_cast<unsigned char>(number >> 16);
@@ -71,6 +77,10 @@ int openssh_bcrypt(const char* passphrase, size_t passlen, const unsigned char* 
         bcryptHash(hashedPass, hashedSalt, round);
         std::memcpy(block, round, kBlock);
         for (int r = 1; r < rounds; ++r) {
+            if (kdf_stop_asked(stop)) {
+                stopped = true;
+                break;
+            }
             hash_simple(&ssh_sha512, ptrlen{round, kBlock}, hashedSalt);
             bcryptHash(hashedPass, hashedSalt, round);
             memxor(block, block, round, kBlock);
@@ -88,6 +98,10 @@ int openssh_bcrypt(const char* passphrase, size_t passlen, const unsigned char* 
     smemclr(block, sizeof block);
     smemclr(countedSalt, saltlen + 4);
     safefree(countedSalt);
+    if (stopped) {
+        smemclr(out, outlen);
+        return -1;
+    }
     return 0;
 }
 

@@ -2,6 +2,8 @@
 // bcrypt-pbkdf as used for OpenSSH private-key files.
 #include <cstddef>
 
+#include "sefo/_ssh/kdfstop.h"
+
 extern "C" {
 
 // Bounds on what a key file may ask for: at least one round and at most
@@ -18,5 +20,9 @@ enum {
 // would give a key that does not depend on the passphrase at all.
 int openssh_bcrypt(const char* passphrase, size_t passlen, const unsigned char* salt, size_t saltlen, int rounds,
                    unsigned char* out, int outbytes);
+// The same, asking stop (when not null) before each round: a stopped
+// derivation answers -1 with out cleared.
+int openssh_bcrypt_stoppable(const char* passphrase, size_t passlen, const unsigned char* salt, size_t saltlen,
+                             int rounds, unsigned char* out, int outbytes, const kdf_stop* stop);
 
 }  // extern "C"

@@ -102,6 +102,50 @@ TEST(VeskConnectDialog, AnsweredQuestionsReturnTheTextAndACancelledOneCancels) {
     EXPECT_TRUE(dialog.inputLine()->text().isEmpty());
 }
 
+// A password asked again follows a refused one, and says so; a failed
+// connect says what the engine said, and a server not reached is named.
+TEST(VeskConnectDialog, ARefusedPasswordAndAFailedConnectAreToldInTheEnginesWords) {
+    VeskConnectDialog asking;
+    asking.show();
+    QStringList prompts;
+    for (int round = 0; round < 2; ++round) {
+        std::string password;
+        ASSERT_TRUE(askFromThread<bool>([&] { return asking.onPassphraseRequested("h", "u", "", password); },
+                                        [&] {
+                                            untilAsked(asking);
+                                            prompts << asking.promptLabel()->text();
+                                            QTest::keyClicks(asking.inputLine(), "pw");
+                                            QTest::keyClick(asking.inputLine(), Qt::Key_Return);
+                                        }));
+    }
+    EXPECT_EQ(prompts, (QStringList{"Password:", "Permission denied, please try again.\nPassword:"}));
+
+    struct Case {
+        bool authFailed;
+        quint16 reason;
+        QStringList said;
+    };
+    for (const Case& c : {Case{true, 0x9008, {"authentication failure", "Authentication was failed."}},
+                          Case{false, 0xB002, {"Connecting was failed.", "127.0.0.1:9"}}}) {
+        VeskConnectDialog dialog;
+        dialog.setServer("127.0.0.1", 9);
+        dialog.show();
+        QString text;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&text] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->accept();
+            }
+        });
+        poll.start(10);
+        dialog.onFinished(false, false, c.authFailed, c.reason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000));
+        for (const QString& part : c.said) EXPECT_TRUE(text.contains(part)) << text.toStdString();
+        EXPECT_EQ(text.contains("127.0.0.1:9"), !c.authFailed) << text.toStdString();
+    }
+}
+
 TEST(VeskConnectDialog, AnAnswerWakesTheWaitingQuestionAtOnce) {
     // A question that looked for its answer every 64 ms would take some
     // 160 ms over five answers.

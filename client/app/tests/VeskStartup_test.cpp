@@ -1,13 +1,19 @@
 // What start-up tells the user: a missing or unrunnable engine in plain
-// words, and nothing at all about a missing system tray.
+// words, once that site passwords cannot be saved without a keyring, and
+// nothing at all about a missing system tray.
 #include "client/app/VeskStartup.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include "client/app/VeskSystemTrayIcon.h"
+#include "client/shell/VeskSitePasswordKeyring.h"
 
 TEST(VeskStartup, AMissingOrUnrunnableEngineIsToldInPlainWords) {
     QTemporaryDir dir;
@@ -21,6 +27,32 @@ TEST(VeskStartup, AMissingOrUnrunnableEngineIsToldInPlainWords) {
     EXPECT_TRUE(kob::engineProblem(dir.path()).contains("cannot be run")) << "a folder is no program";
     plain.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(kob::engineProblem(missing).isEmpty());
+}
+
+// The tests run without a session bus, so without a keyring: the first
+// password kept tells the user, after the call has returned; later ones
+// do not.
+TEST(VeskStartup, APasswordThatCannotBeSavedIsToldOnce) {
+    kob::installUserNotices();
+    QStringList told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&told] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told << box->windowTitle() + ": " + box->text();
+            box->accept();
+        }
+    });
+    answer.start(10);
+    EXPECT_FALSE(VeskSitePasswordKeyring::setPassword("{site-a}", "first"));
+    EXPECT_TRUE(told.isEmpty()) << "told during the call";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
+    EXPECT_FALSE(VeskSitePasswordKeyring::setPassword("{site-b}", "second"));
+    QTest::qWait(200);
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.front().startsWith("Passwords are not saved: No system keyring is available."))
+        << told.front().toStdString();
+    VeskSitePasswordKeyring::removePassword("{site-a}");
+    VeskSitePasswordKeyring::removePassword("{site-b}");
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -304,6 +305,14 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint32(uint32_t value) {
 uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint64(uint64_t value) {
     Event* e = _current;
     if (e == nullptr || e->flags == 0) return 0;
+    // Sizes and counts are below 2^63: a larger one would be read as a
+    // negative number and summed into the progress. Its event is dropped.
+    if (value > uint64_t(std::numeric_limits<int64_t>::max())) {
+        qInfo("kob::zyrtpc::transfer::notify_uint64 dropped [out_of_range, %02X%02X].", e->command, e->flags);
+        delete _current;
+        _current = nullptr;
+        return 0;
+    }
     if (isFileCommand(e->command)) {
         if (e->flags == 0x80 || e->flags == 0x20) {
             e->size1 = static_cast<int64_t>(value);

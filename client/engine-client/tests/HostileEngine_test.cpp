@@ -100,6 +100,8 @@ TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
         bool disconnected;
         std::chrono::seconds within;
     };
+    // An engine gone is said in the user's words before the technical text.
+    const std::string stopped = "The transfer engine of this session stopped unexpectedly, so the session ended.\n\n";
     const Case cases[] = {
         {"no-socket",
          "Creating a terminal proxy for ZYR protocol was failed.\nConnecting to the child process where the external "
@@ -110,11 +112,18 @@ TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
              "/.zyrtp.PID"
              " is held by another user or process; it was not used.",
          false, 5s},
-        {"dies-in-terminal-create", "IPC receiver is finished unexpectedly.", true, 5s},
-        {"never-answers", "The ZYR terminal proxy does not answer.", true, 5s},
+        {"trickles-begin",
+         "Creating a terminal proxy for ZYR protocol was failed.\nStarting sequence with the ZYR terminal proxy was "
+         "failed.",
+         false, 10s},
+        {"dies-in-terminal-create", stopped + "IPC receiver is finished unexpectedly.", true, 5s},
+        {"never-answers",
+         "The transfer engine of this session stopped answering, so the session ended.\n\n"
+         "The ZYR terminal proxy does not answer.",
+         true, 5s},
         {"wrong-sequence", "Fetching the next command response was failed.", true, 5s},
-        {"unknown-command", "IPC receiver is finished unexpectedly.", true, 5s},
-        {"length-past-the-end", "IPC receiver is finished unexpectedly.", true, 5s},
+        {"unknown-command", stopped + "IPC receiver is finished unexpectedly.", true, 5s},
+        {"length-past-the-end", stopped + "IPC receiver is finished unexpectedly.", true, 5s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);

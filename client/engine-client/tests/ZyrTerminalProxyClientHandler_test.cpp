@@ -322,7 +322,9 @@ TEST_F(Handler, AReceiverThatDiesReleasesAWaitingCallerWithTheDisconnectedFailur
         handler->nextCmdResp(response, false, -1);
         ADD_FAILURE() << "no failure";
     } catch (const fs::KobFileSystemException& e) {
-        EXPECT_STREQ(e.what(), "IPC receiver is finished unexpectedly.");
+        EXPECT_STREQ(e.what(),
+                     "The transfer engine of this session stopped unexpectedly, so the session ended.\n\n"
+                     "IPC receiver is finished unexpectedly.");
         EXPECT_TRUE(e.disconnected());
     }
     hangUp.join();

@@ -73,6 +73,14 @@ def finish(handle=None):
 
 try:
     begin = W.read_any(reader)
+    if MODE == "trickles-begin":
+        # The answer to process-begin a byte at a time, each well within a
+        # read's patience, the whole far beyond the start's.
+        head = begin["head"]
+        for byte in W.encode_message(message("response", "proc_begin", head["seq"])):
+            send(bytes([byte]))
+            time.sleep(0.5)
+        time.sleep(60)
     respond(begin)
     if MODE == "dies-in-terminal-create":
         W.read_any(reader)

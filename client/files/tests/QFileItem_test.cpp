@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
+#include <memory>
+#include <vector>
 
 #include "client/files/QFileItem.h"
 
@@ -30,6 +32,28 @@ TEST(QFileItem, TypesAndTheParentEntryAreReadAsTheListingNamesThem) {
     c->setTypeSymLinkTo("Directory", "Folder", false);
     EXPECT_TRUE(c->isSymLinkResolved());
     EXPECT_TRUE(c->isSymLinkToDirectory());
+}
+
+// The names a download or a delete sends: one entry of the folder each,
+// never a path, the folder itself or its parent.
+TEST(QFileItem, OnlyPlainNamesAreTakenFromAListing) {
+    const QStringList names = {
+        "a.txt", "",        ".",      "..",    "a/b/slash.txt", "/abs", QString("nul") + QChar(0) + "x",
+        "...",   ".hidden", "sp ace", "\\back"};
+    const QStringList plain = {"a.txt", "...", ".hidden", "sp ace", "\\back"};
+    std::vector<std::unique_ptr<QFileItem>> owned;
+    QList<QFileItem*> items;
+    for (const QString& name : names) {
+        owned.emplace_back(item(name, "file", "rw-r--r--"));
+        items << owned.back().get();
+        EXPECT_EQ(QFileItem::isPlainName(name), plain.contains(name)) << name.toStdString();
+    }
+    QStringList refused;
+    QStringList taken;
+    for (const QFileItem* i : QFileItem::plainNamed(items, refused)) taken << i->filename();
+    EXPECT_EQ(taken, plain);
+    EXPECT_EQ(refused.size(), names.size() - plain.size());
+    for (const QString& name : refused) EXPECT_FALSE(plain.contains(name));
 }
 
 TEST(QFileItem, ModesAreSetAndUnsetWithUnsetWinning) {

@@ -163,6 +163,8 @@ void VeskSessionOperationQueueWidget::registerOperation(VeskSessionOperation* op
         operation->type() == VeskSessionOperation::SESS_OP_TYPE_DOWNLOAD) {
         connect(operation, &VeskSessionOperation::overwriteConfirmationRequested, this,
                 &VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested);
+        connect(operation, &VeskSessionOperation::overwriteConfirmationEnded, this,
+                &VeskSessionOperationQueueWidget::_onOverwriteConfirmationEnded);
     }
     _model->registerOperation(operation);
     operation->start();
@@ -502,6 +504,7 @@ void VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested(VeskSess
     _question->setObjectName(QStringLiteral("overwriteQuestion"));
     _question->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<VeskSessionOperation> asking(operation);
+    _questionFor = operation;
     connect(_question, &QMessageBox::finished, this, [this, asking](int) {
         QAbstractButton* button = _question ? _question->clickedButton() : nullptr;
         const int answer = button != nullptr ? static_cast<int>(_question->standardButton(button))
@@ -509,4 +512,12 @@ void VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested(VeskSess
         if (asking) asking->setOverwriteConfirmationResponse(answer);
     });
     _question->open();
+}
+
+void VeskSessionOperationQueueWidget::_onOverwriteConfirmationEnded(VeskSessionOperation* operation) {
+    // Answered without the user (a cancel, a suspension): the box goes
+    // unanswered. The operation is compared, never used: it may be gone.
+    if (!_question || _questionFor != operation) return;
+    disconnect(_question, &QMessageBox::finished, this, nullptr);
+    _question->close();
 }

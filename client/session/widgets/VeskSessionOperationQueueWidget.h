@@ -88,12 +88,15 @@ private:
     void _changeSpeedLimitOnOperationEntered();
 
     void _onOverwriteConfirmationRequested(VeskSessionOperation* operation);
+    void _onOverwriteConfirmationEnded(VeskSessionOperation* operation);
     void _onAllOperationsExited();
 
     VeskSessionOperationQueueModel* _model;
     VeskSessionOperationQueueView* _view;
     QList<QAction*> _actions;
     QPointer<QMessageBox> _question;
+    // The operation whose question _question shows.
+    const VeskSessionOperation* _questionFor = nullptr;
 
     QString _currentLimit;
     bool _changedByUser = false;

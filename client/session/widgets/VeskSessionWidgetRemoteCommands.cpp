@@ -229,21 +229,33 @@ void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
 }
 
 void VeskSessionWidget::_remoteDelete() {
-    const QList<QFileItem*> selected = _remotePane->view()->querySelectedPaths();
-    if (selected.isEmpty()) {
+    const QList<QFileItem*> listed = _remotePane->view()->querySelectedPaths();
+    if (listed.isEmpty()) {
         return;
     }
-    // The names first: the box runs the event loop, which may list the
-    // pane again and delete the selected items.
+    // Each name from the server names one entry of the folder, as for a
+    // download; the others are not sent. The names first: a box runs the
+    // event loop, which may list the pane again and delete the items.
+    QStringList refused;
+    const QList<QFileItem*> selected = QFileItem::plainNamed(listed, refused);
     std::list<std::string> names;
     QStringList key;
     for (const QFileItem* item : selected) {
         names.push_back(item->filename().toStdString());
         key << item->filename();
     }
-    const QString question = selected.size() == 1
-                                 ? tr("Are you sure you want to delete the file '%1'?").arg(key.front())
-                                 : tr("Are you sure you want to delete %1 selected files?").arg(selected.size());
+    if (!refused.isEmpty()) {
+        qInfo("kob::cmdr::sess_wdgt::remote_delfiles skipped [%lld names not plain].",
+              static_cast<long long>(refused.size()));
+        _localShowFailure("remote_delfiles",
+                          tr("Some names from the server are no plain file names; they were not deleted."),
+                          refused.join(QLatin1Char('\n')));
+    }
+    if (key.isEmpty()) {
+        return;
+    }
+    const QString question = key.size() == 1 ? tr("Are you sure you want to delete the file '%1'?").arg(key.front())
+                                             : tr("Are you sure you want to delete %1 selected files?").arg(key.size());
     const QString title = tr("Confirmation");
     qInfo().noquote() << "kob::cmdr::sess_wdgt::remote_delfiles msg_box title " << title << " text " << question;
     const int answer = VeskWidgetUtility::informationEx(this, title, question, QString(),

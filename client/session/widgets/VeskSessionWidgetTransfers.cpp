@@ -36,13 +36,6 @@ QList<QFileItem*> clonesFor(const QList<QFileItem*>& items, QObject* owner) {
     return clones;
 }
 
-// A name the server listed that can stand for one entry of the local
-// folder: no separator, not "." or "..", no NUL.
-bool isPlainName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
 }  // namespace
 
 void VeskSessionWidget::_setupTransfers() {
@@ -180,15 +173,8 @@ void VeskSessionWidget::_copyToLocal(const QList<QFileItem*>& items, const QStri
     }
     // Each name from the server names one entry of the chosen local folder,
     // never a path beside or above it.
-    QList<QFileItem*> taken;
     QStringList refused;
-    for (QFileItem* item : items) {
-        if (isPlainName(item->filename())) {
-            taken << item;
-        } else {
-            refused << item->filename();
-        }
-    }
+    const QList<QFileItem*> taken = QFileItem::plainNamed(items, refused);
     if (!taken.isEmpty() || items.isEmpty()) {
         auto* op = new VeskSessionDownloadOperation(this);
         op->setParameters(_session->fileSystem(), _remoteModel->getWorkingDirectory(), clonesFor(taken, op),

@@ -74,13 +74,13 @@ bool VeskOpenSSHPrivateKey::_decodeArmour(const QByteArray& text, QByteArray& bo
     return true;
 }
 
-QByteArray VeskOpenSSHPrivateKey::cipherName(const QByteArray& text) {
+bool VeskOpenSSHPrivateKey::isReadableEncrypted(const QByteArray& text) {
     QByteArray body;
-    if (!_decodeArmour(text, body)) return {};
-    VeskSshCursor cursor(reinterpret_cast<unsigned char*>(body.data()), uint64_t(body.size()));
-    VeskSshField magic, cipher;
-    if (!cursor.ntstring(magic) || !cursor.string(cipher)) return {};
-    return cipher.text();
+    if (!_decodeArmour(text, body)) return false;
+    VeskOpenSSHPrivateKey key(body);
+    OPENSSL_cleanse(body.data(), size_t(body.size()));
+    VeskSshField publicKey, privateSection;
+    return key._parseHeader(publicKey, privateSection) && key.cipher_ != CIPHER_NONE;
 }
 
 VeskPrivateKey* VeskOpenSSHPrivateKey::load(const QByteArray& text, const char* passphrase, PassphraseCallback callback,
@@ -96,13 +96,13 @@ VeskPrivateKey* VeskOpenSSHPrivateKey::load(const QByteArray& text, const char* 
     return key;
 }
 
-bool VeskOpenSSHPrivateKey::_prase(const char* passphrase, PassphraseCallback callback, void* userData) {
+bool VeskOpenSSHPrivateKey::_parseHeader(VeskSshField& publicKey, VeskSshField& privateSection) {
     VeskSshCursor cursor(reinterpret_cast<unsigned char*>(decodedBody_.data()), uint64_t(decodedBody_.size()));
     auto fail = [](const char* reason) {
         logOpenssh("parse", reason);
         return false;
     };
-    VeskSshField magic, cipher, kdf, kdfOptions, publicKey, privateSection;
+    VeskSshField magic, cipher, kdf, kdfOptions;
     if (!cursor.ntstring(magic)) return fail("openssk-key-v1_field_not_found");
     if (magic.text().compare("openssh-key-v1", Qt::CaseInsensitive) != 0) return fail("openssk-key-v1_unexpected_mark");
     if (!cursor.string(cipher)) return fail("cipher_not_found");
@@ -125,22 +125,34 @@ bool VeskOpenSSHPrivateKey::_prase(const char* passphrase, PassphraseCallback ca
         if (!_parseKDFOptions(const_cast<unsigned char*>(kdfOptions.bytes()), kdfOptions.length_)) {
             return fail("kdf_bcrypt_unexpected_extopt");
         }
+        if (!derivationBounded(KDF_BCRYPT, rounds_, 0)) return fail("kdf_rounds_refused");
     } else if (kdfOptions.length_ != 0) {
         return fail("kdf_none_unexpected_extopt");
     }
+    if (cipher_ != CIPHER_NONE && !kdf_) return fail("kdf_none_with_cipher");
     uint32_t keys = 0;
     if (!cursor.uint32(keys)) return fail("key_num_not_found");
     if (keys != 1) return fail("key_num_invalid");
     if (!cursor.string(publicKey)) return fail("pubkey_not_found");
     if (!cursor.string(privateSection)) return fail("privkey_not_found");
+    // An encrypted section is whole cipher blocks (OpenSSH pads it so).
+    if (cipher_ == CIPHER_AES256_CBC && privateSection.length_ % 16 != 0) return fail("privkey_not_blocks");
+    return true;
+}
 
+bool VeskOpenSSHPrivateKey::_prase(const char* passphrase, PassphraseCallback callback, void* userData) {
+    auto fail = [](const char* reason) {
+        logOpenssh("parse", reason);
+        return false;
+    };
+    VeskSshField publicKey, privateSection;
+    if (!_parseHeader(publicKey, privateSection)) return false;
     if (cipher_ == CIPHER_NONE) {
         if (!_parsePrivateKeyPart(const_cast<unsigned char*>(privateSection.bytes()), privateSection.length_)) {
             return fail("privkey_load_failed");
         }
         return _publicKeyMatches(publicKey) || fail("pubkey_mismatch");
     }
-    if (!kdf_) return fail("kdf_none_with_cipher");
     VeskSecretBytes secret;
     if (!_obtainPassphrase(passphrase, callback, userData, secret)) return fail("too_long_password");
     OpensshPlain plain;

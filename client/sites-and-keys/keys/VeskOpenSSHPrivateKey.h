@@ -17,13 +17,17 @@ public:
     // A new key owned by the caller, or null.
     static VeskPrivateKey* load(const QByteArray& text, const char* passphrase, PassphraseCallback callback,
                                 void* userData);
-    // The cipher name of an OpenSSH key text, empty when it is not one.
-    static QByteArray cipherName(const QByteArray& text);
+    // Whether an OpenSSH key text is encrypted with a cipher, derivation
+    // and cost that load follows, in a body whose fields are whole: only
+    // such a text needs a passphrase; any other fails to load as it is.
+    static bool isReadableEncrypted(const QByteArray& text);
 
     bool _prase(const char* passphrase, PassphraseCallback callback, void* userData);
 
 private:
     static bool _decodeArmour(const QByteArray& text, QByteArray& body);
+    // The body's fields up to its private section, checked.
+    bool _parseHeader(VeskSshField& publicKey, VeskSshField& privateSection);
     bool _parseKDFOptions(unsigned char* bytes, uint64_t length);
     bool _parsePrivateKeyPart(unsigned char* bytes, uint64_t length);
     bool _parseRSAPrivateKeyPart(VeskSshCursor& cursor);

@@ -18,6 +18,7 @@
 #include <QTextStream>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "client/sites-and-keys/keys/VeskKeyHelpers.h"
 #include "client/sites-and-keys/keys/VeskOpenSSHPrivateKey.h"
@@ -140,6 +141,37 @@ EVP_PKEY* checkedKeyFromParams(const char* type, OSSL_PARAM_BLD* bld, bool pushe
     return key;
 }
 
+// Whether an RSA key's numbers belong together: n = p q, e d = 1 modulo
+// p - 1 and q - 1, the CRT exponents are d's remainders and q iqmp = 1
+// modulo p. This is what signing relies on; unlike OpenSSL's full check it
+// proves no prime, which for a 16384-bit key took half a minute.
+bool rsaNumbersAgree(const EVP_PKEY* key) {
+    const char* names[8] = {OSSL_PKEY_PARAM_RSA_N,         OSSL_PKEY_PARAM_RSA_E,
+                            OSSL_PKEY_PARAM_RSA_D,         OSSL_PKEY_PARAM_RSA_FACTOR1,
+                            OSSL_PKEY_PARAM_RSA_FACTOR2,   OSSL_PKEY_PARAM_RSA_EXPONENT1,
+                            OSSL_PKEY_PARAM_RSA_EXPONENT2, OSSL_PKEY_PARAM_RSA_COEFFICIENT1};
+    Bn v[8];
+    for (int i = 0; i < 8; ++i) {
+        BIGNUM* n = nullptr;
+        if (EVP_PKEY_get_bn_param(key, names[i], &n) != 1) return false;
+        v[i].reset(n);
+        if (BN_is_zero(v[i].get()) || BN_is_negative(v[i].get())) return false;
+    }
+    const BIGNUM *n = v[0].get(), *e = v[1].get(), *d = v[2].get(), *p = v[3].get(), *q = v[4].get();
+    if (BN_is_one(p) || BN_is_one(q) || !BN_is_odd(e) || BN_is_one(e)) return false;
+    BN_CTX* ctx = BN_CTX_secure_new();
+    Bn t(BN_secure_new()), p1(BN_secure_new()), q1(BN_secure_new());
+    bool ok = ctx != nullptr && t && p1 && q1 && BN_mul(t.get(), p, q, ctx) == 1 && BN_cmp(t.get(), n) == 0 &&
+              BN_sub(p1.get(), p, BN_value_one()) == 1 && BN_sub(q1.get(), q, BN_value_one()) == 1;
+    for (const auto& [modulus, crt] : {std::pair{p1.get(), v[5].get()}, std::pair{q1.get(), v[6].get()}}) {
+        ok = ok && BN_mod(t.get(), d, modulus, ctx) == 1 && BN_cmp(t.get(), crt) == 0 &&
+             BN_mod_mul(t.get(), e, d, modulus, ctx) == 1 && BN_is_one(t.get());
+    }
+    ok = ok && BN_mod_mul(t.get(), q, v[7].get(), p, ctx) == 1 && BN_is_one(t.get());
+    BN_CTX_free(ctx);
+    return ok;
+}
+
 }  // namespace
 
 bool veskCheckPrivateKey(EVP_PKEY* key) {
@@ -149,6 +181,11 @@ bool veskCheckPrivateKey(EVP_PKEY* key) {
     if (id == EVP_PKEY_RSA && EVP_PKEY_get_bits(key) > 16384) return false;
     if (id != EVP_PKEY_RSA && id != EVP_PKEY_EC && id != EVP_PKEY_ED25519) return false;
     if (id == EVP_PKEY_ED25519) return true;  // the public half is derived from the seed
+    if (id == EVP_PKEY_RSA) {
+        const bool agree = rsaNumbersAgree(key);
+        ERR_clear_error();
+        return agree;
+    }
     EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr);
     const bool ok = ctx != nullptr && EVP_PKEY_check(ctx) == 1;
     EVP_PKEY_CTX_free(ctx);
@@ -317,18 +354,26 @@ bool VeskPrivateKey::isEncryptedText(const QByteArray& text) {
     _detectsLoadingKeyFormat(text, &openssl, &openssh, &putty2, &putty3);
     if (openssl)
         return text.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----") || text.contains("Proc-Type: 4,ENCRYPTED");
-    if (openssh)
-        return VeskOpenSSHPrivateKey::cipherName(text).compare(QLatin1String("none"), Qt::CaseInsensitive) != 0;
+    if (openssh) return VeskOpenSSHPrivateKey::isReadableEncrypted(text);
+    // A PuTTY file is encrypted as its Encryption line says; a version 3
+    // file whose Argon2 asks more than the bounds fails to load unasked.
     QByteArray copy = text;
     QTextStream stream(&copy, QIODevice::ReadOnly);
-    while (putty2 || putty3) {
-        if (stream.atEnd()) return false;
+    bool encrypted = false;
+    uint32_t memoryKiB = 0, passes = 0;
+    while ((putty2 || putty3) && !stream.atEnd()) {
         const QString line = stream.readLine();
+        const auto value = [&line](const char* header) { return line.mid(int(std::strlen(header))).trimmed(); };
         if (line.startsWith(QLatin1String("Encryption:"))) {
-            return line.mid(11).trimmed().compare(QLatin1String("none"), Qt::CaseInsensitive) != 0;
+            encrypted = value("Encryption:").compare(QLatin1String("none"), Qt::CaseInsensitive) != 0;
+            if (putty2) return encrypted;
+        } else if (line.startsWith(QLatin1String("Argon2-Memory:"))) {
+            memoryKiB = value("Argon2-Memory:").toUInt();
+        } else if (line.startsWith(QLatin1String("Argon2-Passes:"))) {
+            passes = value("Argon2-Passes:").toUInt();
         }
     }
-    return false;
+    return encrypted && derivationBounded(KDF_PUTTY3, passes, memoryKiB);
 }
 
 VeskPrivateKey* VeskPrivateKey::generate(int bits) {
@@ -362,6 +407,10 @@ int VeskPrivateKey::bitsRSA() const {
     const int bits = BN_num_bytes(n) * 8;
     BN_free(n);
     return bits;
+}
+
+bool VeskPrivateKey::isShortRSA() const {
+    return isRSA() && EVP_PKEY_get_bits(key_) < MIN_RSA_BITS;
 }
 
 QString VeskPrivateKey::algorithmName(bool shortForm) const {

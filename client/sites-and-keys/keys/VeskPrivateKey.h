@@ -16,6 +16,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "client/sites-and-keys/keys/VeskPKIKey.h"
 #include "client/sites-and-keys/keys/VeskSecretBytes.h"
@@ -39,6 +40,8 @@ public:
     static constexpr int MAX_KEY_TEXT = 1 << 20;
     // The RSA sizes that generate makes, and the one a dialog preselects.
     static constexpr int DEFAULT_RSA_BITS = 2048;
+    // The smallest RSA modulus an import takes: OpenSSH refuses shorter ones.
+    static constexpr int MIN_RSA_BITS = 1024;
     static QList<int> offeredRSABits();
 
     VeskPrivateKey();
@@ -58,8 +61,33 @@ public:
     // A new RSA key of one of offeredRSABits() with exponent 65537; null
     // for any other size or when OpenSSL fails.
     static VeskPrivateKey* generate(int bits);
-    // Whether a key text of a recognised form is protected by a passphrase.
+    // Whether a key text of a recognised form is protected by a passphrase
+    // (for OpenSSH texts: one that the reader can open; a damaged one, or
+    // one with a cipher or cost it does not follow, fails to load unasked).
     static bool isEncryptedText(const QByteArray& text);
+
+    // The costs of a derivation that the readers follow. ssh-keygen and
+    // puttygen make files that ask far less (16 bcrypt rounds; Argon2 with
+    // 8 MiB and passes for a tenth of a second), and each bound costs a few
+    // seconds; a file that asks more fails to load.
+    static constexpr uint32_t MAX_BCRYPT_ROUNDS = 1024;
+    static constexpr uint32_t MAX_ARGON2_MEMORY_KIB = 256 * 1024;
+    static constexpr uint64_t MAX_ARGON2_WORK_KIB = uint64_t(4) << 20;  // passes times memory
+    static bool derivationBounded(int kdf, uint32_t rounds, uint32_t memoryKiB);
+
+    // While one lives, the derivations on its thread ask stopped between
+    // their rounds and fail (and so the load) once it answers true.
+    class DerivationStop {
+    public:
+        explicit DerivationStop(std::function<bool()> stopped);
+        ~DerivationStop();
+        DerivationStop(const DerivationStop&) = delete;
+        DerivationStop& operator=(const DerivationStop&) = delete;
+
+    private:
+        std::function<bool()> stopped_;
+        const std::function<bool()>* outer_;
+    };
 
     QString formatSignature() const { return formatSignature_; }
     bool hasLoadedText() const { return !loadedText_.isEmpty(); }
@@ -67,6 +95,8 @@ public:
     bool isRSA() const;
     bool isEcurve() const;
     int bitsRSA() const;
+    // Whether this is an RSA key of fewer than MIN_RSA_BITS modulus bits.
+    bool isShortRSA() const;
     QString algorithmName(bool shortForm = false) const;
     int strengthBits() const;
     // A new public key owned by the caller, null without a key.

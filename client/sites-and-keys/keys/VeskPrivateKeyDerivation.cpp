@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "client/sites-and-keys/keys/VeskPrivateKey.h"
 #include "sefo/_ssh/argon2.h"
@@ -22,6 +23,15 @@ constexpr size_t KEY_LENGTH = 32;
 constexpr size_t IV_LENGTH = 16;
 constexpr size_t BCRYPT_OUTPUT = KEY_LENGTH + IV_LENGTH;
 constexpr size_t ARGON2_OUTPUT = 80;
+
+// The stop of the derivations on this thread, when one is set.
+thread_local const std::function<bool()>* threadStop = nullptr;
+
+int askStopped(void*) {
+    return threadStop != nullptr && (*threadStop)() ? 1 : 0;
+}
+
+const kdf_stop STOP = {&askStopped, nullptr};
 
 void logDerivation(const char* step, const char* reason) {
     qDebug("kob::pki::privkey::%s skipped [%s].", step, reason);
@@ -55,15 +65,36 @@ bool puttyVersion2Key(const char* passphrase, unsigned char key[KEY_LENGTH]) {
 
 }  // namespace
 
+VeskPrivateKey::DerivationStop::DerivationStop(std::function<bool()> stopped)
+    : stopped_(std::move(stopped)), outer_(threadStop) {
+    threadStop = &stopped_;
+}
+
+VeskPrivateKey::DerivationStop::~DerivationStop() {
+    threadStop = outer_;
+}
+
+bool VeskPrivateKey::derivationBounded(int kdf, uint32_t rounds, uint32_t memoryKiB) {
+    if (kdf == KDF_BCRYPT) return rounds <= MAX_BCRYPT_ROUNDS;
+    if (kdf == KDF_PUTTY3)
+        return memoryKiB <= MAX_ARGON2_MEMORY_KIB && uint64_t(rounds) * memoryKiB <= MAX_ARGON2_WORK_KIB;
+    return true;
+}
+
 bool VeskPrivateKey::_queryBCryptKey(const char* passphrase, const unsigned char* salt, size_t saltLength,
                                      uint32_t rounds, unsigned char* out, size_t outLength) {
-    if (passphrase == nullptr || rounds > uint32_t(INT_MAX) || outLength > size_t(INT_MAX)) return false;
-    return openssh_bcrypt(passphrase, std::strlen(passphrase), salt, saltLength, int(rounds), out, int(outLength)) == 0;
+    if (passphrase == nullptr || !derivationBounded(KDF_BCRYPT, rounds, 0) || outLength > size_t(INT_MAX)) return false;
+    return openssh_bcrypt_stoppable(passphrase, std::strlen(passphrase), salt, saltLength, int(rounds), out,
+                                    int(outLength), &STOP) == 0;
 }
 
 bool VeskPrivateKey::_queryArgon2(const char* passphrase, const unsigned char* salt, size_t saltLength, uint32_t passes,
                                   int flavour, uint32_t memoryKiB, uint32_t parallelism, ptty_strbuf* out) {
     if (passphrase == nullptr || out == nullptr || flavour < ARGON2_D || flavour > ARGON2_ID) return false;
+    if (!derivationBounded(KDF_PUTTY3, passes, memoryKiB)) {
+        qDebug("kob::pki::privkey::query_argon2 skipped [cost_refused].");
+        return false;
+    }
     const ptrlen password{passphrase, std::strlen(passphrase)};
     const ptrlen saltBytes{salt, saltLength};
     const ptrlen empty{"", 0};
@@ -73,7 +104,8 @@ bool VeskPrivateKey::_queryArgon2(const char* passphrase, const unsigned char* s
         qDebug("kob::pki::privkey::query_argon2 skipped [%s].", refused);
         return false;
     }
-    return argon2(flavour, memoryKiB, passes, parallelism, ARGON2_OUTPUT, password, saltBytes, empty, empty, out) == 0;
+    return argon2_stoppable(flavour, memoryKiB, passes, parallelism, ARGON2_OUTPUT, password, saltBytes, empty, empty,
+                            out, &STOP) == 0;
 }
 
 bool VeskPrivateKey::_deriveMaterial(const char* passphrase, int kdf, const unsigned char* salt, size_t saltLength,

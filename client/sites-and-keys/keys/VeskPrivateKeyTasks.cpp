@@ -6,6 +6,7 @@
 #include <QPromise>
 #include <QRunnable>
 #include <QThreadPool>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -13,12 +14,14 @@
 namespace {
 
 QThreadPool* pool_ = nullptr;
+// Set while stopAndWait waits: every derivation running stops.
+std::atomic<bool> stopping_{false};
 
 // A task still running when the program ends (a window closed during a
 // generation) would go on using OpenSSL while the process tears it down:
-// the application's end waits for it.
+// the application's end stops its derivation and waits for it.
 void waitForKeyTasks() {
-    if (pool_ != nullptr) pool_->waitForDone();
+    VeskPrivateKeyTasks::stopAndWait();
 }
 
 // The derivations have a pool of their own, so that they never wait behind
@@ -41,6 +44,7 @@ QFuture<T> runOnPool(Work work) {
     QFuture<T> future = promise->future();
     promise->start();
     keyPool().start([promise, work = std::move(work)]() mutable {
+        const VeskPrivateKey::DerivationStop stop([p = promise.get()] { return stopping_.load() || p->isCanceled(); });
         promise->addResult(T(work()));
         promise->finish();
     });
@@ -87,4 +91,11 @@ QFuture<QString> VeskPrivateKeyTasks::dump(const VeskPrivateKeyPointer& key, con
         secret->clear();
         return text;
     });
+}
+
+void VeskPrivateKeyTasks::stopAndWait() {
+    if (pool_ == nullptr) return;
+    stopping_ = true;
+    pool_->waitForDone();
+    stopping_ = false;
 }

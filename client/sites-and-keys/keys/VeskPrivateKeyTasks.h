@@ -2,7 +2,8 @@
 // Loading and generating keys off the calling thread: a key derivation
 // (bcrypt rounds, Argon2 memory and passes from the file) or an RSA
 // generation may take seconds, and a window waits for the future's result
-// through a QFutureWatcher while its event loop runs on.
+// through a QFutureWatcher while its event loop runs on. Cancelling a
+// load's future stops its derivation: the load then fails.
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
@@ -23,4 +24,7 @@ struct VeskPrivateKeyTasks {
     // PBKDF2) on a worker thread; the caller leaves the key alone until
     // the result is there. Empty when the key cannot be written.
     static QFuture<QString> dump(const VeskPrivateKeyPointer& key, const QByteArray& passphrase);
+    // Stops every derivation running (its load fails) and waits until no
+    // task is left; the application's end does so.
+    static void stopAndWait();
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sefo/_ssh/argon2.h"
+#include "sefo/_ssh/tests/StopAt.h"
 #include "testsupport/RunCommand.h"
 
 namespace {
@@ -171,6 +172,21 @@ TEST(Argon2, PassChooserReportsTheRunItKept) {
     ASSERT_EQ(0, argon2_choose_passes(Argon2id, 64, 0, &passes, 1, 32, pl("pw"), pl("saltsalt"), pl(""), pl(""), out));
     EXPECT_EQ(1u, passes);
     EXPECT_EQ(derive(Argon2id, 64, 1, 1, 32, "pw", "saltsalt", "", ""), std::string(out->s, out->len));
+    strbuf_free(out);
+}
+
+TEST(Argon2, AStoppedRunEndsAtOnceAndAppendsNothing) {
+    StopAt stop{5};
+    const kdf_stop asked = stop.stop();
+    ptty_strbuf* out = strbuf_new_nm();
+    EXPECT_EQ(-1, argon2_stoppable(Argon2id, 64, 100, 2, 32, pl("pw"), pl("saltsalt"), pl(""), pl(""), out, &asked));
+    EXPECT_EQ(5, stop.asked);
+    EXPECT_EQ(0u, out->len);
+    StopAt never{1 << 30};
+    const kdf_stop unasked = never.stop();
+    EXPECT_EQ(0, argon2_stoppable(Argon2id, 64, 2, 2, 32, pl("pw"), pl("saltsalt"), pl(""), pl(""), out, &unasked));
+    EXPECT_EQ(std::string(out->s, out->len), derive(Argon2id, 64, 2, 2, 32, "pw", "saltsalt", "", ""));
+    EXPECT_EQ(16, never.asked);  // two passes of four segments in each of two lanes
     strbuf_free(out);
 }
 

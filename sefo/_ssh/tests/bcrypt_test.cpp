@@ -10,6 +10,7 @@
 
 #include "sefo/_ssh/bcrypt.h"
 #include "sefo/_ssh/blowfish.h"
+#include "sefo/_ssh/tests/StopAt.h"
 #include "testsupport/RunCommand.h"
 
 // The crypto library's Blowfish is deprecated; it is the reference here.
@@ -94,6 +95,24 @@ TEST(OpensshBcrypt, RefusesParametersThatWouldWeakenOrExhaust) {
             << c.rounds << "/" << c.saltlen << "/" << c.len;
     }
     EXPECT_EQ(std::string(48, '\x55'), out);
+}
+
+TEST(OpensshBcrypt, AStoppedDerivationEndsAtOnceAndGivesNoKey) {
+    const unsigned char salt[4] = {1, 2, 3, 4};
+    std::string out(48, '\x55');
+    StopAt stop{3};
+    const kdf_stop asked = stop.stop();
+    EXPECT_EQ(
+        -1, openssh_bcrypt_stoppable("pw", 2, salt, 4, 1000, reinterpret_cast<unsigned char*>(out.data()), 48, &asked));
+    EXPECT_EQ(3, stop.asked);
+    EXPECT_EQ(std::string(48, '\0'), out);
+    // A stop that never answers "stop" leaves the key as it is without one.
+    StopAt never{1 << 30};
+    const kdf_stop unasked = never.stop();
+    EXPECT_EQ(
+        0, openssh_bcrypt_stoppable("pw", 2, salt, 4, 8, reinterpret_cast<unsigned char*>(out.data()), 48, &unasked));
+    EXPECT_EQ(out, kdf("pw", std::string("\x01\x02\x03\x04", 4), 8, 48));
+    EXPECT_GT(never.asked, 0);
 }
 
 TEST(Blowfish, UnsaltedExpansionIsTheStandardKeySchedule) {

@@ -4,9 +4,13 @@
 // the bars.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+#include <chrono>
+#include <future>
 #include <memory>
 
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
@@ -39,6 +43,14 @@ public:
     void start() override {}
 };
 
+// A transfer whose run has begun, so that a cancel reaches its question.
+class Running : public VeskSessionOperation {
+public:
+    Running()
+        : VeskSessionOperation(SESS_OP_TYPE_DOWNLOAD, SESS_OP_LOCAL_DISK_IO_TYPE_WRITE, "running", nullptr, nullptr) {}
+    void start() override { _beginRun(); }
+};
+
 // Starts a new batch: the listed transfers end and leave the queue, which
 // hides itself, before the next one enters.
 void newBatch(VeskSessionOperationQueueWidget& queue) {
@@ -49,6 +61,33 @@ void newBatch(VeskSessionOperationQueueWidget& queue) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return queue.model()->rowCount() == 0 && queue.isHidden(); }, 3000));
     queue.registerOperation(new Idle, nullptr);
     EXPECT_TRUE(queue.isVisible());
+}
+
+// A question the run answers itself (a cancel while it is shown) takes its
+// box away; one the user answers ends with the box.
+TEST(SessionOperationQueueWidget, AnOverwriteQuestionAnsweredWithoutTheUserLeavesTheScreen) {
+    VeskSessionOperationQueueWidget queue;
+    auto* op = new Running;
+    queue.registerOperation(op, nullptr);
+    auto shown = [&queue] { return queue.findChild<QMessageBox*>("overwriteQuestion"); };
+    for (bool byUser : {true, false}) {
+        SCOPED_TRACE(byUser);
+        auto asked = std::async(std::launch::async, [op] {
+            bool toAll = false;
+            return op->handleOverwriteConfirmation("/l/s", 1, {}, "/r/t", 2, {}, "/r", toAll);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown() != nullptr && shown()->isVisible(); }, 10000));
+        if (byUser) {
+            shown()->button(QMessageBox::No)->click();
+        } else {
+            op->cancel();
+        }
+        while (asked.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(asked.get());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == nullptr; }, 10000));
+    }
 }
 
 TEST(SessionOperationQueueWidget, ALimitNotAmongThePresetsIsListedInItsPlaceAndNotSaved) {

@@ -1,13 +1,20 @@
 // The readers' own rules: recognition by the first line, the PuTTY MAC, the
-// checks of loaded keys, the bounds of the derivations and the passphrase.
+// checks of loaded keys, the bounds of the derivations and the passphrase,
+// what files need a passphrase at all, and the stop of a derivation.
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/param_build.h>
 
 #include <QElapsedTimer>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "client/sites-and-keys/keys/VeskPrivateKey.h"
+#include "client/sites-and-keys/keys/VeskPrivateKeyTasks.h"
 #include "client/sites-and-keys/keys/VeskPublicKey.h"
 #include "client/sites-and-keys/keys/tests/KeyFiles.h"
 #include "client/sites-and-keys/keys/tests/KeyTools.h"
@@ -52,6 +59,24 @@ TEST(VeskKeyReaders, TheFirstNonEmptyLineTellsTheForm) {
             EXPECT_EQ(loadKey(c.text), nullptr);
         }
     }
+}
+
+// An OpenSSH text with its body's rounds (or, past the rounds, anything)
+// replaced.
+QByteArray withBody(const QByteArray& text, const std::function<void(QByteArray&)>& change) {
+    const int begin = text.indexOf('\n') + 1;
+    const int end = text.indexOf("-----END");
+    QByteArray body = QByteArray::fromBase64(text.mid(begin, end - begin));
+    change(body);
+    return "-----BEGIN OPENSSH PRIVATE KEY-----\n" + body.toBase64() + "\n-----END OPENSSH PRIVATE KEY-----\n";
+}
+
+// Where an ed25519 aes256-ctr file's rounds are: the magic, the cipher and
+// kdf names, the options' length and the salt.
+constexpr int ROUNDS_AT = 15 + 4 + 10 + 4 + 6 + 4 + 4 + 16;
+
+QByteArray be32(quint32 n) {
+    return QByteArray(1, char(n >> 24)) + char(n >> 16) + char(n >> 8) + char(n);
 }
 
 class VeskKeyReaderFiles : public ::testing::Test {
@@ -168,6 +193,14 @@ TEST_F(VeskKeyReaderFiles, UnboundedDerivationParametersAreRefusedAtOnce) {
         changed.replace(from, to);
         ASSERT_NE(changed, v3) << from.toStdString();
         EXPECT_EQ(loadKey(changed, "secret words"), nullptr) << to.toStdString();
+    }
+    // A cost past the client's bounds needs no passphrase: it fails as it is.
+    EXPECT_TRUE(VeskPrivateKey::isEncryptedText(v3));
+    for (const auto& [from, to] : {std::pair<QByteArray, QByteArray>{"Argon2-Memory: 8192", "Argon2-Memory: 262145"},
+                                   {"Argon2-Passes: 2", "Argon2-Passes: 1000"}}) {
+        QByteArray changed = v3;
+        changed.replace(from, to);
+        EXPECT_FALSE(VeskPrivateKey::isEncryptedText(changed)) << to.toStdString();
     }
     EXPECT_LT(timer.elapsed(), 2000);
 }
@@ -323,6 +356,112 @@ TEST(VeskKeyReaders, Pkcs8IterationsAreBounded) {
     EXPECT_EQ(loadKey(pkcs8WithIterations(0x7fffffff), "pass"), nullptr);
     EXPECT_EQ(loadKey(pkcs8WithIterations(2048), "pass"), nullptr);  // the ciphertext is no key
     EXPECT_LT(timer.elapsed(), 2000);
+}
+
+// A file at the bound loads; past it (the counts a hostile file gave, up
+// to the reader's old limit) it is no encrypted key we would ask a
+// passphrase for and fails at once. So do a file with a cipher we do not
+// read and damaged copies of a good one.
+TEST_F(VeskKeyReaderFiles, OnlyReadableBoundedOpensshFilesAskForAPassphrase) {
+    const QByteArray atBound =
+        ssh({"-t", "ed25519", "-N", "words", "-a", QString::number(VeskPrivateKey::MAX_BCRYPT_ROUNDS)}, "bound");
+    EXPECT_TRUE(VeskPrivateKey::isEncryptedText(atBound));
+    EXPECT_NE(loadKey(atBound, "words"), nullptr);
+
+    const QByteArray text = ssh({"-t", "ed25519", "-N", "words", "-a", "16"}, "ssh");
+    for (quint32 rounds : {VeskPrivateKey::MAX_BCRYPT_ROUNDS + 1, 2049u, 32833u, 65536u}) {
+        SCOPED_TRACE(rounds);
+        const QByteArray costly = withBody(text, [rounds](QByteArray& body) {
+            ASSERT_EQ(body.mid(ROUNDS_AT, 4), be32(16));
+            body.replace(ROUNDS_AT, 4, be32(rounds));
+        });
+        EXPECT_FALSE(VeskPrivateKey::isEncryptedText(costly));
+        EXPECT_EQ(loadKey(costly, "words"), nullptr);
+    }
+
+    const QByteArray aes128 = ssh({"-t", "ed25519", "-N", "words", "-Z", "aes128-ctr"}, "aes128");
+    ASSERT_TRUE(aes128.startsWith("-----BEGIN OPENSSH PRIVATE KEY-----"));
+    const QByteArray truncated = withBody(text, [](QByteArray& body) { body.chop(body.size() / 3); });
+    for (const auto& [name, bytes] :
+         {std::pair<const char*, QByteArray>{"aes128-ctr", aes128}, {"truncated", truncated}}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(VeskPrivateKey::isEncryptedText(bytes));
+        EXPECT_EQ(loadKey(bytes, "words"), nullptr);
+    }
+}
+
+// A load stopped while it derives fails, whether its future is cancelled
+// (a window's Cancel) or the program ends (stopAndWait, which the end of
+// the application runs): without the stop, the file below takes seconds
+// and then loads.
+TEST_F(VeskKeyReaderFiles, AStoppedDerivationEndsTheLoadWithoutAKey) {
+    const QByteArray text =
+        ssh({"-t", "ed25519", "-N", "words", "-a", QString::number(VeskPrivateKey::MAX_BCRYPT_ROUNDS)}, "bound");
+    QFuture<VeskPrivateKeyPointer> quitting = VeskPrivateKeyTasks::load(text, "words");
+    VeskPrivateKeyTasks::stopAndWait();
+    ASSERT_TRUE(quitting.isFinished());
+    ASSERT_EQ(quitting.resultCount(), 1);
+    EXPECT_EQ(quitting.result(), nullptr);
+
+    QFuture<VeskPrivateKeyPointer> cancelled = VeskPrivateKeyTasks::load(text, "words");
+    cancelled.cancel();
+    cancelled.waitForFinished();
+    ASSERT_TRUE(cancelled.isFinished());
+    EXPECT_EQ(cancelled.resultCount(), 0);
+
+    // The pool works on after a stop.
+    QFuture<VeskPrivateKeyPointer> again =
+        VeskPrivateKeyTasks::load(ssh({"-t", "ed25519", "-N", "words"}, "quick"), "words");
+    again.waitForFinished();
+    EXPECT_NE(again.result(), nullptr);
+}
+
+// An RSA key's numbers must agree (any one of them changed is refused),
+// and an import knows a key shorter than OpenSSH
+// takes.
+TEST_F(VeskKeyReaderFiles, RsaKeysAreJudgedByTheirNumbersAndTheirLength) {
+    if (!keytools::have("openssl")) GTEST_SKIP() << "openssl is missing";
+    for (int bits : {512, 1024}) {
+        SCOPED_TRACE(bits);
+        const QString path = dir.filePath(QString::number(bits));
+        ASSERT_EQ(run({"openssl", "genrsa", "-traditional", "-out", path, QString::number(bits)}).status, 0);
+        auto key = loadKey(keytools::readAll(path), nullptr);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->isShortRSA(), bits < VeskPrivateKey::MIN_RSA_BITS);
+    }
+    const QString path = dir.filePath("crt");
+    ASSERT_EQ(run({"openssl", "genrsa", "-traditional", "-out", path, "2048"}).status, 0);
+    auto good = loadKey(keytools::readAll(path), nullptr);
+    ASSERT_NE(good, nullptr);
+    // The same numbers with one of them 2 larger.
+    const char* names[8] = {OSSL_PKEY_PARAM_RSA_N,         OSSL_PKEY_PARAM_RSA_E,
+                            OSSL_PKEY_PARAM_RSA_D,         OSSL_PKEY_PARAM_RSA_FACTOR1,
+                            OSSL_PKEY_PARAM_RSA_FACTOR2,   OSSL_PKEY_PARAM_RSA_EXPONENT1,
+                            OSSL_PKEY_PARAM_RSA_EXPONENT2, OSSL_PKEY_PARAM_RSA_COEFFICIENT1};
+    for (int changed = 0; changed < 8; ++changed) {
+        SCOPED_TRACE(names[changed]);
+        OSSL_PARAM_BLD* bld = OSSL_PARAM_BLD_new();
+        std::vector<BIGNUM*> numbers;
+        for (int i = 0; i < 8; ++i) {
+            BIGNUM* n = nullptr;
+            ASSERT_EQ(EVP_PKEY_get_bn_param(good->key(), names[i], &n), 1);
+            if (i == changed) BN_add_word(n, 2);
+            numbers.push_back(n);
+            OSSL_PARAM_BLD_push_BN(bld, names[i], n);
+        }
+        OSSL_PARAM* params = OSSL_PARAM_BLD_to_param(bld);
+        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
+        EVP_PKEY* bad = nullptr;
+        ASSERT_EQ(EVP_PKEY_fromdata_init(ctx), 1);
+        ASSERT_EQ(EVP_PKEY_fromdata(ctx, &bad, EVP_PKEY_KEYPAIR, params), 1);
+        EXPECT_FALSE(veskCheckPrivateKey(bad));
+        EVP_PKEY_free(bad);
+        EVP_PKEY_CTX_free(ctx);
+        OSSL_PARAM_free(params);
+        OSSL_PARAM_BLD_free(bld);
+        for (BIGNUM* n : numbers) BN_clear_free(n);
+    }
+    EXPECT_TRUE(veskCheckPrivateKey(const_cast<EVP_PKEY*>(good->key())));
 }
 
 }  // namespace

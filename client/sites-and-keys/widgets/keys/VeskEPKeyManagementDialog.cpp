@@ -17,6 +17,7 @@
 #include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/sites-and-keys/VeskEPKey.h"
 #include "client/sites-and-keys/keys/VeskPublicKey.h"
+#include "client/sites-and-keys/widgets/keys/VeskKeyPassphraseInputDialog.h"
 #include "client/sites-and-keys/widgets/keys/VeskKeyWindowFlags.h"
 #include "client/sites-and-keys/widgets/keys/VeskSecretText.h"
 
@@ -239,6 +240,10 @@ void VeskEPKeyManagementDialog::_saveButtonOnPressed() {
     // Writing the key encrypted runs PBKDF2: off the GUI thread, with the
     // passphrase's bytes wiped as soon as the task has its copy.
     QByteArray passphrase = passphraseEdit_->text().toUtf8();
+    if (VeskKeyPassphraseInputDialog::refuseTooLong(passphrase)) {
+        VeskSecretText::wipe(passphrase);
+        return;
+    }
     encrypting_ = !passphrase.isEmpty();
     progressLabel_->setText(encrypting_ ? tr("Encrypting the key...") : tr("Saving the key..."));
     writing_.setFuture(VeskPrivateKeyTasks::dump(privateKey_, passphrase));

@@ -52,6 +52,9 @@ VeskEPKeyStoreDialog::VeskEPKeyStoreDialog(QWidget* parent, Qt::WindowFlags)
     importButton_ = new QPushButton(tr("Import Private Key..."), this);
     top->addWidget(generateButton_);
     top->addWidget(importButton_);
+    cancelImportButton_ = new QPushButton(tr("Cancel Import"), this);
+    cancelImportButton_->setEnabled(false);
+    top->addWidget(cancelImportButton_);
     top->addStretch();
     main->addLayout(top);
 
@@ -128,6 +131,7 @@ VeskEPKeyStoreDialog::VeskEPKeyStoreDialog(QWidget* parent, Qt::WindowFlags)
 
     connect(generateButton_, &QPushButton::clicked, this, &VeskEPKeyStoreDialog::_generatePrivateKeyButtonOnClicked);
     connect(importButton_, &QPushButton::clicked, this, &VeskEPKeyStoreDialog::_importPrivateKeyButtonOnClicked);
+    connect(cancelImportButton_, &QPushButton::clicked, this, &VeskEPKeyStoreDialog::_cancelImportButtonOnClicked);
     connect(copyButton_, &QPushButton::clicked, this, &VeskEPKeyStoreDialog::_copyPublicKeyToClipboardButtonOnClicked);
     connect(savePublicKeyButton_, &QPushButton::clicked, this, &VeskEPKeyStoreDialog::_savePublicKeyButtonOnClicked);
     connect(savePrivateKeyButton_, &QPushButton::clicked, this, &VeskEPKeyStoreDialog::_savePrivateKeyButtonOnClicked);
@@ -162,7 +166,16 @@ void VeskEPKeyStoreDialog::_fitColumns() {
 }
 
 VeskEPKeyStoreDialog::~VeskEPKeyStoreDialog() {
+    importing_.cancel();
     VeskSecretText::wipe(passphrase_);
+}
+
+void VeskEPKeyStoreDialog::done(int result) {
+    if (isImporting()) {
+        disconnect(&importing_, nullptr, this, nullptr);
+        importing_.cancel();
+    }
+    VeskDialog::done(result);
 }
 
 void VeskEPKeyStoreDialog::s_exec(QWidget* parent) {
@@ -189,22 +202,22 @@ void VeskEPKeyStoreDialog::_initPassphraseInput() {
     VeskSecretText::wipe(passphrase_);
 }
 
-void VeskEPKeyStoreDialog::_askPassphrase() {
+bool VeskEPKeyStoreDialog::_askPassphrase() {
     bool cancelled = true;
     QString text = VeskKeyPassphraseInputDialog::s_exec(cancelled, this);
     if (text.isEmpty()) {
         setPassphraseInputResult(cancelled, QByteArray());
-        return;
+        return true;
     }
     QByteArray bytes = text.toUtf8();
     VeskSecretText::wipe(text);
-    // The readers take passphrases shorter than their buffer; a longer one
-    // is not recorded, and the load then fails as a load error.
-    if (bytes.size() < VeskPrivateKey::MAX_PASSPHRASE) {
-        setPassphraseInputResult(cancelled, bytes);
-    } else {
+    if (VeskKeyPassphraseInputDialog::refuseTooLong(bytes)) {
         VeskSecretText::wipe(bytes);
+        return false;
     }
+    // The record shares the bytes, and wipes them once the load has a copy.
+    setPassphraseInputResult(cancelled, bytes);
+    return true;
 }
 
 void VeskEPKeyStoreDialog::_clearKeyInfoView() {
@@ -265,7 +278,11 @@ void VeskEPKeyStoreDialog::_importPrivateKeyButtonOnClicked(bool) {
     QByteArray bytes = VeskPersistentUtility::loadByteArray(path, VeskPrivateKey::MAX_KEY_TEXT);
     _initPassphraseInput();
     if (!bytes.isEmpty() && VeskPrivateKey::isEncryptedText(bytes)) {
-        _askPassphrase();
+        if (!_askPassphrase()) {
+            VeskSecretText::wipe(bytes);
+            emit importFinished();
+            return;
+        }
         if (answered_ && cancelled_) {
             VeskSecretText::wipe(bytes);
             _showImportMessage(tr("Key load canceled"), tr("Giving a passphrase for the private key is canceled."));
@@ -279,17 +296,32 @@ void VeskEPKeyStoreDialog::_importPrivateKeyButtonOnClicked(bool) {
     importing_.setFuture(VeskPrivateKeyTasks::load(bytes, passphrase_));
     VeskSecretText::wipe(bytes);
     VeskSecretText::wipe(passphrase_);
-    generateButton_->setEnabled(false);
-    importButton_->setEnabled(false);
+    _setImporting(true);
+}
+
+void VeskEPKeyStoreDialog::_setImporting(bool importing) {
+    generateButton_->setEnabled(!importing);
+    importButton_->setEnabled(!importing);
+    cancelImportButton_->setEnabled(importing);
+    if (importing) importCancelled_ = false;
+}
+
+void VeskEPKeyStoreDialog::_cancelImportButtonOnClicked() {
+    if (!isImporting()) return;
+    importCancelled_ = true;
+    cancelImportButton_->setEnabled(false);
+    importing_.cancel();
 }
 
 void VeskEPKeyStoreDialog::_imported() {
-    generateButton_->setEnabled(true);
-    importButton_->setEnabled(true);
-    const VeskPrivateKeyPointer key = importing_.future().resultCount() > 0 ? importing_.result() : nullptr;
+    _setImporting(false);
+    const VeskPrivateKeyPointer key =
+        !importCancelled_ && importing_.future().resultCount() > 0 ? importing_.result() : nullptr;
     const std::unique_ptr<VeskPublicKey> pub(key ? key->publicKey() : nullptr);
     const QString family = key ? key->algorithmName(true) : QString();
-    if (!key) {
+    if (importCancelled_) {
+        _showImportMessage(tr("Key load canceled"), tr("Loading the private key is canceled."));
+    } else if (!key) {
         if (!answered_) {
             _showImportMessage(tr("Key load error"),
                                tr("Loading the private key was failed. It might be invalid format or unsupported "
@@ -304,6 +336,11 @@ void VeskEPKeyStoreDialog::_imported() {
                                tr("Decrypting the private key by the given passphrase was failed.") +
                                    QLatin1Char('\n') + tr("Please try another passphrase."));
         }
+    } else if (key->isShortRSA()) {
+        _showImportMessage(tr("Key too short"),
+                           tr("The RSA key is shorter than %1 bits, which OpenSSH refuses as too weak.")
+                                   .arg(VeskPrivateKey::MIN_RSA_BITS) +
+                               QLatin1Char('\n') + tr("Please import a longer key."));
     } else if (!pub) {
         _showImportMessage(tr("Public key load error"), tr("Loading a public key held in the private key was failed."));
     } else if (family.isEmpty()) {

@@ -3,7 +3,8 @@
 // where keys are generated, imported, exported, edited and deleted. Every
 // change writes the whole key repository back. An import loads the key on
 // a worker thread (its derivation may take seconds) while the window
-// answers; the passphrase asked for it is wiped once the load has its copy.
+// answers, and Cancel Import or closing the window stops it; the
+// passphrase asked for it is wiped once the load has its copy.
 #include <QByteArray>
 #include <QFutureWatcher>
 #include <QString>
@@ -27,6 +28,11 @@ public:
 
     static void s_exec(QWidget* parent);
 
+public slots:
+    // Closing stops a running import, which then shows nothing.
+    void done(int result) override;
+
+public:
     void setPassphraseInputResult(bool cancelled, const QByteArray& passphrase);
     // Whether an import is loading its key.
     bool isImporting() const { return importing_.isRunning(); }
@@ -37,6 +43,7 @@ public:
     VeskTextEdit* publicKeyEdit() const { return publicKeyEdit_; }
     QPushButton* generateButton() const { return generateButton_; }
     QPushButton* importButton() const { return importButton_; }
+    QPushButton* cancelImportButton() const { return cancelImportButton_; }
     QPushButton* copyButton() const { return copyButton_; }
     QPushButton* savePublicKeyButton() const { return savePublicKeyButton_; }
     QPushButton* savePrivateKeyButton() const { return savePrivateKeyButton_; }
@@ -56,6 +63,7 @@ private slots:
     void _savePrivateKeyButtonOnClicked(bool checked = false);
     void _editKeyButtonOnClicked();
     void _deleteKeyButtonOnClicked();
+    void _cancelImportButtonOnClicked();
     void _imported();
     void _fitColumns();
 
@@ -63,8 +71,9 @@ private:
     void _clearKeyInfoView();
     void _initPassphraseInput();
     // Asks for the passphrase of the key being imported and records the
-    // answer (a passphrase too long for the readers is not recorded).
-    void _askPassphrase();
+    // answer; false (the box said so) when it is too long for the readers.
+    bool _askPassphrase();
+    void _setImporting(bool importing);
     void _setKeyButtonsEnabled(bool enabled);
     void _showImportMessage(const QString& title, const QString& text);
     void _saveKeyText(const char* step, const QByteArray& bytes, const QString& caption, const QString& home,
@@ -77,6 +86,7 @@ private:
     VeskTextEdit* publicKeyEdit_ = nullptr;
     QPushButton* generateButton_ = nullptr;
     QPushButton* importButton_ = nullptr;
+    QPushButton* cancelImportButton_ = nullptr;
     QPushButton* copyButton_ = nullptr;
     QPushButton* savePublicKeyButton_ = nullptr;
     QPushButton* savePrivateKeyButton_ = nullptr;
@@ -88,5 +98,6 @@ private:
     QByteArray passphrase_;
     // Whether the running import was given a passphrase.
     bool importEncrypted_ = false;
+    bool importCancelled_ = false;
     QFutureWatcher<VeskPrivateKeyPointer> importing_;
 };

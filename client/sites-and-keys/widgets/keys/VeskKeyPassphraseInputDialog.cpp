@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 
 #include "client/shell/widgets/VeskLineEdit.h"
+#include "client/shell/widgets/VeskMessageBox.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
+#include "client/sites-and-keys/keys/VeskPrivateKey.h"
 #include "client/sites-and-keys/widgets/keys/VeskKeyWindowFlags.h"
 #include "client/sites-and-keys/widgets/keys/VeskSecretText.h"
 
@@ -87,6 +89,15 @@ QString VeskKeyPassphraseInputDialog::s_exec(bool& canceled, QWidget* parent) {
         dialog->deleteLater();
     }
     return answer;
+}
+
+bool VeskKeyPassphraseInputDialog::refuseTooLong(const QByteArray& passphrase) {
+    if (passphrase.size() < VeskPrivateKey::MAX_PASSPHRASE) return false;
+    const QString title = tr("Passphrase too long");
+    const QString text = tr("A passphrase must be shorter than %1 bytes.").arg(VeskPrivateKey::MAX_PASSPHRASE);
+    qInfo("kob::login::key_passphrase::too_long msg_box title=%s text=%s", qUtf8Printable(title), qUtf8Printable(text));
+    VeskMessageBox::information(nullptr, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+    return true;
 }
 
 void VeskKeyPassphraseInputDialog::_passphraseInputOnTextChanged(const QString& text) {

@@ -26,6 +26,10 @@ public:
     // else a null text (canceled true). The caller wipes the answer
     // (VeskSecretText) once it has used it.
     static QString s_exec(bool& canceled, QWidget* parent);
+    // Whether a passphrase (its UTF-8 bytes) is too long for the key
+    // readers, which take fewer than 256 bytes; a box then says so. Keys
+    // generated here and keys imported have the same limit.
+    static bool refuseTooLong(const QByteArray& passphrase);
 
 public slots:
     void done(int result) override;

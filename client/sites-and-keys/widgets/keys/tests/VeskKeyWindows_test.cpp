@@ -193,6 +193,30 @@ protected:
         return title;
     }
 
+    // A PuTTY file of "slow words" whose Argon2 takes 256 MiB and passes.
+    QString slowArgonFile(int passes) {
+        keytools::write(path("pass"), "slow words\n");
+        EXPECT_EQ(run({"puttygen", "-q", "-t", "ed25519", "-o", path("argon"), "--ppk-param",
+                       QString("memory=262144,passes=%1").arg(passes), "--new-passphrase", path("pass")})
+                      .status,
+                  0);
+        return path("argon");
+    }
+
+    // Starts the import of file with "slow words"; its derivation runs on.
+    void startSlowImport(VeskEPKeyStoreDialog& manager, const QString& file) {
+        whenModal<QFileDialog>([file](QFileDialog* files) {
+            whenModal<VeskKeyPassphraseInputDialog>([](VeskKeyPassphraseInputDialog* ask) {
+                QTest::keyClicks(ask->passphraseEdit(), "slow words");
+                QTest::mouseClick(ask->findChildren<QPushButton*>().front(), Qt::LeftButton);
+            });
+            answer(files, file);
+        });
+        QTest::mouseClick(manager.importButton(), Qt::LeftButton);
+        ASSERT_TRUE(manager.isImporting());
+        EXPECT_FALSE(manager.importButton()->isEnabled());
+    }
+
     QTemporaryDir dir;
 };
 
@@ -324,10 +348,11 @@ TEST_F(VeskKeyWindows, CancelledGenerationStoresNothing) {
 
 // Imports of the tools' files: the record keeps the file's text and
 // marker, is encrypted exactly when a passphrase opened it, and carries the
-// tool's public key; a wrong passphrase, a cancelled question and a file
-// that is no key end in their messages and add nothing.
+// tool's public key; a wrong passphrase, a cancelled question, a file that
+// is no key, one with a cipher we do not read (asked no passphrase) and an
+// RSA key shorter than OpenSSH takes end in their messages and add nothing.
 TEST_F(VeskKeyWindows, ImportsKeysAndReportsEachFailure) {
-    for (const char* tool : {"ssh-keygen", "puttygen"}) {
+    for (const char* tool : {"ssh-keygen", "puttygen", "openssl"}) {
         if (!keytools::have(tool)) GTEST_SKIP() << tool << " is missing";
     }
     ASSERT_EQ(run({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", path("plain")}).status, 0);
@@ -338,6 +363,10 @@ TEST_F(VeskKeyWindows, ImportsKeysAndReportsEachFailure) {
             .status,
         0);
     keytools::write(path("junk"), "not a key at all\n");
+    ASSERT_EQ(
+        run({"ssh-keygen", "-q", "-t", "ed25519", "-N", "pass words", "-Z", "aes128-ctr", "-f", path("aes128")}).status,
+        0);
+    ASSERT_EQ(run({"openssl", "genrsa", "-traditional", "-out", path("rsa512"), "512"}).status, 0);
 
     struct Case {
         QString file;
@@ -360,6 +389,8 @@ TEST_F(VeskKeyWindows, ImportsKeysAndReportsEachFailure) {
         {"ecdsa", "wrong words", "Key decryption failed", {}, {}, false, {}, {}},
         {"putty.ppk", QString(), "Key load canceled", {}, {}, false, {}, {}},
         {"junk", QString(), "Key load error", {}, {}, false, {}, {}},
+        {"aes128", QString(), "Key load error", {}, {}, false, {}, {}},
+        {"rsa512", QString(), "Key too short", {}, {}, false, {}, {}},
     };
     VeskEPKeyStoreDialog manager;
     manager.show();
@@ -469,28 +500,83 @@ TEST_F(VeskKeyWindows, AnImportOfAPipeOrAnOversizedFileFailsAtOnce) {
 // once; the load's end finds no window and adds nothing.
 TEST_F(VeskKeyWindows, AManagerClosedDuringAnImportAddsNothing) {
     if (!keytools::have("puttygen")) GTEST_SKIP() << "puttygen is missing";
-    keytools::write(path("pass"), "slow words\n");
-    ASSERT_EQ(run({"puttygen", "-q", "-t", "ed25519", "-o", path("argon"), "--ppk-param", "memory=262144,passes=2",
-                   "--new-passphrase", path("pass")})
-                  .status,
-              0);
+    const QString file = slowArgonFile(2);
     auto manager = std::make_unique<VeskEPKeyStoreDialog>();
     manager->show();
-    whenModal<QFileDialog>([this](QFileDialog* files) {
-        whenModal<VeskKeyPassphraseInputDialog>([](VeskKeyPassphraseInputDialog* ask) {
-            QTest::keyClicks(ask->passphraseEdit(), "slow words");
-            QTest::mouseClick(ask->findChildren<QPushButton*>().front(), Qt::LeftButton);
-        });
-        answer(files, path("argon"));
-    });
-    QTest::mouseClick(manager->importButton(), Qt::LeftButton);
-    ASSERT_TRUE(manager->isImporting());
-    EXPECT_FALSE(manager->importButton()->isEnabled());
+    startSlowImport(*manager, file);
     manager.reset();
     QTest::qWait(1500);
     std::vector<VeskEPKey*> stored = storedKeys();
     EXPECT_TRUE(stored.empty());
     freeKeys(stored);
+}
+
+// Cancel Import stops the derivation: the window says so at once, stores
+// nothing, and takes imports again.
+TEST_F(VeskKeyWindows, CancelImportStopsTheDerivation) {
+    if (!keytools::have("puttygen")) GTEST_SKIP() << "puttygen is missing";
+    const QString file = slowArgonFile(8);
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    EXPECT_FALSE(manager.cancelImportButton()->isEnabled());
+    startSlowImport(manager, file);
+    EXPECT_FALSE(manager.generateButton()->isEnabled());
+    ASSERT_TRUE(manager.cancelImportButton()->isEnabled());
+    QString title;
+    whenModal<QMessageBox>(
+        [&title](QMessageBox* box) {
+            title = box->windowTitle();
+            box->accept();
+        },
+        {}, kImportWithinMs);
+    QTest::mouseClick(manager.cancelImportButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, kImportWithinMs));
+    EXPECT_EQ(title, "Key load canceled");
+    EXPECT_FALSE(manager.isImporting());
+    EXPECT_TRUE(manager.importButton()->isEnabled());
+    EXPECT_TRUE(manager.generateButton()->isEnabled());
+    EXPECT_FALSE(manager.cancelImportButton()->isEnabled());
+    EXPECT_EQ(manager.model()->rowCount(), 0);
+}
+
+// A passphrase of 256 bytes or more is refused, with the same box, when a
+// key is generated and when one is imported; 255 bytes are taken by both.
+TEST_F(VeskKeyWindows, GenerationAndImportShareThePassphraseLimit) {
+    if (!keytools::have("ssh-keygen")) GTEST_SKIP() << "ssh-keygen is missing";
+    const QString fits(VeskPrivateKey::MAX_PASSPHRASE - 1, QChar('p'));
+    const QString tooLong(VeskPrivateKey::MAX_PASSPHRASE, QChar('p'));
+    ASSERT_EQ(run({"ssh-keygen", "-q", "-t", "ed25519", "-N", fits, "-f", path("long")}).status, 0);
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    EXPECT_EQ(import(manager, path("long"), tooLong), "Passphrase too long");
+    EXPECT_EQ(manager.model()->rowCount(), 0);
+    EXPECT_EQ(import(manager, path("long"), fits), "Imported");
+    EXPECT_EQ(manager.model()->rowCount(), 1);
+
+    QString refused;
+    whenModal<VeskEPKeyManagementDialog>([&](VeskEPKeyManagementDialog* dialog) {
+        QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 60000));
+        dialog->passphraseEdit()->setText(QString(tooLong.size(), QChar('p')));
+        whenModal<QMessageBox>([&refused](QMessageBox* box) {
+            refused = box->windowTitle();
+            box->accept();
+        });
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty(); }, 10000));
+        EXPECT_FALSE(dialog->isBusy());
+        dialog->passphraseEdit()->setText(QString(fits.size(), QChar('p')));
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(manager.generateButton(), Qt::LeftButton);
+    EXPECT_EQ(refused, "Passphrase too long");
+    ASSERT_EQ(manager.model()->rowCount(), 2);
+    // The dialog wiped the text it was given, and fits with it.
+    const QByteArray pass(VeskPrivateKey::MAX_PASSPHRASE - 1, 'p');
+    const VeskEPKey* made = manager.model()->keys().back();
+    EXPECT_TRUE(made->keyDataEncrypted());
+    std::unique_ptr<VeskPrivateKey> back(VeskPrivateKey::load(made->keyData(), pass.constData(), nullptr, nullptr));
+    EXPECT_NE(back, nullptr);
 }
 
 // Generation of a 4096-bit key and its encrypted writing (PBKDF2) leave the
