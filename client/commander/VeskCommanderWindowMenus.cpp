@@ -61,7 +61,7 @@ void VeskCommanderWindow::_createMenuBar() {
 }
 
 QToolButton* VeskCommanderWindow::_toolButton(const QString& icon, const QString& text, const QString& data,
-                                               const QString& toolTip) {
+                                              const QString& toolTip) {
     auto* button = new QToolButton(this);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto* action = new QAction(QIcon(icon), text, button);
@@ -108,8 +108,9 @@ void VeskCommanderWindow::_createCentral() {
     tabLayout->setContentsMargins(0, 0, 0, 0);
     _tabs = new VeskTabWidget(central);
     _tabs->setTabsClosable(false);
-    _tabs->setStyleSheet(QStringLiteral("QTabWidget::pane { margin: 0px; border: 1px solid #D9D9D9; padding: 0px; "
-                                        "background-color: #F0F0F0; top: -1px; }"));
+    _tabs->setStyleSheet(
+        QStringLiteral("QTabWidget::pane { margin: 0px; border: 1px solid #D9D9D9; padding: 0px; "
+                       "background-color: #F0F0F0; top: -1px; }"));
     // The last tab starts a new session from the site manager.
     _newSessionTab = new QWidget(_tabs);
     _newSessionTab->hide();
@@ -120,7 +121,8 @@ void VeskCommanderWindow::_createCentral() {
     connect(_tabs, &QTabWidget::tabBarClicked, this, &VeskCommanderWindow::_onTabBarClicked);
     connect(_tabs, &QTabWidget::currentChanged, this, &VeskCommanderWindow::_onCurrentChanged);
     connect(_tabs, &QTabWidget::tabCloseRequested, this, [this](int index) {
-        if (auto* session = qobject_cast<VeskSessionWidget*>(_tabs->widget(index))) _sessOnCloseRequested(session, false);
+        if (auto* session = qobject_cast<VeskSessionWidget*>(_tabs->widget(index)))
+            _sessOnCloseRequested(session, false);
     });
 }
 

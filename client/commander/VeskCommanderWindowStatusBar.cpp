@@ -46,7 +46,7 @@ void VeskCommanderWindow::_createStatusBar() {
     layout->addSpacing(8);
     layout->addWidget(_elapsedTimeLabel);
     for (QLabel* label : std::initializer_list<QLabel*>{_connectionLabel, _transportLabel, _securityLabel,
-                                                         _throughputTextLabel, _throughputIconLabel}) {
+                                                        _throughputTextLabel, _throughputIconLabel}) {
         layout->addSpacing(4);
         layout->addWidget(label);
     }
