@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QtGlobal>
 #include <cerrno>
 #include <chrono>
@@ -98,10 +97,6 @@ pid_t waitForExit(pid_t pid, int waitMs, int& status) {
     return done;
 }
 
-void processEvents() {
-    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
-}
-
 template <class T>
 T* created(T* (*create)()) {
     T* message = create();
@@ -128,7 +123,7 @@ std::string ZyrTerminalProxyClient::defaultEnginePath() {
 
 ZyrTerminalProxyClient::ZyrTerminalProxyClient(fs::KobZyrSessionConfiguration* configuration,
                                                ZyrConnectListener* listener)
-    : _configuration(configuration), _listener(listener) {}
+    : _configuration(configuration), _listener(listener), _ownerThread(std::this_thread::get_id()) {}
 
 ZyrTerminalProxyClient::~ZyrTerminalProxyClient() {
     _teardown(true);
@@ -503,24 +498,16 @@ bool ZyrTerminalProxyClient::_connect() {
         fs::KobZyrSessionConfiguration* c;
         ~KeyFile() { c->removePrivateKeyFileTemporary(); }
     } keyFile{_configuration};
-    _connectThread = std::this_thread::get_id();
-    _connecting = true;
-    struct Done {
-        std::atomic<bool>& flag;
-        ~Done() { flag = false; }
-    } done{_connecting};
     try {
         _connectStart();
         bool idle = false;
         while (!_aborted && !_cancelled && !_abortRequested && _connectIsWorking()) {
-            processEvents();
             if (_questionTimedOut()) {
                 idle = true;
                 break;
             }
             _pauseConnect(std::chrono::milliseconds(2));
         }
-        processEvents();
         if (idle) {
             // Nobody answered: the connect ends with the idle reason.
             qInfo("kob::zyrtpc::term::connect skipped [question_timed_out].");
@@ -540,13 +527,13 @@ bool ZyrTerminalProxyClient::_connect() {
         _teardown(false);
         throw;
     }
+    // The user's window is given a moment to show the negotiated session
+    // before the outcome; its GUI thread runs on meanwhile.
     const auto start = Clock::now();
-    while (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < 500 &&
+    while (_connected && std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < 500 &&
            !_listener->sessionNegotiatedNotified()) {
-        processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    processEvents();
     _listener->onFinished(_connected, _aborted, _authFailed, _reason);
     if (!_connected) _teardown(false);
     qDebug("kob::zyrtpc::term::connect done (%d, aborted %d auth_failed %d reason %04X).", _connected ? 1 : 0,
@@ -567,7 +554,7 @@ bool ZyrTerminalProxyClient::_touch() {
 
 void ZyrTerminalProxyClient::abort(uint16_t reason) {
     qDebug("kob::zyrtpc::term::abort reason %04X ...", reason);
-    if (_connecting && std::this_thread::get_id() != _connectThread) {
+    if (std::this_thread::get_id() != _ownerThread) {
         _abortReason = reason;
         _abortRequested = true;
         _wakeConnect();

@@ -97,7 +97,9 @@ public:
     bool _touch();
     // The normal end: terminal-close, the threads stopped, process-end.
     void _close();
-    // Ends a connect or the terminal's work; never throws.
+    // Ends a connect or the terminal's work; never throws. From a thread
+    // other than the one that made the client it only asks the connect to
+    // end and returns at once (it waits for nothing and runs no events).
     void abort(uint16_t reason = 0);
 
     uint16_t getTerminalId() const { return _terminalId; }
@@ -286,10 +288,11 @@ private:
     bool _handlerStopped = false;
     bool _aborted = false;
     std::atomic<bool> _cancelled{false};
-    // An abort asked for from another thread while the connect polls: the
-    // connecting thread sends it between two of its exchanges.
-    std::atomic<bool> _connecting{false};
-    std::thread::id _connectThread;
+    // The thread that made the client runs its connect. An abort asked for
+    // from any other thread is only noted: the connecting thread sends it
+    // between two of its exchanges, and a connect not yet begun ends at its
+    // first look.
+    std::thread::id _ownerThread;
     std::atomic<bool> _abortRequested{false};
     // Wakes the connect's wait between two questions to the engine when an
     // abort is asked or a question cancelled.

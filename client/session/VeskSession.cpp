@@ -177,15 +177,21 @@ void VeskSession::_connectOnWorker() {
         }
         zyrtpc::ZyrTerminalProxyClient* client =
             zyrtpc::ZyrTerminalProxyClient::createInstance(_configuration.get(), _recorder.get(), _enginePath);
+        bool closing = false;
         {
+            // A close asked from now on aborts the connect; one asked before
+            // (while the engine started) skips it.
             QMutexLocker l(&_lock);
             _fsys = std::make_unique<fs::KobZyrFileSystem>(client);
             _information.socketPath = QString::fromStdString(client->socketPath());
+            closing = _state == STATE_CLOSING;
         }
         _enginePid = client->enginePid();
-        _fsys->open();
-        connected = _fsys->client()->isConnected();
-        _win32Dir = _fsys->win32Dir();
+        if (!closing) {
+            _fsys->open();
+            connected = client->isConnected();
+            _win32Dir = _fsys->win32Dir();
+        }
         if (!connected) {
             message = tr("The connection could not be made.");
         }
@@ -379,7 +385,8 @@ void VeskSession::close(Ready ready) {
     }
     if (before == STATE_CONNECTING) {
         // The connect may wait on a question or the network: its abort is
-        // sent by the connecting thread between two exchanges.
+        // sent by the connecting thread between two exchanges, and the
+        // close's job below runs on the worker only after the connect.
         QMutexLocker l(&_lock);
         if (_fsys && _fsys->client()) {
             _fsys->client()->abort();

@@ -5,14 +5,18 @@
 // session whose server went away shows "Not Connected" and its Reconnect
 // button, a reconnect that fails leaves it so, and one that succeeds lists
 // the folder shown before and lets the download the loss suspended finish
-// whole.
+// whole; a session closed while it connects to a server that never answers
+// ends at once, its engine with it.
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/main-window/commander/tests/SessionCommandsTesting.h"
@@ -252,6 +256,73 @@ TEST_F(SessionLifeCycle, ResumingATransferOfADisconnectedSessionReconnectsFirst)
     EXPECT_EQ(sh(root, "sha256sum < big.bin"), sh(local, "sha256sum < big.bin"));
     // The bookmarks the disconnect let go are the session's again.
     EXPECT_NE(window->findSyncRunConfBookmark(session), nullptr);
+}
+
+// A server on loopback that takes every connection and never says a word.
+class SilentServer {
+public:
+    SilentServer() {
+        _listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(_listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(_listening, 8) != 0 ||
+            ::getsockname(_listening, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "no listening socket";
+        }
+        _port = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        for (int fd : _taken) ::close(fd);
+        ::close(_listening);
+    }
+    quint16 port() const { return _port; }
+    // True once a connection came (kept open, unanswered).
+    bool tookOne() {
+        const int fd = ::accept4(_listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0) _taken.push_back(fd);
+        return !_taken.empty();
+    }
+
+private:
+    int _listening = -1;
+    quint16 _port = 0;
+    std::vector<int> _taken;
+};
+
+TEST_F(Commander, ASessionClosedWhileItConnectsToAServerThatNeverAnswersEndsAtOnceWithItsEngine) {
+    enum class Close { kSessionAtOnce, kSessionWhileConnected, kWindowWhileConnected };
+    for (Close how : {Close::kSessionAtOnce, Close::kSessionWhileConnected, Close::kWindowWhileConnected}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        SilentServer silent;
+        VeskEPServerConfiguration* site = newSite();
+        site->setPortNumber(silent.port());
+        QPointer<VeskSessionWidget> session;
+        auto c = QObject::connect(window.get(), &VeskCommanderWindow::sessionOpened,
+                                  [&](VeskSessionWidget* w) { session = w; });
+        window->doConnect(site, nullptr);
+        QObject::disconnect(c);
+        ASSERT_FALSE(session.isNull());
+        int64_t pid = 0;
+        if (how != Close::kSessionAtOnce) {
+            // The engine has reached the server and waits for its greeting.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return silent.tookOne(); }, 30000));
+            pid = session->session()->enginePid();
+            ASSERT_TRUE(processAlive(pid));
+        }
+        if (how == Close::kWindowWhileConnected) {
+            window->close();
+        } else {
+            window->closeSession(session);
+        }
+        EXPECT_TRUE(window->sessionWidgets().isEmpty());
+        // Far less than the connect's own time-out of three minutes.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return session.isNull(); }, 60000));
+        EXPECT_FALSE(processAlive(pid));
+        window->show();
+    }
 }
 
 }  // namespace session_life_cycle_test
