@@ -13,6 +13,7 @@
 #include "client/app/VeskSystemTrayIcon.h"
 #include "client/main-window/commander/VeskCommanderWindow.h"
 #include "client/main-window/dialogs/VeskAboutDialog.h"
+#include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/widgets/VeskDiagnosticDialog.h"
 #include "client/shell/widgets/VeskPreferencesDialog.h"
@@ -97,14 +98,18 @@ void LoginWindow::_menuActionOnTriggered(QAction* action) {
     // The key manager comes with its own window.
 }
 
-void LoginWindow::_login(QModelIndex index) {
-    const auto* site = static_cast<const VeskEPServerConfiguration*>(index.internalPointer());
-    auto* commander = new VeskCommanderWindow(nullptr);
-    ++S_NUM_COMMANDERS;
-    if (site == nullptr) {
-        delete commander;
-        return;
-    }
+namespace {
+
+// Cancel in a connect dialog aborts its session's connect.
+std::function<void()> aborter(VeskSessionWidget* widget) {
+    return [session = QPointer<VeskSession>(widget->session())] {
+        if (session) session->abortConnect();
+    };
+}
+
+}  // namespace
+
+void LoginWindow::followConnects(VeskCommanderWindow* commander) {
     // Each connect of the window, also one started later from its site
     // manager, is followed in a connect dialog, which answers the engine's
     // questions and lives as long as its session.
@@ -120,6 +125,7 @@ void LoginWindow::_login(QModelIndex index) {
                 QPointer<VeskConnectDialog> dialog = *pending;
                 pending->clear();
                 if (dialog) {
+                    dialog->setConnectAborter(aborter(widget));
                     dialog->setWindowTitle(widget->title());
                     dialog->open();
                 }
@@ -129,6 +135,7 @@ void LoginWindow::_login(QModelIndex index) {
                     QPointer<VeskConnectDialog> again = *pending;
                     pending->clear();
                     if (!again) return;
+                    again->setConnectAborter(aborter(session));
                     again->setWindowTitle(session->title());
                     again->open();
                     connect(
@@ -182,6 +189,17 @@ void LoginWindow::_login(QModelIndex index) {
                             }
                         });
             });
+}
+
+void LoginWindow::_login(QModelIndex index) {
+    const auto* site = static_cast<const VeskEPServerConfiguration*>(index.internalPointer());
+    auto* commander = new VeskCommanderWindow(nullptr);
+    ++S_NUM_COMMANDERS;
+    if (site == nullptr) {
+        delete commander;
+        return;
+    }
+    followConnects(commander);
     // Closing the window ends its sessions and brings this window back.
     commander->installEventFilter(this);
     // The commander window owns the site it is given, as the site manager

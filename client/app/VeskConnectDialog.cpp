@@ -413,14 +413,14 @@ void VeskConnectDialog::_resetProgressWidgets() {
 void VeskConnectDialog::_cancelQuestion() {
     canceled_ = true;
     _resetProgressWidgets();
-    if (client_ != nullptr) client_->abort(0);
+    if (abortConnect_) abortConnect_();
 }
 
 void VeskConnectDialog::_onCanceled() {
     qDebug("kob::login::conn_dlg::on_canceled ...");
     if (finished_) return;
     _cancelQuestion();
-    if (client_ == nullptr) reject();
+    if (!abortConnect_) reject();
 }
 
 void VeskConnectDialog::keyPressEvent(QKeyEvent* event) {
@@ -450,9 +450,7 @@ void VeskConnectDialog::_onFinished(bool connected, bool canceled, bool authFail
         return;
     }
     if (canceled) {
-        VeskMessageBox::information(this, tr("Connection canceled"),
-                                    tr("Connecting to the server is canceled by user operation."), QMessageBox::Ok,
-                                    QMessageBox::Ok);
+        _tellCanceled();
     } else if (authFailed) {
         VeskMessageBox::warning(this, tr("Connect failed"),
                                 tr("Connecting to the server was failed because of authentication failure."),
@@ -470,14 +468,24 @@ void VeskConnectDialog::_outcomeDone() {
     emit outcomeDone();
 }
 
+void VeskConnectDialog::_tellCanceled() {
+    VeskMessageBox::information(this, tr("Connection canceled"),
+                                tr("Connecting to the server is canceled by user operation."), QMessageBox::Ok,
+                                QMessageBox::Ok);
+}
+
 void VeskConnectDialog::failWith(const QString& message) {
-    if (finished_) return;
+    // A failure the engine told has had its box.
+    if (finished_ && !connected_) return;
     finished_ = true;
+    connected_ = false;
     _resetProgressWidgets();
-    if (!canceled_) {
-        VeskMessageBox::warning(this, tr("Connect failed"),
-                                message.isEmpty() ? tr("Connecting to the server was failed.") : message,
-                                QMessageBox::Ok, QMessageBox::Ok);
+    if (canceled_) {
+        _tellCanceled();
+    } else {
+        VeskMessageBox::_showNewMessageBox(this, QMessageBox::Critical, tr("Connect error"),
+                                           message.isEmpty() ? tr("Connecting to the server was failed.") : message,
+                                           QMessageBox::Ok, QMessageBox::Ok);
     }
     reject();
     _outcomeDone();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -28,12 +29,17 @@ public:
     explicit VeskConnectDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~VeskConnectDialog() override;
 
-    void setTerminalProxy(zyrtpc::ZyrTerminalProxyClient* client) { client_ = client; }
+    // How Cancel, Escape and closing the dialog end the connect it follows
+    // (called on the GUI thread; it must return at once). Without one they
+    // only close the dialog.
+    void setConnectAborter(std::function<void()> abort) { abortConnect_ = std::move(abort); }
+    // The session failed without an outcome the engine told (it did not
+    // start), or after the engine told it connected (its first listing
+    // failed): the user is told in a "Connect error" box with the message,
+    // or that the connect was canceled, and the dialog closes.
+    void failWith(const QString& message);
     // After the connect nobody answers in this dialog: a question the
     // engine still asks (while the session closes) is refused at once.
-    // The connect failed without an outcome from the engine (it did not
-    // start): the user is told in plain words, and the dialog closes.
-    void failWith(const QString& message);
     void refuseQuestions() { refusing_.store(true, std::memory_order_release); }
 
     // The engine client's calls.
@@ -133,8 +139,9 @@ private:
     void _releaseQuestions();
     void _cancelQuestion();
     void _outcomeDone();
+    void _tellCanceled();
 
-    zyrtpc::ZyrTerminalProxyClient* client_ = nullptr;
+    std::function<void()> abortConnect_;
     std::atomic<bool> refusing_{false};
     std::atomic<bool> usernameWaiting_{false};
     std::atomic<bool> passphraseWaiting_{false};

@@ -184,7 +184,7 @@ void VeskSession::_connectOnWorker() {
             QMutexLocker l(&_lock);
             _fsys = std::make_unique<fs::KobZyrFileSystem>(client);
             _information.socketPath = QString::fromStdString(client->socketPath());
-            closing = _state == STATE_CLOSING;
+            closing = _state == STATE_CLOSING || _connectAborted;
         }
         _enginePid = client->enginePid();
         if (!closing) {
@@ -193,7 +193,7 @@ void VeskSession::_connectOnWorker() {
             _win32Dir = _fsys->win32Dir();
         }
         if (!connected) {
-            message = tr("The connection could not be made.");
+            message = closing ? tr("The connect was canceled.") : tr("The connection could not be made.");
         }
     } catch (const fs::KobFileSystemException& e) {
         message = QString::fromStdString(e.what());
@@ -384,13 +384,8 @@ void VeskSession::close(Ready ready) {
         return;
     }
     if (before == STATE_CONNECTING) {
-        // The connect may wait on a question or the network: its abort is
-        // sent by the connecting thread between two exchanges, and the
-        // close's job below runs on the worker only after the connect.
-        QMutexLocker l(&_lock);
-        if (_fsys && _fsys->client()) {
-            _fsys->client()->abort();
-        }
+        // The close's job below runs on the worker only after the connect.
+        abortConnect();
     }
     // The worker ends after the file system's close; closed() tells of it
     // once its thread has finished.
@@ -400,6 +395,16 @@ void VeskSession::close(Ready ready) {
             _worker.quit();
         });
     });
+}
+
+void VeskSession::abortConnect() {
+    // The connect may wait on a question or the network: its abort is sent
+    // by the connecting thread between two exchanges.
+    QMutexLocker l(&_lock);
+    _connectAborted = true;
+    if (_fsys && _fsys->client()) {
+        _fsys->client()->abort();
+    }
 }
 
 void VeskSession::killEngine() {
@@ -438,6 +443,10 @@ bool VeskSession::reconnect(zyrtpc::ZyrConnectListener* listener) {
         return false;
     }
     _state = STATE_CONNECTING;
+    {
+        QMutexLocker l(&_lock);
+        _connectAborted = false;
+    }
     _runOnWorker([this, listener] {
         if (listener != nullptr) {
             _recorder->setNext(listener);

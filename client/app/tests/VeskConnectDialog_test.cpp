@@ -14,9 +14,11 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "client/shell/widgets/VeskLineEdit.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 
 using Decision = zyrtpc::ZyrConnectListener::HostKeyDecision;
 
@@ -218,4 +220,42 @@ TEST(VeskConnectDialog, AfterTheConnectQuestionsAreRefusedAtOnce) {
     EXPECT_FALSE(dialog.onUsernameRequested("h", text));
     EXPECT_FALSE(dialog.onPassphraseRequested("h", "u", "", text));
     EXPECT_EQ(dialog.onKnownHostRequested("h", "SHA256", "x", false), Decision::kRefuse);
+}
+
+// The session's failure after what the engine told of the connect: told
+// once, in one box, and a cancelled connect says that it was cancelled.
+TEST(VeskConnectDialog, TheSessionsFailureIsToldOnceWithItsReason) {
+    struct Case {
+        const char* name;
+        std::function<void(VeskConnectDialog&)> before;
+        QStringList titles;
+    };
+    const std::vector<Case> cases = {
+        {"nothing told (the engine did not start)", [](VeskConnectDialog&) {}, {"Connect error"}},
+        // The connect succeeded, and the first listing failed.
+        {"told connected", [](VeskConnectDialog& d) { d.onFinished(true, false, false, 0); }, {"Connect error"}},
+        {"told failed", [](VeskConnectDialog& d) { d.onFinished(false, false, false, 0x9001); }, {"Connect failed"}},
+        {"cancelled before the engine started",
+         [](VeskConnectDialog& d) { QTest::mouseClick(d.cancelButton(), Qt::LeftButton); },
+         {"Connection canceled"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VeskConnectDialog dialog;
+        int aborts = 0;
+        dialog.setConnectAborter([&] { ++aborts; });
+        dialog.open();
+        kobtest::BoxAnswers boxes;
+        c.before(dialog);
+        QApplication::processEvents();
+        dialog.failWith(QStringLiteral("The folder could not be listed."));
+        EXPECT_EQ(boxes.titles, c.titles);
+        if (c.titles.front() == "Connect error") {
+            EXPECT_EQ(boxes.texts.front(), QStringLiteral("The folder could not be listed."));
+        }
+        EXPECT_FALSE(dialog.isConnected());
+        EXPECT_TRUE(dialog.isOutcomeDone());
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(aborts, c.titles.front() == "Connection canceled" ? 1 : 0);
+    }
 }

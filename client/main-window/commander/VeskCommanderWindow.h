@@ -66,6 +66,7 @@ public:
     VeskSynchronizationRunConfigurationOnlineBookmark* findSyncRunConfBookmark(VeskSessionWidget* session) const;
 
 signals:
+    // A session tab was opened; told before the session's connect starts.
     void sessionOpened(VeskSessionWidget* widget);
 
 protected:

@@ -13,14 +13,12 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/main-window/commander/tests/SessionCommandsTesting.h"
 #include "client/session/widgets/VeskSessionOperationQueueView.h"
+#include "testsupport/SilentTcpServer.h"
 
 namespace session_life_cycle_test {
 
@@ -258,45 +256,12 @@ TEST_F(SessionLifeCycle, ResumingATransferOfADisconnectedSessionReconnectsFirst)
     EXPECT_NE(window->findSyncRunConfBookmark(session), nullptr);
 }
 
-// A server on loopback that takes every connection and never says a word.
-class SilentServer {
-public:
-    SilentServer() {
-        _listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(_listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(_listening, 8) != 0 ||
-            ::getsockname(_listening, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ADD_FAILURE() << "no listening socket";
-        }
-        _port = ntohs(address.sin_port);
-    }
-    ~SilentServer() {
-        for (int fd : _taken) ::close(fd);
-        ::close(_listening);
-    }
-    quint16 port() const { return _port; }
-    // True once a connection came (kept open, unanswered).
-    bool tookOne() {
-        const int fd = ::accept4(_listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd >= 0) _taken.push_back(fd);
-        return !_taken.empty();
-    }
-
-private:
-    int _listening = -1;
-    quint16 _port = 0;
-    std::vector<int> _taken;
-};
-
 TEST_F(Commander, ASessionClosedWhileItConnectsToAServerThatNeverAnswersEndsAtOnceWithItsEngine) {
     enum class Close { kSessionAtOnce, kSessionWhileConnected, kWindowWhileConnected };
     for (Close how : {Close::kSessionAtOnce, Close::kSessionWhileConnected, Close::kWindowWhileConnected}) {
         SCOPED_TRACE(static_cast<int>(how));
-        SilentServer silent;
+        zyrtest::SilentTcpServer silent;
+        ASSERT_NE(silent.port(), 0);
         VeskEPServerConfiguration* site = newSite();
         site->setPortNumber(silent.port());
         QPointer<VeskSessionWidget> session;
