@@ -38,7 +38,8 @@ TEST(LoginWindowConnects, CancelAbortsAConnectToAServerThatNeverAnswersAtOnceAnd
     ASSERT_NE(silent.port(), 0);
     LoginWindow login;
     QPointer<VeskCommanderWindow> commander = new VeskCommanderWindow(nullptr);
-    commander->setSessionSetup([](VeskSessionWidget* widget) { widget->session()->setEnginePath(kobtest::enginePath()); });
+    commander->setSessionSetup(
+        [](VeskSessionWidget* widget) { widget->session()->setEnginePath(kobtest::enginePath()); });
     VeskSession::State stateWhenOpened = VeskSession::STATE_CLOSED;
     QPointer<VeskSessionWidget> session;
     QObject::connect(commander, &VeskCommanderWindow::sessionOpened, [&](VeskSessionWidget* widget) {
