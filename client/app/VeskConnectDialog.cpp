@@ -78,7 +78,8 @@ VeskConnectDialog::VeskConnectDialog(QWidget* parent, Qt::WindowFlags flags) : V
     connect(cancelButton_, &QPushButton::pressed, this, &VeskConnectDialog::_onCanceled);
     connect(this, qOverload<int>(&QDialog::finished), this, qOverload<int>(&VeskConnectDialog::_onFinished));
     connect(this, &VeskConnectDialog::cancelRequested, this, &VeskConnectDialog::_onCanceled);
-    connect(this, &VeskConnectDialog::questionTimedOut, this, &VeskConnectDialog::_resetProgressWidgets);
+    connect(this, &VeskConnectDialog::questionTimedOut, this, &VeskConnectDialog::_closeQuestion);
+    connect(this, &VeskConnectDialog::questionAbandoned, this, &VeskConnectDialog::_closeQuestion);
     _fit();
     qDebug("kob::login::conn_dlg::construct done.");
 }
@@ -148,17 +149,24 @@ void VeskConnectDialog::onStatRecordingPathNotified(const std::string& path) {
     statRecordingPath_ = path;
 }
 
-void VeskConnectDialog::_waitFor(const std::atomic<bool>& flag) {
+bool VeskConnectDialog::_waitFor(const std::atomic<bool>& flag) {
     qDebug("kob::login::conn_dlg::wait_for_resp ...");
+    bool answered = false;
     {
         std::unique_lock<std::mutex> lock(questionMutex_);
         ++questionWaiters_;
-        questionChanged_.wait(lock, [&flag] { return !flag.load(std::memory_order_acquire); });
+        questionChanged_.wait(lock, [this, &flag] {
+            return !flag.load(std::memory_order_acquire) || refusing_.load(std::memory_order_acquire);
+        });
+        // A question refused while it waited (the connect is over) goes
+        // unanswered, whatever the GUI does meanwhile.
+        answered = answered_ && !refusing_.load(std::memory_order_acquire);
         --questionWaiters_;
         // Under the mutex: a dialog being destroyed waits for it.
         questionChanged_.notify_all();
     }
     qDebug("kob::login::conn_dlg::resp_received.");
+    return answered;
 }
 
 void VeskConnectDialog::_releaseQuestions() {
@@ -177,8 +185,7 @@ bool VeskConnectDialog::onUsernameRequested(const std::string& hostname, std::st
     answered_ = false;
     usernameWaiting_.store(true, std::memory_order_release);
     emit usernameRequested(fromUtf8(hostname));
-    _waitFor(usernameWaiting_);
-    if (!answered_) return false;
+    if (!_waitFor(usernameWaiting_)) return false;
     username = usernameAnswer_;
     return true;
 }
@@ -190,9 +197,8 @@ bool VeskConnectDialog::onPassphraseRequested(const std::string& hostname, const
     answered_ = false;
     passphraseWaiting_.store(true, std::memory_order_release);
     emit passphraseRequested(fromUtf8(hostname), fromUtf8(username), fromUtf8(prompt));
-    _waitFor(passphraseWaiting_);
     // The answer is handed over once and not kept here.
-    const bool answered = answered_;
+    const bool answered = _waitFor(passphraseWaiting_);
     if (answered) passphrase.swap(passphraseAnswer_);
     wipe(passphraseAnswer_);
     qDebug("kob::login::conn_dlg::on_passphrase_requested_to_emit done (answered=%d, empty=%d).", answered ? 1 : 0,
@@ -210,12 +216,22 @@ zyrtpc::ZyrConnectListener::HostKeyDecision VeskConnectDialog::onKnownHostReques
     answered_ = false;
     knownHostWaiting_.store(true, std::memory_order_release);
     emit knownHostRequested(fromUtf8(hostname), fromUtf8(algorithm), fromUtf8(fingerprint), changedKey);
-    _waitFor(knownHostWaiting_);
-    return answered_ ? hostKeyAnswer_ : HostKeyDecision::kRefuse;
+    return _waitFor(knownHostWaiting_) ? hostKeyAnswer_ : HostKeyDecision::kRefuse;
 }
 
 void VeskConnectDialog::onQuestionTimedOut() {
     emit questionTimedOut();
+}
+
+void VeskConnectDialog::onQuestionAbandoned() {
+    {
+        // Under the mutex: a question between its look at the flags and its
+        // wait sees it.
+        std::lock_guard<std::mutex> lock(questionMutex_);
+        refusing_.store(true, std::memory_order_release);
+    }
+    questionChanged_.notify_all();
+    emit questionAbandoned();
 }
 
 void VeskConnectDialog::onFinished(bool connected, bool canceled, bool authFailed, uint16_t reason) {
@@ -303,6 +319,11 @@ void VeskConnectDialog::_onPassphraseRequested(QString, QString, QString promptM
     inputLine_->show();
     inputLine_->setFocus(Qt::OtherFocusReason);
     _fit();
+}
+
+void VeskConnectDialog::_closeQuestion() {
+    if (auto* box = findChild<QMessageBox*>(QStringLiteral("hostKeyQuestion"))) box->reject();
+    _resetProgressWidgets();
 }
 
 void VeskConnectDialog::_inputEditOnTextChanged(const QString& text) {

@@ -59,6 +59,9 @@ public:
     HostKeyDecision onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
                                          const std::string& fingerprint, bool changedKey) override;
     void onQuestionTimedOut() override;
+    // Ends the open question at once, from the calling thread, and refuses
+    // every later one; its prompt closes on the GUI thread.
+    void onQuestionAbandoned() override;
     bool sessionNegotiatedNotified() override { return sessionShown_.load(std::memory_order_acquire); }
     void onFinished(bool connected, bool canceled, bool authFailed, uint16_t reason) override;
 
@@ -102,6 +105,7 @@ signals:
     void cancelRequested();
     void outcomeDone();
     void questionTimedOut();
+    void questionAbandoned();
     void tcpStatNotified(QString dateAndTime, quint64 tx, quint64 rx);
     void kelvStatNotified(QString dateAndTime, quint64 tx, quint64 rx);
     void wsStatNotified(QString dateAndTime, quint64 tx, quint64 rx);
@@ -128,13 +132,16 @@ private slots:
     void _onSessionNegotiated(quint16 reason, QString encryptionCipher, QString serverKeyFingerPrint,
                               QString serverKeyAlgorithm);
     void _resetProgressWidgets();
+    // The open question's prompt or host-key box closes unanswered.
+    void _closeQuestion();
 
 private:
     QLabel* _progressLine(QLabel*& line, const QString& text);
     // The dialog's height follows what it shows; its width stays 300.
     void _fit();
-    // Waits on the engine client's thread until the GUI clears the flag.
-    void _waitFor(const std::atomic<bool>& flag);
+    // Waits on the engine client's thread until the GUI clears the flag or
+    // questions are refused; true when the GUI answered.
+    bool _waitFor(const std::atomic<bool>& flag);
     // Clears every question's flag and wakes the thread waiting for one.
     void _releaseQuestions();
     void _cancelQuestion();
@@ -152,7 +159,7 @@ private:
     std::condition_variable questionChanged_;
     int questionWaiters_ = 0;
     // Written on the GUI thread before the flag is cleared.
-    bool answered_ = false;
+    std::atomic<bool> answered_{false};
     std::string usernameAnswer_;
     std::string passphraseAnswer_;
     HostKeyDecision hostKeyAnswer_ = HostKeyDecision::kRefuse;

@@ -49,6 +49,7 @@ bool ZyrConnectListener::sessionNegotiatedNotified() {
     return true;
 }
 void ZyrConnectListener::onQuestionTimedOut() {}
+void ZyrConnectListener::onQuestionAbandoned() {}
 void ZyrConnectListener::onFinished(bool, bool, bool, uint16_t) {}
 
 namespace {
@@ -598,6 +599,10 @@ void ZyrTerminalProxyClient::_closeTerminalProxy(bool bounded) {
 void ZyrTerminalProxyClient::_stopHandler() {
     if (_handlerStopped || _handler == nullptr) return;
     _handlerStopped = true;
+    // A question still open would hold the dispatcher, and so the join,
+    // until somebody answered it.
+    _questionsEnded = true;
+    if (_questionSince != 0) _listener->onQuestionAbandoned();
     _handler->shutdown();
     _handler->waitForReceiverEnd(std::chrono::milliseconds(100));
     if (!_handler->receiver()->isFinished() && _socket >= 0) {
@@ -719,8 +724,11 @@ int64_t nowMs() {
 
 }  // namespace
 
-void ZyrTerminalProxyClient::_questionOpened() {
+bool ZyrTerminalProxyClient::_questionOpened() {
     _questionSince = nowMs();
+    if (!_questionsEnded) return true;
+    _questionSince = 0;
+    return false;
 }
 
 void ZyrTerminalProxyClient::_questionClosed() {
@@ -801,8 +809,7 @@ void ZyrTerminalProxyClient::onStatRecordingPathNotified(const std::string& path
 // take (too long) counts as cancelled.
 void ZyrTerminalProxyClient::onUsernameInputRequested(const std::string& hostname,
                                                       ZyrTerminalProxyClientAnswer& answer) {
-    _questionOpened();
-    answer.answered = _listener->onUsernameRequested(hostname, answer.text) &&
+    answer.answered = _questionOpened() && _listener->onUsernameRequested(hostname, answer.text) &&
                       answer.text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText;
     _questionClosed();
     if (!answer.answered) {
@@ -814,8 +821,7 @@ void ZyrTerminalProxyClient::onUsernameInputRequested(const std::string& hostnam
 void ZyrTerminalProxyClient::onPassphraseInputRequested(const std::string& hostname, const std::string& username,
                                                         const std::string& prompt, const std::string&,
                                                         ZyrTerminalProxyClientAnswer& answer) {
-    _questionOpened();
-    answer.answered = _listener->onPassphraseRequested(hostname, username, prompt, answer.text) &&
+    answer.answered = _questionOpened() && _listener->onPassphraseRequested(hostname, username, prompt, answer.text) &&
                       answer.text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText;
     _questionClosed();
     if (!answer.answered) {
@@ -831,9 +837,9 @@ void ZyrTerminalProxyClient::onKnownHostRequested(const std::string& hostname, c
                                                   const std::string& fingerprint, bool, bool hitAlternativeKnownHostKey,
                                                   ZyrTerminalProxyClientAnswer& answer) {
     using Decision = ZyrConnectListener::HostKeyDecision;
-    _questionOpened();
-    const Decision decision =
-        _listener->onKnownHostRequested(hostname, algorithm, fingerprint, hitAlternativeKnownHostKey);
+    const Decision decision = _questionOpened() ? _listener->onKnownHostRequested(hostname, algorithm, fingerprint,
+                                                                                  hitAlternativeKnownHostKey)
+                                                : Decision::kRefuse;
     _questionClosed();
     answer.answered = true;
     answer.yes = hitAlternativeKnownHostKey ? decision == Decision::kReplaceKnownKey : decision != Decision::kRefuse;

@@ -69,6 +69,10 @@ public:
     // connect was ended: the prompt is to be closed (its answer is no
     // longer used).
     virtual void onQuestionTimedOut();
+    // The client's threads are stopping (the connect failed, the engine
+    // ended, the session closes): the open question and any asked from now
+    // on end at once, unanswered, and the prompt is to be closed.
+    virtual void onQuestionAbandoned();
     virtual bool sessionNegotiatedNotified();
     virtual void onFinished(bool connected, bool aborted, bool authFailed, uint16_t reason);
 };
@@ -302,7 +306,10 @@ private:
     // When the open question was asked (monotonic milliseconds), 0 when
     // none is open.
     std::atomic<int64_t> _questionSince{0};
-    void _questionOpened();
+    // Set when the threads stop: no question is asked any more.
+    std::atomic<bool> _questionsEnded{false};
+    // Notes the open question; false when questions have ended.
+    bool _questionOpened();
     void _questionClosed();
     bool _questionTimedOut();
     // Waits the time given, less when an abort is asked or a question was

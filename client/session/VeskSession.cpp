@@ -95,6 +95,7 @@ public:
         return _next.load()->onKnownHostRequested(hostname, algorithm, fingerprint, changedKey);
     }
     void onQuestionTimedOut() override { _next.load()->onQuestionTimedOut(); }
+    void onQuestionAbandoned() override { _next.load()->onQuestionAbandoned(); }
     bool sessionNegotiatedNotified() override { return _next.load()->sessionNegotiatedNotified(); }
     void onFinished(bool connected, bool aborted, bool authFailed, uint16_t reason) override {
         _next.load()->onFinished(connected, aborted, authFailed, reason);

@@ -259,3 +259,36 @@ TEST(VeskConnectDialog, TheSessionsFailureIsToldOnceWithItsReason) {
         EXPECT_EQ(aborts, c.titles.front() == "Connection canceled" ? 1 : 0);
     }
 }
+
+// The engine client abandons the open question (its engine ended): the
+// waiting thread returns unanswered at once, the prompt or the host-key box
+// closes, and no later question is asked.
+TEST(VeskConnectDialog, AnAbandonedQuestionEndsAtOnceAndClosesItsPrompt) {
+    VeskConnectDialog dialog;
+    dialog.show();
+    std::string passphrase;
+    const bool answered = askFromThread<bool>([&] { return dialog.onPassphraseRequested("h", "u", "", passphrase); },
+                                              [&] {
+                                                  untilAsked(dialog);
+                                                  dialog.onQuestionAbandoned();
+                                              });
+    EXPECT_FALSE(answered);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.inputLine()->isHidden());
+    EXPECT_FALSE(dialog.onUsernameRequested("h", passphrase));
+
+    // The host-key box, asked in the GUI thread's own loop, closes too.
+    VeskConnectDialog asking;
+    asking.show();
+    QTimer abandon;
+    QObject::connect(&abandon, &QTimer::timeout, [&] {
+        auto* box = asking.findChild<QMessageBox*>(QStringLiteral("hostKeyQuestion"));
+        if (box != nullptr && box->isVisible()) asking.onQuestionAbandoned();
+    });
+    abandon.start(10);
+    const Decision decision =
+        askFromThread<Decision>([&] { return asking.onKnownHostRequested("h", "SHA256", "x", false); }, [] {});
+    EXPECT_EQ(decision, Decision::kRefuse);
+    QApplication::processEvents();
+    EXPECT_EQ(asking.findChild<QMessageBox*>(QStringLiteral("hostKeyQuestion")), nullptr);
+}

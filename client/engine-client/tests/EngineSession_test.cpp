@@ -72,21 +72,29 @@ public:
     bool finished = false, connected = false;
     uint16_t reason = 0xFFFF;
 
-    // The user walks away from the question until the client gives up.
+    // The user walks away from the question until the client gives up on
+    // it, or abandons it.
     bool walkAway = false;
     std::mutex lock;
     std::condition_variable timedOut;
-    bool gaveUp = false;
+    bool gaveUp = false, abandoned = false, asking = false;
     void onQuestionTimedOut() override {
         std::lock_guard<std::mutex> l(lock);
         gaveUp = true;
+        timedOut.notify_all();
+    }
+    void onQuestionAbandoned() override {
+        std::lock_guard<std::mutex> l(lock);
+        abandoned = true;
         timedOut.notify_all();
     }
     bool onUsernameRequested(const std::string&, std::string& answer) override {
         asked.push_back("user");
         if (walkAway) {
             std::unique_lock<std::mutex> l(lock);
-            timedOut.wait_for(l, 30s, [&] { return gaveUp; });
+            asking = true;
+            timedOut.notify_all();
+            timedOut.wait_for(l, 30s, [&] { return gaveUp || abandoned; });
             return false;
         }
         answer = username;
@@ -403,6 +411,37 @@ TEST_F(EngineSession, AQuestionNobodyAnswersEndsTheConnectWithTheIdleReason) {
     EXPECT_TRUE(listener.finished);
     EXPECT_FALSE(listener.connected);
     EXPECT_EQ(listener.reason, 0x9FFB);
+    server.reset();
+    expectAllGone(pid, socketPath);
+}
+
+TEST_F(EngineSession, AnEngineThatEndsWhileAQuestionIsOpenEndsTheQuestionAtOnce) {
+    configure(kTransports[0], startServer(kTransports[0]));
+    listener.walkAway = true;
+    pid_t pid = -1;
+    std::string socketPath;
+    {
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        pid = client->enginePid();
+        socketPath = client->socketPath();
+        std::thread engineEnds([&] {
+            std::unique_lock<std::mutex> l(listener.lock);
+            if (listener.timedOut.wait_for(l, 30s, [&] { return listener.asking; })) ::kill(pid, SIGKILL);
+        });
+        try {
+            EXPECT_FALSE(client->_connect());
+        } catch (const fs::KobFileSystemException& e) {
+            EXPECT_TRUE(e.disconnected()) << e.what();
+        }
+        engineEnds.join();
+    }
+    // The question ended because its connect did, not by the user's walking
+    // away to its end nor by the question's own time-out.
+    std::lock_guard<std::mutex> l(listener.lock);
+    EXPECT_TRUE(listener.asking);
+    EXPECT_TRUE(listener.abandoned);
+    EXPECT_FALSE(listener.gaveUp);
     server.reset();
     expectAllGone(pid, socketPath);
 }

@@ -25,6 +25,7 @@ public:
     // answered with a refusal at once, without waiting for the GUI thread
     // (which may be the one closing the session).
     void cancel();
+    void onQuestionAbandoned() override { cancel(); }
 
     struct Pending {
         std::mutex lock;
