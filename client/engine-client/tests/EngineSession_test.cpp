@@ -124,6 +124,8 @@ public:
         passphrase = other.passphrase;
         walkAway = other.walkAway;
         gaveUp = other.gaveUp;
+        abandoned = other.abandoned;
+        asking = other.asking;
         finished = other.finished;
         connected = other.connected;
         reason = other.reason;
@@ -217,6 +219,16 @@ protected:
         QFile keyFile;
         ASSERT_TRUE(config->load(*preferences, site, QStringLiteral("127.0.0.1"), username, typed, keyFile));
         config->setIgnoreUnknownCa(true);
+    }
+
+    // The engine client over the configuration and the listener, its
+    // engine's pid and socket noted for expectAllGone.
+    std::unique_ptr<ZyrTerminalProxyClient> startClient(pid_t& pid, std::string& socketPath) {
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        pid = client->enginePid();
+        socketPath = client->socketPath();
+        return client;
     }
 
     // Nothing of the session is left.
@@ -391,59 +403,50 @@ TEST_F(EngineSession, EveryOperationFactoryRefusesAClientThatIsNotConnectedAndSe
     }
 }
 
-TEST_F(EngineSession, AQuestionNobodyAnswersEndsTheConnectWithTheIdleReason) {
-    ZyrTerminalProxyClient::questionTimeoutMs = 300;
-    configure(kTransports[0], startServer(kTransports[0]));
-    listener.walkAway = true;
-    pid_t pid = -1;
-    std::string socketPath;
-    {
-        std::unique_ptr<ZyrTerminalProxyClient> client(
-            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
-        pid = client->enginePid();
-        socketPath = client->socketPath();
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(client->_connect());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
-    }
-    ZyrTerminalProxyClient::questionTimeoutMs = -1;
-    EXPECT_TRUE(listener.gaveUp);
-    EXPECT_TRUE(listener.finished);
-    EXPECT_FALSE(listener.connected);
-    EXPECT_EQ(listener.reason, 0x9FFB);
-    server.reset();
-    expectAllGone(pid, socketPath);
-}
-
-TEST_F(EngineSession, AnEngineThatEndsWhileAQuestionIsOpenEndsTheQuestionAtOnce) {
-    configure(kTransports[0], startServer(kTransports[0]));
-    listener.walkAway = true;
-    pid_t pid = -1;
-    std::string socketPath;
-    {
-        std::unique_ptr<ZyrTerminalProxyClient> client(
-            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
-        pid = client->enginePid();
-        socketPath = client->socketPath();
-        std::thread engineEnds([&] {
-            std::unique_lock<std::mutex> l(listener.lock);
-            if (listener.timedOut.wait_for(l, 30s, [&] { return listener.asking; })) ::kill(pid, SIGKILL);
-        });
-        try {
-            EXPECT_FALSE(client->_connect());
-        } catch (const fs::KobFileSystemException& e) {
-            EXPECT_TRUE(e.disconnected()) << e.what();
+// A question the user walks away from ends without the user: nobody
+// answering ends the connect with the idle reason; an engine that ends while
+// it is open ends it at once (the question is abandoned, its time-out never
+// comes).
+TEST_F(EngineSession, AQuestionNobodyAnswersEndsWithTheConnect) {
+    for (const bool engineEnds : {false, true}) {
+        SCOPED_TRACE(engineEnds ? "the engine ends" : "nobody answers");
+        ZyrTerminalProxyClient::questionTimeoutMs = engineEnds ? -1 : 300;
+        configure(kTransports[0], startServer(kTransports[0]));
+        listener = RecordingListener();
+        listener.walkAway = true;
+        pid_t pid = -1;
+        std::string socketPath;
+        {
+            const std::unique_ptr<ZyrTerminalProxyClient> client = startClient(pid, socketPath);
+            std::thread ending([&] {
+                std::unique_lock<std::mutex> l(listener.lock);
+                if (listener.timedOut.wait_for(l, 30s, [&] { return listener.asking; }) && engineEnds) {
+                    ::kill(pid, SIGKILL);
+                }
+            });
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                EXPECT_FALSE(client->_connect());
+                EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+            } catch (const fs::KobFileSystemException& e) {
+                EXPECT_TRUE(engineEnds) << e.what();
+                EXPECT_TRUE(e.disconnected()) << e.what();
+            }
+            ending.join();
         }
-        engineEnds.join();
+        ZyrTerminalProxyClient::questionTimeoutMs = -1;
+        std::lock_guard<std::mutex> l(listener.lock);
+        EXPECT_TRUE(listener.asking);
+        EXPECT_EQ(listener.gaveUp, !engineEnds);
+        EXPECT_EQ(listener.abandoned, engineEnds);
+        if (!engineEnds) {
+            EXPECT_TRUE(listener.finished);
+            EXPECT_FALSE(listener.connected);
+            EXPECT_EQ(listener.reason, 0x9FFB);
+        }
+        server.reset();
+        expectAllGone(pid, socketPath);
     }
-    // The question ended because its connect did, not by the user's walking
-    // away to its end nor by the question's own time-out.
-    std::lock_guard<std::mutex> l(listener.lock);
-    EXPECT_TRUE(listener.asking);
-    EXPECT_TRUE(listener.abandoned);
-    EXPECT_FALSE(listener.gaveUp);
-    server.reset();
-    expectAllGone(pid, socketPath);
 }
 
 TEST_F(EngineSession, AConnectTheServerNeverAnswersIsAbortedAndTheEngineEnds) {
@@ -501,10 +504,7 @@ TEST_F(EngineSession, AStoredKeyGoesThroughAnOwnerOnlyFileThatIsGoneAfterTheConn
     pid_t pid = -1;
     std::string socketPath;
     {
-        std::unique_ptr<ZyrTerminalProxyClient> client(
-            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
-        pid = client->enginePid();
-        socketPath = client->socketPath();
+        const std::unique_ptr<ZyrTerminalProxyClient> client = startClient(pid, socketPath);
         EXPECT_TRUE(client->_connect()) << std::hex << client->reason();
         EXPECT_EQ(listener.asked, (std::vector<std::string>{"passphrase"}));
         EXPECT_TRUE(keyFilesLeft().empty());
