@@ -438,8 +438,11 @@ TEST_F(EngineSession, AQuestionNobodyAnswersEndsWithTheConnect) {
         std::lock_guard<std::mutex> l(listener.lock);
         EXPECT_TRUE(listener.asking);
         EXPECT_EQ(listener.gaveUp, !engineEnds);
-        EXPECT_EQ(listener.abandoned, engineEnds);
-        if (!engineEnds) {
+        if (engineEnds) {
+            EXPECT_TRUE(listener.abandoned);
+        } else {
+            // (A question given up on may still be abandoned before it
+            // has returned.)
             EXPECT_TRUE(listener.finished);
             EXPECT_FALSE(listener.connected);
             EXPECT_EQ(listener.reason, 0x9FFB);
