@@ -17,7 +17,6 @@
 // it goes, under the lock the worker posts under, and the posted call dies
 // with the model.
 struct VeskFileListModel::SortDelivery {
-    std::mutex reading;
     std::mutex mutex;
     VeskFileListModel* model = nullptr;
     std::atomic<uint64_t> latest{0};
@@ -35,8 +34,6 @@ VeskFileListModel::VeskFileListModel(bool remote, bool noSeconds, bool noModes, 
 VeskFileListModel::~VeskFileListModel() {
     if (_delivery) {
         ++_generation;
-        _stopReaders();
-        const std::lock_guard<std::mutex> reading(_delivery->reading);
         const std::lock_guard<std::mutex> lock(_delivery->mutex);
         _delivery->model = nullptr;
     }
@@ -260,14 +257,10 @@ std::vector<int> computeOrder(SortRequest& request) {
 
 }  // namespace
 
-bool VeskFileListModel::_makeKeys(const QList<QFileItem*>& items, int column, SortRequest& request,
-                                  const std::atomic<uint64_t>* latest, uint64_t generation) const {
-    request.keys.reserve(items.size());
-    for (int row = 0; row < items.size(); ++row) {
-        if (latest != nullptr && (row & 1023) == 0 && latest->load() != generation) {
-            return false;
-        }
-        const QFileItem* item = items[row];
+void VeskFileListModel::_makeKeys(int column, SortRequest& request) const {
+    request.keys.reserve(_items.size());
+    for (int row = 0; row < _items.size(); ++row) {
+        const QFileItem* item = _items[row];
         if (item->isToParent()) {
             request.parents.push_back(row);
             continue;
@@ -287,7 +280,6 @@ bool VeskFileListModel::_makeKeys(const QList<QFileItem*>& items, int column, So
         }
         request.keys.push_back(std::move(key));
     }
-    return true;
 }
 
 void VeskFileListModel::sort(int column, Qt::SortOrder order) {
@@ -302,8 +294,8 @@ void VeskFileListModel::sort(int column, Qt::SortOrder order) {
     request->byText = column != COL_NAME && column != COL_SIZE && column != COL_MODIFIED;
     request->byRank = column != COL_NAME;
     request->descending = order == Qt::DescendingOrder;
+    _makeKeys(column, *request);
     if (_items.size() < SORT_ON_WORKER_FROM) {
-        _makeKeys(_items, column, *request, nullptr, generation);
         _applyOrder(generation, computeOrder(*request));
         return;
     }
@@ -313,15 +305,11 @@ void VeskFileListModel::sort(int column, Qt::SortOrder order) {
         _delivery->latest = generation;
     }
     _sortPending = true;
-    // The worker reads the items under the reading lock; the model takes
-    // that lock before it deletes them or itself, once it has told the
-    // worker to stop.
-    QThreadPool::globalInstance()->start([this, delivery = _delivery, items = _items, column, generation, request] {
-        {
-            const std::lock_guard<std::mutex> reading(delivery->reading);
-            if (delivery->model == nullptr || !_makeKeys(items, column, *request, &delivery->latest, generation)) {
-                return;
-            }
+    // The worker folds and orders the keys, which hold copies and row
+    // numbers only.
+    QThreadPool::globalInstance()->start([delivery = _delivery, generation, request] {
+        if (delivery->latest != generation) {
+            return;
         }
         std::vector<int> rows = computeOrder(*request);
         const std::lock_guard<std::mutex> lock(delivery->mutex);
@@ -333,13 +321,6 @@ void VeskFileListModel::sort(int column, Qt::SortOrder order) {
             model, [model, generation, rows = std::move(rows)] { model->_applyOrder(generation, rows); },
             Qt::QueuedConnection);
     });
-}
-
-void VeskFileListModel::_stopReaders() {
-    if (_delivery) {
-        _delivery->latest = _generation;
-        const std::lock_guard<std::mutex> reading(_delivery->reading);
-    }
 }
 
 void VeskFileListModel::_applyOrder(uint64_t generation, const std::vector<int>& order) {
@@ -416,7 +397,9 @@ void VeskFileListModel::setItems(const QList<QFileItem*>& items, int sortColumn,
     // A sort still running was for the old items: its order counts for
     // nothing now.
     ++_generation;
-    _stopReaders();
+    if (_delivery) {
+        _delivery->latest = _generation;
+    }
     _sortPending = false;
     beginResetModel();
     _clear();

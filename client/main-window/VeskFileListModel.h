@@ -37,7 +37,10 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // Sorts at once up to SORT_ON_WORKER_FROM rows; a bigger list keeps its
     // order until the worker's order arrives, and a newer sort or listing
-    // makes an older one still running count for nothing.
+    // makes an older one still running count for nothing. The worker orders
+    // copies of the keys the items had when the sort was asked: it never
+    // reads an item, which the GUI thread may change meanwhile (a rename,
+    // a link resolved, new modes).
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     static constexpr int SORT_ON_WORKER_FROM = 5000;
     // True while a sort on the worker has not been applied yet.
@@ -68,13 +71,9 @@ public:
 
 private:
     struct SortDelivery;
-    // The sort keys of the items, made once per sort; gives up (false) as
-    // soon as latest has moved past generation.
-    bool _makeKeys(const QList<QFileItem*>& items, int column, SortRequest& request,
-                   const std::atomic<uint64_t>* latest, uint64_t generation) const;
+    // The sort keys of the items, made once per sort on the GUI thread.
+    void _makeKeys(int column, SortRequest& request) const;
     void _applyOrder(uint64_t generation, const std::vector<int>& order);
-    // Makes a worker still reading the items stop, and waits until it has.
-    void _stopReaders();
     void _clear();
     QString _columnHeader(int column) const;
     QString _text(const QFileItem* item, int column) const;
