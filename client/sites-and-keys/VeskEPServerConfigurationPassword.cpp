@@ -37,6 +37,12 @@ bool VeskEPServerConfiguration::takePasswordFromKeyring() {
     return moved;
 }
 
+void VeskEPServerConfiguration::leavePasswordInKeyring() {
+    keyringKnown_ = true;
+    keyringId_ = id_;
+    keyringPassword_ = password_;
+}
+
 void VeskEPServerConfiguration::putPasswordInKeyring() {
     if (id_.isEmpty()) return;
     if (keyringKnown_ && keyringId_ == id_ && keyringPassword_ == password_) return;

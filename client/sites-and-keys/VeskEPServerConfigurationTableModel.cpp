@@ -1,6 +1,7 @@
 #include "client/sites-and-keys/VeskEPServerConfigurationTableModel.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
@@ -157,8 +158,12 @@ bool VeskEPServerConfigurationTableModel::save() {
     if (!saved.saved) return false;
     for (const VeskRecordListMerge::Row& row : saved.rows) {
         // A site this window edited and another deleted (its keyring item
-        // with it) comes back with its password.
-        if (row.returned) own[size_t(row.own)]->takePasswordFromKeyring();
+        // with it) comes back with its password, once the lock is let go.
+        if (row.returned) {
+            VeskPersistentLock::whenUnlocked([site = QPointer<Site>(own[size_t(row.own)])] {
+                if (site) site->takePasswordFromKeyring();
+            });
+        }
     }
     const std::vector<Site*>& merged = saved.merged;
     if (merged != own) {
