@@ -128,6 +128,9 @@ public:
     // it, for a record read for its other fields: its save then leaves the
     // keyring item as it is.
     void leavePasswordInKeyring();
+    // As takePasswordFromKeyring, with the keyring's password read before
+    // (for a record read without it); a password the record holds stays.
+    void takePasswordReadBefore(const QString& password);
 
     bool matchesId(const QString& v) const;
     bool matchesName(const QString& v) const;

@@ -43,6 +43,11 @@ void VeskEPServerConfiguration::leavePasswordInKeyring() {
     keyringPassword_ = password_;
 }
 
+void VeskEPServerConfiguration::takePasswordReadBefore(const QString& password) {
+    if (password_.isEmpty()) password_ = password;
+    leavePasswordInKeyring();
+}
+
 void VeskEPServerConfiguration::putPasswordInKeyring() {
     if (id_.isEmpty()) return;
     if (keyringKnown_ && keyringId_ == id_ && keyringPassword_ == password_) return;
