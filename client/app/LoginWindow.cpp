@@ -12,9 +12,9 @@
 #include "client/app/VeskConnectDialog.h"
 #include "client/app/VeskSystemTrayIcon.h"
 #include "client/commander/VeskCommanderWindow.h"
-#include "client/session/VeskSession.h"
-#include "client/sites-and-keys/widgets/keys/VeskEPKeyStoreDialog.h"
 #include "client/session/widgets/dialogs/VeskAboutDialog.h"
+#include "client/sites-and-keys/widgets/keys/VeskEPKeyStoreDialog.h"
+#include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/widgets/VeskDiagnosticDialog.h"
 #include "client/shell/widgets/VeskPreferencesDialog.h"
@@ -100,16 +100,18 @@ void LoginWindow::_menuActionOnTriggered(QAction* action) {
     }
 }
 
-void LoginWindow::_login(QModelIndex index) {
-    const auto* site = static_cast<const VeskEPServerConfiguration*>(index.internalPointer());
-    auto* commander = new VeskCommanderWindow(nullptr);
-    // The tray's Exit ends the application from the shown commander window.
-    VeskSystemTrayIcon::bindCommanderWindow(commander);
-    ++S_NUM_COMMANDERS;
-    if (site == nullptr) {
-        delete commander;
-        return;
-    }
+namespace {
+
+// Cancel in a connect dialog aborts its session's connect.
+std::function<void()> aborter(VeskSessionWidget* widget) {
+    return [session = QPointer<VeskSession>(widget->session())] {
+        if (session) session->abortConnect();
+    };
+}
+
+}  // namespace
+
+void LoginWindow::followConnects(VeskCommanderWindow* commander) {
     // Each connect of the window, also one started later from its site
     // manager, is followed in a connect dialog, which answers the engine's
     // questions and lives as long as its session.
@@ -125,6 +127,7 @@ void LoginWindow::_login(QModelIndex index) {
                 QPointer<VeskConnectDialog> dialog = *pending;
                 pending->clear();
                 if (dialog) {
+                    dialog->setConnectAborter(aborter(widget));
                     // Titled by the host it connects to.
                     dialog->setWindowTitle(widget->session()->site()->host());
                     dialog->setServer(widget->session()->site()->host(), widget->session()->site()->portNumber());
@@ -146,6 +149,7 @@ void LoginWindow::_login(QModelIndex index) {
                     QPointer<VeskConnectDialog> again = *pending;
                     pending->clear();
                     if (!again) return;
+                    again->setConnectAborter(aborter(session));
                     again->setWindowTitle(session->session()->site()->host());
                     again->setServer(session->session()->site()->host(), session->session()->site()->portNumber());
                     again->open();
@@ -200,6 +204,19 @@ void LoginWindow::_login(QModelIndex index) {
                             }
                         });
             });
+}
+
+void LoginWindow::_login(QModelIndex index) {
+    const auto* site = static_cast<const VeskEPServerConfiguration*>(index.internalPointer());
+    auto* commander = new VeskCommanderWindow(nullptr);
+    // The tray's Exit ends the application from the shown commander window.
+    VeskSystemTrayIcon::bindCommanderWindow(commander);
+    ++S_NUM_COMMANDERS;
+    if (site == nullptr) {
+        delete commander;
+        return;
+    }
+    followConnects(commander);
     // Closing the window ends its sessions and brings this window back.
     commander->installEventFilter(this);
     // The commander window owns the site it is given, as the site manager

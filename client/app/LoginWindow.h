@@ -7,6 +7,7 @@
 #include <QTimer>
 
 class QAction;
+class VeskCommanderWindow;
 class VeskEPServerConfigurationsWidget;
 
 class LoginWindow : public QMainWindow {
@@ -21,6 +22,12 @@ public:
     static int S_NUM_COMMANDERS;
 
     VeskEPServerConfigurationsWidget* sitesWidget() const { return sites_; }
+    // Follows each connect of the commander window, also one started later
+    // from its site manager or a reconnect, in a connect dialog that
+    // answers the engine's questions, cancels the connect and lives as long
+    // as its session; a connected session shows the commander window in
+    // place of this one, a failed one closes its tab.
+    void followConnects(VeskCommanderWindow* commander);
 
 signals:
     void shown();

@@ -79,7 +79,8 @@ VeskConnectDialog::VeskConnectDialog(QWidget* parent, Qt::WindowFlags flags) : V
     connect(cancelButton_, &QPushButton::pressed, this, &VeskConnectDialog::_onCanceled);
     connect(this, qOverload<int>(&QDialog::finished), this, qOverload<int>(&VeskConnectDialog::_onFinished));
     connect(this, &VeskConnectDialog::cancelRequested, this, &VeskConnectDialog::_onCanceled);
-    connect(this, &VeskConnectDialog::questionTimedOut, this, &VeskConnectDialog::_resetProgressWidgets);
+    connect(this, &VeskConnectDialog::questionTimedOut, this, &VeskConnectDialog::_closeQuestion);
+    connect(this, &VeskConnectDialog::questionAbandoned, this, &VeskConnectDialog::_closeQuestion);
     _fit();
     qDebug("kob::login::conn_dlg::construct done.");
 }
@@ -149,17 +150,24 @@ void VeskConnectDialog::onStatRecordingPathNotified(const std::string& path) {
     statRecordingPath_ = path;
 }
 
-void VeskConnectDialog::_waitFor(const std::atomic<bool>& flag) {
+bool VeskConnectDialog::_waitFor(const std::atomic<bool>& flag) {
     qDebug("kob::login::conn_dlg::wait_for_resp ...");
+    bool answered = false;
     {
         std::unique_lock<std::mutex> lock(questionMutex_);
         ++questionWaiters_;
-        questionChanged_.wait(lock, [&flag] { return !flag.load(std::memory_order_acquire); });
+        questionChanged_.wait(lock, [this, &flag] {
+            return !flag.load(std::memory_order_acquire) || refusing_.load(std::memory_order_acquire);
+        });
+        // A question refused while it waited (the connect is over) goes
+        // unanswered, whatever the GUI does meanwhile.
+        answered = answered_ && !refusing_.load(std::memory_order_acquire);
         --questionWaiters_;
         // Under the mutex: a dialog being destroyed waits for it.
         questionChanged_.notify_all();
     }
     qDebug("kob::login::conn_dlg::resp_received.");
+    return answered;
 }
 
 void VeskConnectDialog::_releaseQuestions() {
@@ -178,8 +186,7 @@ bool VeskConnectDialog::onUsernameRequested(const std::string& hostname, std::st
     answered_ = false;
     usernameWaiting_.store(true, std::memory_order_release);
     emit usernameRequested(fromUtf8(hostname));
-    _waitFor(usernameWaiting_);
-    if (!answered_) return false;
+    if (!_waitFor(usernameWaiting_)) return false;
     username = usernameAnswer_;
     return true;
 }
@@ -191,9 +198,8 @@ bool VeskConnectDialog::onPassphraseRequested(const std::string& hostname, const
     answered_ = false;
     passphraseWaiting_.store(true, std::memory_order_release);
     emit passphraseRequested(fromUtf8(hostname), fromUtf8(username), fromUtf8(prompt));
-    _waitFor(passphraseWaiting_);
     // The answer is handed over once and not kept here.
-    const bool answered = answered_;
+    const bool answered = _waitFor(passphraseWaiting_);
     if (answered) passphrase.swap(passphraseAnswer_);
     wipe(passphraseAnswer_);
     qDebug("kob::login::conn_dlg::on_passphrase_requested_to_emit done (answered=%d, empty=%d).", answered ? 1 : 0,
@@ -211,12 +217,22 @@ zyrtpc::ZyrConnectListener::HostKeyDecision VeskConnectDialog::onKnownHostReques
     answered_ = false;
     knownHostWaiting_.store(true, std::memory_order_release);
     emit knownHostRequested(fromUtf8(hostname), fromUtf8(algorithm), fromUtf8(fingerprint), changedKey);
-    _waitFor(knownHostWaiting_);
-    return answered_ ? hostKeyAnswer_ : HostKeyDecision::kRefuse;
+    return _waitFor(knownHostWaiting_) ? hostKeyAnswer_ : HostKeyDecision::kRefuse;
 }
 
 void VeskConnectDialog::onQuestionTimedOut() {
     emit questionTimedOut();
+}
+
+void VeskConnectDialog::onQuestionAbandoned() {
+    {
+        // Under the mutex: a question between its look at the flags and its
+        // wait sees it.
+        std::lock_guard<std::mutex> lock(questionMutex_);
+        refusing_.store(true, std::memory_order_release);
+    }
+    questionChanged_.notify_all();
+    emit questionAbandoned();
 }
 
 void VeskConnectDialog::onFinished(bool connected, bool canceled, bool authFailed, uint16_t reason) {
@@ -307,6 +323,11 @@ void VeskConnectDialog::_onPassphraseRequested(QString, QString, QString promptM
     inputLine_->show();
     inputLine_->setFocus(Qt::OtherFocusReason);
     _fit();
+}
+
+void VeskConnectDialog::_closeQuestion() {
+    if (auto* box = findChild<QMessageBox*>(QStringLiteral("hostKeyQuestion"))) box->reject();
+    _resetProgressWidgets();
 }
 
 void VeskConnectDialog::_inputEditOnTextChanged(const QString& text) {
@@ -417,14 +438,14 @@ void VeskConnectDialog::_resetProgressWidgets() {
 void VeskConnectDialog::_cancelQuestion() {
     canceled_ = true;
     _resetProgressWidgets();
-    if (client_ != nullptr) client_->abort(0);
+    if (abortConnect_) abortConnect_();
 }
 
 void VeskConnectDialog::_onCanceled() {
     qDebug("kob::login::conn_dlg::on_canceled ...");
     if (finished_) return;
     _cancelQuestion();
-    if (client_ == nullptr) reject();
+    if (!abortConnect_) reject();
 }
 
 void VeskConnectDialog::keyPressEvent(QKeyEvent* event) {
@@ -454,9 +475,7 @@ void VeskConnectDialog::_onFinished(bool connected, bool canceled, bool authFail
         return;
     }
     if (canceled) {
-        VeskMessageBox::information(this, tr("Connection canceled"),
-                                    tr("Connecting to the server is canceled by user operation."), QMessageBox::Ok,
-                                    QMessageBox::Ok);
+        _tellCanceled();
     } else {
         // What the engine said, and for a server not reached, which one.
         QString text = authFailed ? tr("Connecting to the server was failed because of authentication failure.")
@@ -479,14 +498,24 @@ void VeskConnectDialog::setServer(const QString& host, quint16 port) {
     server_ = host + QLatin1Char(':') + QString::number(port);
 }
 
+void VeskConnectDialog::_tellCanceled() {
+    VeskMessageBox::information(this, tr("Connection canceled"),
+                                tr("Connecting to the server is canceled by user operation."), QMessageBox::Ok,
+                                QMessageBox::Ok);
+}
+
 void VeskConnectDialog::failWith(const QString& message) {
-    if (finished_) return;
+    // A failure the engine told has had its box.
+    if (finished_ && !connected_) return;
     finished_ = true;
+    connected_ = false;
     _resetProgressWidgets();
-    if (!canceled_) {
-        VeskMessageBox::warning(this, tr("Connect failed"),
-                                message.isEmpty() ? tr("Connecting to the server was failed.") : message,
-                                QMessageBox::Ok, QMessageBox::Ok);
+    if (canceled_) {
+        _tellCanceled();
+    } else {
+        VeskMessageBox::_showNewMessageBox(this, QMessageBox::Critical, tr("Connect error"),
+                                           message.isEmpty() ? tr("Connecting to the server was failed.") : message,
+                                           QMessageBox::Ok, QMessageBox::Ok);
     }
     reject();
     _outcomeDone();

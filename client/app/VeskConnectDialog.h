@@ -9,6 +9,7 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -28,12 +29,17 @@ public:
     explicit VeskConnectDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~VeskConnectDialog() override;
 
-    void setTerminalProxy(zyrtpc::ZyrTerminalProxyClient* client) { client_ = client; }
+    // How Cancel, Escape and closing the dialog end the connect it follows
+    // (called on the GUI thread; it must return at once). Without one they
+    // only close the dialog.
+    void setConnectAborter(std::function<void()> abort) { abortConnect_ = std::move(abort); }
+    // The session failed without an outcome the engine told (it did not
+    // start), or after the engine told it connected (its first listing
+    // failed): the user is told in a "Connect error" box with the message,
+    // or that the connect was canceled, and the dialog closes.
+    void failWith(const QString& message);
     // After the connect nobody answers in this dialog: a question the
     // engine still asks (while the session closes) is refused at once.
-    // The connect failed without an outcome from the engine (it did not
-    // start): the user is told in plain words, and the dialog closes.
-    void failWith(const QString& message);
     // The server's host and port, which a failure to connect names.
     void setServer(const QString& host, quint16 port);
     void refuseQuestions() { refusing_.store(true, std::memory_order_release); }
@@ -55,6 +61,9 @@ public:
     HostKeyDecision onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
                                          const std::string& fingerprint, bool changedKey) override;
     void onQuestionTimedOut() override;
+    // Ends the open question at once, from the calling thread, and refuses
+    // every later one; its prompt closes on the GUI thread.
+    void onQuestionAbandoned() override;
     bool sessionNegotiatedNotified() override { return sessionShown_.load(std::memory_order_acquire); }
     void onFinished(bool connected, bool canceled, bool authFailed, uint16_t reason) override;
 
@@ -98,6 +107,7 @@ signals:
     void cancelRequested();
     void outcomeDone();
     void questionTimedOut();
+    void questionAbandoned();
     void tcpStatNotified(QString dateAndTime, quint64 tx, quint64 rx);
     void kelvStatNotified(QString dateAndTime, quint64 tx, quint64 rx);
     void wsStatNotified(QString dateAndTime, quint64 tx, quint64 rx);
@@ -124,19 +134,23 @@ private slots:
     void _onSessionNegotiated(quint16 reason, QString encryptionCipher, QString serverKeyFingerPrint,
                               QString serverKeyAlgorithm);
     void _resetProgressWidgets();
+    // The open question's prompt or host-key box closes unanswered.
+    void _closeQuestion();
 
 private:
     QLabel* _progressLine(QLabel*& line, const QString& text);
     // The dialog's height follows what it shows; its width stays 300.
     void _fit();
-    // Waits on the engine client's thread until the GUI clears the flag.
-    void _waitFor(const std::atomic<bool>& flag);
+    // Waits on the engine client's thread until the GUI clears the flag or
+    // questions are refused; true when the GUI answered.
+    bool _waitFor(const std::atomic<bool>& flag);
     // Clears every question's flag and wakes the thread waiting for one.
     void _releaseQuestions();
     void _cancelQuestion();
     void _outcomeDone();
+    void _tellCanceled();
 
-    zyrtpc::ZyrTerminalProxyClient* client_ = nullptr;
+    std::function<void()> abortConnect_;
     std::atomic<bool> refusing_{false};
     std::atomic<bool> usernameWaiting_{false};
     std::atomic<bool> passphraseWaiting_{false};
@@ -147,7 +161,7 @@ private:
     std::condition_variable questionChanged_;
     int questionWaiters_ = 0;
     // Written on the GUI thread before the flag is cleared.
-    bool answered_ = false;
+    std::atomic<bool> answered_{false};
     std::string usernameAnswer_;
     std::string passphraseAnswer_;
     HostKeyDecision hostKeyAnswer_ = HostKeyDecision::kRefuse;

@@ -125,12 +125,14 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     if (_sessionSetup) {
         _sessionSetup(widget);
     }
-    widget->setup();
     _loadOnlineBookmarkOnConnected(widget->session()->site());
     _loadSyncRunConfOnlineBookmarkOnConnected(widget->session()->site());
     _sessionsHoldingBookmarks.insert(widget);
-    widget->setupOnConnectedToCommander();
+    // Whoever follows the session hears of it before its connect starts,
+    // so that no outcome can come before their handlers are connected.
     emit sessionOpened(widget);
+    widget->setup();
+    widget->setupOnConnectedToCommander();
 }
 
 void VeskCommanderWindow::closeSession(VeskSessionWidget* widget) {

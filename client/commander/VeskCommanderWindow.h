@@ -82,6 +82,7 @@ public:
     VeskSynchronizationRunConfigurationOnlineBookmark* findSyncRunConfBookmark(VeskSessionWidget* session) const;
 
 signals:
+    // A session tab was opened; told before the session's connect starts.
     void sessionOpened(VeskSessionWidget* widget);
     void hidden();
     void shown();

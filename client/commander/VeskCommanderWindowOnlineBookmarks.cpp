@@ -26,7 +26,7 @@ const QString kRemote = QStringLiteral("remote");
 // or the site itself when none is stored under its id.
 const VeskEPServerConfiguration* storedSite(const VeskEPServerConfiguration& site,
                                             std::vector<VeskEPServerConfiguration*>& sites) {
-    VeskPersistentUtility::loadServerConfigurations(sites, nullptr);
+    VeskPersistentUtility::loadServerConfigurationsWithoutPasswords(sites);
     for (const VeskEPServerConfiguration* s : sites) {
         if (!site.id().isEmpty() && s->matchesId(site.id())) {
             return s;

@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QtGlobal>
 #include <cerrno>
 #include <climits>
@@ -54,6 +53,7 @@ bool ZyrConnectListener::sessionNegotiatedNotified() {
     return true;
 }
 void ZyrConnectListener::onQuestionTimedOut() {}
+void ZyrConnectListener::onQuestionAbandoned() {}
 void ZyrConnectListener::onFinished(bool, bool, bool, uint16_t) {}
 
 namespace {
@@ -127,10 +127,6 @@ pid_t waitForExit(pid_t pid, int waitMs, int& status) {
     return done;
 }
 
-void processEvents() {
-    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
-}
-
 template <class T>
 T* created(T* (*create)()) {
     T* message = create();
@@ -157,7 +153,7 @@ std::string ZyrTerminalProxyClient::defaultEnginePath() {
 
 ZyrTerminalProxyClient::ZyrTerminalProxyClient(fs::KobZyrSessionConfiguration* configuration,
                                                ZyrConnectListener* listener)
-    : _configuration(configuration), _listener(listener) {}
+    : _configuration(configuration), _listener(listener), _ownerThread(std::this_thread::get_id()) {}
 
 ZyrTerminalProxyClient::~ZyrTerminalProxyClient() {
     _teardown(true);
@@ -573,24 +569,16 @@ bool ZyrTerminalProxyClient::_connect() {
         fs::KobZyrSessionConfiguration* c;
         ~KeyFile() { c->removePrivateKeyFileTemporary(); }
     } keyFile{_configuration};
-    _connectThread = std::this_thread::get_id();
-    _connecting = true;
-    struct Done {
-        std::atomic<bool>& flag;
-        ~Done() { flag = false; }
-    } done{_connecting};
     try {
         _connectStart();
         bool idle = false;
         while (!_aborted && !_cancelled && !_abortRequested && _connectIsWorking()) {
-            processEvents();
             if (_questionTimedOut()) {
                 idle = true;
                 break;
             }
             _pauseConnect(std::chrono::milliseconds(2));
         }
-        processEvents();
         if (idle) {
             // Nobody answered: the connect ends with the idle reason.
             qInfo("kob::zyrtpc::term::connect skipped [question_timed_out].");
@@ -610,13 +598,13 @@ bool ZyrTerminalProxyClient::_connect() {
         _teardown(false);
         throw;
     }
+    // The user's window is given a moment to show the negotiated session
+    // before the outcome; its GUI thread runs on meanwhile.
     const auto start = Clock::now();
-    while (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < 500 &&
+    while (_connected && std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() < 500 &&
            !_listener->sessionNegotiatedNotified()) {
-        processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    processEvents();
     _listener->onFinished(_connected, _aborted, _authFailed, _reason);
     if (!_connected) _teardown(false);
     qDebug("kob::zyrtpc::term::connect done (%d, aborted %d auth_failed %d reason %04X).", _connected ? 1 : 0,
@@ -637,7 +625,7 @@ bool ZyrTerminalProxyClient::_touch() {
 
 void ZyrTerminalProxyClient::abort(uint16_t reason) {
     qDebug("kob::zyrtpc::term::abort reason %04X ...", reason);
-    if (_connecting && std::this_thread::get_id() != _connectThread) {
+    if (std::this_thread::get_id() != _ownerThread) {
         _abortReason = reason;
         _abortRequested = true;
         _wakeConnect();
@@ -681,6 +669,10 @@ void ZyrTerminalProxyClient::_closeTerminalProxy(bool bounded) {
 void ZyrTerminalProxyClient::_stopHandler() {
     if (_handlerStopped || _handler == nullptr) return;
     _handlerStopped = true;
+    // A question still open would hold the dispatcher, and so the join,
+    // until somebody answered it.
+    _questionsEnded = true;
+    if (_questionSince != 0) _listener->onQuestionAbandoned();
     _handler->shutdown();
     _handler->waitForReceiverEnd(std::chrono::milliseconds(100));
     if (!_handler->receiver()->isFinished() && _socket >= 0) {
@@ -809,8 +801,11 @@ int64_t nowMs() {
 
 }  // namespace
 
-void ZyrTerminalProxyClient::_questionOpened() {
+bool ZyrTerminalProxyClient::_questionOpened() {
     _questionSince = nowMs();
+    if (!_questionsEnded) return true;
+    _questionSince = 0;
+    return false;
 }
 
 void ZyrTerminalProxyClient::_questionClosed() {
@@ -891,8 +886,7 @@ void ZyrTerminalProxyClient::onStatRecordingPathNotified(const std::string& path
 // take (too long) counts as cancelled.
 void ZyrTerminalProxyClient::onUsernameInputRequested(const std::string& hostname,
                                                       ZyrTerminalProxyClientAnswer& answer) {
-    _questionOpened();
-    answer.answered = _listener->onUsernameRequested(hostname, answer.text) &&
+    answer.answered = _questionOpened() && _listener->onUsernameRequested(hostname, answer.text) &&
                       answer.text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText;
     _questionClosed();
     if (!answer.answered) {
@@ -904,8 +898,7 @@ void ZyrTerminalProxyClient::onUsernameInputRequested(const std::string& hostnam
 void ZyrTerminalProxyClient::onPassphraseInputRequested(const std::string& hostname, const std::string& username,
                                                         const std::string& prompt, const std::string&,
                                                         ZyrTerminalProxyClientAnswer& answer) {
-    _questionOpened();
-    answer.answered = _listener->onPassphraseRequested(hostname, username, prompt, answer.text) &&
+    answer.answered = _questionOpened() && _listener->onPassphraseRequested(hostname, username, prompt, answer.text) &&
                       answer.text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText;
     _questionClosed();
     if (!answer.answered) {
@@ -921,9 +914,9 @@ void ZyrTerminalProxyClient::onKnownHostRequested(const std::string& hostname, c
                                                   const std::string& fingerprint, bool, bool hitAlternativeKnownHostKey,
                                                   ZyrTerminalProxyClientAnswer& answer) {
     using Decision = ZyrConnectListener::HostKeyDecision;
-    _questionOpened();
-    const Decision decision =
-        _listener->onKnownHostRequested(hostname, algorithm, fingerprint, hitAlternativeKnownHostKey);
+    const Decision decision = _questionOpened() ? _listener->onKnownHostRequested(hostname, algorithm, fingerprint,
+                                                                                  hitAlternativeKnownHostKey)
+                                                : Decision::kRefuse;
     _questionClosed();
     answer.answered = true;
     answer.yes = hitAlternativeKnownHostKey ? decision == Decision::kReplaceKnownKey : decision != Decision::kRefuse;

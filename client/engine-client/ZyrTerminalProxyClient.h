@@ -69,6 +69,10 @@ public:
     // connect was ended: the prompt is to be closed (its answer is no
     // longer used).
     virtual void onQuestionTimedOut();
+    // The client's threads are stopping (the connect failed, the engine
+    // ended, the session closes): the open question and any asked from now
+    // on end at once, unanswered, and the prompt is to be closed.
+    virtual void onQuestionAbandoned();
     virtual bool sessionNegotiatedNotified();
     virtual void onFinished(bool connected, bool aborted, bool authFailed, uint16_t reason);
 };
@@ -97,7 +101,9 @@ public:
     bool _touch();
     // The normal end: terminal-close, the threads stopped, process-end.
     void _close();
-    // Ends a connect or the terminal's work; never throws.
+    // Ends a connect or the terminal's work; never throws. From a thread
+    // other than the one that made the client it only asks the connect to
+    // end and returns at once (it waits for nothing and runs no events).
     void abort(uint16_t reason = 0);
 
     uint16_t getTerminalId() const { return _terminalId; }
@@ -292,10 +298,11 @@ private:
     bool _handlerStopped = false;
     bool _aborted = false;
     std::atomic<bool> _cancelled{false};
-    // An abort asked for from another thread while the connect polls: the
-    // connecting thread sends it between two of its exchanges.
-    std::atomic<bool> _connecting{false};
-    std::thread::id _connectThread;
+    // The thread that made the client runs its connect. An abort asked for
+    // from any other thread is only noted: the connecting thread sends it
+    // between two of its exchanges, and a connect not yet begun ends at its
+    // first look.
+    std::thread::id _ownerThread;
     std::atomic<bool> _abortRequested{false};
     // Wakes the connect's wait between two questions to the engine when an
     // abort is asked or a question cancelled.
@@ -305,7 +312,10 @@ private:
     // When the open question was asked (monotonic milliseconds), 0 when
     // none is open.
     std::atomic<int64_t> _questionSince{0};
-    void _questionOpened();
+    // Set when the threads stop: no question is asked any more.
+    std::atomic<bool> _questionsEnded{false};
+    // Notes the open question; false when questions have ended.
+    bool _questionOpened();
     void _questionClosed();
     bool _questionTimedOut();
     // Waits the time given, less when an abort is asked or a question was

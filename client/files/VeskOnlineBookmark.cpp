@@ -59,7 +59,7 @@ void VeskOnlineBookmark::_save(const VeskOnlineBookmarkKey& key, const VeskOnlin
         // window makes to the site list in between is kept.
         VeskPersistentLock lock(VeskPersistentUtility::serverConfigurationsPath());
         std::vector<VeskEPServerConfiguration*> sites;
-        VeskPersistentUtility::loadServerConfigurations(sites, nullptr);
+        VeskPersistentUtility::loadServerConfigurationsWithoutPasswords(sites);
         VeskEPServerConfiguration* site = nullptr;
         for (VeskEPServerConfiguration* s : sites) {
             if (s->matchesId(own.confId())) {

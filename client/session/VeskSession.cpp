@@ -103,6 +103,7 @@ public:
         return _next.load()->onKnownHostRequested(hostname, algorithm, fingerprint, changedKey);
     }
     void onQuestionTimedOut() override { _next.load()->onQuestionTimedOut(); }
+    void onQuestionAbandoned() override { _next.load()->onQuestionAbandoned(); }
     bool sessionNegotiatedNotified() override { return _next.load()->sessionNegotiatedNotified(); }
     void onFinished(bool connected, bool aborted, bool authFailed, uint16_t reason) override {
         _next.load()->onFinished(connected, aborted, authFailed, reason);
@@ -190,17 +191,23 @@ void VeskSession::_connectOnWorker() {
         }
         zyrtpc::ZyrTerminalProxyClient* client =
             zyrtpc::ZyrTerminalProxyClient::createInstance(_configuration.get(), _recorder.get(), _enginePath);
+        bool closing = false;
         {
+            // A close asked from now on aborts the connect; one asked before
+            // (while the engine started) skips it.
             QMutexLocker l(&_lock);
             _fsys = std::make_unique<fs::KobZyrFileSystem>(client);
             _information.socketPath = QString::fromStdString(client->socketPath());
+            closing = _state == STATE_CLOSING || _connectAborted;
         }
         _enginePid = client->enginePid();
-        _fsys->open();
-        connected = _fsys->client()->isConnected();
-        _win32Dir = _fsys->win32Dir();
+        if (!closing) {
+            _fsys->open();
+            connected = client->isConnected();
+            _win32Dir = _fsys->win32Dir();
+        }
         if (!connected) {
-            message = tr("The connection could not be made.");
+            message = closing ? tr("The connect was canceled.") : tr("The connection could not be made.");
         }
     } catch (const fs::KobFileSystemException& e) {
         message = QString::fromStdString(e.what());
@@ -405,12 +412,8 @@ void VeskSession::close(Ready ready) {
         return;
     }
     if (before == STATE_CONNECTING) {
-        // The connect may wait on a question or the network: its abort is
-        // sent by the connecting thread between two exchanges.
-        QMutexLocker l(&_lock);
-        if (_fsys && _fsys->client()) {
-            _fsys->client()->abort();
-        }
+        // The close's job below runs on the worker only after the connect.
+        abortConnect();
     }
     // The worker ends after the file system's close; closed() tells of it
     // once its thread has finished.
@@ -420,6 +423,16 @@ void VeskSession::close(Ready ready) {
             _worker.quit();
         });
     });
+}
+
+void VeskSession::abortConnect() {
+    // The connect may wait on a question or the network: its abort is sent
+    // by the connecting thread between two exchanges.
+    QMutexLocker l(&_lock);
+    _connectAborted = true;
+    if (_fsys && _fsys->client()) {
+        _fsys->client()->abort();
+    }
 }
 
 void VeskSession::killEngine() {
@@ -458,6 +471,10 @@ bool VeskSession::reconnect(zyrtpc::ZyrConnectListener* listener) {
         return false;
     }
     _state = STATE_CONNECTING;
+    {
+        QMutexLocker l(&_lock);
+        _connectAborted = false;
+    }
     _runOnWorker([this, listener] {
         if (listener != nullptr) {
             _recorder->setNext(listener);

@@ -92,6 +92,10 @@ public:
     // Lets the file system go the same way, keeping the session for a
     // reconnect; fileSystemClosed() follows.
     void closeFileSystem(Ready ready = {});
+    // Ends the connect now running, as a cancelled question would: the
+    // connect reports itself aborted, and one whose engine is still
+    // starting is skipped. Returns at once; connectFinished follows.
+    void abortConnect();
     // Ends the engine process at once (SIGKILL): a close that its engine
     // holds up (it stopped answering) then ends without it.
     void killEngine();
@@ -176,6 +180,8 @@ private:
     std::atomic<State> _state{STATE_NEW};
     std::atomic<int64_t> _enginePid{0};
     std::atomic<bool> _win32Dir{false};
+    // The connect now starting or running was aborted (held _lock).
+    bool _connectAborted = false;
     // A disconnect's close not yet done (GUI thread).
     bool _fileSystemClosing = false;
     mutable QMutex _lock;

@@ -1,7 +1,9 @@
 // The lock file of a repository: flock on "<file>.lock" across processes,
 // and within the process one holder thread at a time (flock alone would make
 // a second lock of the same thread wait for itself, and lets any thread of
-// the process through once one holds it).
+// the process through once one holds it). Nobody holds it across a wait for
+// a person or another program (whenUnlocked), so a lock is given up on after
+// a short wait: its holder is stuck.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -10,14 +12,29 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "client/shell/VeskPersistentUtility.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Far longer than any holder needs for its file, short enough for a window
+// that waits.
+constexpr auto kLockWait = std::chrono::milliseconds(2000);
+constexpr auto kLockPoll = std::chrono::milliseconds(5);
+
+// The repository locks the thread holds, and what waits for their release.
+thread_local int t_locksHeld = 0;
+thread_local std::vector<std::function<void()>> t_afterUnlock;
 
 struct Held {
     int fd = -1;
@@ -40,27 +57,30 @@ std::map<QString, Held>& heldLocks() {
     return locks;
 }
 
-int lockFile(const QString& path) {
+// The locked descriptor, or -1 (busy: its holder kept it past the deadline).
+int lockFile(const QString& path, Clock::time_point deadline, bool& busy) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) return -1;
     const QByteArray name = QFile::encodeName(info.absoluteFilePath() + QStringLiteral(".lock"));
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return -1;
-    int rc;
-    do {
-        rc = ::flock(fd, LOCK_EX);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        ::close(fd);
-        return -1;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        const int error = errno;
+        busy = error == EWOULDBLOCK;
+        if ((!busy && error != EINTR) || Clock::now() >= deadline) break;
+        std::this_thread::sleep_for(kLockPoll);
     }
-    return fd;
+    if (busy) qInfo().noquote() << "kob::prsst::prsst_lock::lock skipped [busy]" << path;
+    ::close(fd);
+    return -1;
 }
 
 }  // namespace
 
 VeskPersistentLock::VeskPersistentLock(const QString& path) : _path(QFileInfo(path).absoluteFilePath()) {
     const std::thread::id self = std::this_thread::get_id();
+    const Clock::time_point deadline = Clock::now() + kLockWait;
     std::unique_lock<std::mutex> lock(heldMutex());
     auto& locks = heldLocks();
     for (;;) {
@@ -69,15 +89,20 @@ VeskPersistentLock::VeskPersistentLock(const QString& path) : _path(QFileInfo(pa
         if (it->second.owner == self) {
             it->second.count += 1;
             _locked = true;
+            ++t_locksHeld;
             return;
         }
-        heldChanged().wait(lock);
+        if (heldChanged().wait_until(lock, deadline) == std::cv_status::timeout) {
+            qInfo().noquote() << "kob::prsst::prsst_lock::lock skipped [busy_in_process]" << _path;
+            _busy = true;
+            return;
+        }
     }
     // Claimed for this thread while the file lock is taken, so that another
     // thread of the process waits above rather than on the file.
     locks[_path] = Held{-1, 1, self};
     lock.unlock();
-    const int fd = lockFile(_path);
+    const int fd = lockFile(_path, deadline, _busy);
     lock.lock();
     if (fd < 0) {
         qDebug() << "kob::prsst::prsst_lock::lock skipped [lock_fail].";
@@ -87,16 +112,38 @@ VeskPersistentLock::VeskPersistentLock(const QString& path) : _path(QFileInfo(pa
     }
     locks[_path].fd = fd;
     _locked = true;
+    ++t_locksHeld;
 }
 
 VeskPersistentLock::~VeskPersistentLock() {
     if (!_locked) return;
-    std::lock_guard<std::mutex> lock(heldMutex());
-    auto& locks = heldLocks();
-    auto it = locks.find(_path);
-    if (it == locks.end()) return;
-    if (--it->second.count > 0) return;
-    ::close(it->second.fd);  // releases the flock
-    locks.erase(it);
-    heldChanged().notify_all();
+    {
+        std::lock_guard<std::mutex> lock(heldMutex());
+        auto& locks = heldLocks();
+        auto it = locks.find(_path);
+        if (it != locks.end() && --it->second.count == 0) {
+            ::close(it->second.fd);  // releases the flock
+            locks.erase(it);
+            heldChanged().notify_all();
+        }
+    }
+    if (--t_locksHeld > 0) return;
+    // What waited for the release runs now, in order; it may take and
+    // release locks itself.
+    while (t_locksHeld == 0 && !t_afterUnlock.empty()) {
+        std::vector<std::function<void()>> due = std::exchange(t_afterUnlock, {});
+        for (std::function<void()>& work : due) work();
+    }
+}
+
+bool VeskPersistentLock::isHeldByThisThread() {
+    return t_locksHeld > 0;
+}
+
+void VeskPersistentLock::whenUnlocked(std::function<void()> work) {
+    if (t_locksHeld == 0) {
+        work();
+        return;
+    }
+    t_afterUnlock.push_back(std::move(work));
 }

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QTemporaryFile>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,8 @@ public:
 
     // Told the title and text of a failure the user must see (the
     // configuration location cannot be detected); the program sets it to a
-    // modal information box. Without one the failure is logged only.
+    // modal information box. Without one the failure is logged only. It is
+    // called only once the thread holds no repository lock.
     using MessageNotifier = void (*)(const QString& title, const QString& text);
     static void setMessageNotifier(MessageNotifier notifier);
     // The failure of an operation (its log tag and message title) for want
@@ -111,6 +113,9 @@ public:
     // logged, then told to the notifier, so that a change the file could
     // not keep is not taken for saved.
     static void reportSaveFailed(const char* tag, const QString& title, const QString& path);
+    // A repository read without its lock, which another window or client
+    // held past the lock's wait: logged, then told to the notifier.
+    static void reportBusy(const char* tag, const QString& title, const QString& path);
 
     // Before a repository's save replaces it: a file that holds something
     // but no JSON object (cut short, or damaged by hand) read as empty, so
@@ -142,6 +147,10 @@ public:
     static bool loadServerConfigurations(std::vector<VeskEPServerConfiguration*>& sites, QObject* parent);
     static bool loadServerConfigurations(std::vector<VeskEPServerConfiguration*>& sites, const QString& path,
                                          QObject* parent, bool strict);
+    // The repository's sites without their passwords, which stay in the
+    // keyring: for reading or changing the file's other fields (bookmarks),
+    // without asking the keyring; saving them leaves the keyring as it is.
+    static bool loadServerConfigurationsWithoutPasswords(std::vector<VeskEPServerConfiguration*>& sites);
     static bool saveServerConfigurations(const std::vector<VeskEPServerConfiguration*>& sites);
     static bool saveServerConfigurations(const std::vector<VeskEPServerConfiguration*>& sites, const QString& path);
     // Deletes every record and empties the list; the file is not touched.
@@ -149,6 +158,8 @@ public:
 
 private:
     VeskPersistentUtility() = default;
+    // Hands the notifier the failure once no repository lock is held.
+    static void tell(const QString& title, const QString& text);
 };
 
 // Holds the lock file beside a repository ("<file>.lock") for one
@@ -162,11 +173,24 @@ public:
     VeskPersistentLock(const VeskPersistentLock&) = delete;
     VeskPersistentLock& operator=(const VeskPersistentLock&) = delete;
 
-    // False when the lock file could not be made or locked; the caller then
-    // goes on unlocked, as a client without the lock would.
+    // False when the lock file could not be made, or not locked within a
+    // short wait (its holder is stuck); the caller then goes on unlocked,
+    // as a client without the lock would.
     bool isLocked() const { return _locked; }
+    // The lock was not taken because its holder kept it past the wait.
+    bool wasBusy() const { return _busy; }
+
+    // Runs work once the calling thread holds no repository lock: at once
+    // when it holds none, else when it releases its last one. A message box,
+    // a keyring call or anything else that may wait for a person or another
+    // program goes through it, so that no other window or client waits for
+    // the lock meanwhile.
+    static void whenUnlocked(std::function<void()> work);
+    // Whether the calling thread holds a repository lock.
+    static bool isHeldByThisThread();
 
 private:
     QString _path;
     bool _locked = false;
+    bool _busy = false;
 };

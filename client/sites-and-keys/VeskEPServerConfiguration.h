@@ -124,6 +124,13 @@ public:
     // was taken or put last, so that saving a list read earlier never undoes
     // the password another window or client has set since.
     void putPasswordInKeyring();
+    // Counts the record's (empty) password as the keyring's without asking
+    // it, for a record read for its other fields: its save then leaves the
+    // keyring item as it is.
+    void leavePasswordInKeyring();
+    // As takePasswordFromKeyring, with the keyring's password read before
+    // (for a record read without it); a password the record holds stays.
+    void takePasswordReadBefore(const QString& password);
 
     bool matchesId(const QString& v) const;
     bool matchesName(const QString& v) const;

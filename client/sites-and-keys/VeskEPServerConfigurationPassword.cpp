@@ -37,6 +37,17 @@ bool VeskEPServerConfiguration::takePasswordFromKeyring() {
     return moved;
 }
 
+void VeskEPServerConfiguration::leavePasswordInKeyring() {
+    keyringKnown_ = true;
+    keyringId_ = id_;
+    keyringPassword_ = password_;
+}
+
+void VeskEPServerConfiguration::takePasswordReadBefore(const QString& password) {
+    if (password_.isEmpty()) password_ = password;
+    leavePasswordInKeyring();
+}
+
 void VeskEPServerConfiguration::putPasswordInKeyring() {
     if (id_.isEmpty()) return;
     if (keyringKnown_ && keyringId_ == id_ && keyringPassword_ == password_) return;

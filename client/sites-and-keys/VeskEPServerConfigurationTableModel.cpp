@@ -1,6 +1,8 @@
 #include "client/sites-and-keys/VeskEPServerConfigurationTableModel.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QPointer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
@@ -143,22 +145,49 @@ bool VeskEPServerConfigurationTableModel::save() {
     }
     const QString path = VeskPersistentUtility::serverConfigurationsPath();
     if (path.isEmpty()) return VeskPersistentUtility::saveServerConfigurations(own);  // tells the failure
-    VeskPersistentLock lock(path);
     using Site = VeskEPServerConfiguration;
+    // The merge compares the passwords too: those of the sites on file are
+    // read from the keyring before the lock, which no keyring call may
+    // hold up.
+    QHash<QString, QString> passwords;
+    {
+        std::vector<Site*> onFile;
+        VeskPersistentUtility::loadServerConfigurations(onFile, nullptr);
+        for (const Site* site : onFile) passwords.insert(site->id(), site->password());
+        VeskPersistentUtility::deleteServerConfigurations(onFile);
+    }
+    VeskPersistentLock lock(path);
     // The keyring items of the sites this window deleted go with them; the
     // other sites read now keep theirs.
     const auto saved = VeskRecordListMerge::save<Site>(
         path, "servers", loaded_, own, this,
-        [](std::vector<Site*>& read, QObject* parent) {
-            VeskPersistentUtility::loadServerConfigurations(read, parent);
+        [&passwords](std::vector<Site*>& read, QObject* parent) {
+            VeskPersistentUtility::loadServerConfigurationsWithoutPasswords(read);
+            for (Site* site : read) {
+                site->setParent(parent);
+                const auto known = passwords.constFind(site->id());
+                if (known != passwords.constEnd()) {
+                    site->takePasswordReadBefore(known.value());
+                } else {
+                    // Added meanwhile: its password comes once the lock is
+                    // let go.
+                    VeskPersistentLock::whenUnlocked([s = QPointer<Site>(site)] {
+                        if (s) s->takePasswordFromKeyring();
+                    });
+                }
+            }
         },
         [](const std::vector<Site*>& merged) { return VeskPersistentUtility::saveServerConfigurations(merged); },
         formsOf);
     if (!saved.saved) return false;
     for (const VeskRecordListMerge::Row& row : saved.rows) {
         // A site this window edited and another deleted (its keyring item
-        // with it) comes back with its password.
-        if (row.returned) own[size_t(row.own)]->takePasswordFromKeyring();
+        // with it) comes back with its password, once the lock is let go.
+        if (row.returned) {
+            VeskPersistentLock::whenUnlocked([site = QPointer<Site>(own[size_t(row.own)])] {
+                if (site) site->takePasswordFromKeyring();
+            });
+        }
     }
     const std::vector<Site*>& merged = saved.merged;
     if (merged != own) {

@@ -2,6 +2,9 @@
 // layer because they read and make its records.
 #include <QDebug>
 #include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,6 +42,86 @@ bool writeArray(const QString& path, const char* key, const QJsonArray& array, b
     VeskPersistentLock lock(path);
     if (repository) VeskPersistentUtility::keepUnreadableRepository(path);
     return VeskPersistentUtility::saveByteArray(bytes, path, kOwnerOnly);
+}
+
+// The loaded sites that still exist take their passwords from the keyring
+// (never under the repository's lock: the keyring may take seconds). A
+// password a site was read with, from a file written before the keyring,
+// moves into the keyring, and the file then keeps the site without it.
+void takePasswords(const QList<QPointer<VeskEPServerConfiguration>>& sites, const QString& path) {
+    QHash<QString, QJsonValue> moved;
+    for (VeskEPServerConfiguration* site : sites) {
+        if (site != nullptr && site->takePasswordFromKeyring()) {
+            std::unique_ptr<QJsonObject> written(site->toJsonObject());
+            moved.insert(site->id(), written->value(QStringLiteral("password")));
+        }
+    }
+    if (moved.isEmpty()) return;
+    VeskPersistentLock lock(path);
+    QJsonObject whole = QJsonDocument::fromJson(VeskPersistentUtility::loadByteArray(path)).object();
+    QJsonArray elements = whole.value(QLatin1String("servers")).toArray();
+    for (QJsonValueRef e : elements) {
+        QJsonObject o = e.toObject();
+        const QString id = o.value(QLatin1String("id")).toString();
+        if (!e.isObject() || !moved.contains(id)) continue;
+        o.insert(QStringLiteral("password"), moved.value(id));
+        e = o;
+    }
+    whole.insert(QStringLiteral("servers"), elements);
+    const bool saved =
+        VeskPersistentUtility::saveByteArray(QJsonDocument(whole).toJson(QJsonDocument::Indented), path, kOwnerOnly);
+    qDebug().nospace() << "kob::prsst::prsst_util::load_sites stored_pws_moved_to_keyring (saved=" << saved << ").";
+}
+
+bool loadSites(std::vector<VeskEPServerConfiguration*>& sites, const QString& givenPath, QObject* parent, bool strict,
+               bool withPasswords) {
+    using Utility = VeskPersistentUtility;
+    qDebug().nospace() << "kob::prsst::prsst_util::load_sites " << givenPath << " ...";
+    QString path = givenPath;
+    if (path.isEmpty()) {
+        path = Utility::serverConfigurationsPath();
+        if (path.isEmpty()) {
+            Utility::reportLocationUnknown("load_sites", Utility::tr("Sites loading failed"));
+            return false;
+        }
+        qDebug().nospace() << "kob::prsst::prsst_util::load_sites path_determined " << path << ".";
+    }
+    // The repository's sites take their passwords from the keyring once the
+    // lock is let go, but for a caller that holds the lock itself (to merge
+    // the list with its own); a site file (an import) is read as it is.
+    const bool repository = isSitesRepository(path);
+    const bool callerLocked = VeskPersistentLock::isHeldByThisThread();
+    VeskPersistentLock lock(path);
+    if (repository && lock.wasBusy()) Utility::reportBusy("load_sites", Utility::tr("Sites loading failed"), path);
+    const QJsonValue array = readArrayValue(path, "servers");
+    if (array.isArray()) {
+        QList<QPointer<VeskEPServerConfiguration>> taking;
+        for (const QJsonValue& e : array.toArray()) {
+            if (!e.isObject()) continue;
+            const QJsonObject o = e.toObject();
+            VeskEPServerConfiguration* site = VeskEPServerConfiguration::fromJsonObject(&o, parent);
+            sites.push_back(site);
+            // A password the file still holds from before the keyring moves
+            // there in any case.
+            if (withPasswords || !site->password().isEmpty()) {
+                taking.append(site);
+            } else {
+                site->leavePasswordInKeyring();
+            }
+        }
+        if (repository && !taking.isEmpty()) {
+            if (callerLocked) {
+                takePasswords(taking, path);
+            } else {
+                VeskPersistentLock::whenUnlocked([taking, path] { takePasswords(taking, path); });
+            }
+        }
+    } else if (strict) {
+        qDebug() << "kob::prsst::prsst_util::load_sites skipped [not_array_of_server_values].";
+        return false;
+    }
+    qDebug().nospace() << "kob::prsst::prsst_util::load_sites loaded (sites=" << sites.size() << " " << path << ").";
+    return true;
 }
 
 }  // namespace
@@ -110,54 +193,11 @@ bool VeskPersistentUtility::loadServerConfigurations(std::vector<VeskEPServerCon
 
 bool VeskPersistentUtility::loadServerConfigurations(std::vector<VeskEPServerConfiguration*>& sites,
                                                      const QString& givenPath, QObject* parent, bool strict) {
-    qDebug().nospace() << "kob::prsst::prsst_util::load_sites " << givenPath << " ...";
-    QString path = givenPath;
-    if (path.isEmpty()) {
-        path = serverConfigurationsPath();
-        if (path.isEmpty()) {
-            reportLocationUnknown("load_sites", tr("Sites loading failed"));
-            return false;
-        }
-        qDebug().nospace() << "kob::prsst::prsst_util::load_sites path_determined " << path << ".";
-    }
-    // The repository's sites take their passwords from the keyring; a site
-    // file (an import) is read as it is.
-    const bool repository = isSitesRepository(path);
-    VeskPersistentLock lock(path);
-    const QJsonValue array = readArrayValue(path, "servers");
-    if (array.isArray()) {
-        QJsonArray elements = array.toArray();
-        bool moved = false;
-        for (QJsonValueRef e : elements) {
-            if (e.isObject()) {
-                const QJsonObject o = e.toObject();
-                VeskEPServerConfiguration* site = VeskEPServerConfiguration::fromJsonObject(&o, parent);
-                sites.push_back(site);
-                if (repository && site->takePasswordFromKeyring()) {
-                    // The password is in the keyring now: the file keeps the
-                    // site as it was, without it.
-                    QJsonObject without = o;
-                    std::unique_ptr<QJsonObject> written(site->toJsonObject());
-                    without.insert(QStringLiteral("password"), written->value(QStringLiteral("password")));
-                    e = without;
-                    moved = true;
-                }
-            }
-        }
-        if (moved) {
-            QJsonObject whole = QJsonDocument::fromJson(VeskPersistentUtility::loadByteArray(path)).object();
-            whole.insert(QStringLiteral("servers"), elements);
-            const bool saved = VeskPersistentUtility::saveByteArray(
-                QJsonDocument(whole).toJson(QJsonDocument::Indented), path, kOwnerOnly);
-            qDebug().nospace() << "kob::prsst::prsst_util::load_sites stored_pws_moved_to_keyring (saved=" << saved
-                               << ").";
-        }
-    } else if (strict) {
-        qDebug() << "kob::prsst::prsst_util::load_sites skipped [not_array_of_server_values].";
-        return false;
-    }
-    qDebug().nospace() << "kob::prsst::prsst_util::load_sites loaded (sites=" << sites.size() << " " << path << ").";
-    return true;
+    return loadSites(sites, givenPath, parent, strict, true);
+}
+
+bool VeskPersistentUtility::loadServerConfigurationsWithoutPasswords(std::vector<VeskEPServerConfiguration*>& sites) {
+    return loadSites(sites, QString(), nullptr, false, false);
 }
 
 bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPServerConfiguration*>& sites) {
@@ -200,8 +240,13 @@ bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPSer
     // An export's caller tells its own failure.
     if (!saved && repository) reportSaveFailed("save_sites", tr("Sites saving failed"), path);
     if (saved && repository) {
-        for (VeskEPServerConfiguration* site : sites) site->putPasswordInKeyring();
-        for (const QString& id : dropped) VeskSitePasswordKeyring::removePassword(id);
+        const QList<QPointer<VeskEPServerConfiguration>> putting(sites.begin(), sites.end());
+        VeskPersistentLock::whenUnlocked([putting, dropped] {
+            for (VeskEPServerConfiguration* site : putting) {
+                if (site != nullptr) site->putPasswordInKeyring();
+            }
+            for (const QString& id : dropped) VeskSitePasswordKeyring::removePassword(id);
+        });
     }
     qDebug().nospace() << "kob::prsst::prsst_util::save_sites done (saved=" << saved << " " << path << ").";
     return saved;

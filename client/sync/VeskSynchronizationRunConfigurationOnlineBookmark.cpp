@@ -113,7 +113,7 @@ void VeskSynchronizationRunConfigurationOnlineBookmark::save(
     // another window or client makes at the same time is not lost.
     VeskPersistentLock lock(VeskPersistentUtility::serverConfigurationsPath());
     std::vector<VeskEPServerConfiguration*> sites;
-    VeskPersistentUtility::loadServerConfigurations(sites, nullptr);
+    VeskPersistentUtility::loadServerConfigurationsWithoutPasswords(sites);
     VeskEPServerConfiguration* site = nullptr;
     for (VeskEPServerConfiguration* s : sites) {
         if (s->matchesId(key.confId())) {

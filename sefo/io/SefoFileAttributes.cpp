@@ -808,9 +808,13 @@ void SefoFileAttributes::_saveAsStatPosix(const Target& target, bool& modeChange
     if (doChmod) {
         newMode &= 07777;
         // A peer's set-user-id (set-group-id) bit stays only with the owner
-        // (group) it came with, and only where the caller lets it.
-        if (_received && !(_preserveSetIdBits && ownerKept && hasUid)) newMode &= ~uint32_t(S_ISUID);
-        if (_received && !(_preserveSetIdBits && ownerKept && hasGid)) newMode &= ~uint32_t(S_ISGID);
+        // (group) it came with, and only where the caller lets it. On a
+        // folder the bits give no rights (set-group-id only hands the
+        // folder's group on to new entries), so a folder keeps them as
+        // rsync does.
+        const bool folder = statOk && S_ISDIR(st.st_mode);
+        if (_received && !folder && !(_preserveSetIdBits && ownerKept && hasUid)) newMode &= ~uint32_t(S_ISUID);
+        if (_received && !folder && !(_preserveSetIdBits && ownerKept && hasGid)) newMode &= ~uint32_t(S_ISGID);
         const bool modeKept =
             held && (st.st_mode & 07777) == newMode && (!ownerWritten || (newMode & (S_ISUID | S_ISGID)) == 0);
         if (modeKept)

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the client's window tests: controls by object name, presses
-// and clicks as a person makes them, and screenshots checked against a
-// blank window or one larger than the screen.
+// and clicks as a person makes them, message boxes answered as they show,
+// and screenshots checked against a blank window or one larger than the
+// screen.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,10 +11,13 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QImage>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -103,5 +107,28 @@ inline void expectWindowScreenshot(QWidget* window, const QString& folder, const
     const qint64 all = qint64(image.width()) * image.height();
     EXPECT_GT(all - most, all / 100) << name.toStdString() << " is blank";
 }
+
+// Answers each message box as it shows with OK, keeping its title and text,
+// while it lives and the event loop runs.
+class BoxAnswers {
+public:
+    BoxAnswers() {
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || box == _last || !box->isVisible()) return;
+            _last = box;
+            titles << box->windowTitle();
+            texts << box->text();
+            box->done(QMessageBox::Ok);
+        });
+        _timer.start(10);
+    }
+    QStringList titles, texts;
+
+private:
+    QTimer _timer;
+    // Guarded: the next box may be made where the last one was.
+    QPointer<QMessageBox> _last;
+};
 
 }  // namespace kobtest

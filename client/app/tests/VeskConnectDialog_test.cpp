@@ -14,9 +14,11 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "client/shell/widgets/VeskLineEdit.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 
 using Decision = zyrtpc::ZyrConnectListener::HostKeyDecision;
 
@@ -262,4 +264,75 @@ TEST(VeskConnectDialog, AfterTheConnectQuestionsAreRefusedAtOnce) {
     EXPECT_FALSE(dialog.onUsernameRequested("h", text));
     EXPECT_FALSE(dialog.onPassphraseRequested("h", "u", "", text));
     EXPECT_EQ(dialog.onKnownHostRequested("h", "SHA256", "x", false), Decision::kRefuse);
+}
+
+// The session's failure after what the engine told of the connect: told
+// once, in one box, and a cancelled connect says that it was cancelled.
+TEST(VeskConnectDialog, TheSessionsFailureIsToldOnceWithItsReason) {
+    struct Case {
+        const char* name;
+        std::function<void(VeskConnectDialog&)> before;
+        QStringList titles;
+    };
+    const std::vector<Case> cases = {
+        {"nothing told (the engine did not start)", [](VeskConnectDialog&) {}, {"Connect error"}},
+        // The connect succeeded, and the first listing failed.
+        {"told connected", [](VeskConnectDialog& d) { d.onFinished(true, false, false, 0); }, {"Connect error"}},
+        {"told failed", [](VeskConnectDialog& d) { d.onFinished(false, false, false, 0x9001); }, {"Connect failed"}},
+        {"cancelled before the engine started",
+         [](VeskConnectDialog& d) { QTest::mouseClick(d.cancelButton(), Qt::LeftButton); },
+         {"Connection canceled"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VeskConnectDialog dialog;
+        int aborts = 0;
+        dialog.setConnectAborter([&] { ++aborts; });
+        dialog.open();
+        kobtest::BoxAnswers boxes;
+        c.before(dialog);
+        QApplication::processEvents();
+        dialog.failWith(QStringLiteral("The folder could not be listed."));
+        EXPECT_EQ(boxes.titles, c.titles);
+        if (c.titles.front() == "Connect error") {
+            EXPECT_EQ(boxes.texts.front(), QStringLiteral("The folder could not be listed."));
+        }
+        EXPECT_FALSE(dialog.isConnected());
+        EXPECT_TRUE(dialog.isOutcomeDone());
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(aborts, c.titles.front() == "Connection canceled" ? 1 : 0);
+    }
+}
+
+// The engine client abandons the open question (its engine ended): the
+// waiting thread returns unanswered at once, the prompt or the host-key box
+// closes, and no later question is asked.
+TEST(VeskConnectDialog, AnAbandonedQuestionEndsAtOnceAndClosesItsPrompt) {
+    VeskConnectDialog dialog;
+    dialog.show();
+    std::string passphrase;
+    const bool answered = askFromThread<bool>([&] { return dialog.onPassphraseRequested("h", "u", "", passphrase); },
+                                              [&] {
+                                                  untilAsked(dialog);
+                                                  dialog.onQuestionAbandoned();
+                                              });
+    EXPECT_FALSE(answered);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.inputLine()->isHidden());
+    EXPECT_FALSE(dialog.onUsernameRequested("h", passphrase));
+
+    // The host-key box, asked in the GUI thread's own loop, closes too.
+    VeskConnectDialog asking;
+    asking.show();
+    QTimer abandon;
+    QObject::connect(&abandon, &QTimer::timeout, [&] {
+        auto* box = asking.findChild<QMessageBox*>(QStringLiteral("hostKeyQuestion"));
+        if (box != nullptr && box->isVisible()) asking.onQuestionAbandoned();
+    });
+    abandon.start(10);
+    const Decision decision =
+        askFromThread<Decision>([&] { return asking.onKnownHostRequested("h", "SHA256", "x", false); }, [] {});
+    EXPECT_EQ(decision, Decision::kRefuse);
+    QApplication::processEvents();
+    EXPECT_EQ(asking.findChild<QMessageBox*>(QStringLiteral("hostKeyQuestion")), nullptr);
 }

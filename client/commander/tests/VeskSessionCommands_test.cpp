@@ -421,35 +421,49 @@ TEST_F(SessionCommandsOnTrees, AFailureIsShownWithTheEnginesReasonAndLeavesTheTr
     EXPECT_TRUE(session->session()->isConnected());
 }
 
+// Whether a command or a listing finds the connection gone, the user is
+// told why before the session counts as disconnected.
 TEST_F(SessionCommands, AFailureThatEndsTheConnectionIsShownThenReportedAsDisconnected) {
     sh(root, "printf a > a.txt");
-    VeskSessionWidget* session = openSession();
-    ASSERT_NE(session, nullptr);
-    VeskFilePane* remote = session->remotePane();
-    bool lost = false;
-    QObject::connect(session, &VeskSessionWidget::disconnected, [&] { lost = true; });
-    ModalAnswers modal;
-    bool lostBeforeTheBoxClosed = false;
-    modal.handler = [&](QWidget* w) {
-        if (qobject_cast<VeskNewTargetFileDialog*>(w)) {
-            nameDialog(QStringLiteral("after"))(w);
-            return;
-        }
-        lostBeforeTheBoxClosed = lost;
-        answerBox(w, QMessageBox::Ok);
+    const std::vector<std::pair<const char*, std::function<void(VeskSessionWidget*)>>> triggers = {
+        {"a new folder",
+         [](VeskSessionWidget* session) {
+             session->remotePane()->view()->clearSelection();
+             choose(openMenu(session->remotePane()), VeskSessionWidget::S_ACTION_R_NEW_);
+         }},
+        {"a refresh", [](VeskSessionWidget* session) { session->refreshRemote(); }},
     };
-    // The engine program goes away under the session.
-    const int64_t engine = session->session()->enginePid();
-    ASSERT_GT(engine, 0);
-    ASSERT_EQ(::kill(static_cast<pid_t>(engine), SIGKILL), 0);
-    remote->view()->clearSelection();
-    choose(openMenu(remote), VeskSessionWidget::S_ACTION_R_NEW_);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lost; }, 30000)) << modal.boxes.join('\n').toStdString();
-    ASSERT_EQ(modal.boxes.size(), 1);
-    EXPECT_TRUE(modal.boxes.front().startsWith(QStringLiteral("Session error: "))) << modal.boxes.front().toStdString();
-    EXPECT_FALSE(lostBeforeTheBoxClosed);
-    EXPECT_FALSE(session->session()->isConnected());
-    EXPECT_FALSE(session->action(VeskSessionWidget::S_ACTION_R_NEW_)->isEnabled());
+    for (const auto& [name, trigger] : triggers) {
+        SCOPED_TRACE(name);
+        VeskSessionWidget* session = openSession();
+        ASSERT_NE(session, nullptr);
+        bool lost = false;
+        QObject::connect(session, &VeskSessionWidget::disconnected, [&] { lost = true; });
+        ModalAnswers modal;
+        bool lostBeforeTheBoxClosed = false;
+        modal.handler = [&](QWidget* w) {
+            if (qobject_cast<VeskNewTargetFileDialog*>(w)) {
+                nameDialog(QStringLiteral("after"))(w);
+                return;
+            }
+            lostBeforeTheBoxClosed = lost;
+            answerBox(w, QMessageBox::Ok);
+        };
+        // The engine program goes away under the session.
+        const int64_t engine = session->session()->enginePid();
+        ASSERT_GT(engine, 0);
+        ASSERT_EQ(::kill(static_cast<pid_t>(engine), SIGKILL), 0);
+        trigger(session);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lost; }, 30000)) << modal.boxes.join('\n').toStdString();
+        ASSERT_EQ(modal.boxes.size(), 1);
+        EXPECT_TRUE(modal.boxes.front().startsWith(QStringLiteral("Session error: ")))
+            << modal.boxes.front().toStdString();
+        EXPECT_GT(modal.boxes.front().size(), QStringLiteral("Session error: ").size());
+        EXPECT_FALSE(lostBeforeTheBoxClosed);
+        EXPECT_FALSE(session->session()->isConnected());
+        EXPECT_FALSE(session->action(VeskSessionWidget::S_ACTION_R_NEW_)->isEnabled());
+        window->closeSession(session);
+    }
 }
 
 TEST_F(SessionCommandsOnTrees, InputThatIsCancelledOrChangesNothingNeverReachesTheServer) {

@@ -5,7 +5,8 @@
 // session whose server went away shows "Not Connected" and its Reconnect
 // button, a reconnect that fails leaves it so, and one that succeeds lists
 // the folder shown before and lets the download the loss suspended finish
-// whole.
+// whole; a session closed while it connects to a server that never answers
+// ends at once, its engine with it.
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QStatusBar>
@@ -17,6 +18,7 @@
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/commander/tests/SessionCommandsTesting.h"
 #include "client/session/widgets/VeskSessionOperationQueueView.h"
+#include "testsupport/SilentTcpServer.h"
 
 namespace session_life_cycle_test {
 
@@ -252,6 +254,40 @@ TEST_F(SessionLifeCycle, ResumingATransferOfADisconnectedSessionReconnectsFirst)
     EXPECT_EQ(sh(root, "sha256sum < big.bin"), sh(local, "sha256sum < big.bin"));
     // The bookmarks the disconnect let go are the session's again.
     EXPECT_NE(window->findSyncRunConfBookmark(session), nullptr);
+}
+
+TEST_F(Commander, ASessionClosedWhileItConnectsToAServerThatNeverAnswersEndsAtOnceWithItsEngine) {
+    enum class Close { kSessionAtOnce, kSessionWhileConnected, kWindowWhileConnected };
+    for (Close how : {Close::kSessionAtOnce, Close::kSessionWhileConnected, Close::kWindowWhileConnected}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        zyrtest::SilentTcpServer silent;
+        ASSERT_NE(silent.port(), 0);
+        VeskEPServerConfiguration* site = newSite();
+        site->setPortNumber(silent.port());
+        QPointer<VeskSessionWidget> session;
+        auto c = QObject::connect(window.get(), &VeskCommanderWindow::sessionOpened,
+                                  [&](VeskSessionWidget* w) { session = w; });
+        window->doConnect(site, nullptr);
+        QObject::disconnect(c);
+        ASSERT_FALSE(session.isNull());
+        int64_t pid = 0;
+        if (how != Close::kSessionAtOnce) {
+            // The engine has reached the server and waits for its greeting.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return silent.tookOne(); }, 30000));
+            pid = session->session()->enginePid();
+            ASSERT_TRUE(processAlive(pid));
+        }
+        if (how == Close::kWindowWhileConnected) {
+            window->close();
+        } else {
+            window->closeSession(session);
+        }
+        EXPECT_TRUE(window->sessionWidgets().isEmpty());
+        // Far less than the connect's own time-out of three minutes.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return session.isNull(); }, 60000));
+        EXPECT_FALSE(processAlive(pid));
+        window->show();
+    }
 }
 
 }  // namespace session_life_cycle_test

@@ -72,21 +72,29 @@ public:
     bool finished = false, connected = false;
     uint16_t reason = 0xFFFF;
 
-    // The user walks away from the question until the client gives up.
+    // The user walks away from the question until the client gives up on
+    // it, or abandons it.
     bool walkAway = false;
     std::mutex lock;
     std::condition_variable timedOut;
-    bool gaveUp = false;
+    bool gaveUp = false, abandoned = false, asking = false;
     void onQuestionTimedOut() override {
         std::lock_guard<std::mutex> l(lock);
         gaveUp = true;
+        timedOut.notify_all();
+    }
+    void onQuestionAbandoned() override {
+        std::lock_guard<std::mutex> l(lock);
+        abandoned = true;
         timedOut.notify_all();
     }
     bool onUsernameRequested(const std::string&, std::string& answer) override {
         asked.push_back("user");
         if (walkAway) {
             std::unique_lock<std::mutex> l(lock);
-            timedOut.wait_for(l, 30s, [&] { return gaveUp; });
+            asking = true;
+            timedOut.notify_all();
+            timedOut.wait_for(l, 30s, [&] { return gaveUp || abandoned; });
             return false;
         }
         answer = username;
@@ -116,6 +124,8 @@ public:
         passphrase = other.passphrase;
         walkAway = other.walkAway;
         gaveUp = other.gaveUp;
+        abandoned = other.abandoned;
+        asking = other.asking;
         finished = other.finished;
         connected = other.connected;
         reason = other.reason;
@@ -209,6 +219,16 @@ protected:
         QFile keyFile;
         ASSERT_TRUE(config->load(*preferences, site, QStringLiteral("127.0.0.1"), username, typed, keyFile));
         config->setIgnoreUnknownCa(true);
+    }
+
+    // The engine client over the configuration and the listener, its
+    // engine's pid and socket noted for expectAllGone.
+    std::unique_ptr<ZyrTerminalProxyClient> startClient(pid_t& pid, std::string& socketPath) {
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        pid = client->enginePid();
+        socketPath = client->socketPath();
+        return client;
     }
 
     // Nothing of the session is left.
@@ -383,28 +403,53 @@ TEST_F(EngineSession, EveryOperationFactoryRefusesAClientThatIsNotConnectedAndSe
     }
 }
 
-TEST_F(EngineSession, AQuestionNobodyAnswersEndsTheConnectWithTheIdleReason) {
-    ZyrTerminalProxyClient::questionTimeoutMs = 300;
-    configure(kTransports[0], startServer(kTransports[0]));
-    listener.walkAway = true;
-    pid_t pid = -1;
-    std::string socketPath;
-    {
-        std::unique_ptr<ZyrTerminalProxyClient> client(
-            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
-        pid = client->enginePid();
-        socketPath = client->socketPath();
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(client->_connect());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+// A question the user walks away from ends without the user: nobody
+// answering ends the connect with the idle reason; an engine that ends while
+// it is open ends it at once (the question is abandoned, its time-out never
+// comes).
+TEST_F(EngineSession, AQuestionNobodyAnswersEndsWithTheConnect) {
+    for (const bool engineEnds : {false, true}) {
+        SCOPED_TRACE(engineEnds ? "the engine ends" : "nobody answers");
+        ZyrTerminalProxyClient::questionTimeoutMs = engineEnds ? -1 : 300;
+        configure(kTransports[0], startServer(kTransports[0]));
+        listener = RecordingListener();
+        listener.walkAway = true;
+        pid_t pid = -1;
+        std::string socketPath;
+        {
+            const std::unique_ptr<ZyrTerminalProxyClient> client = startClient(pid, socketPath);
+            std::thread ending([&] {
+                std::unique_lock<std::mutex> l(listener.lock);
+                if (listener.timedOut.wait_for(l, 30s, [&] { return listener.asking; }) && engineEnds) {
+                    ::kill(pid, SIGKILL);
+                }
+            });
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                EXPECT_FALSE(client->_connect());
+                EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+            } catch (const fs::KobFileSystemException& e) {
+                EXPECT_TRUE(engineEnds) << e.what();
+                EXPECT_TRUE(e.disconnected()) << e.what();
+            }
+            ending.join();
+        }
+        ZyrTerminalProxyClient::questionTimeoutMs = -1;
+        std::lock_guard<std::mutex> l(listener.lock);
+        EXPECT_TRUE(listener.asking);
+        EXPECT_EQ(listener.gaveUp, !engineEnds);
+        if (engineEnds) {
+            EXPECT_TRUE(listener.abandoned);
+        } else {
+            // (A question given up on may still be abandoned before it
+            // has returned.)
+            EXPECT_TRUE(listener.finished);
+            EXPECT_FALSE(listener.connected);
+            EXPECT_EQ(listener.reason, 0x9FFB);
+        }
+        server.reset();
+        expectAllGone(pid, socketPath);
     }
-    ZyrTerminalProxyClient::questionTimeoutMs = -1;
-    EXPECT_TRUE(listener.gaveUp);
-    EXPECT_TRUE(listener.finished);
-    EXPECT_FALSE(listener.connected);
-    EXPECT_EQ(listener.reason, 0x9FFB);
-    server.reset();
-    expectAllGone(pid, socketPath);
 }
 
 TEST_F(EngineSession, AConnectTheServerNeverAnswersIsAbortedAndTheEngineEnds) {
@@ -462,10 +507,7 @@ TEST_F(EngineSession, AStoredKeyGoesThroughAnOwnerOnlyFileThatIsGoneAfterTheConn
     pid_t pid = -1;
     std::string socketPath;
     {
-        std::unique_ptr<ZyrTerminalProxyClient> client(
-            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
-        pid = client->enginePid();
-        socketPath = client->socketPath();
+        const std::unique_ptr<ZyrTerminalProxyClient> client = startClient(pid, socketPath);
         EXPECT_TRUE(client->_connect()) << std::hex << client->reason();
         EXPECT_EQ(listener.asked, (std::vector<std::string>{"passphrase"}));
         EXPECT_TRUE(keyFilesLeft().empty());

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <future>
 #include <memory>
 
 #include "client/files/QFileItem.h"
@@ -287,6 +288,36 @@ TEST(FileListModelOnWorker, AListingArrivingDuringASortIsNeitherLostNorMixed) {
     QCoreApplication::processEvents();
     EXPECT_EQ(names(model), expectedOrder("new", kBig, false));
     EXPECT_EQ(model.totalSizeOfFiles(), int64_t(kBig) * (kBig - 1) / 2);
+}
+
+// The GUI thread renames every file while the sort waits for a worker: the
+// worker orders the names of when the sort was asked, and never reads the
+// items as they change.
+TEST(FileListModelOnWorker, ItemsChangedDuringASortLeaveTheWorkerTheKeysOfWhenItWasAsked) {
+    VeskFileListModel model(true, false, false, false, false);
+    model.setItems(bigListing("f", kBig), -1, Qt::AscendingOrder);
+    // Every thread of the pool is held, so that the sort's worker starts
+    // only after the renames.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount(); ++i) {
+        QThreadPool::globalInstance()->start([released] { released.wait(); });
+    }
+    model.sort(VeskFileListModel::COL_NAME, Qt::AscendingOrder);
+    ASSERT_TRUE(model.isSorting());
+    // The reverse of the order asked: f-000000 becomes the last name.
+    for (QFileItem* item : model.items()) {
+        const QString name = item->filename();
+        if (name.startsWith(QLatin1String("f-0"))) {
+            item->setFilename(QStringLiteral("r-%1").arg(kBig - 1 - name.mid(2).toInt(), 6, 10, QLatin1Char('0')));
+        }
+    }
+    release.set_value();
+    ASSERT_TRUE(waitFor([&] { return !model.isSorting(); }, 20000));
+    QStringList expected = expectedOrder("r", kBig, true);
+    expected.replace(1, QStringLiteral("f-dir1"));
+    expected.replace(2, QStringLiteral("f-dir2"));
+    EXPECT_EQ(names(model), expected);
 }
 
 TEST(FileListModelOnWorker, AModelDestroyedDuringASortIsNotCalledBack) {

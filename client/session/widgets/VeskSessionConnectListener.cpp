@@ -52,7 +52,16 @@ zyrtpc::ZyrConnectListener::HostKeyDecision VeskSessionConnectListener::onKnownH
                           QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Cancel);
+        {
+            std::lock_guard<std::mutex> l(pending->lock);
+            if (pending->done) return;
+            pending->box = &box;
+        }
         box.exec();
+        {
+            std::lock_guard<std::mutex> l(pending->lock);
+            pending->box = nullptr;
+        }
         if (box.clickedButton() == accept) {
             decision = changedKey ? HostKeyDecision::kReplaceKnownKey : HostKeyDecision::kTrustNewKey;
         }
@@ -82,5 +91,10 @@ void VeskSessionConnectListener::cancel() {
         _pending->done = true;
         _pending->decision = HostKeyDecision::kRefuse;
         _pending->answered.notify_all();
+        // Closed on its own thread; it is still there while the pointer is
+        // set (cleared under this lock before it goes).
+        if (_pending->box != nullptr) {
+            QMetaObject::invokeMethod(_pending->box, &QDialog::reject, Qt::QueuedConnection);
+        }
     }
 }

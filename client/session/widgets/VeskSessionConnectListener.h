@@ -12,6 +12,8 @@
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 
+class QMessageBox;
+
 class VeskSessionConnectListener : public zyrtpc::ZyrConnectListener {
 public:
     VeskSessionConnectListener(QWidget* parent, const std::string& username) : _parent(parent), _username(username) {}
@@ -21,16 +23,20 @@ public:
                                std::string& passphrase) override;
     HostKeyDecision onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
                                          const std::string& fingerprint, bool changedKey) override;
-    // The session is being closed: a question asked or still to come is
-    // answered with a refusal at once, without waiting for the GUI thread
-    // (which may be the one closing the session).
+    // The session is being closed, or the engine client abandons the
+    // question: a question asked or still to come is answered with a
+    // refusal at once, without waiting for the GUI thread (which may be the
+    // one closing the session), and a box still shown closes.
     void cancel();
+    void onQuestionAbandoned() override { cancel(); }
 
     struct Pending {
         std::mutex lock;
         std::condition_variable answered;
         bool done = false;
         HostKeyDecision decision = HostKeyDecision::kRefuse;
+        // The box while it is shown (GUI thread).
+        QMessageBox* box = nullptr;
     };
 
 private:

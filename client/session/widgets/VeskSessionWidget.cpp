@@ -281,7 +281,9 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
         qDeleteAll(items);
         _remotePane->updateStatus(error);
         if (lost && _session->isConnected()) {
-            emit disconnected(this);
+            // The disconnected window says only "Not Connected": the box
+            // tells why first.
+            _onFileSystemExceptionThrown(tr("Session error"), error, true);
         }
         emit remoteListed(this, false);
         return;

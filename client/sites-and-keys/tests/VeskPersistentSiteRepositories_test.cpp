@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -389,4 +390,84 @@ TEST(VeskPersistentRepositoriesTest, ASaveOverAnUnreadableRepositoryKeepsItsByte
     writeFile(exported, damaged);
     ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(repositories.sites.list, exported));
     EXPECT_TRUE(QDir(elsewhere.path()).entryList({"*.unreadable-*"}).isEmpty());
+}
+
+namespace {
+
+// One byte between the two processes of a test; false when none came within
+// the wait.
+bool sendByte(int fd) {
+    const char byte = 'x';
+    return ::write(fd, &byte, 1) == 1;
+}
+
+bool awaitByte(int fd, int waitMs) {
+    pollfd ready{fd, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&ready, 1, waitMs) == 1 && ::read(fd, &byte, 1) == 1;
+}
+
+// The other client's box: it stays open until this process has loaded the
+// sites, or gives up after a while.
+int g_boxShown = -1, g_boxMayClose = -1;
+bool g_boxClosedByTheOther = false;
+
+void boxThatWaits(const QString&, const QString&) {
+    sendByte(g_boxShown);
+    g_boxClosedByTheOther = awaitByte(g_boxMayClose, 20000);
+}
+
+}  // namespace
+
+// Another client process waits for its user with the site list's lock in
+// its hand no more: the load here goes on while the other's "Sites saving
+// failed" box is open; and a holder that never lets go (a stuck process)
+// holds the load up only for a short wait, after which the load says so.
+TEST(VeskPersistentRepositoriesTest, AnotherClientsWaitForItsUserHoldsNoLoadHereUp) {
+    const QString path = VeskPersistentUtility::serverConfigurationsPath();
+    for (const bool failingSave : {true, false}) {
+        SCOPED_TRACE(failingSave ? "a failing save's box" : "a holder that never lets go");
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        int shown[2], mayClose[2];
+        ASSERT_EQ(::pipe(shown), 0);
+        ASSERT_EQ(::pipe(mayClose), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            g_boxShown = shown[1];
+            g_boxMayClose = mayClose[0];
+            if (failingSave) {
+                // A folder in the file's place: the save fails and tells.
+                QDir().mkpath(path + "/in-the-way");
+                VeskPersistentUtility::setMessageNotifier(&boxThatWaits);
+                Sites sites;
+                sites.list.push_back(site(QStringLiteral("{other}"), QStringLiteral("other")));
+                VeskPersistentUtility::saveServerConfigurations(sites.list);
+            } else {
+                VeskPersistentLock stuck(path);
+                boxThatWaits(QString(), QString());
+            }
+            _exit(g_boxClosedByTheOther ? 0 : 1);
+        }
+        ASSERT_TRUE(awaitByte(shown[0], 30000)) << "the other process never got as far as its wait";
+        VeskPersistentUtility::setMessageNotifier(&tell);
+        told().clear();
+        Sites loaded;
+        EXPECT_TRUE(VeskPersistentUtility::loadServerConfigurations(loaded.list, nullptr));
+        VeskPersistentUtility::setMessageNotifier(nullptr);
+        EXPECT_TRUE(sendByte(mayClose[1]));
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the load waited for the other's user";
+        if (failingSave) {
+            EXPECT_TRUE(told().isEmpty()) << told().join('\n').toStdString();
+        } else {
+            EXPECT_EQ(told(), QStringList({"Sites loading failed / Another window or client keeps the file locked; it "
+                                           "was read without waiting for it: " +
+                                           path}));
+        }
+        for (int fd : {shown[0], shown[1], mayClose[0], mayClose[1]}) ::close(fd);
+        QDir(path).removeRecursively();
+    }
 }

@@ -1,6 +1,7 @@
 // The message-box answers of a connect: a question asked from the engine
 // client's thread is refused at once when the session is being closed,
-// though the GUI thread (the one closing) never shows the box.
+// though the GUI thread (the one closing) never shows the box, and a box
+// shown closes when the engine client abandons its question.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -34,6 +35,36 @@ TEST(SessionConnectListener, AnOpenQuestionIsRefusedWhenTheSessionCloses) {
     std::string name;
     EXPECT_TRUE(listener.onUsernameRequested("127.0.0.1", name));
     EXPECT_EQ(name, "user");
+}
+
+TEST(SessionConnectListener, AnAbandonedQuestionClosesItsBox) {
+    VeskSessionConnectListener listener(nullptr, "user");
+    auto answer = std::async(std::launch::async, [&] {
+        return listener.onKnownHostRequested("127.0.0.1", "ssh-ed25519", "SHA256:abc", false);
+    });
+    // The engine client abandons the question from its own thread once the
+    // box shows.
+    std::future<void> abandoned;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box == nullptr || !box->isVisible() || abandoned.valid()) continue;
+            abandoned = std::async(std::launch::async, [&] { listener.onQuestionAbandoned(); });
+        }
+    });
+    watcher.start(10);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+    EXPECT_EQ(answer.get(), Decision::kRefuse);
+    ASSERT_TRUE(abandoned.valid()) << "no box was shown";
+    abandoned.get();
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox*>(w) != nullptr && w->isVisible()) return false;
+        }
+        return true;
+    }));
 }
 
 TEST(SessionConnectListener, TheBoxShowsTheKeyAndTheUsersChoiceIsTheAnswer) {

@@ -1,0 +1,79 @@
+// A connect the login window follows in its connect dialog, against the real
+// engine: Cancel ends a connect to a server that never answers at once and
+// says so, the session and its engine end, and whoever follows a session
+// hears of it before its connect can finish.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "client/app/LoginWindow.h"
+#include "client/app/VeskConnectDialog.h"
+#include "client/commander/VeskCommanderWindow.h"
+#include "client/session/VeskSession.h"
+#include "client/session/widgets/VeskSessionWidget.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "testsupport/SilentTcpServer.h"
+#include "testsupport/qt/KobEngineServerTest.h"
+#include "testsupport/qt/KobWidgetTesting.h"
+
+namespace {
+
+VeskConnectDialog* shownConnectDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<VeskConnectDialog*>(widget); dialog != nullptr && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(LoginWindowConnects, CancelAbortsAConnectToAServerThatNeverAnswersAtOnceAndSaysSo) {
+    zyrtest::SilentTcpServer silent;
+    ASSERT_NE(silent.port(), 0);
+    LoginWindow login;
+    QPointer<VeskCommanderWindow> commander = new VeskCommanderWindow(nullptr);
+    commander->setSessionSetup(
+        [](VeskSessionWidget* widget) { widget->session()->setEnginePath(kobtest::enginePath()); });
+    VeskSession::State stateWhenOpened = VeskSession::STATE_CLOSED;
+    QPointer<VeskSessionWidget> session;
+    QObject::connect(commander, &VeskCommanderWindow::sessionOpened, [&](VeskSessionWidget* widget) {
+        session = widget;
+        stateWhenOpened = widget->session()->state();
+    });
+    login.followConnects(commander);
+    auto* site = new VeskEPServerConfiguration;
+    site->setName(QStringLiteral("silent server"));
+    site->setHost(QStringLiteral("127.0.0.1"));
+    site->setPortNumber(silent.port());
+    site->setUsername(QStringLiteral("nobody"));
+    site->setPassword(QStringLiteral("unused-pw"));
+    site->setProtocol(VeskEPServerConfiguration::PROTOCOL_TCP_);
+    site->setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PW_);
+    commander->doConnect(site, &login);
+    ASSERT_FALSE(session.isNull());
+    EXPECT_EQ(stateWhenOpened, VeskSession::STATE_NEW) << "the session's connect began before it was told";
+
+    // The engine has reached the server, which says nothing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.tookOne(); }, 30000));
+    const int64_t pid = session->session()->enginePid();
+    VeskConnectDialog* dialog = shownConnectDialog();
+    ASSERT_NE(dialog, nullptr);
+    kobtest::BoxAnswers boxes;
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    // Far sooner than the connect's own time-out of three minutes.
+    // (The login window's installation notice may show meanwhile.)
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.titles.contains(QStringLiteral("Connection canceled")); }, 30000))
+        << boxes.titles.join(u'|').toStdString();
+    EXPECT_EQ(boxes.titles.filter(QStringLiteral("Connect")), QStringList{QStringLiteral("Connection canceled")})
+        << boxes.titles.join(u'|').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session.isNull(); }, 30000));
+    EXPECT_TRUE(pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0) << "the engine still runs";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commander.isNull(); }));
+    VeskSessionWidget::finishClosingSessions();
+}
