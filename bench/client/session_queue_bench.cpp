@@ -68,7 +68,8 @@ struct World {
            "head -c 1073741824 /dev/urandom > big && mkdir many && cd many && for d in $(seq 1 100); do "
            "mkdir d$d; head -c 102400 /dev/urandom | split -b 1024 -d -a 2 - d$d/f; done");
         zyrtest::copyTestCredentials(dir.path());
-        zyrtest::runCommand({"sh", "-c", std::string("echo alice:") + kPassword + " > \"$1\"", "sh", dir.file("users")});
+        zyrtest::runCommand(
+            {"sh", "-c", std::string("echo alice:") + kPassword + " > \"$1\"", "sh", dir.file("users")});
         server = std::make_unique<zyrtest::SpawnedProgram>(
             std::vector<std::string>{ZYR_TEST_SERVER, "127.0.0.1", "0", dir.file("key.pem"), dir.file("cert.pem"),
                                      dir.file("users"), "root=" + root, "terminal"},
@@ -98,18 +99,17 @@ struct World {
     Op* upload(VeskSessionOperationQueueModel& model) {
         items.push_back(std::make_unique<QFileItem>(QFileInfo(QString::fromStdString(local + "/big")), QString()));
         auto* op = new VeskSessionUploadOperation(nullptr);
-        op->setParameters(fsys.get(), QString::fromStdString(local), {items.back().get()},
-                          QString::fromStdString(root), fs::KobZyrTransferOptions());
+        op->setParameters(fsys.get(), QString::fromStdString(local), {items.back().get()}, QString::fromStdString(root),
+                          fs::KobZyrTransferOptions());
         model.registerOperation(op);
         return op;
     }
 
     // A download of the server's copy of the tree into the local folder.
     Op* download(VeskSessionOperationQueueModel& model) {
-        items.push_back(std::make_unique<QFileItem>(true, QString::fromStdString(root), QStringLiteral("many"),
-                                                    QString(), 0, QString(), "Directory", QString(), QString(),
-                                                    QString(), QDateTime(), QString(), QString(), QString(), QString(),
-                                                    false, false, false));
+        items.push_back(std::make_unique<QFileItem>(
+            true, QString::fromStdString(root), QStringLiteral("many"), QString(), 0, QString(), "Directory", QString(),
+            QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false, false));
         auto* op = new VeskSessionDownloadOperation(nullptr);
         op->setParameters(fsys.get(), QString::fromStdString(root), {items.back().get()},
                           QString::fromStdString(local + "/down"), fs::KobZyrTransferOptions());
@@ -150,7 +150,10 @@ void BM_UploadOf1GiBThroughTheFileSystemAlone(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UploadOf1GiBThroughTheFileSystemAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+BENCHMARK(BM_UploadOf1GiBThroughTheFileSystemAlone)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
     ->Repetitions(3);
 
 void BM_UploadOf1GiBThroughASessionOperation(benchmark::State& state) {
@@ -166,7 +169,10 @@ void BM_UploadOf1GiBThroughASessionOperation(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UploadOf1GiBThroughASessionOperation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+BENCHMARK(BM_UploadOf1GiBThroughASessionOperation)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
     ->Repetitions(3);
 
 // The worst lateness of a 10 ms timer on the GUI thread and the row
@@ -200,8 +206,7 @@ void BM_GuiWhileAnUploadAndADownloadRunAtOnce(benchmark::State& state) {
         probe.stop();
         refreshRate = std::max(refreshRate, refreshes / (clock.elapsed() / 1000.0) / 2);
         state.PauseTiming();
-        if (!ended || up->result() != Op::SESS_OP_RESULT_COMPLETED ||
-            down->result() != Op::SESS_OP_RESULT_COMPLETED)
+        if (!ended || up->result() != Op::SESS_OP_RESULT_COMPLETED || down->result() != Op::SESS_OP_RESULT_COMPLETED)
             state.SkipWithError("a transfer did not complete");
         sh(w.root, "rm -f big");
         sh(w.local, "rm -rf down");
@@ -210,7 +215,10 @@ void BM_GuiWhileAnUploadAndADownloadRunAtOnce(benchmark::State& state) {
     state.counters["worst_gui_delay_ms"] = static_cast<double>(worst);
     state.counters["refreshes_per_op_s"] = refreshRate;
 }
-BENCHMARK(BM_GuiWhileAnUploadAndADownloadRunAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+BENCHMARK(BM_GuiWhileAnUploadAndADownloadRunAtOnce)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
     ->Repetitions(3);
 
 }  // namespace
