@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <list>
 #include <memory>
@@ -120,6 +121,10 @@ struct World {
 
 World& world(benchmark::State& state) {
     static World* const w = new World();
+    // The session, the test server and the 2 GiB of trees go with the
+    // program.
+    static const int ends = std::atexit([] { delete w; });
+    static_cast<void>(ends);
     if (!w->fsys || !w->fsys->client()->isConnected()) state.SkipWithError("no session on the test server");
     return *w;
 }
