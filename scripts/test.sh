@@ -5,7 +5,7 @@
 # AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, runs every
 # unit test there and runs each fuzz target for a few seconds. Every test
 # runs once. Pass --slow to run the slow tests under the sanitizers too.
-# Prints the wall time of each stage at the end.
+# Prints the wall time of each stage and the ten slowest tests at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stage-times.sh
@@ -20,14 +20,23 @@ if [ "${1:-}" = "--slow" ]; then
   sanitized_slow_tests=ON
 fi
 
+# Each ctest run writes a JUnit report of its own into its tree's Testing/
+# (junit-NAME.xml); the slowest tests of all of them are printed at the end.
+rm -f build/Testing/junit-*.xml build-fuzz/Testing/junit-*.xml
+stage_epilogue() {
+  python3 scripts/slowest-tests.py build/Testing/junit-*.xml build-fuzz/Testing/junit-*.xml
+}
+
 # run_tests TREE LABELS CTEST-ARGS...: the tests that measure what a waiting
 # worker costs a core (label <label>-cpu_share) first, beside one another
 # only, then every other test of the labels.
 run_tests() {
   local tree=$1 labels=$2
   shift 2
-  ctest --test-dir "$tree" -L "^($labels)-cpu_share\$" -j "$JOBS" --output-on-failure "$@" &&
-    ctest --test-dir "$tree" -L "$labels" -LE cpu_share -j "$JOBS" --output-on-failure "$@"
+  ctest --test-dir "$tree" -L "^($labels)-cpu_share\$" -j "$JOBS" --output-on-failure \
+    --output-junit "$PWD/$tree/Testing/junit-cpu_share.xml" "$@" &&
+    ctest --test-dir "$tree" -L "$labels" -LE cpu_share -j "$JOBS" --output-on-failure \
+      --output-junit "$PWD/$tree/Testing/junit-tests.xml" "$@"
 }
 
 stage "checks" bash -c 'python3 scripts/check-layers.py && bash scripts/check-format.sh'
@@ -50,7 +59,8 @@ printf '{"version":{"major":1,"minor":0},"local":[{"slow_cases":[{"id":"0","slot
   >build/slow-resources.json
 gcc_tests() {
   run_tests build slow --resource-spec-file "$PWD/build/slow-resources.json" --timeout 900 &&
-    { [ -z "$pending" ] || ctest --test-dir build -L unit -R "$pending" -j "$JOBS" --output-on-failure --timeout 900; }
+    { [ -z "$pending" ] || ctest --test-dir build -L unit -R "$pending" -j "$JOBS" --output-on-failure --timeout 900 \
+      --output-junit "$PWD/build/Testing/junit-pending.xml"; }
 }
 stage "tests" gcc_tests
 

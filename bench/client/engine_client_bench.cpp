@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/client/ClientBenchHome.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/ZyrTerminalProxyClientHandler.h"
@@ -43,21 +44,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kEntries = 100000;
 const char kPassword[] = "bench-password";
 
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-class Answers : public zyrtpc::ZyrConnectListener {
-public:
-    bool onUsernameRequested(const std::string&, std::string& a) override {
-        a = "alice";
-        return true;
-    }
-    bool onPassphraseRequested(const std::string&, const std::string&, const std::string&, std::string&) override {
-        return false;
-    }
-    HostKeyDecision onKnownHostRequested(const std::string&, const std::string&, const std::string&, bool) override {
-        return HostKeyDecision::kRefuse;
-    }
-};
+using kobbench::Answers;
 
 // A private home, the test server with a folder of many names, and the Qt
 // application the client's locations need; made once.
@@ -70,21 +57,8 @@ struct World {
     std::unique_ptr<QCoreApplication> app;
 
     World() {
-        for (const char* name : {"home", "data", "config", "cache", "runtime", "root/many"}) {
-            const std::string path = dir.file(name);
-            zyrtest::runCommand({"mkdir", "-p", "-m", "0700", path});
-        }
-        ::setenv("HOME", dir.file("home").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", dir.file("runtime").c_str(), 1);
-        static int argc = 1;
-        static char name[] = "engine_client_bench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Morvex Selune dialog"));
-        qInstallMessageHandler(quiet);
+        app = kobbench::clientApplication(dir, "engine_client_bench");
+        zyrtest::runCommand({"mkdir", "-p", "-m", "0700", dir.file("root/many")});
         for (int i = 0; i < kEntries; ++i) std::ofstream(dir.file("root/many/n" + std::to_string(i)));
         zyrtest::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", dir.file("key.pem"),
                              "-out", dir.file("cert.pem"), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",

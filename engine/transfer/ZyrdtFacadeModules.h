@@ -47,7 +47,8 @@ inline void stopAndJoinAll(std::initializer_list<VuriRunner*> modules) noexcept 
 
 // A side's new facade over the session driver, set up and loaded: its
 // string converter set, its manager told that it loads, its modules wired,
-// then told that it has loaded. Set-up failures pass through.
+// then told that it has loaded, and only then made known to its session
+// adapter. Set-up failures pass through.
 template <class Facade>
 std::unique_ptr<Facade> loadFacade(std::unique_ptr<session::ZyrdtSessionDriver> sessionDriver,
                                    const _zyr::node::ZyrnProperties& properties, const VuriStringConverter* converter) {
@@ -61,6 +62,10 @@ std::unique_ptr<Facade> loadFacade(std::unique_ptr<session::ZyrdtSessionDriver> 
     facade->_manager.notifyLoading();
     facade->_setup(properties, converter);
     facade->_manager.notifyLoaded();
+    // The session reaches the side only once it has loaded: a callback that
+    // finds it still loading drops what it carries, and a peer's query
+    // dropped so waits for its answer until the transport times out.
+    facade->_attachToSession();
     return facade;
 }
 

@@ -42,7 +42,10 @@ void ZyrdtInitiator_::_setup(const _zyr::node::ZyrnProperties& properties, const
     _wireFixedModules();
     _wireOptionalModules();
     _setupModules();
-    initiator.setSessionDriver(this);
+}
+
+void ZyrdtInitiator_::_attachToSession() {
+    _checkInitiator(__LINE__).setSessionDriver(this);
 }
 
 void ZyrdtInitiator_::_decideOptionalModules() {

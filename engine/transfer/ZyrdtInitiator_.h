@@ -137,6 +137,7 @@ private:
     void _wireFixedModules();
     void _wireOptionalModules();
     void _setupModules();
+    void _attachToSession();
     void _stopAndJoinAll() noexcept;
     ZyrpSessionInitiator_& _checkInitiator(int line) const;
     bool _isLoaded() const { return _manager.isLoaded(); }

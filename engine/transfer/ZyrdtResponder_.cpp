@@ -49,7 +49,10 @@ void ZyrdtResponder_::_setup(const _zyr::node::ZyrnProperties& properties, const
     _decideOptionalModules();
     _wireOptionalModules();
     _setupModules();
-    responder.setSessionDriver(this);
+}
+
+void ZyrdtResponder_::_attachToSession() {
+    _checkResponder(__LINE__).setSessionDriver(this);
 }
 
 void ZyrdtResponder_::_wireFixedModules() {

@@ -148,6 +148,7 @@ private:
     void _decideOptionalModules();
     void _wireOptionalModules();
     void _setupModules();
+    void _attachToSession();
     void _stopAndJoinAll() noexcept;
     ZyrpSessionResponder_& _checkResponder(int line) const;
     bool _isLoaded() const { return _manager.isLoaded(); }

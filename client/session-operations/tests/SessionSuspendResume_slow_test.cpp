@@ -65,8 +65,13 @@ TEST_F(Session, ALargeUploadSuspendedThreeTimesEndsIdentical) {
 
 TEST_F(Session, ATenThousandFileDownloadSuspendedThreeTimesEndsIdenticalWithNothingSentTwice) {
     sh(root,
-       "mkdir many && cd many && for d in $(seq 1 100); do mkdir d$d; for f in $(seq 1 100); do "
-       "head -c 1024 /dev/urandom > d$d/f$f; done; done");
+       "mkdir many && cd many && for d in $(seq 1 100); do mkdir d$d; "
+       "head -c 102400 /dev/urandom | split -b 1024 -d -a 2 - d$d/f; done");
+    // A suspension takes effect a moment after it is asked for; at loopback
+    // speed that moment held thousands of files, and the download could end
+    // before its third. Under the limit the whole takes twenty seconds and
+    // more, and each moment a few hundred kilobytes whatever the load.
+    fsys->notifySpeedLimit(500000, "500k");
     VeskSessionOperationQueueModel model;
     auto* op = downloadOf(model, "many", local);
     op->start();
