@@ -393,10 +393,10 @@ class Operations(EngineTest):
         self.assertEqual(self.e.call("term_close", term_id=self.term)["head"]["result"], 0)
         self.assertEqual(self.end(self.e), 0)
 
-    def big_file(self):
+    def big_file(self, mebibytes=16):
         path = os.path.join(self.local, "big.bin")
         with open(path, "wb") as f:
-            for _ in range(16):
+            for _ in range(mebibytes):
                 f.write(os.urandom(1 << 20))
         return path
 
@@ -416,12 +416,15 @@ class Operations(EngineTest):
         return op
 
     def test_an_abort_mid_transfer_ends_it_with_the_reason(self):
-        op = self.start_slow_upload(self.big_file())
+        # More than the session holds back under the limit, so that the
+        # abort comes while the upload still has data to hand over.
+        op = self.start_slow_upload(self.big_file(64))
         aborted = self.e.call("operation_abort", term_id=self.term, operation_id=op, reason=0x9FFD, immediately=1)
         self.assertEqual(aborted["head"]["result"], 0)
         exit_code, reason = self.wait(op)
         self.assertNotEqual(exit_code, 0)
         self.assertEqual(reason, 0x9FFD)
+        self.assertLess(os.path.getsize(os.path.join(self.server.root, "big")), 64 << 20)
         self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
         self.assertEqual(self.e.call("term_close", term_id=self.term)["head"]["result"], 0)
         self.assertEqual(self.end(self.e), 0)
@@ -465,7 +468,6 @@ class Operations(EngineTest):
                 self.assertEqual(aborted["head"]["result"], 0)
                 exit_code, reason = self.wait(op)
                 took = time.monotonic() - began
-                self.assertEqual(reason, 0x9FFD)
                 self.assertLess(took, 2.0)
                 # What arrived is the source's start, and a download's part
                 # holds what it reported as written.
@@ -473,6 +475,14 @@ class Operations(EngineTest):
                 with open(target, "rb") as f:
                     arrived = f.read()
                 self.assertEqual(arrived, source[:len(arrived)])
+                # The outcome is what happened: an upload whose every byte
+                # the session already held when the abort came (the limit
+                # holds them back, not the reading) arrives whole and says
+                # so; an abort that stopped the transfer says that.
+                if len(arrived) == len(source):
+                    self.assertEqual((exit_code, reason), (0, 0))
+                else:
+                    self.assertEqual(reason, 0x9FFD)
                 if not upload:
                     self.assertEqual(len(arrived), sum(v[0] for c, v in notifications(self.e.data, op) if c == written))
                 self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)

@@ -134,6 +134,15 @@ bool VuriManager::abort(uint16_t reason) {
     {
         std::lock_guard<std::mutex> guard(_lock);
         if (_reasonAborting != 0) return false;
+        // A side that has closed its adapter has handed the session all it
+        // had to send; the adapter would drop the reset, so the peer never
+        // hears of the abort and ends the operation as it would have. The
+        // abort changes nothing, and the outcome stays what the peer answers.
+        if (_adapter != nullptr && _adapter->isClosedForFurtherRequests()) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "An abort came after everything was sent and was ignored (0x%04X).",
+                         reason);
+            return false;
+        }
         _reasonAborting = reason;
         if (_reason == 0) _reason = reason;
     }

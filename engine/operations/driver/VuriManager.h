@@ -87,8 +87,9 @@ public:
     virtual uint16_t getAbortReason() const { return _abortReason; }
     virtual uint16_t getReasonNotified() const { return _reasonNotified; }
 
-    // False when an abort is already under way, else what the operation's
-    // reset request answered. A zero reason throws
+    // False when an abort is already under way or the adapter is closed
+    // (the side has sent everything: the abort is ignored), else what the
+    // operation's reset request answered. A zero reason throws
     // SefoIllegalArgumentException.
     virtual bool abort(uint16_t reason);
     // The peer answered the reset.

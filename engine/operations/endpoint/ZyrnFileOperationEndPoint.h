@@ -144,6 +144,7 @@ public:
         }
     }
     void shutdown() override {
+        if (_isFinishedByAbort()) return;
         if (_initiator != nullptr) {
             _initiator->unload();
         } else if (_responder != nullptr) {

@@ -289,6 +289,7 @@ void ZyrnSessionOperationEndPoint::_finish() {
 }
 
 void ZyrnSessionOperationEndPoint::_finishAborted(uint16_t reason, bool stopped) {
+    _finishedByAbort = true;
     _endAbortExemption();
     if (_session == nullptr) return;
     if (auto* handler = _sessionOperationHandler()) {

@@ -96,6 +96,9 @@ protected:
     // loaded): the operation waited for and joined, its post steps, and an
     // owned session shut down or, with no half, aborted.
     void _finishAborted(uint16_t reason, bool stopped);
+    // Whether _finishAborted ended the operation: a shutdown then has
+    // nothing left to end, and the exit code is the half's as it stands.
+    bool _isFinishedByAbort() const { return _finishedByAbort; }
 
     const char* const _clazz;
     const bool _acceptingSide;
@@ -104,6 +107,8 @@ protected:
     Intercepter* _intercepter;
 
 private:
+    bool _finishedByAbort = false;
+
     void _beginAbortExemption();
     void _endAbortExemption() noexcept;
 

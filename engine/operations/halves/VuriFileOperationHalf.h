@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -38,9 +39,15 @@ namespace _zyr::driver {
 template <class Callbacks, class Manager, class Adapter, class SessionManager>
 class VuriFileOperationHalf : public Callbacks {
 public:
+    // The requesting side acts on the peer's notifications only once its
+    // endpoint has handed over the listener (null for none), which keeps
+    // each item's reason for the exit code: an item reported before would
+    // reach no listener, and a failure would end with exit code 0.
     template <class Listener>
     void setEventListener(Listener* listener) {
         _manager.setEventListener(listener);
+        _listening = true;
+        _manager.signal().ring();
     }
 
     // With immediately the adapter first sends only SIGNALs.
@@ -169,22 +176,23 @@ protected:
                                                   "The input flags are invalid. Both ack and err are true or Neither.");
     }
     // The owning side acts once loaded; the requesting side waits up to
-    // three seconds for its loading (looking at least every 100 ms, and at
-    // once when the work signal rings, as the loading does). A half still
-    // not loaded then (its loading failed or never came) does not act on a
-    // manager that was never set up.
+    // three seconds for its loading and its listener (looking at least every
+    // 100 ms, and at once when the work signal rings, as the loading and
+    // setEventListener do). A half still not ready then (its loading failed
+    // or never came) does not act on a manager that was never set up.
     bool _isReady() const {
         if constexpr (OWNING_) {
             return _manager.isLoaded();
         } else {
             VuriWorkSignal& signal = const_cast<Manager&>(_manager).signal();
+            const auto ready = [this] { return _manager.isLoaded() && _listening; };
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
             for (;;) {
                 const uint64_t seen = signal.count();
-                if (_manager.isLoaded() || std::chrono::steady_clock::now() >= until) break;
+                if (ready() || std::chrono::steady_clock::now() >= until) break;
                 signal.waitAfter(seen, std::chrono::milliseconds(100));
             }
-            return _manager.isLoaded();
+            return ready();
         }
     }
 
@@ -196,6 +204,7 @@ protected:
 
 private:
     std::vector<VuriSignalledWorker*> _modules;
+    std::atomic<bool> _listening{false};
 };
 
 }  // namespace _zyr::driver

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/operations/queues/VuriEventQueue.h"
@@ -62,7 +63,8 @@ protected:
     q::VuriEventQueue& _eventQueue() { return _events; }
 
 private:
-    bool _closedForRequests = false;
+    // Read by the manager's abort, which holds none of the adapter's locks.
+    std::atomic<bool> _closedForRequests{false};
     bool _noFurtherNotification = false;
     bool _noTransportWork = false;
     const bool _loopback;

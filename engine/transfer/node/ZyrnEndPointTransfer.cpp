@@ -353,6 +353,7 @@ bool ZyrnEndPointTransfer::isWorking() {
 }
 
 void ZyrnEndPointTransfer::shutdown() {
+    if (_isFinishedByAbort()) return;
     _unloadHalf();
     _checkSess();
     _finish();

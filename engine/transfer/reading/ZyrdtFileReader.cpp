@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +39,7 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::ZyrdtFileReader";
 constexpr int64_t WHOLE_FILE = INT64_MAX;
 constexpr uint16_t REASON_INVALID_READ = 0xA01A;
+constexpr uint16_t REASON_READ_ERROR = 0xA008;
 constexpr uint16_t REASON_NOT_LOCKED = 1;
 constexpr size_t DIGEST_PIECE = 128 * 1024;
 
@@ -57,10 +59,10 @@ std::unique_ptr<ZyrdtFileReader> ZyrdtFileReader::create(const char* clazz, cons
                                                          const Options& o, const _zyr::util::ZyruHashWrapper* digest,
                                                          int64_t size) {
     try {
-        return std::make_unique<ZyrdtFileReader>(file, digest, o.fileLock, o.lockRetries, o.retryInterval, o.direct,
-                                                 o.async, o.maxEvents, o.budget, o.noApplicationIO, o.announce,
-                                                 o.usingSpecialDevices, o.readingDeviceEveryTime, o.cacheViaMapping,
-                                                 size, o.data, o.dataLength, o.dataOffset, o.aborting, o.openFlags);
+        return std::make_unique<ZyrdtFileReader>(
+            file, digest, o.fileLock, o.lockRetries, o.retryInterval, o.direct, o.async, o.maxEvents, o.budget,
+            o.noApplicationIO, o.announce, o.usingSpecialDevices, o.readingDeviceEveryTime, o.cacheViaMapping, size,
+            o.data, o.dataLength, o.dataOffset, o.aborting, o.openFlags, o.endsAtSize);
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(clazz, __LINE__, e);
     } catch (sefo::_rt::SefoStdException& e) {
@@ -74,7 +76,7 @@ ZyrdtFileReader::ZyrdtFileReader(const sefo::io::SefoFile& file, const _zyr::uti
                                  std::shared_ptr<VuriTransferIOManagedContext> budget, bool noApplicationIO,
                                  bool announce, bool usingSpecialDevices, bool readingDeviceEveryTime,
                                  bool cacheViaMapping, int64_t size, const uint8_t* data, size_t dataLength,
-                                 size_t dataOffset, std::function<bool()> aborting, int32_t openFlags)
+                                 size_t dataOffset, std::function<bool()> aborting, int32_t openFlags, bool endsAtSize)
     : _budget(std::move(budget)), _aborting(std::move(aborting)) {
     // First, so that nothing opened below is left behind when it fails.
     if (digest != nullptr) {
@@ -102,6 +104,9 @@ ZyrdtFileReader::ZyrdtFileReader(const sefo::io::SefoFile& file, const _zyr::uti
         _openDevice(file.getPath(), announce, readingDeviceEveryTime, cacheViaMapping);
     } else {
         _openFile(file, fileLock, lockRetries, retryInterval, openFlags);
+        _size = size;
+        _endsAtSize = endsAtSize;
+        _unread = size;
     }
 }
 
@@ -227,6 +232,12 @@ int ZyrdtFileReader::lendableDescriptor() const {
     return descriptor != nullptr ? descriptor->getFD() : -1;
 }
 
+bool ZyrdtFileReader::grewPastSize() const {
+    const sefo::io::SefoFileDescriptor* descriptor = _file ? _file->getFD() : nullptr;
+    struct stat now {};
+    return descriptor != nullptr && ::fstat(descriptor->getFD(), &now) == 0 && now.st_size > _size;
+}
+
 size_t ZyrdtFileReader::_read(void* buffer, size_t length) {
     return _file ? _readFile(buffer, length) : _readWithoutFile(buffer, length);
 }
@@ -247,6 +258,10 @@ bool ZyrdtFileReader::_read(void* buffer, size_t length, size_t& completedLength
 
 size_t ZyrdtFileReader::_readFile(void* buffer, size_t length) {
     _SEFOLogTrace(CLAZZ, 0, __LINE__, "_read len=%zu ...", length);
+    // Bytes the file gained after it was listed are not sent: the peer
+    // takes the file at its listed size.
+    if (_endsAtSize) length = static_cast<size_t>(std::min<uint64_t>(length, static_cast<uint64_t>(_unread)));
+    if (length == 0) return 0;
     const size_t grant = _acquire(length);
     _SEFOLogTrace(CLAZZ, 0, __LINE__, "_read to_read=%zu", grant);
     size_t got = 0;
@@ -258,6 +273,11 @@ size_t ZyrdtFileReader::_readFile(void* buffer, size_t length) {
     }
     _credit += grant - got;
     _SEFOLogTrace(CLAZZ, 0, __LINE__, "_read done (%zu).", got);
+    if (!_endsAtSize) return got;
+    if (got == 0)
+        throw VuriException(CLAZZ, __LINE__, "The file became shorter than its listed size while it was read.",
+                            REASON_READ_ERROR);
+    _unread -= static_cast<int64_t>(got);
     return got;
 }
 
@@ -326,6 +346,7 @@ void ZyrdtFileReader::seek(int64_t position) {
         } catch (const sefo::io::SefoIOException& e) {
             throw ioFailure(__LINE__, e);
         }
+        _unread = std::max<int64_t>(_size - position, 0);
         return;
     }
     std::lock_guard<std::mutex> guard(_positionLock);

@@ -55,6 +55,10 @@ public:
         std::function<bool()> aborting;
         // Added to the flags the file is opened with (O_NOFOLLOW, say).
         int32_t openFlags = 0;
+        // A file's reads end at the size it was listed with: a file that
+        // ends before it fails the read (VuriException, reason 0xA008), one
+        // that grew past it is sent as listed (see grewPastSize).
+        bool endsAtSize = false;
     };
 
     // A reader of size bytes of file made with the options, owned by the
@@ -77,7 +81,7 @@ public:
                     std::shared_ptr<VuriTransferIOManagedContext> budget, bool noApplicationIO, bool announce,
                     bool usingSpecialDevices, bool readingDeviceEveryTime, bool cacheViaMapping, int64_t size,
                     const uint8_t* data, size_t dataLength, size_t dataOffset, std::function<bool()> aborting = nullptr,
-                    int32_t openFlags = 0);
+                    int32_t openFlags = 0, bool endsAtSize = false);
     virtual ~ZyrdtFileReader();
     ZyrdtFileReader(const ZyrdtFileReader&) = delete;
     ZyrdtFileReader& operator=(const ZyrdtFileReader&) = delete;
@@ -99,6 +103,9 @@ public:
     // without being read here: a file (no device, no block in memory) that
     // keeps no whole-file digest and reads within no budget; -1 otherwise.
     int lendableDescriptor() const;
+    // Whether the file, read to the end of its listed size, is longer now
+    // than it was when it was listed; false for a reader of no file.
+    bool grewPastSize() const;
     // Releases the lock and closes the file, or closes the device; granted
     // bytes left unused go back to the budget.
     void _close();
@@ -127,6 +134,9 @@ private:
     std::mutex _positionLock;
     int64_t _position = 0;
     int64_t _size = 0;
+    // With endsAtSize, the bytes of the listed size not read yet.
+    bool _endsAtSize = false;
+    int64_t _unread = 0;
     bool _unbounded = false;
     const uint8_t* _data = nullptr;
     std::unique_ptr<uint8_t[]> _ownCopy;

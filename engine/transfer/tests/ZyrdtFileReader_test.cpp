@@ -117,6 +117,55 @@ TEST(ZyrdtFileReader, WholeFileDigestsAgreeWithOutsideTools) {
     }
 }
 
+// A sending side's reader hands out what the file was listed with: no byte
+// the file gained since, from a resume position too, and digesting or not;
+// a file that lost bytes fails with a read error (0xA008).
+TEST(ZyrdtFileReader, ASendersReadsEndAtTheListedSize) {
+    struct Row {
+        const char* name;
+        size_t length;  // of the file when it is read
+        int64_t listed;
+        int64_t from;  // the resume position
+        bool digesting;
+        bool grew;
+    };
+    const Row rows[] = {
+        {"as listed", 300000, 300000, 0, false, false},
+        {"grown", 300000, 200003, 0, false, true},
+        {"grown, digesting", 300000, 200003, 0, true, true},
+        {"grown, resumed", 300000, 200003, 100000, false, true},
+        {"shrunk", 100000, 200003, 0, false, false},
+        {"shrunk, digesting", 100000, 200003, 0, true, false},
+        {"shrunk below the resume position", 100, 200003, 1000, false, false},
+    };
+    zyrtest::TempDir dir;
+    std::string content(300000, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
+    std::unique_ptr<ZyrsHashManager> hashes(ZyrsHashManager::createInstance("", "SHA-256"));
+    std::unique_ptr<ZyruHashWrapper> digest(hashes->createHash(ZyrsHashManager::PURPOSE_FILE_DIGEST));
+    for (const Row& row : rows) {
+        const std::string path = dir.write("f", content.substr(0, row.length));
+        ZyrdtFileReader::Options options;
+        options.endsAtSize = true;
+        auto reader = ZyrdtFileReader::create("test", SefoFile(path), options, row.digesting ? digest.get() : nullptr,
+                                              row.listed);
+        reader->seek(row.from);
+        if (static_cast<int64_t>(row.length) < row.listed) {
+            try {
+                readAll(*reader, 64 * 1024 + 3);
+                ADD_FAILURE() << row.name << ": read to the end";
+            } catch (const VuriException& e) {
+                EXPECT_EQ(e.getReason(), 0xA008) << row.name;
+            }
+            continue;
+        }
+        const size_t sent = static_cast<size_t>(row.listed - row.from);
+        EXPECT_EQ(readAll(*reader, 64 * 1024 + 3), content.substr(static_cast<size_t>(row.from), sent)) << row.name;
+        EXPECT_EQ(reader->grewPastSize(), row.grew) << row.name;
+        reader->_close();
+    }
+}
+
 TEST(ZyrdtFileReader, LimitedReadsNeverReturnMoreThanTheGrant) {
     zyrtest::TempDir dir;
     const std::string path = dir.write("f", std::string(1000, 'a'));

@@ -48,22 +48,35 @@ public:
     bool isUsingPrivilegeSeparation() const override { return false; }
 };
 
-TEST(VuriChangeAttributeResponder, AFileReportedAgainIsAnsweredOnce) {
+// The requesting half of one change-attributes over a session that is
+// never negotiated here, loaded as its endpoint loads it.
+class RequestingHalf : public ::testing::Test {
+protected:
+    RequestingHalf() {
+        options.setModeModifiers("u+x");
+        options.addPath("a");
+        handler = std::make_unique<session::VuriChangeAttributeSessionOperationHandler>(1, &session, &hub, &converter,
+                                                                                        options, &lines);
+        intercepter = std::make_unique<Intercepter>(&session, handler.get(), options, nullptr);
+        auto manager = std::make_unique<session::VuriChangeAttributeSessionManager>(intercepter.get(), handler.get(),
+                                                                                    &session, false);
+        half = VuriChangeAttributeLoader::load(std::move(manager), _zyr::node::ZyrnProperties(), &converter);
+    }
+
     zyrsesstest::BothSidesSystemScope system;
     _zyr::proto::ZyrpSessionProperties session;
     zyrsesstest::OperationSessionHub hub;
     _zyr::driver::VuriStringConverter converter;
     _zyr::node::ZyrnInitiatorChangeAttributeProperties options;
-    options.setModeModifiers("u+x");
-    options.addPath("a");
     Lines lines;
-    auto handler = std::make_unique<session::VuriChangeAttributeSessionOperationHandler>(1, &session, &hub, &converter,
-                                                                                         options, &lines);
-    Intercepter intercepter(&session, handler.get(), options, nullptr);
-    auto manager =
-        std::make_unique<session::VuriChangeAttributeSessionManager>(&intercepter, handler.get(), &session, false);
-    auto half = VuriChangeAttributeLoader::load(std::move(manager), _zyr::node::ZyrnProperties(), &converter);
+    std::unique_ptr<session::VuriChangeAttributeSessionOperationHandler> handler;
+    std::unique_ptr<Intercepter> intercepter;
+    VuriChangeAttributeLoader::LoadedHalf half;
+};
+
+TEST_F(RequestingHalf, AFileReportedAgainIsAnsweredOnce) {
     ASSERT_NE(half.responder, nullptr);
+    half.responder->setEventListener(static_cast<VuriChangeAttributeEventListener*>(nullptr));
     VuriChangeAttributeRequest report;
     report.sequence = 5;
     report.notify = true;
@@ -81,6 +94,30 @@ TEST(VuriChangeAttributeResponder, AFileReportedAgainIsAnsweredOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     half.responder->unload();
     EXPECT_EQ(lines.taken(), std::vector<std::string>{"OK 0000 CA 00000005 a"});
+}
+
+// The endpoint hands its listener over once the half is loaded; a report
+// that came in before waits for it, so that its reason reaches the exit
+// code instead of no listener (a failed file then ended with exit code 0).
+TEST_F(RequestingHalf, AReportBeforeTheListenerReachesIt) {
+    struct Heard : VuriChangeAttributeEventListener {
+        void fileOnRejected(const VuriChangeAttributeFileEvent& event) override { reasons.push_back(event.reason); }
+        std::vector<uint16_t> reasons;
+    } heard;
+    ASSERT_NE(half.responder, nullptr);
+    VuriChangeAttributeRequest report;
+    report.sequence = 5;
+    report.notify = true;
+    report.path = "a";
+    report.reason = 0xB802;
+    std::thread session([&] { half.responder->notifyFileRequest(report); });
+    // Room for the session's thread to act on the report at once, as it
+    // did; the outcome does not depend on whether it got there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    half.responder->setEventListener(static_cast<VuriChangeAttributeEventListener*>(&heard));
+    session.join();
+    half.responder->unload();
+    EXPECT_EQ(heard.reasons, std::vector<uint16_t>{0xB802});
 }
 
 }  // namespace vuri_change_attribute_responder_test

@@ -80,6 +80,7 @@ TEST(ZyrdrResponder, AnEntryReportedAgainIsAnsweredAndAcknowledgedOnce) {
     auto manager = std::make_unique<session::VuriRemoveSessionManager>(&intercepter, handler.get(), &session, false);
     auto half = VuriRemoveLoader::load(std::move(manager), _zyr::node::ZyrnProperties(), &converter);
     ASSERT_NE(half.responder, nullptr);
+    half.responder->setEventListener(static_cast<VuriRemoveEventListener*>(nullptr));
     VuriRemoveFileRequest confirm;
     confirm.sequence = 5;
     confirm.confirm = true;

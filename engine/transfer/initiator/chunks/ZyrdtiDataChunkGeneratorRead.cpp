@@ -12,6 +12,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/runtime/process/ZyrSystem.h"
 #include "engine/runtime/ZyruHashWrapper.h"
+#include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/reading/ZyrdtFileReader.h"
 #include "engine/transfer/reading/ZyrdtLocalCopyWindow.h"
 #include "engine/transfer/initiator/chunks/ZyrdtiChunkSigner.h"
@@ -19,6 +20,7 @@
 #include "engine/transfer/initiator/chunks/ZyrdtiDataChunkGenerator.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
+#include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -67,6 +69,8 @@ uint8_t ZyrdtiDataChunkGenerator::_readCurrentFile() {
     options.async = _asynchronous;
     options.announce = _firstReader;
     options.dataOffset = static_cast<size_t>(_measuringOffset);
+    // What is sent is what was listed, however the file changes meanwhile.
+    options.endsAtSize = true;
     bool made = false;
     // The reader keeps the file digest only where no supplier runs it.
     ZyrdtFileReader* reader = file.getReaderPtr(options, _skipSupplier ? _fileDigest.get() : nullptr, _resuming, &made);
@@ -94,6 +98,11 @@ uint8_t ZyrdtiDataChunkGenerator::_readCurrentFile() {
         _position += got;
         manager.notifyFileRead(&file, got);
         if (end) {
+            if (reader->grewPastSize())
+                _SEFOLogWarn(CLAZZ, 0, __LINE__,
+                             "The file %s changed while it was sent: it grew, and the %llu bytes it was listed with "
+                             "were sent.",
+                             safe(file.getSpecifier()).c_str(), static_cast<unsigned long long>(fileSize));
             _closeCurrentFile(0, true, true);
             return STEP_PROGRESS_;
         }
