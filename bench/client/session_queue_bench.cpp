@@ -24,7 +24,7 @@
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
-#include "client/main-window/QFileItem.h"
+#include "client/files/QFileItem.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/shell/VeskPreferences.h"
