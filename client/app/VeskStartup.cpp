@@ -30,6 +30,14 @@ void tellUser(const QString& title, const QString& text) {
     VeskMessageBox::warning(nullptr, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void tellRepositoryNotice(VeskPersistentUtility::Notice notice, const QString& title, const QString& text) {
+    if (notice == VeskPersistentUtility::Notice::Information) {
+        VeskMessageBox::information(nullptr, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+    } else {
+        tellUser(title, text);
+    }
+}
+
 // The keyring's first failure, told once the call that failed has returned:
 // the call may run in its own event loop or while its caller holds a lock.
 void tellKeyringUnavailable(const QString& text) {
@@ -41,7 +49,7 @@ void tellKeyringUnavailable(const QString& text) {
 }  // namespace
 
 void installUserNotices() {
-    VeskPersistentUtility::setMessageNotifier(&tellUser);
+    VeskPersistentUtility::setMessageNotifier(&tellRepositoryNotice);
     VeskSitePasswordKeyring::setUnavailableNotifier(&tellKeyringUnavailable);
 }
 

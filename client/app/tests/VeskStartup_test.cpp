@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "client/app/VeskSystemTrayIcon.h"
+#include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskSitePasswordKeyring.h"
 
 TEST(VeskStartup, AMissingOrUnrunnableEngineIsToldInPlainWords) {
@@ -53,6 +54,26 @@ TEST(VeskStartup, APasswordThatCannotBeSavedIsToldOnce) {
         << told.front().toStdString();
     VeskSitePasswordKeyring::removePassword("{site-a}");
     VeskSitePasswordKeyring::removePassword("{site-b}");
+}
+
+// An unknown configuration location is news, told in an information box;
+// a file that could not be written is a warning.
+TEST(VeskStartup, ARepositoryFailureIsToldInABoxOfItsKind) {
+    kob::installUserNotices();
+    QList<QMessageBox::Icon> icons;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&icons] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            icons << box->icon();
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Ok) << box->text().toStdString();
+            box->accept();
+        }
+    });
+    answer.start(10);
+    VeskPersistentUtility::reportLocationUnknown("load_prefs", "Preferences loading failed");
+    VeskPersistentUtility::reportSaveFailed("save_prefs", "Preferences saving failed", "/nowhere/preferences.json");
+    EXPECT_EQ(icons, QList<QMessageBox::Icon>({QMessageBox::Information, QMessageBox::Warning}));
+    VeskPersistentUtility::setMessageNotifier(nullptr);
 }
 
 namespace {
