@@ -3,12 +3,10 @@
 // after the event loop. Without a system tray (a bare X server) there is no
 // icon and nothing is said about it: the windows work without it.
 #include <QDateTime>
-#include <QMap>
 #include <QSystemTrayIcon>
 
-class QAction;
-class QMenu;
 class QWidget;
+class VeskSystemTrayMenu;
 
 class VeskSystemTrayIcon : public QSystemTrayIcon {
     Q_OBJECT
@@ -16,20 +14,13 @@ class VeskSystemTrayIcon : public QSystemTrayIcon {
 public:
     static void setup();
     static void teardown();
-    // The window's shown() and hidden() signals decide what Exit closes.
+    // The menu follows the window's shown() and hidden() signals.
     static void bindLoginWindow(QWidget* loginWindow);
     static void bindCommanderWindow(QWidget* commanderWindow);
     static QDateTime applicationStarted();
     static void doShowMessage(const QString& title, const QString& message);
     // The instance; null before setup, after teardown and without a tray.
     static VeskSystemTrayIcon* instance() { return SYS_TRAY_ICON_; }
-
-private slots:
-    void _menuActionOnTriggered(QAction* action);
-    void _loginWindowOnShown();
-    void _loginWindowOnHidden();
-    void _commanderWindowOnShown();
-    void _commanderWindowOnHidden();
 
 private:
     explicit VeskSystemTrayIcon(const QIcon& icon);
@@ -38,10 +29,5 @@ private:
 
     static VeskSystemTrayIcon* SYS_TRAY_ICON_;
     static QDateTime STARTED_;
-    QWidget* loginWindow_ = nullptr;
-    QWidget* commanderWindow_ = nullptr;
-    bool loginWindowVisible_ = false;
-    bool commanderWindowVisible_ = false;
-    QMenu* menu_ = nullptr;
-    QMap<QString, QAction*> actions_;
+    VeskSystemTrayMenu* menu_ = nullptr;
 };
