@@ -1,11 +1,13 @@
 // What start-up tells the user: a missing or unrunnable engine in plain
 // words, once that site passwords cannot be saved without a keyring, and
-// nothing at all about a missing system tray.
+// nothing at all about a missing system tray; and what it writes into the
+// client log as the preferences ask.
 #include "client/app/VeskStartup.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 #include "client/app/VeskSystemTrayIcon.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskSitePasswordKeyring.h"
+#include "testsupport/ChildProcess.h"
 
 TEST(VeskStartup, AMissingOrUnrunnableEngineIsToldInPlainWords) {
     QTemporaryDir dir;
@@ -74,6 +77,54 @@ TEST(VeskStartup, ARepositoryFailureIsToldInABoxOfItsKind) {
     VeskPersistentUtility::reportSaveFailed("save_prefs", "Preferences saving failed", "/nowhere/preferences.json");
     EXPECT_EQ(icons, QList<QMessageBox::Icon>({QMessageBox::Information, QMessageBox::Warning}));
     VeskPersistentUtility::setMessageNotifier(nullptr);
+}
+
+namespace {
+
+// The client log after a start-up in a child process with the given
+// preferences file and one warning after it; null when no log was made.
+QByteArray logOfStartUp(const QByteArray& preferences) {
+    const QString config = VeskPersistentUtility::appConfigurationLocation();
+    const QString log = VeskPersistentUtility::appLocalDataLocation() + "/Morvex Selune dialog.log";
+    QDir(VeskPersistentUtility::appLocalDataLocation()).removeRecursively();
+    QDir().mkpath(config);
+    QFile file(config + "/preferences.json");
+    if (!file.open(QIODevice::WriteOnly) || file.write(preferences) != preferences.size()) return "not written";
+    file.close();
+    const int code = zyrtest::inChild([] {
+        kob::prepareApplication();
+        qWarning("kob::test a warning after start-up");
+        return 0;
+    });
+    if (code != 0) return "the start-up failed";
+    QFile written(log);
+    if (!written.open(QIODevice::ReadOnly)) return QByteArray();
+    return written.readAll();
+}
+
+}  // namespace
+
+TEST(VeskStartup, TheLogHoldsTheStartUpLinesOnlyWhenTheLevelIsExactlyDebug) {
+    const QByteArray debug = logOfStartUp(R"({"logLevel": "debug"})");
+    const QList<QByteArray> lines = debug.split('\n');
+    ASSERT_GE(lines.size(), 8) << debug.toStdString();
+    EXPECT_EQ(lines[0], "kob::main ...");
+    EXPECT_TRUE(lines[1].startsWith("kob::main locale_determined ")) << lines[1].toStdString();
+    for (const char* line :
+         {"kob::main home_determined \"", "kob::main app_conf_location_determined \"",
+          "kob::main app_local_data_location_determined \"", "kob::main app_data_location_determined \"",
+          "kob::main app_location_determined \"", "kob::main icon_theme ", "kob::test a warning after start-up"}) {
+        EXPECT_TRUE(debug.contains(line)) << line;
+    }
+    for (const QByteArray& level : {QByteArray(R"({"logLevel": "Debug"})"), QByteArray(R"({"logLevel": "normal"})")}) {
+        const QByteArray normal = logOfStartUp(level);
+        EXPECT_EQ(normal, "kob::test a warning after start-up\n") << level.toStdString();
+    }
+}
+
+TEST(VeskStartup, WithTheApplicationLogOffNoLogIsMade) {
+    EXPECT_TRUE(logOfStartUp(R"({"logLevel": "debug", "applicationLog": false})").isNull());
+    EXPECT_FALSE(QFile::exists(VeskPersistentUtility::appLocalDataLocation() + "/Morvex Selune dialog.log"));
 }
 
 namespace {
