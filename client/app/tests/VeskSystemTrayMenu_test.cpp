@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -95,6 +97,33 @@ TEST(VeskSystemTrayMenu, ExitEndsTheWindowsShownAndNothingWhileNoneIs) {
     commander.hide();
     entry(tray, "Exit")->trigger();
     EXPECT_EQ(commander.exits, 1);
+}
+
+// Each manager entry runs its window modally with no parent.
+TEST(VeskSystemTrayMenu, TheEntriesOpenTheirWindowsWithoutAParent) {
+    VeskSystemTrayMenu tray;
+    const struct {
+        const char* entry;
+        const char* window;
+    } cases[] = {{"Site Manager...", "VeskServerConfigurationStoreDialog"},
+                 {"Private Key Manager...", "VeskEPKeyStoreDialog"},
+                 {"Preferences...", "VeskPreferencesDialog"}};
+    for (const auto& c : cases) {
+        QString opened;
+        bool parentless = false;
+        // Whatever runs modally is noted and closed, so that a wrong window
+        // fails the case instead of waiting for a person.
+        QTimer::singleShot(0, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (window == nullptr) return;
+            opened = QString::fromLatin1(window->metaObject()->className());
+            parentless = window->parentWidget() == nullptr;
+            window->close();
+        });
+        entry(tray, QString::fromLatin1(c.entry))->trigger();
+        EXPECT_EQ(opened, QString::fromLatin1(c.window)) << c.entry;
+        EXPECT_TRUE(parentless) << c.entry;
+    }
 }
 
 #include "VeskSystemTrayMenu_test.moc"
