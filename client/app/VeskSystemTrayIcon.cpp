@@ -14,23 +14,21 @@ VeskSystemTrayIcon::~VeskSystemTrayIcon() {
 }
 
 void VeskSystemTrayIcon::setup() {
-    qDebug("kob::tray::sys_try_icn::setup ...");
-    STARTED_ = QDateTime::currentDateTime();
     if (SYS_TRAY_ICON_ != nullptr) return;
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        // A quiet fact, not a fault: the menu's entries are in the windows.
-        qDebug("kob::tray::sys_try_icn::setup done [no_system_tray].");
-        return;
-    }
     SYS_TRAY_ICON_ = new VeskSystemTrayIcon(QIcon(QStringLiteral(":icons/Application.svg")));
     SYS_TRAY_ICON_->_setup();
 }
 
 void VeskSystemTrayIcon::_setup() {
+    qDebug("kob::tray::sys_try_icn::setup ...");
+    STARTED_ = QDateTime::currentDateTime();
     setToolTip(QStringLiteral("Morvex Selune dialog"));
     menu_ = new VeskSystemTrayMenu();
     setContextMenu(menu_->menu());
-    setVisible(true);
+    // Without a system tray (a bare X server) the icon is made all the
+    // same, so that the start time and the menu's window following work,
+    // but it is not shown: nothing is said about the missing tray.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) setVisible(true);
     qDebug("kob::tray::sys_try_icn::setup done (support_msg=%d).", supportsMessages() ? 1 : 0);
 }
 

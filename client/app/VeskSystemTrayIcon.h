@@ -1,7 +1,7 @@
 #pragma once
 // The client's one icon in the system tray, made at start-up and removed
-// after the event loop. Without a system tray (a bare X server) there is no
-// icon and nothing is said about it: the windows work without it.
+// after the event loop. Without a system tray (a bare X server) nothing is
+// shown and nothing is said about it: the windows work without it.
 #include <QDateTime>
 #include <QSystemTrayIcon>
 
@@ -19,7 +19,7 @@ public:
     static void bindCommanderWindow(QWidget* commanderWindow);
     static QDateTime applicationStarted();
     static void doShowMessage(const QString& title, const QString& message);
-    // The instance; null before setup, after teardown and without a tray.
+    // The instance; null before setup and after teardown.
     static VeskSystemTrayIcon* instance() { return SYS_TRAY_ICON_; }
 
 private:

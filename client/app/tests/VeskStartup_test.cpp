@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,16 +135,30 @@ void recordWarnings(QtMsgType type, const QMessageLogContext&, const QString& te
 }
 }  // namespace
 
-TEST(VeskStartup, WithoutASystemTrayThereIsNoIconAndNoWarning) {
-    // The offscreen platform has no system tray, as Xvfb has none.
+// The offscreen platform has no system tray, as Xvfb has none: the icon is
+// made all the same, keeps the start time for the diagnostic and carries
+// its menu, and nothing warns of the missing tray.
+TEST(VeskStartup, WithoutASystemTrayTheIconKeepsItsStartTimeWithoutAWarning) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    EXPECT_FALSE(VeskSystemTrayIcon::applicationStarted().isValid()) << "before setup";
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
+    const QDateTime before = QDateTime::currentDateTime();
     VeskSystemTrayIcon::setup();
-    EXPECT_EQ(VeskSystemTrayIcon::instance(), nullptr);
+    ASSERT_NE(VeskSystemTrayIcon::instance(), nullptr);
+    const QDateTime started = VeskSystemTrayIcon::applicationStarted();
+    EXPECT_TRUE(started.isValid());
+    EXPECT_GE(started, before);
+    EXPECT_LE(started, QDateTime::currentDateTime());
+    EXPECT_EQ(VeskSystemTrayIcon::instance()->toolTip(), "Morvex Selune dialog");
+    ASSERT_NE(VeskSystemTrayIcon::instance()->contextMenu(), nullptr);
+    EXPECT_EQ(VeskSystemTrayIcon::instance()->contextMenu()->actions().size(), 5);
     VeskSystemTrayIcon::doShowMessage("title", "text");
     VeskSystemTrayIcon::bindLoginWindow(nullptr);
     VeskSystemTrayIcon::teardown();
+    EXPECT_EQ(VeskSystemTrayIcon::instance(), nullptr);
+    EXPECT_FALSE(VeskSystemTrayIcon::applicationStarted().isValid()) << "after teardown";
+    VeskSystemTrayIcon::doShowMessage("title", "text");
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
