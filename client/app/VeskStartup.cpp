@@ -84,7 +84,7 @@ void prepareApplication() {
     qDebug("kob::main ...");
     ::signal(SIGPIPE, SIG_IGN);
     const QLocale qlocale = locale.locale();
-    qDebug().noquote() << "kob::main locale_determined" << qlocale.territory() << "/" << qlocale.language() << "/"
+    qDebug().nospace() << "kob::main locale_determined " << qlocale.territory() << " / " << qlocale.language() << " / "
                        << qlocale.name();
     qDebug() << "kob::main home_determined" << VeskPersistentUtility::homeLocation();
     qDebug() << "kob::main app_conf_location_determined" << VeskPersistentUtility::appConfigurationLocation();

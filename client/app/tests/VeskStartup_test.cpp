@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -110,7 +111,11 @@ TEST(VeskStartup, TheLogHoldsTheStartUpLinesOnlyWhenTheLevelIsExactlyDebug) {
     const QList<QByteArray> lines = debug.split('\n');
     ASSERT_GE(lines.size(), 8) << debug.toStdString();
     EXPECT_EQ(lines[0], "kob::main ...");
-    EXPECT_TRUE(lines[1].startsWith("kob::main locale_determined ")) << lines[1].toStdString();
+    const QLocale locale(QString{});
+    EXPECT_EQ(lines[1], QStringLiteral("kob::main locale_determined QLocale::%1 / QLocale::%2 / \"%3\"")
+                            .arg(QMetaEnum::fromType<QLocale::Country>().valueToKey(locale.territory()),
+                                 QMetaEnum::fromType<QLocale::Language>().valueToKey(locale.language()), locale.name())
+                            .toUtf8());
     for (const char* line :
          {"kob::main home_determined \"", "kob::main app_conf_location_determined \"",
           "kob::main app_local_data_location_determined \"", "kob::main app_data_location_determined \"",
