@@ -4,8 +4,8 @@ test's own (testsupport/xvfb/xtray.py), used as a person uses it: the
 program's icon docks in the tray; its menu, opened with the right button,
 holds "Private Key Manager...", "Preferences...", a separator and "Exit"
 while the login window is shown, and "Site Manager..." in front once the
-commander window is; each entry opens its window, and "Exit" ends the
-program with the status 0. Screenshots go to
+commander window is; each entry opens its window; a finished upload is
+told in the icon's balloon; and "Exit" ends the program with the status 0. Screenshots go to
 <build>/screenshots/tray/tray-*.png.
 
 Usage: tray_under_xvfb.py <client program> <test server> <build folder>"""
@@ -16,6 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import program_under_xvfb as program_test  # noqa: E402
+import session_rows_under_xvfb as rows  # noqa: E402
 from program_under_xvfb import check, run_program_test, shoot, wait_for, xdesk  # noqa: E402
 
 TRAY_HOST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport", "xvfb",
@@ -55,6 +56,37 @@ def choose(x, menu, downs, title):
     return x.wait_window(title)
 
 
+def upload_and_see_the_balloon(x, work, commander, shots):
+    """Uploads one file with the local pane's Upload button; once it has
+    arrived, the icon's balloon tells of the finished transfer."""
+    local = os.path.join(work, "local")
+    os.makedirs(local)
+    with open(os.path.join(local, "tray-up.txt"), "w") as f:
+        f.write("to the server\n")
+    target = os.path.join(work, "root", "tray-up.txt")
+    session = rows.Session(x, commander, shots, "tray")
+    session.go_to("local", local)
+    before = set(x.shown())
+    session.pick("local", "tray-up.txt")
+    for _ in range(3):
+        session.button("local", rows.UPLOAD_X)
+        try:
+            wait_for(lambda: os.path.exists(target), "", 8)
+            break
+        except program_test.Failure:
+            continue
+    wait_for(lambda: os.path.exists(target), "the upload did not arrive", rows.TRANSFER_WAIT)
+    balloons = []
+    wait_for(lambda: balloons.extend(w for w in x.shown() if w not in before and w != commander) or balloons,
+             "no balloon told of the finished transfer", 10)
+    time.sleep(0.5)
+    shoot(x, shots, "tray-balloon")
+    # The balloon sits by the icon, in the screen's top right quarter.
+    left, top, width, _ = x.geometry(balloons[0])
+    check(left + width > WIDTH // 2 and top < program_test.SCREEN[1] // 2,
+          f"the balloon is at {left},{top}, away from the tray icon")
+
+
 def main():
     client, server, build = sys.argv[1:4]
     shots = os.path.join(build, "screenshots", "tray")
@@ -88,6 +120,7 @@ def main():
 
         # With the commander window shown the site manager is back, first.
         commander = program_test.log_in(x)
+        upload_and_see_the_balloon(x, work, commander, shots)
         menu = open_tray_menu(x, shots, "tray-menu-commander")
         check(x.geometry(menu)[3] > login_height, "the commander window's tray menu has no more entries")
         sites = choose(x, menu, 1, "^Site Manager$")
