@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The tray icon of the real program under Xvfb with a system tray of the
 test's own (testsupport/xvfb/xtray.py), used as a person uses it: the
-program's icon docks in the tray; its menu, opened with the right button,
+program's icon docks in the tray and shows the program's name as its
+tooltip; its menu, opened with the right button,
 holds "Private Key Manager...", "Preferences...", a separator and "Exit"
 while the login window is shown, and "Site Manager..." in front once the
 commander window is; each entry opens its window; a finished upload is
@@ -32,6 +33,20 @@ def icon_colours(x, shots, name):
     left, top, size, _ = ICON
     square = [row[3 * left:3 * (left + size)] for row in rows[top:top + size]]
     return xdesk.distinct_colours(square)
+
+
+def see_the_tooltip(x, shots):
+    """Rests the mouse on the icon until its tooltip shows (its screenshot
+    is looked at for the program's name), then moves away."""
+    before = set(x.shown())
+    x.xdotool("mousemove", str(ICON[0] + 10), str(ICON[1] + 10))
+    x.xdotool("mousemove", str(ICON[0] + 12), str(ICON[1] + 12))
+    tips = []
+    wait_for(lambda: tips.extend(w for w in x.shown() if w not in before) or tips, "the icon shows no tooltip")
+    time.sleep(0.3)
+    shoot(x, shots, "tray-tooltip", tips[0])
+    x.xdotool("mousemove", str(WIDTH // 2), "400")
+    wait_for(lambda: not [w for w in x.shown() if w not in before], "the tooltip stays")
 
 
 def open_tray_menu(x, shots, name):
@@ -102,6 +117,7 @@ def main():
         check(tray[0].stdout.readline().startswith("docked "), "the program's icon did not dock in the tray")
         time.sleep(0.5)
         check(icon_colours(x, shots, "tray-icon") > 3, "the tray icon is blank")
+        see_the_tooltip(x, shots)
 
         # With the login window shown: three entries and a separator.
         menu = open_tray_menu(x, shots, "tray-menu-login")
