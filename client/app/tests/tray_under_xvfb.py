@@ -2,11 +2,11 @@
 """The tray icon of the real program under Xvfb with a system tray of the
 test's own (testsupport/xvfb/xtray.py), used as a person uses it: the
 program's icon docks in the tray and shows the program's name as its
-tooltip; its menu, opened with the right button,
-holds "Private Key Manager...", "Preferences...", a separator and "Exit"
-while the login window is shown, and "Site Manager..." in front once the
-commander window is; each entry opens its window; a finished upload is
-told in the icon's balloon; and "Exit" ends the program with the status 0. Screenshots go to
+tooltip; its menu, opened with the right button, holds "Private Key
+Manager...", "Preferences...", a separator and "Exit" while the login
+window is shown, and "Site Manager..." in front once the commander window
+is; each entry opens its window; a finished upload is told in the icon's
+balloon; and "Exit" ends the program with the status 0. Screenshots go to
 <build>/screenshots/tray/tray-*.png.
 
 Usage: tray_under_xvfb.py <client program> <test server> <build folder>"""
