@@ -6,7 +6,8 @@ tooltip; its menu, opened with the right button, holds "Private Key
 Manager...", "Preferences...", a separator and "Exit" while the login
 window is shown, and "Site Manager..." in front once the commander window
 is; each entry opens its window; a finished upload is told in the icon's
-balloon; and "Exit" ends the program with the status 0. Screenshots go to
+balloon; "Exit" with a session open asks first, and with the login window
+shown ends the program with the status 0. Screenshots go to
 <build>/screenshots/tray/tray-*.png.
 
 Usage: tray_under_xvfb.py <client program> <test server> <build folder>"""
@@ -144,6 +145,15 @@ def main():
         shoot(x, shots, "tray-site-manager", sites)
         x.close(sites)
         x.wait_gone("^Site Manager$")
+        # Exit with a session open asks first; Cancel keeps the session.
+        menu = open_tray_menu(x, shots, "tray-menu-exit-commander")
+        x.key(menu, "Up", "Return")
+        question = x.wait_window("^Confirmation$")
+        time.sleep(0.3)
+        shoot(x, shots, "tray-exit-question", question)
+        x.key(question, "Escape")
+        x.wait_gone("^Confirmation$")
+        check(commander in x.windows(program_test.COMMANDER), "Cancel did not keep the commander window")
         program_test.end_session(x, commander, shots)
 
         # Exit, the last entry, ends the program.
