@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <memory>
+#include <optional>
 
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskSitePasswordKeyring.h"
@@ -20,14 +21,10 @@ namespace {
 
 const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadUser | QFileDevice::WriteUser;
 
-// A missing, empty or malformed file reads as an empty object.
+// A missing, empty or malformed file reads as an empty object. The caller
+// holds a repository's lock.
 QJsonValue readArrayValue(const QString& path, const char* key) {
-    QByteArray bytes;
-    {
-        VeskPersistentLock lock(path);
-        bytes = VeskPersistentUtility::loadByteArray(path);
-    }
-    return QJsonDocument::fromJson(bytes).object().value(QLatin1String(key));
+    return QJsonDocument::fromJson(VeskPersistentUtility::loadByteArray(path)).object().value(QLatin1String(key));
 }
 
 bool isSitesRepository(const QString& path) {
@@ -35,11 +32,25 @@ bool isSitesRepository(const QString& path) {
     return !repository.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(repository).absoluteFilePath();
 }
 
+// Only a repository in the configuration folder is locked: a file the user
+// chose (an import or an export) gets no lock file beside it, and reading
+// a missing one makes no folders.
+class RepositoryLock {
+public:
+    RepositoryLock(const QString& path, bool repository) {
+        if (repository) _lock.emplace(path);
+    }
+    bool wasBusy() const { return _lock && _lock->wasBusy(); }
+
+private:
+    std::optional<VeskPersistentLock> _lock;
+};
+
 // A repository's unreadable content is kept before it is replaced; an
 // export replaces the file the user chose.
 bool writeArray(const QString& path, const char* key, const QJsonArray& array, bool repository) {
     const QByteArray bytes = QJsonDocument(QJsonObject{{QLatin1String(key), array}}).toJson(QJsonDocument::Indented);
-    VeskPersistentLock lock(path);
+    const RepositoryLock lock(path, repository);
     if (repository) VeskPersistentUtility::keepUnreadableRepository(path);
     return VeskPersistentUtility::saveByteArray(bytes, path, kOwnerOnly);
 }
@@ -91,8 +102,8 @@ bool loadSites(std::vector<VeskEPServerConfiguration*>& sites, const QString& gi
     // the list with its own); a site file (an import) is read as it is.
     const bool repository = isSitesRepository(path);
     const bool callerLocked = VeskPersistentLock::isHeldByThisThread();
-    VeskPersistentLock lock(path);
-    if (repository && lock.wasBusy()) Utility::reportBusy("load_sites", Utility::tr("Sites loading failed"), path);
+    const RepositoryLock lock(path, repository);
+    if (lock.wasBusy()) Utility::reportBusy("load_sites", Utility::tr("Sites loading failed"), path);
     const QJsonValue array = readArrayValue(path, "servers");
     if (array.isArray()) {
         QList<QPointer<VeskEPServerConfiguration>> taking;
@@ -133,7 +144,11 @@ bool VeskPersistentUtility::loadKeys(std::vector<VeskEPKey*>& keys, QObject* par
         reportLocationUnknown("load_keys", tr("Keys loading failed"));
         return false;
     }
-    const QJsonValue array = readArrayValue(path, "keys");
+    QJsonValue array;
+    {
+        VeskPersistentLock lock(path);
+        array = readArrayValue(path, "keys");
+    }
     if (array.isArray()) {
         for (const QJsonValue& e : array.toArray()) {
             if (e.isObject()) {
@@ -227,7 +242,7 @@ bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPSer
     // forgets those of the sites it no longer holds; an export touches
     // neither.
     const bool repository = isSitesRepository(path);
-    VeskPersistentLock lock(path);
+    const RepositoryLock lock(path, repository);
     QStringList dropped;
     if (repository) {
         const QJsonValue old = readArrayValue(path, "servers");

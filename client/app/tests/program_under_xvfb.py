@@ -245,10 +245,11 @@ def end_all(program, server_process, x, work):
     shutil.rmtree(work, ignore_errors=True)
 
 
-def run_program_test(client, server, shots, prefix, body, failure_screen="program-failure-screen.png"):
+def run_program_test(client, server, shots, prefix, body, failure_screen="program-failure-screen.png", desktop=None):
     """Runs body(x, work, env, program) with the program started under a
     fresh Xvfb, home and test server, and ends them all afterwards; what
-    body returns is printed. A failure is told with the screen, the
+    body returns is printed. desktop(x), when given, runs on the fresh X
+    server before the program starts (a tray, say). A failure is told with the screen, the
     program's status, the windows shown, the end of the client's log and
     the program's output. The exit status. The program's start time is
     program.started, of time.monotonic()."""
@@ -258,6 +259,8 @@ def run_program_test(client, server, shots, prefix, body, failure_screen="progra
     server_process = program = None
     try:
         server_process, port = start_server(server, work)
+        if desktop is not None:
+            desktop(x)
         env = x.env()
         env.update(fresh_home(work, port))
         started = time.monotonic()

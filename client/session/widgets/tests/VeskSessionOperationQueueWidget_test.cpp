@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <QTreeWidget>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -19,6 +24,9 @@
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskSpeedLimitRegistry.h"
+#include "client/shell/widgets/VeskLabel.h"
+#include "client/shell/widgets/VeskPreferencesDialog.h"
+#include "client/shell/widgets/VeskPreferencesPages.h"
 
 namespace queue_widget_test {
 
@@ -61,6 +69,39 @@ void newBatch(VeskSessionOperationQueueWidget& queue) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return queue.model()->rowCount() == 0 && queue.isHidden(); }, 3000));
     queue.registerOperation(new Idle, nullptr);
     EXPECT_TRUE(queue.isVisible());
+}
+
+// Translates the preference categories as a language file would.
+class CategoryTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* text, const char*, int) const override {
+        if (qstrcmp(context, "VeskPreferencesDialog") != 0) return QString();
+        return QString::fromLatin1(text) == "Transfer Control" ? QStringLiteral("Übertragung") : QString();
+    }
+};
+
+// The speed-limit label opens the preferences on the transfer page, also
+// when the categories are translated.
+TEST(SessionOperationQueueWidget, TheSpeedLimitLabelOpensTheTransferPage) {
+    CategoryTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    VeskSessionOperationQueueWidget queue;
+    QString category;
+    QWidget* page = nullptr;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<VeskPreferencesDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        category = dialog->findChild<QTreeWidget*>("categories")->currentItem()->text(0);
+        page = dialog->findChild<QStackedWidget*>()->currentWidget();
+        EXPECT_NE(qobject_cast<VeskPreferencesTransferWidget*>(page), nullptr);
+        dialog->reject();
+    });
+    answer.start(10);
+    emit queue.speedLimitPrefixLabel()->clicked();
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(category, QStringLiteral("Übertragung"));
+    EXPECT_NE(page, nullptr);
 }
 
 // A question the run answers itself (a cancel while it is shown) takes its
