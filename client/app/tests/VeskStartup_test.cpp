@@ -43,10 +43,11 @@ TEST(VeskStartup, APasswordThatCannotBeSavedIsToldOnce) {
         }
     });
     answer.start(10);
-    EXPECT_FALSE(VeskSitePasswordKeyring::setPassword("{site-a}", "first"));
+    VeskSitePasswordKeyring::setPassword("{site-a}", "first");
     EXPECT_TRUE(told.isEmpty()) << "told during the call";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
-    EXPECT_FALSE(VeskSitePasswordKeyring::setPassword("{site-b}", "second"));
+    VeskSitePasswordKeyring::setPassword("{site-b}", "second");
+    ASSERT_TRUE(VeskSitePasswordKeyring::waitForAnswers());
     QTest::qWait(200);
     ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
     EXPECT_TRUE(told.front().startsWith("Passwords are not saved: No system keyring is available."))
