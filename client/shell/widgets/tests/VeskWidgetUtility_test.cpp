@@ -137,6 +137,11 @@ EmblemSpot emblemIn(const QImage& image, const QColor& emblem) {
     return spot;
 }
 
+QStringList debugLines;
+void recordDebugLines(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtDebugMsg) debugLines << text;
+}
+
 TEST(VeskOverlayIcon, EmblemSitsInTheLowerLeftCornerAtHalfTheEdgeAndAtLeastTen) {
     const QIcon base = solidIcon(Qt::red, {16, 21, 32});
     const QIcon emblem = solidIcon(Qt::blue, {10, 16});
@@ -147,7 +152,19 @@ TEST(VeskOverlayIcon, EmblemSitsInTheLowerLeftCornerAtHalfTheEdgeAndAtLeastTen) 
     for (const Case c : {Case{16, 10}, Case{32, 16}, Case{21, 10}}) {
         QPixmap target(c.edge, c.edge);
         target.fill(Qt::transparent);
+        debugLines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(recordDebugLines);
         VeskUtility::_overlayIcon(base, emblem, QSize(c.edge, c.edge), &target);
+        qInstallMessageHandler(previous);
+        // The log tells the sizes and the emblem's place of every image.
+        EXPECT_EQ(debugLines,
+                  QStringList(
+                      {QStringLiteral("kob::util::overlay_icon base=%1(%1), overlay=%2").arg(c.edge).arg(c.emblemEdge),
+                       QStringLiteral("kob::util::overlay_icon pixmap_created %1x%1 (overlay "
+                                      "pos=[0, %2], size=%3).")
+                           .arg(c.edge)
+                           .arg(c.edge - c.emblemEdge)
+                           .arg(c.emblemEdge)}));
         const QImage image = target.toImage();
         const EmblemSpot spot = emblemIn(image, Qt::blue);
         EXPECT_EQ(spot.edge, c.emblemEdge) << c.edge;
@@ -166,7 +183,11 @@ TEST(VeskOverlayIcon, DrawnAtEverySizeTheBaseOffersOrTheBaseItself) {
     EXPECT_EQ(emblemIn(large, Qt::blue).top, 16);
 
     const QIcon none;
+    debugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordDebugLines);
     EXPECT_TRUE(VeskUtility::overlayIcon(none, emblem).isNull());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(debugLines, QStringList({"kob::util::overlay_icon ...", "kob::util::overlay_icon skipped [null_gen]."}));
 }
 
 TEST(VeskWidgetHelpers, CharacterWidthsCountHalfAnEmAndOneMore) {
