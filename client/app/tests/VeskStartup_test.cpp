@@ -14,6 +14,7 @@
 
 #include "client/app/VeskSystemTrayIcon.h"
 #include "client/shell/VeskSitePasswordKeyring.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 
 TEST(VeskStartup, AMissingOrUnrunnableEngineIsToldInPlainWords) {
     QTemporaryDir dir;
@@ -39,6 +40,10 @@ TEST(VeskStartup, APasswordThatCannotBeSavedIsToldOnce) {
     QObject::connect(&answer, &QTimer::timeout, [&told] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             told << box->windowTitle() + ": " + box->text();
+            if (told.size() == 1) {
+                kobtest::expectWindowScreenshot(box, QStringLiteral(ZYR_BUILD_DIR "/screenshots/app"),
+                                                QStringLiteral("keyring-unavailable"));
+            }
             box->accept();
         }
     });
