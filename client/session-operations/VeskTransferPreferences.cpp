@@ -14,8 +14,9 @@ fs::KobZyrTransferOptions transferOptionsFromPreferences(const VeskPreferences& 
     if (prefs.fileViewerShowHiddenFiles()) options.addFlags(0x010);
     if (prefs.fileViewerShowSystemFiles()) options.addFlags(0x020);
     options.setPartialDir(prefs.transferControlPartialFileDir().toStdString());
-    options.setIncludeExcludeFilters(
-        prefs.transferControlFilterIncludeFiles().toStdString(), prefs.transferControlFilterExcludeFiles().toStdString(),
-        prefs.transferControlFilterIncludeDirs().toStdString(), prefs.transferControlFilterExcludeDirs().toStdString());
+    options.setIncludeExcludeFilters(prefs.transferControlFilterIncludeFiles().toStdString(),
+                                     prefs.transferControlFilterExcludeFiles().toStdString(),
+                                     prefs.transferControlFilterIncludeDirs().toStdString(),
+                                     prefs.transferControlFilterExcludeDirs().toStdString());
     return options;
 }

@@ -184,13 +184,11 @@ public:
     bool wasBusy() const { return _busy; }
 
     // Runs work once the calling thread holds no repository lock: at once
-    // when it holds none, else when it releases its last one. A message box,
-    // a keyring call or anything else that may wait for a person or another
+    // when it holds none, else when it releases its last one. A message box
+    // or anything else that may wait for a person or another
     // program goes through it, so that no other window or client waits for
     // the lock meanwhile.
     static void whenUnlocked(std::function<void()> work);
-    // Whether the calling thread holds a repository lock.
-    static bool isHeldByThisThread();
 
 private:
     QString _path;

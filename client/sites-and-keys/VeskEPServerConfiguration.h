@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 #include <QJsonObject>
 #include <QObject>
@@ -113,17 +114,21 @@ public:
 
     // The password's home is the system keyring (VeskSitePasswordKeyring),
     // under the site's id; the JSON form holds the obscured empty text only.
-    // The sites repository calls these two around its file.
+    // The sites repository calls these around its file. None of them waits
+    // for the keyring.
     //
-    // Reads the password from the keyring. A password the record was read
-    // with (from a file written before the keyring) moves into the keyring
-    // instead; true when it is there now, so that the file can be written
-    // again without it.
-    bool takePasswordFromKeyring();
+    // Asks the keyring for the password, which the record takes when it
+    // comes, unless its id or password changed meanwhile. A password the
+    // record was read with (from a file written before the keyring) moves
+    // into the keyring instead; moved is called once it is there, so that
+    // the file can be written again without it.
+    void takePasswordFromKeyring(std::function<void()> moved = {});
     // Puts the password into the keyring when it or the id changed since it
     // was taken or put last, so that saving a list read earlier never undoes
     // the password another window or client has set since.
     void putPasswordInKeyring();
+    // Whether the password or the id changed since the last take or put.
+    bool passwordChangedSinceKeyring() const;
     // Counts the record's (empty) password as the keyring's without asking
     // it, for a record read for its other fields: its save then leaves the
     // keyring item as it is.

@@ -20,6 +20,7 @@
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskSitePasswordKeyring.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 
 TEST(VeskStartup, AMissingOrUnrunnableEngineIsToldInPlainWords) {
     QTemporaryDir dir;
@@ -45,14 +46,19 @@ TEST(VeskStartup, APasswordThatCannotBeSavedIsToldOnce) {
     QObject::connect(&answer, &QTimer::timeout, [&told] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             told << box->windowTitle() + ": " + box->text();
+            if (told.size() == 1) {
+                kobtest::expectWindowScreenshot(box, QStringLiteral(ZYR_BUILD_DIR "/screenshots/app"),
+                                                QStringLiteral("keyring-unavailable"));
+            }
             box->accept();
         }
     });
     answer.start(10);
-    EXPECT_FALSE(VeskSitePasswordKeyring::setPassword("{site-a}", "first"));
+    VeskSitePasswordKeyring::setPassword("{site-a}", "first");
     EXPECT_TRUE(told.isEmpty()) << "told during the call";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
-    EXPECT_FALSE(VeskSitePasswordKeyring::setPassword("{site-b}", "second"));
+    VeskSitePasswordKeyring::setPassword("{site-b}", "second");
+    ASSERT_TRUE(VeskSitePasswordKeyring::waitForAnswers());
     QTest::qWait(200);
     ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
     EXPECT_TRUE(told.front().startsWith("Passwords are not saved: No system keyring is available."))
