@@ -361,12 +361,21 @@ void VeskCommanderWindow::showSyncDialog() {
     // Without the site's run bookmark the dialog still runs; it records no
     // run.
     VeskSynchronizationRunConfigurationOnlineBookmark* runs = findSyncRunConfBookmark(widget);
-    VeskSyncDialog* dialog = VeskSyncDialog::s_exec(widget, runs, this);
+    // The session's folder favorites and histories of both sides.
+    VeskOnlineBookmark* localFolders = _findBookmark(VeskOnlineBookmarkKey(widget->confId(), QStringLiteral("local")));
+    VeskOnlineBookmark* remoteFolders =
+        _findBookmark(VeskOnlineBookmarkKey(widget->confId(), QStringLiteral("remote")));
+    VeskSyncDialog* dialog = VeskSyncDialog::s_exec(widget, localFolders, remoteFolders, runs, this);
     if (dialog == nullptr) return;
     // The session may have gone while the dialog was open.
     if (dialog->result() == QDialog::Accepted && sessionWidgets().contains(widget)) {
         if (runs != nullptr) VeskSynchronizationRunConfigurationOnlineBookmark::save(runs->key(), *runs);
         emit widget->synchronizationRequested(dialog);
+        const bool fromRemote = dialog->hasRemoteAsSource();
+        VeskSessionWidget::historyOnUsed(fromRemote ? dialog->destinationDirectory() : dialog->sourceDirectory(), true,
+                                         widget, localFolders);
+        VeskSessionWidget::historyOnUsed(fromRemote ? dialog->sourceDirectory() : dialog->destinationDirectory(), false,
+                                         widget, remoteFolders);
     }
     dialog->deleteLater();
 }

@@ -128,6 +128,11 @@ public:
     QString confId() const;
     QString localHome() const { return _localHomePath; }
     QString remoteHome() const { return _remoteHomePath; }
+    // Records a folder of a side in the bookmark's histories, as a visit
+    // there would (never the side's home folder); nothing when either the
+    // session or the bookmark is null.
+    static void historyOnUsed(const QString& path, bool isLocal, const VeskSessionWidget* sessWidget,
+                              VeskOnlineBookmark* bookmark);
     // Asks for both panes' bookmarks once the commander window answers.
     void setupOnConnectedToCommander();
 
@@ -255,7 +260,7 @@ private:
     void _enableLocalOnlineBookmark(const VeskOnlineBookmark* bookmark);
     void _enableRemoteOnlineBookmark(const VeskOnlineBookmark* bookmark);
     void _enableOnlineBookmark(bool isLocal, const VeskOnlineBookmark* bookmark);
-    void _historyOnUsed(const QString& path, bool isLocal, const QString& home, VeskOnlineBookmark* bookmark);
+    void _historyOnUsed(const QString& path, bool isLocal, const QString& home, VeskOnlineBookmark* bookmark) const;
     void _localFavoritesComboBoxOnCurrentIndexChanged(int index);
     void _remoteFavoritesComboBoxOnCurrentIndexChanged(int index);
     QString _localHomePath;
