@@ -269,12 +269,42 @@ TEST_F(SessionCommandsOnTrees, EveryRemoteCommandChangesTheTreeAsCoreutilsChange
         sh(twin, "ln -s e.txt e.link");
         expectTreesAgree("link");
     }
+    // A link to a folder is linked as a file is, a real folder only
+    // symbolically.
+    struct LinkCase {
+        const char *entry, *name, *title, *twin;
+        bool hardBox;
+    };
+    for (const LinkCase& c : {LinkCase{"tolink", "tolink.hard", "Create Link", "ln -P tolink tolink.hard", true},
+                              LinkCase{"dir1", "dir1.link", "Create Symbolic Link", "ln -s dir1 dir1.link", false}}) {
+        SCOPED_TRACE(c.entry);
+        select(remote, {QString::fromUtf8(c.entry)});
+        QString title;
+        bool hardBox = !c.hardBox;
+        modal.handler = [&](QWidget* w) {
+            title = w->windowTitle();
+            auto* hard = w->findChild<QCheckBox*>(QStringLiteral("hardLinkCheckBox"));
+            hardBox = hard != nullptr;
+            if (hard != nullptr) hard->setChecked(true);
+            nameDialog(QString::fromUtf8(c.name))(w);
+        };
+        choose(openMenu(remote, QString::fromUtf8(c.entry)), VeskSessionWidget::S_ACTION_R_CREATE_LINK_);
+        ASSERT_TRUE(waitListed(session));
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_EQ(hardBox, c.hardBox);
+        sh(twin, c.twin);
+        expectTreesAgree(c.twin);
+    }
     {
         SCOPED_TRACE("permissions of a folder and everything in it");
         select(remote, {QStringLiteral("dir3")});
         modal.handler = [&](QWidget* w) {
             auto* dialog = qobject_cast<VeskRemoteFilePropertiesDialog*>(w);
             ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+            // The entry's own icon, as its row shows it.
+            const QFileItem* shown = remote->model()->item(rowOf(remote, QStringLiteral("dir3")).row());
+            EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap().toImage(),
+                      remote->model()->icon(shown).pixmap(32, 32).toImage());
             dialog->findChild<QLineEdit*>(QStringLiteral("octalEdit"))->setText(QStringLiteral("771"));
             QTest::mouseClick(dialog->findChild<QCheckBox*>(QStringLiteral("recursiveCheckBox")), Qt::LeftButton,
                               Qt::NoModifier, QPoint(6, 6));

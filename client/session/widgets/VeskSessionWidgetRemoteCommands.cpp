@@ -282,7 +282,8 @@ void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
     if (item == nullptr) {
         return;
     }
-    const bool folder = item->isDirectory() || item->isSymLinkToDirectory();
+    // A link to a folder is itself a link: it may be hard-linked like a file.
+    const bool folder = item->isDirectory();
     VeskModalDialog<VeskNewTargetFileDialog> dialog(
         this, tr("New link name"), QString(), item->filename(),
         folder ? VeskNewTargetFileDialog::DirectoryLink : VeskNewTargetFileDialog::FileLink, _remoteModel, _themeFilter,
@@ -357,9 +358,8 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
             qDebug("kob::cmdr::sess_wdgt::on_read_file_performed not_affected [file_item_null].");
             return;
         }
-        const QIcon icon = style()->standardIcon(shown->isDirectory() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
         VeskModalDialog<VeskRemoteFilePropertiesDialog> dialog(
-            this, **record, name, _remoteModel->getWorkingDirectory(), icon, _themeFilter, this);
+            this, **record, name, _remoteModel->getWorkingDirectory(), _remoteModel->icon(shown), _themeFilter, this);
         if (!dialog.accepted() || (!dialog->modesSet() && !dialog->modesUnset())) {
             qDebug("kob::cmdr::sess_wdgt::on_read_file_performed skipped [not_changed].");
             return;
