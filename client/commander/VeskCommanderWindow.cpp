@@ -102,6 +102,9 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     connect(widget, &VeskSessionWidget::throughputIndicatorRequested, this,
             &VeskCommanderWindow::_sessOnThroughputIndicatorRequested);
     connect(widget, &VeskSessionWidget::connectFinished, this, [this](VeskSessionWidget* w) {
+        // Only the connection tells whether the session is secured.
+        const int tab = _tabs->indexOf(w);
+        if (tab >= 0) _tabs->setTabIcon(tab, w->icon());
         if (w == _currentSession()) _updateStatusBar(w);
     });
     connect(widget, &VeskSessionWidget::disconnectRequested, this, &VeskCommanderWindow::_sessOnDisconnectRequested);
@@ -119,7 +122,7 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
             &VeskCommanderWindow::_sessOnSavingOnlineBookmarkRequested);
     connect(widget, &VeskSessionWidget::operationRequested, this, &VeskCommanderWindow::_sessOnOperationRequested);
     widget->setupOnPost(_generateSessionTitleSuffixed(widget->title()));
-    const int index = _tabs->insertTab(_tabs->count() - 1, widget, widget->titleSuffixed());
+    const int index = _tabs->insertTab(_tabs->count() - 1, widget, widget->icon(), widget->titleSuffixed());
     _addCloseButton(widget);
     _tabs->setCurrentIndex(index);
     if (_sessionSetup) {
@@ -332,7 +335,7 @@ void VeskCommanderWindow::_sessOnReconnected(VeskSessionWidget* session) {
         qDebug("kob::cmdr::cmdr_win::sess_on_reconnected skipped [tab_invalid].");
         return;
     }
-    _tabs->setTabIcon(index, QIcon());
+    _tabs->setTabIcon(index, session->icon());
     if (index == _tabs->currentIndex()) {
         if (!_sessionsHoldingBookmarks.contains(session)) {
             _loadOnlineBookmarkOnConnected(session->session()->site());

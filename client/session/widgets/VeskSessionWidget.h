@@ -5,6 +5,7 @@
 // folder on a double-click, to the parent folder with the parent button
 // and lists again with refresh; closing it ends the session.
 #include <QHash>
+#include <QIcon>
 #include <QModelIndex>
 #include <QProxyStyle>
 #include <QString>
@@ -158,6 +159,9 @@ public:
     // Session information: the facts the protocol information dialog shows,
     // empty while the session has not told them.
     QString securityProtocol() const;
+    bool isSecure() const { return !securityProtocol().isEmpty(); }
+    // The session tab's icon: a secured site or a plain one.
+    QIcon icon() const;
     QString transportProtocol() const;
     QString serverKeyAlgorithm() const;
     QString serverKeyFingerPrint() const;

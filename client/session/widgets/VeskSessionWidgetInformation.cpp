@@ -18,6 +18,10 @@ QString VeskSessionWidget::securityProtocol() const {
     return text;
 }
 
+QIcon VeskSessionWidget::icon() const {
+    return QIcon(isSecure() ? QStringLiteral(":icons/SiteSecure.svg") : QStringLiteral(":icons/Site.svg"));
+}
+
 QString VeskSessionWidget::transportProtocol() const {
     const VeskEPServerConfiguration* site = _session->site();
     if (site == nullptr) return QString();
