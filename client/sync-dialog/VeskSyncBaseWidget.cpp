@@ -145,7 +145,7 @@ VeskSyncBaseWidget::VeskSyncBaseWidget(VeskSessionWidget* sessionWidget, const V
     std::unique_ptr<VeskPreferences> preferences(VeskPersistentUtility::loadPreferences(nullptr));
     if (preferences && !preferences->fileViewerShowHiddenSystemFiles() && _sessionWidget != nullptr &&
         _sessionWidget->remoteHasDotStartFileNotAsHidden()) {
-        auto* notice = new QLabel(tr("* Files whose names starts with '.' will not be processed since showing hidden "
+        auto* notice = new QLabel(tr("* Files whose names start with '.' will not be processed since showing hidden "
                                      "and system files is disabled between different platforms (Windows or "
                                      "Linux/macOS)."),
                                   this);

@@ -42,8 +42,8 @@ void VeskTabWidget::onTabBarPressed(int index) {
     _menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(_menu, &QMenu::triggered, this, &VeskTabWidget::onMenuActionTriggered);
     connect(_menu, &QMenu::aboutToHide, this, &VeskTabWidget::onMenuAboutToHide);
-    _menu->addAction(tr("Disconnect Session"));
-    _menu->addAction(tr("Close Session"));
+    _menu->addAction(QIcon(QStringLiteral(":icons/SuspendSite.svg")), tr("Disconnect Session"));
+    _menu->addAction(QIcon(QStringLiteral(":icons/EndSite.svg")), tr("Close Session"));
     _menu->addSeparator();
     _menu->addAction(tr("Server Protocol Info."));
     _menu->popup(_menuPosition);

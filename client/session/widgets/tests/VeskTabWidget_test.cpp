@@ -60,10 +60,15 @@ TEST(TabWidget, TheMenuOpensOnlyForARightPressOnTheCurrentTab) {
     EXPECT_EQ(pressed, 0);
     ASSERT_NE(t.tabs.tabMenu(), nullptr);
     QStringList labels;
+    QList<bool> icons;
     for (QAction* action : t.tabs.tabMenu()->actions()) {
-        if (!action->isSeparator()) labels << action->text();
+        if (action->isSeparator()) continue;
+        labels << action->text();
+        icons << !action->icon().pixmap(16).isNull();
     }
     EXPECT_EQ(labels, (QStringList{"Disconnect Session", "Close Session", "Server Protocol Info."}));
+    // The two session entries show their icons; the information has none.
+    EXPECT_EQ(icons, (QList<bool>{true, true, false}));
     t.tabs.tabMenu()->close();
     EXPECT_EQ(t.tabs.tabMenu(), nullptr);
 
