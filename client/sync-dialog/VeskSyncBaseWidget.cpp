@@ -56,6 +56,7 @@ VeskSyncBaseWidget::VeskSyncBaseWidget(VeskSessionWidget* sessionWidget, const V
     _localFolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     foldersLayout->addWidget(_localFolder, 0, 2);
     _browse = new QPushButton(tr("Browse"), folders);
+    _browse->setObjectName(QStringLiteral("browse"));
     foldersLayout->addWidget(_browse, 0, 3);
     foldersLayout->addWidget(new QLabel(VeskUtility::formatSyncDialogRemoteFolder(), folders), 1, 1);
     _remoteFolder = new QComboBox(folders);

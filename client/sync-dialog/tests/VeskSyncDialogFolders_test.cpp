@@ -1,22 +1,28 @@
 // The synchronisation dialog and the session's folder bookmarks, in a real
 // session of a stored site against the test server: a run records its local
 // and its remote folder in the two sides' folder histories, whichever side
-// is the source, and the next dialog offers them in its folder boxes.
+// is the source, and the next dialog offers them in its folder boxes,
+// after a folder chosen with Browse.
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "client/commander/tests/CommanderTesting.h"
+#include "client/commander/tests/SessionCommandsTesting.h"
 #include "client/files/VeskOnlineBookmark.h"
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session/widgets/VeskSessionOperationQueueWidget.h"
+#include "client/shell/VeskPersistentUtility.h"
 #include "client/sync-dialog/VeskSyncBaseWidget.h"
 #include "client/sync-dialog/tests/SyncDialogTesting.h"
 
 namespace {
 
 using kobtest::child;
+using kobtest::onNextDialog;
 
 const QString kSite = QStringLiteral("{5a1d-sync-folders}");
 
@@ -77,11 +83,39 @@ TEST_F(SyncFolders, ARunRecordsBothFoldersInTheirSidesHistoriesAndTheNextDialogO
 
     // The working directory first, then the folders of both runs.
     QStringList localOffered, remoteOffered;
+    QStringList chosenOffered;
+    QString chooserStart, afterChosen, afterCancelled;
     ASSERT_TRUE(kobtest::actInSyncDialog(window.get(), [&](VeskSyncDialog* d) {
-        localOffered = offered(child<QComboBox>(d->baseWidget(), "localFolder"));
+        auto* localBox = child<QComboBox>(d->baseWidget(), "localFolder");
+        localOffered = offered(localBox);
         remoteOffered = offered(child<QComboBox>(d->baseWidget(), "remoteFolder"));
+        // Browse chooses a local folder from the home folder on; the box
+        // then offers it first, before the working directory.
+        auto* browse = d->baseWidget()->findChild<QPushButton*>(QStringLiteral("browse"));
+        ASSERT_NE(browse, nullptr);
+        auto answered = onNextDialog<QFileDialog>(d, [&](QFileDialog* chooser) {
+            chooserStart = chooser->directory().absolutePath();
+            chooser->setDirectory(localDown);
+            static_cast<QDialog*>(chooser)->accept();
+        });
+        QTest::mouseClick(browse, Qt::LeftButton);
+        EXPECT_TRUE(*answered);
+        afterChosen = localBox->currentText();
+        chosenOffered = offered(localBox);
+        // A cancelled chooser leaves the working directory, and a folder
+        // typed before is gone.
+        localBox->setEditText(QStringLiteral("typed"));
+        answered = onNextDialog<QFileDialog>(d, [](QFileDialog* chooser) { chooser->reject(); });
+        QTest::mouseClick(browse, Qt::LeftButton);
+        EXPECT_TRUE(*answered);
+        afterCancelled = localBox->currentText();
         QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
     }));
+    EXPECT_EQ(chooserStart, QDir(VeskPersistentUtility::homeLocation()).absolutePath());
+    EXPECT_EQ(afterChosen, localDown);
+    ASSERT_GE(chosenOffered.size(), 2);
+    EXPECT_EQ(chosenOffered[1], session->localWorkingDirectory());
+    EXPECT_EQ(afterCancelled, session->localWorkingDirectory());
     ASSERT_FALSE(localOffered.isEmpty());
     EXPECT_EQ(localOffered.first(), session->localWorkingDirectory());
     EXPECT_TRUE(localOffered.contains(localUp) && localOffered.contains(localDown))
