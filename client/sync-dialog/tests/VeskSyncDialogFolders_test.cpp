@@ -84,8 +84,9 @@ TEST_F(SyncFolders, ARunRecordsBothFoldersInTheirSidesHistoriesAndTheNextDialogO
     // The working directory first, then the folders of both runs.
     QStringList localOffered, remoteOffered;
     QStringList chosenOffered;
-    QString chooserStart, afterChosen, afterCancelled;
+    QString title, chooserStart, afterChosen, afterCancelled;
     ASSERT_TRUE(kobtest::actInSyncDialog(window.get(), [&](VeskSyncDialog* d) {
+        title = d->windowTitle();
         auto* localBox = child<QComboBox>(d->baseWidget(), "localFolder");
         localOffered = offered(localBox);
         remoteOffered = offered(child<QComboBox>(d->baseWidget(), "remoteFolder"));
@@ -111,6 +112,7 @@ TEST_F(SyncFolders, ARunRecordsBothFoldersInTheirSidesHistoriesAndTheNextDialogO
         afterCancelled = localBox->currentText();
         QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
     }));
+    EXPECT_EQ(title, QStringLiteral("Synchronization folder on the session of ") + session->title());
     EXPECT_EQ(chooserStart, QDir(VeskPersistentUtility::homeLocation()).absolutePath());
     EXPECT_EQ(afterChosen, localDown);
     ASSERT_GE(chosenOffered.size(), 2);
