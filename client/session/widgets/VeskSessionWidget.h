@@ -310,7 +310,7 @@ private:
     // is the one selected, else null.
     QFileItem* _remoteSingleItem(const QModelIndex& index) const;
     // Shows a folder read after a command in the remote pane.
-    void _remoteShowListing(const QString& folder, QList<QFileItem*>& items);
+    void _remoteShowListing(const char* tag, const QString& folder, QList<QFileItem*>& items);
 
     std::unique_ptr<zyrtpc::ZyrConnectListener> _listener;
     // The listeners of the reconnects, kept while the session may call them.

@@ -106,8 +106,11 @@ QFileItem* VeskSessionWidget::_remoteSingleItem(const QModelIndex& index) const 
     return item == nullptr || item->isToParent() ? nullptr : item;
 }
 
-void VeskSessionWidget::_remoteShowListing(const QString& folder, QList<QFileItem*>& items) {
+void VeskSessionWidget::_remoteShowListing(const char* tag, const QString& folder, QList<QFileItem*>& items) {
+    qDebug("kob::cmdr::sess_wdgt::%s ...", tag);
+    qDebug("kob::cmdr::sess_wdgt::%s files=%ld.", tag, static_cast<long>(items.size()));
     _onRemoteListed(folder, std::exchange(items, {}), QString());
+    qDebug("kob::cmdr::sess_wdgt::%s done.", tag);
 }
 
 // ---- Rename in place ----
@@ -196,7 +199,8 @@ void VeskSessionWidget::_remoteMove(const QModelIndex& index) {
                                         &listing->folder, &listing->items);
         },
         this);
-    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+    _registerRemoteCommand(
+        op, [this, listing] { _remoteShowListing("on_mvfiles_performed", listing->folder, listing->items); });
 }
 
 void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
@@ -225,7 +229,8 @@ void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
                                         &listing->folder, &listing->items);
         },
         this);
-    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+    _registerRemoteCommand(
+        op, [this, listing] { _remoteShowListing("on_cp_file_performed", listing->folder, listing->items); });
 }
 
 void VeskSessionWidget::_remoteDelete() {
@@ -274,7 +279,8 @@ void VeskSessionWidget::_remoteDelete() {
                                         &listing->items);
         },
         this);
-    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+    _registerRemoteCommand(
+        op, [this, listing] { _remoteShowListing("on_delete_performed", listing->folder, listing->items); });
 }
 
 void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
@@ -307,7 +313,8 @@ void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
                 &listing->items);
         },
         this);
-    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+    _registerRemoteCommand(
+        op, [this, listing] { _remoteShowListing("on_create_link_performed", listing->folder, listing->items); });
 }
 
 void VeskSessionWidget::_remoteNew() {
@@ -328,7 +335,8 @@ void VeskSessionWidget::_remoteNew() {
                                         &listing->folder, &listing->items);
         },
         this);
-    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+    _registerRemoteCommand(
+        op, [this, listing] { _remoteShowListing("on_create_dir_performed", listing->folder, listing->items); });
 }
 
 // ---- Properties ----
