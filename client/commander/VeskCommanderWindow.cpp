@@ -91,7 +91,9 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     if (_listenerFactory) {
         listener = _listenerFactory(loginWindow);
     }
-    const bool dark = (_sessionsOpened++ % 2) == 1;
+    // With the striped session view, every second session has the dark look.
+    const std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
+    const bool dark = (_sessionsOpened++ % 2) == 1 && prefs && prefs->advancedFileViewStriptedSessionView();
     auto* widget = new VeskSessionWidget(std::move(owned), password, std::move(listener), dark);
     password.fill(QChar(0));
     connect(widget, &VeskSessionWidget::closeRequested, this, [this](VeskSessionWidget* w, bool exit) {

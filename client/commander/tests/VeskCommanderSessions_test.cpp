@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "client/commander/tests/SessionCommandsTesting.h"
+#include "client/session/widgets/VeskSessionThemeFilter.h"
 #include "client/session/widgets/VeskTabWidget.h"
 
 namespace commander_sessions_test {
@@ -36,6 +37,8 @@ TEST_F(Commander, SessionsOfOneSiteAreNumberedAndEachTabClosesItsOwnTheLastHandi
     };
     for (int i = 0; i < 3; ++i) sessions.push_back(open());
     ASSERT_TRUE(sessions[2] != nullptr);
+    // Without the striped session view no session is dark.
+    EXPECT_FALSE(sessions[1]->themeFilter()->isDark());
     const QString title = QStringLiteral("cmdr-user@127.0.0.1");
     VeskTabWidget* tabs = window->tabWidget();
     EXPECT_EQ(tabs->count(), 4);

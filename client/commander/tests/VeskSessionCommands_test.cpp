@@ -25,6 +25,7 @@
 #include "client/session/widgets/dialogs/VeskRemoteFilePropertiesDialog.h"
 #include "client/files/widgets/VeskFileListView.h"
 #include "client/session/widgets/VeskFilePane.h"
+#include "client/session/widgets/VeskSessionThemeFilter.h"
 #include "testsupport/qt/KobWidgetTesting.h"
 
 namespace session_commands_test {
@@ -697,6 +698,49 @@ TEST_F(SessionCommands, ToolbarsAndMenusFollowTheSelection) {
     emit remote->view()->popupMenuActionRequested(&empty, QModelIndex());
     QTest::qWait(300);
     EXPECT_EQ(remote->model()->getWorkingDirectory(), folder);
+}
+
+TEST_F(SessionCommands, WithTheStripedViewEverySecondSessionsPanesMenusAndDialogsAreDark) {
+    changePreferences([](VeskPreferences& p) { p.setAdvancedFileViewStriptedSessionView(true); });
+    sh(root, "printf a > a.txt");
+    VeskSessionWidget* light = openSession();
+    VeskSessionWidget* dark = openSession();
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(dark, nullptr);
+    dark->window()->resize(1200, 700);
+    const int lightness = light->remotePane()->view()->palette().color(QPalette::Base).lightness();
+    auto darker = [&](QWidget* w) { return w->palette().color(QPalette::Window).lightness() < lightness / 2; };
+    EXPECT_FALSE(light->themeFilter()->isDark());
+    EXPECT_TRUE(dark->themeFilter()->isDark());
+    EXPECT_LT(dark->remotePane()->view()->palette().color(QPalette::Base).lightness(), lightness / 2);
+    for (VeskFilePane* pane : {dark->localPane(), dark->remotePane()}) {
+        QMenu* menu = openMenu(pane);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(darker(menu)) << pane->objectName().toStdString();
+        sessionScreenshot(menu, pane->objectName() + QStringLiteral("-dark-menu"));
+        menu->close();
+        QApplication::processEvents();
+    }
+    QMenu* menu = openMenu(light->remotePane());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(darker(menu));
+    menu->close();
+    QApplication::processEvents();
+
+    ModalAnswers modal;
+    bool seen = false;
+    modal.handler = [&](QWidget* w) {
+        seen = qobject_cast<VeskRemoteFilePropertiesDialog*>(w) != nullptr;
+        EXPECT_TRUE(darker(w)) << w->metaObject()->className();
+        QWidget* panel = w->findChild<QWidget*>(QStringLiteral("panel"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(darker(panel));
+        sessionScreenshot(w, QStringLiteral("properties-dialog-dark"));
+        pressButton(w, QStringLiteral("cancelButton"));
+    };
+    select(dark->remotePane(), {QStringLiteral("a.txt")});
+    choose(openMenu(dark->remotePane(), QStringLiteral("a.txt")), VeskSessionWidget::S_ACTION_R_PROPS_);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 10000));
 }
 
 }  // namespace session_commands_test
