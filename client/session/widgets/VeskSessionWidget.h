@@ -166,6 +166,8 @@ public:
     QString serverKeyAlgorithm() const;
     QString serverKeyFingerPrint() const;
     QString encryptionCipher() const;
+    // The engine's cipher text as the session shows it.
+    static QString describeCipher(const QString& engineCipher);
     QString authenticationScheme() const;
     void setStatRecordingPath(const QString& path) { _statRecordingPath = path; }
     QString statRecordingPath() const { return _statRecordingPath; }
