@@ -156,6 +156,7 @@ void VeskSessionWidget::_remoteRename(const QModelIndex& index) {
         this);
     const QPersistentModelIndex kept(index.siblingAtColumn(0));
     _registerRemoteCommand(op, [this, kept, from, to] {
+        qDebug("kob::cmdr::sess_wdgt::on_rename_performed ...");
         QFileItem* renamed = kept.isValid() ? _remoteModel->item(kept.row()) : nullptr;
         if (renamed == nullptr || renamed->filename() != from) {
             qDebug("kob::cmdr::sess_wdgt::on_rename_performed not_affected [file_item_null].");
@@ -165,6 +166,7 @@ void VeskSessionWidget::_remoteRename(const QModelIndex& index) {
         renamed->fixRename();
         emit _remoteModel->dataChanged(kept, kept);
         _remoteModel->resort();
+        qDebug("kob::cmdr::sess_wdgt::on_rename_performed done.");
     });
 }
 
@@ -361,6 +363,7 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
         this);
     const QPersistentModelIndex kept(index.siblingAtColumn(0));
     _registerRemoteCommand(op, [this, kept, name, record] {
+        qDebug("kob::cmdr::sess_wdgt::on_read_file_performed ...");
         QFileItem* shown = kept.isValid() ? _remoteModel->item(kept.row()) : nullptr;
         if (shown == nullptr || shown->filename() != name || !*record) {
             qDebug("kob::cmdr::sess_wdgt::on_read_file_performed not_affected [file_item_null].");
@@ -368,7 +371,13 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
         }
         VeskModalDialog<VeskRemoteFilePropertiesDialog> dialog(
             this, **record, name, _remoteModel->getWorkingDirectory(), _remoteModel->icon(shown), _themeFilter, this);
-        if (!dialog.accepted() || (!dialog->modesSet() && !dialog->modesUnset())) {
+        if (!dialog.accepted()) {
+            qDebug("kob::cmdr::sess_wdgt::on_read_file_performed dialog_result 0.");
+            return;
+        }
+        qDebug("kob::cmdr::sess_wdgt::on_read_file_performed dialog_result 1 (modes_set %s modes_unset %s).",
+               dialog->modesSet() ? "true" : "false", dialog->modesUnset() ? "true" : "false");
+        if (!dialog->modesSet() && !dialog->modesUnset()) {
             qDebug("kob::cmdr::sess_wdgt::on_read_file_performed skipped [not_changed].");
             return;
         }
@@ -376,6 +385,7 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
                                                     dialog->modesUnset(), dialog->modesUnsetNumber());
         qDebug().noquote() << "kob::cmdr::sess_wdgt::on_read_file_performed emit_chfileprop (filename " << name << ").";
         _onChangeFilePropertiesRequested(name, record->release(), options, QModelIndex(kept));
+        qDebug("kob::cmdr::sess_wdgt::on_read_file_performed done.");
     });
 }
 
@@ -402,6 +412,7 @@ void VeskSessionWidget::_onChangeFilePropertiesRequested(const QString& filename
         this);
     const QPersistentModelIndex kept(index.siblingAtColumn(0));
     _registerRemoteCommand(op, [this, kept, filename, options] {
+        qDebug("kob::cmdr::sess_wdgt::on_chfileprop_performed ...");
         QFileItem* item = kept.isValid() ? _remoteModel->item(kept.row()) : nullptr;
         if (item == nullptr || item->filename() != filename) {
             qDebug("kob::cmdr::sess_wdgt::on_chfileprop_performed not_affected [file_item_null].");
@@ -410,6 +421,7 @@ void VeskSessionWidget::_onChangeFilePropertiesRequested(const QString& filename
         item->updateModes(options.modeSet(), options.modeSetNumber(), options.modeUnset(), options.modeUnsetNumber());
         const QModelIndex cell = kept.sibling(kept.row(), VeskFileListModel::COL_MODES);
         emit _remoteModel->dataChanged(cell, cell);
+        qDebug("kob::cmdr::sess_wdgt::on_chfileprop_performed done.");
     });
 }
 

@@ -35,7 +35,8 @@ TEST(SessionInformation, TheSiteGivesTitleTransportAuthenticationAndATlsSitesSec
         QString user, protocol, auth, title, transport, scheme, security;
     };
     const QString tls = QStringLiteral("Transport layer security by TLS");
-    ASSERT_NE(imageOf(QIcon(QStringLiteral(":icons/Site.svg"))), imageOf(QIcon(QStringLiteral(":icons/SiteSecure.svg"))));
+    ASSERT_NE(imageOf(QIcon(QStringLiteral(":icons/Site.svg"))),
+              imageOf(QIcon(QStringLiteral(":icons/SiteSecure.svg"))));
     for (const Case& c : {
              Case{QString(), VeskEPServerConfiguration::PROTOCOL_TCP_, VeskEPServerConfiguration::AUTH_METHOD_PW_,
                   QStringLiteral("files.example"), QStringLiteral("TCP"), QStringLiteral("Password authentication"),
@@ -56,20 +57,18 @@ TEST(SessionInformation, TheSiteGivesTitleTransportAuthenticationAndATlsSitesSec
         // No engine cipher yet: a TLS site is still secured by its transport.
         EXPECT_EQ(session->securityProtocol(), c.security);
         EXPECT_EQ(session->isSecure(), !c.security.isEmpty());
-        EXPECT_EQ(imageOf(session->icon()), imageOf(QIcon(c.security.isEmpty() ? QStringLiteral(":icons/Site.svg")
-                                                                               : QStringLiteral(":icons/SiteSecure.svg"))));
+        EXPECT_EQ(imageOf(session->icon()),
+                  imageOf(QIcon(c.security.isEmpty() ? QStringLiteral(":icons/Site.svg")
+                                                     : QStringLiteral(":icons/SiteSecure.svg"))));
         EXPECT_TRUE(session->encryptionCipher().isEmpty());
     }
 }
 
 TEST(SessionInformation, TheCipherLosesItsPaddingPartsAndAVmacItsBlockCipher) {
     const std::pair<const char*, const char*> cases[] = {
-        {"AES/CBC/PKCS5Padding", "AES/CBC"},
-        {"PKCS5Padding/AES/CBC", "AES/CBC"},
-        {"AES256/CTR/VMAC64", "AES256/CTR/VMAC64"},
-        {"Twofish/CTR/VmacAES", "Twofish/CTR/Vmac"},
-        {"AES//CBC/NoPADDING", "AES//CBC"},
-        {"", ""},
+        {"AES/CBC/PKCS5Padding", "AES/CBC"},        {"PKCS5Padding/AES/CBC", "AES/CBC"},
+        {"AES256/CTR/VMAC64", "AES256/CTR/VMAC64"}, {"Twofish/CTR/VmacAES", "Twofish/CTR/Vmac"},
+        {"AES//CBC/NoPADDING", "AES//CBC"},         {"", ""},
     };
     for (const auto& [engine, shown] : cases) {
         EXPECT_EQ(VeskSessionWidget::describeCipher(QString::fromLatin1(engine)), QString::fromLatin1(shown)) << engine;
