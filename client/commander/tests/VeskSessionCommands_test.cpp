@@ -713,6 +713,7 @@ TEST_F(SessionCommands, WithTheStripedViewEverySecondSessionsPanesMenusAndDialog
     EXPECT_FALSE(light->themeFilter()->isDark());
     EXPECT_TRUE(dark->themeFilter()->isDark());
     EXPECT_LT(dark->remotePane()->view()->palette().color(QPalette::Base).lightness(), lightness / 2);
+    sessionScreenshot(dark, QStringLiteral("session-window-dark"));
     for (VeskFilePane* pane : {dark->localPane(), dark->remotePane()}) {
         QMenu* menu = openMenu(pane);
         ASSERT_NE(menu, nullptr);
