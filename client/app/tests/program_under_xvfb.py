@@ -109,16 +109,27 @@ def shoot(x, shots, name, window=None):
 
 
 def close_button_of_first_tab(x, commander, path):
-    """Where the first session tab's close button is: the leftmost pixel of
-    its icon's colour in the tab row, below the menu and the tool bars."""
+    """Where the first session tab's close button is, in the tab row below
+    the menu and the tool bars. The site's icon at the tab's left, the close
+    button and the icon of the "New Session" tab after it are drawn in one
+    ink: the close button is the group of ink columns just before the last
+    group, whether the session's tab shows its site's icon or not."""
     width, _, rows = x.screenshot(path, commander)
     ink = (0x2E, 0x4A, 0x62)
+    groups = []
     for column in range(width // 2):
         for row in range(48, 90):
             pixel = rows[row][3 * column:3 * column + 3]
             if sum(abs(a - b) for a, b in zip(pixel, ink)) < 40:
-                return column + 4, row
-    raise Failure("no close button on the session's tab")
+                if groups and column - groups[-1][1] <= 10:
+                    groups[-1][1] = column
+                else:
+                    groups.append([column, column, row])
+                break
+    if len(groups) < 2:
+        raise Failure("no close button on the session's tab")
+    column, _, row = groups[-2]
+    return column + 4, row
 
 
 def end_session(x, commander, shots):

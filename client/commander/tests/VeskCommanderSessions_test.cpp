@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "client/commander/tests/SessionCommandsTesting.h"
+#include "client/session/widgets/VeskSessionThemeFilter.h"
 #include "client/session/widgets/VeskTabWidget.h"
 
 namespace commander_sessions_test {
@@ -36,6 +37,8 @@ TEST_F(Commander, SessionsOfOneSiteAreNumberedAndEachTabClosesItsOwnTheLastHandi
     };
     for (int i = 0; i < 3; ++i) sessions.push_back(open());
     ASSERT_TRUE(sessions[2] != nullptr);
+    // Without the striped session view no session is dark.
+    EXPECT_FALSE(sessions[1]->themeFilter()->isDark());
     const QString title = QStringLiteral("cmdr-user@127.0.0.1");
     VeskTabWidget* tabs = window->tabWidget();
     EXPECT_EQ(tabs->count(), 4);
@@ -44,6 +47,10 @@ TEST_F(Commander, SessionsOfOneSiteAreNumberedAndEachTabClosesItsOwnTheLastHandi
     EXPECT_EQ(tabs->tabText(2), title + QStringLiteral(" (2)"));
     EXPECT_EQ(tabs->tabText(3), QStringLiteral("New Session"));
     EXPECT_FALSE(tabs->tabIcon(3).isNull());
+    // An encrypted session's tab shows the secured site.
+    EXPECT_TRUE(sessions[0]->isSecure());
+    EXPECT_EQ(tabs->tabIcon(0).pixmap(16).toImage(),
+              QIcon(QStringLiteral(":icons/SiteSecure.svg")).pixmap(16).toImage());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex Selune dialog - ") + title + QStringLiteral(" (2)"));
 
     // The current session's indicators, and its time once the timer ticks.

@@ -25,6 +25,7 @@
 #include "client/session/widgets/dialogs/VeskRemoteFilePropertiesDialog.h"
 #include "client/files/widgets/VeskFileListView.h"
 #include "client/session/widgets/VeskFilePane.h"
+#include "client/session/widgets/VeskSessionThemeFilter.h"
 #include "testsupport/qt/KobWidgetTesting.h"
 
 namespace session_commands_test {
@@ -269,12 +270,42 @@ TEST_F(SessionCommandsOnTrees, EveryRemoteCommandChangesTheTreeAsCoreutilsChange
         sh(twin, "ln -s e.txt e.link");
         expectTreesAgree("link");
     }
+    // A link to a folder is linked as a file is, a real folder only
+    // symbolically.
+    struct LinkCase {
+        const char *entry, *name, *title, *twin;
+        bool hardBox;
+    };
+    for (const LinkCase& c : {LinkCase{"tolink", "tolink.hard", "Create Link", "ln -P tolink tolink.hard", true},
+                              LinkCase{"dir1", "dir1.link", "Create Symbolic Link", "ln -s dir1 dir1.link", false}}) {
+        SCOPED_TRACE(c.entry);
+        select(remote, {QString::fromUtf8(c.entry)});
+        QString title;
+        bool hardBox = !c.hardBox;
+        modal.handler = [&](QWidget* w) {
+            title = w->windowTitle();
+            auto* hard = w->findChild<QCheckBox*>(QStringLiteral("hardLinkCheckBox"));
+            hardBox = hard != nullptr;
+            if (hard != nullptr) hard->setChecked(true);
+            nameDialog(QString::fromUtf8(c.name))(w);
+        };
+        choose(openMenu(remote, QString::fromUtf8(c.entry)), VeskSessionWidget::S_ACTION_R_CREATE_LINK_);
+        ASSERT_TRUE(waitListed(session));
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_EQ(hardBox, c.hardBox);
+        sh(twin, c.twin);
+        expectTreesAgree(c.twin);
+    }
     {
         SCOPED_TRACE("permissions of a folder and everything in it");
         select(remote, {QStringLiteral("dir3")});
         modal.handler = [&](QWidget* w) {
             auto* dialog = qobject_cast<VeskRemoteFilePropertiesDialog*>(w);
             ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+            // The entry's own icon, as its row shows it.
+            const QFileItem* shown = remote->model()->item(rowOf(remote, QStringLiteral("dir3")).row());
+            EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap().toImage(),
+                      remote->model()->icon(shown).pixmap(32, 32).toImage());
             dialog->findChild<QLineEdit*>(QStringLiteral("octalEdit"))->setText(QStringLiteral("771"));
             QTest::mouseClick(dialog->findChild<QCheckBox*>(QStringLiteral("recursiveCheckBox")), Qt::LeftButton,
                               Qt::NoModifier, QPoint(6, 6));
@@ -667,6 +698,50 @@ TEST_F(SessionCommands, ToolbarsAndMenusFollowTheSelection) {
     emit remote->view()->popupMenuActionRequested(&empty, QModelIndex());
     QTest::qWait(300);
     EXPECT_EQ(remote->model()->getWorkingDirectory(), folder);
+}
+
+TEST_F(SessionCommands, WithTheStripedViewEverySecondSessionsPanesMenusAndDialogsAreDark) {
+    changePreferences([](VeskPreferences& p) { p.setAdvancedFileViewStriptedSessionView(true); });
+    sh(root, "printf a > a.txt");
+    VeskSessionWidget* light = openSession();
+    VeskSessionWidget* dark = openSession();
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(dark, nullptr);
+    dark->window()->resize(1200, 700);
+    const int lightness = light->remotePane()->view()->palette().color(QPalette::Base).lightness();
+    auto darker = [&](QWidget* w) { return w->palette().color(QPalette::Window).lightness() < lightness / 2; };
+    EXPECT_FALSE(light->themeFilter()->isDark());
+    EXPECT_TRUE(dark->themeFilter()->isDark());
+    EXPECT_LT(dark->remotePane()->view()->palette().color(QPalette::Base).lightness(), lightness / 2);
+    sessionScreenshot(dark, QStringLiteral("session-window-dark"));
+    for (VeskFilePane* pane : {dark->localPane(), dark->remotePane()}) {
+        QMenu* menu = openMenu(pane);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(darker(menu)) << pane->objectName().toStdString();
+        sessionScreenshot(menu, pane->objectName() + QStringLiteral("-dark-menu"));
+        menu->close();
+        QApplication::processEvents();
+    }
+    QMenu* menu = openMenu(light->remotePane());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(darker(menu));
+    menu->close();
+    QApplication::processEvents();
+
+    ModalAnswers modal;
+    bool seen = false;
+    modal.handler = [&](QWidget* w) {
+        seen = qobject_cast<VeskRemoteFilePropertiesDialog*>(w) != nullptr;
+        EXPECT_TRUE(darker(w)) << w->metaObject()->className();
+        QWidget* panel = w->findChild<QWidget*>(QStringLiteral("panel"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(darker(panel));
+        sessionScreenshot(w, QStringLiteral("properties-dialog-dark"));
+        pressButton(w, QStringLiteral("cancelButton"));
+    };
+    select(dark->remotePane(), {QStringLiteral("a.txt")});
+    choose(openMenu(dark->remotePane(), QStringLiteral("a.txt")), VeskSessionWidget::S_ACTION_R_PROPS_);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 10000));
 }
 
 }  // namespace session_commands_test

@@ -5,6 +5,7 @@
 // folder on a double-click, to the parent folder with the parent button
 // and lists again with refresh; closing it ends the session.
 #include <QHash>
+#include <QIcon>
 #include <QModelIndex>
 #include <QProxyStyle>
 #include <QString>
@@ -128,6 +129,11 @@ public:
     QString confId() const;
     QString localHome() const { return _localHomePath; }
     QString remoteHome() const { return _remoteHomePath; }
+    // Records a folder of a side in the bookmark's histories, as a visit
+    // there would (never the side's home folder); nothing when either the
+    // session or the bookmark is null.
+    static void historyOnUsed(const QString& path, bool isLocal, const VeskSessionWidget* sessWidget,
+                              VeskOnlineBookmark* bookmark);
     // Asks for both panes' bookmarks once the commander window answers.
     void setupOnConnectedToCommander();
 
@@ -153,10 +159,15 @@ public:
     // Session information: the facts the protocol information dialog shows,
     // empty while the session has not told them.
     QString securityProtocol() const;
+    bool isSecure() const { return !securityProtocol().isEmpty(); }
+    // The session tab's icon: a secured site or a plain one.
+    QIcon icon() const;
     QString transportProtocol() const;
     QString serverKeyAlgorithm() const;
     QString serverKeyFingerPrint() const;
     QString encryptionCipher() const;
+    // The engine's cipher text as the session shows it.
+    static QString describeCipher(const QString& engineCipher);
     QString authenticationScheme() const;
     void setStatRecordingPath(const QString& path) { _statRecordingPath = path; }
     QString statRecordingPath() const { return _statRecordingPath; }
@@ -255,7 +266,7 @@ private:
     void _enableLocalOnlineBookmark(const VeskOnlineBookmark* bookmark);
     void _enableRemoteOnlineBookmark(const VeskOnlineBookmark* bookmark);
     void _enableOnlineBookmark(bool isLocal, const VeskOnlineBookmark* bookmark);
-    void _historyOnUsed(const QString& path, bool isLocal, const QString& home, VeskOnlineBookmark* bookmark);
+    void _historyOnUsed(const QString& path, bool isLocal, const QString& home, VeskOnlineBookmark* bookmark) const;
     void _localFavoritesComboBoxOnCurrentIndexChanged(int index);
     void _remoteFavoritesComboBoxOnCurrentIndexChanged(int index);
     QString _localHomePath;
@@ -301,7 +312,7 @@ private:
     // is the one selected, else null.
     QFileItem* _remoteSingleItem(const QModelIndex& index) const;
     // Shows a folder read after a command in the remote pane.
-    void _remoteShowListing(const QString& folder, QList<QFileItem*>& items);
+    void _remoteShowListing(const char* tag, const QString& folder, QList<QFileItem*>& items);
 
     std::unique_ptr<zyrtpc::ZyrConnectListener> _listener;
     // The listeners of the reconnects, kept while the session may call them.

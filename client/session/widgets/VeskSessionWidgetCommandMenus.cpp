@@ -288,6 +288,7 @@ void VeskSessionWidget::_remoteUpdateCommandMenuState(const QModelIndex&) {
 }
 
 void VeskSessionWidget::_localBuildPopupMenu(QMenu* menu, const QModelIndex& index) {
+    _themeFilter->perform(menu);
     const bool single = _localPane->view()->hasSingleSelection();
     if (index.isValid()) {
         newMenuAction(menu, QStringLiteral(":icons/Upload.svg"), tr("Upload..."), S_ACTION_L_UPLOAD_, true);
@@ -313,6 +314,7 @@ void VeskSessionWidget::_localBuildPopupMenu(QMenu* menu, const QModelIndex& ind
 }
 
 void VeskSessionWidget::_remoteBuildPopupMenu(QMenu* menu, const QModelIndex& index) {
+    _themeFilter->perform(menu);
     if (!isConnected()) {
         return;
     }

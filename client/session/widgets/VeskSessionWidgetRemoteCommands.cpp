@@ -106,8 +106,11 @@ QFileItem* VeskSessionWidget::_remoteSingleItem(const QModelIndex& index) const 
     return item == nullptr || item->isToParent() ? nullptr : item;
 }
 
-void VeskSessionWidget::_remoteShowListing(const QString& folder, QList<QFileItem*>& items) {
+void VeskSessionWidget::_remoteShowListing(const char* tag, const QString& folder, QList<QFileItem*>& items) {
+    qDebug("kob::cmdr::sess_wdgt::%s ...", tag);
+    qDebug("kob::cmdr::sess_wdgt::%s files=%ld.", tag, static_cast<long>(items.size()));
     _onRemoteListed(folder, std::exchange(items, {}), QString());
+    qDebug("kob::cmdr::sess_wdgt::%s done.", tag);
 }
 
 // ---- Rename in place ----
@@ -153,6 +156,7 @@ void VeskSessionWidget::_remoteRename(const QModelIndex& index) {
         this);
     const QPersistentModelIndex kept(index.siblingAtColumn(0));
     _registerRemoteCommand(op, [this, kept, from, to] {
+        qDebug("kob::cmdr::sess_wdgt::on_rename_performed ...");
         QFileItem* renamed = kept.isValid() ? _remoteModel->item(kept.row()) : nullptr;
         if (renamed == nullptr || renamed->filename() != from) {
             qDebug("kob::cmdr::sess_wdgt::on_rename_performed not_affected [file_item_null].");
@@ -162,6 +166,7 @@ void VeskSessionWidget::_remoteRename(const QModelIndex& index) {
         renamed->fixRename();
         emit _remoteModel->dataChanged(kept, kept);
         _remoteModel->resort();
+        qDebug("kob::cmdr::sess_wdgt::on_rename_performed done.");
     });
 }
 
@@ -196,7 +201,8 @@ void VeskSessionWidget::_remoteMove(const QModelIndex& index) {
                                         &listing->folder, &listing->items);
         },
         this);
-    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+    _registerRemoteCommand(
+        op, [this, listing] { _remoteShowListing("on_mvfiles_performed", listing->folder, listing->items); });
 }
 
 void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
@@ -225,7 +231,8 @@ void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
                                         &listing->folder, &listing->items);
         },
         this);
-    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+    _registerRemoteCommand(
+        op, [this, listing] { _remoteShowListing("on_cp_file_performed", listing->folder, listing->items); });
 }
 
 void VeskSessionWidget::_remoteDelete() {
@@ -274,7 +281,8 @@ void VeskSessionWidget::_remoteDelete() {
                                         &listing->items);
         },
         this);
-    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+    _registerRemoteCommand(
+        op, [this, listing] { _remoteShowListing("on_delete_performed", listing->folder, listing->items); });
 }
 
 void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
@@ -282,7 +290,8 @@ void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
     if (item == nullptr) {
         return;
     }
-    const bool folder = item->isDirectory() || item->isSymLinkToDirectory();
+    // A link to a folder is itself a link: it may be hard-linked like a file.
+    const bool folder = item->isDirectory();
     VeskModalDialog<VeskNewTargetFileDialog> dialog(
         this, tr("New link name"), QString(), item->filename(),
         folder ? VeskNewTargetFileDialog::DirectoryLink : VeskNewTargetFileDialog::FileLink, _remoteModel, _themeFilter,
@@ -306,7 +315,8 @@ void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
                 &listing->items);
         },
         this);
-    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+    _registerRemoteCommand(
+        op, [this, listing] { _remoteShowListing("on_create_link_performed", listing->folder, listing->items); });
 }
 
 void VeskSessionWidget::_remoteNew() {
@@ -327,7 +337,8 @@ void VeskSessionWidget::_remoteNew() {
                                         &listing->folder, &listing->items);
         },
         this);
-    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+    _registerRemoteCommand(
+        op, [this, listing] { _remoteShowListing("on_create_dir_performed", listing->folder, listing->items); });
 }
 
 // ---- Properties ----
@@ -352,15 +363,21 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
         this);
     const QPersistentModelIndex kept(index.siblingAtColumn(0));
     _registerRemoteCommand(op, [this, kept, name, record] {
+        qDebug("kob::cmdr::sess_wdgt::on_read_file_performed ...");
         QFileItem* shown = kept.isValid() ? _remoteModel->item(kept.row()) : nullptr;
         if (shown == nullptr || shown->filename() != name || !*record) {
             qDebug("kob::cmdr::sess_wdgt::on_read_file_performed not_affected [file_item_null].");
             return;
         }
-        const QIcon icon = style()->standardIcon(shown->isDirectory() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
         VeskModalDialog<VeskRemoteFilePropertiesDialog> dialog(
-            this, **record, name, _remoteModel->getWorkingDirectory(), icon, _themeFilter, this);
-        if (!dialog.accepted() || (!dialog->modesSet() && !dialog->modesUnset())) {
+            this, **record, name, _remoteModel->getWorkingDirectory(), _remoteModel->icon(shown), _themeFilter, this);
+        if (!dialog.accepted()) {
+            qDebug("kob::cmdr::sess_wdgt::on_read_file_performed dialog_result 0.");
+            return;
+        }
+        qDebug("kob::cmdr::sess_wdgt::on_read_file_performed dialog_result 1 (modes_set %s modes_unset %s).",
+               dialog->modesSet() ? "true" : "false", dialog->modesUnset() ? "true" : "false");
+        if (!dialog->modesSet() && !dialog->modesUnset()) {
             qDebug("kob::cmdr::sess_wdgt::on_read_file_performed skipped [not_changed].");
             return;
         }
@@ -368,6 +385,7 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
                                                     dialog->modesUnset(), dialog->modesUnsetNumber());
         qDebug().noquote() << "kob::cmdr::sess_wdgt::on_read_file_performed emit_chfileprop (filename " << name << ").";
         _onChangeFilePropertiesRequested(name, record->release(), options, QModelIndex(kept));
+        qDebug("kob::cmdr::sess_wdgt::on_read_file_performed done.");
     });
 }
 
@@ -394,6 +412,7 @@ void VeskSessionWidget::_onChangeFilePropertiesRequested(const QString& filename
         this);
     const QPersistentModelIndex kept(index.siblingAtColumn(0));
     _registerRemoteCommand(op, [this, kept, filename, options] {
+        qDebug("kob::cmdr::sess_wdgt::on_chfileprop_performed ...");
         QFileItem* item = kept.isValid() ? _remoteModel->item(kept.row()) : nullptr;
         if (item == nullptr || item->filename() != filename) {
             qDebug("kob::cmdr::sess_wdgt::on_chfileprop_performed not_affected [file_item_null].");
@@ -402,6 +421,7 @@ void VeskSessionWidget::_onChangeFilePropertiesRequested(const QString& filename
         item->updateModes(options.modeSet(), options.modeSetNumber(), options.modeUnset(), options.modeUnsetNumber());
         const QModelIndex cell = kept.sibling(kept.row(), VeskFileListModel::COL_MODES);
         emit _remoteModel->dataChanged(cell, cell);
+        qDebug("kob::cmdr::sess_wdgt::on_chfileprop_performed done.");
     });
 }
 

@@ -74,6 +74,10 @@ TEST(FileListView, AHiddenEntryIsGreyUntilSelectedAndSelectAllLeavesTheParentOut
     EXPECT_TRUE(pane.at(pane.hidden).data(Qt::ForegroundRole).isValid());
 
     QTest::keyClick(&pane.view, Qt::Key_A, Qt::ControlModifier);
+    // The application keeps the modifiers of the last key event: Control
+    // is let go, as the user's hand does, so that no later test starts
+    // with Control held.
+    QTest::keyRelease(&pane.view, Qt::Key_Control);
     EXPECT_FALSE(pane.view.selectionModel()->isRowSelected(0, QModelIndex()));
     EXPECT_EQ(pane.view.selectionModel()->selectedRows().size(), pane.model.rowCount() - 1);
     kobtest::expectWindowScreenshot(&pane.view, QStringLiteral(ZYR_BUILD_DIR "/screenshots/files"),
