@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "client/session-operations/VeskSessionOperation.h"
+#include "client/files/VeskFileListModel.h"
 #include "client/files/VeskOnlineBookmark.h"
 #include "client/sync/VeskSyncRunSettings.h"
 
@@ -29,7 +30,6 @@ class QToolBar;
 class VeskSessionSequentialOperation;
 class VeskSessionSequentialOperationQueue;
 class VeskEPServerConfiguration;
-class VeskFileListModel;
 class VeskFilePane;
 class VeskSession;
 class VeskSessionThemeFilter;
@@ -231,8 +231,8 @@ private:
 
 private:
     void _onConnectFinished(bool connected, const QString& message);
-    void _onRemoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error,
-                         bool lost = false);
+    void _onRemoteListed(const QString& folder, const QList<QFileItem*>& items,
+                         const VeskFileListModel::RemoteListing& listing, const QString& error, bool lost = false);
     void _onLocalActivated(QFileItem* item);
     void _onRemoteActivated(QFileItem* item);
     void _updateInformationLine();
@@ -301,7 +301,8 @@ private:
     // is the one selected, else null.
     QFileItem* _remoteSingleItem(const QModelIndex& index) const;
     // Shows a folder read after a command in the remote pane.
-    void _remoteShowListing(const QString& folder, QList<QFileItem*>& items);
+    void _remoteShowListing(const QString& folder, QList<QFileItem*>& items,
+                            const VeskFileListModel::RemoteListing& listing);
 
     std::unique_ptr<zyrtpc::ZyrConnectListener> _listener;
     // The listeners of the reconnects, kept while the session may call them.

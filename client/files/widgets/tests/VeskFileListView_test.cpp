@@ -27,7 +27,7 @@ QImage image(const QIcon& icon) {
 }
 
 struct Pane {
-    VeskFileListModel model{true, false, false, false, false};
+    VeskFileListModel model{true, false, false, false, false, false};
     VeskFileListView view;
     QFileItem *folder, *file, *live, *dead, *hidden;
 

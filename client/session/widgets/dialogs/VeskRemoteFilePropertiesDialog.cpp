@@ -103,6 +103,7 @@ void VeskRemoteFilePropertiesDialog::_setup(const QString& fileName, bool isDire
 
     auto* nameGrid = valueGrid();
     auto* iconLabel = new QLabel(panel);
+    iconLabel->setObjectName(QStringLiteral("iconLabel"));
     iconLabel->setPixmap(icon.pixmap(32, 32, QIcon::Normal, QIcon::Off));
     nameGrid->addWidget(iconLabel, 0, 0);
     nameGrid->addWidget(new QLabel(shownName, panel), 0, 1);
