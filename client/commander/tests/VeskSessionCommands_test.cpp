@@ -637,12 +637,8 @@ TEST_F(SessionCommands, ToolbarsAndMenusFollowTheSelection) {
     menu->close();
     QApplication::processEvents();
 
-    // The ".." entry opens the empty area's menu.
-    menu = openMenu(remote, QStringLiteral(".."));
-    ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(idsOf(menu).contains(VeskSessionWidget::S_ACTION_R_DEL_));
-    menu->close();
-    QApplication::processEvents();
+    // The ".." entry has no menu.
+    EXPECT_EQ(openMenu(remote, QStringLiteral("..")), nullptr);
 
     select(localPane, {QStringLiteral("l.txt")});
     menu = openMenu(localPane, QStringLiteral("l.txt"));

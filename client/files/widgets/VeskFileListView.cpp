@@ -106,6 +106,7 @@ void VeskFileListView::fitColumnsToHeaders() {
 }
 
 void VeskFileListView::keyPressEvent(QKeyEvent* event) {
+    _modifiers |= event->modifiers();
     if (event->matches(QKeySequence::SelectAll)) {
         // Every row but "..", which the model selects.
         emit allSelectionRequested();
@@ -116,6 +117,17 @@ void VeskFileListView::keyPressEvent(QKeyEvent* event) {
         emit deleteRequested();
         return;
     }
+    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::ControlModifier && state() != EditingState) {
+        emit deleteRequested();
+        VeskTableView::keyPressEvent(event);
+        return;
+    }
+    // Escape alone cancels the selection.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+        clearSelection();
+        event->accept();
+        return;
+    }
     // Return in the rename editor commits the name; it opens nothing.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid() &&
         state() != EditingState) {
@@ -123,6 +135,11 @@ void VeskFileListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     VeskTableView::keyPressEvent(event);
+}
+
+void VeskFileListView::keyReleaseEvent(QKeyEvent* event) {
+    _modifiers = Qt::NoModifier;
+    VeskTableView::keyReleaseEvent(event);
 }
 
 void VeskFileListView::_onActivated(const QModelIndex& index) {
@@ -145,7 +162,11 @@ QMenu* VeskFileListView::openPopupMenu(const QModelIndex& index, const QPoint& g
     }
     QModelIndex at = index;
     const QFileItem* item = at.isValid() ? _model->item(at.row()) : nullptr;
-    if (item == nullptr || item->isToParent()) {
+    // The parent entry has no menu at all.
+    if (item != nullptr && item->isToParent()) {
+        return nullptr;
+    }
+    if (item == nullptr) {
         at = QModelIndex();
     } else {
         at = at.siblingAtColumn(0);

@@ -49,7 +49,7 @@ public:
     void fitSizeColumnToItems();
 
     // Context menu: the owner fills the menu for the item it opens on (an
-    // invalid index for the empty area, which ".." counts as); the choice
+    // invalid index for the empty area; ".." has none); the choice
     // comes back as popupMenuActionRequested with that index. One menu at
     // a time; popupMenu() is the one open, or null.
     using PopupMenuBuilder = std::function<void(QMenu* menu, const QModelIndex& index)>;
@@ -71,6 +71,9 @@ public:
     QList<QFileItem*> droppedItems(const QMimeData* data) const;
     // Starts editing the item's name in place.
     void startEdit(const QModelIndex& index);
+    // Whether a modifier key was pressed in this view since its last key
+    // release: a click with one held renames nothing.
+    bool someModifierPressed() const { return _modifiers != Qt::NoModifier; }
 
 signals:
     void itemActivated(QFileItem* item);
@@ -80,11 +83,12 @@ signals:
     // Drag and drop: the items dropped onto this view from the other pane
     // or from another program (valid during the call only).
     void fileDropped(const QList<QFileItem*>& items);
-    // The Delete key.
+    // The Delete key, or Control-Backspace.
     void deleteRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Drag and drop
@@ -100,4 +104,5 @@ private:
     VeskFileListModel* _model = nullptr;
     PopupMenuBuilder _popupMenuBuilder;
     QPointer<QMenu> _popupMenu;
+    Qt::KeyboardModifiers _modifiers = Qt::NoModifier;
 };

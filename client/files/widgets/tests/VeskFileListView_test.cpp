@@ -105,3 +105,35 @@ TEST(FileListView, ReturnInTheRenameEditorCommitsTheNameAndOpensNothing) {
     EXPECT_EQ(pane.folder->filename(), QStringLiteral("sub"));
     EXPECT_EQ(activated.count(), 0);
 }
+
+// Control-Backspace asks for a delete, Escape alone drops the selection
+// (Shift-Escape does not), and a modifier pressed in the view keeps a
+// click from renaming until the key is released.
+TEST(FileListView, KeysDeleteCancelTheSelectionAndHeldModifiersOpenNoEditor) {
+    Pane pane;
+    QSignalSpy deleting(&pane.view, &VeskFileListView::deleteRequested);
+    pane.view.selectionModel()->setCurrentIndex(pane.at(pane.file),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(&pane.view, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(deleting.count(), 1);
+    QTest::keyClick(&pane.view, Qt::Key_Backspace);
+    EXPECT_EQ(deleting.count(), 1);
+
+    pane.view.selectionModel()->select(pane.at(pane.file),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(&pane.view, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(pane.view.selectionModel()->hasSelection());
+    QTest::keyClick(&pane.view, Qt::Key_Escape);
+    EXPECT_FALSE(pane.view.selectionModel()->hasSelection());
+
+    pane.view.selectionModel()->setCurrentIndex(pane.at(pane.file),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyPress(&pane.view, Qt::Key_Shift);
+    EXPECT_TRUE(pane.view.someModifierPressed());
+    pane.view.startEdit(pane.at(pane.file));
+    EXPECT_EQ(pane.view.findChild<QLineEdit*>(), nullptr);
+    QTest::keyRelease(&pane.view, Qt::Key_Shift);
+    EXPECT_FALSE(pane.view.someModifierPressed());
+    pane.view.startEdit(pane.at(pane.file));
+    EXPECT_NE(pane.view.findChild<QLineEdit*>(), nullptr);
+}
