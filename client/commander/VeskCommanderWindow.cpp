@@ -40,7 +40,8 @@ VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) 
     _createMenuBar();
     _createStatusBar();
     _createCentral();
-    // Room for both panes' columns, within a 1366x768 screen.
+    // Room for every column of both panes, within a 1366x768 screen: at
+    // 800 wide each pane cuts off its permissions and owner columns.
     resize(1280, 720);
     _setupOnlineBookmarks();
     connect(&_timer, &QTimer::timeout, this, &VeskCommanderWindow::_onTimeout);
@@ -367,6 +368,14 @@ void VeskCommanderWindow::showSyncDialog() {
     if (dialog->result() == QDialog::Accepted && sessionWidgets().contains(widget)) {
         if (runs != nullptr) VeskSynchronizationRunConfigurationOnlineBookmark::save(runs->key(), *runs);
         emit widget->synchronizationRequested(dialog);
+        // Both folders of the run join their panes' histories.
+        const bool fromRemote = dialog->hasRemoteAsSource();
+        VeskSessionWidget::historyOnUsed(
+            fromRemote ? dialog->destinationDirectory() : dialog->sourceDirectory(), true, widget,
+            _findBookmark(VeskOnlineBookmarkKey(widget->confId(), QStringLiteral("local"))));
+        VeskSessionWidget::historyOnUsed(
+            fromRemote ? dialog->sourceDirectory() : dialog->destinationDirectory(), false, widget,
+            _findBookmark(VeskOnlineBookmarkKey(widget->confId(), QStringLiteral("remote"))));
     }
     dialog->deleteLater();
 }
@@ -392,7 +401,7 @@ void VeskCommanderWindow::_sessOnOperationRequested(VeskSessionOperation* op, Ve
         qInfo("kob::cmdr::cmdr_win::sess_on_operation_requested msg_box title Confirmation text %s",
               qUtf8Printable(text));
         VeskWidgetUtility::informationEx(this, tr("Confirmation"), text, informativeText, QMessageBox::Ok,
-                                         QMessageBox::Ok);
+                                         QMessageBox::NoButton);
         return;
     }
     atSessWidget->registerOperation(owned.release(), atSessWidget);

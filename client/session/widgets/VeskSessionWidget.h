@@ -77,7 +77,7 @@ public:
     void setupOnPost(const QString& titleSuffixed) { _titleSuffixed = titleSuffixed; }
     bool isConnected() const;
     // Milliseconds since the session last connected.
-    int elapsedTime() const;
+    qint64 elapsedTime() const;
 
     // Starts the connect; the local pane lists its folder at once.
     void setup(const QString& localFolder = QString());
@@ -130,6 +130,10 @@ public:
     QString remoteHome() const { return _remoteHomePath; }
     // Asks for both panes' bookmarks once the commander window answers.
     void setupOnConnectedToCommander();
+    // Records a use of the folder in the bookmark's histories, the local
+    // side's or the remote side's; nothing without a session or bookmark.
+    static void historyOnUsed(const QString& folder, bool local, VeskSessionWidget* session,
+                              VeskOnlineBookmark* bookmark);
 
     // Command menus and context menus
     static const QString S_ACTION_L_UPLOAD_, S_ACTION_L_TO_PARENT_, S_ACTION_L_HOME_, S_ACTION_L_TO_DESKTOP_,

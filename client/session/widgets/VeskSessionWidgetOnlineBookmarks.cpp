@@ -208,6 +208,12 @@ void VeskSessionWidget::_detectRemoteOnlineBookmark(VeskOnlineBookmark* bookmark
     _historyOnUsed(_remoteModel->getWorkingDirectory(), false, _remoteHomePath, bookmark);
 }
 
+void VeskSessionWidget::historyOnUsed(const QString& folder, bool local, VeskSessionWidget* session,
+                                      VeskOnlineBookmark* bookmark) {
+    if (session == nullptr) return;
+    session->_historyOnUsed(folder, local, local ? session->_localHomePath : session->_remoteHomePath, bookmark);
+}
+
 void VeskSessionWidget::_historyOnUsed(const QString& path, bool isLocal, const QString& home,
                                        VeskOnlineBookmark* bookmark) {
     if (!bookmark || path.isEmpty()) {
