@@ -102,7 +102,9 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
             &VeskCommanderWindow::_sessOnStatusBarMessageRequested);
     connect(widget, &VeskSessionWidget::throughputIndicatorRequested, this,
             &VeskCommanderWindow::_sessOnThroughputIndicatorRequested);
-    connect(widget, &VeskSessionWidget::connectFinished, this, [this](VeskSessionWidget* w) {
+    connect(widget, &VeskSessionWidget::connectFinished, this, [this](VeskSessionWidget* w, bool connected) {
+        // The tab shows whether the connection is encrypted once it is up.
+        if (connected && _tabs->indexOf(w) >= 0) _tabs->setTabIcon(_tabs->indexOf(w), w->icon());
         if (w == _currentSession()) _updateStatusBar(w);
     });
     connect(widget, &VeskSessionWidget::disconnectRequested, this, &VeskCommanderWindow::_sessOnDisconnectRequested);
@@ -120,7 +122,7 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
             &VeskCommanderWindow::_sessOnSavingOnlineBookmarkRequested);
     connect(widget, &VeskSessionWidget::operationRequested, this, &VeskCommanderWindow::_sessOnOperationRequested);
     widget->setupOnPost(_generateSessionTitleSuffixed(widget->title()));
-    const int index = _tabs->insertTab(_tabs->count() - 1, widget, widget->titleSuffixed());
+    const int index = _tabs->insertTab(_tabs->count() - 1, widget, widget->icon(), widget->titleSuffixed());
     _addCloseButton(widget);
     _tabs->setCurrentIndex(index);
     if (_sessionSetup) {
@@ -333,7 +335,7 @@ void VeskCommanderWindow::_sessOnReconnected(VeskSessionWidget* session) {
         qDebug("kob::cmdr::cmdr_win::sess_on_reconnected skipped [tab_invalid].");
         return;
     }
-    _tabs->setTabIcon(index, QIcon());
+    _tabs->setTabIcon(index, session->icon());
     if (index == _tabs->currentIndex()) {
         if (!_sessionsHoldingBookmarks.contains(session)) {
             _loadOnlineBookmarkOnConnected(session->session()->site());

@@ -44,6 +44,9 @@ TEST_F(Commander, SessionsOfOneSiteAreNumberedAndEachTabClosesItsOwnTheLastHandi
     EXPECT_EQ(tabs->tabText(2), title + QStringLiteral(" (2)"));
     EXPECT_EQ(tabs->tabText(3), QStringLiteral("New Session"));
     EXPECT_FALSE(tabs->tabIcon(3).isNull());
+    // An encrypted session's tab shows the secured site's icon.
+    EXPECT_EQ(tabs->tabIcon(0).pixmap(16, 16).toImage(),
+              QIcon(QStringLiteral(":icons/SiteSecure.svg")).pixmap(16, 16).toImage());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex Selune dialog - ") + title + QStringLiteral(" (2)"));
 
     // The current session's indicators, and its time once the timer ticks.

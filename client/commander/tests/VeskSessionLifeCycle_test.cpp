@@ -212,7 +212,12 @@ TEST_F(SessionLifeCycle, ALostServerLeavesTheSessionNotConnectedAndAReconnectLis
     EXPECT_TRUE(session->remotePane()->view()->isEnabled());
     EXPECT_EQ(session->remotePane()->model()->getWorkingDirectory(), folder);
     EXPECT_EQ(sorted(paneNames(session->remotePane())), sorted(lsNames(root + "/sub")));
-    EXPECT_TRUE(window->tabWidget()->tabIcon(tab).isNull());
+    // The tab shows the session's own icon again.
+    EXPECT_EQ(window->tabWidget()->tabIcon(tab).pixmap(16, 16).toImage(),
+              QIcon(session->securityProtocol().isEmpty() ? QStringLiteral(":icons/Site.svg")
+                                                          : QStringLiteral(":icons/SiteSecure.svg"))
+                  .pixmap(16, 16)
+                  .toImage());
     EXPECT_TRUE(notices.contains(QStringLiteral("Session is re-connected."))) << notices.join(u'|').toStdString();
     expectScreenshot(window.get(), QStringLiteral("session-reconnected"), QStringLiteral("session"));
 

@@ -9,6 +9,7 @@
 #include <QProxyStyle>
 #include <QString>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QWidget>
 #include <list>
 #include <functional>
@@ -157,6 +158,9 @@ public:
     // Session information: the facts the protocol information dialog shows,
     // empty while the session has not told them.
     QString securityProtocol() const;
+    // The icon of the session's tab: a secured site's while the connection
+    // is encrypted, else a plain site's.
+    QIcon icon() const;
     QString transportProtocol() const;
     QString serverKeyAlgorithm() const;
     QString serverKeyFingerPrint() const;

@@ -6,6 +6,11 @@
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 
+QIcon VeskSessionWidget::icon() const {
+    return QIcon(securityProtocol().isEmpty() ? QStringLiteral(":icons/Site.svg")
+                                              : QStringLiteral(":icons/SiteSecure.svg"));
+}
+
 QString VeskSessionWidget::securityProtocol() const {
     const VeskEPServerConfiguration* site = _session->site();
     if (site == nullptr) return QString();
