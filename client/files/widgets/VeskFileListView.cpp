@@ -1,12 +1,15 @@
 #include "client/files/widgets/VeskFileListView.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QStyle>
+#include <algorithm>
 
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
@@ -52,15 +55,57 @@ void VeskFileListView::setFileListModel(VeskFileListModel* model) {
 void VeskFileListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     // Each item knows whether it is selected: a hidden entry shows in the
     // selection's colours, not in grey, while it is.
+    QItemSelection toParent;
     if (_model != nullptr) {
         for (const QModelIndex& index : deselected.indexes()) {
             if (QFileItem* item = _model->item(index.row())) item->setSelected(false);
         }
         for (const QModelIndex& index : selected.indexes()) {
-            if (QFileItem* item = _model->item(index.row())) item->setSelected(true);
+            QFileItem* item = _model->item(index.row());
+            if (item == nullptr) continue;
+            if (item->isToParent()) {
+                toParent.select(index, index);
+            } else {
+                item->setSelected(true);
+            }
         }
     }
     VeskTableView::selectionChanged(selected, deselected);
+    // A click, a range or a drag that reaches ".." leaves it unselected.
+    if (!toParent.isEmpty() && selectionModel() != nullptr) {
+        selectionModel()->select(toParent, QItemSelectionModel::Deselect);
+    }
+}
+
+void VeskFileListView::mousePressEvent(QMouseEvent* event) {
+    VeskTableView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        _pressPosition = event->position().toPoint();
+        _pressedOnRow = indexAt(_pressPosition).isValid();
+        _dragSelectFrom = QPersistentModelIndex();
+        _dragSelectTo = QPersistentModelIndex();
+    }
+}
+
+void VeskFileListView::mouseMoveEvent(QMouseEvent* event) {
+    // A press on a row drags its selection (the table view's own drag); a
+    // press on the empty area selects, as whole rows, from the first row
+    // the pointer reaches to the row under it.
+    if (!(event->buttons() & Qt::LeftButton) || _pressedOnRow) {
+        VeskTableView::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint at = event->position().toPoint();
+    if (!_dragSelectFrom.isValid()) _dragSelectFrom = indexAt(at);
+    if ((at - _pressPosition).manhattanLength() < QApplication::startDragDistance()) return;
+    const QModelIndex to = indexAt(at);
+    if (!_dragSelectFrom.isValid() || !to.isValid() || selectionModel() == nullptr || _model == nullptr) return;
+    if (_dragSelectTo.isValid() && _dragSelectTo.row() == to.row()) return;
+    _dragSelectTo = to;
+    const int first = std::min(_dragSelectFrom.row(), to.row()), last = std::max(_dragSelectFrom.row(), to.row());
+    selectionModel()->select(QItemSelection(_model->index(first, 0), _model->index(last, _model->columnCount() - 1)),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void VeskFileListView::fitSizeColumnToItems() {

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <functional>
 
@@ -16,22 +17,25 @@ class QAction;
 class VeskFileListModel;
 class VeskFileListView;
 
-// Drag and drop: what a pane's drag carries. Its own copies of the dragged
-// items (owned here, so that a listing that replaces the pane's items
-// while the drag runs changes nothing), the view they come from, and for
-// a local pane their file URLs, which other programs take.
+// Drag and drop: what a pane's drag carries, under kFormat: the number of
+// items as a signed 64-bit integer, then each item's stream record. The
+// view it comes from and its side are kept beside, so that a pane refuses
+// its own drag, and a pane of the same side the other's, before the drop.
 class VeskFileItemsMimeData : public QMimeData {
     Q_OBJECT
 public:
     static const QString kFormat;
     VeskFileItemsMimeData(VeskFileListView* source, const QList<QFileItem*>& items);
-    ~VeskFileItemsMimeData() override;
     VeskFileListView* sourceView() const { return _source; }
-    const QList<QFileItem*>& items() const { return _items; }
+    bool fromRemote() const { return _fromRemote; }
+    bool hasItems() const { return data(kFormat).size() > int(sizeof(qint64)); }
+    // The items of a payload, new and without a parent; a damaged payload
+    // gives the items read whole before the damage.
+    static QList<QFileItem*> readItems(const QByteArray& payload);
 
 private:
     QPointer<VeskFileListView> _source;
-    QList<QFileItem*> _items;
+    bool _fromRemote;
 };
 
 class VeskFileListView : public VeskTableView {
@@ -88,6 +92,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -105,4 +111,9 @@ private:
     PopupMenuBuilder _popupMenuBuilder;
     QPointer<QMenu> _popupMenu;
     Qt::KeyboardModifiers _modifiers = Qt::NoModifier;
+    // A press on the empty area and the rows a move with the button held
+    // has reached since.
+    QPoint _pressPosition;
+    bool _pressedOnRow = false;
+    QPersistentModelIndex _dragSelectFrom, _dragSelectTo;
 };

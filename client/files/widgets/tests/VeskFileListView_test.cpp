@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDataStream>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
@@ -136,4 +139,93 @@ TEST(FileListView, KeysDeleteCancelTheSelectionAndHeldModifiersOpenNoEditor) {
     EXPECT_FALSE(pane.view.someModifierPressed());
     pane.view.startEdit(pane.at(pane.file));
     EXPECT_NE(pane.view.findChild<QLineEdit*>(), nullptr);
+}
+
+// A press on the empty area below the rows and a move up selects nothing
+// until the pointer reaches a row; from then on whole rows from that first
+// row to the one under the pointer, shrinking as it moves back. ".." never
+// stays selected.
+TEST(FileListView, DraggingFromTheEmptyAreaSelectsFromTheFirstRowReachedToThePointer) {
+    Pane pane;
+    QWidget* viewport = pane.view.viewport();
+    const QPoint below(20, viewport->height() - 4);
+    ASSERT_FALSE(pane.view.indexAt(below).isValid());
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, below);
+    auto moveTo = [&](const QPoint& to) {
+        // A move with the button held, as the window system reports it.
+        QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QStringList selected;
+        for (const QFileItem* item : pane.view.querySelectedPaths()) selected << item->filename();
+        return selected;
+    };
+    const int last = pane.model.rowCount() - 1;
+    auto rowCentre = [&](int row) { return pane.view.visualRect(pane.model.index(row, 0)).center(); };
+    auto names = [&](int from, int to) {
+        QStringList expected;
+        for (int row = from; row <= to; ++row) expected << pane.model.item(row)->filename();
+        return expected;
+    };
+    EXPECT_TRUE(moveTo(below - QPoint(0, QApplication::startDragDistance() + 2)).isEmpty());
+    EXPECT_EQ(moveTo(rowCentre(last)), names(last, last));
+    EXPECT_EQ(moveTo(rowCentre(pane.at(pane.live).row())), names(pane.at(pane.live).row(), last));
+    EXPECT_EQ(moveTo(rowCentre(0)), names(1, last));
+    EXPECT_FALSE(pane.view.selectionModel()->isRowSelected(0, QModelIndex()));
+    EXPECT_EQ(moveTo(rowCentre(last)), names(last, last));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(last));
+    EXPECT_EQ(pane.view.selectionModel()->selectedRows().size(), 1);
+    // A shift-click range up to "..", and a click on it, leave it out.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(last));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, rowCentre(0));
+    EXPECT_EQ(pane.view.selectionModel()->selectedRows().size(), last);
+    EXPECT_FALSE(pane.view.selectionModel()->isRowSelected(0, QModelIndex()));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(0));
+    EXPECT_FALSE(pane.view.selectionModel()->hasSelection());
+}
+
+// A drag carries the count and each selected item's record and nothing
+// else; the other pane reads copies of them, the pane itself nothing. A
+// damaged payload gives the items that read whole and no more, whatever
+// its count claims.
+TEST(FileListView, ADragCarriesTheSelectedItemsRecordsWhichOnlyTheOtherPaneTakes) {
+    Pane pane;
+    pane.view.selectionModel()->select(pane.at(pane.folder),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    pane.view.selectionModel()->select(pane.at(pane.file), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    std::unique_ptr<QMimeData> data(pane.view.mimeDataForSelection());
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->formats(), QStringList{QStringLiteral("application/x-dnditemdata")});
+    const QByteArray payload = data->data(QStringLiteral("application/x-dnditemdata"));
+    QDataStream in(payload);
+    qint64 count = 0;
+    in >> count;
+    EXPECT_EQ(count, 2);
+
+    EXPECT_TRUE(pane.view.droppedItems(data.get()).isEmpty());
+    VeskFileListModel localModel{false, false, false, false, false, false};
+    VeskFileListView local;
+    local.setFileListModel(&localModel);
+    QList<QFileItem*> dropped = local.droppedItems(data.get());
+    QStringList names;
+    for (const QFileItem* item : dropped) names << item->filename();
+    EXPECT_EQ(names, (QStringList{"sub", "notes.txt"}));
+    ASSERT_EQ(dropped.size(), 2);
+    EXPECT_TRUE(dropped[0]->isRemote());
+    EXPECT_EQ(dropped[1]->modes(), QStringLiteral("rwxr-xr-x"));
+    qDeleteAll(dropped);
+
+    QByteArray claimsMore;
+    QDataStream(&claimsMore, QIODevice::WriteOnly) << (qint64(1) << 62);
+    claimsMore += payload.mid(int(sizeof(qint64)));
+    const struct {
+        QByteArray payload;
+        qsizetype items;
+    } cases[] = {
+        {payload, 2}, {payload.left(payload.size() - 3), 1}, {claimsMore, 2}, {payload.left(8), 0}, {QByteArray(), 0}};
+    for (const auto& c : cases) {
+        QList<QFileItem*> read = VeskFileItemsMimeData::readItems(c.payload);
+        EXPECT_EQ(read.size(), c.items) << c.payload.size();
+        qDeleteAll(read);
+    }
 }
