@@ -109,16 +109,24 @@ def shoot(x, shots, name, window=None):
 
 
 def close_button_of_first_tab(x, commander, path):
-    """Where the first session tab's close button is: the leftmost pixel of
-    its icon's colour in the tab row, below the menu and the tool bars."""
+    """Where the first session tab's close button is: in the tab row, below
+    the menu and the tool bars, the second patch of its icon's colour from
+    the left (the first is the tab's site icon)."""
     width, _, rows = x.screenshot(path, commander)
     ink = (0x2E, 0x4A, 0x62)
+    patches, last = [], None
     for column in range(width // 2):
         for row in range(48, 90):
             pixel = rows[row][3 * column:3 * column + 3]
             if sum(abs(a - b) for a, b in zip(pixel, ink)) < 40:
-                return column + 4, row
-    raise Failure("no close button on the session's tab")
+                if last is None or column - last > 3:
+                    patches.append((column, row))
+                last = column
+                break
+    if len(patches) < 2:
+        raise Failure("no close button on the session's tab")
+    column, row = patches[1]
+    return column + 4, row
 
 
 def end_session(x, commander, shots):

@@ -188,6 +188,10 @@ TEST_F(Commander, TheMenusHoldTheirEntriesAndHelpOpensTheAboutDialog) {
         }
         EXPECT_EQ(texts, expected.value(entry->text())) << entry->text().toStdString();
         if (entry->text() == QStringLiteral("Help")) help = entry->menu();
+        entry->menu()->popup(window->mapToGlobal(QPoint(0, 0)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(entry->menu()));
+        kobtest::expectScreenshot(entry->menu(), QStringLiteral("menu-") + entry->text().toLower());
+        entry->menu()->hide();
     }
     EXPECT_EQ(titles, (QStringList{"File", "Settings", "Help"}));
     ASSERT_NE(help, nullptr);
