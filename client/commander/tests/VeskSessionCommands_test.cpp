@@ -66,8 +66,12 @@ QMenu* openMenu(VeskFilePane* pane, const QString& name = QString()) {
     if (!name.isEmpty()) {
         at = view->visualRect(rowOf(pane, name)).center();
     }
+    const QMenu* shown = view->popupMenu();
+    QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &event);
+    EXPECT_EQ(view->popupMenu(), shown);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
     return view->popupMenu();
 }
 

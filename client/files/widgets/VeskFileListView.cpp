@@ -78,7 +78,12 @@ void VeskFileListView::selectionChanged(const QItemSelection& selected, const QI
 }
 
 void VeskFileListView::mousePressEvent(QMouseEvent* event) {
+    _popupPosition = event->globalPosition().toPoint();
     VeskTableView::mousePressEvent(event);
+    if (event->button() == Qt::RightButton) {
+        _rightPressIndex = indexAt(event->position().toPoint());
+        _rightPressed = true;
+    }
     if (event->button() == Qt::LeftButton) {
         _pressPosition = event->position().toPoint();
         _pressedOnRow = indexAt(_pressPosition).isValid();
@@ -87,7 +92,20 @@ void VeskFileListView::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+void VeskFileListView::mouseReleaseEvent(QMouseEvent* event) {
+    VeskTableView::mouseReleaseEvent(event);
+    // The menu opens on the right button's release: for the row pressed,
+    // or, when the pointer moved in between, for the empty area.
+    if (event->button() == Qt::RightButton && _rightPressed) {
+        const QModelIndex index = _rightPressIndex;
+        _rightPressIndex = QPersistentModelIndex();
+        _rightPressed = false;
+        openPopupMenu(index, _popupPosition);
+    }
+}
+
 void VeskFileListView::mouseMoveEvent(QMouseEvent* event) {
+    _rightPressIndex = QPersistentModelIndex();
     // A press on a row drags its selection (the table view's own drag); a
     // press on the empty area selects, as whole rows, from the first row
     // the pointer reaches to the row under it.
@@ -196,8 +214,11 @@ void VeskFileListView::_onActivated(const QModelIndex& index) {
 }
 
 void VeskFileListView::contextMenuEvent(QContextMenuEvent* event) {
-    const QModelIndex index = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
-    openPopupMenu(index, event->globalPos());
+    // A mouse's menu opens on the release of its button; the menu key's
+    // for the current row.
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        openPopupMenu(currentIndex(), event->globalPos());
+    }
     event->accept();
 }
 

@@ -94,6 +94,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -116,4 +117,9 @@ private:
     QPoint _pressPosition;
     bool _pressedOnRow = false;
     QPersistentModelIndex _dragSelectFrom, _dragSelectTo;
+    // Where a button was last pressed, and the row of a right press that
+    // no move has followed yet.
+    QPoint _popupPosition;
+    QPersistentModelIndex _rightPressIndex;
+    bool _rightPressed = false;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDataStream>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -228,4 +229,42 @@ TEST(FileListView, ADragCarriesTheSelectedItemsRecordsWhichOnlyTheOtherPaneTakes
         EXPECT_EQ(read.size(), c.items) << c.payload.size();
         qDeleteAll(read);
     }
+}
+
+// The menu opens on the right button's release: for the row pressed, for
+// none when the pointer moved in between, and never for "..". A context
+// menu event of the mouse opens nothing of its own.
+TEST(FileListView, TheRightButtonsReleaseOpensTheMenuOfThePressedRowOrOfNoneAfterAMove) {
+    Pane pane;
+    QModelIndex built(pane.model.index(0, 0));
+    int menus = 0;
+    pane.view.setPopupMenuBuilder([&](QMenu* menu, const QModelIndex& index) {
+        ++menus;
+        built = index;
+        menu->addAction(QStringLiteral("entry"));
+    });
+    QWidget* viewport = pane.view.viewport();
+    auto rightClick = [&](const QFileItem* item, bool moved) {
+        const QPoint at = pane.view.visualRect(pane.at(item)).center();
+        QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent context(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &context);
+        EXPECT_EQ(pane.view.popupMenu(), nullptr);
+        if (moved) {
+            QMouseEvent move(QEvent::MouseMove, at + QPoint(2, 0), viewport->mapToGlobal(at + QPoint(2, 0)),
+                             Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, at);
+        QMenu* menu = pane.view.popupMenu();
+        if (menu != nullptr) menu->close();
+        QApplication::processEvents();
+        return menu != nullptr;
+    };
+    EXPECT_TRUE(rightClick(pane.file, false));
+    EXPECT_EQ(built.row(), pane.at(pane.file).row());
+    EXPECT_TRUE(rightClick(pane.file, true));
+    EXPECT_FALSE(built.isValid());
+    EXPECT_FALSE(rightClick(pane.model.item(0), false));
+    EXPECT_EQ(menus, 2);
 }
