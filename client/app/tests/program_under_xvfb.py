@@ -351,6 +351,18 @@ def main():
         shoot(x, shots, "08-screen-commander")
         shoot(x, shots, "09-commander", commander)
 
+        # A right click on the remote pane's file opens its menu, where the
+        # button goes up; Escape closes it.
+        x.focus(commander)
+        x.xdotool("mousemove", "--window", str(commander), "700", "217")
+        x.xdotool("click", "3")
+        time.sleep(0.5)
+        _, _, menu = x.screenshot(os.path.join(shots, "09-screen-file-menu.png"))
+        x.xdotool("key", "Escape")
+        time.sleep(0.3)
+        _, _, closed = x.screenshot(os.path.join(shots, "09-screen-menu-closed.png"))
+        check(menu != closed, "a right click on a remote file opened no menu")
+
         # The synchronisation dialog opens from the File menu for the
         # connected session; Escape closes it without running anything, and
         # a run to the server leaves a folder in which rsync finds nothing
