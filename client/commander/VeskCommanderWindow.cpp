@@ -103,8 +103,18 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     connect(widget, &VeskSessionWidget::throughputIndicatorRequested, this,
             &VeskCommanderWindow::_sessOnThroughputIndicatorRequested);
     connect(widget, &VeskSessionWidget::connectFinished, this, [this](VeskSessionWidget* w, bool connected) {
-        // The tab shows whether the connection is encrypted once it is up.
-        if (connected && _tabs->indexOf(w) >= 0) _tabs->setTabIcon(_tabs->indexOf(w), w->icon());
+        const int index = _tabs->indexOf(w);
+        if (connected && index >= 0) {
+            // The tab shows whether the connection is encrypted once it is
+            // up, and the user name typed for the connect in its title.
+            _tabs->setTabIcon(index, w->icon());
+            if (!w->titleSuffixed().startsWith(w->title())) {
+                w->setupOnPost(QString());
+                w->setupOnPost(_generateSessionTitleSuffixed(w->title()));
+                _tabs->setTabText(index, w->titleSuffixed());
+                if (index == _tabs->currentIndex()) _updateWindowTitle(w);
+            }
+        }
         if (w == _currentSession()) _updateStatusBar(w);
     });
     connect(widget, &VeskSessionWidget::disconnectRequested, this, &VeskCommanderWindow::_sessOnDisconnectRequested);

@@ -223,7 +223,20 @@ void VeskSession::_connectOnWorker() {
     State connecting = STATE_CONNECTING;
     _state.compare_exchange_strong(connecting, connected ? STATE_CONNECTED : STATE_FAILED);
     QMetaObject::invokeMethod(
-        this, [this, connected, message] { emit connectFinished(connected, message); }, Qt::QueuedConnection);
+        this,
+        [this, connected, message] {
+            if (connected) _takeTypedUsername();
+            emit connectFinished(connected, message);
+        },
+        Qt::QueuedConnection);
+}
+
+void VeskSession::_takeTypedUsername() {
+    QMutexLocker l(&_lock);
+    if (!_usernameCache.isEmpty() && _usernameCache != _site->username()) {
+        _site->setUsername(_usernameCache);
+        _information.username = _usernameCache;
+    }
 }
 
 void VeskSession::listRemote(const QString& path) {

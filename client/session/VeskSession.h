@@ -180,6 +180,9 @@ private:
     // reconnect keeps.
     std::optional<std::pair<int64_t, std::string>> _keptSpeedLimit;
     QString _usernameCache;
+    // A user name typed for the connect replaces the site's in memory, so
+    // that the session is titled by it (GUI thread, once connected).
+    void _takeTypedUsername();
     std::unique_ptr<Recorder> _recorder;
     std::unique_ptr<fs::KobZyrSessionConfiguration> _configuration;
     std::unique_ptr<fs::KobZyrFileSystem> _fsys;

@@ -88,6 +88,19 @@ TEST_F(Commander, SessionsOfOneSiteAreNumberedAndEachTabClosesItsOwnTheLastHandi
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->sessionWidgets().isEmpty() && !window->isVisible(); }, 5000));
 }
 
+// A site without a user name is connected as the user answers the
+// engine's question, and its tab and the window are titled by that name.
+TEST_F(Commander, TheUserNameAnsweredForTheConnectTitlesTheSession) {
+    VeskEPServerConfiguration* site = newSite();
+    site->setUsername(QString());
+    VeskSessionWidget* session = openSession(site);
+    ASSERT_NE(session, nullptr);
+    const QString title = QStringLiteral("cmdr-user@127.0.0.1");
+    EXPECT_EQ(session->title(), title);
+    EXPECT_EQ(window->tabWidget()->tabText(window->tabWidget()->indexOf(session)), title);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex Selune dialog - ") + title);
+}
+
 // The elapsed time reads hours and minutes below a day and "Over some
 // days" from then on, also past the milliseconds 32 bits hold (24.8 days).
 TEST(CommanderElapsedTime, HoursAndMinutesBelowADayThenOverSomeDays) {
