@@ -201,6 +201,7 @@ TEST_F(Commander, TheMenusHoldTheirEntriesAndHelpOpensTheAboutDialog) {
         ASSERT_NE(dialog, nullptr);
         title = dialog->windowTitle();
         EXPECT_EQ(dialog->parentWidget(), window.get());
+        kobtest::expectScreenshot(dialog, QStringLiteral("about-dialog"), QStringLiteral("dialogs"));
         dialog->accept();
     });
     help->actions().last()->trigger();
