@@ -109,8 +109,18 @@ void VeskFileListView::mouseMoveEvent(QMouseEvent* event) {
     // A press on a row drags its selection (the table view's own drag); a
     // press on the empty area selects, as whole rows, from the first row
     // the pointer reaches to the row under it.
-    if (!(event->buttons() & Qt::LeftButton) || _pressedOnRow) {
+    if (!(event->buttons() & Qt::LeftButton)) {
         VeskTableView::mouseMoveEvent(event);
+        return;
+    }
+    if (_pressedOnRow) {
+        // Only a drag: a press on "..", which selects nothing, selects no
+        // rows by moving either.
+        if (selectionModel() != nullptr && selectionModel()->hasSelection()) {
+            VeskTableView::mouseMoveEvent(event);
+        } else {
+            event->accept();
+        }
         return;
     }
     event->accept();

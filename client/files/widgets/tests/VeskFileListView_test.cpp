@@ -183,6 +183,11 @@ TEST(FileListView, DraggingFromTheEmptyAreaSelectsFromTheFirstRowReachedToThePoi
     EXPECT_FALSE(pane.view.selectionModel()->isRowSelected(0, QModelIndex()));
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(0));
     EXPECT_FALSE(pane.view.selectionModel()->hasSelection());
+    // A press on ".." and a move down selects nothing either.
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(0));
+    EXPECT_TRUE(moveTo(rowCentre(last)).isEmpty());
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(last));
+    EXPECT_FALSE(pane.view.selectionModel()->hasSelection());
 }
 
 // A drag carries the count and each selected item's record and nothing
