@@ -1,7 +1,9 @@
 #pragma once
-// The table view of one file pane: whole rows selected, sorting by a click
-// on a column header, every column wide enough for its header, and a
-// double-click or Enter on a row told as itemActivated.
+// The table view of one file pane: whole rows selected (".." never),
+// sorting by a click on a column header, every column wide enough for its
+// header, a double-click or Enter on a row told as itemActivated, a drag
+// from the empty area selecting the rows it reaches, and the context menu
+// opened on the right button's release.
 #include <QList>
 #include <QMenu>
 #include <QMimeData>
