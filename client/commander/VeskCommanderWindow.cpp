@@ -40,7 +40,8 @@ VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) 
     _createMenuBar();
     _createStatusBar();
     _createCentral();
-    // Room for both panes' columns, within a 1366x768 screen.
+    // Room for every column of both panes, within a 1366x768 screen: at
+    // 800 wide each pane cuts off its permissions and owner columns.
     resize(1280, 720);
     _setupOnlineBookmarks();
     connect(&_timer, &QTimer::timeout, this, &VeskCommanderWindow::_onTimeout);
@@ -103,10 +104,19 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
             &VeskCommanderWindow::_sessOnStatusBarMessageRequested);
     connect(widget, &VeskSessionWidget::throughputIndicatorRequested, this,
             &VeskCommanderWindow::_sessOnThroughputIndicatorRequested);
-    connect(widget, &VeskSessionWidget::connectFinished, this, [this](VeskSessionWidget* w) {
-        // Only the connection tells whether the session is secured.
-        const int tab = _tabs->indexOf(w);
-        if (tab >= 0) _tabs->setTabIcon(tab, w->icon());
+    connect(widget, &VeskSessionWidget::connectFinished, this, [this](VeskSessionWidget* w, bool connected) {
+        const int index = _tabs->indexOf(w);
+        if (connected && index >= 0) {
+            // The tab shows whether the connection is encrypted once it is
+            // up, and the user name typed for the connect in its title.
+            _tabs->setTabIcon(index, w->icon());
+            if (!w->titleSuffixed().startsWith(w->title())) {
+                w->setupOnPost(QString());
+                w->setupOnPost(_generateSessionTitleSuffixed(w->title()));
+                _tabs->setTabText(index, w->titleSuffixed());
+                if (index == _tabs->currentIndex()) _updateWindowTitle(w);
+            }
+        }
         if (w == _currentSession()) _updateStatusBar(w);
     });
     connect(widget, &VeskSessionWidget::disconnectRequested, this, &VeskCommanderWindow::_sessOnDisconnectRequested);
@@ -406,7 +416,7 @@ void VeskCommanderWindow::_sessOnOperationRequested(VeskSessionOperation* op, Ve
         qInfo("kob::cmdr::cmdr_win::sess_on_operation_requested msg_box title Confirmation text %s",
               qUtf8Printable(text));
         VeskWidgetUtility::informationEx(this, tr("Confirmation"), text, informativeText, QMessageBox::Ok,
-                                         QMessageBox::Ok);
+                                         QMessageBox::NoButton);
         return;
     }
     atSessWidget->registerOperation(owned.release(), atSessWidget);

@@ -357,6 +357,39 @@ def main():
         shoot(x, shots, "08-screen-commander")
         shoot(x, shots, "09-commander", commander)
 
+        # A right click on the remote pane's file opens its menu, where the
+        # button goes up; Escape closes it.
+        x.focus(commander)
+        x.xdotool("mousemove", "--window", str(commander), "700", "217")
+        x.xdotool("click", "3")
+        time.sleep(0.5)
+        _, _, menu = x.screenshot(os.path.join(shots, "09-screen-file-menu.png"))
+        x.xdotool("key", "Escape")
+        time.sleep(0.3)
+        _, _, closed = x.screenshot(os.path.join(shots, "09-screen-menu-closed.png"))
+        check(menu != closed, "a right click on a remote file opened no menu")
+
+        # A press on the remote pane's empty area and a move up with the
+        # button held selects the rows from the first one reached: here
+        # only the file, not the folder above it.
+        def selected(rows, y):
+            r, g, b = rows[y][3 * 1000:3 * 1000 + 3]
+            return b > r + 60
+
+        x.click(commander, 700, 400)
+        time.sleep(0.3)
+        _, _, rows = x.screenshot(os.path.join(shots, "09-drag-none-selected.png"), commander)
+        check(not selected(rows, 217), "a click on the empty area kept the file selected")
+        x.xdotool("mousedown", "1")
+        for y in (380, 300, 240, 217):
+            x.xdotool("mousemove", "--window", str(commander), "700", str(y))
+            time.sleep(0.1)
+        x.xdotool("mouseup", "1")
+        time.sleep(0.3)
+        _, _, rows = x.screenshot(os.path.join(shots, "09-drag-selected.png"), commander)
+        check(selected(rows, 217) and not selected(rows, 197),
+              "a drag from the empty area did not select the file alone")
+
         # The synchronisation dialog opens from the File menu for the
         # connected session; Escape closes it without running anything, and
         # a run to the server leaves a folder in which rsync finds nothing

@@ -136,12 +136,13 @@ protected:
         return site;
     }
 
-    // Opens a session tab and waits until its remote pane is listed.
-    VeskSessionWidget* openSession() {
+    // Opens a session tab on the site (the window takes it; null: a new
+    // one) and waits until its remote pane is listed.
+    VeskSessionWidget* openSession(VeskEPServerConfiguration* site = nullptr) {
         VeskSessionWidget* opened = nullptr;
         auto c = QObject::connect(window.get(), &VeskCommanderWindow::sessionOpened,
                                   [&](VeskSessionWidget* w) { opened = w; });
-        window->doConnect(newSite(), nullptr);
+        window->doConnect(site != nullptr ? site : newSite(), nullptr);
         QObject::disconnect(c);
         EXPECT_NE(opened, nullptr);
         if (opened != nullptr) {

@@ -317,7 +317,8 @@ TEST_F(CommanderBookmarks, AnAskedDisconnectSuspendsTheTabAndLetsTheSessionsBook
     const qint64 before = window->tabWidget()->tabIcon(index).cacheKey();
     emit session->disconnectRequested(session);
     EXPECT_NE(window->tabWidget()->tabIcon(index).cacheKey(), before);
-    EXPECT_FALSE(window->tabWidget()->tabIcon(index).isNull());
+    EXPECT_EQ(window->tabWidget()->tabIcon(index).pixmap(16, 16).toImage(),
+              QIcon(QStringLiteral(":icons/SiteSuspended.svg")).pixmap(16, 16).toImage());
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Session is disconnected."));
     EXPECT_EQ(window->findSyncRunConfBookmark(session), nullptr);
     EXPECT_EQ(window->findOnlineBookmark(VeskOnlineBookmarkKey(kSiteId, QStringLiteral("remote"))), nullptr);

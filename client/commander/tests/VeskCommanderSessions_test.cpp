@@ -92,4 +92,34 @@ TEST_F(Commander, SessionsOfOneSiteAreNumberedAndEachTabClosesItsOwnTheLastHandi
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->sessionWidgets().isEmpty() && !window->isVisible(); }, 5000));
 }
 
+// A site without a user name is connected as the user answers the
+// engine's question, and its tab and the window are titled by that name.
+TEST_F(Commander, TheUserNameAnsweredForTheConnectTitlesTheSession) {
+    VeskEPServerConfiguration* site = newSite();
+    site->setUsername(QString());
+    VeskSessionWidget* session = openSession(site);
+    ASSERT_NE(session, nullptr);
+    const QString title = QStringLiteral("cmdr-user@127.0.0.1");
+    EXPECT_EQ(session->title(), title);
+    EXPECT_EQ(window->tabWidget()->tabText(window->tabWidget()->indexOf(session)), title);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex Selune dialog - ") + title);
+}
+
+// The elapsed time reads hours and minutes below a day and "Over some
+// days" from then on, also past the milliseconds 32 bits hold (24.8 days).
+TEST(CommanderElapsedTime, HoursAndMinutesBelowADayThenOverSomeDays) {
+    const struct {
+        qint64 ms;
+        const char* text;
+    } cases[] = {{0, "00:00"},
+                 {59'999, "00:00"},
+                 {61'000, "00:01"},
+                 {(23LL * 60 + 59) * 60'000, "23:59"},
+                 {24LL * 3600'000, "Over some days"},
+                 {25LL * 24 * 3600'000, "Over some days"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(VeskCommanderWindow::elapsedTimeText(c.ms), QString::fromLatin1(c.text)) << c.ms;
+    }
+}
+
 }  // namespace commander_sessions_test

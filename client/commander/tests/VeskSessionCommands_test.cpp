@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -66,8 +67,12 @@ QMenu* openMenu(VeskFilePane* pane, const QString& name = QString()) {
     if (!name.isEmpty()) {
         at = view->visualRect(rowOf(pane, name)).center();
     }
+    const QMenu* shown = view->popupMenu();
+    QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &event);
+    EXPECT_EQ(view->popupMenu(), shown);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
     return view->popupMenu();
 }
 
@@ -667,12 +672,8 @@ TEST_F(SessionCommands, ToolbarsAndMenusFollowTheSelection) {
     menu->close();
     QApplication::processEvents();
 
-    // The ".." entry opens the empty area's menu.
-    menu = openMenu(remote, QStringLiteral(".."));
-    ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(idsOf(menu).contains(VeskSessionWidget::S_ACTION_R_DEL_));
-    menu->close();
-    QApplication::processEvents();
+    // The ".." entry has no menu.
+    EXPECT_EQ(openMenu(remote, QStringLiteral("..")), nullptr);
 
     select(localPane, {QStringLiteral("l.txt")});
     menu = openMenu(localPane, QStringLiteral("l.txt"));
@@ -742,6 +743,104 @@ TEST_F(SessionCommands, WithTheStripedViewEverySecondSessionsPanesMenusAndDialog
     select(dark->remotePane(), {QStringLiteral("a.txt")});
     choose(openMenu(dark->remotePane(), QStringLiteral("a.txt")), VeskSessionWidget::S_ACTION_R_PROPS_);
     EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 10000));
+}
+
+// A folder visited again is shown as it was listed while the site caches
+// visited folders, read afresh by a refresh, corrected after a rename and
+// dropped with what is below it when it is deleted; without the cache
+// every visit reads the server.
+TEST_F(SessionCommands, AVisitedFolderComesFromTheCacheOnlyWhenTheSiteKeepsOne) {
+    for (const bool cached : {true, false}) {
+        SCOPED_TRACE(cached ? "cache on" : "cache off");
+        sh(root, "rm -rf top && mkdir -p top/sub/deep && printf o > top/old.txt && printf d > top/sub/deep/d.txt");
+        VeskEPServerConfiguration* site = newSite();
+        site->setRemoteCacheVisited(cached);
+        VeskSessionWidget* session = openSession(site);
+        ASSERT_NE(session, nullptr);
+        VeskFilePane* remote = session->remotePane();
+        EXPECT_EQ(remote->model()->hasFolderCache(), cached);
+        const QString home = remote->model()->getWorkingDirectory();
+        auto visit = [&](const QString& path) {
+            session->navigateRemote(path);
+            ASSERT_TRUE(waitListed(session)) << path.toStdString();
+        };
+        visit(QStringLiteral("top"));
+        visit(QStringLiteral("sub"));
+        visit(QStringLiteral("deep"));
+        visit(home);
+        sh(root, "printf n > top/new.txt && printf e > top/sub/deep/e.txt");
+
+        visit(QStringLiteral("top"));
+        EXPECT_EQ(paneNames(remote).contains(QStringLiteral("new.txt")), !cached);
+        session->refreshRemote();
+        ASSERT_TRUE(waitListed(session));
+        ASSERT_TRUE(paneNames(remote).contains(QStringLiteral("new.txt")));
+
+        // The renamed entry stays renamed in the folder's cached listing.
+        select(remote, {QStringLiteral("new.txt")});
+        choose(openMenu(remote, QStringLiteral("new.txt")), VeskSessionWidget::S_ACTION_R_RENAME_);
+        auto* editor = remote->view()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("renamed.txt"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return paneNames(remote).contains(QStringLiteral("renamed.txt")); }, kCommandWaitMs));
+        visit(QStringLiteral(".."));
+        visit(QStringLiteral("top"));
+        EXPECT_TRUE(paneNames(remote).contains(QStringLiteral("renamed.txt")));
+        EXPECT_FALSE(paneNames(remote).contains(QStringLiteral("new.txt")));
+
+        // A deleted folder made anew shows its new entries, also below it
+        // (its own listing was kept, and with it those below).
+        ModalAnswers modal;
+        modal.handler = [](QWidget* w) { answerBox(w, QMessageBox::Ok); };
+        select(remote, {QStringLiteral("sub")});
+        choose(openMenu(remote, QStringLiteral("sub")), VeskSessionWidget::S_ACTION_R_DEL_);
+        ASSERT_TRUE(waitListed(session));
+        modal.handler = nullptr;
+        sh(root, "mkdir -p top/sub/deep && printf f > top/sub/deep/fresh.txt");
+        visit(QStringLiteral("sub/deep"));
+        EXPECT_EQ(paneNames(remote).filter(QStringLiteral(".txt")), QStringList{QStringLiteral("fresh.txt")});
+    }
+}
+
+// A link to a folder is linked as a file is (it may be hard-linked itself),
+// and its properties show the icon the pane shows, with the link's emblem.
+TEST_F(SessionCommands, ALinkToAFolderIsLinkedAsAFileAndShowsItsOwnIcon) {
+    sh(root, "mkdir folder && ln -s folder tofolder");
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    VeskFilePane* remote = session->remotePane();
+    auto link = [&] { return remote->model()->item(rowOf(remote, QStringLiteral("tofolder")).row()); };
+    select(remote, {QStringLiteral("tofolder")});
+    if (!link()->isSymLinkResolved()) {
+        choose(openMenu(remote, QStringLiteral("tofolder")), VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINK_);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return link()->isSymLinkResolved(); }, kCommandWaitMs));
+    }
+    ASSERT_TRUE(link()->isSymLinkToDirectory());
+
+    ModalAnswers modal;
+    QString title;
+    bool hardLinkBox = false;
+    modal.handler = [&](QWidget* w) {
+        title = w->windowTitle();
+        hardLinkBox = w->findChild<QCheckBox*>(QStringLiteral("hardLinkCheckBox")) != nullptr;
+        pressButton(w, QStringLiteral("cancelButton"));
+    };
+    choose(openMenu(remote, QStringLiteral("tofolder")), VeskSessionWidget::S_ACTION_R_CREATE_LINK_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, kCommandWaitMs));
+    EXPECT_EQ(title, QStringLiteral("Create Link"));
+    EXPECT_TRUE(hardLinkBox);
+
+    QImage shown;
+    modal.handler = [&](QWidget* w) {
+        if (auto* label = w->findChild<QLabel*>(QStringLiteral("iconLabel"))) shown = label->pixmap().toImage();
+        pressButton(w, QStringLiteral("cancelButton"));
+    };
+    select(remote, {QStringLiteral("tofolder")});
+    choose(openMenu(remote, QStringLiteral("tofolder")), VeskSessionWidget::S_ACTION_R_PROPS_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isNull(); }, kCommandWaitMs));
+    EXPECT_EQ(shown, remote->model()->icon(link()).pixmap(32, 32).toImage());
 }
 
 }  // namespace session_commands_test

@@ -194,6 +194,10 @@ TEST_F(Commander, TheMenusHoldTheirEntriesAndHelpOpensTheAboutDialog) {
         }
         EXPECT_EQ(texts, expected.value(entry->text())) << entry->text().toStdString();
         if (entry->text() == QStringLiteral("Help")) help = entry->menu();
+        entry->menu()->popup(window->mapToGlobal(QPoint(0, 0)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(entry->menu()));
+        kobtest::expectScreenshot(entry->menu(), QStringLiteral("menu-") + entry->text().toLower());
+        entry->menu()->hide();
     }
     EXPECT_EQ(titles, (QStringList{"File", "Settings", "Help"}));
     ASSERT_NE(help, nullptr);
@@ -203,6 +207,7 @@ TEST_F(Commander, TheMenusHoldTheirEntriesAndHelpOpensTheAboutDialog) {
         ASSERT_NE(dialog, nullptr);
         title = dialog->windowTitle();
         EXPECT_EQ(dialog->parentWidget(), window.get());
+        kobtest::expectScreenshot(dialog, QStringLiteral("about-dialog"), QStringLiteral("dialogs"));
         dialog->accept();
     });
     help->actions().last()->trigger();

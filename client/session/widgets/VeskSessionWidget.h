@@ -10,6 +10,7 @@
 #include <QProxyStyle>
 #include <QString>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QWidget>
 #include <list>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "client/session-operations/VeskSessionOperation.h"
+#include "client/files/VeskFileListModel.h"
 #include "client/files/VeskOnlineBookmark.h"
 #include "client/sync/VeskSyncRunSettings.h"
 
@@ -30,7 +32,6 @@ class QToolBar;
 class VeskSessionSequentialOperation;
 class VeskSessionSequentialOperationQueue;
 class VeskEPServerConfiguration;
-class VeskFileListModel;
 class VeskFilePane;
 class VeskSession;
 class VeskSessionThemeFilter;
@@ -78,7 +79,7 @@ public:
     void setupOnPost(const QString& titleSuffixed) { _titleSuffixed = titleSuffixed; }
     bool isConnected() const;
     // Milliseconds since the session last connected.
-    int elapsedTime() const;
+    qint64 elapsedTime() const;
 
     // Starts the connect; the local pane lists its folder at once.
     void setup(const QString& localFolder = QString());
@@ -242,8 +243,8 @@ private:
 
 private:
     void _onConnectFinished(bool connected, const QString& message);
-    void _onRemoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error,
-                         bool lost = false);
+    void _onRemoteListed(const QString& folder, const QList<QFileItem*>& items,
+                         const VeskFileListModel::RemoteListing& listing, const QString& error, bool lost = false);
     void _onLocalActivated(QFileItem* item);
     void _onRemoteActivated(QFileItem* item);
     void _updateInformationLine();
@@ -312,7 +313,8 @@ private:
     // is the one selected, else null.
     QFileItem* _remoteSingleItem(const QModelIndex& index) const;
     // Shows a folder read after a command in the remote pane.
-    void _remoteShowListing(const char* tag, const QString& folder, QList<QFileItem*>& items);
+    void _remoteShowListing(const char* tag, const QString& folder, QList<QFileItem*>& items,
+                            const VeskFileListModel::RemoteListing& listing);
 
     std::unique_ptr<zyrtpc::ZyrConnectListener> _listener;
     // The listeners of the reconnects, kept while the session may call them.

@@ -82,8 +82,8 @@ bool VeskSessionWidget::isConnected() const {
     return _session->isConnected();
 }
 
-int VeskSessionWidget::elapsedTime() const {
-    return _startTime.isValid() ? static_cast<int>(_startTime.elapsed()) : 0;
+qint64 VeskSessionWidget::elapsedTime() const {
+    return _startTime.isValid() ? _startTime.elapsed() : 0;
 }
 
 void VeskSessionWidget::_onStatNotified(const char* word, const QString& dateAndTime, qulonglong tx, qulonglong rx) {
