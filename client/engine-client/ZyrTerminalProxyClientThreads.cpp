@@ -129,6 +129,101 @@ ZyrTerminalProxyClientReceiver* ZyrTerminalProxyClientReceiver::createInstance(Z
 
 namespace {
 
+// The log's name of each element the receiver takes.
+const char* stepOf(uint32_t cmdId) {
+    switch (cmdId) {
+        case ZYRTPIPC_CMD_ID_TERM_CONFIRM_KNOWN_HOST:
+            return "recv_cmdreq term_confirm_known_host";
+        case ZYRTPIPC_CMD_ID_TERM_CONFIRM_USER:
+            return "recv_cmdreq term_confirm_user";
+        case ZYRTPIPC_CMD_ID_TERM_CONFIRM_PASSPHRASE:
+            return "recv_cmdreq term_confirm_ppharse";
+        case ZYRTPIPC_CMD_ID_OPERATION_CONFIRM_TRANSFER_INITIATOR:
+            return "recv_cmdreq op_confirm_transfer_init";
+        case ZYRTPIPC_CMD_ID_OPERATION_CONFIRM_TRANSFER_RESPONDER:
+            return "recv_cmdreq op_confirm_transfer_resp";
+        case ZYRTPIPC_CMD_ID_OPERATION_CONFIRM_TRANSFER_INITIATOR_FF:
+            return "recv_cmdreq op_confirm_transfer_init_ff";
+        case ZYRTPIPC_CMD_ID_OPERATION_CONFIRM_TRANSFER_RESPONDER_FF:
+            return "recv_cmdreq op_confirm_transfer_resp_ff";
+        case ZYRTPIPC_CMD_ID_TERM_CREATE:
+            return "recv_cmdresp term_create";
+        case ZYRTPIPC_CMD_ID_TERM_CONNECT_START:
+            return "recv_cmdresp term_connect_start";
+        case ZYRTPIPC_CMD_ID_TERM_CONNECT_IS_WORKING:
+            return "recv_cmdresp term_connect_is_working";
+        case ZYRTPIPC_CMD_ID_TERM_CONNECT_GET_RESULT:
+            return "recv_cmdresp term_connect_get_result";
+        case ZYRTPIPC_CMD_ID_TERM_MODIFY_BWLIMIT:
+            return "recv_cmdresp term_modify_bwlimit";
+        case ZYRTPIPC_CMD_ID_TERM_IS_WORKING:
+            return "recv_cmdresp term_is_working";
+        case ZYRTPIPC_CMD_ID_TERM_CLOSE:
+            return "recv_cmdresp term_close";
+        case ZYRTPIPC_CMD_ID_TERM_ABORT:
+            return "recv_cmdresp term_abort";
+        case ZYRTPIPC_CMD_ID_TERM_ON_ABORT:
+            return "recv_cmdresp term_on_abort";
+        case ZYRTPIPC_CMD_ID_TERM_RELEASE:
+            return "recv_cmdresp term_release";
+        case ZYRTPIPC_CMD_ID_OPERATION_CREATE_TRANSFER:
+            return "recv_cmdresp op_create_transfer";
+        case ZYRTPIPC_CMD_ID_OPERATION_CREATE_REMOVE:
+            return "recv_cmdresp op_create_remove";
+        case ZYRTPIPC_CMD_ID_OPERATION_CREATE_LISTRAW:
+            return "recv_cmdresp op_create_listraw";
+        case ZYRTPIPC_CMD_ID_OPERATION_CREATE_MKD:
+            return "recv_cmdresp op_create_mkd";
+        case ZYRTPIPC_CMD_ID_OPERATION_CREATE_PWD:
+            return "recv_cmdresp op_create_pwd";
+        case ZYRTPIPC_CMD_ID_OPERATION_CREATE_CWD:
+            return "recv_cmdresp op_create_cwd";
+        case ZYRTPIPC_CMD_ID_OPERATION_CREATE_RENAME:
+            return "recv_cmdresp op_create_rename";
+        case ZYRTPIPC_CMD_ID_OPERATION_CREATE_LINK:
+            return "recv_cmdresp op_create_link";
+        case ZYRTPIPC_CMD_ID_OPERATION_CREATE_CHATTR:
+            return "recv_cmdresp op_create_chattr";
+        case ZYRTPIPC_CMD_ID_OPERATION_CREATE_ROP:
+            return "recv_cmdresp op_create_rop";
+        case ZYRTPIPC_CMD_ID_OPERATION_START:
+            return "recv_cmdresp op_start";
+        case ZYRTPIPC_CMD_ID_OPERATION_IS_WORKING:
+            return "recv_cmdresp op_is_working";
+        case ZYRTPIPC_CMD_ID_OPERATION_SHUTDOWN:
+            return "recv_cmdresp op_shutdown";
+        case ZYRTPIPC_CMD_ID_OPERATION_GET_RESULT:
+            return "recv_cmdresp op_get_result";
+        case ZYRTPIPC_CMD_ID_OPERATION_ABORT:
+            return "recv_cmdresp op_abort";
+        case ZYRTPIPC_CMD_ID_OPERATION_ON_ABORT:
+            return "recv_cmdresp op_on_abort";
+        case ZYRTPIPC_CMD_ID_OPERATION_RELEASE:
+            return "recv_cmdresp op_release";
+        default:
+            return nullptr;
+    }
+}
+
+const char* stepOfData(uint32_t dataType) {
+    switch (dataType) {
+        case ZYRTPIPC_DATA_TYPE_UINT16:
+            return "recv_data uint16";
+        case ZYRTPIPC_DATA_TYPE_UINT32:
+            return "recv_data uint32";
+        case ZYRTPIPC_DATA_TYPE_UINT64:
+            return "recv_data uint64";
+        case ZYRTPIPC_DATA_TYPE_NTS:
+            return "recv_data nts";
+        default:
+            return nullptr;
+    }
+}
+
+void logStep(const char* step) {
+    if (step != nullptr) qDebug("kob::zyrtpc::receiver::%s ...", step);
+}
+
 // What a failed read leaves: the channel's error number, or a code of its
 // own for the end of the stream.
 uint16_t readError() {
@@ -151,7 +246,9 @@ uint16_t ZyrTerminalProxyClientReceiver::_run() {
     while (!_stopRequested) {
         uint8_t type = 0;
         errno = 0;
-        if (ZYRTPIPC_recv_header_constructed(_channel, &type) != 0) return readError();
+        const int read = ZYRTPIPC_recv_header_constructed(_channel, &type);
+        qDebug("kob::zyrtpc::receiver::run received (type=%u, err=%d).", type, read);
+        if (read != 0) return readError();
         uint16_t result = 0;
         switch (type) {
             case ZYRTPIPC_CONSTRUCTED_DATA:
@@ -174,6 +271,7 @@ uint16_t ZyrTerminalProxyClientReceiver::_run() {
 
 // A question is read whole; one the dispatcher cannot take is dropped.
 uint16_t ZyrTerminalProxyClientReceiver::_recvCmdReq() {
+    qDebug("kob::zyrtpc::receiver::recv_cmdreq ...");
     __ZYRTPIPC_CMD_REQ head{};
     errno = 0;
     if (ZYRTPIPC_recv_CmdReq(_channel, &head) != 0) return readError();
@@ -182,6 +280,7 @@ uint16_t ZyrTerminalProxyClientReceiver::_recvCmdReq() {
         qInfo("kob::zyrtpc::receiver::recv_cmdreq skipped [unknown_family, %08X].", head.cmd_id);
         return 127;
     }
+    logStep(stepOf(head.cmd_id));
     int error = 0;
     __ZYRTPIPC_CMD_REQ* request = messages::receiveRequest(_channel, head, &error);
     if (request == nullptr) {
@@ -198,6 +297,7 @@ uint16_t ZyrTerminalProxyClientReceiver::_recvCmdReq() {
 }
 
 uint16_t ZyrTerminalProxyClientReceiver::_recvCmdResp() {
+    qDebug("kob::zyrtpc::receiver::recv_cmdresp ...");
     __ZYRTPIPC_CMD_RESP head{};
     errno = 0;
     if (ZYRTPIPC_recv_CmdResp(_channel, &head) != 0) return readError();
@@ -206,6 +306,10 @@ uint16_t ZyrTerminalProxyClientReceiver::_recvCmdResp() {
         qInfo("kob::zyrtpc::receiver::recv_cmdresp skipped [unknown_family, %08X].", head.cmd_id);
         return 127;
     }
+    if (family == ZYRTPIPC_FAMILY_TERM && ZYRTPIPC_CMD_GROUP(head.cmd_id) == 3) {
+        qDebug("kob::zyrtpc::receiver::recv_cmdresp term_connect ...");
+    }
+    logStep(stepOf(head.cmd_id));
     int error = 0;
     __ZYRTPIPC_CMD_RESP* response = messages::receiveResponse(_channel, head, &error);
     if (response == nullptr) {
@@ -227,6 +331,7 @@ uint16_t ZyrTerminalProxyClientReceiver::_recvCmdResp() {
 }
 
 uint16_t ZyrTerminalProxyClientReceiver::_recvData() {
+    qDebug("kob::zyrtpc::receiver::recv_data ...");
     __ZYRTPIPC_DATA head{};
     errno = 0;
     if (ZYRTPIPC_recv_Data(_channel, &head) != 0) return readError();
@@ -234,11 +339,16 @@ uint16_t ZyrTerminalProxyClientReceiver::_recvData() {
         qInfo("kob::zyrtpc::receiver::recv_data skipped [unknown_kind, %08X].", head.data_type);
         return 127;
     }
+    logStep(stepOfData(head.data_type));
     int error = 0;
     __ZYRTPIPC_DATA* data = messages::receiveData(_channel, head, &error);
     if (data == nullptr) {
         qInfo("kob::zyrtpc::receiver::recv_data skipped [unreadable, %08X, %d].", head.data_type, error);
         return error == 0 ? kEndOfStream : static_cast<uint16_t>(error);
+    }
+    if (head.data_type == ZYRTPIPC_DATA_TYPE_UINT32) {
+        qDebug("kob::zyrtpc::receiver::recv_data uint32 handler %p ...", static_cast<void*>(_handler));
+        qDebug("kob::zyrtpc::receiver::recv_data uint32 notify_uint32 ...");
     }
     const uint16_t taken = _handler->notifyData(data);
     if (taken != 0) {

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <QtGlobal>
+
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
@@ -23,6 +25,7 @@
 #include "client/engine-client/ZyrTerminalProxyClientMessages.h"
 #include "client/engine-client/ZyrTerminalProxyClientOperation.h"
 #include "client/engine-client/ZyrTerminalProxyClientThreads.h"
+#include "client/engine-client/operations/ZyrTerminalProxyClientTransfer.h"
 #include "zyrtpipc/commands.h"
 #include "zyrtpipc/element.h"
 #include "zyrtpipc/log.h"
@@ -213,6 +216,16 @@ protected:
         handler->generateCmdSeq(r->head.req.seq);
         return &r->head.req;
     }
+    // One is-working exchange the engine answers; null when it failed.
+    __ZYRTPIPC_CMD_RESP* answeredIsWorking(uint16_t& seq) {
+        auto* request = isWorking();
+        seq = request->seq;
+        if (handler->pushCmdReq(request, false, -1) != 0) return nullptr;
+        messages::releaseRequest(engine.nextRequest());
+        engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, seq);
+        __ZYRTPIPC_CMD_RESP* response = nullptr;
+        return handler->nextCmdResp(response, false, 5000) == 0 ? response : nullptr;
+    }
     template <class Pred>
     bool eventually(Pred pred) {
         const auto until = Clock::now() + 5s;
@@ -279,13 +292,9 @@ TEST_F(Handler, OneExchangeAtATimeWithTimeOutsAMismatchAndAResponseThatCameLate)
 TEST_F(Handler, AResponseNoRequestWaitsForIsDroppedAndTheNextExchangeGetsItsOwn) {
     engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, 4711);
     ASSERT_TRUE(eventually([&] { return handler->receiver()->droppedCount() == 1; }));
-    auto* request = isWorking();
-    const uint16_t seq = request->seq;
-    ASSERT_EQ(handler->pushCmdReq(request, false, -1), 0);
-    messages::releaseRequest(engine.nextRequest());
-    engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, seq);
-    __ZYRTPIPC_CMD_RESP* response = nullptr;
-    ASSERT_EQ(handler->nextCmdResp(response, false, 5000), 0);
+    uint16_t seq = 0;
+    __ZYRTPIPC_CMD_RESP* response = answeredIsWorking(seq);
+    ASSERT_NE(response, nullptr);
     EXPECT_EQ(response->seq, seq);
     messages::releaseResponse(response);
 }
@@ -489,6 +498,94 @@ TEST_F(Handler, HostKeyAnswersFollowTheDecisionAndAnUnreadableQuestionIsRefused)
         EXPECT_EQ(known->accepted.unset, 0);
         EXPECT_EQ(known->accepted.value, c.accepted);
     }
+}
+
+// The lines the client log holds, caught while one lives.
+class CapturedLog {
+public:
+    CapturedLog() {
+        current = this;
+        previous = qInstallMessageHandler(&CapturedLog::write);
+    }
+    ~CapturedLog() {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    // Whether the lines starting so appear in this order (others between).
+    bool hasInOrder(const std::vector<std::string>& prefixes) {
+        std::lock_guard<std::mutex> l(lock);
+        size_t next = 0;
+        for (const std::string& line : lines) {
+            if (next < prefixes.size() && line.rfind(prefixes[next], 0) == 0) ++next;
+        }
+        return next == prefixes.size();
+    }
+
+private:
+    static void write(QtMsgType, const QMessageLogContext&, const QString& message) {
+        std::lock_guard<std::mutex> l(current->lock);
+        current->lines.push_back(message.toStdString());
+    }
+    static inline CapturedLog* current = nullptr;
+    QtMessageHandler previous = nullptr;
+    std::mutex lock;
+    std::vector<std::string> lines;
+};
+
+TEST_F(Handler, TheLogFollowsEachElementTheReceiverTakesAndWhereItsDataWent) {
+    CapturedLog log;
+    uint16_t seq = 0;
+    messages::releaseResponse(answeredIsWorking(seq));
+    engine.u32(0x03400000);
+    engine.text("host");
+    engine.text("for nobody", 9);
+    ASSERT_TRUE(eventually([&] {
+        return log.hasInOrder(
+            {"kob::zyrtpc::handler::recv_data term_id 1 op_id 9 ...", "kob::zyrtpc::handler::recv_data done."});
+    }));
+    EXPECT_TRUE(log.hasInOrder({
+        "kob::zyrtpc::receiver::run received (type=2, err=0).",
+        "kob::zyrtpc::receiver::recv_cmdresp ...",
+        "kob::zyrtpc::receiver::recv_cmdresp term_is_working ...",
+        "kob::zyrtpc::receiver::run received (type=3, err=0).",
+        "kob::zyrtpc::receiver::recv_data ...",
+        "kob::zyrtpc::receiver::recv_data uint32 ...",
+        "kob::zyrtpc::receiver::recv_data uint32 handler ",
+        "kob::zyrtpc::receiver::recv_data uint32 notify_uint32 ...",
+        "kob::zyrtpc::handler::recv_data term_id 1 op_id 0 ...",
+        "kob::zyrtpc::handler::recv_data not_for_op.",
+        "kob::zyrtpc::handler::recv_data uint32 cmd=03 flags=40.",
+        "kob::zyrtpc::handler::recv_data done.",
+        "kob::zyrtpc::receiver::recv_data nts ...",
+        "kob::zyrtpc::handler::recv_data not_for_op.",
+    }));
+}
+
+// A transfer whose engine goes away while it is being aborted reports the
+// abort's failure, still marked as the lost connection it is.
+TEST_F(Handler, AnAbortTheEngineNeverAnswersFailsAsTheAbortAndAsADisconnection) {
+    fs::KobZyrTransferOptions options;
+    fs::KobZyrTransferProgress progress;
+    zyrtpc::ZyrTerminalProxyClientTransfer transfer(handler, options, &progress, 1, false, true, "h", 1, {"s"}, "d",
+                                                    false);
+    progress.cancel();
+    std::thread vanish([&] {
+        std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> sent(engine.nextRequest(),
+                                                                                messages::releaseRequest);
+        EXPECT_TRUE(sent && sent->cmd_id == ZYRTPIPC_CMD_ID_OPERATION_ON_ABORT);
+        engine.hangUp();
+    });
+    bool completed = false, failed = false, aborted = false;
+    try {
+        transfer.handleEvents(&progress, completed, failed, aborted);
+        ADD_FAILURE() << "no failure";
+    } catch (const fs::KobFileSystemException& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("Abort of file transfer was failed."), std::string::npos) << what;
+        EXPECT_TRUE(e.disconnected());
+    }
+    vanish.join();
+    EXPECT_FALSE(aborted);
 }
 
 TEST(Messages, EveryRequestIsMadeByTheLibrarysCreateFunctionWithItsOwnId) {
