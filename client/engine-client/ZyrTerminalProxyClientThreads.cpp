@@ -61,14 +61,29 @@ void ZyrTerminalProxyClientSender::stop() {
 
 // Every push, the stop and the disabling wake the thread under the queue's
 // lock, so an idle sender sleeps until one of them.
-bool ZyrTerminalProxyClientSender::_nextMessage(Message& message) {
-    std::unique_lock<std::mutex> lock(_queueLock);
-    _queueCondition.wait(lock, [this] { return _stopRequested || _disabled || !_queue.empty(); });
-    if (_queue.empty()) return false;
-    message = _queue.front();
-    _queue.pop_front();
-    _writing = message.message;
-    return true;
+// A failure while waiting or taking (the wait's own exception) gives 127.
+uint16_t ZyrTerminalProxyClientSender::_nextMessage(Message& message, bool& taken) {
+    qDebug("kob::zyrtpc::sender::next_msg ...");
+    taken = false;
+    try {
+        std::unique_lock<std::mutex> lock(_queueLock);
+        _queueCondition.wait(lock, [this] { return _stopRequested || _disabled || !_queue.empty(); });
+        if (_queue.empty()) {
+            qDebug("kob::zyrtpc::sender::next_msg skipped [empty].");
+            return 0;
+        }
+        message = _queue.front();
+        _queue.pop_front();
+        _writing = message.message;
+        taken = true;
+        qDebug("kob::zyrtpc::sender::next_msg done.");
+        return 0;
+    } catch (const std::exception& e) {
+        qInfo("kob::zyrtpc::sender::next_msg aborted [std_exception, %s].", e.what());
+    } catch (...) {
+        qInfo("kob::zyrtpc::sender::next_msg aborted [some_thrown].");
+    }
+    return 127;
 }
 
 void ZyrTerminalProxyClientSender::releaseRequest(__ZYRTPIPC_CMD_REQ* request) {
@@ -95,7 +110,13 @@ void ZyrTerminalProxyClientSender::run() {
             if (_disabled) break;
         }
         Message message{};
-        if (!_nextMessage(message)) continue;
+        bool taken = false;
+        const uint16_t next = _nextMessage(message, taken);
+        if (next != 0) {
+            _disable(next);
+            break;
+        }
+        if (!taken) continue;
         int written = 0;
         if (message.kind == 1) {
             written = messages::sendRequest(_channel, static_cast<__ZYRTPIPC_CMD_REQ*>(message.message));

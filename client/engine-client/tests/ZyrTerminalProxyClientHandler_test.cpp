@@ -25,6 +25,7 @@
 #include "client/engine-client/ZyrTerminalProxyClientMessages.h"
 #include "client/engine-client/ZyrTerminalProxyClientOperation.h"
 #include "client/engine-client/ZyrTerminalProxyClientThreads.h"
+#include "client/engine-client/operations/ZyrTerminalProxyClientOperations.h"
 #include "client/engine-client/operations/ZyrTerminalProxyClientTransfer.h"
 #include "zyrtpipc/commands.h"
 #include "zyrtpipc/element.h"
@@ -123,6 +124,17 @@ public:
         auto* r = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM*>(createResponse(cmdId));
         r->resp.seq = seq;
         r->term_id = termId;
+        ASSERT_EQ(messages::sendResponse(engineFilter, &r->resp), 0);
+    }
+    // An answer to an operation's request, filled by the caller.
+    template <class Fill>
+    void answer(const __ZYRTPIPC_CMD_REQ* request, uint16_t operationId, Fill fill) {
+        auto* r = reinterpret_cast<__ZYRTPIPC_CMD_RESP_OPERATION*>(createResponse(request->cmd_id));
+        ASSERT_NE(r, nullptr);
+        r->resp.seq = request->seq;
+        r->term_id = 1;
+        r->operation_id = operationId;
+        fill(&r->resp);
         ASSERT_EQ(messages::sendResponse(engineFilter, &r->resp), 0);
     }
     void question(__ZYRTPIPC_CMD_REQ* q, uint16_t seq) {
@@ -559,6 +571,7 @@ TEST_F(Handler, TheLogFollowsEachElementTheReceiverTakesAndWhereItsDataWent) {
         "kob::zyrtpc::receiver::recv_data nts ...",
         "kob::zyrtpc::handler::recv_data not_for_op.",
     }));
+    EXPECT_TRUE(log.hasInOrder({"kob::zyrtpc::sender::next_msg ...", "kob::zyrtpc::sender::next_msg done."}));
 }
 
 // A transfer whose engine goes away while it is being aborted reports the
@@ -586,6 +599,66 @@ TEST_F(Handler, AnAbortTheEngineNeverAnswersFailsAsTheAbortAndAsADisconnection) 
     }
     vanish.join();
     EXPECT_FALSE(aborted);
+}
+
+// One operation's life, step by step as the log tells it: an exit code the
+// engine left unset fails the query and hands nothing out, and the release
+// after a shutdown sends no second shutdown.
+TEST_F(Handler, AnOperationsStepsAreLoggedAndAnUnsetExitCodeIsAFailure) {
+    CapturedLog log;
+    std::vector<uint32_t> sent;
+    std::thread played([&] {
+        for (int i = 0; i < 6; ++i) {
+            std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> r(engine.nextRequest(),
+                                                                                 messages::releaseRequest);
+            if (!r) return;
+            sent.push_back(r->cmd_id);
+            engine.answer(r.get(), 7, [&](__ZYRTPIPC_CMD_RESP* resp) {
+                if (r->cmd_id == ZYRTPIPC_CMD_ID_OPERATION_IS_WORKING) {
+                    auto* w = reinterpret_cast<__ZYRTPIPC_CMD_RESP_OPERATION_IS_WORKING*>(resp);
+                    w->working.unset = 0;
+                    w->working.value = 1;
+                }
+            });
+        }
+    });
+    auto* op = zyrtpc::ZyrTerminalProxyClientMakeDirectory::createInstance(handler, &config, 1, "/d");
+    ASSERT_NE(op, nullptr);
+    EXPECT_TRUE(op->start());
+    EXPECT_TRUE(op->isWorking());
+    op->shutdown(false);
+    uint8_t exitCode = 99;
+    uint16_t reason = 99;
+    try {
+        op->queryResult(exitCode, reason);
+        ADD_FAILURE() << "no failure";
+    } catch (const fs::KobFileSystemException& e) {
+        EXPECT_STREQ(e.what(), "Exit code is null.");
+    }
+    EXPECT_EQ(exitCode, 99);
+    EXPECT_EQ(reason, 99);
+    op->_release(false);
+    played.join();
+    EXPECT_EQ(sent, (std::vector<uint32_t>{ZYRTPIPC_CMD_ID_OPERATION_CREATE_MKD, ZYRTPIPC_CMD_ID_OPERATION_START,
+                                           ZYRTPIPC_CMD_ID_OPERATION_IS_WORKING, ZYRTPIPC_CMD_ID_OPERATION_SHUTDOWN,
+                                           ZYRTPIPC_CMD_ID_OPERATION_GET_RESULT, ZYRTPIPC_CMD_ID_OPERATION_RELEASE}));
+    EXPECT_TRUE(log.hasInOrder({
+        "kob::zyrtpc::op::setup ...",
+        "kob::zyrtpc::op::setup done.",
+        "kob::zyrtpc::op::on_created done (op_id 7 op_ind 4).",
+        "kob::zyrtpc::op::start term_id 1 op_id 7 ...",
+        "kob::zyrtpc::op::start term_id 1 op_id 7 cmdreq pushed.",
+        "kob::zyrtpc::op::start term_id 1 op_id 7 cmdresp received.",
+        "kob::zyrtpc::op::start done.",
+        "kob::zyrtpc::op::is_working done (0, 1).",
+        "kob::zyrtpc::op::shutdown done.",
+        "kob::zyrtpc::op::query_result skipped [exit_code_null].",
+        "kob::zyrtpc::op::release term_id 1 op_id 7 ...",
+        "kob::zyrtpc::op::release_op done.",
+        "kob::zyrtpc::op::ref_release delete obj ...",
+        "kob::zyrtpc::op::destruct ...",
+        "kob::zyrtpc::op::release done.",
+    }));
 }
 
 TEST(Messages, EveryRequestIsMadeByTheLibrarysCreateFunctionWithItsOwnId) {
