@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <vector>
 
 #include "client/shell/VeskPersistentUtility.h"
@@ -105,6 +107,9 @@ protected:
         view_ = panel_->view();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
     }
+    // The login window's Export... entry: the panel's export for an outside
+    // caller, whatever the buttons' state.
+    void exportButtonOfTheMenu() { panel_->exportButtonOnPressed(dialog_.get()); }
     void clickRow(int row) {
         const QRect rect = view_->visualRect(view_->model()->index(row, 0));
         QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
@@ -240,6 +245,75 @@ TEST_F(SiteManager, ImportAsksAboutWeakSettingsAndExportLeavesPasswordsOut) {
     VeskPersistentUtility::deleteServerConfigurations(back);
     EXPECT_EQ(site(0)->password(), kSentinelPassword);
     expectScreenshot(dialog_.get(), "site-manager-imported");
+}
+
+// The class name of a message box or editor that an action opened, closed
+// as soon as it shows; empty when the action opened none. File dialogs are
+// left to their own helper.
+template <class Action>
+QString modalOpenedBy(Action action) {
+    QString opened;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&opened] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible() || qobject_cast<QFileDialog*>(modal)) return;
+        opened = QString::fromLatin1(modal->metaObject()->className());
+        modal->close();
+    });
+    watch.start(5);
+    action();
+    QCoreApplication::processEvents();
+    return opened;
+}
+
+TEST_F(SiteManager, ListKeysFailedImportAndAnExportOfNothing) {
+    {
+        QObject holder;
+        std::vector<VeskEPServerConfiguration*> stored;
+        for (const char* id : {"{a}", "{b}"}) {
+            stored.push_back(VeskEPServerConfiguration::asEmpty(&holder));
+            stored.back()->setId(id);
+            stored.back()->setHost(QStringLiteral("%1.example").arg(id[1]));
+        }
+        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(stored));
+    }
+    open();
+    ASSERT_EQ(view_->model()->rowCount(), 2);
+    clickRow(0);
+    view_->setFocus();
+    // The keypad's Enter opens no editor; Down reports the site selected
+    // before the key moves the selection.
+    EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(view_, Qt::Key_Enter, Qt::KeypadModifier); }), QString());
+    QModelIndex reported;
+    QObject::connect(view_, &VeskEPServerConfigurationTableView::pressedByKeyUpDown,
+                     [&](const QModelIndex& index) { reported = index; });
+    QTest::keyClick(view_, Qt::Key_Down);
+    EXPECT_EQ(reported.row(), 0);
+    EXPECT_EQ(view_->selectedIndex().row(), 1);
+    // Escape with Shift is no cancel; Escape alone clears the selection.
+    QTest::keyClick(view_, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(view_->selectedIndexesEx().size(), 1);
+    QTest::keyClick(view_, Qt::Key_Escape);
+    EXPECT_TRUE(view_->selectedIndexesEx().isEmpty());
+    EXPECT_FALSE(button("Export...")->isEnabled());
+
+    // An export with nothing selected writes nothing and says nothing.
+    const QString out = dir_.filePath("nothing.json");
+    pickFile(out);
+    EXPECT_EQ(modalOpenedBy([&] { exportButtonOfTheMenu(); }), QString());
+    EXPECT_FALSE(QFile::exists(out));
+
+    const QString broken = dir_.filePath("broken.json");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"servers": {"id": "{x}"}})");
+    }
+    QString text;
+    pickFile(broken, [&] { answerBox("Import failed.", QMessageBox::Ok, &text); });
+    press(button("Import..."));
+    EXPECT_TRUE(text.startsWith("Importing site configurations was failed.")) << text.toStdString();
+    EXPECT_EQ(view_->model()->rowCount(), 2);
 }
 
 TEST_F(SiteManager, ConnectHandsTheMainWindowItsOwnCopyOfTheSite) {
