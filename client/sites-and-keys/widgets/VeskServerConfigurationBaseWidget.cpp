@@ -216,6 +216,8 @@ void VeskServerConfigurationBaseWidget::setup() {
     if (site_->matchesAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_)) {
         selectByData(keyCombo_, site_->keyId());
         agentCheck_->setChecked(site_->sshKeyAgent());
+        // A stored key that is gone leaves the agent option off.
+        _updateSshKeyAgentCheckBox();
     }
     selectByData(encryptionCombo_, site_->encryptionSpec());
 }
@@ -330,7 +332,9 @@ void VeskServerConfigurationBaseWidget::_updateSshKeyAgentCheckBox() {
     }
     const QString id = currentKeyId();
     agentCheck_->setToolTip(QString());
-    if (id.isEmpty()) {
+    // With no entry current the site's key is no longer stored: the option
+    // is shown off with its reason, as for a key the agent cannot hold.
+    if (id.isEmpty() && keyCombo_->currentIndex() >= 0) {
         agentCheck_->setEnabled(false);
         agentCheck_->hide();
         return;

@@ -26,6 +26,8 @@
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/VeskEPServerConfigurationTableModel.h"
 #include "client/sites-and-keys/widgets/VeskEPServerConfigurationDialog.h"
+#include "client/shell/VeskUtility.h"
+#include "client/sites-and-keys/widgets/keys/VeskEPKeyStoreDialog.h"
 #include "client/sites-and-keys/widgets/tests/SiteWindowTesting.h"
 
 namespace {
@@ -417,6 +419,55 @@ TEST_F(SiteEditor, RestoreDefaultsChangesTheControlsOnlyAndSaysSo) {
 }  // namespace
 
 namespace {
+
+// The page's Private Key Manager button runs the key manager; a key deleted
+// there leaves no key chosen, the agent option shown but off with its
+// reason, and Save stores no key.
+TEST_F(SiteEditor, AKeyDeletedInTheKeyManagerLeavesNoKeyChosen) {
+    auto* stored = Site::asEmpty(nullptr);
+    stored->setId("{d}");
+    stored->setHost("d.example");
+    stored->setAuthenticationMethod(Site::AUTH_METHOD_PUBKEY_);
+    stored->setKeyId("{k1}");
+    stored->setSshKeyAgent(true);
+    const QModelIndex index = indexOf(stored);
+    VeskEPServerConfigurationDialog dialog(index, true, nullptr);
+    dialog.show();
+    expectShown(&dialog, {{"privateKey", "{k1}"}, {"sshKeyAgent", true}});
+    QString managerTitle;
+    kobtest::whenModal<VeskEPKeyStoreDialog>([&](VeskEPKeyStoreDialog* manager) {
+        managerTitle = manager->windowTitle();
+        manager->reject();
+        QObject holder;
+        std::vector<VeskEPKey*> left{new VeskEPKey("{k2}", "pem key", "rsa", "2048", "", "", "",
+                                                   "-----BEGIN RSA PRIVATE KEY-----", false, &holder)};
+        ASSERT_TRUE(VeskPersistentUtility::saveKeys(left));
+    });
+    press(child<QPushButton>(&dialog, "keyManager"));
+    EXPECT_EQ(managerTitle, QStringLiteral("Private Key Manager"));
+    auto* keys = child<QComboBox>(&dialog, "privateKey");
+    EXPECT_EQ(keys->currentIndex(), -1);
+    EXPECT_EQ(keys->count(), 2);
+    auto* agent = child<QCheckBox>(&dialog, "sshKeyAgent");
+    EXPECT_TRUE(agent->isVisible());
+    EXPECT_FALSE(agent->isEnabled());
+    EXPECT_FALSE(agent->isChecked());
+    EXPECT_EQ(agent->toolTip(), VeskUtility::formatConditionAvailableSshKeyAgent());
+    press(dialog.saveButton());
+    EXPECT_TRUE(stored->keyId().isEmpty());
+    EXPECT_FALSE(stored->sshKeyAgent());
+
+    // A site that opens with a key no longer stored shows the same.
+    stored->setKeyId("{k1}");
+    stored->setSshKeyAgent(true);
+    VeskEPServerConfigurationDialog reopened(index, true, nullptr);
+    reopened.show();
+    EXPECT_EQ(child<QComboBox>(&reopened, "privateKey")->currentIndex(), -1);
+    auto* again = child<QCheckBox>(&reopened, "sshKeyAgent");
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_FALSE(again->isEnabled());
+    EXPECT_FALSE(again->isChecked());
+}
 
 // Return presses Save once it is enabled, and no other button before.
 TEST_F(SiteEditor, ReturnPressesSaveOnlyWhenTheSiteCanBeSaved) {
