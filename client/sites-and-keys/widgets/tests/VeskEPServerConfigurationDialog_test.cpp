@@ -5,7 +5,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAction>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -486,6 +489,61 @@ TEST_F(SiteEditor, ReturnPressesSaveOnlyWhenTheSiteCanBeSaved) {
     QTest::keyClick(host, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.toConfiguration()->host(), QStringLiteral("r.example"));
+}
+
+// The same picture as the icon file, at the size a line edit shows it.
+bool looksLike(const QIcon& icon, const char* file) {
+    return icon.pixmap(16).toImage() == QIcon(QLatin1String(file)).pixmap(16).toImage();
+}
+
+// The window, the password's eye, the "Use ssh-agent" entry of the key list
+// and the encryption row that follows the transport.
+TEST_F(SiteEditor, TheEyeTheAgentEntryAndTheEncryptionRowFollowTheChoices) {
+    VeskEPServerConfigurationDialog dialog(QModelIndex(), false, nullptr);
+    dialog.show();
+    EXPECT_TRUE(looksLike(dialog.windowIcon(), ":icons/Site.svg"));
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dialog.tabWidget()->count(), 4);
+    EXPECT_EQ(dialog.tabWidget()->tabText(3), QStringLiteral("Misc."));
+
+    type(&dialog, "host", "e.example");
+    auto* password = child<QLineEdit>(&dialog, "password");
+    auto* eye = child<QAction>(&dialog, "passwordEye");
+    ASSERT_NE(eye, nullptr);
+    EXPECT_TRUE(looksLike(eye->icon(), ":icons/Eye.svg"));
+    eye->trigger();
+    EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
+    EXPECT_TRUE(looksLike(eye->icon(), ":icons/EyeInvisible.svg"));
+    eye->trigger();
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(looksLike(eye->icon(), ":icons/Eye.svg"));
+
+    // On the entry "Use ssh-agent" the check box stays hidden and Save
+    // keeps its state, checked for a new site.
+    choose(&dialog, "authMethod", Site::AUTH_METHOD_PUBKEY_);
+    auto* keys = child<QComboBox>(&dialog, "privateKey");
+    EXPECT_EQ(keys->currentIndex(), 0);
+    EXPECT_EQ(keys->currentText(), VeskUtility::formatUseSshKeyAgent());
+    EXPECT_FALSE(child<QWidget>(&dialog, "sshKeyAgent")->isVisible());
+    EXPECT_TRUE(child<QWidget>(&dialog, "keyManager")->isVisible());
+    expectScreenshot(&dialog, QStringLiteral("editor-fundamental-agent-entry"));
+
+    click(child<QRadioButton>(&dialog, "wss"));
+    auto* encryption = child<QComboBox>(&dialog, "encryption");
+    EXPECT_FALSE(encryption->isVisible());
+    click(child<QRadioButton>(&dialog, "tcp"));
+    EXPECT_TRUE(encryption->isVisible());
+    EXPECT_TRUE(encryption->isEnabled());
+    EXPECT_EQ(encryption->currentText(), QStringLiteral("Safely encrypted"));
+    EXPECT_FALSE(child<QWidget>(&dialog, "tlsLabel")->isVisible());
+
+    press(dialog.saveButton());
+    Site* site = dialog.toConfiguration();
+    EXPECT_TRUE(site->keyId().isEmpty());
+    EXPECT_TRUE(site->sshKeyAgent());
+    EXPECT_EQ(site->protocol(), Site::PROTOCOL_TCP_);
+    EXPECT_EQ(site->encryptionSpec(), Site::ESPEC_ENCRYPTED_);
 }
 
 }  // namespace
