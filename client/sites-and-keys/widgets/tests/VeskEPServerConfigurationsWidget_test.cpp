@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QIcon>
+#include <QScrollBar>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "client/shell/VeskPersistentUtility.h"
+#include "client/sites-and-keys/VeskEPKey.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/widgets/VeskEPServerConfigurationDialog.h"
 #include "client/sites-and-keys/widgets/VeskEPServerConfigurationTableView.h"
@@ -99,8 +102,8 @@ protected:
         QFile::remove(VeskPersistentUtility::serverConfigurationsPath());
         ASSERT_TRUE(dir_.isValid());
     }
-    void open(QWidget* mainWindow = nullptr) {
-        dialog_ = std::make_unique<VeskServerConfigurationStoreDialog>(mainWindow, 0, nullptr);
+    void open(QWidget* mainWindow = nullptr, int closeButtonMode = 0) {
+        dialog_ = std::make_unique<VeskServerConfigurationStoreDialog>(mainWindow, closeButtonMode, nullptr);
         dialog_->setWindowTitle("Site Manager");
         dialog_->show();
         panel_ = dialog_->serverConfigurationsWidget();
@@ -340,6 +343,70 @@ TEST_F(SiteManager, ConnectHandsTheMainWindowItsOwnCopyOfTheSite) {
     EXPECT_NE(main.connected.get(), site(0));
     dialog_.reset();
     EXPECT_EQ(main.connected->host(), QStringLiteral("c.example"));
+}
+
+// Opened from a main window that has sessions, the bottom button reads
+// Close; the description names the site's key and its transport options.
+TEST_F(SiteManager, DescribesTheSelectedSiteAndClosesFromAMainWindow) {
+    {
+        QObject holder;
+        ASSERT_TRUE(VeskPersistentUtility::saveKeys({new VeskEPKey("{k}", "deploy key", "ed25519", "", "", "", "",
+                                                                   VeskEPKey::OPENSSH_BEGIN_LINE_, false, &holder)}));
+        auto* kelv = VeskEPServerConfiguration::asEmpty(&holder);
+        kelv->setId("{kv}");
+        kelv->setName("kelv site");
+        kelv->setHost("k.example");
+        kelv->setUsername("kim");
+        kelv->setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_);
+        kelv->setKeyId("{k}");
+        kelv->setProtocol(VeskEPServerConfiguration::PROTOCOL_KELV_);
+        kelv->setPortNumber(65520);
+        kelv->setEncryptionSpec(VeskEPServerConfiguration::ESPEC_PLAIN_);
+        kelv->setKelvCongestionControlMode(VeskEPServerConfiguration::KELV_CC_FAIR_FAST_);
+        auto* wss = VeskEPServerConfiguration::asEmpty(&holder);
+        wss->setId("{ws}");
+        wss->setName("a site whose name is long enough to reach the edge of the list");
+        wss->setHost("w.example");
+        wss->setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PW_);
+        wss->setProtocol(VeskEPServerConfiguration::PROTOCOL_WSS_);
+        wss->setPortNumber(443);
+        wss->setEncryptionSpec(VeskEPServerConfiguration::ESPEC_ENCRYPTED_);
+        wss->setWssIgnoreServerCertificate(true);
+        wss->setWsEnableProxy(true);
+        wss->setWsUseProxyServer(true);
+        wss->setWsProxyServerAddress("proxy.example");
+        wss->setWsProxyServerPortNumber(3128);
+        wss->setWsProxyServerBypassList("a.example;b.example");
+        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations({kelv, wss}));
+    }
+    open(nullptr, 1);
+    auto* close = buttonNamed<QPushButton>(panel_, "Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->icon().pixmap(16).toImage(), QIcon(":icons/Close.svg").pixmap(16).toImage());
+    EXPECT_EQ(dialog_->windowIcon().pixmap(16).toImage(), QIcon(":icons/SiteManager.svg").pixmap(16).toImage());
+
+    clickRow(0);
+    EXPECT_EQ(info(), QStringLiteral("kelv site kim@k.example\npublic key auth (deploy key)\nkelv/65520 plain\n\n") +
+                          site(0)->toProtocolOptions())
+        << info().toStdString();
+    EXPECT_TRUE(info().endsWith("fair_fast") || info().contains("fair_fast, ")) << info().toStdString();
+    clickRow(1);
+    EXPECT_EQ(info(), QStringLiteral("a site whose name is long enough to reach the edge of the list w.example\n"
+                                     "password auth\nwss/443 encrypted\n\nIgnore server certificates.\n"
+                                     "Proxy ON\nproxy.example:3128\nbypass list a.example;b.example"))
+        << info().toStdString();
+    // Neither the long outline nor the wrapped description is cut off: the
+    // list scrolls to the outline's end, the label is as tall as its lines.
+    QApplication::processEvents();
+    EXPECT_GT(view_->columnWidth(0), view_->viewport()->width());
+    EXPECT_TRUE(view_->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(view_->horizontalScrollBar()->maximum(), view_->columnWidth(0) - view_->viewport()->width());
+    auto* label = panel_->findChild<QGroupBox*>()->findChild<QLabel*>();
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    expectScreenshot(dialog_.get(), "site-manager-described");
+
+    press(close);
+    EXPECT_FALSE(dialog_->isVisible());
 }
 
 }  // namespace
