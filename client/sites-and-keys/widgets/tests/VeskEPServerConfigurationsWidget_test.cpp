@@ -405,6 +405,14 @@ TEST_F(SiteManager, DescribesTheSelectedSiteAndClosesFromAMainWindow) {
     EXPECT_GE(label->height(), label->heightForWidth(label->width()));
     expectScreenshot(dialog_.get(), "site-manager-described");
 
+    // A double click edits the site under the mouse.
+    QString edited;
+    whenEditor([&](Editor* editor) { edited = child<QLineEdit>(editor, "host")->text(); }, false);
+    const QRect first = view_->visualRect(view_->model()->index(0, 0));
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    QTest::mouseDClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    EXPECT_EQ(edited, QStringLiteral("k.example"));
+
     press(close);
     EXPECT_FALSE(dialog_->isVisible());
 }
