@@ -465,8 +465,48 @@ bool ZyrTerminalProxyClientTransfer::handleEvents(fs::KobZyrTransferProgress* pr
     return false;
 }
 
+namespace {
+
+// The log's name of the step that handles an event of the command and flags.
+const char* handlingStepOf(uint8_t command, uint8_t flags) {
+    if (isFileCommand(command)) {
+        switch (flags) {
+            case 0x80:
+                return "handle_evt_start_file_transfer";
+            case 0x40:
+                return "handle_evt_end_file_transfer";
+            case 0x20:
+                return "handle_evt_payload_transferred";
+            case 0x08:
+                return "handle_evt_completed";
+            case 0x04:
+                return "handle_evt_failed";
+            case 0x02:
+                return "handle_evt_file_failed";
+            default:
+                return "handle_evt_unknown";
+        }
+    }
+    switch (flags) {
+        case 0x80:
+            return "handle_evt_files_accepted";
+        case 0x40:
+            return "handle_evt_dirs_accepted";
+        case 0x08:
+            return "handle_evt_listed";
+        case 0x04:
+            return "handle_evt_record_path";
+        default:
+            return "handle_evt_unknown";
+    }
+}
+
+}  // namespace
+
 void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferProgress* progress, bool& completed,
                                                   bool& failed) {
+    qDebug("kob::zyrtpc::transfer::%s (cmd=0x%02X, flags=0x%02X) ...", handlingStepOf(e->command, e->flags), e->command,
+           e->flags);
     if (isFileCommand(e->command)) {
         switch (e->flags) {
             case 0x80:
