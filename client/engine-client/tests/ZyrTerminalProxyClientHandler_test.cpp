@@ -430,6 +430,9 @@ TEST_F(Handler, TheRegistryHoldsOneReferenceAndDataNobodyTakesIsDroppedWithoutEn
     handler->onOperationReleased(1, 5);
     EXPECT_EQ(remove->refCount(), 1);
     EXPECT_TRUE(remove->refRelease());
+    // A release too many reports no last reference a second time.
+    EXPECT_FALSE(remove->refRelease());
+    EXPECT_EQ(remove->refCount(), 0);
     delete remove;
     EXPECT_EQ(handler->operationCount(), 0u);
     EXPECT_FALSE(remove == nullptr);
