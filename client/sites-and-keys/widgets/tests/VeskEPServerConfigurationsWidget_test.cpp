@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <vector>
 
@@ -417,4 +418,42 @@ TEST_F(SiteManager, DescribesTheSelectedSiteAndClosesFromAMainWindow) {
     EXPECT_FALSE(dialog_->isVisible());
 }
 
+// A login window as the panel sees it: the panel's host, which asks it to
+// reload the sites.
+class FakeLoginWindow : public QWidget {
+    Q_OBJECT
+
+signals:
+    void reloadServerConfigurationsRequested();
+};
+
+// In the login window the panel reloads the list when asked, and Exit
+// closes the window.
+TEST_F(SiteManager, InTheLoginWindowItReloadsWhenAskedAndExitClosesTheWindow) {
+    FakeLoginWindow login;
+    auto* panel = new VeskEPServerConfigurationsWidget(&login, &login, 0);
+    panel->setup();
+    auto* layout = new QVBoxLayout(&login);
+    layout->addWidget(panel);
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    ASSERT_EQ(panel->model()->rowCount(), 1);
+    {
+        QObject holder;
+        auto* stored = VeskEPServerConfiguration::asEmpty(&holder);
+        stored->setId("{r}");
+        stored->setHost("r.example");
+        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations({stored}));
+    }
+    emit login.reloadServerConfigurationsRequested();
+    ASSERT_EQ(panel->model()->rowCount(), 1);
+    EXPECT_EQ(panel->model()->sites()[0]->host(), QStringLiteral("r.example"));
+    EXPECT_EQ(panel->findChild<QGroupBox*>()->findChild<QLabel*>()->text(),
+              VeskEPServerConfigurationsWidget::placeholderText());
+    press(buttonNamed<QPushButton>(panel, "Exit"));
+    EXPECT_FALSE(login.isVisible());
+}
+
 }  // namespace
+
+#include "VeskEPServerConfigurationsWidget_test.moc"
