@@ -14,6 +14,29 @@ namespace zyrtpc {
 
 // The sender.
 
+namespace {
+
+// The group of the engine's questions and of their answers.
+constexpr uint8_t kConfirmGroup = 2;
+
+// What the sender writes: the requests of the terminal and of its
+// operations, and the answers to the engine's questions. Process requests
+// go over the channel before the threads run, and the engine's questions
+// come only the other way.
+bool isSendersRequest(uint32_t cmdId) {
+    const uint8_t family = ZYRTPIPC_CMD_FAMILY(cmdId);
+    return family == ZYRTPIPC_FAMILY_OPERATION ||
+           (family == ZYRTPIPC_FAMILY_TERM && ZYRTPIPC_CMD_GROUP(cmdId) != kConfirmGroup);
+}
+
+bool isSendersAnswer(uint32_t cmdId) {
+    const uint8_t family = ZYRTPIPC_CMD_FAMILY(cmdId);
+    return (family == ZYRTPIPC_FAMILY_TERM || family == ZYRTPIPC_FAMILY_OPERATION) &&
+           ZYRTPIPC_CMD_GROUP(cmdId) == kConfirmGroup;
+}
+
+}  // namespace
+
 ZyrTerminalProxyClientSender* ZyrTerminalProxyClientSender::createInstance(ZYRTPIPC_FILTER* channel) {
     return new (std::nothrow) ZyrTerminalProxyClientSender(channel);
 }
@@ -119,9 +142,16 @@ void ZyrTerminalProxyClientSender::run() {
         if (!taken) continue;
         int written = 0;
         if (message.kind == 1) {
-            written = messages::sendRequest(_channel, static_cast<__ZYRTPIPC_CMD_REQ*>(message.message));
+            auto* request = static_cast<__ZYRTPIPC_CMD_REQ*>(message.message);
+            written = isSendersRequest(request->cmd_id) ? messages::sendRequest(_channel, request) : 22;
         } else {
-            written = messages::sendResponse(_channel, static_cast<__ZYRTPIPC_CMD_RESP*>(message.message));
+            auto* response = static_cast<__ZYRTPIPC_CMD_RESP*>(message.message);
+            if (isSendersAnswer(response->cmd_id)) {
+                written = messages::sendResponse(_channel, response);
+            } else {
+                messages::releaseResponse(response);
+                written = 22;
+            }
         }
         {
             std::lock_guard<std::mutex> lock(_queueLock);

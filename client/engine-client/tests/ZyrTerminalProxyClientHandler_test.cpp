@@ -255,6 +255,48 @@ protected:
     ZyrTerminalProxyClientHandler* handler = nullptr;
 };
 
+// Requests and answers go out in the order they were pushed; an answer of
+// no known command ends the sender with 22, the handler reports the sender,
+// and what is pushed afterwards is refused.
+TEST_F(Handler, TheSenderWritesInPushOrderAndEndsOnAnAnswerOfNoKnownCommand) {
+    auto* request = isWorking();
+    const uint16_t seq = request->seq;
+    auto* answer = reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(ZYRTPIPC_CreateCmdRespTermConfirmUser());
+    answer->cmd_id = ZYRTPIPC_CMD_ID_TERM_CONFIRM_USER;
+    answer->seq = 77;
+    ASSERT_EQ(handler->pushCmdReq(request, false, -1), 0);
+    ASSERT_EQ(handler->pushCmdResp(answer), 0);
+    std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> first(engine.nextRequest(),
+                                                                             messages::releaseRequest);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->seq, seq);
+    std::unique_ptr<__ZYRTPIPC_CMD_RESP, void (*)(__ZYRTPIPC_CMD_RESP*)> second(engine.nextAnswer(),
+                                                                                messages::releaseResponse);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->seq, 77);
+
+    auto* unknown = reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(ZYRTPIPC_CreateCmdRespTermCreate());
+    unknown->cmd_id = 0x03010000u;  // a process command: never an answer
+    ASSERT_EQ(handler->pushCmdResp(unknown), 0);
+    ASSERT_TRUE(eventually([&] { return handler->sender()->isFinished(); }));
+    EXPECT_EQ(handler->sender()->getErrno(), 22);
+    try {
+        handler->checkErrors();
+        ADD_FAILURE() << "the sender's end was not reported";
+    } catch (const fs::KobFileSystemException& e) {
+        EXPECT_STREQ(e.what(),
+                     "The transfer engine of this session stopped unexpectedly, so the session ended.\n\n"
+                     "IPC sender is finished unexpectedly.");
+        EXPECT_TRUE(e.disconnected());
+    }
+    auto* late = reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(ZYRTPIPC_CreateCmdRespTermConfirmUser());
+    late->cmd_id = ZYRTPIPC_CMD_ID_TERM_CONFIRM_USER;
+    EXPECT_EQ(handler->pushCmdResp(late), 127);
+    messages::releaseResponse(late);
+    // The request's exchange still ends when its answer comes.
+    engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, seq);
+}
+
 TEST_F(Handler, AnIdleHandlersThreadsSleep) {
     // Its sender and its question dispatcher wait for work, its receiver for
     // the engine: none of them wakes on a timer of its own.
