@@ -207,6 +207,20 @@ private:
     }
 };
 
+// The action fails as a lost connection to the engine, for the reason.
+template <class Action>
+void expectDisconnection(Action action, const char* reason) {
+    try {
+        action();
+        ADD_FAILURE() << "no failure";
+    } catch (const fs::KobFileSystemException& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  std::string("The transfer engine of this session stopped unexpectedly, so the session ended.\n\n") +
+                      reason);
+        EXPECT_TRUE(e.disconnected());
+    }
+}
+
 class Handler : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -280,15 +294,7 @@ TEST_F(Handler, TheSenderWritesInPushOrderAndEndsOnAnAnswerOfNoKnownCommand) {
     ASSERT_EQ(handler->pushCmdResp(unknown), 0);
     ASSERT_TRUE(eventually([&] { return handler->sender()->isFinished(); }));
     EXPECT_EQ(handler->sender()->getErrno(), 22);
-    try {
-        handler->checkErrors();
-        ADD_FAILURE() << "the sender's end was not reported";
-    } catch (const fs::KobFileSystemException& e) {
-        EXPECT_STREQ(e.what(),
-                     "The transfer engine of this session stopped unexpectedly, so the session ended.\n\n"
-                     "IPC sender is finished unexpectedly.");
-        EXPECT_TRUE(e.disconnected());
-    }
+    expectDisconnection([&] { handler->checkErrors(); }, "IPC sender is finished unexpectedly.");
     auto* late = reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(ZYRTPIPC_CreateCmdRespTermConfirmUser());
     late->cmd_id = ZYRTPIPC_CMD_ID_TERM_CONFIRM_USER;
     EXPECT_EQ(handler->pushCmdResp(late), 127);
@@ -381,15 +387,7 @@ TEST_F(Handler, AReceiverThatDiesReleasesAWaitingCallerWithTheDisconnectedFailur
         engine.hangUp();
     });
     __ZYRTPIPC_CMD_RESP* response = nullptr;
-    try {
-        handler->nextCmdResp(response, false, -1);
-        ADD_FAILURE() << "no failure";
-    } catch (const fs::KobFileSystemException& e) {
-        EXPECT_STREQ(e.what(),
-                     "The transfer engine of this session stopped unexpectedly, so the session ended.\n\n"
-                     "IPC receiver is finished unexpectedly.");
-        EXPECT_TRUE(e.disconnected());
-    }
+    expectDisconnection([&] { handler->nextCmdResp(response, false, -1); }, "IPC receiver is finished unexpectedly.");
     hangUp.join();
     // A refused request stays the caller's.
     __ZYRTPIPC_CMD_REQ* refused = isWorking();
