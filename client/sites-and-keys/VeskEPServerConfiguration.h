@@ -10,7 +10,8 @@ class VeskSynchronizationRunConfigurationBookmark;
 
 // The scalar fields of a site in declared order:
 // X(kind, type, getter, setter suffix, value of a new record, value when absent).
-// The kind says how the JSON reader takes the value (see the .cpp file).
+// The kind says how the JSON reader takes the value (see the .cpp file); an
+// Unstored field is neither written nor read and takes its absent value.
 #define VESK_SITE_FIELDS(X)                                                                                        \
     X(Text, QString, id, Id, QString(), QString())                                                                 \
     X(Text, QString, name, Name, QString(), QString())                                                             \
@@ -21,7 +22,7 @@ class VeskSynchronizationRunConfigurationBookmark;
     X(Password, QString, password, Password, QString(), QString())                                                 \
     X(Text, QString, keyId, KeyId, QString(), QString())                                                           \
     X(Bool, bool, sshKeyAgent, SshKeyAgent, false, false)                                                          \
-    X(Bool, bool, acceptOtherKeysInAgent, AcceptOtherKeysInAgent, false, false)                                    \
+    X(Unstored, bool, acceptOtherKeysInAgent, AcceptOtherKeysInAgent, false, false)                                \
     X(Text, QString, protocol, Protocol, QString(), QString())                                                     \
     X(Text, QString, encryptionSpec, EncryptionSpec, QString(), QString())                                         \
     X(AnyBool, bool, kelvMssAutoDetection, KelvMssAutoDetection, true, false)                                      \

@@ -175,9 +175,9 @@ TEST(VeskPersistentRepositoriesTest, SitesAreWrittenOwnerOnlyWithEveryKey) {
         EXPECT_EQ(modeOf(path), 0600u);
         EXPECT_EQ(python(path,
                          "s=d['servers']\nprint(len(s), s[0]['id']=='', s[1]['portNumber'], "
-                         "s[1]['acceptOtherKeysInAgent'], s[1]['kelvSendBufferSize'], "
+                         "'acceptOtherKeysInAgent' in s[1], s[1]['kelvSendBufferSize'], "
                          "s[1]['wsEnableProxy'], len(s[1]))"),
-                  QStringLiteral("2 True 2222 True 100M False 34"));
+                  QStringLiteral("2 True 2222 False 100M False 33"));
     }
     QFile f(exported);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
