@@ -149,6 +149,10 @@ TEST_F(Session, AnUploadSuspendedAndResumedThreeTimesEndsIdenticalWithNothingSen
 
 TEST_F(Session, ADownloadWhoseServerIsKilledEndsSuspendedAndFinishesAfterAReconnect) {
     makeSuspendableTree(*this, root);
+    // Under a limit the 60 MB take several seconds: the server is killed
+    // with most of them still to come, however fast the machine sends the
+    // rest (at loopback speed they could all be through before the kill).
+    fsys->notifySpeedLimit(8000000, "8M");
     VeskSessionOperationQueueModel model;
     auto* op = downloadOf(model, "many", local);
     QSignalSpy disconnected(op, &Op::disconnected);
