@@ -166,7 +166,10 @@ ZyrTerminalProxyClient* ZyrTerminalProxyClient::createInstance(fs::KobZyrSession
                                                                const std::string& enginePath) {
     qDebug("kob::zyrtpc::term::create ...");
     auto* client = new (std::nothrow) ZyrTerminalProxyClient(configuration, listener);
-    if (client == nullptr) return nullptr;
+    if (client == nullptr) {
+        qDebug("kob::zyrtpc::term::create done (%p).", static_cast<void*>(client));
+        return nullptr;
+    }
     try {
         client->_setup(enginePath);
     } catch (...) {
@@ -174,13 +177,19 @@ ZyrTerminalProxyClient* ZyrTerminalProxyClient::createInstance(fs::KobZyrSession
         delete client;
         throw;
     }
-    qDebug("kob::zyrtpc::term::create done.");
+    qDebug("kob::zyrtpc::term::create done (%p).", static_cast<void*>(client));
     return client;
 }
 
 void ZyrTerminalProxyClient::_setup(const std::string& enginePath) {
     qDebug("kob::zyrtpc::term::setup ...");
-    if (ZYRTPIPC_Startup() != 0) failStart("Starting up the library to access to ZYR terminal proxy was failed.");
+    const auto fail = [](const char* word, const char* sentence) {
+        qDebug("kob::zyrtpc::term::setup skipped [%s].", word);
+        failStart(sentence);
+    };
+    if (ZYRTPIPC_Startup() != 0) {
+        fail("zyrtpipc_startup_failed", "Starting up the library to access to ZYR terminal proxy was failed.");
+    }
     _ipcLibStarted = true;
     if (_configuration->enableIPCLog()) {
         ZYRTPIPC_EnableLogging();
@@ -189,10 +198,14 @@ void ZyrTerminalProxyClient::_setup(const std::string& enginePath) {
         ZYRTPIPC_DisableLogging();
     }
     _setupCreateFilter(enginePath);
-    if (!_beginTerminalProxy()) failStart("Starting sequence with the ZYR terminal proxy was failed.");
+    if (!_beginTerminalProxy()) {
+        fail("begin_termnal_failed", "Starting sequence with the ZYR terminal proxy was failed.");
+    }
     _handler = ZyrTerminalProxyClientHandler::createInstance(_filter, this);
-    if (_handler == nullptr) failStart("Creating the ZYR terminal proxy handler was failed.");
-    if (!_createTerminalProxy()) failStart("Creating sequence with the ZYR terminal proxy was failed.");
+    if (_handler == nullptr) fail("handler_creation_failed", "Creating the ZYR terminal proxy handler was failed.");
+    if (!_createTerminalProxy()) {
+        fail("create_termnal_failed", "Creating sequence with the ZYR terminal proxy was failed.");
+    }
     qDebug("kob::zyrtpc::term::setup done.");
 }
 
@@ -239,6 +252,8 @@ void ZyrTerminalProxyClient::_setupCreateFilter(const std::string& enginePath) {
             break;
         }
         const int error = errno;
+        // A socket that another user or process holds is refused with a
+        // text of its own: the password would go over it.
         if (error == EACCES) {
             ZyrTerminalProxyClient::throwFatal(std::string(kCreateFailed) + "The engine's socket " + path +
                                                    " is held by another user or process; it was not used.",
@@ -247,6 +262,9 @@ void ZyrTerminalProxyClient::_setupCreateFilter(const std::string& enginePath) {
         if (error != ENOENT && error != ECONNREFUSED) {
             failStart("Connecting to the child process where the external program will run was failed.");
         }
+        // An engine that has already ended (it could not be run, or it
+        // failed at once) is said so at once rather than waited out as a
+        // time-out that would send the user looking at the network.
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             _enginePid = -1;
@@ -300,32 +318,69 @@ private:
 
 // One request and its answer on the bare channel (no handler thread
 // reads it), waiting at most timeoutMs for the whole answer.
-bool ZyrTerminalProxyClient::_bareExchange(__ZYRTPIPC_CMD_REQ* request, uint32_t expectedCmdId, int timeoutMs) {
-    const int sent = messages::sendRequest(_filter, request);
+ZyrTerminalProxyClient::BareStep ZyrTerminalProxyClient::_bareExchange(__ZYRTPIPC_CMD_REQ* request,
+                                                                       uint32_t expectedCmdId, int timeoutMs) {
+    messages::SendStep sendStep = messages::SendStep::header;
+    const int sent = messages::sendRequest(_filter, request, &sendStep);
     messages::releaseRequest(request);
-    if (sent != 0) return false;
-    const ReadDeadline deadline(_socket, timeoutMs);
-    bool ok = false;
-    uint8_t type = 0;
-    __ZYRTPIPC_CMD_RESP head{};
-    if (ZYRTPIPC_recv_header_constructed(_filter, &type) == 0 && type == ZYRTPIPC_CONSTRUCTED_CMD_RESP &&
-        ZYRTPIPC_recv_CmdResp(_filter, &head) == 0 && head.cmd_id == expectedCmdId) {
-        int error = 0;
-        __ZYRTPIPC_CMD_RESP* response = messages::receiveResponse(_filter, head, &error);
-        ok = response != nullptr && response->result == 0;
-        messages::releaseResponse(response);
+    if (sent != 0) {
+        return sendStep == messages::SendStep::header ? BareStep::kSendHeader
+               : sendStep == messages::SendStep::body ? BareStep::kSendRequest
+                                                      : BareStep::kSendFooter;
     }
-    return ok;
+    const ReadDeadline deadline(_socket, timeoutMs);
+    uint8_t type = 0;
+    if (ZYRTPIPC_recv_header_constructed(_filter, &type) != 0) return BareStep::kRecvHeader;
+    if (type != ZYRTPIPC_CONSTRUCTED_CMD_RESP) return BareStep::kTypeUnknown;
+    __ZYRTPIPC_CMD_RESP head{};
+    if (ZYRTPIPC_recv_CmdResp(_filter, &head) != 0) return BareStep::kRecvHead;
+    if ((head.cmd_id >> 24) != (expectedCmdId >> 24)) return BareStep::kFamilyUnknown;
+    if (head.cmd_id != expectedCmdId) return BareStep::kGroupUnknown;
+    int error = 0;
+    __ZYRTPIPC_CMD_RESP* response = messages::receiveResponse(_filter, head, &error);
+    if (response == nullptr) return error == ENOMEM ? BareStep::kCreateResponse : BareStep::kRecvResponse;
+    const bool refused = response->result != 0;
+    messages::releaseResponse(response);
+    return refused ? BareStep::kResultNotZero : BareStep::kNone;
 }
+
+namespace {
+
+// The process-begin's word for where its exchange stopped. The reading of
+// the answer's fields and of its footer share one word: the library reads
+// them in one call.
+const char* beginSkipWord(int step) {
+    static const char* const kWords[] = {
+        "",
+        "send_header_failed",
+        "send_cmdreq_proc_begin_failed",
+        "send_footer_failed",
+        "recv_header_failed",
+        "type_unknown",
+        "recv_cmdresp_failed",
+        "ind_unknown",
+        "begin_ind_unknown",
+        "create_cmdresp_proc_begin",
+        "recv_cmdresp_proc_begin_failed",
+        "resp_code_not_zero",
+    };
+    return kWords[step];
+}
+
+}  // namespace
 
 bool ZyrTerminalProxyClient::_beginTerminalProxy() {
     qDebug("kob::zyrtpc::term::begin_term ...");
     if (_beginPerformed) return false;
     _beginPerformed = true;
-    auto* request = created(ZYRTPIPC_CreateCmdReqProcBegin);
-    if (request == nullptr) return false;
+    auto* request = ZYRTPIPC_CreateCmdReqProcBegin();
+    if (request == nullptr) {
+        qDebug("kob::zyrtpc::term::begin_term skipped [create_cmdreq_proc_begin].");
+        return false;
+    }
     const fs::KobZyrSessionConfiguration& c = *_configuration;
     if (!c.appLogFile().empty() && ZYRTPIPC_DataArgNTSSetValue(&request->app_log_path, c.appLogFile().c_str()) != 0) {
+        qDebug("kob::zyrtpc::term::begin_term skipped [app_log_path_error].");
         ZYRTPIPC_ReleaseCmdReqProcBegin(request);
         throwFatal("Setting an application logging file path was failed.", false);
     }
@@ -338,10 +393,14 @@ bool ZyrTerminalProxyClient::_beginTerminalProxy() {
     if (c.termpProxyLogKeepTime() > 0) {
         setValue(request->term_proxy_log_keep_time, static_cast<uint32_t>(c.termpProxyLogKeepTime()));
     }
-    const bool ok =
+    const BareStep step =
         _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(request), ZYRTPIPC_CMD_ID_PROC_BEGIN, kBareExchangeMs);
-    qDebug(ok ? "kob::zyrtpc::term::begin_term done." : "kob::zyrtpc::term::begin_term skipped [failed].");
-    return ok;
+    if (step != BareStep::kNone) {
+        qDebug("kob::zyrtpc::term::begin_term skipped [%s].", beginSkipWord(static_cast<int>(step)));
+        return false;
+    }
+    qDebug("kob::zyrtpc::term::begin_term done.");
+    return true;
 }
 
 __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClient::_exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs) {
@@ -367,12 +426,15 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClient::_exchange(__ZYRTPIPC_CMD_REQ* reque
 namespace {
 
 // The steps of a throwing exchange: a response with result 0, or the
-// step's failure.
+// step's failure. Each step is logged under the caller's tag, the request
+// and its answer with the subject (" term_id 1" or nothing).
 template <class Request>
-__ZYRTPIPC_CMD_RESP* throwingExchange(ZyrTerminalProxyClientHandler* handler, Request* request) {
+__ZYRTPIPC_CMD_RESP* throwingExchange(ZyrTerminalProxyClientHandler* handler, Request* request, const char* tag,
+                                      const std::string& subject) {
     auto* plain = reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(request);
     uint16_t seq = 0;
     if (handler->generateCmdSeq(seq) != 0) {
+        qDebug("%s skipped [gen_cmdseq_failed].", tag);
         messages::releaseRequest(plain);
         ZyrTerminalProxyClient::throwFatal("Generating command sequence was failed.", false);
     }
@@ -381,25 +443,37 @@ __ZYRTPIPC_CMD_RESP* throwingExchange(ZyrTerminalProxyClientHandler* handler, Re
     try {
         pushed = handler->pushCmdReq(plain, false, -1);
     } catch (...) {
+        qDebug("%s skipped [push_cmdseq_failed].", tag);
         messages::releaseRequest(plain);
         throw;
     }
     if (pushed != 0) {
+        qDebug("%s skipped [push_cmdseq_failed].", tag);
         messages::releaseRequest(plain);
         ZyrTerminalProxyClient::throwFatal("Pushing a command request was failed.", false);
     }
+    qDebug("%s%s cmdreq pushed.", tag, subject.c_str());
     __ZYRTPIPC_CMD_RESP* response = nullptr;
+    // Bounded where the engine's own exchange waits without limit: an
+    // engine that stops answering ends the session instead of freezing it.
     const uint16_t fetched = handler->nextCmdResp(response, false, ZyrTerminalProxyClient::responseTimeoutMs);
+    if (fetched != 0) qDebug("%s skipped [next_cmdseq_failed].", tag);
     if (fetched == ZyrTerminalProxyClientHandler::kTimedOut) {
         handler->giveUpUnanswered();
         ZyrTerminalProxyClient::throwEngineGone("The ZYR terminal proxy does not answer.", true);
     }
     if (fetched != 0) ZyrTerminalProxyClient::throwFatal("Fetching the next command response was failed.", true);
+    qDebug("%s%s cmdresp received.", tag, subject.c_str());
     if (response->result != 0) {
+        qDebug("%s skipped [resp_code_not_zero].", tag);
         messages::releaseResponse(response);
         ZyrTerminalProxyClient::throwFatal("The result of a command sequence is not successfull.", false);
     }
     return response;
+}
+
+std::string termSubject(uint16_t terminalId) {
+    return " term_id " + std::to_string(terminalId);
 }
 
 }  // namespace
@@ -417,25 +491,37 @@ void ZyrTerminalProxyClient::_notifySpeedLimit(int64_t limit) {
     const uint64_t bits = limit >= 1 && limit <= 0x0FFFFFFFFFFFFFFELL ? static_cast<uint64_t>(limit) * 8 : ~uint64_t{0};
     setValue(request->send_limit, bits);
     setValue(request->recv_limit, bits);
-    messages::releaseResponse(throwingExchange(_handler, request));
+    messages::releaseResponse(
+        throwingExchange(_handler, request, "kob::zyrtpc::term::notify_speed_limit", termSubject(_terminalId)));
     qDebug("kob::zyrtpc::term::notify_speed_limit done.");
 }
 
 bool ZyrTerminalProxyClient::_createTerminalProxy() {
     qDebug("kob::zyrtpc::term::create_term ...");
-    auto* request = created(ZYRTPIPC_CreateCmdReqTermCreate);
-    if (request == nullptr) return false;
+    auto* request = ZYRTPIPC_CreateCmdReqTermCreate();
+    if (request == nullptr) {
+        qDebug("kob::zyrtpc::term::create_term skipped [create_cmdreq_term_create].");
+        return false;
+    }
+    const auto skip = [request](const char* word) {
+        qDebug("kob::zyrtpc::term::create_term skipped [%s].", word);
+        messages::releaseRequest(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(request));
+        return false;
+    };
     const fs::KobZyrSessionConfiguration& c = *_configuration;
-    ZYRTPIPC_DataArgNTSSetValue(&request->application_name, "Selune_Dialog");
-    if (!c.statLogDir().empty() && !c.statLogFileNamePrefix().empty()) {
+    if (ZYRTPIPC_DataArgNTSSetValue(&request->application_name, "Selune_Dialog") != 0) {
+        return skip("application_name");
+    }
+    if (!c.statLogDir().empty() && !c.statLogFileNamePrefix().empty() &&
         ZYRTPIPC_DataArgNTSSetValue(&request->statistics_log_path,
-                                    (c.statLogDir() + "\\" + c.statLogFileNamePrefix()).c_str());
+                                    (c.statLogDir() + "\\" + c.statLogFileNamePrefix()).c_str()) != 0) {
+        return skip("statistics_log_path");
     }
     setValue(request->statistics_log_application, c.appStatLog() ? 1 : 0);
     setValue(request->statistics_log_transport, c.transportStatLog() ? 1 : 0);
     __ZYRTPIPC_CMD_RESP* response = nullptr;
     try {
-        response = throwingExchange(_handler, request);
+        response = throwingExchange(_handler, request, "kob::zyrtpc::term::create_term", std::string());
     } catch (const fs::KobFileSystemException& e) {
         if (e.disconnected()) throw;
         return false;
@@ -535,30 +621,37 @@ void ZyrTerminalProxyClient::_connectStart() {
         messages::releaseRequest(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
         throw;
     }
-    messages::releaseResponse(throwingExchange(_handler, r));
+    messages::releaseResponse(
+        throwingExchange(_handler, r, "kob::zyrtpc::term::connect_start", termSubject(_terminalId)));
     qDebug("kob::zyrtpc::term::connect_start done.");
 }
 
 bool ZyrTerminalProxyClient::_connectIsWorking() {
+    qDebug("kob::zyrtpc::term::connect_is_working term_id %u ...", _terminalId);
     auto* r = ZYRTPIPC_CreateCmdReqTermConnectIsWorking();
     if (r == nullptr) throwFatal("Creating command request to check if connecting is performing was failed.", false);
     r->head.term_id = _terminalId;
-    auto* response = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_IS_WORKING*>(throwingExchange(_handler, r));
-    const bool working = !response->working.unset && response->working.value != 0;
+    auto* response = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_IS_WORKING*>(
+        throwingExchange(_handler, r, "kob::zyrtpc::term::connect_is_working", termSubject(_terminalId)));
+    const bool unset = response->working.unset != 0;
+    const bool working = !unset && response->working.value != 0;
     messages::releaseResponse(reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(response));
+    qDebug("kob::zyrtpc::term::connect_is_working done (%d, %d).", unset ? 1 : 0, working ? 1 : 0);
     return working;
 }
 
 bool ZyrTerminalProxyClient::_connectCheckResult() {
+    qDebug("kob::zyrtpc::term::connect_check_result term_id %u ...", _terminalId);
     auto* r = ZYRTPIPC_CreateCmdReqTermConnectGetResult();
     if (r == nullptr) throwFatal("Creating command request to get result of connecting was failed.", false);
     r->head.term_id = _terminalId;
-    auto* response = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_GET_RESULT*>(throwingExchange(_handler, r));
+    auto* response = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_GET_RESULT*>(
+        throwingExchange(_handler, r, "kob::zyrtpc::term::connect_check_result", termSubject(_terminalId)));
     const bool set = !response->reason.unset;
     _reason = set ? response->reason.value : 0;
     messages::releaseResponse(reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(response));
     if (_reason == 0x9008) _authFailed = true;
-    qDebug("kob::zyrtpc::term::connect_check_result done (%d, %04X).", set && _reason == 0 ? 1 : 0, _reason);
+    qDebug("kob::zyrtpc::term::connect_check_result done (%d, %04X).", set ? 0 : 1, _reason);
     return set && _reason == 0;
 }
 
@@ -694,13 +787,15 @@ bool ZyrTerminalProxyClient::_endTerminalProxy() {
         if (r == nullptr) return false;
         r->head.term_id = _terminalId;
         r->head.req.seq = 0xFFFE;
-        if (!_bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), ZYRTPIPC_CMD_ID_TERM_CLOSE, kBareExchangeMs)) {
+        if (_bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), ZYRTPIPC_CMD_ID_TERM_CLOSE, kBareExchangeMs) !=
+            BareStep::kNone) {
             return false;
         }
     }
     auto* end = ZYRTPIPC_CreateCmdReqProcEnd();
     if (end == nullptr) return false;
-    _endAnswered = _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(end), ZYRTPIPC_CMD_ID_PROC_END, kBareExchangeMs);
+    _endAnswered = _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(end), ZYRTPIPC_CMD_ID_PROC_END,
+                                 kBareExchangeMs) == BareStep::kNone;
     return _endAnswered;
 }
 
@@ -761,6 +856,7 @@ void ZyrTerminalProxyClient::_teardown(bool breakDown) {
 }
 
 std::string ZyrTerminalProxyClient::getBanner(const std::string& enginePath) {
+    qDebug("kob::zyrtpc::term::get_banner ...");
     const std::string program = enginePath.empty() ? defaultEnginePath() : enginePath;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return std::string();
@@ -788,6 +884,7 @@ std::string ZyrTerminalProxyClient::getBanner(const std::string& enginePath) {
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }
     ::close(pipeFds[0]);
+    qDebug("kob::zyrtpc::term::get_banner done (%s).", banner.c_str());
     return banner;
 }
 

@@ -263,7 +263,23 @@ private:
     void _shutdownTerminalProxy(bool normallyClose, bool breakDown);
     void _closeTerminalProxy(bool bounded);
     bool _endTerminalProxy();
-    bool _bareExchange(__ZYRTPIPC_CMD_REQ* request, uint32_t expectedCmdId, int timeoutMs);
+    // Where an exchange on the bare channel stopped; kNone when it was
+    // answered with result 0.
+    enum class BareStep {
+        kNone,
+        kSendHeader,
+        kSendRequest,
+        kSendFooter,
+        kRecvHeader,
+        kTypeUnknown,
+        kRecvHead,
+        kFamilyUnknown,
+        kGroupUnknown,
+        kCreateResponse,
+        kRecvResponse,
+        kResultNotZero,
+    };
+    BareStep _bareExchange(__ZYRTPIPC_CMD_REQ* request, uint32_t expectedCmdId, int timeoutMs);
     void _stopHandler();
     void _reapEngine();
     void _teardown(bool breakDown);

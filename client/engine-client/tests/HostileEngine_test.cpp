@@ -9,12 +9,17 @@
 #include <sys/stat.h>
 
 #include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
@@ -185,6 +190,66 @@ TEST_F(HostileEngine, TheSpeedLimitReachesTheEngineInBitsBothWaysAndItsRefusalIs
               "1 0 18446744073709551615 0 18446744073709551615\n"
               "1 0 8 0 8\n");
     expectNothingLeft();
+}
+
+// The client log's debug lines while one start runs.
+class LogLines {
+public:
+    LogLines() {
+        std::lock_guard<std::mutex> lock(_lock);
+        _lines.clear();
+        _previous = qInstallMessageHandler(record);
+    }
+    ~LogLines() { qInstallMessageHandler(_previous); }
+    static bool has(const std::string& line) {
+        std::lock_guard<std::mutex> lock(_lock);
+        return std::find(_lines.begin(), _lines.end(), line) != _lines.end();
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext&, const QString& text) {
+        std::lock_guard<std::mutex> lock(_lock);
+        _lines.push_back(text.toStdString());
+    }
+    QtMessageHandler _previous;
+    static inline std::mutex _lock;
+    static inline std::vector<std::string> _lines;
+};
+
+TEST_F(HostileEngine, AStartTheEngineRefusesNamesTheStepInTheLogAndFailsWithItsSentence) {
+    const std::string created = "Creating a terminal proxy for ZYR protocol was failed.\n";
+    const std::string begin = created + "Starting sequence with the ZYR terminal proxy was failed.";
+    const struct {
+        const char* mode;
+        std::string failure;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"begin-refused",
+         begin,
+         {"kob::zyrtpc::term::begin_term skipped [resp_code_not_zero].",
+          "kob::zyrtpc::term::setup skipped [begin_termnal_failed].",
+          "kob::zyrtpc::term::create skipped [exception]."}},
+        {"begin-other-family", begin, {"kob::zyrtpc::term::begin_term skipped [ind_unknown]."}},
+        {"begin-other-group", begin, {"kob::zyrtpc::term::begin_term skipped [begin_ind_unknown]."}},
+        {"create-refused",
+         created + "Creating sequence with the ZYR terminal proxy was failed.",
+         {"kob::zyrtpc::term::begin_term done.", "kob::zyrtpc::term::create_term cmdreq pushed.",
+          "kob::zyrtpc::term::create_term cmdresp received.",
+          "kob::zyrtpc::term::create_term skipped [resp_code_not_zero].",
+          "kob::zyrtpc::term::setup skipped [create_termnal_failed]."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        play(c.mode);
+        pid = -1;
+        const LogLines log;
+        bool disconnected = true;
+        EXPECT_EQ(run(disconnected), c.failure);
+        EXPECT_FALSE(disconnected);
+        for (const std::string& line : c.lines) EXPECT_TRUE(LogLines::has(line)) << line;
+        EXPECT_FALSE(LogLines::has("kob::zyrtpc::term::setup done."));
+        expectNothingLeft();
+    }
 }
 
 }  // namespace hostile_engine_test

@@ -81,7 +81,18 @@ try:
             send(bytes([byte]))
             time.sleep(0.5)
         time.sleep(60)
+    # The answer to process-begin refused, of another family, or of the
+    # process family's other group.
+    wrong_begin = {"begin-refused": ("proc_begin", 1), "begin-other-family": ("term_create", 0),
+                   "begin-other-group": ("proc_end", 0)}
+    if MODE in wrong_begin:
+        name, result = wrong_begin[MODE]
+        send(W.encode_message(message("response", name, begin["head"]["seq"], result=result)))
+        time.sleep(60)
     respond(begin)
+    if MODE == "create-refused":
+        respond(W.read_any(reader), result=1)
+        finish()
     if MODE == "dies-in-terminal-create":
         W.read_any(reader)
         os._exit(3)
