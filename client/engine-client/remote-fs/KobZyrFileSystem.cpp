@@ -302,20 +302,21 @@ void KobZyrFileSystem::listFiles(const std::string& path, std::vector<KobZyrRemo
 }
 
 void KobZyrFileSystem::statFile(const std::string& path, KobZyrRemoteFile*& entry) {
+    qDebug("kob::fs::zyr_fs::stat_file %s ...", path.c_str());
     _checkZyrTerminalProxyClient();
     _statFile(path, entry);
     qDebug("kob::fs::zyr_fs::stat_file done.");
 }
 
 void KobZyrFileSystem::statSymlink(const std::string& path, KobZyrRemoteFile*& entry) {
-    qDebug("kob::fs::zyr_fs::stat_symlink ...");
+    qDebug("kob::fs::zyr_fs::stat_symlink %s ...", path.c_str());
     _checkZyrTerminalProxyClient();
     _statFile(path, entry);
     qDebug("kob::fs::zyr_fs::stat_symlink done.");
 }
 
 void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& entry) {
-    qDebug("kob::fs::zyr_fs::stat_file ...");
+    qDebug("kob::fs::zyr_fs::stat_file %s ...", path.c_str());
     const std::string remotePath = _normalizePathInto(path, false);
     int width = 0;
     auto* ls = createdOperation(_client->createListRawOperation(remotePath, _listOptions, false));
@@ -327,16 +328,21 @@ void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& ent
     std::unique_ptr<KobZyrRemoteFile> found;
     const bool started = ls->start();
     if (started) {
-        bool resultTaken = false, queried = false;
+        bool dotTaken = false, queried = false;
         std::string line;
         for (;;) {
             bool timedOut = false;
             if (!ls->nextLine(line, timedOut)) break;
             ls->handleErrors();
             if (!timedOut) {
-                if (resultTaken || line.empty() || KobZyrRemoteFile::isHead(line, _win32Dir)) continue;
-                found.reset(_createRemoteFile(line, false, remotePath, width));
-                resultTaken = true;
+                if (dotTaken || line.empty() || KobZyrRemoteFile::isHead(line, _win32Dir)) continue;
+                // A folder's listing holds its contents too, and one of
+                // them may sort before its "." (the first line would give
+                // a sub-folder's name and mode): a folder answers with its
+                // ".", anything else with its first line.
+                std::unique_ptr<KobZyrRemoteFile> read(_createRemoteFile(line, false, remotePath, width));
+                dotTaken = read->fileNameBytes() == ".";
+                if (!found || dotTaken) found = std::move(read);
                 continue;
             }
             // Stopped, and every line it sent taken (see listFiles).

@@ -109,6 +109,19 @@ TEST_F(RemoteFileSystem, StatOfAFileAndOfALink) {
     delete entry;
 }
 
+// A folder whose sub-folder sorts before its "." in the listing answers for
+// itself, with the mode stat gives it.
+TEST_F(RemoteFileSystem, StatOfAFolderAnswersForTheFolderNotItsFirstEntry) {
+    sh(root, "mkdir -m 751 d && mkdir -m 700 'd/!a' 'd/-b' && touch d/f");
+    ASSERT_EQ(sh(root, "LC_ALL=C ls -a --group-directories-first d | head -1"), "!a\n");
+    fs::KobZyrRemoteFile* entry = nullptr;
+    fsys->statFile(root + "/d", entry);
+    std::unique_ptr<fs::KobZyrRemoteFile> folder(entry);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->fileNameBytes(), ".");
+    EXPECT_EQ((QString(folder->type()) + folder->modes()).toStdString(), sh(root, "stat -c %A d | tr -d '\\n'"));
+}
+
 TEST_F(RemoteFileSystem, AFolderOfAHundredThousandEntriesIsListedInUnderTwoSeconds) {
     sh(root, "mkdir big && cd big && seq -f 'entry %06g' 1 100000 | xargs -d '\\n' touch");
     std::vector<fs::KobZyrRemoteFile*> files;
