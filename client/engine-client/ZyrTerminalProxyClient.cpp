@@ -134,7 +134,7 @@ T* created(T* (*create)()) {
     return message;
 }
 
-void setText(ZYRTPIPC_DataArgNTS& arg, const std::string& text, const char* failure) {
+void setText(ZYRTPIPC_DataArgNTS& arg, const std::string& text, const std::string& failure) {
     if (ZYRTPIPC_DataArgNTSSetValue(&arg, text.c_str()) != 0) ZyrTerminalProxyClient::throwFatal(failure, false);
     arg.unset = 0;
 }
@@ -346,26 +346,37 @@ ZyrTerminalProxyClient::BareStep ZyrTerminalProxyClient::_bareExchange(__ZYRTPIP
 
 namespace {
 
-// The process-begin's word for where its exchange stopped. The reading of
-// the answer's fields and of its footer share one word: the library reads
-// them in one call.
-const char* beginSkipWord(int step) {
-    static const char* const kWords[] = {
-        "",
-        "send_header_failed",
-        "send_cmdreq_proc_begin_failed",
-        "send_footer_failed",
-        "recv_header_failed",
-        "type_unknown",
-        "recv_cmdresp_failed",
-        "ind_unknown",
-        "begin_ind_unknown",
-        "create_cmdresp_proc_begin",
-        "recv_cmdresp_proc_begin_failed",
-        "resp_code_not_zero",
-    };
-    return kWords[step];
-}
+// The words for where a bare exchange stopped, by step: process-begin's
+// and process-end's. The reading of the answer's fields and of its footer
+// share one word: the library reads them in one call.
+const char* const kBeginSkipWords[] = {
+    "",
+    "send_header_failed",
+    "send_cmdreq_proc_begin_failed",
+    "send_footer_failed",
+    "recv_header_failed",
+    "type_unknown",
+    "recv_cmdresp_failed",
+    "ind_unknown",
+    "begin_ind_unknown",
+    "create_cmdresp_proc_begin",
+    "recv_cmdresp_proc_begin_failed",
+    "resp_code_not_zero",
+};
+const char* const kEndSkipWords[] = {
+    "",
+    "send_header_failed",
+    "send_cmdreq_proc_end",
+    "send_footer_failed",
+    "recv_header_failed",
+    "unknown_type",
+    "recv_cmdresp_failed",
+    "unknown_ind",
+    "unknown_end_ind",
+    "create_cmdresp_proc_end",
+    "recv_cmdresp_proc_end_failed",
+    "resp_code_not_zero",
+};
 
 }  // namespace
 
@@ -396,30 +407,37 @@ bool ZyrTerminalProxyClient::_beginTerminalProxy() {
     const BareStep step =
         _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(request), ZYRTPIPC_CMD_ID_PROC_BEGIN, kBareExchangeMs);
     if (step != BareStep::kNone) {
-        qDebug("kob::zyrtpc::term::begin_term skipped [%s].", beginSkipWord(static_cast<int>(step)));
+        qDebug("kob::zyrtpc::term::begin_term skipped [%s].", kBeginSkipWords[static_cast<int>(step)]);
         return false;
     }
     qDebug("kob::zyrtpc::term::begin_term done.");
     return true;
 }
 
-__ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClient::_exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs) {
-    if (_handler == nullptr) {
+__ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClient::_exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs,
+                                                       const ExchangeTags& tags) {
+    const auto refused = [&](const char* word) {
+        qDebug("%s skipped [%s].", tags.skip, word);
         messages::releaseRequest(request);
         return nullptr;
-    }
+    };
+    if (_handler == nullptr) return refused("handler_null");
     uint16_t seq = 0;
-    if (_handler->generateCmdSeq(seq) != 0) {
-        messages::releaseRequest(request);
-        return nullptr;
-    }
+    if (_handler->generateCmdSeq(seq) != 0) return refused("gen_cmdseq_failed");
     request->seq = seq;
-    if (_handler->pushCmdReq(request, true, timeoutMs) != 0) {
-        messages::releaseRequest(request);
+    if (_handler->pushCmdReq(request, true, timeoutMs) != 0) return refused("push_cmdreq_failed");
+    qDebug("%s term_id %u cmdreq pushed.", tags.step, _terminalId);
+    __ZYRTPIPC_CMD_RESP* response = nullptr;
+    if (_handler->nextCmdResp(response, true, timeoutMs) != 0 || response == nullptr) {
+        qDebug("%s skipped [%s].", tags.skip, tags.fetchFailed);
         return nullptr;
     }
-    __ZYRTPIPC_CMD_RESP* response = nullptr;
-    _handler->nextCmdResp(response, true, timeoutMs);
+    qDebug("%s term_id %u cmdresp received.", tags.step, _terminalId);
+    if (response->result != 0) {
+        qDebug("%s skipped [resp_code_not_zero].", tags.skip);
+    } else {
+        qDebug("%s done.", tags.skip);
+    }
     return response;
 }
 
@@ -582,7 +600,8 @@ void ZyrTerminalProxyClient::_connectStart() {
             setValue(r->kelv_port, c.kelvUdpPort());
             static const char* const modes[] = {nullptr, "FAIR", "FAIR_FAST_START", "AGGRESSIVE", "MODEST"};
             if (c.kelvCongCtrl() >= 1 && c.kelvCongCtrl() <= 4) {
-                setText(r->kelv_cong_control, modes[c.kelvCongCtrl()], "Setting Kelv mode was failed.");
+                const char* const mode = modes[c.kelvCongCtrl()];
+                setText(r->kelv_cong_control, mode, std::string("Setting Kelv ") + mode + " mode was failed.");
             }
             setValue(r->kelv_sending_buffer_size, static_cast<uint64_t>(c.kelvSndBufSize()));
             setValue(r->kelv_receiving_buffer_size, static_cast<uint64_t>(c.kelvRcvBufSize()));
@@ -688,6 +707,7 @@ bool ZyrTerminalProxyClient::_connect() {
         _teardown(false);
         throw;
     } catch (...) {
+        qDebug("kob::zyrtpc::term::connect ex_thrown [exception].");
         _teardown(false);
         throw;
     }
@@ -706,13 +726,22 @@ bool ZyrTerminalProxyClient::_connect() {
 }
 
 bool ZyrTerminalProxyClient::_touch() {
-    if (_ipcClosePerformed || _handler == nullptr) return false;
-    auto* r = ZYRTPIPC_CreateCmdReqTermIsWorking();
-    if (r == nullptr) return false;
-    r->head.term_id = _terminalId;
-    __ZYRTPIPC_CMD_RESP* response = _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), responseTimeoutMs);
-    const bool ok = response != nullptr && response->result == 0;
-    messages::releaseResponse(response);
+    qDebug("kob::zyrtpc::term::touch ...");
+    qDebug("kob::zyrtpc::term::touch_term term_id %u ...", _terminalId);
+    bool ok = false;
+    if (_ipcClosePerformed) {
+        qDebug("kob::zyrtpc::term::touch_term skipped [ipc_close_already_performed].");
+    } else if (auto* r = ZYRTPIPC_CreateCmdReqTermIsWorking(); r == nullptr) {
+        qDebug("kob::zyrtpc::term::touch_term skipped [create_cmdreq_term_is_working].");
+    } else {
+        r->head.term_id = _terminalId;
+        __ZYRTPIPC_CMD_RESP* response =
+            _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), responseTimeoutMs,
+                      {"kob::zyrtpc::term::touch_term", "kob::zyrtpc::term::touch", "next_cmdreq_failed"});
+        ok = response != nullptr && response->result == 0;
+        messages::releaseResponse(response);
+    }
+    qDebug("kob::zyrtpc::term::touch done.");
     return ok;
 }
 
@@ -724,13 +753,20 @@ void ZyrTerminalProxyClient::abort(uint16_t reason) {
         _wakeConnect();
         return;
     }
-    if (!_ipcClosePerformed && _handler != nullptr) {
+    qDebug("kob::zyrtpc::term::abort_term term_id %u reason %04X ...", _terminalId, reason);
+    if (_ipcClosePerformed) {
+        qDebug("kob::zyrtpc::term::abort_term skipped [ipc_close_performed].");
+    } else {
+        // After an abort the terminal is not closed again.
         _ipcClosePerformed = true;
-        auto* r = ZYRTPIPC_CreateCmdReqTermAbort();
-        if (r != nullptr) {
+        if (auto* r = ZYRTPIPC_CreateCmdReqTermAbort(); r == nullptr) {
+            qDebug("kob::zyrtpc::term::abort_term skipped [create_cmdreq_term_abort].");
+        } else {
             r->head.term_id = _terminalId;
             setValue(r->reason, reason == 0 ? uint16_t{0x9FFD} : reason);
-            __ZYRTPIPC_CMD_RESP* response = _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), 1000);
+            __ZYRTPIPC_CMD_RESP* response =
+                _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), 1000,
+                          {"kob::zyrtpc::term::abort_term", "kob::zyrtpc::term::abort_term", "next_cmdseq_failed"});
             messages::releaseResponse(response);
         }
     }
@@ -745,77 +781,134 @@ void ZyrTerminalProxyClient::_close() {
 }
 
 void ZyrTerminalProxyClient::_closeTerminalProxy(bool bounded) {
-    if (_ipcClosePerformed || _handler == nullptr) return;
+    qDebug("kob::zyrtpc::term::close_term term_id %u no_proc_sdk_evt %d ...", _terminalId, bounded ? 1 : 0);
+    if (_ipcClosePerformed) {
+        qDebug("kob::zyrtpc::term::close_term skipped [ipc_close_already_performed].");
+        return;
+    }
     _ipcClosePerformed = true;
     auto* r = ZYRTPIPC_CreateCmdReqTermClose();
-    if (r == nullptr) return;
+    if (r == nullptr) {
+        qDebug("kob::zyrtpc::term::close_term skipped [create_cmdreq_term_close].");
+        return;
+    }
     r->head.term_id = _terminalId;
     __ZYRTPIPC_CMD_RESP* response =
-        _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), bounded ? 1000 : responseTimeoutMs);
+        _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), bounded ? 1000 : responseTimeoutMs,
+                  {"kob::zyrtpc::term::close_term", "kob::zyrtpc::term::close_term", "next_cmdreq_failed"});
     _closeAnswered = response != nullptr;
     messages::releaseResponse(response);
 }
 
 // Stops and joins the three threads. A receiver still blocked in a read
 // (the engine never answered the close) is freed by shutting the socket,
-// which also ends the engine.
+// which also ends the engine. The join comes before process-end, so that
+// no handler thread can take process-end's answer off the channel.
 void ZyrTerminalProxyClient::_stopHandler() {
-    if (_handlerStopped || _handler == nullptr) return;
+    qDebug("kob::zyrtpc::term::shutdown_handler term_id %u ...", _terminalId);
+    if (_handlerStopped) {
+        qDebug("kob::zyrtpc::term::shutdown_handler skipped [already_performed].");
+        return;
+    }
+    if (_handler == nullptr) {
+        qDebug("kob::zyrtpc::term::shutdown_handler skipped [handler_null].");
+        return;
+    }
     _handlerStopped = true;
     // A question still open would hold the dispatcher, and so the join,
     // until somebody answered it.
     _questionsEnded = true;
     if (_questionSince != 0) _listener->onQuestionAbandoned();
     _handler->shutdown();
+    qDebug("kob::zyrtpc::term::shutdown_handler done.");
+    qDebug("kob::zyrtpc::term::join_handler term_id %u ...", _terminalId);
     _handler->waitForReceiverEnd(std::chrono::milliseconds(100));
     if (!_handler->receiver()->isFinished() && _socket >= 0) {
         ::shutdown(_socket, SHUT_RDWR);
         _socketShut = true;
     }
     _handler->join();
+    qDebug("kob::zyrtpc::term::join_handler done.");
 }
 
 // Process-end on the bare channel. The engine answers it only after a
 // terminal-close, so an aborted terminal is closed here first.
 bool ZyrTerminalProxyClient::_endTerminalProxy() {
-    if (_endPerformed || _filter == nullptr) return false;
+    qDebug("kob::zyrtpc::term::end_term term_id %u ...", _terminalId);
+    if (_endPerformed) {
+        qDebug("kob::zyrtpc::term::end_term skipped [already_performed].");
+        return false;
+    }
     _endPerformed = true;
-    if (_handler != nullptr && _handler->receiver()->getErrno() != 0) return false;
-    if (_socketShut) return false;
+    // No channel, a broken one, or one shut to free the receiver: nothing
+    // can be sent.
+    if (_filter == nullptr || _socketShut || (_handler != nullptr && _handler->receiver()->getErrno() != 0)) {
+        qDebug("kob::zyrtpc::term::end_term skipped [send_header_failed].");
+        return false;
+    }
     if (_aborted && !_closeAnswered && _terminalId != 0) {
         auto* r = ZYRTPIPC_CreateCmdReqTermClose();
-        if (r == nullptr) return false;
+        if (r == nullptr) {
+            qDebug("kob::zyrtpc::term::end_term skipped [create_cmdreq_term_close].");
+            return false;
+        }
         r->head.term_id = _terminalId;
         r->head.req.seq = 0xFFFE;
-        if (_bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), ZYRTPIPC_CMD_ID_TERM_CLOSE, kBareExchangeMs) !=
-            BareStep::kNone) {
+        if (const BareStep step =
+                _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), ZYRTPIPC_CMD_ID_TERM_CLOSE, kBareExchangeMs);
+            step != BareStep::kNone) {
+            qDebug("kob::zyrtpc::term::end_term skipped [term_close_%s].", kEndSkipWords[static_cast<int>(step)]);
             return false;
         }
     }
     auto* end = ZYRTPIPC_CreateCmdReqProcEnd();
-    if (end == nullptr) return false;
-    _endAnswered = _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(end), ZYRTPIPC_CMD_ID_PROC_END,
-                                 kBareExchangeMs) == BareStep::kNone;
-    return _endAnswered;
+    if (end == nullptr) {
+        qDebug("kob::zyrtpc::term::end_term skipped [create_cmdreq_proc_end].");
+        return false;
+    }
+    const BareStep step =
+        _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(end), ZYRTPIPC_CMD_ID_PROC_END, kBareExchangeMs);
+    _endAnswered = step == BareStep::kNone;
+    if (!_endAnswered) {
+        qDebug("kob::zyrtpc::term::end_term skipped [%s].", kEndSkipWords[static_cast<int>(step)]);
+        return false;
+    }
+    qDebug("kob::zyrtpc::term::end_term done.");
+    return true;
 }
 
 void ZyrTerminalProxyClient::_shutdownTerminalProxy(bool normallyClose, bool breakDown) {
-    if (!breakDown && (!_beginPerformed || _shutdownPerformed)) return;
-    if (_shutdownPerformed && _handlerStopped && _endPerformed) return;
+    qDebug("kob::zyrtpc::term::shutdown_term normaly_close %d break_down %d ...", normallyClose ? 1 : 0,
+           breakDown ? 1 : 0);
+    if (!breakDown && !_beginPerformed) {
+        qDebug("kob::zyrtpc::term::shutdown_term skipped [no_begin_performed].");
+        return;
+    }
+    if ((!breakDown && _shutdownPerformed) || (_shutdownPerformed && _handlerStopped && _endPerformed)) {
+        qDebug("kob::zyrtpc::term::shutdown_term skipped [already_performed].");
+        return;
+    }
     _shutdownPerformed = true;
     _closeTerminalProxy(!normallyClose);
     if (normallyClose) _connected = false;
-    if (!normallyClose && !breakDown) return;
+    if (!normallyClose && !breakDown) {
+        qDebug("kob::zyrtpc::term::shutdown_term skipped [not_normal_clsoe].");
+        return;
+    }
     _stopHandler();
     _endTerminalProxy();
     _reapEngine();
+    qDebug("kob::zyrtpc::term::shutdown_term done.");
 }
 
 // The socket is closed and the engine waited for; one that does not end
 // in time is killed, so no child is ever left behind.
 void ZyrTerminalProxyClient::_reapEngine() {
-    ZYRTPIPC_ReleaseFilter(_filter);
-    _filter = nullptr;
+    if (_filter != nullptr) {
+        ZYRTPIPC_ReleaseFilter(_filter);
+        _filter = nullptr;
+        qDebug("kob::zyrtpc::term::teardown filter released.");
+    }
     if (_socket >= 0) ::close(_socket);
     _socket = -1;
     if (_enginePid > 0) {
@@ -842,17 +935,21 @@ void ZyrTerminalProxyClient::_reapEngine() {
 }
 
 void ZyrTerminalProxyClient::_teardown(bool breakDown) {
-    if (!breakDown && !_ipcLibStarted) return;
+    qDebug("kob::zyrtpc::term::teardown break_down %d ...", breakDown ? 1 : 0);
+    if (!breakDown && !_ipcLibStarted) {
+        qDebug("kob::zyrtpc::term::teardown skipped [ipc_lib_not_started].");
+        return;
+    }
+    // With break-down the sequence also stops the handler and reaps the
+    // engine.
     _shutdownTerminalProxy(false, breakDown);
     _connected = false;
-    if (breakDown) {
-        _stopHandler();
-        _reapEngine();
-    }
     if (_ipcLibStarted && breakDown) {
         ZYRTPIPC_Cleanup();
         _ipcLibStarted = false;
+        qDebug("kob::zyrtpc::term::teardown IPC lib clean-up.");
     }
+    qDebug("kob::zyrtpc::term::teardown done.");
 }
 
 std::string ZyrTerminalProxyClient::getBanner(const std::string& enginePath) {
@@ -927,22 +1024,42 @@ bool ZyrTerminalProxyClient::_questionTimedOut() {
     return nowMs() - since > limit;
 }
 
+namespace {
+
+// A connection callback's entry line and, when it returns, its exit line.
+class CallbackLog {
+public:
+    explicit CallbackLog(const char* step) : _step(step) { qDebug("kob::zyrtpc::term::%s ...", _step); }
+    ~CallbackLog() { qDebug("kob::zyrtpc::term::%s done.", _step); }
+    CallbackLog(const CallbackLog&) = delete;
+    CallbackLog& operator=(const CallbackLog&) = delete;
+
+private:
+    const char* _step;
+};
+
+}  // namespace
+
 void ZyrTerminalProxyClient::onHostnameResolving(const std::string& hostname) {
+    const CallbackLog log("on_hostname_resolv");
     _listener->onHostnameResolving(hostname);
 }
 
 void ZyrTerminalProxyClient::onConnecting(const std::string& hostname) {
+    const CallbackLog log("on_connect");
     _listener->onConnecting(hostname);
 }
 
 void ZyrTerminalProxyClient::onConnectionNegotiated(const std::string& hostname, uint16_t, int error,
                                                     const std::string& cipher, const std::string& description) {
+    const CallbackLog log("on_conn_neg");
     if (!cipher.empty()) _configuration->loadEncryptionCipher(cipher);
     _listener->onConnectionNegotiated(hostname, error, cipher, description);
 }
 
 void ZyrTerminalProxyClient::onSessionNegotiated(uint16_t reason, const std::string& cipher,
                                                  const std::string& fingerprint, const std::string& algorithm) {
+    const CallbackLog log("on_sess_neg");
     if (!cipher.empty()) _configuration->loadEncryptionCipher(cipher);
     _configuration->loadServerKeyInfo(fingerprint, algorithm);
     _listener->onSessionNegotiated(reason, cipher, fingerprint, algorithm);
@@ -953,6 +1070,7 @@ void ZyrTerminalProxyClient::onAuthenticating() {
 }
 
 void ZyrTerminalProxyClient::onAuthenticationNegotiated(bool success, const std::string& username, uint16_t reason) {
+    const CallbackLog log("on_auth_neg");
     // The session's user is the one the server authenticated, also when it
     // was asked for during the connect.
     if (success) setUsername(username);
@@ -960,22 +1078,27 @@ void ZyrTerminalProxyClient::onAuthenticationNegotiated(bool success, const std:
 }
 
 void ZyrTerminalProxyClient::onTcpStatNotified(const std::string& text, uint64_t sent, uint64_t received) {
+    const CallbackLog log("on_tcp_stat_notified");
     _listener->onStatNotified("tcp", text, sent, received);
 }
 
 void ZyrTerminalProxyClient::onKelvStatNotified(const std::string& text, uint64_t sent, uint64_t received) {
+    const CallbackLog log("on_kelv_stat_notified");
     _listener->onStatNotified("kelv", text, sent, received);
 }
 
 void ZyrTerminalProxyClient::onWsStatNotified(const std::string& text, uint64_t sent, uint64_t received) {
+    const CallbackLog log("on_ws_stat_notified");
     _listener->onStatNotified("ws", text, sent, received);
 }
 
 void ZyrTerminalProxyClient::onMixedStatNotified(const std::string& text, uint64_t sent, uint64_t received) {
+    const CallbackLog log("on_mixed_stat_notified");
     _listener->onStatNotified("mixed", text, sent, received);
 }
 
 void ZyrTerminalProxyClient::onStatRecordingPathNotified(const std::string& path) {
+    const CallbackLog log("on_stat_recording_path_notified");
     _listener->onStatRecordingPathNotified(path);
 }
 
@@ -983,6 +1106,7 @@ void ZyrTerminalProxyClient::onStatRecordingPathNotified(const std::string& path
 // take (too long) counts as cancelled.
 void ZyrTerminalProxyClient::onUsernameInputRequested(const std::string& hostname,
                                                       ZyrTerminalProxyClientAnswer& answer) {
+    const CallbackLog log("on_uname_input_requested");
     answer.answered = _questionOpened() && _listener->onUsernameRequested(hostname, answer.text) &&
                       answer.text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText;
     _questionClosed();
@@ -995,6 +1119,7 @@ void ZyrTerminalProxyClient::onUsernameInputRequested(const std::string& hostnam
 void ZyrTerminalProxyClient::onPassphraseInputRequested(const std::string& hostname, const std::string& username,
                                                         const std::string& prompt, const std::string&,
                                                         ZyrTerminalProxyClientAnswer& answer) {
+    qDebug("kob::zyrtpc::term::on_ppharse_input_requested ...");
     answer.answered = _questionOpened() && _listener->onPassphraseRequested(hostname, username, prompt, answer.text) &&
                       answer.text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText;
     _questionClosed();
@@ -1010,6 +1135,7 @@ void ZyrTerminalProxyClient::onPassphraseInputRequested(const std::string& hostn
 void ZyrTerminalProxyClient::onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
                                                   const std::string& fingerprint, bool, bool hitAlternativeKnownHostKey,
                                                   ZyrTerminalProxyClientAnswer& answer) {
+    qDebug("kob::zyrtpc::term::on_known_host_reqested ...");
     using Decision = ZyrConnectListener::HostKeyDecision;
     const Decision decision = _questionOpened() ? _listener->onKnownHostRequested(hostname, algorithm, fingerprint,
                                                                                   hitAlternativeKnownHostKey)

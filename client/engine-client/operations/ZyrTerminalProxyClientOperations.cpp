@@ -158,7 +158,7 @@ void ZyrTerminalProxyClientChangeWorkingDirectory::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateCwd,
                              "Creating command request of operation to create cwd was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
-    if (!setText(r->new_work_dir, _path)) failed(r, "Setting a new working directory was failed.");
+    if (!setText(r->new_work_dir, _path)) failed(r, "Setting new working directory was failed.");
     _createOperationRoundTrip(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
 }
 

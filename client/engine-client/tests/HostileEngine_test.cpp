@@ -252,4 +252,60 @@ TEST_F(HostileEngine, AStartTheEngineRefusesNamesTheStepInTheLogAndFailsWithItsS
     }
 }
 
+// The end of a session, closed or aborted first: what reaches the engine
+// and the log's account of each step; a second close and a touch after the
+// end send nothing.
+TEST_F(HostileEngine, ACloseOrAnAbortEndsTheTerminalOnceAndTheLogSaysSo) {
+    const struct {
+        bool abortFirst;
+        std::string requests;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {false,
+         "term_is_working\nterm_close\nproc_end\n",
+         {"kob::zyrtpc::term::touch term_id 1 cmdreq pushed.", "kob::zyrtpc::term::touch_term done.",
+          "kob::zyrtpc::term::shutdown_term normaly_close 1 break_down 0 ...",
+          "kob::zyrtpc::term::close_term term_id 1 cmdresp received.", "kob::zyrtpc::term::close_term done.",
+          "kob::zyrtpc::term::shutdown_handler done.", "kob::zyrtpc::term::join_handler done.",
+          "kob::zyrtpc::term::end_term done.", "kob::zyrtpc::term::shutdown_term done.",
+          "kob::zyrtpc::term::shutdown_term skipped [already_performed].",
+          "kob::zyrtpc::term::touch_term skipped [ipc_close_already_performed].",
+          "kob::zyrtpc::term::teardown filter released.", "kob::zyrtpc::term::teardown IPC lib clean-up.",
+          "kob::zyrtpc::term::teardown done."}},
+        // The engine ends a terminal only after a close, so the aborted
+        // one is closed on the bare channel before process-end.
+        {true,
+         "term_is_working\nterm_abort 9FFD\nterm_close\nproc_end\n",
+         {"kob::zyrtpc::term::abort_term term_id 1 reason 0000 ...", "kob::zyrtpc::term::abort_term done.",
+          "kob::zyrtpc::term::abort_term skipped [ipc_close_performed].",
+          "kob::zyrtpc::term::close_term skipped [ipc_close_already_performed].", "kob::zyrtpc::term::end_term done.",
+          "kob::zyrtpc::term::shutdown_term skipped [already_performed].",
+          "kob::zyrtpc::term::touch_term skipped [ipc_close_already_performed]."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.abortFirst ? "aborted" : "closed");
+        play("records");
+        const LogLines log;
+        {
+            std::unique_ptr<ZyrTerminalProxyClient> client(
+                ZyrTerminalProxyClient::createInstance(&config, &listener, FAKE_ENGINE));
+            pid = client->enginePid();
+            ASSERT_TRUE(client->_connect());
+            EXPECT_TRUE(client->_touch());
+            if (c.abortFirst) {
+                client->abort(0);
+                client->abort(0x1234);
+            }
+            client->_close();
+            client->_close();
+            EXPECT_FALSE(client->_touch());
+        }
+        std::stringstream requests;
+        requests << std::ifstream(runtime() + "/fake-engine.requests").rdbuf();
+        EXPECT_EQ(requests.str(), c.requests);
+        for (const std::string& line : c.lines) EXPECT_TRUE(LogLines::has(line)) << line;
+        expectNothingLeft();
+    }
+}
+
 }  // namespace hostile_engine_test

@@ -71,6 +71,15 @@ def finish(handle=None):
             break
 
 
+def connect_at_once(create):
+    """Answers terminal-create, connect-start, one is-working (no longer)
+    and the result (connected)."""
+    respond(create)
+    respond(W.read_any(reader))
+    respond(W.read_any(reader), working=0)
+    respond(W.read_any(reader), reason=0)
+
+
 try:
     begin = W.read_any(reader)
     if MODE == "trickles-begin":
@@ -151,10 +160,7 @@ try:
         # Connected at once; every speed-limit request is written down as
         # "term_id send.unset send recv.unset recv", and the fourth is
         # refused as for a terminal the engine does not know.
-        respond(create)
-        respond(W.read_any(reader))
-        respond(W.read_any(reader), working=0)
-        respond(W.read_any(reader), reason=0)
+        connect_at_once(create)
         limits = []
 
         def take_limit(m):
@@ -169,6 +175,21 @@ try:
             return True
 
         finish(take_limit)
+    elif MODE == "records":
+        # Connected at once; every later request is written down by name,
+        # an abort with its reason.
+        connect_at_once(create)
+        names = []
+
+        def take(m):
+            if m["kind"] == "request":
+                reason = m["fields"].get("reason") if m["name"] == "term_abort" else None
+                names.append(m["name"] + (" %04X" % reason["value"] if reason else ""))
+                with open(os.path.join(RUNTIME, "fake-engine.requests"), "w") as out:
+                    out.write("".join(name + "\n" for name in names))
+            return False
+
+        finish(take)
 except (W.WireError, OSError, EOFError):
     pass
 finally:
