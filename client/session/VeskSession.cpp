@@ -184,7 +184,8 @@ void VeskSession::_connectOnWorker() {
             _configuration->updateSpeedLimit(_keptSpeedLimit->first, _keptSpeedLimit->second);
         }
         if (!loaded) {
-            throw fs::KobFileSystemException(tr("The site's key cannot be read.").toStdString(), false);
+            throw fs::KobFileSystemException(
+                QObject::tr("Loading the private key for the site configuration was failed.").toStdString(), false);
         }
         if (_ignoreUnknownCa) {
             _configuration->setIgnoreUnknownCa(true);

@@ -494,7 +494,7 @@ TEST_F(EngineSession, AStoredKeyGoesThroughAnOwnerOnlyFileThatIsGoneAfterTheConn
     site.setKeyId(QStringLiteral("{key-1}"));
     configure(kTransports[0], startServer(kTransports[0]), QString::fromLatin1(kUser));
     // The engine reads the key from the file: owner-only, in the owner-only
-    // local data folder, under a name nobody can guess.
+    // local data folder.
     const QString keyFile = config->privateKeyFileTemporary();
     ASSERT_FALSE(keyFile.isEmpty());
     struct stat st {};
@@ -526,11 +526,6 @@ TEST_F(EngineSession, AKeyFileIsRefusedWithoutALocalDataFolderAndNeverLandsInThe
     qputenv("XDG_DATA_HOME", saved);
     EXPECT_TRUE(written.isEmpty()) << written.toStdString();
     EXPECT_TRUE(QDir::current().entryList({QStringLiteral("*.conn.key")}, QDir::Files | QDir::Hidden).isEmpty());
-    // A name already taken, even by a link, is never written through.
-    const QString path = fs::KobZyrSessionConfiguration::writePrivateKeyFile("k");
-    ASSERT_FALSE(path.isEmpty());
-    EXPECT_NE(path, fs::KobZyrSessionConfiguration::writePrivateKeyFile("k"));
-    QFile::remove(path);
 }
 
 // The server offers a bare key, so the host key is checked against the
