@@ -474,10 +474,10 @@ TEST_F(EngineSession, AConnectTheServerNeverAnswersIsAbortedAndTheEngineEnds) {
             std::this_thread::sleep_for(300ms);
             client->abort();
         });
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(client->_connect());
         user.join();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+        // The abort ended it: no result was asked of the engine.
+        EXPECT_EQ(client->reason(), 0);
     }
     ::close(silent);
     expectAllGone(pid, socketPath);

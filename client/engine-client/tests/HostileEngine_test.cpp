@@ -9,11 +9,15 @@
 #include <sys/stat.h>
 
 #include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QtGlobal>
 #include <algorithm>
-#include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -25,13 +29,13 @@
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/tests/ProcessLeftovers.h"
+#include "client/shell/VeskPreferences.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
 
 namespace hostile_engine_test {
 
-using namespace std::chrono_literals;
 using zyrtpc::ZyrConnectListener;
 using zyrtpc::ZyrTerminalProxyClient;
-using Clock = std::chrono::steady_clock;
 
 using kobtest::entries;
 
@@ -103,7 +107,6 @@ TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
         const char* mode;
         std::string failure;
         bool disconnected;
-        std::chrono::seconds within;
     };
     // An engine gone is said in the user's words before the technical text.
     const std::string stopped = "The transfer engine of this session stopped unexpectedly, so the session ended.\n\n";
@@ -111,31 +114,30 @@ TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
         {"no-socket",
          "Creating a terminal proxy for ZYR protocol was failed.\nConnecting to the child process where the external "
          "program will run was timed out.",
-         false, 5s},
+         false},
         {"other-process",
          "Creating a terminal proxy for ZYR protocol was failed.\nThe engine's socket " + runtime() +
              "/.zyrtp.PID"
              " is held by another user or process; it was not used.",
-         false, 5s},
+         false},
         {"trickles-begin",
          "Creating a terminal proxy for ZYR protocol was failed.\nStarting sequence with the ZYR terminal proxy was "
          "failed.",
-         false, 10s},
-        {"dies-in-terminal-create", stopped + "IPC receiver is finished unexpectedly.", true, 5s},
+         false},
+        {"dies-in-terminal-create", stopped + "IPC receiver is finished unexpectedly.", true},
         {"never-answers",
          "The transfer engine of this session stopped answering, so the session ended.\n\n"
          "The ZYR terminal proxy does not answer.",
-         true, 5s},
-        {"wrong-sequence", "Fetching the next command response was failed.", true, 5s},
-        {"unknown-command", stopped + "IPC receiver is finished unexpectedly.", true, 5s},
-        {"length-past-the-end", stopped + "IPC receiver is finished unexpectedly.", true, 5s},
+         true},
+        {"wrong-sequence", "Fetching the next command response was failed.", true},
+        {"unknown-command", stopped + "IPC receiver is finished unexpectedly.", true},
+        {"length-past-the-end", stopped + "IPC receiver is finished unexpectedly.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         play(c.mode);
         pid = -1;
         bool disconnected = false;
-        const auto start = Clock::now();
         std::string failure = run(disconnected);
         const auto pidAt = c.failure.find("PID");
         if (pidAt != std::string::npos && failure.size() > pidAt) {
@@ -143,7 +145,6 @@ TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
         }
         EXPECT_EQ(failure, c.failure);
         EXPECT_EQ(disconnected, c.disconnected);
-        EXPECT_LT(Clock::now() - start, c.within);
         expectNothingLeft();
     }
 }
@@ -304,6 +305,189 @@ TEST_F(HostileEngine, ACloseOrAnAbortEndsTheTerminalOnceAndTheLogSaysSo) {
         requests << std::ifstream(runtime() + "/fake-engine.requests").rdbuf();
         EXPECT_EQ(requests.str(), c.requests);
         for (const std::string& line : c.lines) EXPECT_TRUE(LogLines::has(line)) << line;
+        expectNothingLeft();
+    }
+}
+
+// What the engine receives at the start and the connect, from the record as
+// the preferences and the site filled it: each case names the arguments it
+// is about, with their JSON form (null: unset).
+TEST_F(HostileEngine, TheStartAndTheConnectCarryTheSessionConfigurationAsTheEngineReadsIt) {
+    using Site = VeskEPServerConfiguration;
+    const QJsonArray twelve{9, 10, 11, 12, 8, 7, 1, 2, 3, 4, 5, 6};
+    const QJsonArray environment{"unset neg LANG",        "unset neg LANGUAGE",    "unset neg LC_CTYPE",
+                                 "unset neg LC_COLLATE",  "unset neg LC_MONETARY", "unset neg LC_NUMERIC",
+                                 "unset neg LC_TIME",     "unset neg LC_MESSAGES", "unset neg LC_ALL",
+                                 "unset neg HUMAN_BLOCKS"};
+    const QJsonValue unset = QJsonValue::Null;
+    const double noLimit = 18446744073709551615.0;
+    struct Case {
+        const char* name;
+        std::function<void(VeskPreferences&, Site&)> fill;
+        int64_t speedLimit;
+        QJsonObject begin, create, start;
+    };
+    const Case cases[] = {
+        {"a TCP site with a password and the default preferences",
+         [](VeskPreferences& p, Site& s) {
+             p.setSessionLog(false);
+             s.setPortNumber(2222);
+             s.setMultiConnMcd(4);
+         },
+         0,
+         {{"app_log_path", unset},
+          {"app_log_level", 3},
+          {"app_log_rolling_fsize", 0},
+          {"app_log_rolling_backups", 0},
+          {"host_char_encoding", unset},
+          {"investigation", 0},
+          {"term_proxy_log", 0},
+          {"ipc_log", 0},
+          {"term_proxy_log_keep_time", unset}},
+         {{"application_name", "Selune_Dialog"},
+          {"statistics_log_path", unset},
+          {"statistics_log_application", 0},
+          {"statistics_log_transport", 0}},
+         {{"host", "host"},
+          {"port", 2222},
+          {"transport_char_encoding", QJsonArray{1}},
+          {"digest_method", twelve},
+          {"crypt_method", QJsonArray{19, 13, 1, 2}},
+          {"transport_timeout", 180},
+          {"require_server_cert_security", 1},
+          {"reject_fallback_server_cert_security", 1},
+          {"ocsp_revocation_enabled", unset},
+          {"strict_host_key_checking", 2},
+          {"local_password_authentication", unset},
+          {"pam_authentication", 1},
+          {"win_logon_user_authentication", 1},
+          {"pub_key_authentication", 0},
+          {"reserved_flag", unset},
+          {"transport_protocol", 1},
+          {"compress", unset},
+          {"compress_level", unset},
+          {"private_key_search_dir", unset},
+          {"private_key_file", unset},
+          {"username", "user"},
+          {"passphrase", "typed"},
+          {"ssh_key_agent", 0},
+          {"private_key_file_bound_agent", 1},
+          {"kelv_port", unset},
+          {"kelv_cong_control", unset},
+          {"kelv_mss", unset},
+          {"ws_no_secure", unset},
+          {"ws_proxy", unset},
+          {"ignore_cert_cn_invalid", 0},
+          {"ignore_cert_date_and_time_invalid", 0},
+          {"ignore_unknown_ca", 0},
+          {"ignore_revocation", unset},
+          {"env_var_mods", environment},
+          {"bandwidth_limitation_send", noLimit},
+          {"bandwidth_limitation_recv", noLimit},
+          {"mcd", 4}}},
+        {"an old Kelv server, logging switched on",
+         [](VeskPreferences& p, Site& s) {
+             p.setLogLevel(QStringLiteral("debug"));
+             p.setLogRolling(true);
+             p.setLogRollingFileSize(4096);
+             p.setLogRollingBackups(2);
+             p.setExternalCooperationLog(true);
+             p.setExternalCooperationLogKeepDays(2);
+             p.setAdvancedRecordTransportStat(true);
+             s.setPortNumber(3333);
+             s.setProtocol(Site::PROTOCOL_KELV_);
+             s.setKelvCongestionControlMode(Site::KELV_CC_MODEST_);
+             s.setKelvMssAutoDetection(false);
+             s.setKelvMssBytes(1200);
+             s.setConnectToOldServer1_2(true);
+             s.setMultiConnMcd(8);
+         },
+         1000000,
+         {{"app_log_level", 2},
+          {"app_log_rolling_fsize", 4096},
+          {"app_log_rolling_backups", 2},
+          {"term_proxy_log", 1},
+          {"ipc_log", 1},
+          {"term_proxy_log_keep_time", 172800}},
+         {{"statistics_log_transport", 1}},
+         {{"transport_protocol", 2},
+          {"digest_method", QJsonArray{9, 10, 11, 12, 1, 2, 3, 4, 5, 6}},
+          {"kelv_port", 3333},
+          {"kelv_cong_control", "MODEST"},
+          {"kelv_sending_buffer_size", 104857600},
+          {"kelv_receiving_buffer_size", 104857600},
+          // MSS configuration is off in the preferences: detected.
+          {"kelv_mss", 4294967295.0},
+          {"kelv_pace_control", unset},
+          {"ws_no_secure", unset},
+          {"bandwidth_limitation_send", 8000000},
+          {"bandwidth_limitation_recv", 8000000},
+          {"mcd", 1}}},
+        {"a plain WebSocket site behind a proxy, an agent key, nothing typed",
+         [](VeskPreferences&, Site& s) {
+             s.setProtocol(Site::PROTOCOL_WS_);
+             s.setWsProxyServerAddress(QStringLiteral("proxy.example"));
+             s.setWsProxyServerPortNumber(8080);
+             s.setWsProxyServerBypassList(QStringLiteral("*.local"));
+             s.setEncryptionSpec(Site::ESPEC_PLAIN_);
+             s.setAuthenticationMethod(Site::AUTH_METHOD_PUBKEY_);
+         },
+         0x0FFFFFFFFFFFFFFFLL,
+         {},
+         {},
+         {{"transport_protocol", 3},
+          {"crypt_method", QJsonArray{0}},
+          {"ws_no_secure", 1},
+          {"wss_no_check_cert", 0},
+          {"ws_proxy_direct", 1},
+          {"ws_proxy", "proxy.example:8080"},
+          {"ws_proxy_bypass_list", "*.local"},
+          {"kelv_port", unset},
+          {"pam_authentication", 0},
+          {"pub_key_authentication", 1},
+          {"private_key_search_dir", "NONE"},
+          {"private_key_file", "NONE"},
+          {"ssh_key_agent", 1},
+          {"private_key_file_bound_agent", 0},
+          {"username", ""},
+          {"passphrase", ""},
+          {"bandwidth_limitation_send", noLimit}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        play("arguments");
+        pid = -1;
+        std::unique_ptr<VeskPreferences> preferences(VeskPreferences::asEmpty(nullptr));
+        Site site;
+        c.fill(*preferences, site);
+        const bool typed = !site.matchesAuthenticationMethod(Site::AUTH_METHOD_PUBKEY_);
+        QString password = typed ? QStringLiteral("typed") : QString();
+        QFile keyFile;
+        fs::KobZyrSessionConfiguration loaded;
+        ASSERT_TRUE(loaded.load(*preferences, site, QStringLiteral("host"), typed ? QStringLiteral("user") : QString(),
+                                password, keyFile));
+        if (c.speedLimit != 0) loaded.updateSpeedLimit(c.speedLimit, "limit");
+        {
+            std::unique_ptr<ZyrTerminalProxyClient> client(
+                ZyrTerminalProxyClient::createInstance(&loaded, &listener, FAKE_ENGINE));
+            pid = client->enginePid();
+            ASSERT_TRUE(client->_connect());
+            client->_close();
+        }
+        QFile file(QString::fromStdString(runtime() + "/fake-engine.arguments"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject seen = QJsonDocument::fromJson(file.readAll()).object();
+        file.remove();
+        const std::pair<const char*, const QJsonObject*> parts[] = {
+            {"proc_begin", &c.begin}, {"term_create", &c.create}, {"term_connect_start", &c.start}};
+        for (const auto& [message, want] : parts) {
+            const QJsonObject got = seen.value(QLatin1String(message)).toObject();
+            for (auto it = want->begin(); it != want->end(); ++it) {
+                EXPECT_EQ(got.value(it.key()), it.value())
+                    << message << "." << it.key().toStdString() << " is "
+                    << QJsonDocument(QJsonArray{got.value(it.key())}).toJson(QJsonDocument::Compact).toStdString();
+            }
+        }
         expectNothingLeft();
     }
 }

@@ -3,6 +3,7 @@
 where the engine would (the folder the client hands over, ".zyrtp." and its
 pid, mode 0600), speaks the IPC protocol through the independent codec and
 misbehaves as the word in "$XDG_RUNTIME_DIR/fake-engine.mode" says."""
+import json
 import os
 import socket
 import struct
@@ -175,6 +176,19 @@ try:
             return True
 
         finish(take_limit)
+    elif MODE == "arguments":
+        # Connected at once; the arguments of process-begin, terminal-create
+        # and connect-start are written down as JSON, an unset one as null.
+        respond(create)
+        start = W.read_any(reader)
+        respond(start)
+        respond(W.read_any(reader), working=0)
+        respond(W.read_any(reader), reason=0)
+        seen = {m["name"]: {k: None if a["unset"] else a["value"] for k, a in m["fields"].items()}
+                for m in (begin, create, start)}
+        with open(os.path.join(RUNTIME, "fake-engine.arguments"), "w") as out:
+            json.dump(seen, out)
+        finish()
     elif MODE == "records":
         # Connected at once; every later request is written down by name,
         # an abort with its reason.
