@@ -157,9 +157,8 @@ ZyrTerminalProxyClientChangeAttribute* ZyrTerminalProxyClient::createChangeAttri
     const std::string& path, const fs::KobZyrRemoteFile* entry, const fs::KobZyrModificationOptions& options) {
     return logged("create_chattr_op", [&] {
         ZyrTerminalProxyClientHandler* handler = _handlerForOperation();
-        // A plain file has no tree below it; without an entry the options
-        // decide, as the engine recursing into a file changes that file only.
-        const bool recursive = options.recursive() && (entry == nullptr || entry->isDirectory());
+        // Only a folder the listing showed is changed below itself.
+        const bool recursive = options.recursive() && entry != nullptr && entry->isDirectory();
         return ZyrTerminalProxyClientChangeAttribute::createInstance(
             handler, _configuration, _terminalId, path, recursive, options.modeSet(),
             options.modeSet() ? options.modeSetNumber() : uint16_t{0}, options.modeUnset(),

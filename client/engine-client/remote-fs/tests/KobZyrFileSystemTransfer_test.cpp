@@ -373,9 +373,22 @@ TEST_F(RemoteFileSystem, ModeOwnerAndGroupChangesAreWhatChmodAndChownMake) {
     sh(root, make);
     QDir().mkpath(QString::fromStdString(twin));
     sh(twin, make);
-    fsys->changeFileProperties(root + "/t", nullptr, fs::KobZyrModificationOptions(true, true, 0005, true, 0020));
+    // Recursion needs the folder's entry: without one, or for a file, only
+    // the path itself changes.
+    fs::KobZyrRemoteFile* folder = nullptr;
+    fsys->statFile(root + "/t", folder);
+    ASSERT_NE(folder, nullptr);
+    ASSERT_TRUE(folder->isDirectory());
+    fsys->changeFileProperties(root + "/t", folder, fs::KobZyrModificationOptions(true, true, 0005, true, 0020));
+    delete folder;
     sh(twin, "chmod -R o+rx,g-w t");
-    fsys->changeFileProperties(root + "/t/a", nullptr, fs::KobZyrModificationOptions(false, true, 04100, false, 0));
+    fsys->changeFileProperties(root + "/t/d", nullptr, fs::KobZyrModificationOptions(true, true, 0002, false, 0));
+    sh(twin, "chmod o+w t/d");
+    fs::KobZyrRemoteFile* file = nullptr;
+    fsys->statFile(root + "/t/a", file);
+    ASSERT_NE(file, nullptr);
+    fsys->changeFileProperties(root + "/t/a", file, fs::KobZyrModificationOptions(true, true, 04100, false, 0));
+    delete file;
     sh(twin, "chmod u+xs t/a");
     fsys->changeOwner(root + "/t/d", "daemon", "bin", true);
     sh(twin, "chown -R daemon:bin t/d");
