@@ -27,10 +27,14 @@
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
+#include "client/engine-client/KobZyrTransferOptions.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/engine-client/ZyrTerminalProxyClientOperation.h"
+#include "client/engine-client/operations/ZyrTerminalProxyClientOperations.h"
 #include "client/engine-client/tests/ProcessLeftovers.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "zyrtpipc/commands.h"
 
 namespace hostile_engine_test {
 
@@ -65,14 +69,20 @@ protected:
     static std::string runtime() { return qgetenv("XDG_RUNTIME_DIR").toStdString(); }
     static void play(const std::string& mode) { std::ofstream(runtime() + "/fake-engine.mode") << mode; }
 
+    // A client of the fake engine, its pid noted.
+    std::unique_ptr<ZyrTerminalProxyClient> started(fs::KobZyrSessionConfiguration& configuration) {
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(&configuration, &listener, FAKE_ENGINE));
+        pid = client->enginePid();
+        return client;
+    }
+
     // The start and, when it succeeds, the connect and the end; the
     // failure's text and flag, or "" when all went through.
     std::string run(bool& disconnected) {
         std::string failure;
         try {
-            std::unique_ptr<ZyrTerminalProxyClient> client(
-                ZyrTerminalProxyClient::createInstance(&config, &listener, FAKE_ENGINE));
-            pid = client->enginePid();
+            const std::unique_ptr<ZyrTerminalProxyClient> client = started(config);
             if (!client->_connect()) failure = "not connected";
             client->_touch();
             client->_close();
@@ -162,9 +172,7 @@ TEST_F(HostileEngine, NoiseTheClientCannotPlaceAndTwoQuestionsAtOnceNeverEndTheS
 TEST_F(HostileEngine, TheSpeedLimitReachesTheEngineInBitsBothWaysAndItsRefusalIsTheClientsFailure) {
     play("speed-limit");
     {
-        std::unique_ptr<ZyrTerminalProxyClient> client(
-            ZyrTerminalProxyClient::createInstance(&config, &listener, FAKE_ENGINE));
-        pid = client->enginePid();
+        const std::unique_ptr<ZyrTerminalProxyClient> client = started(config);
         ASSERT_TRUE(client->_connect());
         client->notifySpeedLimit(125000, "125 kB/s");
         EXPECT_EQ(config.speedLimit(), 125000);
@@ -288,9 +296,7 @@ TEST_F(HostileEngine, ACloseOrAnAbortEndsTheTerminalOnceAndTheLogSaysSo) {
         play("records");
         const LogLines log;
         {
-            std::unique_ptr<ZyrTerminalProxyClient> client(
-                ZyrTerminalProxyClient::createInstance(&config, &listener, FAKE_ENGINE));
-            pid = client->enginePid();
+            const std::unique_ptr<ZyrTerminalProxyClient> client = started(config);
             ASSERT_TRUE(client->_connect());
             EXPECT_TRUE(client->_touch());
             if (c.abortFirst) {
@@ -468,9 +474,7 @@ TEST_F(HostileEngine, TheStartAndTheConnectCarryTheSessionConfigurationAsTheEngi
                                 password, keyFile));
         if (c.speedLimit != 0) loaded.updateSpeedLimit(c.speedLimit, "limit");
         {
-            std::unique_ptr<ZyrTerminalProxyClient> client(
-                ZyrTerminalProxyClient::createInstance(&loaded, &listener, FAKE_ENGINE));
-            pid = client->enginePid();
+            const std::unique_ptr<ZyrTerminalProxyClient> client = started(loaded);
             ASSERT_TRUE(client->_connect());
             client->_close();
         }
@@ -490,6 +494,61 @@ TEST_F(HostileEngine, TheStartAndTheConnectCarryTheSessionConfigurationAsTheEngi
         }
         expectNothingLeft();
     }
+}
+
+// The operation-create requests of a change of mode bits and of the working
+// directory: every value of the change is sent set, whatever it holds, and
+// the engine's own defaults stay for the rest.
+TEST_F(HostileEngine, AChangeOfModeBitsAndOfTheWorkingDirectorySendWhatTheEngineNeeds) {
+    play("operation-arguments");
+    {
+        const std::unique_ptr<ZyrTerminalProxyClient> client = started(config);
+        ASSERT_TRUE(client->_connect());
+        client
+            ->createChangeAttributeOperation("/r/f", nullptr, fs::KobZyrModificationOptions(true, false, 0, true, 0755))
+            ->_release(false);
+        client->createChangeWorkingDirectoryOperation("/r/d")->_release(false);
+        client->_close();
+    }
+    QFile file(QString::fromStdString(runtime() + "/fake-engine.operations"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.remove();
+    ASSERT_GE(lines.size(), 2);
+    const QJsonObject chattr = QJsonDocument::fromJson(lines[0]).object();
+    EXPECT_EQ(chattr.value("cmd_id").toInteger(), ZYRTPIPC_CMD_ID_OPERATION_CREATE_CHATTR);
+    const QJsonObject want{
+        {"no_dereference", QJsonValue::Null},
+        {"ignore_link", QJsonValue::Null},
+        // A null entry: the path alone, whatever the options ask.
+        {"recursive", 0},
+        {"follow_cmd_link_dir", QJsonValue::Null},
+        {"follow_all", QJsonValue::Null},
+        {"no_follow", QJsonValue::Null},
+        {"use_mode_subst", QJsonValue::Null},
+        {"mode_subst", QJsonValue::Null},
+        {"use_mode_plus", 0},
+        {"mode_plus", 0},
+        {"use_mode_minus", 1},
+        {"mode_minus", 493},
+        {"use_owner_uid_num", 0},
+        {"uid_num", 0},
+        {"use_owner_gid_num", 0},
+        {"gid_num", 0},
+        {"use_owner_uid_str", 0},
+        {"uid_str", ""},
+        {"use_owner_gid_str", 0},
+        {"gid_str", ""},
+    };
+    const QJsonObject fields = chattr.value("fields").toObject();
+    for (auto it = want.begin(); it != want.end(); ++it) {
+        EXPECT_EQ(fields.value(it.key()), it.value()) << it.key().toStdString();
+    }
+    EXPECT_EQ(fields.value("paths").toObject().value("items"), QJsonArray{"/r/f"});
+    const QJsonObject cwd = QJsonDocument::fromJson(lines[1]).object();
+    EXPECT_EQ(cwd.value("cmd_id").toInteger(), ZYRTPIPC_CMD_ID_OPERATION_CREATE_CWD);
+    EXPECT_EQ(cwd.value("fields").toObject().value("new_work_dir"), QJsonValue("/r/d"));
+    expectNothingLeft();
 }
 
 }  // namespace hostile_engine_test

@@ -189,6 +189,22 @@ try:
         with open(os.path.join(RUNTIME, "fake-engine.arguments"), "w") as out:
             json.dump(seen, out)
         finish()
+    elif MODE == "operation-arguments":
+        # Connected at once; the arguments of each operation-create are
+        # written down as JSON lines (an unset one as null) and the
+        # operation gets id 5.
+        connect_at_once(create)
+
+        def take_create(m):
+            if not m["name"].startswith("operation_create_"):
+                return False
+            seen = {k: None if a["unset"] else a["value"] for k, a in m["fields"].items()}
+            with open(os.path.join(RUNTIME, "fake-engine.operations"), "a") as out:
+                out.write(json.dumps({"name": m["name"], "cmd_id": m["cmd_id"], "fields": seen}) + "\n")
+            send(W.encode_message(message("response", m["name"], m["head"]["seq"], term_id=1, operation_id=5)))
+            return True
+
+        finish(take_create)
     elif MODE == "records":
         # Connected at once; every later request is written down by name,
         # an abort with its reason.
