@@ -154,11 +154,20 @@ void KobZyrFileSystem::_runForeground(ZyrTerminalProxyClientOperation* operation
 void KobZyrFileSystem::readWorkingDirectory() {
     qDebug("kob::fs::zyr_fs::read_workdir ...");
     _checkZyrTerminalProxyClient();
-    const QDateTime sw1 = VeskDebugUtility::startWatch();
+    // Marks before the creation, before the run, after the waiting and
+    // after storing, each reported at the end.
+    QDateTime marks[4];
+    marks[0] = VeskDebugUtility::startWatch();
     auto* pwd = createdOperation(_client->createPrintWorkingDirectoryOperation());
-    _runForeground(pwd, "read_workdir", VeskUtility::formatTStringPwdAborted(),
-                   [&] { _client->setCurrentDirectory(pwd->getWorkingDirectory()); });
-    VeskDebugUtility::endWatch(sw1, QStringLiteral("zfs::read_workdir::sw1"));
+    marks[1] = VeskDebugUtility::startWatch();
+    _runForeground(pwd, "read_workdir", VeskUtility::formatTStringPwdAborted(), [&] {
+        marks[2] = VeskDebugUtility::startWatch();
+        _client->setCurrentDirectory(pwd->getWorkingDirectory());
+        marks[3] = VeskDebugUtility::startWatch();
+    });
+    for (int i = 0; i < 4; ++i) {
+        VeskDebugUtility::endWatch(marks[i], QStringLiteral("zfs::read_workdir::sw%1").arg(i + 1));
+    }
     qDebug("kob::fs::zyr_fs::read_workdir done.");
 }
 
