@@ -134,6 +134,30 @@ TEST(RemoteFileSystemWindowsEngine, PathsOptionsAndTheTwoPassesOfAWindowsRemote)
     EXPECT_EQ(requests[2].value("name"), "rename");
     EXPECT_EQ(requests[2].value("fields").toObject().value("sources"), (QJsonArray{"\\a\\x", "\\a\\y"}));
     EXPECT_EQ(requests[2].value("fields").toObject().value("destination"), "\\a\\d");
+
+    // Remote paths of a download go converted, as a list of its own; the
+    // local ones of an upload as they are, with the remote folder converted.
+    // Entries that begin with a dot are kept only for a download with
+    // options.
+    struct Outcome : fs::KobZyrTransferProgress {
+        int completed = 0;
+        void onCompleted() override { ++completed; }
+    } done;
+    const fs::KobZyrTransferOptions options;
+    std::list<std::string> local = {"/l/p"};
+    fsys.copyFrom(&paths, "/loc", &options, &done);
+    fsys.copyTo("/a/d", &local, &options, &done);
+    EXPECT_EQ(done.completed, 2);
+    EXPECT_EQ(paths, (std::list<std::string>{"/a/x", "/a/y"}));
+    requests = takeRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    const QJsonObject down = requests[0].value("fields").toObject(), up = requests[1].value("fields").toObject();
+    EXPECT_EQ(down.value("source_paths"), (QJsonArray{"\\a\\x", "\\a\\y"}));
+    EXPECT_EQ(down.value("destination_path"), "/loc");
+    EXPECT_EQ(down.value("no_copy_file_start_in_dot"), 0);
+    EXPECT_EQ(up.value("source_paths"), QJsonArray{"/l/p"});
+    EXPECT_EQ(up.value("destination_path"), "\\a\\d");
+    EXPECT_EQ(up.value("no_copy_file_start_in_dot"), 1);
     fsys.close();
 }
 
