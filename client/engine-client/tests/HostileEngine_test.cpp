@@ -261,6 +261,24 @@ TEST_F(HostileEngine, AStartTheEngineRefusesNamesTheStepInTheLogAndFailsWithItsS
     }
 }
 
+// A connect that fails closes its terminal without waiting long: a close the
+// engine does not answer within a second is given up and the end goes on.
+TEST_F(HostileEngine, AFailedConnectsCloseTheEngineNeverAnswersIsGivenUpAndTheEndGoesOn) {
+    play("refuses-and-never-closes");
+    const LogLines log;
+    {
+        const std::unique_ptr<ZyrTerminalProxyClient> client = started(config);
+        EXPECT_FALSE(client->_connect());
+        EXPECT_EQ(client->reason(), 0xB002);
+        EXPECT_TRUE(LogLines::has("kob::zyrtpc::term::close_term term_id 1 no_proc_sdk_evt 1 ..."));
+        EXPECT_TRUE(LogLines::has("kob::zyrtpc::term::close_term skipped [next_cmdreq_failed]."));
+        EXPECT_TRUE(LogLines::has("kob::zyrtpc::term::shutdown_term skipped [not_normal_clsoe]."));
+    }
+    EXPECT_TRUE(LogLines::has("kob::zyrtpc::term::shutdown_term done."));
+    EXPECT_TRUE(LogLines::has("kob::zyrtpc::term::teardown done."));
+    expectNothingLeft();
+}
+
 // The end of a session, closed or aborted first: what reaches the engine
 // and the log's account of each step; a second close and a touch after the
 // end send nothing.

@@ -176,6 +176,14 @@ try:
             return True
 
         finish(take_limit)
+    elif MODE == "refuses-and-never-closes":
+        # The connect fails; the close after it is never answered.
+        respond(create)
+        respond(W.read_any(reader))
+        respond(W.read_any(reader), working=0)
+        respond(W.read_any(reader), reason=0xB002)
+        W.read_any(reader)
+        time.sleep(60)
     elif MODE == "arguments":
         # Connected at once; the arguments of process-begin, terminal-create
         # and connect-start are written down as JSON, an unset one as null.
