@@ -13,12 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/engine-client/remote-fs/tests/KobZyrFileSystemFixture.h"
+#include "client/shell/VeskUtility.h"
 
 namespace {
+
+using zyrtpc::ZyrTerminalProxyClient;
 
 // The requests the engine wrote down since the last call.
 std::vector<QJsonObject> takeRequests() {
@@ -158,6 +162,32 @@ TEST(RemoteFileSystemWindowsEngine, PathsOptionsAndTheTwoPassesOfAWindowsRemote)
     EXPECT_EQ(up.value("source_paths"), QJsonArray{"/l/p"});
     EXPECT_EQ(up.value("destination_path"), "\\a\\d");
     EXPECT_EQ(up.value("no_copy_file_start_in_dot"), 1);
+
+    // A single-file operation that fails: the connection's failure first,
+    // then the operation's own text with the path as the caller gave it.
+    const std::string connection = "Connection error or starting operation was failed.";
+    const struct {
+        const char* folder;
+        std::string message;
+        bool disconnected;
+    } failures[] = {
+        {"/w/refused", connection, false},
+        {"/w/gone", connection + "\n\n" + ZyrTerminalProxyClient::makeErrorMessage(1, 0xBFFC), true},
+        {"/w/exists", VeskUtility::formatTStringMkdirAborted("/w/exists") + "\n\nA file already exists.", false},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.folder);
+        try {
+            fsys.createDirectory(f.folder);
+            ADD_FAILURE() << "the failure was taken for success";
+        } catch (const fs::KobFileSystemException& e) {
+            EXPECT_EQ(e.what(), f.message);
+            EXPECT_EQ(e.disconnected(), f.disconnected);
+        }
+    }
+    requests = takeRequests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].value("fields").toObject().value("paths"), QJsonArray{"\\w\\exists"});
     fsys.close();
 }
 

@@ -47,12 +47,13 @@ def lines(operation_id, texts, exit_code=0):
     data("Uint32", 0x01100000 | exit_code, operation_id)
 
 
-def serve(on_start, result_of=lambda create: (0, 0), on_create=lambda create: None):
+def serve(on_start, result_of=lambda create: (0, 0), on_create=lambda create: None,
+          start_result=lambda create: 0):
     """Answers the client until process-end: the connect at once, every
     operation-create with a new operation id, every operation as stopped.
     on_start(operation id, its create request) follows each operation-start's
-    answer; result_of(create request) gives an operation's exit code and
-    reason."""
+    answer, whose result start_result(create request) gives;
+    result_of(create request) gives an operation's exit code and reason."""
     creates = {}
     try:
         while True:
@@ -66,7 +67,7 @@ def serve(on_start, result_of=lambda create: (0, 0), on_create=lambda create: No
                 creates[len(creates) + 1] = m
                 respond(m, operation_id=len(creates))
             elif name == "operation_start":
-                respond(m)
+                respond(m, result=start_result(creates.get(op)))
                 on_start(op, creates.get(op))
             elif name in ("operation_is_working", "term_connect_is_working", "term_is_working"):
                 respond(m, working=0)

@@ -4,7 +4,8 @@ connects, answers the listing-style question with "DIR", lists every folder
 in the style of "dir /-C" (with the owner column for " /Q", the hidden
 entries for " /AH"; a folder whose name holds "nohidden" has none, and its
 hidden pass ends as dir does, with "File Not Found" and exit code 1), and
-ends every other operation well. The paths and options of the listings,
+ends every other operation well, but for the make-directory
+operations of the folders "refused", "gone" and "exists". The paths and options of the listings,
 working-directory changes, removals and moves are written down, one JSON
 line each, in "$XDG_RUNTIME_DIR/windows-engine.requests"."""
 import json
@@ -55,4 +56,17 @@ def on_start(op, create):
         lines(op, *listing(f["command_options"]["value"], f["paths"]["value"]["items"][0]))
 
 
-serve(on_start, on_create=lambda m: write_down(m) if m["name"] != "operation_create_pwd" else None)
+def made_folder(create):
+    """The folder a make-directory names, or ""."""
+    if create is None or create["name"] != "operation_create_mkd":
+        return ""
+    return create["fields"]["paths"]["value"]["items"][0]
+
+
+# A folder named "refused" cannot start; one named "gone" ends with the
+# connection lost, one named "exists" with a file of its name.
+ENDS = {"gone": (1, 0xBFFC), "exists": (1, 0xA002)}
+
+serve(on_start, on_create=lambda m: write_down(m) if m["name"] != "operation_create_pwd" else None,
+      start_result=lambda create: 1 if made_folder(create).endswith("refused") else 0,
+      result_of=lambda create: ENDS.get(made_folder(create).rsplit("\\", 1)[-1], (0, 0)))
