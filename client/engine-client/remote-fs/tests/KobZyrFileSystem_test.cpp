@@ -9,6 +9,7 @@
 #include <set>
 
 #include "client/engine-client/remote-fs/tests/KobZyrFileSystemFixture.h"
+#include "client/shell/VeskUtility.h"
 
 namespace {
 
@@ -105,6 +106,39 @@ TEST_F(RemoteFileSystem, StatOfAFileAndOfALink) {
     EXPECT_THROW(fsys->statFile(root + "/missing", entry), fs::KobFileSystemException);
     EXPECT_EQ(entry, nullptr);
     delete entry;
+}
+
+// A folder that is not there: the listing's text of the path as given, the
+// remote's own error line, the reason, and the way home when asked for; a
+// stat of it fails with the file-information text.
+TEST_F(RemoteFileSystem, AMissingFolderFailsWithTheRemotesErrorLineAndTheWayHome) {
+    const std::string missing = root + "/missing";
+    for (const bool home : {false, true}) {
+        SCOPED_TRACE(home ? "with the way home" : "without");
+        std::vector<fs::KobZyrRemoteFile*> files;
+        int64_t links = 0;
+        try {
+            fsys->listFiles(missing, files, links, home, false, false);
+            ADD_FAILURE() << "a missing folder was listed";
+        } catch (const fs::KobFileSystemException& e) {
+            const std::string text = e.what();
+            const std::string lead = VeskUtility::formatTStringLsAborted(missing, true) + "\n\nls: cannot access ";
+            EXPECT_EQ(text.rfind(lead, 0), 0u) << text;
+            const std::string way = "\n\n" + VeskUtility::formatTStringGoBackToHome();
+            EXPECT_EQ(text.size() > way.size() && text.compare(text.size() - way.size(), way.size(), way) == 0, home)
+                << text;
+            EXPECT_FALSE(e.disconnected());
+        }
+        EXPECT_TRUE(files.empty());
+    }
+    fs::KobZyrRemoteFile* entry = nullptr;
+    try {
+        fsys->statFile(missing, entry);
+        ADD_FAILURE() << "a missing path was read";
+    } catch (const fs::KobFileSystemException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(VeskUtility::formatTStringLsAborted(missing, false), 0), 0u) << e.what();
+    }
+    EXPECT_EQ(entry, nullptr);
 }
 
 // A folder whose sub-folder sorts before its "." in the listing answers for
