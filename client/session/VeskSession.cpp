@@ -183,6 +183,7 @@ void VeskSession::_connectOnWorker() {
         if (loaded && _keptSpeedLimit) {
             _configuration->updateSpeedLimit(_keptSpeedLimit->first, _keptSpeedLimit->second);
         }
+        _keyLoadingFailed = !loaded;
         if (!loaded) {
             throw fs::KobFileSystemException(
                 QObject::tr("Loading the private key for the site configuration was failed.").toStdString(), false);
