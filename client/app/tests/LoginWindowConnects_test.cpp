@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -98,6 +99,12 @@ TEST(LoginWindowConnects, ASiteWhoseKeyIsGoneIsToldInItsOwnBoxAndStartsNothing) 
     site->setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_);
     site->setKeyId(QStringLiteral("{no-such-key}"));
     kobtest::BoxAnswers boxes;
+    boxes.look = [](QMessageBox* box) {
+        if (box->windowTitle() == QStringLiteral("Key loading failed")) {
+            kobtest::expectWindowScreenshot(box, QStringLiteral(ZYR_BUILD_DIR "/screenshots/app"),
+                                            QStringLiteral("key-loading-failed"));
+        }
+    };
     commander->doConnect(site, &login);
     ASSERT_FALSE(session.isNull());
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.titles.contains(QStringLiteral("Key loading failed")); }, 30000))
