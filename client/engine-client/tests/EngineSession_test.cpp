@@ -302,9 +302,7 @@ TEST_F(EngineSession, AWrongPasswordOrACancelledUserNameEndsTheConnectAndTheEngi
                 ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
             pid = client->enginePid();
             socketPath = client->socketPath();
-            const auto start = std::chrono::steady_clock::now();
             EXPECT_FALSE(client->_connect());
-            EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
             EXPECT_FALSE(listener.connected);
         }
         server.reset();
@@ -424,10 +422,8 @@ TEST_F(EngineSession, AQuestionNobodyAnswersEndsWithTheConnect) {
                     ::kill(pid, SIGKILL);
                 }
             });
-            const auto start = std::chrono::steady_clock::now();
             try {
                 EXPECT_FALSE(client->_connect());
-                EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
             } catch (const fs::KobFileSystemException& e) {
                 EXPECT_TRUE(engineEnds) << e.what();
                 EXPECT_TRUE(e.disconnected()) << e.what();

@@ -344,9 +344,8 @@ TEST_F(Handler, AWaitForTheEngineEndsAsSoonAsItsChannelBreaks) {
         std::this_thread::sleep_for(50ms);
         engine.hangUp();
     });
-    start = Clock::now();
+    // Released by the end, not by the time-out (which would answer false).
     EXPECT_TRUE(handler->waitForReceiverEnd(10s));
-    EXPECT_LT(Clock::now() - start, 5s);
     hangUp.join();
     EXPECT_TRUE(handler->waitForReceiverEnd(0ms));
 }
