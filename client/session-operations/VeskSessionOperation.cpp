@@ -20,10 +20,10 @@ int64_t nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+// The engine tells a file's time as the local date and time it reads.
 QDateTime fromTm(const std::tm& t) {
-    std::tm copy = t;
-    const time_t s = timegm(&copy);
-    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(s), Qt::UTC).toLocalTime();
+    return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QTime(t.tm_hour, t.tm_min, t.tm_sec),
+                     Qt::LocalTime);
 }
 
 QString fromUtf8(const std::string& s) {

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <ctime>
 #include <future>
 #include <thread>
 
@@ -285,6 +288,38 @@ TEST(SessionOperation, TwoRecordFilesAreKeptAndCleanUpRemovesThem) {
     op.cleanUp();
     EXPECT_FALSE(QFile::exists(paths[1]));
     EXPECT_FALSE(QFile::exists(paths[2]));
+}
+
+// The engine asks with the file's local date and time: the question shows
+// that time, in a time zone away from UTC too (a child of its own, the zone
+// being the process's).
+TEST(VeskSessionOperationQuestions, AFilesTimeReachesTheQuestionAsTheLocalTimeTheEngineRead) {
+    EXPECT_EXIT(
+        {
+            ::setenv("TZ", "Europe/Berlin", 1);
+            ::tzset();
+            Scripted op(Op::SESS_OP_TYPE_UPLOAD);
+            op.start();
+            QDateTime shown;
+            QObject::connect(&op, &Op::overwriteConfirmationRequested, [&shown](Op* o) {
+                shown = o->overwriteConfirmationSourceDateTime();
+                o->setOverwriteConfirmationResponse(Op::ANSWER_NO);
+            });
+            std::tm t{};
+            t.tm_year = 2024 - 1900;
+            t.tm_mon = 1;
+            t.tm_mday = 29;
+            t.tm_hour = 13;
+            t.tm_min = 5;
+            t.tm_sec = 9;
+            t.tm_gmtoff = 3600;
+            Op::Progress progress(&op);
+            bool toAll = false;
+            progress.handleOverwriteConfirmation("/l/s", 1, t, "/r/t", 2, t, std::string(), toAll);
+            const QDateTime want(QDate(2024, 2, 29), QTime(13, 5, 9), Qt::LocalTime);
+            std::exit(shown == want && shown.time().msec() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
