@@ -290,36 +290,31 @@ TEST(SessionOperation, TwoRecordFilesAreKeptAndCleanUpRemovesThem) {
     EXPECT_FALSE(QFile::exists(paths[2]));
 }
 
+// Asks an overwrite question about a file of 2024-02-29 13:05:09 (one hour
+// east of UTC) under the given zone; true when the question shows that
+// local time.
+bool questionShowsLocalTime(const char* zone) {
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+    Scripted op(Op::SESS_OP_TYPE_UPLOAD);
+    op.start();
+    QDateTime shown;
+    QObject::connect(&op, &Op::overwriteConfirmationRequested, [&shown](Op* o) {
+        shown = o->overwriteConfirmationSourceDateTime();
+        o->setOverwriteConfirmationResponse(Op::ANSWER_NO);
+    });
+    std::tm t{9, 5, 13, 29, 1, 2024 - 1900, 4, 59, 0, 3600, nullptr};
+    Op::Progress progress(&op);
+    bool toAll = false;
+    progress.handleOverwriteConfirmation("/l/s", 1, t, "/r/t", 2, t, std::string(), toAll);
+    return shown == QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9), Qt::LocalTime) && shown.time().msec() == 0;
+}
+
 // The engine asks with the file's local date and time: the question shows
-// that time, in a time zone away from UTC too (a child of its own, the zone
-// being the process's).
+// that time, in a time zone away from UTC too (in a child of its own, the
+// zone being the process's).
 TEST(VeskSessionOperationQuestions, AFilesTimeReachesTheQuestionAsTheLocalTimeTheEngineRead) {
-    EXPECT_EXIT(
-        {
-            ::setenv("TZ", "Europe/Berlin", 1);
-            ::tzset();
-            Scripted op(Op::SESS_OP_TYPE_UPLOAD);
-            op.start();
-            QDateTime shown;
-            QObject::connect(&op, &Op::overwriteConfirmationRequested, [&shown](Op* o) {
-                shown = o->overwriteConfirmationSourceDateTime();
-                o->setOverwriteConfirmationResponse(Op::ANSWER_NO);
-            });
-            std::tm t{};
-            t.tm_year = 2024 - 1900;
-            t.tm_mon = 1;
-            t.tm_mday = 29;
-            t.tm_hour = 13;
-            t.tm_min = 5;
-            t.tm_sec = 9;
-            t.tm_gmtoff = 3600;
-            Op::Progress progress(&op);
-            bool toAll = false;
-            progress.handleOverwriteConfirmation("/l/s", 1, t, "/r/t", 2, t, std::string(), toAll);
-            const QDateTime want(QDate(2024, 2, 29), QTime(13, 5, 9), Qt::LocalTime);
-            std::exit(shown == want && shown.time().msec() == 0 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(questionShowsLocalTime("Europe/Berlin") ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
