@@ -261,6 +261,21 @@ TEST_F(HostileEngine, AStartTheEngineRefusesNamesTheStepInTheLogAndFailsWithItsS
     }
 }
 
+// The cipher the connection negotiated stays, also when the session's
+// negotiation names another; the server key is kept.
+TEST_F(HostileEngine, TheFirstNegotiatedCipherStaysAndTheServerKeyIsKept) {
+    play("negotiated");
+    {
+        const std::unique_ptr<ZyrTerminalProxyClient> client = started(config);
+        ASSERT_TRUE(client->_connect());
+        EXPECT_EQ(client->getEncryptionCipher(), "TLS_FIRST");
+        EXPECT_EQ(client->getServerKeyFingerPrint(), "SHA256:fp");
+        EXPECT_EQ(client->getServerKeyAlgorithm(), "ssh-ed25519");
+        client->_close();
+    }
+    expectNothingLeft();
+}
+
 // A connect that fails closes its terminal without waiting long: a close the
 // engine does not answer within a second is given up and the end goes on.
 TEST_F(HostileEngine, AFailedConnectsCloseTheEngineNeverAnswersIsGivenUpAndTheEndGoesOn) {

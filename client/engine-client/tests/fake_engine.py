@@ -176,6 +176,27 @@ try:
             return True
 
         finish(take_limit)
+    elif MODE == "negotiated":
+        # While the connect starts: the connection negotiated with one
+        # cipher, then the session negotiated with another and the server
+        # key; then connected.
+        respond(create)
+        start = W.read_any(reader)
+        data("Uint32", 0x03040000)
+        data("Uint16", 22)
+        data("Uint32", 0)
+        data("NTS", "h")
+        data("NTS", "TLS_FIRST")
+        data("NTS", "first cipher")
+        data("Uint32", 0x03080000)
+        data("Uint16", 0)
+        data("NTS", "SECOND")
+        data("NTS", "SHA256:fp")
+        data("NTS", "ssh-ed25519")
+        respond(start)
+        respond(W.read_any(reader), working=0)
+        respond(W.read_any(reader), reason=0)
+        finish()
     elif MODE == "refuses-and-never-closes":
         # The connect fails; the close after it is never answered.
         respond(create)
