@@ -1,9 +1,11 @@
 // The desktop client's engine client against the real engine and the test
 // server: a terminal is-working round trip through the handler beside a
 // raw socket round trip of the same bytes, the data arguments a second the
-// receiver takes from the engine (a listing of 100,000 names), and the
-// time from the engine's start to a connected session on loop-back. Every
-// row runs in a private home, so that no log lands in the user's own.
+// receiver takes from the engine (a listing of 100,000 names), the same
+// listing read by the remote file system into entries and its lines parsed
+// alone, and the time from the engine's start to a connected session on
+// loop-back. Every row runs in a private home, so that no log lands in the
+// user's own.
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -26,6 +28,8 @@
 #include "client/engine-client/ZyrTerminalProxyClientHandler.h"
 #include "client/engine-client/ZyrTerminalProxyClientMessages.h"
 #include "client/engine-client/ZyrTerminalProxyClientOperation.h"
+#include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+#include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "testsupport/RunCommand.h"
@@ -234,6 +238,46 @@ void BM_ReceiverDataArgumentsFromTheEngine(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReceiverDataArgumentsFromTheEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ListFilesOfAHundredThousandEntries(benchmark::State& state) {
+    World& w = world();
+    Answers answers;
+    auto config = w.configuration();
+    std::unique_ptr<fs::KobZyrFileSystem> fsys;
+    try {
+        fsys = std::make_unique<fs::KobZyrFileSystem>(
+            ZyrTerminalProxyClient::createInstance(config.get(), &answers, w.engine));
+        fsys->open();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<fs::KobZyrRemoteFile*> files;
+        int64_t links = 0;
+        fsys->listFiles(w.dir.file("root/many"), files, links, false, true, false);
+        std::vector<std::unique_ptr<fs::KobZyrRemoteFile>> owned(files.begin(), files.end());
+        if (files.size() != kEntries + 2u) state.SkipWithError("incomplete listing");
+    }
+    state.SetItemsProcessed(state.iterations() * kEntries);
+    fsys->close();
+}
+BENCHMARK(BM_ListFilesOfAHundredThousandEntries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ParseListingLines(benchmark::State& state) {
+    const std::string head = "-rw-r--r--   1 root root     7 2026-12-28 15:52:16.288650189 +0000 file\\ number\\ ";
+    std::vector<std::string> lines;
+    for (int i = 0; i < kEntries; ++i) lines.push_back(head + std::to_string(i));
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            fs::KobZyrRemoteFile f;
+            f.setText(line, false, false, false, QString(), nullptr, true);
+            benchmark::DoNotOptimize(f.fileNameBytes());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_ParseListingLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_EngineStartToConnectedSession(benchmark::State& state) {
     World& w = world();

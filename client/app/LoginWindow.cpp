@@ -109,6 +109,16 @@ std::function<void()> aborter(VeskSessionWidget* widget) {
     };
 }
 
+// A session's failed connect, told in its connect dialog: a stored key that
+// could not be provided in a box of its own, anything else as it failed.
+void tellFailure(VeskConnectDialog* dialog, VeskSessionWidget* widget, const QString& message) {
+    if (widget != nullptr && widget->session() != nullptr && widget->session()->keyLoadingFailed()) {
+        dialog->failWithKeyLoading();
+    } else {
+        dialog->failWith(message);
+    }
+}
+
 }  // namespace
 
 void LoginWindow::followConnects(VeskCommanderWindow* commander) {
@@ -155,12 +165,12 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
                     again->open();
                     connect(
                         session, &VeskSessionWidget::reconnectFinished, again,
-                        [again](VeskSessionWidget*, bool connected, const QString& message) {
+                        [again](VeskSessionWidget* session, bool connected, const QString& message) {
                             again->refuseQuestions();
                             if (connected) {
                                 again->accept();
                             } else {
-                                again->failWith(message);
+                                tellFailure(again, session, message);
                             }
                         },
                         Qt::SingleShotConnection);
@@ -175,7 +185,7 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
                                 if (connected) {
                                     dialog->accept();
                                 } else {
-                                    dialog->failWith(message);
+                                    tellFailure(dialog, session, message);
                                 }
                             }
                             if (connected) {

@@ -504,7 +504,7 @@ void VeskConnectDialog::_tellCanceled() {
                                 QMessageBox::Ok);
 }
 
-void VeskConnectDialog::failWith(const QString& message) {
+void VeskConnectDialog::_fail(const std::function<void()>& tell) {
     // A failure the engine told has had its box.
     if (finished_ && !connected_) return;
     finished_ = true;
@@ -513,10 +513,26 @@ void VeskConnectDialog::failWith(const QString& message) {
     if (canceled_) {
         _tellCanceled();
     } else {
-        VeskMessageBox::_showNewMessageBox(this, QMessageBox::Critical, tr("Connect error"),
-                                           message.isEmpty() ? tr("Connecting to the server was failed.") : message,
-                                           QMessageBox::Ok, QMessageBox::Ok);
+        tell();
     }
     reject();
     _outcomeDone();
+}
+
+void VeskConnectDialog::failWith(const QString& message) {
+    _fail([&] {
+        VeskMessageBox::_showNewMessageBox(this, QMessageBox::Critical, tr("Connect error"),
+                                           message.isEmpty() ? tr("Connecting to the server was failed.") : message,
+                                           QMessageBox::Ok, QMessageBox::Ok);
+    });
+}
+
+void VeskConnectDialog::failWithKeyLoading() {
+    _fail([] {
+        const QString title = QObject::tr("Key loading failed");
+        const QString text = QObject::tr("Loading the private key for the site configuration was failed.");
+        qInfo("kob::cmdr::zftp_sess_conf::just_connect msg_box title %s text %s", qUtf8Printable(title),
+              qUtf8Printable(text));
+        VeskMessageBox::information(nullptr, title, text, QMessageBox::Ok, QMessageBox::Ok);
+    });
 }

@@ -38,6 +38,10 @@ public:
     // failed): the user is told in a "Connect error" box with the message,
     // or that the connect was canceled, and the dialog closes.
     void failWith(const QString& message);
+    // The site's stored private key could not be provided, so nothing was
+    // started: an information box "Key loading failed" tells it (unless the
+    // connect was canceled), and the dialog closes.
+    void failWithKeyLoading();
     // After the connect nobody answers in this dialog: a question the
     // engine still asks (while the session closes) is refused at once.
     // The server's host and port, which a failure to connect names.
@@ -149,6 +153,9 @@ private:
     void _cancelQuestion();
     void _outcomeDone();
     void _tellCanceled();
+    // Ends the dialog as failed; tell shows the failure unless the connect
+    // was canceled.
+    void _fail(const std::function<void()>& tell);
 
     std::function<void()> abortConnect_;
     std::atomic<bool> refusing_{false};

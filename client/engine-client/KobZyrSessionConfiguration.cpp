@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <string.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,13 +62,7 @@ QString KobZyrSessionConfiguration::writePrivateKeyFile(const QByteArray& keyTex
     if (!privateFolder(folder)) return QString();
     int32_t n = counter.load();
     while (!counter.compare_exchange_weak(n, n == INT32_MAX ? 0 : n + 1)) {}
-    unsigned char random[16];
-    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return QString();
-    const QString name =
-        QStringLiteral("tmp.%1.%2.%3.conn.key")
-            .arg(::getpid())
-            .arg(n)
-            .arg(QString::fromLatin1(QByteArray(reinterpret_cast<char*>(random), sizeof random).toHex()));
+    const QString name = QStringLiteral("tmp.%1.%2.conn.key").arg(::getpid()).arg(n);
     const QString path = QDir(folder).filePath(name);
     const QByteArray encoded = QFile::encodeName(path);
     const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -208,7 +201,7 @@ bool KobZyrSessionConfiguration::load(const VeskPreferences& preferences, const 
         text.fill('\0');
     }
     if (path.isEmpty()) {
-        qInfo("kob::cmdr::zftp_sess_conf::just_connect skipped [pubkey_not_found].");
+        qDebug("kob::cmdr::zftp_sess_conf::just_connect skipped [pubkey_not_found].");
         return false;
     }
     removePrivateKeyFileTemporary();

@@ -101,10 +101,11 @@ public:
     bool ignoreUnknownCa() const { return _ignoreUnknownCa; }
     void setIgnoreUnknownCa(bool ignore) { _ignoreUnknownCa = ignore; }
 
-    // The key file for the next connect of this process: created owner-only
-    // and exclusively (never through a link) under an unpredictable name in
-    // the local data folder, made 0700. Empty when that folder is unknown or
-    // the file cannot be written.
+    // The key file for the next connect of this process, "tmp.<pid>.<n>.conn.key"
+    // in the local data folder (made 0700), n from a process-wide counter:
+    // created owner-only and exclusively, never through a link or over a
+    // file already there. Empty when that folder is unknown (a key never
+    // lands in the current folder) or the file cannot be written.
     static QString writePrivateKeyFile(const QByteArray& keyText);
 
 private:

@@ -134,7 +134,7 @@ T* created(T* (*create)()) {
     return message;
 }
 
-void setText(ZYRTPIPC_DataArgNTS& arg, const std::string& text, const char* failure) {
+void setText(ZYRTPIPC_DataArgNTS& arg, const std::string& text, const std::string& failure) {
     if (ZYRTPIPC_DataArgNTSSetValue(&arg, text.c_str()) != 0) ZyrTerminalProxyClient::throwFatal(failure, false);
     arg.unset = 0;
 }
@@ -166,7 +166,10 @@ ZyrTerminalProxyClient* ZyrTerminalProxyClient::createInstance(fs::KobZyrSession
                                                                const std::string& enginePath) {
     qDebug("kob::zyrtpc::term::create ...");
     auto* client = new (std::nothrow) ZyrTerminalProxyClient(configuration, listener);
-    if (client == nullptr) return nullptr;
+    if (client == nullptr) {
+        qDebug("kob::zyrtpc::term::create done (%p).", static_cast<void*>(client));
+        return nullptr;
+    }
     try {
         client->_setup(enginePath);
     } catch (...) {
@@ -174,13 +177,19 @@ ZyrTerminalProxyClient* ZyrTerminalProxyClient::createInstance(fs::KobZyrSession
         delete client;
         throw;
     }
-    qDebug("kob::zyrtpc::term::create done.");
+    qDebug("kob::zyrtpc::term::create done (%p).", static_cast<void*>(client));
     return client;
 }
 
 void ZyrTerminalProxyClient::_setup(const std::string& enginePath) {
     qDebug("kob::zyrtpc::term::setup ...");
-    if (ZYRTPIPC_Startup() != 0) failStart("Starting up the library to access to ZYR terminal proxy was failed.");
+    const auto fail = [](const char* word, const char* sentence) {
+        qDebug("kob::zyrtpc::term::setup skipped [%s].", word);
+        failStart(sentence);
+    };
+    if (ZYRTPIPC_Startup() != 0) {
+        fail("zyrtpipc_startup_failed", "Starting up the library to access to ZYR terminal proxy was failed.");
+    }
     _ipcLibStarted = true;
     if (_configuration->enableIPCLog()) {
         ZYRTPIPC_EnableLogging();
@@ -189,10 +198,14 @@ void ZyrTerminalProxyClient::_setup(const std::string& enginePath) {
         ZYRTPIPC_DisableLogging();
     }
     _setupCreateFilter(enginePath);
-    if (!_beginTerminalProxy()) failStart("Starting sequence with the ZYR terminal proxy was failed.");
+    if (!_beginTerminalProxy()) {
+        fail("begin_termnal_failed", "Starting sequence with the ZYR terminal proxy was failed.");
+    }
     _handler = ZyrTerminalProxyClientHandler::createInstance(_filter, this);
-    if (_handler == nullptr) failStart("Creating the ZYR terminal proxy handler was failed.");
-    if (!_createTerminalProxy()) failStart("Creating sequence with the ZYR terminal proxy was failed.");
+    if (_handler == nullptr) fail("handler_creation_failed", "Creating the ZYR terminal proxy handler was failed.");
+    if (!_createTerminalProxy()) {
+        fail("create_termnal_failed", "Creating sequence with the ZYR terminal proxy was failed.");
+    }
     qDebug("kob::zyrtpc::term::setup done.");
 }
 
@@ -239,6 +252,8 @@ void ZyrTerminalProxyClient::_setupCreateFilter(const std::string& enginePath) {
             break;
         }
         const int error = errno;
+        // A socket that another user or process holds is refused with a
+        // text of its own: the password would go over it.
         if (error == EACCES) {
             ZyrTerminalProxyClient::throwFatal(std::string(kCreateFailed) + "The engine's socket " + path +
                                                    " is held by another user or process; it was not used.",
@@ -247,6 +262,9 @@ void ZyrTerminalProxyClient::_setupCreateFilter(const std::string& enginePath) {
         if (error != ENOENT && error != ECONNREFUSED) {
             failStart("Connecting to the child process where the external program will run was failed.");
         }
+        // An engine that has already ended (it could not be run, or it
+        // failed at once) is said so at once rather than waited out as a
+        // time-out that would send the user looking at the network.
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             _enginePid = -1;
@@ -300,32 +318,80 @@ private:
 
 // One request and its answer on the bare channel (no handler thread
 // reads it), waiting at most timeoutMs for the whole answer.
-bool ZyrTerminalProxyClient::_bareExchange(__ZYRTPIPC_CMD_REQ* request, uint32_t expectedCmdId, int timeoutMs) {
-    const int sent = messages::sendRequest(_filter, request);
+ZyrTerminalProxyClient::BareStep ZyrTerminalProxyClient::_bareExchange(__ZYRTPIPC_CMD_REQ* request,
+                                                                       uint32_t expectedCmdId, int timeoutMs) {
+    messages::SendStep sendStep = messages::SendStep::header;
+    const int sent = messages::sendRequest(_filter, request, &sendStep);
     messages::releaseRequest(request);
-    if (sent != 0) return false;
-    const ReadDeadline deadline(_socket, timeoutMs);
-    bool ok = false;
-    uint8_t type = 0;
-    __ZYRTPIPC_CMD_RESP head{};
-    if (ZYRTPIPC_recv_header_constructed(_filter, &type) == 0 && type == ZYRTPIPC_CONSTRUCTED_CMD_RESP &&
-        ZYRTPIPC_recv_CmdResp(_filter, &head) == 0 && head.cmd_id == expectedCmdId) {
-        int error = 0;
-        __ZYRTPIPC_CMD_RESP* response = messages::receiveResponse(_filter, head, &error);
-        ok = response != nullptr && response->result == 0;
-        messages::releaseResponse(response);
+    if (sent != 0) {
+        return sendStep == messages::SendStep::header ? BareStep::kSendHeader
+               : sendStep == messages::SendStep::body ? BareStep::kSendRequest
+                                                      : BareStep::kSendFooter;
     }
-    return ok;
+    const ReadDeadline deadline(_socket, timeoutMs);
+    uint8_t type = 0;
+    if (ZYRTPIPC_recv_header_constructed(_filter, &type) != 0) return BareStep::kRecvHeader;
+    if (type != ZYRTPIPC_CONSTRUCTED_CMD_RESP) return BareStep::kTypeUnknown;
+    __ZYRTPIPC_CMD_RESP head{};
+    if (ZYRTPIPC_recv_CmdResp(_filter, &head) != 0) return BareStep::kRecvHead;
+    if ((head.cmd_id >> 24) != (expectedCmdId >> 24)) return BareStep::kFamilyUnknown;
+    if (head.cmd_id != expectedCmdId) return BareStep::kGroupUnknown;
+    int error = 0;
+    __ZYRTPIPC_CMD_RESP* response = messages::receiveResponse(_filter, head, &error);
+    if (response == nullptr) return error == ENOMEM ? BareStep::kCreateResponse : BareStep::kRecvResponse;
+    const bool refused = response->result != 0;
+    messages::releaseResponse(response);
+    return refused ? BareStep::kResultNotZero : BareStep::kNone;
 }
+
+namespace {
+
+// The words for where a bare exchange stopped, by step: process-begin's
+// and process-end's. The reading of the answer's fields and of its footer
+// share one word: the library reads them in one call.
+const char* const kBeginSkipWords[] = {
+    "",
+    "send_header_failed",
+    "send_cmdreq_proc_begin_failed",
+    "send_footer_failed",
+    "recv_header_failed",
+    "type_unknown",
+    "recv_cmdresp_failed",
+    "ind_unknown",
+    "begin_ind_unknown",
+    "create_cmdresp_proc_begin",
+    "recv_cmdresp_proc_begin_failed",
+    "resp_code_not_zero",
+};
+const char* const kEndSkipWords[] = {
+    "",
+    "send_header_failed",
+    "send_cmdreq_proc_end",
+    "send_footer_failed",
+    "recv_header_failed",
+    "unknown_type",
+    "recv_cmdresp_failed",
+    "unknown_ind",
+    "unknown_end_ind",
+    "create_cmdresp_proc_end",
+    "recv_cmdresp_proc_end_failed",
+    "resp_code_not_zero",
+};
+
+}  // namespace
 
 bool ZyrTerminalProxyClient::_beginTerminalProxy() {
     qDebug("kob::zyrtpc::term::begin_term ...");
     if (_beginPerformed) return false;
     _beginPerformed = true;
-    auto* request = created(ZYRTPIPC_CreateCmdReqProcBegin);
-    if (request == nullptr) return false;
+    auto* request = ZYRTPIPC_CreateCmdReqProcBegin();
+    if (request == nullptr) {
+        qDebug("kob::zyrtpc::term::begin_term skipped [create_cmdreq_proc_begin].");
+        return false;
+    }
     const fs::KobZyrSessionConfiguration& c = *_configuration;
     if (!c.appLogFile().empty() && ZYRTPIPC_DataArgNTSSetValue(&request->app_log_path, c.appLogFile().c_str()) != 0) {
+        qDebug("kob::zyrtpc::term::begin_term skipped [app_log_path_error].");
         ZYRTPIPC_ReleaseCmdReqProcBegin(request);
         throwFatal("Setting an application logging file path was failed.", false);
     }
@@ -338,41 +404,55 @@ bool ZyrTerminalProxyClient::_beginTerminalProxy() {
     if (c.termpProxyLogKeepTime() > 0) {
         setValue(request->term_proxy_log_keep_time, static_cast<uint32_t>(c.termpProxyLogKeepTime()));
     }
-    const bool ok =
+    const BareStep step =
         _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(request), ZYRTPIPC_CMD_ID_PROC_BEGIN, kBareExchangeMs);
-    qDebug(ok ? "kob::zyrtpc::term::begin_term done." : "kob::zyrtpc::term::begin_term skipped [failed].");
-    return ok;
+    if (step != BareStep::kNone) {
+        qDebug("kob::zyrtpc::term::begin_term skipped [%s].", kBeginSkipWords[static_cast<int>(step)]);
+        return false;
+    }
+    qDebug("kob::zyrtpc::term::begin_term done.");
+    return true;
 }
 
-__ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClient::_exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs) {
-    if (_handler == nullptr) {
+__ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClient::_exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs,
+                                                       const ExchangeTags& tags) {
+    const auto refused = [&](const char* word) {
+        qDebug("%s skipped [%s].", tags.skip, word);
         messages::releaseRequest(request);
         return nullptr;
-    }
+    };
+    if (_handler == nullptr) return refused("handler_null");
     uint16_t seq = 0;
-    if (_handler->generateCmdSeq(seq) != 0) {
-        messages::releaseRequest(request);
-        return nullptr;
-    }
+    if (_handler->generateCmdSeq(seq) != 0) return refused("gen_cmdseq_failed");
     request->seq = seq;
-    if (_handler->pushCmdReq(request, true, timeoutMs) != 0) {
-        messages::releaseRequest(request);
+    if (_handler->pushCmdReq(request, true, timeoutMs) != 0) return refused("push_cmdreq_failed");
+    qDebug("%s term_id %u cmdreq pushed.", tags.step, _terminalId);
+    __ZYRTPIPC_CMD_RESP* response = nullptr;
+    if (_handler->nextCmdResp(response, true, timeoutMs) != 0 || response == nullptr) {
+        qDebug("%s skipped [%s].", tags.skip, tags.fetchFailed);
         return nullptr;
     }
-    __ZYRTPIPC_CMD_RESP* response = nullptr;
-    _handler->nextCmdResp(response, true, timeoutMs);
+    qDebug("%s term_id %u cmdresp received.", tags.step, _terminalId);
+    if (response->result != 0) {
+        qDebug("%s skipped [resp_code_not_zero].", tags.skip);
+    } else {
+        qDebug("%s done.", tags.skip);
+    }
     return response;
 }
 
 namespace {
 
 // The steps of a throwing exchange: a response with result 0, or the
-// step's failure.
+// step's failure. Each step is logged under the caller's tag, the request
+// and its answer with the subject (" term_id 1" or nothing).
 template <class Request>
-__ZYRTPIPC_CMD_RESP* throwingExchange(ZyrTerminalProxyClientHandler* handler, Request* request) {
+__ZYRTPIPC_CMD_RESP* throwingExchange(ZyrTerminalProxyClientHandler* handler, Request* request, const char* tag,
+                                      const std::string& subject) {
     auto* plain = reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(request);
     uint16_t seq = 0;
     if (handler->generateCmdSeq(seq) != 0) {
+        qDebug("%s skipped [gen_cmdseq_failed].", tag);
         messages::releaseRequest(plain);
         ZyrTerminalProxyClient::throwFatal("Generating command sequence was failed.", false);
     }
@@ -381,25 +461,37 @@ __ZYRTPIPC_CMD_RESP* throwingExchange(ZyrTerminalProxyClientHandler* handler, Re
     try {
         pushed = handler->pushCmdReq(plain, false, -1);
     } catch (...) {
+        qDebug("%s skipped [push_cmdseq_failed].", tag);
         messages::releaseRequest(plain);
         throw;
     }
     if (pushed != 0) {
+        qDebug("%s skipped [push_cmdseq_failed].", tag);
         messages::releaseRequest(plain);
         ZyrTerminalProxyClient::throwFatal("Pushing a command request was failed.", false);
     }
+    qDebug("%s%s cmdreq pushed.", tag, subject.c_str());
     __ZYRTPIPC_CMD_RESP* response = nullptr;
+    // Bounded where the engine's own exchange waits without limit: an
+    // engine that stops answering ends the session instead of freezing it.
     const uint16_t fetched = handler->nextCmdResp(response, false, ZyrTerminalProxyClient::responseTimeoutMs);
+    if (fetched != 0) qDebug("%s skipped [next_cmdseq_failed].", tag);
     if (fetched == ZyrTerminalProxyClientHandler::kTimedOut) {
         handler->giveUpUnanswered();
         ZyrTerminalProxyClient::throwEngineGone("The ZYR terminal proxy does not answer.", true);
     }
     if (fetched != 0) ZyrTerminalProxyClient::throwFatal("Fetching the next command response was failed.", true);
+    qDebug("%s%s cmdresp received.", tag, subject.c_str());
     if (response->result != 0) {
+        qDebug("%s skipped [resp_code_not_zero].", tag);
         messages::releaseResponse(response);
         ZyrTerminalProxyClient::throwFatal("The result of a command sequence is not successfull.", false);
     }
     return response;
+}
+
+std::string termSubject(uint16_t terminalId) {
+    return " term_id " + std::to_string(terminalId);
 }
 
 }  // namespace
@@ -417,25 +509,37 @@ void ZyrTerminalProxyClient::_notifySpeedLimit(int64_t limit) {
     const uint64_t bits = limit >= 1 && limit <= 0x0FFFFFFFFFFFFFFELL ? static_cast<uint64_t>(limit) * 8 : ~uint64_t{0};
     setValue(request->send_limit, bits);
     setValue(request->recv_limit, bits);
-    messages::releaseResponse(throwingExchange(_handler, request));
+    messages::releaseResponse(
+        throwingExchange(_handler, request, "kob::zyrtpc::term::notify_speed_limit", termSubject(_terminalId)));
     qDebug("kob::zyrtpc::term::notify_speed_limit done.");
 }
 
 bool ZyrTerminalProxyClient::_createTerminalProxy() {
     qDebug("kob::zyrtpc::term::create_term ...");
-    auto* request = created(ZYRTPIPC_CreateCmdReqTermCreate);
-    if (request == nullptr) return false;
+    auto* request = ZYRTPIPC_CreateCmdReqTermCreate();
+    if (request == nullptr) {
+        qDebug("kob::zyrtpc::term::create_term skipped [create_cmdreq_term_create].");
+        return false;
+    }
+    const auto skip = [request](const char* word) {
+        qDebug("kob::zyrtpc::term::create_term skipped [%s].", word);
+        messages::releaseRequest(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(request));
+        return false;
+    };
     const fs::KobZyrSessionConfiguration& c = *_configuration;
-    ZYRTPIPC_DataArgNTSSetValue(&request->application_name, "Selune_Dialog");
-    if (!c.statLogDir().empty() && !c.statLogFileNamePrefix().empty()) {
+    if (ZYRTPIPC_DataArgNTSSetValue(&request->application_name, "Selune_Dialog") != 0) {
+        return skip("application_name");
+    }
+    if (!c.statLogDir().empty() && !c.statLogFileNamePrefix().empty() &&
         ZYRTPIPC_DataArgNTSSetValue(&request->statistics_log_path,
-                                    (c.statLogDir() + "\\" + c.statLogFileNamePrefix()).c_str());
+                                    (c.statLogDir() + "\\" + c.statLogFileNamePrefix()).c_str()) != 0) {
+        return skip("statistics_log_path");
     }
     setValue(request->statistics_log_application, c.appStatLog() ? 1 : 0);
     setValue(request->statistics_log_transport, c.transportStatLog() ? 1 : 0);
     __ZYRTPIPC_CMD_RESP* response = nullptr;
     try {
-        response = throwingExchange(_handler, request);
+        response = throwingExchange(_handler, request, "kob::zyrtpc::term::create_term", std::string());
     } catch (const fs::KobFileSystemException& e) {
         if (e.disconnected()) throw;
         return false;
@@ -496,7 +600,8 @@ void ZyrTerminalProxyClient::_connectStart() {
             setValue(r->kelv_port, c.kelvUdpPort());
             static const char* const modes[] = {nullptr, "FAIR", "FAIR_FAST_START", "AGGRESSIVE", "MODEST"};
             if (c.kelvCongCtrl() >= 1 && c.kelvCongCtrl() <= 4) {
-                setText(r->kelv_cong_control, modes[c.kelvCongCtrl()], "Setting Kelv mode was failed.");
+                const char* const mode = modes[c.kelvCongCtrl()];
+                setText(r->kelv_cong_control, mode, std::string("Setting Kelv ") + mode + " mode was failed.");
             }
             setValue(r->kelv_sending_buffer_size, static_cast<uint64_t>(c.kelvSndBufSize()));
             setValue(r->kelv_receiving_buffer_size, static_cast<uint64_t>(c.kelvRcvBufSize()));
@@ -535,30 +640,37 @@ void ZyrTerminalProxyClient::_connectStart() {
         messages::releaseRequest(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
         throw;
     }
-    messages::releaseResponse(throwingExchange(_handler, r));
+    messages::releaseResponse(
+        throwingExchange(_handler, r, "kob::zyrtpc::term::connect_start", termSubject(_terminalId)));
     qDebug("kob::zyrtpc::term::connect_start done.");
 }
 
 bool ZyrTerminalProxyClient::_connectIsWorking() {
+    qDebug("kob::zyrtpc::term::connect_is_working term_id %u ...", _terminalId);
     auto* r = ZYRTPIPC_CreateCmdReqTermConnectIsWorking();
     if (r == nullptr) throwFatal("Creating command request to check if connecting is performing was failed.", false);
     r->head.term_id = _terminalId;
-    auto* response = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_IS_WORKING*>(throwingExchange(_handler, r));
-    const bool working = !response->working.unset && response->working.value != 0;
+    auto* response = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_IS_WORKING*>(
+        throwingExchange(_handler, r, "kob::zyrtpc::term::connect_is_working", termSubject(_terminalId)));
+    const bool unset = response->working.unset != 0;
+    const bool working = !unset && response->working.value != 0;
     messages::releaseResponse(reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(response));
+    qDebug("kob::zyrtpc::term::connect_is_working done (%d, %d).", unset ? 1 : 0, working ? 1 : 0);
     return working;
 }
 
 bool ZyrTerminalProxyClient::_connectCheckResult() {
+    qDebug("kob::zyrtpc::term::connect_check_result term_id %u ...", _terminalId);
     auto* r = ZYRTPIPC_CreateCmdReqTermConnectGetResult();
     if (r == nullptr) throwFatal("Creating command request to get result of connecting was failed.", false);
     r->head.term_id = _terminalId;
-    auto* response = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_GET_RESULT*>(throwingExchange(_handler, r));
+    auto* response = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_GET_RESULT*>(
+        throwingExchange(_handler, r, "kob::zyrtpc::term::connect_check_result", termSubject(_terminalId)));
     const bool set = !response->reason.unset;
     _reason = set ? response->reason.value : 0;
     messages::releaseResponse(reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(response));
     if (_reason == 0x9008) _authFailed = true;
-    qDebug("kob::zyrtpc::term::connect_check_result done (%d, %04X).", set && _reason == 0 ? 1 : 0, _reason);
+    qDebug("kob::zyrtpc::term::connect_check_result done (%d, %04X).", set ? 0 : 1, _reason);
     return set && _reason == 0;
 }
 
@@ -595,6 +707,7 @@ bool ZyrTerminalProxyClient::_connect() {
         _teardown(false);
         throw;
     } catch (...) {
+        qDebug("kob::zyrtpc::term::connect ex_thrown [exception].");
         _teardown(false);
         throw;
     }
@@ -613,13 +726,22 @@ bool ZyrTerminalProxyClient::_connect() {
 }
 
 bool ZyrTerminalProxyClient::_touch() {
-    if (_ipcClosePerformed || _handler == nullptr) return false;
-    auto* r = ZYRTPIPC_CreateCmdReqTermIsWorking();
-    if (r == nullptr) return false;
-    r->head.term_id = _terminalId;
-    __ZYRTPIPC_CMD_RESP* response = _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), responseTimeoutMs);
-    const bool ok = response != nullptr && response->result == 0;
-    messages::releaseResponse(response);
+    qDebug("kob::zyrtpc::term::touch ...");
+    qDebug("kob::zyrtpc::term::touch_term term_id %u ...", _terminalId);
+    bool ok = false;
+    if (_ipcClosePerformed) {
+        qDebug("kob::zyrtpc::term::touch_term skipped [ipc_close_already_performed].");
+    } else if (auto* r = ZYRTPIPC_CreateCmdReqTermIsWorking(); r == nullptr) {
+        qDebug("kob::zyrtpc::term::touch_term skipped [create_cmdreq_term_is_working].");
+    } else {
+        r->head.term_id = _terminalId;
+        __ZYRTPIPC_CMD_RESP* response =
+            _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), responseTimeoutMs,
+                      {"kob::zyrtpc::term::touch_term", "kob::zyrtpc::term::touch", "next_cmdreq_failed"});
+        ok = response != nullptr && response->result == 0;
+        messages::releaseResponse(response);
+    }
+    qDebug("kob::zyrtpc::term::touch done.");
     return ok;
 }
 
@@ -631,13 +753,20 @@ void ZyrTerminalProxyClient::abort(uint16_t reason) {
         _wakeConnect();
         return;
     }
-    if (!_ipcClosePerformed && _handler != nullptr) {
+    qDebug("kob::zyrtpc::term::abort_term term_id %u reason %04X ...", _terminalId, reason);
+    if (_ipcClosePerformed) {
+        qDebug("kob::zyrtpc::term::abort_term skipped [ipc_close_performed].");
+    } else {
+        // After an abort the terminal is not closed again.
         _ipcClosePerformed = true;
-        auto* r = ZYRTPIPC_CreateCmdReqTermAbort();
-        if (r != nullptr) {
+        if (auto* r = ZYRTPIPC_CreateCmdReqTermAbort(); r == nullptr) {
+            qDebug("kob::zyrtpc::term::abort_term skipped [create_cmdreq_term_abort].");
+        } else {
             r->head.term_id = _terminalId;
             setValue(r->reason, reason == 0 ? uint16_t{0x9FFD} : reason);
-            __ZYRTPIPC_CMD_RESP* response = _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), 1000);
+            __ZYRTPIPC_CMD_RESP* response =
+                _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), 1000,
+                          {"kob::zyrtpc::term::abort_term", "kob::zyrtpc::term::abort_term", "next_cmdseq_failed"});
             messages::releaseResponse(response);
         }
     }
@@ -652,75 +781,134 @@ void ZyrTerminalProxyClient::_close() {
 }
 
 void ZyrTerminalProxyClient::_closeTerminalProxy(bool bounded) {
-    if (_ipcClosePerformed || _handler == nullptr) return;
+    qDebug("kob::zyrtpc::term::close_term term_id %u no_proc_sdk_evt %d ...", _terminalId, bounded ? 1 : 0);
+    if (_ipcClosePerformed) {
+        qDebug("kob::zyrtpc::term::close_term skipped [ipc_close_already_performed].");
+        return;
+    }
     _ipcClosePerformed = true;
     auto* r = ZYRTPIPC_CreateCmdReqTermClose();
-    if (r == nullptr) return;
+    if (r == nullptr) {
+        qDebug("kob::zyrtpc::term::close_term skipped [create_cmdreq_term_close].");
+        return;
+    }
     r->head.term_id = _terminalId;
     __ZYRTPIPC_CMD_RESP* response =
-        _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), bounded ? 1000 : responseTimeoutMs);
+        _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), bounded ? 1000 : responseTimeoutMs,
+                  {"kob::zyrtpc::term::close_term", "kob::zyrtpc::term::close_term", "next_cmdreq_failed"});
     _closeAnswered = response != nullptr;
     messages::releaseResponse(response);
 }
 
 // Stops and joins the three threads. A receiver still blocked in a read
 // (the engine never answered the close) is freed by shutting the socket,
-// which also ends the engine.
+// which also ends the engine. The join comes before process-end, so that
+// no handler thread can take process-end's answer off the channel.
 void ZyrTerminalProxyClient::_stopHandler() {
-    if (_handlerStopped || _handler == nullptr) return;
+    qDebug("kob::zyrtpc::term::shutdown_handler term_id %u ...", _terminalId);
+    if (_handlerStopped) {
+        qDebug("kob::zyrtpc::term::shutdown_handler skipped [already_performed].");
+        return;
+    }
+    if (_handler == nullptr) {
+        qDebug("kob::zyrtpc::term::shutdown_handler skipped [handler_null].");
+        return;
+    }
     _handlerStopped = true;
     // A question still open would hold the dispatcher, and so the join,
     // until somebody answered it.
     _questionsEnded = true;
     if (_questionSince != 0) _listener->onQuestionAbandoned();
     _handler->shutdown();
+    qDebug("kob::zyrtpc::term::shutdown_handler done.");
+    qDebug("kob::zyrtpc::term::join_handler term_id %u ...", _terminalId);
     _handler->waitForReceiverEnd(std::chrono::milliseconds(100));
     if (!_handler->receiver()->isFinished() && _socket >= 0) {
         ::shutdown(_socket, SHUT_RDWR);
         _socketShut = true;
     }
     _handler->join();
+    qDebug("kob::zyrtpc::term::join_handler done.");
 }
 
 // Process-end on the bare channel. The engine answers it only after a
 // terminal-close, so an aborted terminal is closed here first.
 bool ZyrTerminalProxyClient::_endTerminalProxy() {
-    if (_endPerformed || _filter == nullptr) return false;
+    qDebug("kob::zyrtpc::term::end_term term_id %u ...", _terminalId);
+    if (_endPerformed) {
+        qDebug("kob::zyrtpc::term::end_term skipped [already_performed].");
+        return false;
+    }
     _endPerformed = true;
-    if (_handler != nullptr && _handler->receiver()->getErrno() != 0) return false;
-    if (_socketShut) return false;
+    // No channel, a broken one, or one shut to free the receiver: nothing
+    // can be sent.
+    if (_filter == nullptr || _socketShut || (_handler != nullptr && _handler->receiver()->getErrno() != 0)) {
+        qDebug("kob::zyrtpc::term::end_term skipped [send_header_failed].");
+        return false;
+    }
     if (_aborted && !_closeAnswered && _terminalId != 0) {
         auto* r = ZYRTPIPC_CreateCmdReqTermClose();
-        if (r == nullptr) return false;
+        if (r == nullptr) {
+            qDebug("kob::zyrtpc::term::end_term skipped [create_cmdreq_term_close].");
+            return false;
+        }
         r->head.term_id = _terminalId;
         r->head.req.seq = 0xFFFE;
-        if (!_bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), ZYRTPIPC_CMD_ID_TERM_CLOSE, kBareExchangeMs)) {
+        if (const BareStep step =
+                _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), ZYRTPIPC_CMD_ID_TERM_CLOSE, kBareExchangeMs);
+            step != BareStep::kNone) {
+            qDebug("kob::zyrtpc::term::end_term skipped [term_close_%s].", kEndSkipWords[static_cast<int>(step)]);
             return false;
         }
     }
     auto* end = ZYRTPIPC_CreateCmdReqProcEnd();
-    if (end == nullptr) return false;
-    _endAnswered = _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(end), ZYRTPIPC_CMD_ID_PROC_END, kBareExchangeMs);
-    return _endAnswered;
+    if (end == nullptr) {
+        qDebug("kob::zyrtpc::term::end_term skipped [create_cmdreq_proc_end].");
+        return false;
+    }
+    const BareStep step =
+        _bareExchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(end), ZYRTPIPC_CMD_ID_PROC_END, kBareExchangeMs);
+    _endAnswered = step == BareStep::kNone;
+    if (!_endAnswered) {
+        qDebug("kob::zyrtpc::term::end_term skipped [%s].", kEndSkipWords[static_cast<int>(step)]);
+        return false;
+    }
+    qDebug("kob::zyrtpc::term::end_term done.");
+    return true;
 }
 
 void ZyrTerminalProxyClient::_shutdownTerminalProxy(bool normallyClose, bool breakDown) {
-    if (!breakDown && (!_beginPerformed || _shutdownPerformed)) return;
-    if (_shutdownPerformed && _handlerStopped && _endPerformed) return;
+    qDebug("kob::zyrtpc::term::shutdown_term normaly_close %d break_down %d ...", normallyClose ? 1 : 0,
+           breakDown ? 1 : 0);
+    if (!breakDown && !_beginPerformed) {
+        qDebug("kob::zyrtpc::term::shutdown_term skipped [no_begin_performed].");
+        return;
+    }
+    if ((!breakDown && _shutdownPerformed) || (_shutdownPerformed && _handlerStopped && _endPerformed)) {
+        qDebug("kob::zyrtpc::term::shutdown_term skipped [already_performed].");
+        return;
+    }
     _shutdownPerformed = true;
     _closeTerminalProxy(!normallyClose);
     if (normallyClose) _connected = false;
-    if (!normallyClose && !breakDown) return;
+    if (!normallyClose && !breakDown) {
+        qDebug("kob::zyrtpc::term::shutdown_term skipped [not_normal_clsoe].");
+        return;
+    }
     _stopHandler();
     _endTerminalProxy();
     _reapEngine();
+    qDebug("kob::zyrtpc::term::shutdown_term done.");
 }
 
 // The socket is closed and the engine waited for; one that does not end
 // in time is killed, so no child is ever left behind.
 void ZyrTerminalProxyClient::_reapEngine() {
-    ZYRTPIPC_ReleaseFilter(_filter);
-    _filter = nullptr;
+    if (_filter != nullptr) {
+        ZYRTPIPC_ReleaseFilter(_filter);
+        _filter = nullptr;
+        qDebug("kob::zyrtpc::term::teardown filter released.");
+    }
     if (_socket >= 0) ::close(_socket);
     _socket = -1;
     if (_enginePid > 0) {
@@ -747,20 +935,25 @@ void ZyrTerminalProxyClient::_reapEngine() {
 }
 
 void ZyrTerminalProxyClient::_teardown(bool breakDown) {
-    if (!breakDown && !_ipcLibStarted) return;
+    qDebug("kob::zyrtpc::term::teardown break_down %d ...", breakDown ? 1 : 0);
+    if (!breakDown && !_ipcLibStarted) {
+        qDebug("kob::zyrtpc::term::teardown skipped [ipc_lib_not_started].");
+        return;
+    }
+    // With break-down the sequence also stops the handler and reaps the
+    // engine.
     _shutdownTerminalProxy(false, breakDown);
     _connected = false;
-    if (breakDown) {
-        _stopHandler();
-        _reapEngine();
-    }
     if (_ipcLibStarted && breakDown) {
         ZYRTPIPC_Cleanup();
         _ipcLibStarted = false;
+        qDebug("kob::zyrtpc::term::teardown IPC lib clean-up.");
     }
+    qDebug("kob::zyrtpc::term::teardown done.");
 }
 
 std::string ZyrTerminalProxyClient::getBanner(const std::string& enginePath) {
+    qDebug("kob::zyrtpc::term::get_banner ...");
     const std::string program = enginePath.empty() ? defaultEnginePath() : enginePath;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return std::string();
@@ -788,6 +981,7 @@ std::string ZyrTerminalProxyClient::getBanner(const std::string& enginePath) {
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }
     ::close(pipeFds[0]);
+    qDebug("kob::zyrtpc::term::get_banner done (%s).", banner.c_str());
     return banner;
 }
 
@@ -830,22 +1024,42 @@ bool ZyrTerminalProxyClient::_questionTimedOut() {
     return nowMs() - since > limit;
 }
 
+namespace {
+
+// A connection callback's entry line and, when it returns, its exit line.
+class CallbackLog {
+public:
+    explicit CallbackLog(const char* step) : _step(step) { qDebug("kob::zyrtpc::term::%s ...", _step); }
+    ~CallbackLog() { qDebug("kob::zyrtpc::term::%s done.", _step); }
+    CallbackLog(const CallbackLog&) = delete;
+    CallbackLog& operator=(const CallbackLog&) = delete;
+
+private:
+    const char* _step;
+};
+
+}  // namespace
+
 void ZyrTerminalProxyClient::onHostnameResolving(const std::string& hostname) {
+    const CallbackLog log("on_hostname_resolv");
     _listener->onHostnameResolving(hostname);
 }
 
 void ZyrTerminalProxyClient::onConnecting(const std::string& hostname) {
+    const CallbackLog log("on_connect");
     _listener->onConnecting(hostname);
 }
 
 void ZyrTerminalProxyClient::onConnectionNegotiated(const std::string& hostname, uint16_t, int error,
                                                     const std::string& cipher, const std::string& description) {
+    const CallbackLog log("on_conn_neg");
     if (!cipher.empty()) _configuration->loadEncryptionCipher(cipher);
     _listener->onConnectionNegotiated(hostname, error, cipher, description);
 }
 
 void ZyrTerminalProxyClient::onSessionNegotiated(uint16_t reason, const std::string& cipher,
                                                  const std::string& fingerprint, const std::string& algorithm) {
+    const CallbackLog log("on_sess_neg");
     if (!cipher.empty()) _configuration->loadEncryptionCipher(cipher);
     _configuration->loadServerKeyInfo(fingerprint, algorithm);
     _listener->onSessionNegotiated(reason, cipher, fingerprint, algorithm);
@@ -856,6 +1070,7 @@ void ZyrTerminalProxyClient::onAuthenticating() {
 }
 
 void ZyrTerminalProxyClient::onAuthenticationNegotiated(bool success, const std::string& username, uint16_t reason) {
+    const CallbackLog log("on_auth_neg");
     // The session's user is the one the server authenticated, also when it
     // was asked for during the connect.
     if (success) setUsername(username);
@@ -863,22 +1078,27 @@ void ZyrTerminalProxyClient::onAuthenticationNegotiated(bool success, const std:
 }
 
 void ZyrTerminalProxyClient::onTcpStatNotified(const std::string& text, uint64_t sent, uint64_t received) {
+    const CallbackLog log("on_tcp_stat_notified");
     _listener->onStatNotified("tcp", text, sent, received);
 }
 
 void ZyrTerminalProxyClient::onKelvStatNotified(const std::string& text, uint64_t sent, uint64_t received) {
+    const CallbackLog log("on_kelv_stat_notified");
     _listener->onStatNotified("kelv", text, sent, received);
 }
 
 void ZyrTerminalProxyClient::onWsStatNotified(const std::string& text, uint64_t sent, uint64_t received) {
+    const CallbackLog log("on_ws_stat_notified");
     _listener->onStatNotified("ws", text, sent, received);
 }
 
 void ZyrTerminalProxyClient::onMixedStatNotified(const std::string& text, uint64_t sent, uint64_t received) {
+    const CallbackLog log("on_mixed_stat_notified");
     _listener->onStatNotified("mixed", text, sent, received);
 }
 
 void ZyrTerminalProxyClient::onStatRecordingPathNotified(const std::string& path) {
+    const CallbackLog log("on_stat_recording_path_notified");
     _listener->onStatRecordingPathNotified(path);
 }
 
@@ -886,6 +1106,7 @@ void ZyrTerminalProxyClient::onStatRecordingPathNotified(const std::string& path
 // take (too long) counts as cancelled.
 void ZyrTerminalProxyClient::onUsernameInputRequested(const std::string& hostname,
                                                       ZyrTerminalProxyClientAnswer& answer) {
+    const CallbackLog log("on_uname_input_requested");
     answer.answered = _questionOpened() && _listener->onUsernameRequested(hostname, answer.text) &&
                       answer.text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText;
     _questionClosed();
@@ -898,6 +1119,7 @@ void ZyrTerminalProxyClient::onUsernameInputRequested(const std::string& hostnam
 void ZyrTerminalProxyClient::onPassphraseInputRequested(const std::string& hostname, const std::string& username,
                                                         const std::string& prompt, const std::string&,
                                                         ZyrTerminalProxyClientAnswer& answer) {
+    qDebug("kob::zyrtpc::term::on_ppharse_input_requested ...");
     answer.answered = _questionOpened() && _listener->onPassphraseRequested(hostname, username, prompt, answer.text) &&
                       answer.text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText;
     _questionClosed();
@@ -913,6 +1135,7 @@ void ZyrTerminalProxyClient::onPassphraseInputRequested(const std::string& hostn
 void ZyrTerminalProxyClient::onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
                                                   const std::string& fingerprint, bool, bool hitAlternativeKnownHostKey,
                                                   ZyrTerminalProxyClientAnswer& answer) {
+    qDebug("kob::zyrtpc::term::on_known_host_reqested ...");
     using Decision = ZyrConnectListener::HostKeyDecision;
     const Decision decision = _questionOpened() ? _listener->onKnownHostRequested(hostname, algorithm, fingerprint,
                                                                                   hitAlternativeKnownHostKey)

@@ -257,13 +257,36 @@ private:
     void _connectStart();
     bool _connectIsWorking();
     bool _connectCheckResult();
-    // A terminal request through the handler; the response or null. Never
-    // throws.
-    __ZYRTPIPC_CMD_RESP* _exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs);
+    // The log tags of one terminal request: its skip lines, its pushed and
+    // received lines, and the word of a failed fetch.
+    struct ExchangeTags {
+        const char* skip;
+        const char* step;
+        const char* fetchFailed;
+    };
+    // A terminal request through the handler; the response or null, each
+    // step logged under the tags. Never throws.
+    __ZYRTPIPC_CMD_RESP* _exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs, const ExchangeTags& tags);
     void _shutdownTerminalProxy(bool normallyClose, bool breakDown);
     void _closeTerminalProxy(bool bounded);
     bool _endTerminalProxy();
-    bool _bareExchange(__ZYRTPIPC_CMD_REQ* request, uint32_t expectedCmdId, int timeoutMs);
+    // Where an exchange on the bare channel stopped; kNone when it was
+    // answered with result 0.
+    enum class BareStep {
+        kNone,
+        kSendHeader,
+        kSendRequest,
+        kSendFooter,
+        kRecvHeader,
+        kTypeUnknown,
+        kRecvHead,
+        kFamilyUnknown,
+        kGroupUnknown,
+        kCreateResponse,
+        kRecvResponse,
+        kResultNotZero,
+    };
+    BareStep _bareExchange(__ZYRTPIPC_CMD_REQ* request, uint32_t expectedCmdId, int timeoutMs);
     void _stopHandler();
     void _reapEngine();
     void _teardown(bool breakDown);

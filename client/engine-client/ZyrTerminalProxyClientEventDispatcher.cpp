@@ -42,7 +42,10 @@ bool copyBool(const ZYRTPIPC_DataArgBool& arg) {
 }  // namespace
 
 uint16_t ZyrTerminalProxyClientEventDispatcher::notifyCmdReqTermConfirm(__ZYRTPIPC_CMD_REQ* request) {
-    if (request == nullptr) return 0;
+    if (request == nullptr) {
+        qInfo("kob::zyrtpc::evt_disp::notify_cmdreq_term_confirm skipped [req_null].");
+        return 0;
+    }
     auto event = std::make_unique<Event>();
     event->terminalId = reinterpret_cast<__ZYRTPIPC_CMD_REQ_TERM*>(request)->term_id;
     event->cmdId = request->cmd_id;
@@ -82,15 +85,22 @@ uint16_t ZyrTerminalProxyClientEventDispatcher::notifyCmdReqTermConfirm(__ZYRTPI
     std::lock_guard<std::mutex> lock(_lock);
     _queue.push_back(std::move(event));
     _wakeUp.notify_all();
+    qDebug("kob::zyrtpc::evt_disp::notify_cmdreq_term_confirm done (ind=%u).", ZYRTPIPC_CMD_CODE(request->cmd_id));
     return 0;
 }
 
 // A transfer's questions are answered by the transfer's proxy; with none
 // registered the answer is the refusal.
 uint16_t ZyrTerminalProxyClientEventDispatcher::notifyCmdReqOperationConfirm(__ZYRTPIPC_CMD_REQ* request) {
-    if (request == nullptr) return 0;
+    if (request == nullptr) {
+        qInfo("kob::zyrtpc::evt_disp::notify_cmdreq_op_confirm skipped [req_null].");
+        return 0;
+    }
     const uint8_t code = ZYRTPIPC_CMD_CODE(request->cmd_id);
-    if (code < 1 || code > 4) return 127;
+    if (code < 1 || code > 4) {
+        qDebug("kob::zyrtpc::evt_disp::notify_cmdreq_op_confirm skipped [unknown_ind, %u].", code);
+        return 127;
+    }
     auto event = std::make_unique<Event>();
     const auto* head = reinterpret_cast<__ZYRTPIPC_CMD_REQ_OPERATION*>(request);
     event->kind = code;
@@ -134,6 +144,7 @@ uint16_t ZyrTerminalProxyClientEventDispatcher::notifyCmdReqOperationConfirm(__Z
     std::lock_guard<std::mutex> lock(_lock);
     _queue.push_back(std::move(event));
     _wakeUp.notify_all();
+    qDebug("kob::zyrtpc::evt_disp::notify_cmdreq_op_confirm done (ind=%u).", code);
     return 0;
 }
 
@@ -179,6 +190,7 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClientEventDispatcher::_answer(Event& event
         case Event::kUsername: {
             if (!event.unreadable) _handler->onUsernameInputRequested(event.hostname, answer);
             auto* r = answerOf(ZYRTPIPC_CreateCmdRespTermConfirmUser, event);
+            qDebug("kob::zyrtpc::evt_disp::perf_uname_input_evt input_given.");
             if (r != nullptr) setAnswerText(r->username, answer.answered ? answer.text : std::string());
             return reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(r);
         }
@@ -188,6 +200,8 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClientEventDispatcher::_answer(Event& event
                                                      event.prePromptMessage, answer);
             }
             auto* r = answerOf(ZYRTPIPC_CreateCmdRespTermConfirmPassphrase, event);
+            qDebug("kob::zyrtpc::evt_disp::perf_pphrase_input_evt input_given (empty %d).",
+                   answer.answered && !answer.text.empty() ? 0 : 1);
             if (r != nullptr) setAnswerText(r->passphrase, answer.answered ? answer.text : std::string());
             return reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(r);
         }
@@ -256,8 +270,10 @@ void ZyrTerminalProxyClientEventDispatcher::run() {
         }
         // The question is asked without the lock, so that the receiver can
         // queue the next one and go on reading meanwhile.
+        qDebug("kob::zyrtpc::evt_disp::perf_evt ind %u ...", event->kind);
         __ZYRTPIPC_CMD_RESP* response = _answer(*event);
         if (response == nullptr) break;
+        qDebug("kob::zyrtpc::evt_disp::perf_evt done (%p).", static_cast<void*>(response));
         if (_handler->pushCmdResp(response) != 0) {
             qInfo("kob::zyrtpc::evt_disp::run skipped [push_failed].");
             zyrtpc::messages::releaseResponse(response);

@@ -157,9 +157,8 @@ ZyrTerminalProxyClientChangeAttribute* ZyrTerminalProxyClient::createChangeAttri
     const std::string& path, const fs::KobZyrRemoteFile* entry, const fs::KobZyrModificationOptions& options) {
     return logged("create_chattr_op", [&] {
         ZyrTerminalProxyClientHandler* handler = _handlerForOperation();
-        // A plain file has no tree below it; without an entry the options
-        // decide, as the engine recursing into a file changes that file only.
-        const bool recursive = options.recursive() && (entry == nullptr || entry->isDirectory());
+        // Only a folder the listing showed is changed below itself.
+        const bool recursive = options.recursive() && entry != nullptr && entry->isDirectory();
         return ZyrTerminalProxyClientChangeAttribute::createInstance(
             handler, _configuration, _terminalId, path, recursive, options.modeSet(),
             options.modeSet() ? options.modeSetNumber() : uint16_t{0}, options.modeUnset(),
@@ -227,11 +226,13 @@ uint8_t ZyrTerminalProxyClient::handleOverwriteConfirmation(const std::string& s
                                                             int64_t targetSize, const std::tm& targetTime,
                                                             const std::string& text, const fs::KobZyrTransferOptions&,
                                                             fs::KobZyrTransferProgress* progress, bool& toAll) {
+    qDebug("kob::zyrtpc::term::handle_ow_confirm ...");
     toAll = false;
-    if (progress == nullptr) return 0;
-    const bool yes = progress->handleOverwriteConfirmation(sourcePath, sourceSize, sourceTime, targetPath, targetSize,
-                                                           targetTime, text, toAll);
+    const bool yes =
+        progress != nullptr && progress->handleOverwriteConfirmation(sourcePath, sourceSize, sourceTime, targetPath,
+                                                                     targetSize, targetTime, text, toAll);
     toAll = yes && toAll;
+    qDebug("kob::zyrtpc::term::handle_ow_confirm done (%d).", yes ? 1 : 0);
     return yes ? 1 : 0;
 }
 
@@ -240,12 +241,13 @@ uint8_t ZyrTerminalProxyClient::handleFileConfirmation(
     bool destinationExists, const std::string& destinationPath, bool destinationIsFolder, int64_t destinationSize,
     const std::tm& destinationTime, const std::string& text, bool upload, const fs::KobZyrTransferOptions&,
     fs::KobZyrTransferProgress* progress) {
-    if (progress == nullptr) return 0;
-    return progress->handleFileConfirmation(code, sourcePath, sourceIsFolder, sourceSize, sourceTime, destinationExists,
-                                            destinationPath, destinationIsFolder, destinationSize, destinationTime,
-                                            text, upload)
-               ? 1
-               : 0;
+    qDebug("kob::zyrtpc::term::handle_ff_confirm ...");
+    const bool passed = progress != nullptr &&
+                        progress->handleFileConfirmation(code, sourcePath, sourceIsFolder, sourceSize, sourceTime,
+                                                         destinationExists, destinationPath, destinationIsFolder,
+                                                         destinationSize, destinationTime, text, upload);
+    qDebug("kob::zyrtpc::term::handle_ff_confirm done (%d).", passed ? 1 : 0);
+    return passed ? 1 : 0;
 }
 
 std::string ZyrTerminalProxyClient::getServerKeyAlgorithm() const {

@@ -68,10 +68,14 @@ void restoreHead(__ZYRTPIPC_CMD_REQ_OPERATION_CREATE& head, const __ZYRTPIPC_CMD
 
 }  // namespace
 
-int sendRequest(ZYRTPIPC_FILTER* filter, __ZYRTPIPC_CMD_REQ* request) {
+int sendRequest(ZYRTPIPC_FILTER* filter, __ZYRTPIPC_CMD_REQ* request, SendStep* failedAt) {
+    SendStep unused = SendStep::header;
+    SendStep& step = failedAt != nullptr ? *failedAt : unused;
+    step = SendStep::header;
     errno = 0;
     if (!isKnownCommand(request->cmd_id)) return 22;
     if (ZYRTPIPC_send_header_constructed(filter, ZYRTPIPC_CONSTRUCTED_CMD_REQ) != 0) return channelError();
+    step = SendStep::body;
     int sent = -1;
     switch (request->cmd_id) {
 #define ZYR_CASE(Stem, STRUCT, id)                                             \
@@ -90,6 +94,7 @@ int sendRequest(ZYRTPIPC_FILTER* filter, __ZYRTPIPC_CMD_REQ* request) {
 #undef ZYR_CASE
     }
     if (sent != 0) return channelError();
+    step = SendStep::footer;
     if (ZYRTPIPC_send_footer_constructed(filter) != 0) return channelError();
     return 0;
 }

@@ -14,10 +14,14 @@ namespace zyrtpc::messages {
 // Whether the library knows the command.
 bool isKnownCommand(uint32_t cmdId);
 
+// The part of a constructed element whose writing failed.
+enum class SendStep { header, body, footer };
+
 // Writes a request as one constructed element and then frees its argument
 // values (the structure stays the caller's). 0, the channel's errno, or 22
-// for a command the library does not know.
-int sendRequest(ZYRTPIPC_FILTER* filter, __ZYRTPIPC_CMD_REQ* request);
+// for a command the library does not know; *failedAt, when given, tells
+// where the writing stopped.
+int sendRequest(ZYRTPIPC_FILTER* filter, __ZYRTPIPC_CMD_REQ* request, SendStep* failedAt = nullptr);
 // Writes a response as one constructed element and releases it whole.
 int sendResponse(ZYRTPIPC_FILTER* filter, __ZYRTPIPC_CMD_RESP* response);
 

@@ -20,10 +20,10 @@ int64_t nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+// The engine tells a file's time as the local date and time it reads.
 QDateTime fromTm(const std::tm& t) {
-    std::tm copy = t;
-    const time_t s = timegm(&copy);
-    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(s), Qt::UTC).toLocalTime();
+    return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QTime(t.tm_hour, t.tm_min, t.tm_sec),
+                     Qt::LocalTime);
 }
 
 QString fromUtf8(const std::string& s) {
@@ -826,6 +826,7 @@ bool VeskSessionOperation::Progress::handleOverwriteConfirmation(const std::stri
                                                                  const std::string& targetPath, int64_t targetSize,
                                                                  const std::tm& targetTime, const std::string& text,
                                                                  bool& toAll) {
+    qDebug("sess::op_type::handle_ow_confirm");
     return _op->handleOverwriteConfirmation(fromUtf8(sourcePath), sourceSize, fromTm(sourceTime), fromUtf8(targetPath),
                                             targetSize, fromTm(targetTime), fromUtf8(text), toAll);
 }
@@ -833,6 +834,7 @@ bool VeskSessionOperation::Progress::handleFileConfirmation(
     uint32_t code, const std::string& sourcePath, bool sourceIsFolder, int64_t sourceSize, const std::tm& sourceTime,
     bool destinationExists, const std::string& destinationPath, bool destinationIsFolder, int64_t destinationSize,
     const std::tm& destinationTime, const std::string& text, bool upload) {
+    qDebug("sess::op_type::handle_file_confirm");
     return _op->handleFileConfirmation(code, fromUtf8(sourcePath), sourceIsFolder, sourceSize, fromTm(sourceTime),
                                        destinationExists, fromUtf8(destinationPath), destinationIsFolder,
                                        destinationSize, fromTm(destinationTime), fromUtf8(text), upload);

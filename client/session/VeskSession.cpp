@@ -183,8 +183,10 @@ void VeskSession::_connectOnWorker() {
         if (loaded && _keptSpeedLimit) {
             _configuration->updateSpeedLimit(_keptSpeedLimit->first, _keptSpeedLimit->second);
         }
+        _keyLoadingFailed = !loaded;
         if (!loaded) {
-            throw fs::KobFileSystemException(tr("The site's key cannot be read.").toStdString(), false);
+            throw fs::KobFileSystemException(
+                QObject::tr("Loading the private key for the site configuration was failed.").toStdString(), false);
         }
         if (_ignoreUnknownCa) {
             _configuration->setIgnoreUnknownCa(true);

@@ -125,6 +125,9 @@ public:
 
     State state() const { return _state; }
     bool isConnected() const { return _state == STATE_CONNECTED; }
+    // The last connect failed because the site's stored private key could
+    // not be provided (nothing was started).
+    bool keyLoadingFailed() const { return _keyLoadingFailed; }
     const VeskEPServerConfiguration* site() const { return _site.get(); }
     Information information() const;
     // The engine's process id and socket while connected (0 and empty
@@ -196,6 +199,8 @@ private:
     std::atomic<bool> _win32Dir{false};
     // The connect now starting or running was aborted (held _lock).
     bool _connectAborted = false;
+    // The last connect could not provide the site's stored private key.
+    std::atomic<bool> _keyLoadingFailed{false};
     // A disconnect's close not yet done (GUI thread).
     bool _fileSystemClosing = false;
     mutable QMutex _lock;

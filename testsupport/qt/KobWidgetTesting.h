@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <QWidget>
 #include <algorithm>
 
@@ -119,11 +120,14 @@ public:
             _last = box;
             titles << box->windowTitle();
             texts << box->text();
+            if (look) look(box);
             box->done(QMessageBox::Ok);
         });
         _timer.start(10);
     }
     QStringList titles, texts;
+    // Called with each box before it is answered (a screenshot, say).
+    std::function<void(QMessageBox*)> look;
 
 private:
     QTimer _timer;

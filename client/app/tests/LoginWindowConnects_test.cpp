@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -74,6 +75,45 @@ TEST(LoginWindowConnects, CancelAbortsAConnectToAServerThatNeverAnswersAtOnceAnd
         << boxes.titles.join(u'|').toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return session.isNull(); }, 30000));
     EXPECT_TRUE(pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0) << "the engine still runs";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commander.isNull(); }));
+    VeskSessionWidget::finishClosingSessions();
+}
+
+// A site whose stored key is gone: nothing is started, the user is told in
+// the "Key loading failed" box alone, and the session ends.
+TEST(LoginWindowConnects, ASiteWhoseKeyIsGoneIsToldInItsOwnBoxAndStartsNothing) {
+    LoginWindow login;
+    QPointer<VeskCommanderWindow> commander = new VeskCommanderWindow(nullptr);
+    commander->setSessionSetup(
+        [](VeskSessionWidget* widget) { widget->session()->setEnginePath(kobtest::enginePath()); });
+    QPointer<VeskSessionWidget> session;
+    QObject::connect(commander, &VeskCommanderWindow::sessionOpened,
+                     [&](VeskSessionWidget* widget) { session = widget; });
+    login.followConnects(commander);
+    auto* site = new VeskEPServerConfiguration;
+    site->setName(QStringLiteral("keyed server"));
+    site->setHost(QStringLiteral("127.0.0.1"));
+    site->setPortNumber(1);
+    site->setUsername(QStringLiteral("nobody"));
+    site->setProtocol(VeskEPServerConfiguration::PROTOCOL_TCP_);
+    site->setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_);
+    site->setKeyId(QStringLiteral("{no-such-key}"));
+    kobtest::BoxAnswers boxes;
+    boxes.look = [](QMessageBox* box) {
+        if (box->windowTitle() == QStringLiteral("Key loading failed")) {
+            kobtest::expectWindowScreenshot(box, QStringLiteral(ZYR_BUILD_DIR "/screenshots/app"),
+                                            QStringLiteral("key-loading-failed"));
+        }
+    };
+    commander->doConnect(site, &login);
+    ASSERT_FALSE(session.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.titles.contains(QStringLiteral("Key loading failed")); }, 30000))
+        << boxes.titles.join(u'|').toStdString();
+    EXPECT_EQ(boxes.texts.at(boxes.titles.indexOf(QStringLiteral("Key loading failed"))),
+              QStringLiteral("Loading the private key for the site configuration was failed."));
+    EXPECT_TRUE(boxes.titles.filter(QStringLiteral("Connect")).isEmpty()) << boxes.titles.join(u'|').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session.isNull(); }, 30000));
+    EXPECT_LE(session.isNull() ? 0 : session->session()->enginePid(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return commander.isNull(); }));
     VeskSessionWidget::finishClosingSessions();
 }

@@ -158,7 +158,7 @@ void ZyrTerminalProxyClientChangeWorkingDirectory::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateCwd,
                              "Creating command request of operation to create cwd was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
-    if (!setText(r->new_work_dir, _path)) failed(r, "Setting a new working directory was failed.");
+    if (!setText(r->new_work_dir, _path)) failed(r, "Setting new working directory was failed.");
     _createOperationRoundTrip(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
 }
 
@@ -203,9 +203,9 @@ void ZyrTerminalProxyClientChangeAttribute::_createOperation() {
     setBool(r->use_owner_gid_num, _useOwnerGidNum);
     set(r->gid_num, _gidNum);
     setBool(r->use_owner_uid_str, _useOwnerUidStr);
-    if (!setText(r->uid_str, _uidStr)) failed(r, "Setting UID sring was failed.");
+    if (!setText(r->uid_str, _uidStr)) failed(r, "Setting UID string was failed.");
     setBool(r->use_owner_gid_str, _useOwnerGidStr);
-    if (!setText(r->gid_str, _gidStr)) failed(r, "Setting GID sring was failed.");
+    if (!setText(r->gid_str, _gidStr)) failed(r, "Setting GID string was failed.");
     if (!setSequence(r->paths, {_path})) failed(r, "Adding file name to a sequence in the request was failed.");
     _createOperationRoundTrip(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
 }

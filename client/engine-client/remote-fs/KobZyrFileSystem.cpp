@@ -27,11 +27,15 @@ const char kLsOptions[] = "-al --full-time --group-directories-first";
 // target cannot be confused with the same text inside a name.
 const char kLsNameQuoting[] = " --quoting-style=escape";
 
-// Releases an operation that an exception ends, then lets the exception go.
+// Releases an operation that an exception ends, then lets the exception go;
+// the run's end line, when given, is logged first.
 struct Releaser {
     ZyrTerminalProxyClientOperation* operation;
+    const char* abortedLine = nullptr;
     ~Releaser() {
-        if (operation != nullptr) operation->_release(true);
+        if (operation == nullptr) return;
+        if (abortedLine != nullptr) qDebug("%s", abortedLine);
+        operation->_release(true);
     }
     void releaseNow() {
         ZyrTerminalProxyClientOperation* o = operation;
@@ -119,7 +123,8 @@ void waitWhileWorking(ZyrTerminalProxyClientOperation* operation, zyrtpc::ZyrTer
 }  // namespace
 
 void KobZyrFileSystem::_runForeground(ZyrTerminalProxyClientOperation* operation, const char* tag,
-                                      const std::string& failureText, const std::function<void()>& succeeded) {
+                                      const std::string& failureText, const std::function<void()>& succeeded,
+                                      const char* doneTag) {
     Releaser releaser{operation};
     try {
         const bool started = operation->start();
@@ -141,7 +146,7 @@ void KobZyrFileSystem::_runForeground(ZyrTerminalProxyClientOperation* operation
         qDebug("kob::fs::zyr_fs::%s done.", tag);
         throw;
     }
-    qDebug("kob::fs::zyr_fs::%s done.", tag);
+    qDebug("kob::fs::zyr_fs::%s done.", doneTag != nullptr ? doneTag : tag);
 }
 
 // ---- working directory
@@ -149,11 +154,20 @@ void KobZyrFileSystem::_runForeground(ZyrTerminalProxyClientOperation* operation
 void KobZyrFileSystem::readWorkingDirectory() {
     qDebug("kob::fs::zyr_fs::read_workdir ...");
     _checkZyrTerminalProxyClient();
-    const QDateTime sw1 = VeskDebugUtility::startWatch();
+    // Marks before the creation, before the run, after the waiting and
+    // after storing, each reported at the end.
+    QDateTime marks[4];
+    marks[0] = VeskDebugUtility::startWatch();
     auto* pwd = createdOperation(_client->createPrintWorkingDirectoryOperation());
-    _runForeground(pwd, "read_workdir", VeskUtility::formatTStringPwdAborted(),
-                   [&] { _client->setCurrentDirectory(pwd->getWorkingDirectory()); });
-    VeskDebugUtility::endWatch(sw1, QStringLiteral("zfs::read_workdir::sw1"));
+    marks[1] = VeskDebugUtility::startWatch();
+    _runForeground(pwd, "read_workdir", VeskUtility::formatTStringPwdAborted(), [&] {
+        marks[2] = VeskDebugUtility::startWatch();
+        _client->setCurrentDirectory(pwd->getWorkingDirectory());
+        marks[3] = VeskDebugUtility::startWatch();
+    });
+    for (int i = 0; i < 4; ++i) {
+        VeskDebugUtility::endWatch(marks[i], QStringLiteral("zfs::read_workdir::sw%1").arg(i + 1));
+    }
     qDebug("kob::fs::zyr_fs::read_workdir done.");
 }
 
@@ -163,7 +177,7 @@ std::string KobZyrFileSystem::getWorkingDirectory() {
 }
 
 void KobZyrFileSystem::changeDirectory(const std::string& path) {
-    qDebug("kob::fs::zyr_fs::chdir ...");
+    qDebug("kob::fs::zyr_fs::chdir %s ...", path.c_str());
     _checkZyrTerminalProxyClient();
     _runForeground(createdOperation(_client->createChangeWorkingDirectoryOperation(_normalizePathInto(path, false))),
                    "chdir", VeskUtility::formatTStringCwdAborted(path));
@@ -182,7 +196,7 @@ void KobZyrFileSystem::_detectListCmdOptions() {
     qDebug("kob::fs::zyr_fs::detect_list_cmd_options ...");
     _checkZyrTerminalProxyClient();
     auto* ls = createdOperation(_client->createListRawOperation(std::string(), std::string(), true));
-    Releaser releaser{ls};
+    Releaser releaser{ls, "kob::fs::zyr_fs::detect_list_cmd_options done."};
     std::string first, second;
     const bool started = ls->start();
     if (started) {
@@ -245,7 +259,7 @@ void KobZyrFileSystem::listFiles(const std::string& path, std::vector<KobZyrRemo
     for (int pass = 1; pass <= passes; ++pass) {
         if (pass == 2) options += " /AH";
         auto* ls = createdOperation(_client->createListRawOperation(remotePath, options, false));
-        Releaser releaser{ls};
+        Releaser releaser{ls, "kob::fs::zyr_fs::list_files_ex aborted."};
         uint8_t exitCode = 0;
         uint16_t reason = 0;
         const bool started = ls->start();
@@ -302,24 +316,25 @@ void KobZyrFileSystem::listFiles(const std::string& path, std::vector<KobZyrRemo
 }
 
 void KobZyrFileSystem::statFile(const std::string& path, KobZyrRemoteFile*& entry) {
+    qDebug("kob::fs::zyr_fs::stat_file %s ...", path.c_str());
     _checkZyrTerminalProxyClient();
     _statFile(path, entry);
     qDebug("kob::fs::zyr_fs::stat_file done.");
 }
 
 void KobZyrFileSystem::statSymlink(const std::string& path, KobZyrRemoteFile*& entry) {
-    qDebug("kob::fs::zyr_fs::stat_symlink ...");
+    qDebug("kob::fs::zyr_fs::stat_symlink %s ...", path.c_str());
     _checkZyrTerminalProxyClient();
     _statFile(path, entry);
     qDebug("kob::fs::zyr_fs::stat_symlink done.");
 }
 
 void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& entry) {
-    qDebug("kob::fs::zyr_fs::stat_file ...");
+    qDebug("kob::fs::zyr_fs::stat_file %s ...", path.c_str());
     const std::string remotePath = _normalizePathInto(path, false);
     int width = 0;
     auto* ls = createdOperation(_client->createListRawOperation(remotePath, _listOptions, false));
-    Releaser releaser{ls};
+    Releaser releaser{ls, "kob::fs::zyr_fs::stat_file done."};
     uint8_t exitCode = 0;
     uint16_t reason = 0;
     // Handed to the caller only once the listing has succeeded: a failed
@@ -327,16 +342,21 @@ void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& ent
     std::unique_ptr<KobZyrRemoteFile> found;
     const bool started = ls->start();
     if (started) {
-        bool resultTaken = false, queried = false;
+        bool dotTaken = false, queried = false;
         std::string line;
         for (;;) {
             bool timedOut = false;
             if (!ls->nextLine(line, timedOut)) break;
             ls->handleErrors();
             if (!timedOut) {
-                if (resultTaken || line.empty() || KobZyrRemoteFile::isHead(line, _win32Dir)) continue;
-                found.reset(_createRemoteFile(line, false, remotePath, width));
-                resultTaken = true;
+                if (dotTaken || line.empty() || KobZyrRemoteFile::isHead(line, _win32Dir)) continue;
+                // A folder's listing holds its contents too, and one of
+                // them may sort before its "." (the first line would give
+                // a sub-folder's name and mode): a folder answers with its
+                // ".", anything else with its first line.
+                std::unique_ptr<KobZyrRemoteFile> read(_createRemoteFile(line, false, remotePath, width));
+                dotTaken = read->fileNameBytes() == ".";
+                if (!found || dotTaken) found = std::move(read);
                 continue;
             }
             // Stopped, and every line it sent taken (see listFiles).
@@ -497,7 +517,7 @@ void KobZyrFileSystem::notifySpeedLimit(int64_t limit, const std::string& format
 // ---- single-file operations
 
 void KobZyrFileSystem::copyFile(const std::string& source, const std::string& destination) {
-    qDebug("kob::fs::zyr_fs::cp_file ...");
+    qDebug("kob::fs::zyr_fs::cp_file %s -> %s ...", source.c_str(), destination.c_str());
     _checkZyrTerminalProxyClient();
     _runForeground(createdOperation(_client->createTransferOperationAtRemote(_normalizePathInto(source, false),
                                                                              _normalizePathInto(destination, false))),
@@ -506,7 +526,7 @@ void KobZyrFileSystem::copyFile(const std::string& source, const std::string& de
 
 void KobZyrFileSystem::changeFileProperties(const std::string& path, const KobZyrRemoteFile* entry,
                                             const KobZyrModificationOptions& options) {
-    qDebug("kob::fs::zyr_fs::change_file_props ...");
+    qDebug("kob::fs::zyr_fs::change_file_props %s ...", path.c_str());
     _checkZyrTerminalProxyClient();
     _runForeground(
         createdOperation(_client->createChangeAttributeOperation(_normalizePathInto(path, false), entry, options)),
@@ -515,7 +535,7 @@ void KobZyrFileSystem::changeFileProperties(const std::string& path, const KobZy
 
 void KobZyrFileSystem::changeOwner(const std::string& path, const std::string& owner, const std::string& group,
                                    bool recursive) {
-    qDebug("kob::fs::zyr_fs::change_owner ...");
+    qDebug("kob::fs::zyr_fs::change_owner %s ...", path.c_str());
     _checkZyrTerminalProxyClient();
     _runForeground(createdOperation(_client->createChangeAttributeOperation(_normalizePathInto(path, false), owner,
                                                                             group, recursive)),
@@ -523,14 +543,15 @@ void KobZyrFileSystem::changeOwner(const std::string& path, const std::string& o
 }
 
 void KobZyrFileSystem::createDirectory(const std::string& path, bool parents) {
-    qDebug("kob::fs::zyr_fs::mkdir ...");
+    qDebug("kob::fs::zyr_fs::mkdir %s ...", path.c_str());
     _checkZyrTerminalProxyClient();
     _runForeground(createdOperation(_client->createMakeDirectoryOperation(_normalizePathInto(path, false), parents)),
                    "mkdir", VeskUtility::formatTStringMkdirAborted(path));
 }
 
 void KobZyrFileSystem::createLink(const std::string& linkName, const std::string& target, bool symbolic) {
-    qDebug("kob::fs::zyr_fs::mklnk ...");
+    qDebug("kob::fs::zyr_fs::mklnk %s -> %s, symbolic %s ...", linkName.c_str(), target.c_str(),
+           symbolic ? "true" : "false");
     _checkZyrTerminalProxyClient();
     _runForeground(createdOperation(_client->createLinkOperation(linkName, target, symbolic)), "mklnk",
                    symbolic ? VeskUtility::formatTStringMksymlinkAborted(linkName, target)
@@ -538,7 +559,7 @@ void KobZyrFileSystem::createLink(const std::string& linkName, const std::string
 }
 
 void KobZyrFileSystem::renameFile(const std::string& oldPath, const std::string& newPath) {
-    qDebug("kob::fs::zyr_fs::rename_file ...");
+    qDebug("kob::fs::zyr_fs::rename_file %s -> %s ...", oldPath.c_str(), newPath.c_str());
     _checkZyrTerminalProxyClient();
     _runForeground(createdOperation(_client->createRenameOperation(_normalizePathInto(oldPath, false),
                                                                    _normalizePathInto(newPath, false))),
@@ -546,13 +567,14 @@ void KobZyrFileSystem::renameFile(const std::string& oldPath, const std::string&
 }
 
 void KobZyrFileSystem::moveFiles(const std::list<std::string>* paths, const std::string& folder) {
-    qDebug("kob::fs::zyr_fs::mvfiles ...");
+    qDebug("kob::fs::zyr_fs::mvfiles %zu files -> %s ...", paths->size(), folder.c_str());
     _checkZyrTerminalProxyClient();
     std::list<std::string> sources;
     for (const std::string& p : *paths) sources.push_back(_normalizePathInto(p, false));
     _runForeground(createdOperation(_client->createMoveOperation(sources, _normalizePathInto(folder, false))),
                    "mvfiles",
-                   VeskUtility::formatTStringMvAborted(std::vector<std::string>(paths->begin(), paths->end()), folder));
+                   VeskUtility::formatTStringMvAborted(std::vector<std::string>(paths->begin(), paths->end()), folder),
+                   {}, "mvfiles_file");
 }
 
 void KobZyrFileSystem::deleteFiles(const std::list<std::string>* paths) {

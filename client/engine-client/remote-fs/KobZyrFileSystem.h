@@ -114,9 +114,11 @@ private:
     void _statFile(const std::string& path, KobZyrRemoteFile*& entry);
     KobZyrRemoteFile* _createRemoteFile(const std::string& line, bool hidden, const std::string& needle, int& width);
     // The foreground run of one created operation; the failure text when
-    // it fails. succeeded reads the operation's result before its release.
+    // it fails. succeeded reads the operation's result before its release;
+    // doneTag, when given, names the run's end after a success.
     void _runForeground(zyrtpc::ZyrTerminalProxyClientOperation* operation, const char* tag,
-                        const std::string& failureText, const std::function<void()>& succeeded = {});
+                        const std::string& failureText, const std::function<void()>& succeeded = {},
+                        const char* doneTag = nullptr);
     void _runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* transfer, const char* tag, const std::string& failureText,
                       KobZyrTransferProgress* progress);
 

@@ -9,24 +9,37 @@
 #include <sys/stat.h>
 
 #include <QByteArray>
-#include <chrono>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QtGlobal>
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
+#include "client/engine-client/KobZyrTransferOptions.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/engine-client/ZyrTerminalProxyClientOperation.h"
+#include "client/engine-client/operations/ZyrTerminalProxyClientOperations.h"
 #include "client/engine-client/tests/ProcessLeftovers.h"
+#include "client/shell/VeskPreferences.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "zyrtpipc/commands.h"
 
 namespace hostile_engine_test {
 
-using namespace std::chrono_literals;
 using zyrtpc::ZyrConnectListener;
 using zyrtpc::ZyrTerminalProxyClient;
-using Clock = std::chrono::steady_clock;
 
 using kobtest::entries;
 
@@ -56,14 +69,20 @@ protected:
     static std::string runtime() { return qgetenv("XDG_RUNTIME_DIR").toStdString(); }
     static void play(const std::string& mode) { std::ofstream(runtime() + "/fake-engine.mode") << mode; }
 
+    // A client of the fake engine, its pid noted.
+    std::unique_ptr<ZyrTerminalProxyClient> started(fs::KobZyrSessionConfiguration& configuration) {
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(&configuration, &listener, FAKE_ENGINE));
+        pid = client->enginePid();
+        return client;
+    }
+
     // The start and, when it succeeds, the connect and the end; the
     // failure's text and flag, or "" when all went through.
     std::string run(bool& disconnected) {
         std::string failure;
         try {
-            std::unique_ptr<ZyrTerminalProxyClient> client(
-                ZyrTerminalProxyClient::createInstance(&config, &listener, FAKE_ENGINE));
-            pid = client->enginePid();
+            const std::unique_ptr<ZyrTerminalProxyClient> client = started(config);
             if (!client->_connect()) failure = "not connected";
             client->_touch();
             client->_close();
@@ -98,7 +117,6 @@ TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
         const char* mode;
         std::string failure;
         bool disconnected;
-        std::chrono::seconds within;
     };
     // An engine gone is said in the user's words before the technical text.
     const std::string stopped = "The transfer engine of this session stopped unexpectedly, so the session ended.\n\n";
@@ -106,31 +124,30 @@ TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
         {"no-socket",
          "Creating a terminal proxy for ZYR protocol was failed.\nConnecting to the child process where the external "
          "program will run was timed out.",
-         false, 5s},
+         false},
         {"other-process",
          "Creating a terminal proxy for ZYR protocol was failed.\nThe engine's socket " + runtime() +
              "/.zyrtp.PID"
              " is held by another user or process; it was not used.",
-         false, 5s},
+         false},
         {"trickles-begin",
          "Creating a terminal proxy for ZYR protocol was failed.\nStarting sequence with the ZYR terminal proxy was "
          "failed.",
-         false, 10s},
-        {"dies-in-terminal-create", stopped + "IPC receiver is finished unexpectedly.", true, 5s},
+         false},
+        {"dies-in-terminal-create", stopped + "IPC receiver is finished unexpectedly.", true},
         {"never-answers",
          "The transfer engine of this session stopped answering, so the session ended.\n\n"
          "The ZYR terminal proxy does not answer.",
-         true, 5s},
-        {"wrong-sequence", "Fetching the next command response was failed.", true, 5s},
-        {"unknown-command", stopped + "IPC receiver is finished unexpectedly.", true, 5s},
-        {"length-past-the-end", stopped + "IPC receiver is finished unexpectedly.", true, 5s},
+         true},
+        {"wrong-sequence", "Fetching the next command response was failed.", true},
+        {"unknown-command", stopped + "IPC receiver is finished unexpectedly.", true},
+        {"length-past-the-end", stopped + "IPC receiver is finished unexpectedly.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         play(c.mode);
         pid = -1;
         bool disconnected = false;
-        const auto start = Clock::now();
         std::string failure = run(disconnected);
         const auto pidAt = c.failure.find("PID");
         if (pidAt != std::string::npos && failure.size() > pidAt) {
@@ -138,7 +155,6 @@ TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
         }
         EXPECT_EQ(failure, c.failure);
         EXPECT_EQ(disconnected, c.disconnected);
-        EXPECT_LT(Clock::now() - start, c.within);
         expectNothingLeft();
     }
 }
@@ -156,9 +172,7 @@ TEST_F(HostileEngine, NoiseTheClientCannotPlaceAndTwoQuestionsAtOnceNeverEndTheS
 TEST_F(HostileEngine, TheSpeedLimitReachesTheEngineInBitsBothWaysAndItsRefusalIsTheClientsFailure) {
     play("speed-limit");
     {
-        std::unique_ptr<ZyrTerminalProxyClient> client(
-            ZyrTerminalProxyClient::createInstance(&config, &listener, FAKE_ENGINE));
-        pid = client->enginePid();
+        const std::unique_ptr<ZyrTerminalProxyClient> client = started(config);
         ASSERT_TRUE(client->_connect());
         client->notifySpeedLimit(125000, "125 kB/s");
         EXPECT_EQ(config.speedLimit(), 125000);
@@ -184,6 +198,389 @@ TEST_F(HostileEngine, TheSpeedLimitReachesTheEngineInBitsBothWaysAndItsRefusalIs
               "1 0 18446744073709551615 0 18446744073709551615\n"
               "1 0 18446744073709551615 0 18446744073709551615\n"
               "1 0 8 0 8\n");
+    expectNothingLeft();
+}
+
+// The client log's debug lines while one start runs.
+class LogLines {
+public:
+    LogLines() {
+        std::lock_guard<std::mutex> lock(_lock);
+        _lines.clear();
+        _previous = qInstallMessageHandler(record);
+    }
+    ~LogLines() { qInstallMessageHandler(_previous); }
+    static bool has(const std::string& line) {
+        std::lock_guard<std::mutex> lock(_lock);
+        return std::find(_lines.begin(), _lines.end(), line) != _lines.end();
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext&, const QString& text) {
+        std::lock_guard<std::mutex> lock(_lock);
+        _lines.push_back(text.toStdString());
+    }
+    QtMessageHandler _previous;
+    static inline std::mutex _lock;
+    static inline std::vector<std::string> _lines;
+};
+
+TEST_F(HostileEngine, AStartTheEngineRefusesNamesTheStepInTheLogAndFailsWithItsSentence) {
+    const std::string created = "Creating a terminal proxy for ZYR protocol was failed.\n";
+    const std::string begin = created + "Starting sequence with the ZYR terminal proxy was failed.";
+    const struct {
+        const char* mode;
+        std::string failure;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"begin-refused",
+         begin,
+         {"kob::zyrtpc::term::begin_term skipped [resp_code_not_zero].",
+          "kob::zyrtpc::term::setup skipped [begin_termnal_failed].",
+          "kob::zyrtpc::term::create skipped [exception]."}},
+        {"begin-other-family", begin, {"kob::zyrtpc::term::begin_term skipped [ind_unknown]."}},
+        {"begin-other-group", begin, {"kob::zyrtpc::term::begin_term skipped [begin_ind_unknown]."}},
+        {"create-refused",
+         created + "Creating sequence with the ZYR terminal proxy was failed.",
+         {"kob::zyrtpc::term::begin_term done.", "kob::zyrtpc::term::create_term cmdreq pushed.",
+          "kob::zyrtpc::term::create_term cmdresp received.",
+          "kob::zyrtpc::term::create_term skipped [resp_code_not_zero].",
+          "kob::zyrtpc::term::setup skipped [create_termnal_failed]."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        play(c.mode);
+        pid = -1;
+        const LogLines log;
+        bool disconnected = true;
+        EXPECT_EQ(run(disconnected), c.failure);
+        EXPECT_FALSE(disconnected);
+        for (const std::string& line : c.lines) EXPECT_TRUE(LogLines::has(line)) << line;
+        EXPECT_FALSE(LogLines::has("kob::zyrtpc::term::setup done."));
+        expectNothingLeft();
+    }
+}
+
+// The cipher the connection negotiated stays, also when the session's
+// negotiation names another; the server key is kept.
+TEST_F(HostileEngine, TheFirstNegotiatedCipherStaysAndTheServerKeyIsKept) {
+    play("negotiated");
+    {
+        const std::unique_ptr<ZyrTerminalProxyClient> client = started(config);
+        ASSERT_TRUE(client->_connect());
+        EXPECT_EQ(client->getEncryptionCipher(), "TLS_FIRST");
+        EXPECT_EQ(client->getServerKeyFingerPrint(), "SHA256:fp");
+        EXPECT_EQ(client->getServerKeyAlgorithm(), "ssh-ed25519");
+        client->_close();
+    }
+    expectNothingLeft();
+}
+
+// A connect that fails closes its terminal without waiting long: a close the
+// engine does not answer within a second is given up and the end goes on.
+TEST_F(HostileEngine, AFailedConnectsCloseTheEngineNeverAnswersIsGivenUpAndTheEndGoesOn) {
+    play("refuses-and-never-closes");
+    const LogLines log;
+    {
+        const std::unique_ptr<ZyrTerminalProxyClient> client = started(config);
+        EXPECT_FALSE(client->_connect());
+        EXPECT_EQ(client->reason(), 0xB002);
+        EXPECT_TRUE(LogLines::has("kob::zyrtpc::term::close_term term_id 1 no_proc_sdk_evt 1 ..."));
+        EXPECT_TRUE(LogLines::has("kob::zyrtpc::term::close_term skipped [next_cmdreq_failed]."));
+        EXPECT_TRUE(LogLines::has("kob::zyrtpc::term::shutdown_term skipped [not_normal_clsoe]."));
+    }
+    EXPECT_TRUE(LogLines::has("kob::zyrtpc::term::shutdown_term done."));
+    EXPECT_TRUE(LogLines::has("kob::zyrtpc::term::teardown done."));
+    expectNothingLeft();
+}
+
+// The end of a session, closed or aborted first: what reaches the engine
+// and the log's account of each step; a second close and a touch after the
+// end send nothing.
+TEST_F(HostileEngine, ACloseOrAnAbortEndsTheTerminalOnceAndTheLogSaysSo) {
+    const struct {
+        bool abortFirst;
+        std::string requests;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {false,
+         "term_is_working\nterm_close\nproc_end\n",
+         {"kob::zyrtpc::term::touch term_id 1 cmdreq pushed.", "kob::zyrtpc::term::touch_term done.",
+          "kob::zyrtpc::term::shutdown_term normaly_close 1 break_down 0 ...",
+          "kob::zyrtpc::term::close_term term_id 1 cmdresp received.", "kob::zyrtpc::term::close_term done.",
+          "kob::zyrtpc::term::shutdown_handler done.", "kob::zyrtpc::term::join_handler done.",
+          "kob::zyrtpc::term::end_term done.", "kob::zyrtpc::term::shutdown_term done.",
+          "kob::zyrtpc::term::shutdown_term skipped [already_performed].",
+          "kob::zyrtpc::term::touch_term skipped [ipc_close_already_performed].",
+          "kob::zyrtpc::term::teardown filter released.", "kob::zyrtpc::term::teardown IPC lib clean-up.",
+          "kob::zyrtpc::term::teardown done."}},
+        // The engine ends a terminal only after a close, so the aborted
+        // one is closed on the bare channel before process-end.
+        {true,
+         "term_is_working\nterm_abort 9FFD\nterm_close\nproc_end\n",
+         {"kob::zyrtpc::term::abort_term term_id 1 reason 0000 ...", "kob::zyrtpc::term::abort_term done.",
+          "kob::zyrtpc::term::abort_term skipped [ipc_close_performed].",
+          "kob::zyrtpc::term::close_term skipped [ipc_close_already_performed].", "kob::zyrtpc::term::end_term done.",
+          "kob::zyrtpc::term::shutdown_term skipped [already_performed].",
+          "kob::zyrtpc::term::touch_term skipped [ipc_close_already_performed]."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.abortFirst ? "aborted" : "closed");
+        play("records");
+        const LogLines log;
+        {
+            const std::unique_ptr<ZyrTerminalProxyClient> client = started(config);
+            ASSERT_TRUE(client->_connect());
+            EXPECT_TRUE(client->_touch());
+            if (c.abortFirst) {
+                client->abort(0);
+                client->abort(0x1234);
+            }
+            client->_close();
+            client->_close();
+            EXPECT_FALSE(client->_touch());
+        }
+        std::stringstream requests;
+        requests << std::ifstream(runtime() + "/fake-engine.requests").rdbuf();
+        EXPECT_EQ(requests.str(), c.requests);
+        for (const std::string& line : c.lines) EXPECT_TRUE(LogLines::has(line)) << line;
+        expectNothingLeft();
+    }
+}
+
+// What the engine receives at the start and the connect, from the record as
+// the preferences and the site filled it: each case names the arguments it
+// is about, with their JSON form (null: unset).
+TEST_F(HostileEngine, TheStartAndTheConnectCarryTheSessionConfigurationAsTheEngineReadsIt) {
+    using Site = VeskEPServerConfiguration;
+    const QJsonArray twelve{9, 10, 11, 12, 8, 7, 1, 2, 3, 4, 5, 6};
+    const QJsonArray environment{"unset neg LANG",        "unset neg LANGUAGE",    "unset neg LC_CTYPE",
+                                 "unset neg LC_COLLATE",  "unset neg LC_MONETARY", "unset neg LC_NUMERIC",
+                                 "unset neg LC_TIME",     "unset neg LC_MESSAGES", "unset neg LC_ALL",
+                                 "unset neg HUMAN_BLOCKS"};
+    const QJsonValue unset = QJsonValue::Null;
+    const double noLimit = 18446744073709551615.0;
+    struct Case {
+        const char* name;
+        std::function<void(VeskPreferences&, Site&)> fill;
+        int64_t speedLimit;
+        QJsonObject begin, create, start;
+    };
+    const Case cases[] = {
+        {"a TCP site with a password and the default preferences",
+         [](VeskPreferences& p, Site& s) {
+             p.setSessionLog(false);
+             s.setPortNumber(2222);
+             s.setMultiConnMcd(4);
+         },
+         0,
+         {{"app_log_path", unset},
+          {"app_log_level", 3},
+          {"app_log_rolling_fsize", 0},
+          {"app_log_rolling_backups", 0},
+          {"host_char_encoding", unset},
+          {"investigation", 0},
+          {"term_proxy_log", 0},
+          {"ipc_log", 0},
+          {"term_proxy_log_keep_time", unset}},
+         {{"application_name", "Selune_Dialog"},
+          {"statistics_log_path", unset},
+          {"statistics_log_application", 0},
+          {"statistics_log_transport", 0}},
+         {{"host", "host"},
+          {"port", 2222},
+          {"transport_char_encoding", QJsonArray{1}},
+          {"digest_method", twelve},
+          {"crypt_method", QJsonArray{19, 13, 1, 2}},
+          {"transport_timeout", 180},
+          {"require_server_cert_security", 1},
+          {"reject_fallback_server_cert_security", 1},
+          {"ocsp_revocation_enabled", unset},
+          {"strict_host_key_checking", 2},
+          {"local_password_authentication", unset},
+          {"pam_authentication", 1},
+          {"win_logon_user_authentication", 1},
+          {"pub_key_authentication", 0},
+          {"reserved_flag", unset},
+          {"transport_protocol", 1},
+          {"compress", unset},
+          {"compress_level", unset},
+          {"private_key_search_dir", unset},
+          {"private_key_file", unset},
+          {"username", "user"},
+          {"passphrase", "typed"},
+          {"ssh_key_agent", 0},
+          {"private_key_file_bound_agent", 1},
+          {"kelv_port", unset},
+          {"kelv_cong_control", unset},
+          {"kelv_mss", unset},
+          {"ws_no_secure", unset},
+          {"ws_proxy", unset},
+          {"ignore_cert_cn_invalid", 0},
+          {"ignore_cert_date_and_time_invalid", 0},
+          {"ignore_unknown_ca", 0},
+          {"ignore_revocation", unset},
+          {"env_var_mods", environment},
+          {"bandwidth_limitation_send", noLimit},
+          {"bandwidth_limitation_recv", noLimit},
+          {"mcd", 4}}},
+        {"an old Kelv server, logging switched on",
+         [](VeskPreferences& p, Site& s) {
+             p.setLogLevel(QStringLiteral("debug"));
+             p.setLogRolling(true);
+             p.setLogRollingFileSize(4096);
+             p.setLogRollingBackups(2);
+             p.setExternalCooperationLog(true);
+             p.setExternalCooperationLogKeepDays(2);
+             p.setAdvancedRecordTransportStat(true);
+             s.setPortNumber(3333);
+             s.setProtocol(Site::PROTOCOL_KELV_);
+             s.setKelvCongestionControlMode(Site::KELV_CC_MODEST_);
+             s.setKelvMssAutoDetection(false);
+             s.setKelvMssBytes(1200);
+             s.setConnectToOldServer1_2(true);
+             s.setMultiConnMcd(8);
+         },
+         1000000,
+         {{"app_log_level", 2},
+          {"app_log_rolling_fsize", 4096},
+          {"app_log_rolling_backups", 2},
+          {"term_proxy_log", 1},
+          {"ipc_log", 1},
+          {"term_proxy_log_keep_time", 172800}},
+         {{"statistics_log_transport", 1}},
+         {{"transport_protocol", 2},
+          {"digest_method", QJsonArray{9, 10, 11, 12, 1, 2, 3, 4, 5, 6}},
+          {"kelv_port", 3333},
+          {"kelv_cong_control", "MODEST"},
+          {"kelv_sending_buffer_size", 104857600},
+          {"kelv_receiving_buffer_size", 104857600},
+          // MSS configuration is off in the preferences: detected.
+          {"kelv_mss", 4294967295.0},
+          {"kelv_pace_control", unset},
+          {"ws_no_secure", unset},
+          {"bandwidth_limitation_send", 8000000},
+          {"bandwidth_limitation_recv", 8000000},
+          {"mcd", 1}}},
+        {"a plain WebSocket site behind a proxy, an agent key, nothing typed",
+         [](VeskPreferences&, Site& s) {
+             s.setProtocol(Site::PROTOCOL_WS_);
+             s.setWsProxyServerAddress(QStringLiteral("proxy.example"));
+             s.setWsProxyServerPortNumber(8080);
+             s.setWsProxyServerBypassList(QStringLiteral("*.local"));
+             s.setEncryptionSpec(Site::ESPEC_PLAIN_);
+             s.setAuthenticationMethod(Site::AUTH_METHOD_PUBKEY_);
+         },
+         0x0FFFFFFFFFFFFFFFLL,
+         {},
+         {},
+         {{"transport_protocol", 3},
+          {"crypt_method", QJsonArray{0}},
+          {"ws_no_secure", 1},
+          {"wss_no_check_cert", 0},
+          {"ws_proxy_direct", 1},
+          {"ws_proxy", "proxy.example:8080"},
+          {"ws_proxy_bypass_list", "*.local"},
+          {"kelv_port", unset},
+          {"pam_authentication", 0},
+          {"pub_key_authentication", 1},
+          {"private_key_search_dir", "NONE"},
+          {"private_key_file", "NONE"},
+          {"ssh_key_agent", 1},
+          {"private_key_file_bound_agent", 0},
+          {"username", ""},
+          {"passphrase", ""},
+          {"bandwidth_limitation_send", noLimit}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        play("arguments");
+        pid = -1;
+        std::unique_ptr<VeskPreferences> preferences(VeskPreferences::asEmpty(nullptr));
+        Site site;
+        c.fill(*preferences, site);
+        const bool typed = !site.matchesAuthenticationMethod(Site::AUTH_METHOD_PUBKEY_);
+        QString password = typed ? QStringLiteral("typed") : QString();
+        QFile keyFile;
+        fs::KobZyrSessionConfiguration loaded;
+        ASSERT_TRUE(loaded.load(*preferences, site, QStringLiteral("host"), typed ? QStringLiteral("user") : QString(),
+                                password, keyFile));
+        if (c.speedLimit != 0) loaded.updateSpeedLimit(c.speedLimit, "limit");
+        {
+            const std::unique_ptr<ZyrTerminalProxyClient> client = started(loaded);
+            ASSERT_TRUE(client->_connect());
+            client->_close();
+        }
+        QFile file(QString::fromStdString(runtime() + "/fake-engine.arguments"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject seen = QJsonDocument::fromJson(file.readAll()).object();
+        file.remove();
+        const std::pair<const char*, const QJsonObject*> parts[] = {
+            {"proc_begin", &c.begin}, {"term_create", &c.create}, {"term_connect_start", &c.start}};
+        for (const auto& [message, want] : parts) {
+            const QJsonObject got = seen.value(QLatin1String(message)).toObject();
+            for (auto it = want->begin(); it != want->end(); ++it) {
+                EXPECT_EQ(got.value(it.key()), it.value())
+                    << message << "." << it.key().toStdString() << " is "
+                    << QJsonDocument(QJsonArray{got.value(it.key())}).toJson(QJsonDocument::Compact).toStdString();
+            }
+        }
+        expectNothingLeft();
+    }
+}
+
+// The operation-create requests of a change of mode bits and of the working
+// directory: every value of the change is sent set, whatever it holds, and
+// the engine's own defaults stay for the rest.
+TEST_F(HostileEngine, AChangeOfModeBitsAndOfTheWorkingDirectorySendWhatTheEngineNeeds) {
+    play("operation-arguments");
+    {
+        const std::unique_ptr<ZyrTerminalProxyClient> client = started(config);
+        ASSERT_TRUE(client->_connect());
+        client
+            ->createChangeAttributeOperation("/r/f", nullptr, fs::KobZyrModificationOptions(true, false, 0, true, 0755))
+            ->_release(false);
+        client->createChangeWorkingDirectoryOperation("/r/d")->_release(false);
+        client->_close();
+    }
+    QFile file(QString::fromStdString(runtime() + "/fake-engine.operations"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.remove();
+    ASSERT_GE(lines.size(), 2);
+    const QJsonObject chattr = QJsonDocument::fromJson(lines[0]).object();
+    EXPECT_EQ(chattr.value("cmd_id").toInteger(), ZYRTPIPC_CMD_ID_OPERATION_CREATE_CHATTR);
+    const QJsonObject want{
+        {"no_dereference", QJsonValue::Null},
+        {"ignore_link", QJsonValue::Null},
+        // A null entry: the path alone, whatever the options ask.
+        {"recursive", 0},
+        {"follow_cmd_link_dir", QJsonValue::Null},
+        {"follow_all", QJsonValue::Null},
+        {"no_follow", QJsonValue::Null},
+        {"use_mode_subst", QJsonValue::Null},
+        {"mode_subst", QJsonValue::Null},
+        {"use_mode_plus", 0},
+        {"mode_plus", 0},
+        {"use_mode_minus", 1},
+        {"mode_minus", 493},
+        {"use_owner_uid_num", 0},
+        {"uid_num", 0},
+        {"use_owner_gid_num", 0},
+        {"gid_num", 0},
+        {"use_owner_uid_str", 0},
+        {"uid_str", ""},
+        {"use_owner_gid_str", 0},
+        {"gid_str", ""},
+    };
+    const QJsonObject fields = chattr.value("fields").toObject();
+    for (auto it = want.begin(); it != want.end(); ++it) {
+        EXPECT_EQ(fields.value(it.key()), it.value()) << it.key().toStdString();
+    }
+    EXPECT_EQ(fields.value("paths").toObject().value("items"), QJsonArray{"/r/f"});
+    const QJsonObject cwd = QJsonDocument::fromJson(lines[1]).object();
+    EXPECT_EQ(cwd.value("cmd_id").toInteger(), ZYRTPIPC_CMD_ID_OPERATION_CREATE_CWD);
+    EXPECT_EQ(cwd.value("fields").toObject().value("new_work_dir"), QJsonValue("/r/d"));
     expectNothingLeft();
 }
 

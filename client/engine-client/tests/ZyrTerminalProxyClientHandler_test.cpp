@@ -405,9 +405,8 @@ TEST_F(Handler, AWaitForTheEngineEndsAsSoonAsItsChannelBreaks) {
         std::this_thread::sleep_for(50ms);
         engine.hangUp();
     });
-    start = Clock::now();
+    // Released by the end, not by the time-out (which would answer false).
     EXPECT_TRUE(handler->waitForReceiverEnd(10s));
-    EXPECT_LT(Clock::now() - start, 5s);
     hangUp.join();
     EXPECT_TRUE(handler->waitForReceiverEnd(0ms));
 }
@@ -528,11 +527,14 @@ TEST_F(Handler, HostKeyAnswersFollowTheDecisionAndAnUnreadableQuestionIsRefused)
         bool changed;
         bool longHost;
         uint8_t accepted;
+        // Both flags unset (their values say "changed"): read as false.
+        bool flagsUnset = false;
     };
     using D = ZyrConnectListener::HostKeyDecision;
     const Case cases[] = {{D::kTrustNewKey, false, false, 1},     {D::kRefuse, false, false, 0},
                           {D::kTrustNewKey, true, false, 0},      {D::kReplaceKnownKey, true, false, 1},
-                          {D::kReplaceKnownKey, false, false, 1}, {D::kTrustNewKey, false, true, 0}};
+                          {D::kReplaceKnownKey, false, false, 1}, {D::kTrustNewKey, false, true, 0},
+                          {D::kTrustNewKey, true, false, 1, true}};
     uint16_t seq = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(seq);
@@ -541,7 +543,7 @@ TEST_F(Handler, HostKeyAnswersFollowTheDecisionAndAnUnreadableQuestionIsRefused)
         ZYRTPIPC_DataArgNTSSetValue(&q->hostname, c.longHost ? std::string(3000, 'h').c_str() : "h");
         ZYRTPIPC_DataArgNTSSetValue(&q->finger_print_alg, "SHA256");
         ZYRTPIPC_DataArgNTSSetValue(&q->finger_print, "fp");
-        q->new_unknown_host_key.unset = q->hit_alternative_known_host_key.unset = 0;
+        q->new_unknown_host_key.unset = q->hit_alternative_known_host_key.unset = c.flagsUnset ? 1 : 0;
         q->new_unknown_host_key.value = !c.changed;
         q->hit_alternative_known_host_key.value = c.changed;
         engine.question(&q->head.req, ++seq);

@@ -3,6 +3,7 @@
 where the engine would (the folder the client hands over, ".zyrtp." and its
 pid, mode 0600), speaks the IPC protocol through the independent codec and
 misbehaves as the word in "$XDG_RUNTIME_DIR/fake-engine.mode" says."""
+import json
 import os
 import socket
 import struct
@@ -71,6 +72,15 @@ def finish(handle=None):
             break
 
 
+def connect_at_once(create):
+    """Answers terminal-create, connect-start, one is-working (no longer)
+    and the result (connected)."""
+    respond(create)
+    respond(W.read_any(reader))
+    respond(W.read_any(reader), working=0)
+    respond(W.read_any(reader), reason=0)
+
+
 try:
     begin = W.read_any(reader)
     if MODE == "trickles-begin":
@@ -81,7 +91,18 @@ try:
             send(bytes([byte]))
             time.sleep(0.5)
         time.sleep(60)
+    # The answer to process-begin refused, of another family, or of the
+    # process family's other group.
+    wrong_begin = {"begin-refused": ("proc_begin", 1), "begin-other-family": ("term_create", 0),
+                   "begin-other-group": ("proc_end", 0)}
+    if MODE in wrong_begin:
+        name, result = wrong_begin[MODE]
+        send(W.encode_message(message("response", name, begin["head"]["seq"], result=result)))
+        time.sleep(60)
     respond(begin)
+    if MODE == "create-refused":
+        respond(W.read_any(reader), result=1)
+        finish()
     if MODE == "dies-in-terminal-create":
         W.read_any(reader)
         os._exit(3)
@@ -140,10 +161,7 @@ try:
         # Connected at once; every speed-limit request is written down as
         # "term_id send.unset send recv.unset recv", and the fourth is
         # refused as for a terminal the engine does not know.
-        respond(create)
-        respond(W.read_any(reader))
-        respond(W.read_any(reader), working=0)
-        respond(W.read_any(reader), reason=0)
+        connect_at_once(create)
         limits = []
 
         def take_limit(m):
@@ -158,6 +176,79 @@ try:
             return True
 
         finish(take_limit)
+    elif MODE == "negotiated":
+        # While the connect starts: the connection negotiated with one
+        # cipher, then the session negotiated with another and the server
+        # key; then connected.
+        respond(create)
+        start = W.read_any(reader)
+        data("Uint32", 0x03040000)
+        data("Uint16", 22)
+        data("Uint32", 0)
+        data("NTS", "h")
+        data("NTS", "TLS_FIRST")
+        data("NTS", "first cipher")
+        data("Uint32", 0x03080000)
+        data("Uint16", 0)
+        data("NTS", "SECOND")
+        data("NTS", "SHA256:fp")
+        data("NTS", "ssh-ed25519")
+        respond(start)
+        respond(W.read_any(reader), working=0)
+        respond(W.read_any(reader), reason=0)
+        finish()
+    elif MODE == "refuses-and-never-closes":
+        # The connect fails; the close after it is never answered.
+        respond(create)
+        respond(W.read_any(reader))
+        respond(W.read_any(reader), working=0)
+        respond(W.read_any(reader), reason=0xB002)
+        W.read_any(reader)
+        time.sleep(60)
+    elif MODE == "arguments":
+        # Connected at once; the arguments of process-begin, terminal-create
+        # and connect-start are written down as JSON, an unset one as null.
+        respond(create)
+        start = W.read_any(reader)
+        respond(start)
+        respond(W.read_any(reader), working=0)
+        respond(W.read_any(reader), reason=0)
+        seen = {m["name"]: {k: None if a["unset"] else a["value"] for k, a in m["fields"].items()}
+                for m in (begin, create, start)}
+        with open(os.path.join(RUNTIME, "fake-engine.arguments"), "w") as out:
+            json.dump(seen, out)
+        finish()
+    elif MODE == "operation-arguments":
+        # Connected at once; the arguments of each operation-create are
+        # written down as JSON lines (an unset one as null) and the
+        # operation gets id 5.
+        connect_at_once(create)
+
+        def take_create(m):
+            if not m["name"].startswith("operation_create_"):
+                return False
+            seen = {k: None if a["unset"] else a["value"] for k, a in m["fields"].items()}
+            with open(os.path.join(RUNTIME, "fake-engine.operations"), "a") as out:
+                out.write(json.dumps({"name": m["name"], "cmd_id": m["cmd_id"], "fields": seen}) + "\n")
+            send(W.encode_message(message("response", m["name"], m["head"]["seq"], term_id=1, operation_id=5)))
+            return True
+
+        finish(take_create)
+    elif MODE == "records":
+        # Connected at once; every later request is written down by name,
+        # an abort with its reason.
+        connect_at_once(create)
+        names = []
+
+        def take(m):
+            if m["kind"] == "request":
+                reason = m["fields"].get("reason") if m["name"] == "term_abort" else None
+                names.append(m["name"] + (" %04X" % reason["value"] if reason else ""))
+                with open(os.path.join(RUNTIME, "fake-engine.requests"), "w") as out:
+                    out.write("".join(name + "\n" for name in names))
+            return False
+
+        finish(take)
 except (W.WireError, OSError, EOFError):
     pass
 finally:

@@ -252,7 +252,11 @@ TEST_F(Session, ForegroundOperationsRunOneAtATimeOnTheQueueThreadAndChangeTheSer
     fs::KobZyrRemoteFile* entry = nullptr;
     run("read_file", [&] { fsys->statFile(root + "/w/lb", entry); });
     run("chfileprop", [&] {
-        fsys->changeFileProperties(root + "/w/d", nullptr, fs::KobZyrModificationOptions(true, true, 070, true, 02));
+        // Recursive for the folder the listing shows.
+        fs::KobZyrRemoteFile* folder = nullptr;
+        fsys->statFile(root + "/w/d", folder);
+        const std::unique_ptr<fs::KobZyrRemoteFile> kept(folder);
+        fsys->changeFileProperties(root + "/w/d", folder, fs::KobZyrModificationOptions(true, true, 070, true, 02));
     });
     run("modspeedlimit", [&] { fsys->notifySpeedLimit(0, ""); });
     run("touch", [&] { fsys->touch(); });

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <ctime>
 #include <future>
 #include <thread>
 
@@ -285,6 +288,33 @@ TEST(SessionOperation, TwoRecordFilesAreKeptAndCleanUpRemovesThem) {
     op.cleanUp();
     EXPECT_FALSE(QFile::exists(paths[1]));
     EXPECT_FALSE(QFile::exists(paths[2]));
+}
+
+// Asks an overwrite question about a file of 2024-02-29 13:05:09 (one hour
+// east of UTC) under the given zone; true when the question shows that
+// local time.
+bool questionShowsLocalTime(const char* zone) {
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+    Scripted op(Op::SESS_OP_TYPE_UPLOAD);
+    op.start();
+    QDateTime shown;
+    QObject::connect(&op, &Op::overwriteConfirmationRequested, [&shown](Op* o) {
+        shown = o->overwriteConfirmationSourceDateTime();
+        o->setOverwriteConfirmationResponse(Op::ANSWER_NO);
+    });
+    std::tm t{9, 5, 13, 29, 1, 2024 - 1900, 4, 59, 0, 3600, nullptr};
+    Op::Progress progress(&op);
+    bool toAll = false;
+    progress.handleOverwriteConfirmation("/l/s", 1, t, "/r/t", 2, t, std::string(), toAll);
+    return shown == QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9), Qt::LocalTime) && shown.time().msec() == 0;
+}
+
+// The engine asks with the file's local date and time: the question shows
+// that time, in a time zone away from UTC too (in a child of its own, the
+// zone being the process's).
+TEST(VeskSessionOperationQuestions, AFilesTimeReachesTheQuestionAsTheLocalTimeTheEngineRead) {
+    EXPECT_EXIT(std::exit(questionShowsLocalTime("Europe/Berlin") ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -26,6 +26,17 @@ public:
     AnsweringListener() : UserAnsweringListener("fs-user") {}
 };
 
+// A remote file system over a scripted engine program, opened.
+struct ScriptedSession {
+    explicit ScriptedSession(const char* program)
+        : fsys(zyrtpc::ZyrTerminalProxyClient::createInstance(&config, &listener, program)) {
+        fsys.open();
+    }
+    fs::KobZyrSessionConfiguration config;
+    AnsweringListener listener;
+    fs::KobZyrFileSystem fsys;
+};
+
 class RemoteFileSystem : public EngineServerTest {
 protected:
     void SetUp() override {

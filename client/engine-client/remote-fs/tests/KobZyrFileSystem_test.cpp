@@ -3,15 +3,13 @@
 // transferred trees, mv, rm -r, mkdir -p and ln on twin trees.
 #include <unistd.h>
 
-#include <QLoggingCategory>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
 
 #include "client/engine-client/remote-fs/tests/KobZyrFileSystemFixture.h"
-#include "testsupport/ProcessCpu.h"
+#include "client/shell/VeskUtility.h"
 
 namespace {
 
@@ -110,26 +108,62 @@ TEST_F(RemoteFileSystem, StatOfAFileAndOfALink) {
     delete entry;
 }
 
-TEST_F(RemoteFileSystem, AFolderOfAHundredThousandEntriesIsListedInUnderTwoSeconds) {
+// A folder that is not there: the listing's text of the path as given, the
+// remote's own error line, the reason, and the way home when asked for; a
+// stat of it fails with the file-information text.
+TEST_F(RemoteFileSystem, AMissingFolderFailsWithTheRemotesErrorLineAndTheWayHome) {
+    const std::string missing = root + "/missing";
+    for (const bool home : {false, true}) {
+        SCOPED_TRACE(home ? "with the way home" : "without");
+        std::vector<fs::KobZyrRemoteFile*> files;
+        int64_t links = 0;
+        try {
+            fsys->listFiles(missing, files, links, home, false, false);
+            ADD_FAILURE() << "a missing folder was listed";
+        } catch (const fs::KobFileSystemException& e) {
+            const std::string text = e.what();
+            const std::string lead = VeskUtility::formatTStringLsAborted(missing, true) + "\n\nls: cannot access ";
+            EXPECT_EQ(text.rfind(lead, 0), 0u) << text;
+            const std::string way = "\n\n" + VeskUtility::formatTStringGoBackToHome();
+            EXPECT_EQ(text.size() > way.size() && text.compare(text.size() - way.size(), way.size(), way) == 0, home)
+                << text;
+            EXPECT_FALSE(e.disconnected());
+        }
+        EXPECT_TRUE(files.empty());
+    }
+    fs::KobZyrRemoteFile* entry = nullptr;
+    try {
+        fsys->statFile(missing, entry);
+        ADD_FAILURE() << "a missing path was read";
+    } catch (const fs::KobFileSystemException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(VeskUtility::formatTStringLsAborted(missing, false), 0), 0u) << e.what();
+    }
+    EXPECT_EQ(entry, nullptr);
+}
+
+// A folder whose sub-folder sorts before its "." in the listing answers for
+// itself, with the mode stat gives it.
+TEST_F(RemoteFileSystem, StatOfAFolderAnswersForTheFolderNotItsFirstEntry) {
+    sh(root, "mkdir -m 751 d && mkdir -m 700 'd/!a' 'd/-b' && touch d/f");
+    ASSERT_EQ(sh(root, "LC_ALL=C ls -a --group-directories-first d | head -1"), "!a\n");
+    fs::KobZyrRemoteFile* entry = nullptr;
+    fsys->statFile(root + "/d", entry);
+    std::unique_ptr<fs::KobZyrRemoteFile> folder(entry);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->fileNameBytes(), ".");
+    EXPECT_EQ((QString(folder->type()) + folder->modes()).toStdString(), sh(root, "stat -c %A d | tr -d '\\n'"));
+}
+
+// Every one of a hundred thousand entries comes back; the time it takes is a
+// figure of the engine client's benchmark.
+TEST_F(RemoteFileSystem, AFolderOfAHundredThousandEntriesIsListedWhole) {
     sh(root, "mkdir big && cd big && seq -f 'entry %06g' 1 100000 | xargs -d '\\n' touch");
     std::vector<fs::KobZyrRemoteFile*> files;
     int64_t links = 0;
-    // The program writes no debug lines unless the user asks for them; the
-    // engine client's lines for each element must not weigh on the figure.
-    QLoggingCategory* log = QLoggingCategory::defaultCategory();
-    const bool debugWas = log->isDebugEnabled();
-    log->setEnabled(QtDebugMsg, false);
-    const auto start = std::chrono::steady_clock::now();
     fsys->listFiles(root + "/big", files, links, false, true, false);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    log->setEnabled(QtDebugMsg, debugWas);
     std::vector<std::unique_ptr<fs::KobZyrRemoteFile>> owned(files.begin(), files.end());
-    EXPECT_EQ(files.size(), 100002u);
-    std::printf("figures: listed 100000 remote entries in %.3f s\n", seconds);
-    // The target, two seconds, is judged from the printed figure on a quiet
-    // machine (about 1.3 s); beside a whole test run on a loaded one the
-    // bound catches a listing that has become a cost of its own.
-    EXPECT_LT(seconds, 6.0 * zyrtest::figureTimeScale());
+    ASSERT_EQ(files.size(), 100002u);
+    EXPECT_EQ(files.back()->fileNameBytes(), "entry 100000");
     sh(root, "rm -rf big");
 }
 

@@ -1,15 +1,12 @@
 // The listing line parsers: a name is kept exactly as the line carries it
 // (blanks at either end, runs of blanks, tabs, " -> " in a name, escapes
-// decoded), every column read by position; and the parse is fast enough
-// for folders of a hundred thousand entries.
+// decoded), every column read by position.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
-#include "testsupport/ProcessCpu.h"
 
 namespace {
 
@@ -87,6 +84,52 @@ TEST(KobZyrRemoteFile, LsColumnsDevicesMarkersAndBrokenLines) {
     EXPECT_TRUE(KobZyrRemoteFile::isHead("total 20", false));
 }
 
+// Lines that stop making sense somewhere keep what came before; a heading
+// carries no entry.
+TEST(KobZyrRemoteFile, OddLinesKeepWhatTheyGaveBeforeTheyStopped) {
+    KobZyrRemoteFile noLinks;
+    noLinks.setText("-rw-r--r-- alice staff 7 2026-12-28 15:52:16.1 +0000 f", false);
+    EXPECT_EQ(noLinks.links(), 0);
+    EXPECT_EQ(noLinks.owner(), QStringLiteral("alice"));
+    EXPECT_EQ(noLinks.group(), QStringLiteral("staff"));
+    EXPECT_EQ(noLinks.fileNameBytes(), "f");
+
+    KobZyrRemoteFile noFraction;
+    noFraction.setText("-rw-r--r-- 1 u g 7 2026-12-28 15:52:16 +0000 f", false);
+    EXPECT_FALSE(noFraction.lastModified().isValid());
+    EXPECT_TRUE(noFraction.fileNameBytes().empty());
+    EXPECT_EQ(noFraction.size(), 7);
+
+    KobZyrRemoteFile noArrow;
+    noArrow.setText("lrwxrwxrwx 1 u g 1 2026-12-28 15:52:16.1 +0000 a  b", false);
+    EXPECT_EQ(noArrow.fileNameBytes(), "a  b");
+    EXPECT_TRUE(noArrow.symLinkToBytes().empty());
+
+    int width = -1;
+    KobZyrRemoteFile noSize;
+    noSize.setText("2026/12/28  15:52    many  name", true, false, false, QString(), &width);
+    EXPECT_EQ(noSize.type(), u'-');
+    EXPECT_EQ(noSize.size(), 0);
+    EXPECT_TRUE(noSize.fileNameBytes().empty());
+    EXPECT_FALSE(noSize.hasErrorMessage());
+
+    width = 0;
+    for (const char* line :
+         {"2026/12/28  15:52    <DIR>          HOST\\bob   .", "2026/12/28  15:52    <DIR>          HOST\\bob   .."}) {
+        KobZyrRemoteFile entry;
+        entry.setText(line, true, false, false, QString(), &width);
+        EXPECT_EQ(width, 11) << line;
+        EXPECT_EQ(entry.owner(), QStringLiteral("HOST\\bob   ")) << line;
+    }
+    KobZyrRemoteFile timeOnly;
+    timeOnly.setText("2026/12/28  15:5x    <DIR>   d", true);
+    EXPECT_TRUE(timeOnly.hasErrorMessage());
+
+    EXPECT_TRUE(KobZyrRemoteFile::isHead("totalx", false));
+    EXPECT_TRUE(KobZyrRemoteFile::isHead(" Volume in drive C", true));
+    EXPECT_FALSE(KobZyrRemoteFile::isHead("-rw-r--r-- total", false));
+}
+
 TEST(KobZyrRemoteFile, WindowsLinesAndTheOwnerColumn) {
     int width = 0;
     KobZyrRemoteFile dot;
@@ -111,22 +154,6 @@ TEST(KobZyrRemoteFile, WindowsLinesAndTheOwnerColumn) {
     KobZyrRemoteFile bad;
     bad.setText("2026-12-28  15:52    <DIR>   x", true);
     EXPECT_TRUE(bad.hasErrorMessage());
-}
-
-TEST(KobZyrRemoteFile, AHundredThousandLinesParseInUnderHalfASecond) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 100000; ++i) lines.push_back(kHead + "file\\ number\\ " + std::to_string(i));
-    const auto start = std::chrono::steady_clock::now();
-    size_t named = 0;
-    for (const std::string& line : lines) {
-        KobZyrRemoteFile f;
-        f.setText(line, false, false, false, QString(), nullptr, true);
-        named += f.fileNameBytes().empty() ? 0 : 1;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(named, lines.size());
-    EXPECT_LT(seconds, 0.5 * zyrtest::figureTimeScale());
-    std::printf("parsed 100000 listing lines in %.3f s\n", seconds);
 }
 
 }  // namespace
