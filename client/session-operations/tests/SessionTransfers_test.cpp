@@ -64,6 +64,9 @@ TEST_F(Session, FourTransfersOnTheirWorkersLeaveTheTreesOfTheirSources) {
     EXPECT_FALSE(tree->totalSizeUnknown());
     EXPECT_EQ(tree->totalSize(), 300000 + 4 + 2);
     EXPECT_EQ(tree->transfered(), 300000 + 4 + 2);
+    // Its four folders are no files.
+    EXPECT_EQ(tree->totalNumFiles(), 4);
+    EXPECT_EQ(tree->fileCompletedCount(), 4u);
     EXPECT_EQ(treeOf(root + "/up"), treeOf(local + "/up"));
 
     // And back down.
@@ -72,6 +75,7 @@ TEST_F(Session, FourTransfersOnTheirWorkersLeaveTheTreesOfTheirSources) {
     down->start();
     ASSERT_TRUE(settle(down));
     EXPECT_EQ(down->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(down->fileCompletedCount(), 4u);
     EXPECT_EQ(treeOf(local + "/down/up"), treeOf(local + "/up"));
     EXPECT_EQ(model.countWorkingOperations(Op::SESS_OP_LOCAL_DISK_IO_TYPE_WRITE), 0);
 

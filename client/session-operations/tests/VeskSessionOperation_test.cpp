@@ -123,6 +123,7 @@ TEST(SessionOperation, ATotalListedByAResumedRunCountsWhatTheEarlierRunsSent) {
         op.start();
         op.setTotalSize(0, 1, false);
         op.onFilesAccepted(200, 200, 2);
+        op.onFilesAcceptedFileNames({"a", "b"});
         op.startTransfer("a", 100);
         op.addTransferred(100);
         op.onTransferCompleted("a");
@@ -136,6 +137,7 @@ TEST(SessionOperation, ATotalListedByAResumedRunCountsWhatTheEarlierRunsSent) {
         if (suspendedFirst) op.suspend(false);
         // Left for this run: b and c.
         op.onFilesAccepted(200, 200, 2);
+        op.onFilesAcceptedFileNames({"b", "c"});
         op.onListed(200, 200);
         EXPECT_FALSE(op.totalSizeUnknown());
         EXPECT_EQ(op.totalSize(), 300);
