@@ -69,6 +69,18 @@ TEST_F(Session, FourTransfersOnTheirWorkersLeaveTheTreesOfTheirSources) {
     EXPECT_EQ(tree->fileCompletedCount(), 4u);
     EXPECT_EQ(treeOf(root + "/up"), treeOf(local + "/up"));
 
+    // A folder of a few bytes: the folder's own entry size is no byte to
+    // send, and its files alone are counted.
+    sh(local, "mkdir -p small/in && echo a > small/a && echo b > small/in/b && echo c > small/in/c");
+    auto* small = uploadOf(model, "small", hidden);
+    small->start();
+    ASSERT_TRUE(settle(small));
+    EXPECT_EQ(small->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_FALSE(small->totalSizeUnknown());
+    EXPECT_EQ(small->totalSize(), 6);
+    EXPECT_EQ(small->totalNumFiles(), 3);
+    EXPECT_EQ(small->fileCompletedCount(), 3u);
+
     // And back down.
     sh(local, "mkdir down");
     auto* down = downloadOf(model, "up", local + "/down", hidden);
