@@ -99,6 +99,43 @@ TEST_F(SessionTransfers, DraggedFilesAndFoldersCrossBothWaysAndArriveAsFindAndSh
     EXPECT_EQ(requested, 2);
 }
 
+TEST_F(SessionTransfers, ADropOntoAFoldersRowGoesIntoThatFolder) {
+    sh(local, "mkdir into && printf up > up.txt && printf l > beside.txt");
+    sh(root, "mkdir dest && printf down > down.txt && printf r > r.txt");
+    refreshBoth();
+    // The centre of the named entry's row in its pane's viewport.
+    auto rowOf = [](VeskFilePane* pane, const QString& name) {
+        const auto& items = pane->model()->items();
+        for (int row = 0; row < items.size(); ++row) {
+            if (items[row]->filename() == name) return pane->view()->visualRect(pane->model()->index(row, 0)).center();
+        }
+        ADD_FAILURE() << name.toStdString() << " not listed";
+        return QPoint();
+    };
+
+    // The named entry of one pane dragged onto the named row of the other.
+    auto dropOnto = [&](VeskFilePane* from, const QString& name, VeskFilePane* to, const QString& row) {
+        selectNames(from, {name});
+        std::unique_ptr<QMimeData> data(from->view()->mimeDataForSelection());
+        return data && deliverDrop(to->view(), data.get(), rowOf(to, row));
+    };
+    VeskFilePane* localPane = session->localPane();
+    VeskFilePane* remotePane = session->remotePane();
+    ASSERT_TRUE(dropOnto(localPane, "up.txt", remotePane, "dest"));
+    ASSERT_TRUE(dropOnto(remotePane, "down.txt", localPane, "into"));
+    // Onto a file's row or the parent entry: the pane's own folder.
+    ASSERT_TRUE(dropOnto(remotePane, "r.txt", localPane, "beside.txt"));
+    ASSERT_TRUE(dropOnto(localPane, "beside.txt", remotePane, ".."));
+    ASSERT_TRUE(waitFinished(4));
+    EXPECT_EQ(results, QList<int>(4, VeskSessionOperation::SESS_OP_RESULT_COMPLETED));
+    EXPECT_EQ(sh(root, "cat dest/up.txt"), "up");
+    EXPECT_EQ(sh(local, "cat into/down.txt"), "down");
+    EXPECT_EQ(sh(local, "cat r.txt"), "r");
+    EXPECT_EQ(sh(root, "cat beside.txt"), "l");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(root + "/up.txt")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(local + "/down.txt")));
+}
+
 TEST_F(SessionTransfers, AnotherProgramsDropTakesOnlyItsLocalFiles) {
     const std::string elsewhere = dir.file("elsewhere");
     sh(dir.path(), "mkdir -p elsewhere/tree/sub && printf abc > elsewhere/f.txt && printf def > elsewhere/tree/sub/g");

@@ -360,9 +360,12 @@ signals:
 
 private:
     void _setupTransfers();
-    void _onFileDroppedOnLocal(const QList<QFileItem*>& sourceItems);
-    void _onFileDroppedOnRemote(const QList<QFileItem*>& sourceItems);
+    // A drop onto a folder's row goes into that folder, anywhere else into
+    // the pane's working folder.
+    void _onFileDroppedOnLocal(const QList<QFileItem*>& sourceItems, const QFileItem* folder);
+    void _onFileDroppedOnRemote(const QList<QFileItem*>& sourceItems, const QFileItem* folder);
     void _copyToRemote(const QList<QFileItem*>& items);
+    void _copyToRemote(const QList<QFileItem*>& items, const QString& destination);
     void _copyToLocal(const QList<QFileItem*>& items);
     void _copyToLocal(const QList<QFileItem*>& items, const QString& destination);
     bool _buildTransferOptions(fs::KobZyrTransferOptions& options) const;
