@@ -142,6 +142,7 @@ void VeskSessionWidget::beginClose() {
     _cancelQuestions();
     _stopTransfers();
     _sequentialOperationQueue->stop();
+    _saveLastUsedDirectories();
     connect(_session.get(), &VeskSession::closed, this, [this] {
         qDebug("kob::cmdr::sess_wdgt::begin_close done.");
         emit sessionClosed(this);
@@ -189,11 +190,8 @@ void VeskSessionWidget::finishClosingSessions(int ms) {
 void VeskSessionWidget::setup(const QString& localFolder) {
     const VeskEPServerConfiguration* site = _session->site();
     QString folder = localFolder;
-    if (folder.isEmpty()) {
-        folder = site->localInitialDirectory();
-    }
     if (folder.isEmpty() || !QDir(folder).exists()) {
-        folder = QDir::homePath();
+        folder = _initialLocalFolder();
     }
     _localModel->setWorkingDirectory(QDir(folder).absolutePath());
     refreshLocal();
@@ -216,6 +214,7 @@ void VeskSessionWidget::navigateLocal(const QString& path) {
         return;
     }
     _localModel->setWorkingDirectory(canonical);
+    _localLastUsed = canonical;
     refreshLocal();
     _hideLocalBookmark();
     requestOnlineBookmark(QStringLiteral("sess::local::detect_favorite"));
@@ -258,14 +257,18 @@ void VeskSessionWidget::_onConnectFinished(bool connected, const QString& messag
     }
     if (connected) {
         _startTime.start();
-        const VeskEPServerConfiguration* site = _session->site();
+        // The home, not the folder the session opens at when the site
+        // names one or remembers one.
+        if (_remoteHomePath.isEmpty()) {
+            _remoteHomePath = _session->remoteWorkingDirectory();
+        }
         _updateInformationLine();
         // The new connection starts with its own speed limit.
         if (const fs::KobZyrFileSystem* fileSystem = _session->fileSystem();
             fileSystem != nullptr && _operationQueueWidget != nullptr) {
             _operationQueueWidget->setSessionSpeedLimit(QString::fromStdString(fileSystem->getSpeedLimitAsFormatted()));
         }
-        navigateRemote(site->remoteInitialDirectory());
+        navigateRemote(_initialRemoteFolder());
     } else {
         _remotePane->setBusy(false);
         _remotePane->updateStatus(tr("Not connected"));
@@ -290,6 +293,10 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
     }
     const QHeaderView* header = _remotePane->view()->horizontalHeader();
     const bool changed = folder != _remoteModel->getWorkingDirectory();
+    // The first listing is the initial folder, not the user's choice.
+    if (changed && !_remoteModel->getWorkingDirectory().isEmpty()) {
+        _remoteLastUsed = folder;
+    }
     if (_remoteHomePath.isEmpty()) {
         _remoteHomePath = folder;
     }

@@ -303,6 +303,15 @@ private:
     // Shows a folder read after a command in the remote pane.
     void _remoteShowListing(const QString& folder, QList<QFileItem*>& items);
 
+    // The folders a session opens at (the site's initial one, else the
+    // one it remembers, else the home), and the folders the user went to,
+    // written into the stored site when the session closes for good and
+    // the site remembers them.
+    QString _initialLocalFolder() const;
+    QString _initialRemoteFolder() const;
+    void _saveLastUsedDirectories() const;
+    QString _localLastUsed, _remoteLastUsed;
+
     std::unique_ptr<zyrtpc::ZyrConnectListener> _listener;
     // The listeners of the reconnects, kept while the session may call them.
     std::vector<std::unique_ptr<zyrtpc::ZyrConnectListener>> _reconnectListeners;
