@@ -65,7 +65,8 @@ protected:
         VeskPersistentUtility::loadServerConfigurationsWithoutPasswords(sites);
         QStringList folders;
         for (const VeskEPServerConfiguration* s : sites) {
-            if (s->matchesId(kRememberingSiteId)) folders << s->localLastUsedDirectory() << s->remoteLastUsedDirectory();
+            if (s->matchesId(kRememberingSiteId))
+                folders << s->localLastUsedDirectory() << s->remoteLastUsedDirectory();
         }
         VeskPersistentUtility::deleteServerConfigurations(sites);
         return folders;
