@@ -296,8 +296,11 @@ void VeskSessionOperation::_onSourceTransferSkipped(const QString& path) {
 }
 
 void VeskSessionOperation::_onSourceTransferFailed(const QString& path, quint16 reason) {
+    // A file the engine refused before it accepted or started it has no
+    // row yet: it gets one, so that the detail shows which file failed.
     // The engine's cause stays with the row, so that the detail shows why.
-    VeskSessionOperationSourceItem* item = _detailModel->itemAt(_detailModel->find(path).row());
+    VeskSessionOperationSourceItem* item =
+        _detailModel->itemAt(_detailModel->addSourceItem(path, _upstream(), _showingDetail).row());
     if (item != nullptr && !item->completed() && !item->skipped()) item->setFailureReason(reason);
     _finishSource(path, &VeskSessionOperationDetailModel::fail, "on_src_tx_failed");
 }

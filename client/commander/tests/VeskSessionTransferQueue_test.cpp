@@ -220,7 +220,8 @@ TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
               QStringLiteral("All files have been successfully downloaded to %1.").arg(QString::fromStdString(local)));
     EXPECT_EQ(queue->findChild<QMessageBox*>(QStringLiteral("transferErrorBox")), nullptr);
 
-    selectNames(session->remotePane(), {"clash.bin"});
+    // With a file that can be written beside it, so that the detail lists both.
+    selectNames(session->remotePane(), {"clash.bin", "fine.bin"});
     std::unique_ptr<QMimeData> clash(session->remotePane()->view()->mimeDataForSelection());
     ASSERT_TRUE(deliverDrop(session->localPane()->view(), clash.get()));
     VeskSessionOperation* op = queue->model()->operationAt(queue->model()->rowCount() - 1);
@@ -242,6 +243,31 @@ TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
         [&] { return queue->findChild<QMessageBox*>(QStringLiteral("transferErrorBox")) == nullptr; }, 5000));
     // What stood there is left as it was.
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(local + "/clash.bin/inside/kept")));
+
+    // The failed transfer stays listed; its detail shows which file failed,
+    // in red with the engine's cause, beside the one that arrived.
+    const int row = queue->model()->rowCount() - 1;
+    QString failedRow;
+    QVariant failedColour;
+    auto detail = onNextDialog<VeskSessionOperationDetailDialog>(queue, [&](VeskSessionOperationDetailDialog* dialog) {
+        const QAbstractItemModel* rows = dialog->view()->model();
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            const QModelIndex path = rows->index(r, VeskSessionOperationDetailModel::COL_PATH);
+            if (path.data().toString().contains(QStringLiteral("clash.bin"))) {
+                failedRow = path.data().toString();
+                failedColour = path.data(Qt::ForegroundRole);
+            }
+        }
+        expectScreenshot(dialog, QStringLiteral("detail-failed"), QStringLiteral("session"));
+        dialog->reject();
+    });
+    const QPoint failedCell = cellCentre(queue->view(), row, VeskSessionOperationQueueModel::COL_PROGRESS);
+    QTest::mouseClick(queue->view()->viewport(), Qt::LeftButton, {}, failedCell);
+    QTest::mouseDClick(queue->view()->viewport(), Qt::LeftButton, {}, failedCell);
+    ASSERT_TRUE(*detail);
+    // The engine names a download's files beneath the folder they come from.
+    EXPECT_TRUE(failedRow.startsWith(QStringLiteral("clash.bin  ("))) << failedRow.toStdString();
+    EXPECT_EQ(failedColour.value<Qt::GlobalColor>(), Qt::red);
     VeskWidgetUtility::setTrayMessageHandler(nullptr);
 }
 
