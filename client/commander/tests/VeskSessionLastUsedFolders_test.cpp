@@ -3,6 +3,7 @@
 // the home folder; the folders the user went to are what the stored site
 // remembers once the session has closed, read back from the repository.
 #include <QFile>
+#include <QMessageBox>
 #include <functional>
 #include <vector>
 
@@ -129,6 +130,21 @@ TEST_F(LastUsedFolders, ASiteThatRemembersNothingIsLeftAsStored) {
     session->navigateLocal(QString::fromStdString(local + "/l1"));
     close(session);
     EXPECT_EQ(remembered(), QStringList({QStringLiteral("/kept/local"), QString()}));
+}
+
+TEST_F(LastUsedFolders, ARememberedRemoteFolderThatIsGoneOpensTheHomeAndSaysWhy) {
+    const QString home = QString::fromStdString(root);
+    VeskSessionWidget* session =
+        openStored([&](VeskEPServerConfiguration& s) { s.setRemoteLastUsedDirectory(home + QStringLiteral("/gone")); });
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->remotePane()->model()->getWorkingDirectory(), home);
+    auto* box = session->findChild<QMessageBox*>(QStringLiteral("openingFolderError"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Session error"));
+    EXPECT_FALSE(box->text().isEmpty());
+    expectScreenshot(box, QStringLiteral("remembered-folder-gone"), QStringLiteral("session"));
+    box->button(QMessageBox::Ok)->click();
+    close(session);
 }
 
 }  // namespace

@@ -282,6 +282,9 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
     _remotePane->setBusy(false);
     if (!error.isEmpty()) {
         qDeleteAll(items);
+        if (!lost && _openAtHomeInstead(error)) {
+            return;
+        }
         _remotePane->updateStatus(error);
         if (lost && _session->isConnected()) {
             // The disconnected window says only "Not Connected": the box

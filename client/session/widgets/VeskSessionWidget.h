@@ -310,7 +310,11 @@ private:
     QString _initialLocalFolder() const;
     QString _initialRemoteFolder() const;
     void _saveLastUsedDirectories() const;
+    // The first listing failed: lists the home instead and says why; false
+    // when it was not the first or the home failed already.
+    bool _openAtHomeInstead(const QString& error);
     QString _localLastUsed, _remoteLastUsed;
+    bool _openedAtHomeInstead = false;
 
     std::unique_ptr<zyrtpc::ZyrConnectListener> _listener;
     // The listeners of the reconnects, kept while the session may call them.

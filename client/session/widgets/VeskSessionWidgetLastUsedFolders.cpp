@@ -1,10 +1,12 @@
 // The folders a session opens at and the folders it remembers: a site's
 // initial folder comes first, then the folder it remembers from its last
 // session, then the home folder. The folders the user went to are written
-// into the stored site when the session closes for good.
+// into the stored site when the session closes for good. A folder that
+// cannot be listed when the session opens gives way to the home.
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskSessionWidget.h"
@@ -41,6 +43,23 @@ QString VeskSessionWidget::_initialRemoteFolder() const {
         return site->remoteLastUsedDirectory();
     }
     return QString();
+}
+
+bool VeskSessionWidget::_openAtHomeInstead(const QString& error) {
+    // Only the first listing of a connection, and only once: a folder the
+    // site names or remembers may be gone since.
+    if (!_remoteModel->getWorkingDirectory().isEmpty() || _openedAtHomeInstead || !_session->isConnected()) {
+        return false;
+    }
+    _openedAtHomeInstead = true;
+    navigateRemote(_remoteHomePath);
+    qInfo().noquote() << "kob::cmdr::sess_wdgt::setup msg_box title " << tr("Session error") << " text " << error;
+    auto* box = new QMessageBox(QMessageBox::Information, tr("Session error"), error, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("openingFolderError"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return true;
 }
 
 void VeskSessionWidget::_saveLastUsedDirectories() const {
