@@ -87,6 +87,8 @@ public:
     QString sourcePrefix() const { return _sourcePrefix; }
     QList<QFileItem*> sources() const { return _sources; }
     QString destinationPath() const { return _destinationPath; }
+    // The options the runs take (a copy made by setParameters).
+    const fs::KobZyrTransferOptions& options() const { return _options; }
     fs::KobZyrFileSystem* fileSystem() const;
     int64_t totalSize() const { return _totalSize.load(); }
     int64_t totalNumFiles() const { return _totalNumFiles.load(); }

@@ -191,6 +191,45 @@ TEST_F(SessionTransfers, UploadAndDownloadCommandsCopyTheKeyboardSelection) {
     EXPECT_EQ(sorted(lsNames(local)), sorted({"..", "a", "b", "c", "r1", "r2"}));
 }
 
+// The flag word and the texts of a transfer's options come from the
+// preferences read when it is asked for.
+TEST_F(SessionTransfers, ATransfersOptionsFollowThePreferences) {
+    sh(local, "printf x > f.txt");
+    session->refreshLocal();
+    struct Case {
+        bool everyFlag;
+        uint32_t flags;
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 0x1F7}}) {
+        SCOPED_TRACE(c.everyFlag);
+        changePreferences([&](VeskPreferences& p) {
+            p.setTransferControlOverwriteFileWithoutConfirmation(!c.everyFlag);
+            p.setTransferControlCopySymlink(c.everyFlag);
+            p.setTransferControlUseTemporaryFile(c.everyFlag);
+            p.setTransferControlSkipZyrFile(c.everyFlag);
+            p.setFileViewerShowHiddenFiles(c.everyFlag);
+            p.setFileViewerShowSystemFiles(c.everyFlag);
+            p.setTransferControlPartialFileDir(c.everyFlag ? QStringLiteral(".part") : QString());
+            p.setTransferControlFilterIncludeFiles(c.everyFlag ? QStringLiteral("*.txt") : QString());
+            p.setTransferControlFilterExcludeFiles(QString());
+            p.setTransferControlFilterIncludeDirs(QString());
+            p.setTransferControlFilterExcludeDirs(c.everyFlag ? QStringLiteral("tmp") : QString());
+        });
+        sh(root, "rm -f f.txt");
+        fs::KobZyrTransferOptions seen;
+        auto taken = QObject::connect(session, &VeskSessionWidget::operationRequested,
+                                      [&](VeskSessionOperation* op, VeskSessionWidget*) { seen = op->options(); });
+        selectNames(session->localPane(), {"f.txt"});
+        session->_localUpload();
+        QObject::disconnect(taken);
+        EXPECT_EQ(seen.flags(), c.flags);
+        EXPECT_EQ(seen.partialDir(), c.everyFlag ? ".part" : "");
+        EXPECT_EQ(seen.filterIncludeFiles(), c.everyFlag ? "*.txt" : "");
+        EXPECT_EQ(seen.filterExcludeDirs(), c.everyFlag ? "tmp" : "");
+        ASSERT_TRUE(waitTransfersDone(session, 30000));
+    }
+}
+
 TEST_F(SessionTransfers, TheConcurrencyLimitRefusesWithItsMessage) {
     changePreferences([](VeskPreferences& p) {
         p.setTransferControlConcurrentLimit(1);
