@@ -51,6 +51,9 @@ VeskFilePane::VeskFilePane(VeskFileListModel* model, const QString& title, QWidg
     _status = new QLabel(this);
     _status->setObjectName(QStringLiteral("status"));
     layout->addWidget(_status);
+    // A press tells the selection it makes; other changes of the selection
+    // wait for the next listing.
+    connect(_view, &QAbstractItemView::pressed, this, [this] { updateStatus(); });
     connect(_parent, &QToolButton::clicked, this, &VeskFilePane::parentRequested);
     connect(_refresh, &QToolButton::clicked, this, &VeskFilePane::refreshRequested);
     connect(_path, &QLineEdit::returnPressed, this, [this] { emit pathEntered(_path->text()); });
@@ -62,12 +65,21 @@ void VeskFilePane::updateStatus(const QString& message) {
         _status->setText(message);
         return;
     }
-    int entries = _model->rowCount();
-    if (_model->_findParent() != nullptr) {
-        --entries;
+    // What is selected, against what the folder holds (the parent entry
+    // not counted).
+    int64_t selectedSize = 0, files = 0, folders = 0;
+    for (const QFileItem* item : _view->querySelectedPaths()) {
+        if (item == nullptr) continue;
+        selectedSize += item->size();
+        if (item->isDirectory() || (item->isSymLink() && item->isSymLinkToDirectory())) {
+            ++folders;
+        } else {
+            ++files;
+        }
     }
-    const QString count = entries == 1 ? tr("1 entry") : tr("%1 entries").arg(entries);
-    _status->setText(count + QStringLiteral(", ") + VeskUtility::formattedDataSize(_model->totalSizeOfFiles()));
+    _status->setText(VeskUtility::formatFileFolderSelectionStatus(
+        VeskUtility::formattedDataSize(selectedSize), VeskUtility::formattedDataSize(_model->totalSizeOfFiles()), files,
+        folders, _model->rowCount() - (_model->_findParent() != nullptr ? 1 : 0)));
 }
 
 void VeskFilePane::setBusy(bool busy) {
