@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QSet>
 #include <QDir>
+#include <QMessageBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +209,21 @@ void VeskSessionWidget::refreshLocal() {
 
 void VeskSessionWidget::navigateLocal(const QString& path) {
     const QDir target(QDir(_localModel->getWorkingDirectory()).absoluteFilePath(path));
+    const QFileInfo info(target.path());
+    if (!info.exists() || !info.isDir()) {
+        // The pane keeps its folder; the box says why.
+        const QString text = info.exists() ? VeskUtility::formatLocalCwdIsNotDir(target.path())
+                                           : VeskUtility::formatLocalCwdDirNotFound(target.path());
+        qInfo().noquote() << "kob::cmdr::sess_wdgt::local_chdir msg_box title " << VeskUtility::formatLocalCwdFailed()
+                          << " text " << text;
+        auto* box =
+            new QMessageBox(QMessageBox::Information, VeskUtility::formatLocalCwdFailed(), text, QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("localChangeFolderFailed"));
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return;
+    }
     const QString canonical = target.canonicalPath();
     if (canonical.isEmpty() || !target.isReadable()) {
         _localPane->updateStatus(tr("The folder cannot be opened: %1").arg(target.path()));
