@@ -39,8 +39,8 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     _themeFilter = new VeskSessionThemeFilter(dark, this);
     _localModel = new VeskFileListModel(false, false, false, false, false, this);
     _remoteModel = new VeskFileListModel(true, false, false, false, false, this);
-    _localPane = new VeskFilePane(_localModel, tr("Local"), this);
-    _remotePane = new VeskFilePane(_remoteModel, tr("Remote"), this);
+    _localPane = new VeskFilePane(_localModel, QString(), this);
+    _remotePane = new VeskFilePane(_remoteModel, tr("Not Connected"), this);
     _localPane->setObjectName(QStringLiteral("localPane"));
     _remotePane->setObjectName(QStringLiteral("remotePane"));
     _themeFilter->perform(_localPane->view());
@@ -73,12 +73,25 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     connect(_session.get(), &VeskSession::remoteListed, this, &VeskSessionWidget::_onRemoteListed);
     connect(_localPane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onLocalActivated);
     connect(_remotePane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onRemoteActivated);
-    connect(_localPane, &VeskFilePane::parentRequested, this, [this] { navigateLocal(QStringLiteral("..")); });
-    connect(_remotePane, &VeskFilePane::parentRequested, this, [this] { navigateRemote(QStringLiteral("..")); });
-    connect(_localPane, &VeskFilePane::refreshRequested, this, &VeskSessionWidget::refreshLocal);
-    connect(_remotePane, &VeskFilePane::refreshRequested, this, &VeskSessionWidget::refreshRemote);
-    connect(_localPane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateLocal);
-    connect(_remotePane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateRemote);
+    // A typed path is gone to, and the editor goes away; a double click on
+    // the location shows the favorites, unless the editor is open.
+    for (bool isLocal : {true, false}) {
+        VeskFilePane* pane = isLocal ? _localPane : _remotePane;
+        connect(pane, &VeskFilePane::pathEntered, this, [this, isLocal](const QString& typed) {
+            const QString path = VeskUtility::cutEndingUnixPathSeparator(typed);
+            _hideBookmark(isLocal);
+            if (path.isEmpty()) return;
+            if (isLocal) {
+                navigateLocal(path);
+            } else {
+                navigateRemote(path);
+            }
+        });
+        connect(pane, &VeskFilePane::locationDoubleClicked, this, [this, isLocal, pane] {
+            if (pane->pathEdit()->isVisible() || (!isLocal && !_session->isConnected())) return;
+            emit onlineBookmarkRequested(this, isLocal ? S_ACTION_L_TO_FAVORITE_ : S_ACTION_R_TO_FAVORITE_);
+        });
+    }
     // Online bookmarks: the commander's answer is carried out inside its
     // request's emit.
     _localHomePath = QDir::homePath();

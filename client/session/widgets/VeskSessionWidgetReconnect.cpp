@@ -37,6 +37,7 @@ void VeskSessionWidget::_onDisconnected() {
     view->setEnabled(false);
     _remotePane->setBusy(false);
     _remotePane->updateStatus(tr("Not Connected"));
+    _remotePane->setLocationText(tr("Not Connected"));
     _information->setText(tr("Not Connected"));
     _reconnectToolBar->show();
     // The file system goes on the session's worker once no transfer run
