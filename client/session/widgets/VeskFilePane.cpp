@@ -68,6 +68,10 @@ void VeskFilePane::setLocationText(const QString& text) {
     _location->setText(text);
 }
 
+void VeskFilePane::clearStatus() {
+    _status->clear();
+}
+
 void VeskFilePane::showPathEdit() {
     _path->setText(_model->getWorkingDirectory());
     _path->show();

@@ -27,6 +27,7 @@ public:
     // The location header shows the text in place of the folder until the
     // next listing.
     void setLocationText(const QString& text);
+    void clearStatus();
     // The path editor, filled with the folder, shown with its text selected.
     void showPathEdit();
     void setBusy(bool busy);
