@@ -6,8 +6,10 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <functional>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "client/session-operations/VeskSessionTransferOperations.h"
 
@@ -57,6 +59,51 @@ TEST(SessionOperation, AKnownTotalReachedIsNoSuccessUntilTheEngineEndsTheRun) {
     // A later end of the run changes nothing.
     op.onCompleted();
     EXPECT_EQ(op.result(), Op::SESS_OP_RESULT_FAILED);
+}
+
+// The queue row's text and bar through a transfer's life, 42 of 100 bytes
+// sent before it ends each way.
+TEST(SessionOperation, TheProgressTextTellsTheStateAndTheResult) {
+    struct Case {
+        const char* name;
+        std::function<void(Scripted&)> end;
+        QString text;
+        int percent;
+    };
+    const std::vector<Case> cases = {
+        {"working", [](Scripted&) {}, "42%", 42},
+        {"suspended",
+         [](Scripted& op) {
+             op.suspend(false);
+             op.onAborted();
+         },
+         "Suspended", 42},
+        {"canceled", [](Scripted& op) { op.onAborted(); }, "Canceled", 42},
+        {"failed", [](Scripted& op) { op.onFailed(); }, "Failed", 0},
+        {"completed",
+         [](Scripted& op) {
+             op.addTransferred(58);
+             op.onCompleted();
+         },
+         "Completed", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
+        op.start();
+        int percent = -1;
+        // A folder among the sources: no total until the engine has listed.
+        op.setTotalSize(0, 1, false);
+        op.startTransfer("a", 100);
+        EXPECT_EQ(op.progressDesc(percent), "Listing ...");
+        EXPECT_EQ(percent, 0);
+        op.onListed(100, 100);
+        op.addTransferred(42);
+        c.end(op);
+        EXPECT_EQ(op.progressDesc(percent), c.text);
+        EXPECT_EQ(percent, c.percent);
+        EXPECT_EQ(op.elapsedTimeDesc().size(), 8);  // hh:mm:ss
+    }
 }
 
 TEST(SessionOperation, TheFinalResultFollowsTheFailedFilesAndTheAnswers) {
