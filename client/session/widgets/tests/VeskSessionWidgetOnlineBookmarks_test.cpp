@@ -24,6 +24,7 @@
 #include "client/shell/VeskBookmark.h"
 #include "client/shell/widgets/VeskTableView.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 
 namespace {
 
@@ -106,6 +107,9 @@ TEST_F(SessionBookmarks, ThePathEditorGoesWhereTheUserTypes) {
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->text(), folder("a"));
     EXPECT_EQ(editor->selectedText(), folder("a"));
+    widget->resize(1200, 500);
+    kobtest::expectWindowScreenshot(widget.get(), QStringLiteral(ZYR_BUILD_DIR "/screenshots/session"),
+                                    QStringLiteral("path-editor"));
     editor->setText(folder("b") + QStringLiteral("/"));
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(widget->localPane()->model()->getWorkingDirectory(), folder("b"));
