@@ -132,6 +132,35 @@ TEST_F(LastUsedFolders, ASiteThatRemembersNothingIsLeftAsStored) {
     EXPECT_EQ(remembered(), QStringList({QStringLiteral("/kept/local"), QString()}));
 }
 
+TEST_F(LastUsedFolders, ASiteNoLongerStoredSavesNothingAndLeavesTheOthersAsTheyAre) {
+    sh(local, "mkdir -p l1");
+    // Two other sites are stored; the session's own was deleted meanwhile.
+    std::vector<VeskEPServerConfiguration*> others;
+    for (const char* id : {"{other-1}", "{other-2}"}) {
+        VeskEPServerConfiguration* other = newSite();
+        other->setId(QString::fromLatin1(id));
+        other->setLocalRememberLastUsed(true);
+        others.push_back(other);
+    }
+    ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(others));
+    VeskPersistentUtility::deleteServerConfigurations(others);
+    QFile file(VeskPersistentUtility::serverConfigurationsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    VeskSessionWidget* opened = nullptr;
+    auto c =
+        QObject::connect(window.get(), &VeskCommanderWindow::sessionOpened, [&](VeskSessionWidget* w) { opened = w; });
+    window->doConnect(site([](VeskEPServerConfiguration&) {}), nullptr);
+    QObject::disconnect(c);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(waitListed(opened));
+    opened->navigateLocal(QString::fromStdString(local + "/l1"));
+    close(opened);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
 TEST_F(LastUsedFolders, ARememberedRemoteFolderThatIsGoneOpensTheHomeAndSaysWhy) {
     const QString home = QString::fromStdString(root);
     VeskSessionWidget* session =
