@@ -1,6 +1,9 @@
-// The session queue's figures against the real engine and the test server:
-// a 1 GiB upload through the remote file system alone beside the same
-// upload through a session operation (target: within 5%), and the GUI
+// The session queue's figures against the real engine and the test server,
+// every transfer with the options the preferences' defaults give: a 1 GiB
+// upload and an upload of 10,000 files of 1 KiB as 10,000 sources (what a
+// drop of a folder's files hands the queue) through the remote file system
+// alone beside the same through a session operation (target: within 5%),
+// and the GUI
 // thread's worst event delay and the queue's row refreshes while a 1 GiB
 // upload and a 10,000-file download run at once (targets: 50 ms, at most
 // 10 refreshes an operation and second). Run on quiet cores; every row
@@ -10,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 #include <algorithm>
@@ -27,6 +31,7 @@
 #include "client/files/QFileItem.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
+#include "client/session-operations/VeskTransferPreferences.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "testsupport/RunCommand.h"
@@ -67,7 +72,8 @@ struct World {
         QDir().mkpath(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Morvex Selune dialog");
         sh(local,
            "head -c 1073741824 /dev/urandom > big && mkdir many && cd many && for d in $(seq 1 100); do "
-           "mkdir d$d; head -c 102400 /dev/urandom | split -b 1024 -d -a 2 - d$d/f; done");
+           "mkdir d$d; head -c 102400 /dev/urandom | split -b 1024 -d -a 2 - d$d/f; done && cd .. && mkdir flat && "
+           "head -c 10240000 /dev/urandom | split -b 1024 -d -a 5 - flat/f");
         zyrtest::copyTestCredentials(dir.path());
         zyrtest::runCommand(
             {"sh", "-c", std::string("echo alice:") + kPassword + " > \"$1\"", "sh", dir.file("users")});
@@ -97,14 +103,43 @@ struct World {
         fsys->open();
     }
 
-    Op* upload(VeskSessionOperationQueueModel& model) {
-        items.push_back(std::make_unique<QFileItem>(QFileInfo(QString::fromStdString(local + "/big")), QString()));
+    // The options the session window hands every transfer, from the
+    // preferences' defaults: both sides of each figure use them.
+    fs::KobZyrTransferOptions options() const { return transferOptionsFromPreferences(*preferences); }
+
+    // A new folder on the server for each run of the 10,000 files: removing
+    // 10,000 files just before creating as many makes the file system's
+    // inode allocator scan the freshly freed ones, which is no cost of ours.
+    std::string freshServerFolder() {
+        const std::string folder = root + "/flat" + std::to_string(++flatRuns);
+        sh(root, "mkdir \"" + folder + "\"");
+        return folder;
+    }
+    int flatRuns = 0;
+
+    // The names of the 10,000 files of "flat", as a drop of them lists them.
+    std::vector<std::string> flatNames() const {
+        std::vector<std::string> names;
+        for (const QString& name : QDir(QString::fromStdString(local + "/flat")).entryList(QDir::Files, QDir::Name))
+            names.push_back(name.toStdString());
+        return names;
+    }
+
+    Op* upload(VeskSessionOperationQueueModel& model, const std::string& folder, const std::vector<std::string>& names,
+               const std::string& destination) {
+        QList<QFileItem*> sources;
+        for (const std::string& name : names) {
+            items.push_back(
+                std::make_unique<QFileItem>(QFileInfo(QString::fromStdString(folder + "/" + name)), QString()));
+            sources.push_back(items.back().get());
+        }
         auto* op = new VeskSessionUploadOperation(nullptr);
-        op->setParameters(fsys.get(), QString::fromStdString(local), {items.back().get()}, QString::fromStdString(root),
-                          fs::KobZyrTransferOptions());
+        op->setParameters(fsys.get(), QString::fromStdString(folder), sources, QString::fromStdString(destination),
+                          options());
         model.registerOperation(op);
         return op;
     }
+    Op* upload(VeskSessionOperationQueueModel& model) { return upload(model, local, {"big"}, root); }
 
     // A download of the server's copy of the tree into the local folder.
     Op* download(VeskSessionOperationQueueModel& model) {
@@ -113,7 +148,7 @@ struct World {
             QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false, false));
         auto* op = new VeskSessionDownloadOperation(nullptr);
         op->setParameters(fsys.get(), QString::fromStdString(root), {items.back().get()},
-                          QString::fromStdString(local + "/down"), fs::KobZyrTransferOptions());
+                          QString::fromStdString(local + "/down"), options());
         model.registerOperation(op);
         return op;
     }
@@ -129,37 +164,47 @@ World& world(benchmark::State& state) {
     return *w;
 }
 
-// Runs the event loop until the operation has ended or is suspended.
+// Runs the event loop, blocking as the program's does, until the operation
+// has ended or is suspended (a spinning loop would take a core from the
+// transfer it measures).
 bool settle(Op* op) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 600000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (op->state() == Op::SESS_OP_STATE_FINISHED || op->state() == Op::SESS_OP_STATE_SUSPENDED) return true;
-    }
-    return false;
+    const auto settled = [op] {
+        return op->state() == Op::SESS_OP_STATE_FINISHED || op->state() == Op::SESS_OP_STATE_SUSPENDED;
+    };
+    if (settled()) return true;
+    QEventLoop loop;
+    QObject::connect(op, &Op::stateChanged, &loop, [&] {
+        if (settled()) loop.quit();
+    });
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return settled();
 }
+
+// Counts the file system's completions of one transfer.
+struct CompletedCount : fs::KobZyrTransferProgress {
+    int completed = 0;
+    void onCompleted() override { ++completed; }
+};
+
+// Each run is one whole transfer, timed on the wall clock, three times.
+#define WHOLE_RUN_BENCHMARK(name) \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)
 
 void BM_UploadOf1GiBThroughTheFileSystemAlone(benchmark::State& state) {
     World& w = world(state);
     std::list<std::string> big = {w.local + "/big"};
     for (auto _ : state) {
-        struct Done : fs::KobZyrTransferProgress {
-            int completed = 0;
-            void onCompleted() override { ++completed; }
-        } done;
-        w.fsys->copyTo(w.root, &big, nullptr, &done);
+        CompletedCount done;
+        const fs::KobZyrTransferOptions options = w.options();
+        w.fsys->copyTo(w.root, &big, &options, &done);
         state.PauseTiming();
         if (done.completed != 1) state.SkipWithError("the upload did not complete");
         sh(w.root, "rm -f big");
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UploadOf1GiBThroughTheFileSystemAlone)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3);
+WHOLE_RUN_BENCHMARK(BM_UploadOf1GiBThroughTheFileSystemAlone);
 
 void BM_UploadOf1GiBThroughASessionOperation(benchmark::State& state) {
     World& w = world(state);
@@ -174,11 +219,43 @@ void BM_UploadOf1GiBThroughASessionOperation(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UploadOf1GiBThroughASessionOperation)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3);
+WHOLE_RUN_BENCHMARK(BM_UploadOf1GiBThroughASessionOperation);
+
+// The same 10,000 files of 1 KiB as 10,000 sources of one upload (a drop
+// of a folder's files lists each), alone and through a session operation.
+void BM_TenThousandSourcesThroughTheFileSystemAlone(benchmark::State& state) {
+    World& w = world(state);
+    std::list<std::string> sources;
+    for (const std::string& name : w.flatNames()) sources.push_back(w.local + "/flat/" + name);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string destination = w.freshServerFolder();
+        state.ResumeTiming();
+        CompletedCount done;
+        const fs::KobZyrTransferOptions options = w.options();
+        w.fsys->copyTo(destination, &sources, &options, &done);
+        if (done.completed != 1) state.SkipWithError("the upload did not complete");
+    }
+}
+WHOLE_RUN_BENCHMARK(BM_TenThousandSourcesThroughTheFileSystemAlone);
+
+void BM_TenThousandSourcesThroughASessionOperation(benchmark::State& state) {
+    World& w = world(state);
+    const std::vector<std::string> names = w.flatNames();
+    for (auto _ : state) {
+        state.PauseTiming();
+        VeskSessionOperationQueueModel model;
+        Op* op = w.upload(model, w.local + "/flat", names, w.freshServerFolder());
+        state.ResumeTiming();
+        op->start();
+        const bool ended = settle(op);
+        state.PauseTiming();
+        if (!ended || op->result() != Op::SESS_OP_RESULT_COMPLETED) state.SkipWithError("the upload did not complete");
+        w.items.clear();
+        state.ResumeTiming();
+    }
+}
+WHOLE_RUN_BENCHMARK(BM_TenThousandSourcesThroughASessionOperation);
 
 // The worst lateness of a 10 ms timer on the GUI thread and the row
 // refreshes an operation and second, while both transfers run.
@@ -220,10 +297,6 @@ void BM_GuiWhileAnUploadAndADownloadRunAtOnce(benchmark::State& state) {
     state.counters["worst_gui_delay_ms"] = static_cast<double>(worst);
     state.counters["refreshes_per_op_s"] = refreshRate;
 }
-BENCHMARK(BM_GuiWhileAnUploadAndADownloadRunAtOnce)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3);
+WHOLE_RUN_BENCHMARK(BM_GuiWhileAnUploadAndADownloadRunAtOnce);
 
 }  // namespace

@@ -180,6 +180,7 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
                             }
                             if (connected) {
                                 commander->show();
+                                commander->setMinimumSize(840, 600);
                                 hide();
                                 return;
                             }

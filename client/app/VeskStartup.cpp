@@ -30,6 +30,14 @@ void tellUser(const QString& title, const QString& text) {
     VeskMessageBox::warning(nullptr, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void tellRepositoryNotice(VeskPersistentUtility::Notice notice, const QString& title, const QString& text) {
+    if (notice == VeskPersistentUtility::Notice::Information) {
+        VeskMessageBox::information(nullptr, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+    } else {
+        tellUser(title, text);
+    }
+}
+
 // The keyring's first failure, told once the call that failed has returned:
 // the call may run in its own event loop or while its caller holds a lock.
 void tellKeyringUnavailable(const QString& text) {
@@ -41,7 +49,7 @@ void tellKeyringUnavailable(const QString& text) {
 }  // namespace
 
 void installUserNotices() {
-    VeskPersistentUtility::setMessageNotifier(&tellUser);
+    VeskPersistentUtility::setMessageNotifier(&tellRepositoryNotice);
     VeskSitePasswordKeyring::setUnavailableNotifier(&tellKeyringUnavailable);
 }
 
@@ -76,7 +84,7 @@ void prepareApplication() {
     qDebug("kob::main ...");
     ::signal(SIGPIPE, SIG_IGN);
     const QLocale qlocale = locale.locale();
-    qDebug().noquote() << "kob::main locale_determined" << qlocale.territory() << "/" << qlocale.language() << "/"
+    qDebug().nospace() << "kob::main locale_determined " << qlocale.territory() << " / " << qlocale.language() << " / "
                        << qlocale.name();
     qDebug() << "kob::main home_determined" << VeskPersistentUtility::homeLocation();
     qDebug() << "kob::main app_conf_location_determined" << VeskPersistentUtility::appConfigurationLocation();

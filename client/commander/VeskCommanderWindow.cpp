@@ -40,7 +40,8 @@ VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) 
     _createMenuBar();
     _createStatusBar();
     _createCentral();
-    // Room for both panes' columns, within a 1366x768 screen.
+    // Room for every column of both panes, within a 1366x768 screen: at
+    // 800 wide each pane cuts off its permissions and owner columns.
     resize(1280, 720);
     _setupOnlineBookmarks();
     connect(&_timer, &QTimer::timeout, this, &VeskCommanderWindow::_onTimeout);
@@ -91,7 +92,9 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
     if (_listenerFactory) {
         listener = _listenerFactory(loginWindow);
     }
-    const bool dark = (_sessionsOpened++ % 2) == 1;
+    // With the striped session view, every second session has the dark look.
+    const std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
+    const bool dark = (_sessionsOpened++ % 2) == 1 && prefs && prefs->advancedFileViewStriptedSessionView();
     auto* widget = new VeskSessionWidget(std::move(owned), password, std::move(listener), dark);
     password.fill(QChar(0));
     connect(widget, &VeskSessionWidget::closeRequested, this, [this](VeskSessionWidget* w, bool exit) {
@@ -101,7 +104,19 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
             &VeskCommanderWindow::_sessOnStatusBarMessageRequested);
     connect(widget, &VeskSessionWidget::throughputIndicatorRequested, this,
             &VeskCommanderWindow::_sessOnThroughputIndicatorRequested);
-    connect(widget, &VeskSessionWidget::connectFinished, this, [this](VeskSessionWidget* w) {
+    connect(widget, &VeskSessionWidget::connectFinished, this, [this](VeskSessionWidget* w, bool connected) {
+        const int index = _tabs->indexOf(w);
+        if (connected && index >= 0) {
+            // The tab shows whether the connection is encrypted once it is
+            // up, and the user name typed for the connect in its title.
+            _tabs->setTabIcon(index, w->icon());
+            if (!w->titleSuffixed().startsWith(w->title())) {
+                w->setupOnPost(QString());
+                w->setupOnPost(_generateSessionTitleSuffixed(w->title()));
+                _tabs->setTabText(index, w->titleSuffixed());
+                if (index == _tabs->currentIndex()) _updateWindowTitle(w);
+            }
+        }
         if (w == _currentSession()) _updateStatusBar(w);
     });
     connect(widget, &VeskSessionWidget::disconnectRequested, this, &VeskCommanderWindow::_sessOnDisconnectRequested);
@@ -119,7 +134,7 @@ void VeskCommanderWindow::doConnect(VeskEPServerConfiguration* site, QWidget* lo
             &VeskCommanderWindow::_sessOnSavingOnlineBookmarkRequested);
     connect(widget, &VeskSessionWidget::operationRequested, this, &VeskCommanderWindow::_sessOnOperationRequested);
     widget->setupOnPost(_generateSessionTitleSuffixed(widget->title()));
-    const int index = _tabs->insertTab(_tabs->count() - 1, widget, widget->titleSuffixed());
+    const int index = _tabs->insertTab(_tabs->count() - 1, widget, widget->icon(), widget->titleSuffixed());
     _addCloseButton(widget);
     _tabs->setCurrentIndex(index);
     if (_sessionSetup) {
@@ -332,7 +347,7 @@ void VeskCommanderWindow::_sessOnReconnected(VeskSessionWidget* session) {
         qDebug("kob::cmdr::cmdr_win::sess_on_reconnected skipped [tab_invalid].");
         return;
     }
-    _tabs->setTabIcon(index, QIcon());
+    _tabs->setTabIcon(index, session->icon());
     if (index == _tabs->currentIndex()) {
         if (!_sessionsHoldingBookmarks.contains(session)) {
             _loadOnlineBookmarkOnConnected(session->session()->site());
@@ -361,12 +376,21 @@ void VeskCommanderWindow::showSyncDialog() {
     // Without the site's run bookmark the dialog still runs; it records no
     // run.
     VeskSynchronizationRunConfigurationOnlineBookmark* runs = findSyncRunConfBookmark(widget);
-    VeskSyncDialog* dialog = VeskSyncDialog::s_exec(widget, runs, this);
+    // The session's folder favorites and histories of both sides.
+    VeskOnlineBookmark* localFolders = _findBookmark(VeskOnlineBookmarkKey(widget->confId(), QStringLiteral("local")));
+    VeskOnlineBookmark* remoteFolders =
+        _findBookmark(VeskOnlineBookmarkKey(widget->confId(), QStringLiteral("remote")));
+    VeskSyncDialog* dialog = VeskSyncDialog::s_exec(widget, localFolders, remoteFolders, runs, this);
     if (dialog == nullptr) return;
     // The session may have gone while the dialog was open.
     if (dialog->result() == QDialog::Accepted && sessionWidgets().contains(widget)) {
         if (runs != nullptr) VeskSynchronizationRunConfigurationOnlineBookmark::save(runs->key(), *runs);
         emit widget->synchronizationRequested(dialog);
+        const bool fromRemote = dialog->hasRemoteAsSource();
+        VeskSessionWidget::historyOnUsed(fromRemote ? dialog->destinationDirectory() : dialog->sourceDirectory(), true,
+                                         widget, localFolders);
+        VeskSessionWidget::historyOnUsed(fromRemote ? dialog->sourceDirectory() : dialog->destinationDirectory(), false,
+                                         widget, remoteFolders);
     }
     dialog->deleteLater();
 }
@@ -392,7 +416,7 @@ void VeskCommanderWindow::_sessOnOperationRequested(VeskSessionOperation* op, Ve
         qInfo("kob::cmdr::cmdr_win::sess_on_operation_requested msg_box title Confirmation text %s",
               qUtf8Printable(text));
         VeskWidgetUtility::informationEx(this, tr("Confirmation"), text, informativeText, QMessageBox::Ok,
-                                         QMessageBox::Ok);
+                                         QMessageBox::NoButton);
         return;
     }
     atSessWidget->registerOperation(owned.release(), atSessWidget);

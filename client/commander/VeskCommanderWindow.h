@@ -66,6 +66,9 @@ public:
     Q_INVOKABLE void requestExit() { _sessOnCloseRequested(nullptr, true); }
     // The width of a number of characters in the widget's font.
     static int pixelsForCharacters(int count, const QWidget* widget);
+    // The elapsed-time label's text for a session connected ms long:
+    // "hh:mm" below a day, "Over some days" from then on.
+    static QString elapsedTimeText(qint64 ms);
     // The synchronisation dialog for the current connected session; a run
     // accepted there is recorded in the site's run histories and queued in
     // the session.

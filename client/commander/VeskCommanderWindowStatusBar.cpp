@@ -127,6 +127,15 @@ void VeskCommanderWindow::_sessOnThroughputIndicatorRequested(VeskSessionWidget*
     if (_isCurrentSession(session, "sess_on_thp_idctr_requested")) _updateThroughputIndicator(rate, text);
 }
 
+QString VeskCommanderWindow::elapsedTimeText(qint64 ms) {
+    constexpr qint64 kDay = 24 * 3600 * 1000;
+    if (ms >= kDay) return tr("Over some days");
+    const qint64 minutes = std::max<qint64>(ms, 0) / 60000;
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
 void VeskCommanderWindow::_onTimeout() {
     VeskSessionWidget* session = _currentSession();
     if (session == nullptr) return;
@@ -134,16 +143,7 @@ void VeskCommanderWindow::_onTimeout() {
         _elapsedTimeLabel->setEnabled(false);
         return;
     }
-    const int ms = session->elapsedTime();
-    constexpr int kDay = 24 * 3600 * 1000;
-    if (ms < kDay) {
-        const int minutes = ms / 60000;
-        _elapsedTimeLabel->setText(QStringLiteral("%1:%2")
-                                       .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-                                       .arg(minutes % 60, 2, 10, QLatin1Char('0')));
-    } else {
-        _elapsedTimeLabel->setText(tr("Over some days"));
-    }
+    _elapsedTimeLabel->setText(elapsedTimeText(session->elapsedTime()));
     _elapsedTimeLabel->setEnabled(true);
     // The engine hears from the session once a second, so that a dead one
     // is noticed while nothing else runs.

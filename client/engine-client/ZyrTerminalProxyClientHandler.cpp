@@ -266,8 +266,16 @@ ZyrTerminalProxyClientOperation* ZyrTerminalProxyClientHandler::_findOperation(u
 
 uint16_t ZyrTerminalProxyClientHandler::notifyData(__ZYRTPIPC_DATA* data) {
     std::lock_guard<std::mutex> lock(_registryLock);
+    qDebug("kob::zyrtpc::handler::recv_data term_id %u op_id %u ...", data->term_id, data->operation_id);
+    const uint16_t result = _routeData(data);
+    qDebug("kob::zyrtpc::handler::recv_data done.");
+    return result;
+}
+
+uint16_t ZyrTerminalProxyClientHandler::_routeData(__ZYRTPIPC_DATA* data) {
     ZyrTerminalProxyClientOperation* operation = _findOperation(data->term_id, data->operation_id);
     if (operation != nullptr) {
+        qDebug("kob::zyrtpc::handler::recv_data op_found.");
         switch (operation->getIndicator()) {
             case ZyrTerminalProxyClientOperation::kTransfer:
             case ZyrTerminalProxyClientOperation::kListRaw:
@@ -278,6 +286,7 @@ uint16_t ZyrTerminalProxyClientHandler::notifyData(__ZYRTPIPC_DATA* data) {
         }
     }
     if (data->operation_id == 0) {
+        qDebug("kob::zyrtpc::handler::recv_data not_for_op.");
         _assembleTerminalNotification(data);
     } else {
         messages::releaseData(data);

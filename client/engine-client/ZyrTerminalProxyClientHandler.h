@@ -148,6 +148,9 @@ private:
     ZyrTerminalProxyClientHandler(ZYRTPIPC_FILTER* channel, ZyrTerminalProxyClient* client);
     bool _checkErrors(bool quiet);
     ZyrTerminalProxyClientOperation* _findOperation(uint16_t terminalId, uint16_t operationId);
+    // Hands a data argument to its operation or to the terminal
+    // notification it belongs to; under the registry lock.
+    uint16_t _routeData(__ZYRTPIPC_DATA* data);
     void _assembleTerminalNotification(__ZYRTPIPC_DATA* data);
     void _completePending();
 

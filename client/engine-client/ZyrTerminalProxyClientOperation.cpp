@@ -8,7 +8,9 @@ ZyrTerminalProxyClientOperation::ZyrTerminalProxyClientOperation(ZyrTerminalProx
                                                                  uint16_t terminalId)
     : _handler(handler), _terminalId(terminalId) {}
 
-ZyrTerminalProxyClientOperation::~ZyrTerminalProxyClientOperation() = default;
+ZyrTerminalProxyClientOperation::~ZyrTerminalProxyClientOperation() {
+    qDebug("kob::zyrtpc::op::destruct ...");
+}
 
 void ZyrTerminalProxyClientOperation::refRetain() {
     std::lock_guard<std::mutex> lock(_refLock);
@@ -25,7 +27,9 @@ bool ZyrTerminalProxyClientOperation::refRelease() {
         qInfo("kob::zyrtpc::op::ref_release skipped [unexpected_ref_count].");
         return false;
     }
-    return --_refCount == 0;
+    if (--_refCount != 0) return false;
+    qDebug("kob::zyrtpc::op::ref_release delete obj ...");
+    return true;
 }
 
 int32_t ZyrTerminalProxyClientOperation::refCount() const {

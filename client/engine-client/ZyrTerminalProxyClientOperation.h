@@ -74,7 +74,8 @@ protected:
     void _createOperationRoundTrip(__ZYRTPIPC_CMD_REQ* request);
     // One request of this operation and its response, checked; quiet
     // returns null instead of throwing when the channel fails.
-    __ZYRTPIPC_CMD_RESP* _roundTrip(__ZYRTPIPC_CMD_REQ* request, bool quiet, bool resultMayFail);
+    __ZYRTPIPC_CMD_RESP* _roundTrip(const char* step, __ZYRTPIPC_CMD_REQ* request, bool quiet, bool resultMayFail);
+    void _logEntry(const char* step) const;
 
     bool _started = false;
     bool _shutDown = false;

@@ -41,7 +41,7 @@ private:
         void* message;
     };
     uint16_t _push(uint8_t kind, void* message);
-    bool _nextMessage(Message& message);
+    uint16_t _nextMessage(Message& message, bool& taken);
     void _disable(uint16_t error);
 
     ZYRTPIPC_FILTER* _channel;

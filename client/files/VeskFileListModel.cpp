@@ -6,18 +6,20 @@
 #include <memory>
 
 #include "client/files/QFileItem.h"
+#include "client/files/VeskFolderCache.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskUtility.h"
 
-VeskFileListModel::VeskFileListModel(bool remote, bool noSeconds, bool noModes, bool noOwner, bool noGroup,
-                                     QObject* parent)
+VeskFileListModel::VeskFileListModel(bool remote, bool cacheVisited, bool noSeconds, bool noModes, bool noOwner,
+                                     bool noGroup, QObject* parent)
     : QAbstractTableModel(parent),
       _remote(remote),
       _noSeconds(remote && noSeconds),
       _noModes(remote && noModes),
       _noOwner(remote && noOwner),
-      _noGroup(remote && noGroup) {}
+      _noGroup(remote && noGroup),
+      _folderCache(remote && cacheVisited ? new VeskFolderCacheRegistry(this) : nullptr) {}
 
 QModelIndex VeskFileListModel::index(int row, int column, const QModelIndex& parent) const {
     if (!hasIndex(row, column, parent)) {
@@ -175,6 +177,28 @@ void VeskFileListModel::updateAsLocal(int sortColumn, Qt::SortOrder order) {
 }
 
 void VeskFileListModel::setItems(const QList<QFileItem*>& items, int sortColumn, Qt::SortOrder order) {
+    _replaceItems(items);
+    if (sortColumn >= 0) {
+        sort(sortColumn, order);
+    }
+}
+
+void VeskFileListModel::setRemoteItems(const QList<QFileItem*>& items, const RemoteListing& listing, int sortColumn,
+                                       Qt::SortOrder order) {
+    _replaceItems(items);
+    // Kept in the listing's order, before the sort.
+    if (_folderCache != nullptr && !listing.fromCache) {
+        QMutexLocker locked(&_folderCacheLock);
+        _folderCache->updateCache(_workingDirectory, listing.showHiddenSystem, listing.win32ShowOwner, _items,
+                                  listing.symbolicLinksUnresolved);
+    }
+    _listing = listing;
+    if (sortColumn >= 0) {
+        sort(sortColumn, order);
+    }
+}
+
+void VeskFileListModel::_replaceItems(const QList<QFileItem*>& items) {
     // A sort still running was for the old items: its order counts for
     // nothing now.
     ++_generation;
@@ -188,9 +212,44 @@ void VeskFileListModel::setItems(const QList<QFileItem*>& items, int sortColumn,
         }
     }
     endResetModel();
-    if (sortColumn >= 0) {
-        sort(sortColumn, order);
+}
+
+bool VeskFileListModel::queryCache(const QString& path, bool showHiddenSystem, bool win32ShowOwner,
+                                   QList<QFileItem*>& items, int64_t& symbolicLinksUnresolved) const {
+    if (_folderCache == nullptr) return false;
+    QMutexLocker locked(&_folderCacheLock);
+    return _folderCache->queryCache(path, showHiddenSystem, win32ShowOwner, items, symbolicLinksUnresolved, nullptr);
+}
+
+void VeskFileListModel::updateCacheItemFilename(const QString& path, const QString& filename,
+                                                const QString& newFilename) {
+    if (_folderCache == nullptr) return;
+    QMutexLocker locked(&_folderCacheLock);
+    _folderCache->updateCacheItemFilename(path, filename, newFilename);
+}
+
+void VeskFileListModel::updateCacheItemModes(const QString& path, const QString& filename, const QString& modes) {
+    if (_folderCache == nullptr) return;
+    QMutexLocker locked(&_folderCacheLock);
+    _folderCache->updateCacheItemModes(path, filename, modes);
+}
+
+void VeskFileListModel::updateCacheItemSymlinkInfo(const QString& path, const QString& filename,
+                                                   const QString& typeSymLinkTo,
+                                                   const QString& typeSymLinkToDisplayName, bool symLinkDead) {
+    if (_folderCache == nullptr) return;
+    QMutexLocker locked(&_folderCacheLock);
+    if (_folderCache->updateCacheItemSymlinkInfo(path, filename, typeSymLinkTo, typeSymLinkToDisplayName,
+                                                 symLinkDead) &&
+        _listing.symbolicLinksUnresolved > 0) {
+        --_listing.symbolicLinksUnresolved;
     }
+}
+
+void VeskFileListModel::clearCache(const QString& path, bool recursive) {
+    if (_folderCache == nullptr) return;
+    QMutexLocker locked(&_folderCacheLock);
+    _folderCache->clearCache(path, recursive);
 }
 
 bool VeskFileListModel::find(const QString& name) const {

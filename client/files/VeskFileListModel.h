@@ -6,12 +6,15 @@
 // counts the size of the files it lists. The local pane lists its working
 // directory itself, as the preferences say (hidden and system entries, the
 // platform's type names); the remote pane gets the items of a remote
-// listing from its session. It lives on the GUI thread; a big folder's
-// order is computed on a worker from keys taken here, and applied here in
-// one step.
+// listing from its session, and, when the site caches visited folders,
+// keeps each listing in its folder cache for the next visit. It lives on
+// the GUI thread; a big folder's order is computed on a worker from keys
+// taken here, and applied here in one step. Only queryCache is called from
+// another thread (the session's, before it lists a folder).
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -19,15 +22,18 @@
 
 class QFileItem;
 class QItemSelectionModel;
+class VeskFolderCacheRegistry;
 
 class VeskFileListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { COL_NAME = 0, COL_SIZE, COL_TYPE, COL_MODIFIED, COL_MODES, COL_OWNER };
 
-    // noModes and noOwner together leave the modes and owner columns out;
-    // noModes alone shows the owner in the modes column's place.
-    VeskFileListModel(bool remote, bool noSeconds, bool noModes, bool noOwner, bool noGroup, QObject* parent = nullptr);
+    // cacheVisited keeps a folder cache (remote panes only). noModes and
+    // noOwner together leave the modes and owner columns out; noModes alone
+    // shows the owner in the modes column's place.
+    VeskFileListModel(bool remote, bool cacheVisited, bool noSeconds, bool noModes, bool noOwner, bool noGroup,
+                      QObject* parent = nullptr);
     ~VeskFileListModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
@@ -63,6 +69,34 @@ public:
     // Replaces the items by the given ones, which the model takes over.
     void setItems(const QList<QFileItem*>& items, int sortColumn, Qt::SortOrder order);
 
+    // How a remote listing was read, and whether it came from the cache.
+    struct RemoteListing {
+        bool fromCache = false;
+        bool showHiddenSystem = true, win32ShowOwner = true;
+        int64_t symbolicLinksUnresolved = 0;
+    };
+    // Shows a remote listing of the working directory, taking the items
+    // over; a listing read from the server is kept in the folder cache.
+    void setRemoteItems(const QList<QFileItem*>& items, const RemoteListing& listing, int sortColumn,
+                        Qt::SortOrder order);
+    bool includeHiddenSystem() const { return _listing.showHiddenSystem; }
+    bool win32ShowOwner() const { return _listing.win32ShowOwner; }
+    int64_t symbolicLinksUnresolved() const { return _listing.symbolicLinksUnresolved; }
+
+    // The folder cache; without one, nothing happens and a query answers
+    // false. queryCache may be called from any thread: the new items (the
+    // caller's) belong to the calling thread.
+    bool hasFolderCache() const { return _folderCache != nullptr; }
+    bool queryCache(const QString& path, bool showHiddenSystem, bool win32ShowOwner, QList<QFileItem*>& items,
+                    int64_t& symbolicLinksUnresolved) const;
+    void updateCacheItemFilename(const QString& path, const QString& filename, const QString& newFilename);
+    void updateCacheItemModes(const QString& path, const QString& filename, const QString& modes);
+    // Lowers the model's count of unresolved links when the cache held the
+    // entry.
+    void updateCacheItemSymlinkInfo(const QString& path, const QString& filename, const QString& typeSymLinkTo,
+                                    const QString& typeSymLinkToDisplayName, bool symLinkDead);
+    void clearCache(const QString& path, bool recursive);
+
     const QList<QFileItem*>& items() const { return _items; }
     QFileItem* item(int row) const { return row >= 0 && row < _items.size() ? _items[row] : nullptr; }
     int64_t totalSizeOfFiles() const { return _totalSize; }
@@ -92,11 +126,18 @@ private:
     void _makeKeys(int column, SortRequest& request) const;
     void _applyOrder(uint64_t generation, const std::vector<int>& order);
     void _clear();
+    void _replaceItems(const QList<QFileItem*>& items);
     QString _columnHeader(int column) const;
     QString _text(const QFileItem* item, int column) const;
     QIcon _localIcon(const QFileItem* item) const;
 
     bool _remote, _noSeconds, _noModes, _noOwner, _noGroup;
+    // The registry takes no lock of its own: every call of it holds this
+    // one, as a query may come from the session's thread while the GUI
+    // thread stores a listing.
+    mutable QMutex _folderCacheLock;
+    VeskFolderCacheRegistry* _folderCache = nullptr;
+    RemoteListing _listing;
     QString _workingDirectory;
     QList<QFileItem*> _items;
     int64_t _totalSize = 0;

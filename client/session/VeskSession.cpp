@@ -237,7 +237,20 @@ void VeskSession::_connectOnWorker() {
     State connecting = STATE_CONNECTING;
     _state.compare_exchange_strong(connecting, connected ? STATE_CONNECTED : STATE_FAILED);
     QMetaObject::invokeMethod(
-        this, [this, connected, message] { emit connectFinished(connected, message); }, Qt::QueuedConnection);
+        this,
+        [this, connected, message] {
+            if (connected) _takeTypedUsername();
+            emit connectFinished(connected, message);
+        },
+        Qt::QueuedConnection);
+}
+
+void VeskSession::_takeTypedUsername() {
+    QMutexLocker l(&_lock);
+    if (!_usernameCache.isEmpty() && _usernameCache != _site->username()) {
+        _site->setUsername(_usernameCache);
+        _information.username = _usernameCache;
+    }
 }
 
 void VeskSession::listRemote(const QString& path) {
@@ -313,6 +326,7 @@ QList<QFileItem*> VeskSession::_toFileItemsInParallel(const std::vector<fs::KobZ
 
 void VeskSession::_listOnWorker(const QString& path) {
     QList<QFileItem*> items;
+    VeskFileListModel::RemoteListing listing;
     QString error, folder;
     bool lost = false;
     try {
@@ -323,7 +337,9 @@ void VeskSession::_listOnWorker(const QString& path) {
         if (!path.isEmpty()) {
             _fsys->changeDirectory(path.toStdString());
         }
-        _listWorkingDirectory(folder, items);
+        // A change of directory may be answered by the cache; a refresh
+        // reads the folder again.
+        _listWorkingDirectory(folder, items, listing, !path.isEmpty());
     } catch (const fs::KobFileSystemException& e) {
         error = QString::fromStdString(e.what());
         lost = e.disconnected();
@@ -339,25 +355,37 @@ void VeskSession::_listOnWorker(const QString& path) {
     held->items = std::move(items);
     QMetaObject::invokeMethod(
         this,
-        [this, folder, held, error, lost] {
+        [this, folder, held, listing, error, lost] {
             if (!isSignalConnected(QMetaMethod::fromSignal(&VeskSession::remoteListed))) return;
-            emit remoteListed(folder, held->take(), error, lost);
+            emit remoteListed(folder, held->take(), listing, error, lost);
         },
         Qt::QueuedConnection);
 }
 
-void VeskSession::_listWorkingDirectory(QString& folder, QList<QFileItem*>& items) {
+void VeskSession::_listWorkingDirectory(QString& folder, QList<QFileItem*>& items,
+                                        VeskFileListModel::RemoteListing& listing, bool fromCache) {
     std::vector<fs::KobZyrRemoteFile*> files;
     try {
         _fsys->readWorkingDirectory();
         folder = QString::fromStdString(_fsys->getWorkingDirectory());
-        int64_t links = 0;
         // Hidden entries as the preferences say (shown when they cannot be
         // read).
         const std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
-        const bool showHidden = !prefs || prefs->fileViewerShowHiddenSystemFiles();
-        const bool win32Owners = !prefs || prefs->advancedFileViewShowWin32FileOwnerNamesOnRemote();
-        _fsys->listFiles(folder.toStdString(), files, links, false, showHidden, win32Owners);
+        listing.showHiddenSystem = !prefs || prefs->fileViewerShowHiddenSystemFiles();
+        listing.win32ShowOwner = !prefs || prefs->advancedFileViewShowWin32FileOwnerNamesOnRemote();
+        listing.fromCache = fromCache && _folderCache != nullptr &&
+                            _folderCache->queryCache(folder, listing.showHiddenSystem, listing.win32ShowOwner, items,
+                                                     listing.symbolicLinksUnresolved);
+        if (listing.fromCache) {
+            // The copies were made here; the GUI thread takes them.
+            for (QFileItem* item : items) {
+                item->moveToThread(QCoreApplication::instance()->thread());
+            }
+            return;
+        }
+        int64_t links = 0;
+        _fsys->listFiles(folder.toStdString(), files, links, false, listing.showHiddenSystem, listing.win32ShowOwner);
+        listing.symbolicLinksUnresolved = links;
         items = _toFileItemsInParallel(files, folder, !_fsys->hasModifiedTimeSecondField());
     } catch (...) {
         qDeleteAll(files);
@@ -367,14 +395,18 @@ void VeskSession::_listWorkingDirectory(QString& folder, QList<QFileItem*>& item
 }
 
 bool VeskSession::runCommand(const std::function<void(fs::KobZyrFileSystem&)>& call, QString* folder,
-                             QList<QFileItem*>* items) {
+                             QList<QFileItem*>* items, VeskFileListModel::RemoteListing* listing) {
     QMutexLocker fsysLock(&_fsysLock);
     if (_state != STATE_CONNECTED || !_fsys) {
         return false;
     }
     call(*_fsys);
     if (folder != nullptr && items != nullptr) {
-        _listWorkingDirectory(*folder, *items);
+        VeskFileListModel::RemoteListing read;
+        _listWorkingDirectory(*folder, *items, read, false);
+        if (listing != nullptr) {
+            *listing = read;
+        }
         QMutexLocker l(&_lock);
         _remoteWorkingDirectory = *folder;
     }

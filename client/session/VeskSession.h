@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "client/files/QFileItem.h"
+#include "client/files/VeskFileListModel.h"
 class VeskEPServerConfiguration;
 class VeskPreferences;
 
@@ -81,8 +82,12 @@ public:
 
     // Connects on the worker thread; connectFinished tells the outcome.
     void start();
-    // Lists a remote folder (empty: the working directory) after changing
-    // into it; remoteListed tells the outcome.
+    // The remote pane's model, whose folder cache answers a change of
+    // directory before the server is asked (borrowed: it must outlive the
+    // session's worker); set before start.
+    void setFolderCache(const VeskFileListModel* model) { _folderCache = model; }
+    // Lists a remote folder (empty: the working directory, read afresh)
+    // after changing into it; remoteListed tells the outcome.
     void listRemote(const QString& path);
     // Ends the session without waiting: at once nothing more runs on it
     // (isConnected is false); once ready answers true (asked every few
@@ -111,11 +116,12 @@ public:
     bool isFileSystemClosing() const { return _fileSystemClosing; }
     // Runs one remote command on the calling thread (the session window's
     // queue thread), never beside another call of the file system; with a
-    // folder, lists the working directory afterwards into folder and items
-    // (made for the GUI thread, the caller's). False when the session is
-    // not connected; the file system's failures are thrown.
+    // folder, lists the working directory afterwards from the server into
+    // folder, items (made for the GUI thread, the caller's) and listing.
+    // False when the session is not connected; the file system's failures
+    // are thrown.
     bool runCommand(const std::function<void(fs::KobZyrFileSystem& fsys)>& call, QString* folder = nullptr,
-                    QList<QFileItem*>* items = nullptr);
+                    QList<QFileItem*>* items = nullptr, VeskFileListModel::RemoteListing* listing = nullptr);
 
     State state() const { return _state; }
     bool isConnected() const { return _state == STATE_CONNECTED; }
@@ -141,9 +147,11 @@ public:
 signals:
     void connectFinished(bool connected, const QString& message);
     // The items (owned by the receiver, on the GUI thread) of the folder
-    // listed; a non-empty error means the listing failed and items is
-    // empty; lost, that the failure ended the connection.
-    void remoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error, bool lost);
+    // listed and how they were read; a non-empty error means the listing
+    // failed and items is empty; lost, that the failure ended the
+    // connection.
+    void remoteListed(const QString& folder, const QList<QFileItem*>& items,
+                      const VeskFileListModel::RemoteListing& listing, const QString& error, bool lost);
     void closed();
     void fileSystemClosed();
 
@@ -158,8 +166,10 @@ private:
     // Runs then once ready answers true (GUI thread, polled).
     void _whenReady(Ready ready, std::function<void()> then);
     void _closeWhenReady(Ready ready, std::function<void()> done);
-    // The working directory listed (held _fsysLock).
-    void _listWorkingDirectory(QString& folder, QList<QFileItem*>& items);
+    // The working directory listed (held _fsysLock), from the folder cache
+    // when asked and it holds the folder.
+    void _listWorkingDirectory(QString& folder, QList<QFileItem*>& items, VeskFileListModel::RemoteListing& listing,
+                               bool fromCache);
 
     std::unique_ptr<VeskEPServerConfiguration> _site;
     std::unique_ptr<VeskPreferences> _preferences;
@@ -170,10 +180,14 @@ private:
     // reconnect keeps.
     std::optional<std::pair<int64_t, std::string>> _keptSpeedLimit;
     QString _usernameCache;
+    // A user name typed for the connect replaces the site's in memory, so
+    // that the session is titled by it (GUI thread, once connected).
+    void _takeTypedUsername();
     std::unique_ptr<Recorder> _recorder;
     std::unique_ptr<fs::KobZyrSessionConfiguration> _configuration;
     std::unique_ptr<fs::KobZyrFileSystem> _fsys;
     std::string _enginePath;
+    const VeskFileListModel* _folderCache = nullptr;
     bool _ignoreUnknownCa = false;
     QThread _worker;
     QObject* _workerContext = nullptr;

@@ -19,8 +19,10 @@ void setupClientLog(const VeskClientLogSettings& settings) {
     SEFOLogRollingConf conf{};
     const bool rolling = settings.logRolling && SEFOLogLoadRollingConf(&conf, 1, settings.logRollingFileSize,
                                                                        settings.logRollingBackups, nullptr);
-    const QString folder = VeskPersistentUtility::appLocalDataLocation();
-    if (folder.isEmpty() || !QDir().mkpath(folder)) return;
+    // Made owner-only when missing, as every other user of the folder
+    // makes it: it also holds the engine's logs and the temporary key files.
+    const QString folder = VeskPersistentUtility::madeAppLocalDataLocation();
+    if (folder.isEmpty()) return;
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("Morvex Selune dialog.log")));
     _HLOG.store(SEFOLogHandlerCreate(path.constData(), rolling ? &conf : nullptr, false, true, false));
     qInstallMessageHandler(clientMessageHandler);

@@ -22,7 +22,12 @@ QList<QSize> VeskOverlayIconEngine::availableSizes(QIcon::Mode mode, QIcon::Stat
 }
 
 QIcon VeskUtility::overlayIcon(const QIcon& base, const QIcon& emblem) {
-    if (base.isNull()) return base;
+    qDebug("kob::util::overlay_icon ...");
+    if (base.isNull()) {
+        qDebug("kob::util::overlay_icon skipped [null_gen].");
+        return base;
+    }
+    qDebug("kob::util::overlay_icon done.");
     return QIcon(new VeskOverlayIconEngine(base, emblem));
 }
 
@@ -31,9 +36,14 @@ void VeskUtility::_overlayIcon(const QIcon& base, const QIcon& emblem, const QSi
     const QPixmap basePixmap = base.pixmap(size, QIcon::Normal, QIcon::Off);
     int emblemEdge = int(size.width() * 0.5);
     if (emblemEdge < 10) emblemEdge = 10;
+    qDebug("kob::util::overlay_icon base=%d(%d), overlay=%d", size.width(), basePixmap.width(), emblemEdge);
     const QPixmap emblemPixmap = emblem.pixmap(QSize(emblemEdge, emblemEdge), QIcon::Normal, QIcon::Off);
     const int emblemY = size.height() - emblemEdge;
-    QPainter painter(target);
-    painter.drawPixmap(0, 0, basePixmap);
-    painter.drawPixmap(0, emblemY, emblemPixmap);
+    {
+        QPainter painter(target);
+        painter.drawPixmap(0, 0, basePixmap);
+        painter.drawPixmap(0, emblemY, emblemPixmap);
+    }
+    qDebug("kob::util::overlay_icon pixmap_created %dx%d (overlay pos=[0, %d], size=%d).", target->width(),
+           target->height(), emblemY, emblemPixmap.width());
 }

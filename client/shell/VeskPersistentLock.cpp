@@ -136,10 +136,6 @@ VeskPersistentLock::~VeskPersistentLock() {
     }
 }
 
-bool VeskPersistentLock::isHeldByThisThread() {
-    return t_locksHeld > 0;
-}
-
 void VeskPersistentLock::whenUnlocked(std::function<void()> work) {
     if (t_locksHeld == 0) {
         work();

@@ -30,7 +30,7 @@ void VeskPersistentUtility::setMessageNotifier(MessageNotifier notifier) {
 void VeskPersistentUtility::reportLocationUnknown(const char* tag, const QString& title) {
     const QString text = tr("Configuration location cannot be detected.");
     qInfo().nospace() << "kob::prsst::prsst_util::" << tag << " msg_box title " << title << " text " << text;
-    tell(title, text);
+    tell(Notice::Information, title, text);
     qDebug().nospace() << "kob::prsst::prsst_util::" << tag << " skipped [location_not_found].";
 }
 
@@ -41,21 +41,21 @@ void VeskPersistentUtility::reportSaveFailed(const char* tag, const QString& tit
     // failure is logged only.
     const QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr || QThread::currentThread() != application->thread()) return;
-    tell(title, text);
+    tell(Notice::Warning, title, text);
 }
 
 void VeskPersistentUtility::reportBusy(const char* tag, const QString& title, const QString& path) {
     const QString text = tr("Another window or client keeps the file locked; it was read without waiting for it: %1")
                              .arg(QDir::toNativeSeparators(path));
     qInfo().nospace() << "kob::prsst::prsst_util::" << tag << " msg_box title " << title << " text " << text;
-    tell(title, text);
+    tell(Notice::Warning, title, text);
 }
 
 // The user's box waits for nobody's lock.
-void VeskPersistentUtility::tell(const QString& title, const QString& text) {
-    VeskPersistentLock::whenUnlocked([title, text] {
+void VeskPersistentUtility::tell(Notice notice, const QString& title, const QString& text) {
+    VeskPersistentLock::whenUnlocked([notice, title, text] {
         if (MessageNotifier notify = g_notifier) {
-            notify(title, text);
+            notify(notice, title, text);
         }
     });
 }

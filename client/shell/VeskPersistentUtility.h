@@ -100,11 +100,14 @@ public:
     // VeskPersistentLock on the file's path (the ...Path() members) around
     // the three steps. Each load and save holds it too.
 
-    // Told the title and text of a failure the user must see (the
-    // configuration location cannot be detected); the program sets it to a
-    // modal information box. Without one the failure is logged only. It is
-    // called only once the thread holds no repository lock.
-    using MessageNotifier = void (*)(const QString& title, const QString& text);
+    // Told the kind, title and text of a failure the user must see; the
+    // program sets it to a modal box: an information box without a default
+    // button for an unknown configuration location, a warning for a file
+    // that could not be written or read under its lock. Without one the
+    // failure is logged only. It is called only once the thread holds no
+    // repository lock.
+    enum class Notice { Information, Warning };
+    using MessageNotifier = void (*)(Notice notice, const QString& title, const QString& text);
     static void setMessageNotifier(MessageNotifier notifier);
     // The failure of an operation (its log tag and message title) for want
     // of a configuration location: logged, then told to the notifier.
@@ -163,7 +166,7 @@ public:
 private:
     VeskPersistentUtility() = default;
     // Hands the notifier the failure once no repository lock is held.
-    static void tell(const QString& title, const QString& text);
+    static void tell(Notice notice, const QString& title, const QString& text);
 };
 
 // Holds the lock file beside a repository ("<file>.lock") for one
@@ -185,13 +188,11 @@ public:
     bool wasBusy() const { return _busy; }
 
     // Runs work once the calling thread holds no repository lock: at once
-    // when it holds none, else when it releases its last one. A message box,
-    // a keyring call or anything else that may wait for a person or another
+    // when it holds none, else when it releases its last one. A message box
+    // or anything else that may wait for a person or another
     // program goes through it, so that no other window or client waits for
     // the lock meanwhile.
     static void whenUnlocked(std::function<void()> work);
-    // Whether the calling thread holds a repository lock.
-    static bool isHeldByThisThread();
 
 private:
     QString _path;

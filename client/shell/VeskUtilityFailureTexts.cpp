@@ -1,4 +1,6 @@
 // Texts of failed remote operations and of the engine's reason codes.
+// Placeholders are filled in one pass (QString::arg with all arguments at
+// once): a path that holds "%2" is inserted as it is, never filled in turn.
 #include "client/shell/VeskUtility.h"
 
 #include <QCoreApplication>
@@ -15,8 +17,9 @@ struct ReasonText {
     const char* lines[3];
 };
 
-// Every failure reason the engine defines has a text; the lines are the
-// source texts of their translations.
+// Every failure reason the engine defines has a text, also those beyond
+// the common ones, so that no failure reaches the user as an empty box; the
+// lines are the source texts of their translations.
 const ReasonText REASON_TEXTS[] = {
     {0x9001, {QT_TRANSLATE_NOOP("VeskUtility", "The server does not support the requested text encoding.")}},
     {0x9002, {QT_TRANSLATE_NOOP("VeskUtility", "The server does not support the requested cipher.")}},

@@ -1,4 +1,6 @@
 // Interface texts and display names shared by several windows.
+// Placeholders are filled in one pass (QString::arg with all arguments at
+// once): a path that holds "%2" is inserted as it is, never filled in turn.
 #include "client/shell/VeskUtility.h"
 
 #include <QLocale>

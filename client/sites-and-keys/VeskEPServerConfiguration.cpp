@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 #include "client/shell/VeskBookmark.h"
 #include "client/shell/VeskPersistentUtility.h"
@@ -28,6 +29,10 @@ namespace {
 
 QString readText(const QJsonValue& v, const QString& absent, const char*) {
     return v.isString() ? v.toString() : absent;
+}
+
+bool readUnstored(const QJsonValue&, bool absent, const char*) {
+    return absent;
 }
 
 bool readBool(const QJsonValue& v, bool absent, const char*) {
@@ -163,9 +168,8 @@ VeskEPServerConfiguration* VeskEPServerConfiguration::fromJsonObject(const QJson
 
 QJsonObject* VeskEPServerConfiguration::toJsonObject() const {
     auto* o = new QJsonObject();
-    // Every field is written, so that every field survives a write and a read.
 #define VESK_SITE_WRITE(kind, type, getter, Setter, fresh, absent) \
-    o->insert(QStringLiteral(#getter), QJsonValue(getter##_));
+    if (std::string_view(#kind) != "Unstored") o->insert(QStringLiteral(#getter), QJsonValue(getter##_));
     VESK_SITE_FIELDS(VESK_SITE_WRITE)
 #undef VESK_SITE_WRITE
     // The password itself is in the keyring: neither the repository nor an

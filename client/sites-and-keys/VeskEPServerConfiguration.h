@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 #include <QJsonObject>
 #include <QObject>
@@ -9,7 +10,8 @@ class VeskSynchronizationRunConfigurationBookmark;
 
 // The scalar fields of a site in declared order:
 // X(kind, type, getter, setter suffix, value of a new record, value when absent).
-// The kind says how the JSON reader takes the value (see the .cpp file).
+// The kind says how the JSON reader takes the value (see the .cpp file); an
+// Unstored field is neither written nor read and takes its absent value.
 #define VESK_SITE_FIELDS(X)                                                                                        \
     X(Text, QString, id, Id, QString(), QString())                                                                 \
     X(Text, QString, name, Name, QString(), QString())                                                             \
@@ -20,7 +22,7 @@ class VeskSynchronizationRunConfigurationBookmark;
     X(Password, QString, password, Password, QString(), QString())                                                 \
     X(Text, QString, keyId, KeyId, QString(), QString())                                                           \
     X(Bool, bool, sshKeyAgent, SshKeyAgent, false, false)                                                          \
-    X(Bool, bool, acceptOtherKeysInAgent, AcceptOtherKeysInAgent, false, false)                                    \
+    X(Unstored, bool, acceptOtherKeysInAgent, AcceptOtherKeysInAgent, false, false)                                \
     X(Text, QString, protocol, Protocol, QString(), QString())                                                     \
     X(Text, QString, encryptionSpec, EncryptionSpec, QString(), QString())                                         \
     X(AnyBool, bool, kelvMssAutoDetection, KelvMssAutoDetection, true, false)                                      \
@@ -113,17 +115,21 @@ public:
 
     // The password's home is the system keyring (VeskSitePasswordKeyring),
     // under the site's id; the JSON form holds the obscured empty text only.
-    // The sites repository calls these two around its file.
+    // The sites repository calls these around its file. None of them waits
+    // for the keyring.
     //
-    // Reads the password from the keyring. A password the record was read
-    // with (from a file written before the keyring) moves into the keyring
-    // instead; true when it is there now, so that the file can be written
-    // again without it.
-    bool takePasswordFromKeyring();
+    // Asks the keyring for the password, which the record takes when it
+    // comes, unless its id or password changed meanwhile. A password the
+    // record was read with (from a file written before the keyring) moves
+    // into the keyring instead; moved is called once it is there, so that
+    // the file can be written again without it.
+    void takePasswordFromKeyring(std::function<void()> moved = {});
     // Puts the password into the keyring when it or the id changed since it
     // was taken or put last, so that saving a list read earlier never undoes
     // the password another window or client has set since.
     void putPasswordInKeyring();
+    // Whether the password or the id changed since the last take or put.
+    bool passwordChangedSinceKeyring() const;
     // Counts the record's (empty) password as the keyring's without asking
     // it, for a record read for its other fields: its save then leaves the
     // keyring item as it is.

@@ -22,19 +22,25 @@ QString VeskEPServerConfiguration::_restorePassword(const QString& stored) {
     return crypt.decryptToString(stored);
 }
 
-bool VeskEPServerConfiguration::takePasswordFromKeyring() {
-    if (id_.isEmpty()) return false;
-    bool moved = false;
+void VeskEPServerConfiguration::takePasswordFromKeyring(std::function<void()> moved) {
+    if (id_.isEmpty()) return;
     if (password_.isEmpty()) {
-        password_ = VeskSitePasswordKeyring::password(id_);
-    } else {
-        qDebug() << "kob::login::site::take_pw_from_keyring moving_stored_pw ...";
-        moved = VeskSitePasswordKeyring::setPassword(id_, password_);
+        // Until the keyring answers, the record counts its empty password as
+        // the keyring's: a save meanwhile leaves the item alone.
+        leavePasswordInKeyring();
+        const QString asked = id_;
+        VeskSitePasswordKeyring::password(id_, this, [this, asked](const QString& password) {
+            if (passwordChangedSinceKeyring() || id_ != asked) return;
+            password_ = password;
+            keyringPassword_ = password;
+        });
+        return;
     }
-    keyringKnown_ = true;
-    keyringId_ = id_;
-    keyringPassword_ = password_;
-    return moved;
+    qDebug() << "kob::login::site::take_pw_from_keyring moving_stored_pw ...";
+    VeskSitePasswordKeyring::setPassword(id_, password_, this, [moved = std::move(moved)](bool inKeyring) {
+        if (inKeyring && moved) moved();
+    });
+    leavePasswordInKeyring();
 }
 
 void VeskEPServerConfiguration::leavePasswordInKeyring() {
@@ -48,11 +54,14 @@ void VeskEPServerConfiguration::takePasswordReadBefore(const QString& password) 
     leavePasswordInKeyring();
 }
 
+bool VeskEPServerConfiguration::passwordChangedSinceKeyring() const {
+    // A record without an id (the new-site row) keeps no password anywhere.
+    if (id_.isEmpty()) return false;
+    return !keyringKnown_ || keyringId_ != id_ || keyringPassword_ != password_;
+}
+
 void VeskEPServerConfiguration::putPasswordInKeyring() {
-    if (id_.isEmpty()) return;
-    if (keyringKnown_ && keyringId_ == id_ && keyringPassword_ == password_) return;
+    if (!passwordChangedSinceKeyring()) return;
     VeskSitePasswordKeyring::setPassword(id_, password_);
-    keyringKnown_ = true;
-    keyringId_ = id_;
-    keyringPassword_ = password_;
+    leavePasswordInKeyring();
 }

@@ -11,6 +11,7 @@
 
 #include "client/shell/VeskBookmark.h"
 #include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskSitePasswordKeyring.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/VeskSynchronizationRunConfigurationBookmark.h"
 
@@ -29,15 +30,16 @@ struct SiteList {
 };
 
 // The password lives in the keyring; the JSON form holds an obscured empty
-// text in its place, which differs at each writing. The password itself
-// stands for it, so that a change of it is an edit too.
+// text in its place, which differs at each writing. A password changed since
+// the keyring's stands for it, so that a change of it is an edit too, and
+// the keyring's answer arriving after the load is none.
 VeskRecordListMerge::Forms formsOf(const std::vector<VeskEPServerConfiguration*>& sites) {
     VeskRecordListMerge::Forms forms;
     for (const VeskEPServerConfiguration* site : sites) {
         std::unique_ptr<QJsonObject> o(site->toJsonObject());
         o->remove(QStringLiteral("password"));
         QByteArray form = QJsonDocument(*o).toJson(QJsonDocument::Compact);
-        form.append('\0').append(site->password().toUtf8());
+        if (site->passwordChangedSinceKeyring()) form.append('\0').append(site->password().toUtf8());
         forms.push_back({site->id(), VeskRecordListMerge::digest(form)});
     }
     return forms;
@@ -146,48 +148,34 @@ bool VeskEPServerConfigurationTableModel::save() {
     const QString path = VeskPersistentUtility::serverConfigurationsPath();
     if (path.isEmpty()) return VeskPersistentUtility::saveServerConfigurations(own);  // tells the failure
     using Site = VeskEPServerConfiguration;
-    // The merge compares the passwords too: those of the sites on file are
-    // read from the keyring before the lock, which no keyring call may
-    // hold up.
-    QHash<QString, QString> passwords;
-    {
-        std::vector<Site*> onFile;
-        VeskPersistentUtility::loadServerConfigurations(onFile, nullptr);
-        for (const Site* site : onFile) passwords.insert(site->id(), site->password());
-        VeskPersistentUtility::deleteServerConfigurations(onFile);
-    }
     VeskPersistentLock lock(path);
     // The keyring items of the sites this window deleted go with them; the
     // other sites read now keep theirs.
     const auto saved = VeskRecordListMerge::save<Site>(
         path, "servers", loaded_, own, this,
-        [&passwords](std::vector<Site*>& read, QObject* parent) {
+        [](std::vector<Site*>& read, QObject* parent) {
             VeskPersistentUtility::loadServerConfigurationsWithoutPasswords(read);
             for (Site* site : read) {
                 site->setParent(parent);
-                const auto known = passwords.constFind(site->id());
-                if (known != passwords.constEnd()) {
-                    site->takePasswordReadBefore(known.value());
+                // The password this process knows for the site, else the
+                // keyring's once it answers.
+                if (const auto known = VeskSitePasswordKeyring::known(site->id())) {
+                    site->takePasswordReadBefore(*known);
                 } else {
-                    // Added meanwhile: its password comes once the lock is
-                    // let go.
-                    VeskPersistentLock::whenUnlocked([s = QPointer<Site>(site)] {
-                        if (s) s->takePasswordFromKeyring();
-                    });
+                    site->takePasswordFromKeyring();
                 }
             }
         },
         [](const std::vector<Site*>& merged) { return VeskPersistentUtility::saveServerConfigurations(merged); },
         formsOf);
     if (!saved.saved) return false;
+    // The write has put the changed passwords into the keyring: the forms
+    // read last are the merged records' as they stand now.
+    loaded_ = formsOf(saved.merged);
     for (const VeskRecordListMerge::Row& row : saved.rows) {
         // A site this window edited and another deleted (its keyring item
-        // with it) comes back with its password, once the lock is let go.
-        if (row.returned) {
-            VeskPersistentLock::whenUnlocked([site = QPointer<Site>(own[size_t(row.own)])] {
-                if (site) site->takePasswordFromKeyring();
-            });
-        }
+        // with it) comes back with its password.
+        if (row.returned) own[size_t(row.own)]->takePasswordFromKeyring();
     }
     const std::vector<Site*>& merged = saved.merged;
     if (merged != own) {

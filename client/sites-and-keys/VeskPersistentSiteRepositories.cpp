@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <memory>
+#include <optional>
 
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskSitePasswordKeyring.h"
@@ -20,14 +21,10 @@ namespace {
 
 const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadUser | QFileDevice::WriteUser;
 
-// A missing, empty or malformed file reads as an empty object.
+// A missing, empty or malformed file reads as an empty object. The caller
+// holds a repository's lock.
 QJsonValue readArrayValue(const QString& path, const char* key) {
-    QByteArray bytes;
-    {
-        VeskPersistentLock lock(path);
-        bytes = VeskPersistentUtility::loadByteArray(path);
-    }
-    return QJsonDocument::fromJson(bytes).object().value(QLatin1String(key));
+    return QJsonDocument::fromJson(VeskPersistentUtility::loadByteArray(path)).object().value(QLatin1String(key));
 }
 
 bool isSitesRepository(const QString& path) {
@@ -35,42 +32,62 @@ bool isSitesRepository(const QString& path) {
     return !repository.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(repository).absoluteFilePath();
 }
 
+// Only a repository in the configuration folder is locked: a file the user
+// chose (an import or an export) gets no lock file beside it, and reading
+// a missing one makes no folders.
+class RepositoryLock {
+public:
+    RepositoryLock(const QString& path, bool repository) {
+        if (repository) _lock.emplace(path);
+    }
+    bool wasBusy() const { return _lock && _lock->wasBusy(); }
+
+private:
+    std::optional<VeskPersistentLock> _lock;
+};
+
 // A repository's unreadable content is kept before it is replaced; an
 // export replaces the file the user chose.
 bool writeArray(const QString& path, const char* key, const QJsonArray& array, bool repository) {
     const QByteArray bytes = QJsonDocument(QJsonObject{{QLatin1String(key), array}}).toJson(QJsonDocument::Indented);
-    VeskPersistentLock lock(path);
+    const RepositoryLock lock(path, repository);
     if (repository) VeskPersistentUtility::keepUnreadableRepository(path);
     return VeskPersistentUtility::saveByteArray(bytes, path, kOwnerOnly);
 }
 
-// The loaded sites that still exist take their passwords from the keyring
-// (never under the repository's lock: the keyring may take seconds). A
-// password a site was read with, from a file written before the keyring,
-// moves into the keyring, and the file then keeps the site without it.
-void takePasswords(const QList<QPointer<VeskEPServerConfiguration>>& sites, const QString& path) {
-    QHash<QString, QJsonValue> moved;
-    for (VeskEPServerConfiguration* site : sites) {
-        if (site != nullptr && site->takePasswordFromKeyring()) {
-            std::unique_ptr<QJsonObject> written(site->toJsonObject());
-            moved.insert(site->id(), written->value(QStringLiteral("password")));
+// Writes the repository again without the password its older form held
+// for the site, once the keyring has it (never under the lock of a caller).
+void dropStoredPassword(const QString& path, const VeskEPServerConfiguration& site) {
+    std::unique_ptr<QJsonObject> written(site.toJsonObject());
+    const QJsonValue stored = written->value(QStringLiteral("password"));
+    const QString id = site.id();
+    VeskPersistentLock::whenUnlocked([path, id, stored] {
+        VeskPersistentLock lock(path);
+        QJsonObject whole = QJsonDocument::fromJson(VeskPersistentUtility::loadByteArray(path)).object();
+        QJsonArray elements = whole.value(QLatin1String("servers")).toArray();
+        for (QJsonValueRef e : elements) {
+            QJsonObject o = e.toObject();
+            if (!e.isObject() || o.value(QLatin1String("id")).toString() != id) continue;
+            o.insert(QStringLiteral("password"), stored);
+            e = o;
         }
+        whole.insert(QStringLiteral("servers"), elements);
+        const bool saved = VeskPersistentUtility::saveByteArray(QJsonDocument(whole).toJson(QJsonDocument::Indented),
+                                                                path, kOwnerOnly);
+        qDebug().nospace() << "kob::prsst::prsst_util::load_sites stored_pw_moved_to_keyring (saved=" << saved << ").";
+    });
+}
+
+// The loaded sites ask the keyring for their passwords; a password a site
+// was read with, from a file written before the keyring, moves into the
+// keyring, and the file then keeps the site without it. Nothing here waits
+// for the keyring, so a caller may hold the repository's lock.
+void takePasswords(const QList<VeskEPServerConfiguration*>& sites, const QString& path) {
+    for (VeskEPServerConfiguration* site : sites) {
+        site->takePasswordFromKeyring([site = QPointer(site), path] {
+            if (site != nullptr) dropStoredPassword(path, *site);
+        });
     }
-    if (moved.isEmpty()) return;
-    VeskPersistentLock lock(path);
-    QJsonObject whole = QJsonDocument::fromJson(VeskPersistentUtility::loadByteArray(path)).object();
-    QJsonArray elements = whole.value(QLatin1String("servers")).toArray();
-    for (QJsonValueRef e : elements) {
-        QJsonObject o = e.toObject();
-        const QString id = o.value(QLatin1String("id")).toString();
-        if (!e.isObject() || !moved.contains(id)) continue;
-        o.insert(QStringLiteral("password"), moved.value(id));
-        e = o;
-    }
-    whole.insert(QStringLiteral("servers"), elements);
-    const bool saved =
-        VeskPersistentUtility::saveByteArray(QJsonDocument(whole).toJson(QJsonDocument::Indented), path, kOwnerOnly);
-    qDebug().nospace() << "kob::prsst::prsst_util::load_sites stored_pws_moved_to_keyring (saved=" << saved << ").";
 }
 
 bool loadSites(std::vector<VeskEPServerConfiguration*>& sites, const QString& givenPath, QObject* parent, bool strict,
@@ -86,16 +103,14 @@ bool loadSites(std::vector<VeskEPServerConfiguration*>& sites, const QString& gi
         }
         qDebug().nospace() << "kob::prsst::prsst_util::load_sites path_determined " << path << ".";
     }
-    // The repository's sites take their passwords from the keyring once the
-    // lock is let go, but for a caller that holds the lock itself (to merge
-    // the list with its own); a site file (an import) is read as it is.
+    // The repository's sites take their passwords from the keyring; a site
+    // file (an import) is read as it is.
     const bool repository = isSitesRepository(path);
-    const bool callerLocked = VeskPersistentLock::isHeldByThisThread();
-    VeskPersistentLock lock(path);
-    if (repository && lock.wasBusy()) Utility::reportBusy("load_sites", Utility::tr("Sites loading failed"), path);
+    const RepositoryLock lock(path, repository);
+    if (lock.wasBusy()) Utility::reportBusy("load_sites", Utility::tr("Sites loading failed"), path);
     const QJsonValue array = readArrayValue(path, "servers");
     if (array.isArray()) {
-        QList<QPointer<VeskEPServerConfiguration>> taking;
+        QList<VeskEPServerConfiguration*> taking;
         for (const QJsonValue& e : array.toArray()) {
             if (!e.isObject()) continue;
             const QJsonObject o = e.toObject();
@@ -109,13 +124,7 @@ bool loadSites(std::vector<VeskEPServerConfiguration*>& sites, const QString& gi
                 site->leavePasswordInKeyring();
             }
         }
-        if (repository && !taking.isEmpty()) {
-            if (callerLocked) {
-                takePasswords(taking, path);
-            } else {
-                VeskPersistentLock::whenUnlocked([taking, path] { takePasswords(taking, path); });
-            }
-        }
+        if (repository) takePasswords(taking, path);
     } else if (strict) {
         qDebug() << "kob::prsst::prsst_util::load_sites skipped [not_array_of_server_values].";
         return false;
@@ -133,7 +142,11 @@ bool VeskPersistentUtility::loadKeys(std::vector<VeskEPKey*>& keys, QObject* par
         reportLocationUnknown("load_keys", tr("Keys loading failed"));
         return false;
     }
-    const QJsonValue array = readArrayValue(path, "keys");
+    QJsonValue array;
+    {
+        VeskPersistentLock lock(path);
+        array = readArrayValue(path, "keys");
+    }
     if (array.isArray()) {
         for (const QJsonValue& e : array.toArray()) {
             if (e.isObject()) {
@@ -249,7 +262,7 @@ bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPSer
     // forgets those of the sites it no longer holds; an export touches
     // neither.
     const bool repository = isSitesRepository(path);
-    VeskPersistentLock lock(path);
+    const RepositoryLock lock(path, repository);
     QStringList dropped;
     if (repository) {
         const QJsonValue old = readArrayValue(path, "servers");
@@ -262,13 +275,9 @@ bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPSer
     // An export's caller tells its own failure.
     if (!saved && repository) reportSaveFailed("save_sites", tr("Sites saving failed"), path);
     if (saved && repository) {
-        const QList<QPointer<VeskEPServerConfiguration>> putting(sites.begin(), sites.end());
-        VeskPersistentLock::whenUnlocked([putting, dropped] {
-            for (VeskEPServerConfiguration* site : putting) {
-                if (site != nullptr) site->putPasswordInKeyring();
-            }
-            for (const QString& id : dropped) VeskSitePasswordKeyring::removePassword(id);
-        });
+        // Neither waits for the keyring: both may run under the lock.
+        for (VeskEPServerConfiguration* site : sites) site->putPasswordInKeyring();
+        for (const QString& id : dropped) VeskSitePasswordKeyring::removePassword(id);
     }
     qDebug().nospace() << "kob::prsst::prsst_util::save_sites done (saved=" << saved << " " << path << ").";
     return saved;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "client/files/VeskOnlineBookmark.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
@@ -34,8 +35,12 @@ qint64 sizeOf(const VeskLineEdit* edit) {
 
 }  // namespace
 
-VeskSyncBaseWidget::VeskSyncBaseWidget(VeskSessionWidget* sessionWidget, QWidget* parent)
-    : VeskWidget(parent), _sessionWidget(sessionWidget) {
+VeskSyncBaseWidget::VeskSyncBaseWidget(VeskSessionWidget* sessionWidget, const VeskOnlineBookmark* localBookmark,
+                                       const VeskOnlineBookmark* remoteBookmark, QWidget* parent)
+    : VeskWidget(parent),
+      _sessionWidget(sessionWidget),
+      _localBookmark(localBookmark),
+      _remoteBookmark(remoteBookmark) {
     _layout = new QVBoxLayout(this);
 
     auto* folders = new QGroupBox(tr("Folders"), this);
@@ -51,6 +56,7 @@ VeskSyncBaseWidget::VeskSyncBaseWidget(VeskSessionWidget* sessionWidget, QWidget
     _localFolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     foldersLayout->addWidget(_localFolder, 0, 2);
     _browse = new QPushButton(tr("Browse"), folders);
+    _browse->setObjectName(QStringLiteral("browse"));
     foldersLayout->addWidget(_browse, 0, 3);
     foldersLayout->addWidget(new QLabel(VeskUtility::formatSyncDialogRemoteFolder(), folders), 1, 1);
     _remoteFolder = new QComboBox(folders);
@@ -140,7 +146,7 @@ VeskSyncBaseWidget::VeskSyncBaseWidget(VeskSessionWidget* sessionWidget, QWidget
     std::unique_ptr<VeskPreferences> preferences(VeskPersistentUtility::loadPreferences(nullptr));
     if (preferences && !preferences->fileViewerShowHiddenSystemFiles() && _sessionWidget != nullptr &&
         _sessionWidget->remoteHasDotStartFileNotAsHidden()) {
-        auto* notice = new QLabel(tr("* Files whose names starts with '.' will not be processed since showing hidden "
+        auto* notice = new QLabel(tr("* Files whose names start with '.' will not be processed since showing hidden "
                                      "and system files is disabled between different platforms (Windows or "
                                      "Linux/macOS)."),
                                   this);
@@ -318,17 +324,31 @@ void VeskSyncBaseWidget::_loadRunConfiguration(const VeskSynchronizationRunConfi
 }
 
 void VeskSyncBaseWidget::_updateDirectoriesLocalComboBox(const QString& path) {
-    _localFolder->clear();
-    if (!path.isEmpty()) _localFolder->addItem(path);
-    // The working directory is offered even when it equals the path.
-    if (_sessionWidget != nullptr) _localFolder->addItem(_sessionWidget->localWorkingDirectory());
-    _localFolder->setCurrentIndex(0);
+    _fillFolderBox(_localFolder, path, _sessionWidget ? _sessionWidget->localWorkingDirectory() : QString(),
+                   _localBookmark);
 }
 
 void VeskSyncBaseWidget::_updateDirectoriesRemoteComboBox(const QString& path) {
-    _remoteFolder->clear();
-    if (!path.isEmpty()) _remoteFolder->addItem(path);
-    // The working directory is offered even when it equals the path.
-    if (_sessionWidget != nullptr) _remoteFolder->addItem(_sessionWidget->remoteWorkingDirectory());
-    _remoteFolder->setCurrentIndex(0);
+    _fillFolderBox(_remoteFolder, path, _sessionWidget ? _sessionWidget->remoteWorkingDirectory() : QString(),
+                   _remoteBookmark);
+}
+
+void VeskSyncBaseWidget::_fillFolderBox(QComboBox* box, const QString& path, const QString& workingDirectory,
+                                        const VeskOnlineBookmark* bookmark) {
+    box->clear();
+    QList<QString> offered;
+    if (!path.isEmpty()) offered << path;
+    // The working directory (none without a session) is offered even when
+    // it equals the path.
+    if (!workingDirectory.isNull()) offered << workingDirectory;
+    const std::unique_ptr<VeskPreferences> preferences(VeskPersistentUtility::loadPreferences(nullptr));
+    QList<QString> marked;
+    if (preferences && bookmark != nullptr) {
+        // Favorites first, then histories, none of them repeating a folder
+        // offered above.
+        bookmark->query(marked, offered, preferences->fileViewerMaximumFolderFavorites(),
+                        preferences->fileViewerMaximumFolderHistories());
+    }
+    for (const QString& folder : offered + marked) box->addItem(folder);
+    box->setCurrentIndex(0);
 }

@@ -15,6 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 class VeskLineEdit;
+class VeskOnlineBookmark;
 class VeskSessionWidget;
 class VeskSynchronizationBookmarkWidget;
 class VeskSynchronizationRunConfiguration;
@@ -22,7 +23,10 @@ class VeskSynchronizationRunConfiguration;
 class VeskSyncBaseWidget : public VeskWidget {
     Q_OBJECT
 public:
-    VeskSyncBaseWidget(VeskSessionWidget* sessionWidget, QWidget* parent);
+    // The two folder bookmarks (either may be null) offer their favorites
+    // and histories in the folder boxes.
+    VeskSyncBaseWidget(VeskSessionWidget* sessionWidget, const VeskOnlineBookmark* localBookmark,
+                       const VeskOnlineBookmark* remoteBookmark, QWidget* parent);
     ~VeskSyncBaseWidget() override;
 
     void setup(VeskSynchronizationBookmarkWidget* bookmarkWidget);
@@ -59,10 +63,14 @@ private:
     void _loadRunConfiguration(const VeskSynchronizationRunConfiguration& configuration);
     void _updateDirectoriesLocalComboBox(const QString& path);
     void _updateDirectoriesRemoteComboBox(const QString& path);
+    static void _fillFolderBox(QComboBox* box, const QString& path, const QString& workingDirectory,
+                               const VeskOnlineBookmark* bookmark);
     QString _targetCondition() const;
     void _selectTargetCondition(const QString& data);
 
     VeskSessionWidget* _sessionWidget;
+    const VeskOnlineBookmark* _localBookmark;
+    const VeskOnlineBookmark* _remoteBookmark;
     QVBoxLayout* _layout;
     QComboBox* _localFolder;
     QPushButton* _browse;

@@ -19,7 +19,8 @@
 #include "client/sync-dialog/VeskSynchronizationBookmarkWidget.h"
 #include "client/sync-dialog/VeskSynchronizationPreviewDialog.h"
 
-VeskSyncDialog::VeskSyncDialog(VeskSessionWidget* sessionWidget,
+VeskSyncDialog::VeskSyncDialog(VeskSessionWidget* sessionWidget, const VeskOnlineBookmark* localBookmark,
+                               const VeskOnlineBookmark* remoteBookmark,
                                VeskSynchronizationRunConfigurationOnlineBookmark* runBookmark, QWidget* parent,
                                Qt::WindowFlags)
     : VeskDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -27,7 +28,7 @@ VeskSyncDialog::VeskSyncDialog(VeskSessionWidget* sessionWidget,
       _runBookmark(runBookmark) {
     _layout = new QVBoxLayout(this);
     _tabs = new QTabWidget(this);
-    _base = new VeskSyncBaseWidget(sessionWidget, this);
+    _base = new VeskSyncBaseWidget(sessionWidget, localBookmark, remoteBookmark, this);
     _options = new VeskSyncOptionsWidget(sessionWidget, this);
     _extension = new VeskSyncExtensionWidget(sessionWidget, this);
     _bookmarks = new VeskSynchronizationBookmarkWidget(sessionWidget, runBookmark, this);
@@ -64,11 +65,12 @@ VeskSyncDialog::VeskSyncDialog(VeskSessionWidget* sessionWidget,
 
 VeskSyncDialog::~VeskSyncDialog() = default;
 
-VeskSyncDialog* VeskSyncDialog::s_exec(VeskSessionWidget* sessionWidget,
+VeskSyncDialog* VeskSyncDialog::s_exec(VeskSessionWidget* sessionWidget, const VeskOnlineBookmark* localBookmark,
+                                       const VeskOnlineBookmark* remoteBookmark,
                                        VeskSynchronizationRunConfigurationOnlineBookmark* runBookmark,
                                        QWidget* parent) {
     if (sessionWidget == nullptr) return nullptr;
-    auto* dialog = new VeskSyncDialog(sessionWidget, runBookmark, parent);
+    auto* dialog = new VeskSyncDialog(sessionWidget, localBookmark, remoteBookmark, runBookmark, parent);
     dialog->setWindowTitle(VeskUtility::formatSyncFolderTitle(sessionWidget->title()));
     dialog->exec();
     return dialog;

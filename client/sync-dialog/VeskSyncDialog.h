@@ -14,6 +14,7 @@
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
+class VeskOnlineBookmark;
 class VeskSessionOperation;
 class VeskSessionWidget;
 class VeskSyncBaseWidget;
@@ -26,13 +27,17 @@ class VeskSynchronizationRunConfigurationOnlineBookmark;
 class VeskSyncDialog : public VeskDialog, public VeskSyncRunSettings {
     Q_OBJECT
 public:
-    VeskSyncDialog(VeskSessionWidget* sessionWidget, VeskSynchronizationRunConfigurationOnlineBookmark* runBookmark,
-                   QWidget* parent, Qt::WindowFlags flags = Qt::WindowFlags());
+    // The two folder bookmarks and the run bookmark may each be null.
+    VeskSyncDialog(VeskSessionWidget* sessionWidget, const VeskOnlineBookmark* localBookmark,
+                   const VeskOnlineBookmark* remoteBookmark,
+                   VeskSynchronizationRunConfigurationOnlineBookmark* runBookmark, QWidget* parent,
+                   Qt::WindowFlags flags = Qt::WindowFlags());
     ~VeskSyncDialog() override;
 
     // Runs the dialog modally and returns it whatever its result (the
     // caller frees it); null without a session window.
-    static VeskSyncDialog* s_exec(VeskSessionWidget* sessionWidget,
+    static VeskSyncDialog* s_exec(VeskSessionWidget* sessionWidget, const VeskOnlineBookmark* localBookmark,
+                                  const VeskOnlineBookmark* remoteBookmark,
                                   VeskSynchronizationRunConfigurationOnlineBookmark* runBookmark, QWidget* parent);
 
     bool runAccepted() const override { return result() == QDialog::Accepted; }

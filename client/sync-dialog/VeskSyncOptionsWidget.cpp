@@ -58,7 +58,7 @@ VeskSyncOptionsWidget::VeskSyncOptionsWidget(VeskSessionWidget* sessionWidget, Q
     _useChecksum = checkBox(tr("Use checksum instead of checking identification of modification time and size"),
                             "useChecksum", box, inner);
     _deleteFiles =
-        checkBox(tr("Delete files at destination which does not exist at source"), "hasDeleteFiles", box, inner);
+        checkBox(tr("Delete files at destination which do not exist at source"), "hasDeleteFiles", box, inner);
     inner->addStretch();
 
     layout->addWidget(group(tr("File Timestamp Preservation"), this, inner));

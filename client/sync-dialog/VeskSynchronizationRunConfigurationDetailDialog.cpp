@@ -125,7 +125,7 @@ VeskSynchronizationRunConfigurationDetailDialog::VeskSynchronizationRunConfigura
     }
     _optionRows << sentence(options, tr("Use checksum instead of checking modification time and size"),
                             c.useChecksum());
-    _optionRows << sentence(options, tr("Delete files at destination which does not exist at source"),
+    _optionRows << sentence(options, tr("Delete files at destination which do not exist at source"),
                             c.hasDeleteFiles());
     _optionRows << sentence(options, tr("Preserve modification time"), c.preserveModificationTimestamp());
     _optionRows << sentence(options, tr("Omit preservation of modification time for directories"),

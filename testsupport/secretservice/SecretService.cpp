@@ -225,6 +225,10 @@ std::vector<SecretService::Item> SecretService::items(const std::map<std::string
     return items;
 }
 
+void SecretService::holdKeyring(bool held) {
+    if (_keyring) _keyring->kill(held ? SIGSTOP : SIGCONT);
+}
+
 bool SecretService::createItem(const std::string& label, const std::map<std::string, std::string>& attributes,
                                const std::string& secret) const {
     QJsonObject request{{"label", QString::fromStdString(label)},

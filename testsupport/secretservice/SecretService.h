@@ -48,6 +48,9 @@ public:
     // another program would.
     bool createItem(const std::string& label, const std::map<std::string, std::string>& attributes,
                     const std::string& secret) const;
+    // Stops the keyring daemon (SIGSTOP), so that it answers nothing, as one
+    // waiting for a person would; false lets it go on.
+    void holdKeyring(bool held);
 
 private:
     SecretService() = default;

@@ -1,19 +1,26 @@
 // What start-up tells the user: a missing or unrunnable engine in plain
 // words, once that site passwords cannot be saved without a keyring, and
-// nothing at all about a missing system tray.
+// nothing at all about a missing system tray; and what it writes into the
+// client log as the preferences ask.
 #include "client/app/VeskStartup.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "client/app/VeskSystemTrayIcon.h"
+#include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskSitePasswordKeyring.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 
 TEST(VeskStartup, AMissingOrUnrunnableEngineIsToldInPlainWords) {
     QTemporaryDir dir;
@@ -39,20 +46,97 @@ TEST(VeskStartup, APasswordThatCannotBeSavedIsToldOnce) {
     QObject::connect(&answer, &QTimer::timeout, [&told] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             told << box->windowTitle() + ": " + box->text();
+            if (told.size() == 1) {
+                kobtest::expectWindowScreenshot(box, QStringLiteral(ZYR_BUILD_DIR "/screenshots/app"),
+                                                QStringLiteral("keyring-unavailable"));
+            }
             box->accept();
         }
     });
     answer.start(10);
-    EXPECT_FALSE(VeskSitePasswordKeyring::setPassword("{site-a}", "first"));
+    VeskSitePasswordKeyring::setPassword("{site-a}", "first");
     EXPECT_TRUE(told.isEmpty()) << "told during the call";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000));
-    EXPECT_FALSE(VeskSitePasswordKeyring::setPassword("{site-b}", "second"));
+    VeskSitePasswordKeyring::setPassword("{site-b}", "second");
+    ASSERT_TRUE(VeskSitePasswordKeyring::waitForAnswers());
     QTest::qWait(200);
     ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
     EXPECT_TRUE(told.front().startsWith("Passwords are not saved: No system keyring is available."))
         << told.front().toStdString();
     VeskSitePasswordKeyring::removePassword("{site-a}");
     VeskSitePasswordKeyring::removePassword("{site-b}");
+}
+
+// An unknown configuration location is news, told in an information box;
+// a file that could not be written is a warning.
+TEST(VeskStartup, ARepositoryFailureIsToldInABoxOfItsKind) {
+    kob::installUserNotices();
+    QList<QMessageBox::Icon> icons;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&icons] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            icons << box->icon();
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Ok) << box->text().toStdString();
+            box->accept();
+        }
+    });
+    answer.start(10);
+    VeskPersistentUtility::reportLocationUnknown("load_prefs", "Preferences loading failed");
+    VeskPersistentUtility::reportSaveFailed("save_prefs", "Preferences saving failed", "/nowhere/preferences.json");
+    EXPECT_EQ(icons, QList<QMessageBox::Icon>({QMessageBox::Information, QMessageBox::Warning}));
+    VeskPersistentUtility::setMessageNotifier(nullptr);
+}
+
+namespace {
+
+// The client log after a start-up in a child process with the given
+// preferences file and one warning after it; null when no log was made.
+QByteArray logOfStartUp(const QByteArray& preferences) {
+    const QString config = VeskPersistentUtility::appConfigurationLocation();
+    const QString log = VeskPersistentUtility::appLocalDataLocation() + "/Morvex Selune dialog.log";
+    QDir(VeskPersistentUtility::appLocalDataLocation()).removeRecursively();
+    QDir().mkpath(config);
+    QFile file(config + "/preferences.json");
+    if (!file.open(QIODevice::WriteOnly) || file.write(preferences) != preferences.size()) return "not written";
+    file.close();
+    const int code = zyrtest::inChild([] {
+        kob::prepareApplication();
+        qWarning("kob::test a warning after start-up");
+        return 0;
+    });
+    if (code != 0) return "the start-up failed";
+    QFile written(log);
+    if (!written.open(QIODevice::ReadOnly)) return QByteArray();
+    return written.readAll();
+}
+
+}  // namespace
+
+TEST(VeskStartup, TheLogHoldsTheStartUpLinesOnlyWhenTheLevelIsExactlyDebug) {
+    const QByteArray debug = logOfStartUp(R"({"logLevel": "debug"})");
+    const QList<QByteArray> lines = debug.split('\n');
+    ASSERT_GE(lines.size(), 8) << debug.toStdString();
+    EXPECT_EQ(lines[0], "kob::main ...");
+    const QLocale locale(QString{});
+    EXPECT_EQ(lines[1], QStringLiteral("kob::main locale_determined QLocale::%1 / QLocale::%2 / \"%3\"")
+                            .arg(QMetaEnum::fromType<QLocale::Country>().valueToKey(locale.territory()),
+                                 QMetaEnum::fromType<QLocale::Language>().valueToKey(locale.language()), locale.name())
+                            .toUtf8());
+    for (const char* line :
+         {"kob::main home_determined \"", "kob::main app_conf_location_determined \"",
+          "kob::main app_local_data_location_determined \"", "kob::main app_data_location_determined \"",
+          "kob::main app_location_determined \"", "kob::main icon_theme ", "kob::test a warning after start-up"}) {
+        EXPECT_TRUE(debug.contains(line)) << line;
+    }
+    for (const QByteArray& level : {QByteArray(R"({"logLevel": "Debug"})"), QByteArray(R"({"logLevel": "normal"})")}) {
+        const QByteArray normal = logOfStartUp(level);
+        EXPECT_EQ(normal, "kob::test a warning after start-up\n") << level.toStdString();
+    }
+}
+
+TEST(VeskStartup, WithTheApplicationLogOffNoLogIsMade) {
+    EXPECT_TRUE(logOfStartUp(R"({"logLevel": "debug", "applicationLog": false})").isNull());
+    EXPECT_FALSE(QFile::exists(VeskPersistentUtility::appLocalDataLocation() + "/Morvex Selune dialog.log"));
 }
 
 namespace {
@@ -62,16 +146,30 @@ void recordWarnings(QtMsgType type, const QMessageLogContext&, const QString& te
 }
 }  // namespace
 
-TEST(VeskStartup, WithoutASystemTrayThereIsNoIconAndNoWarning) {
-    // The offscreen platform has no system tray, as Xvfb has none.
+// The offscreen platform has no system tray, as Xvfb has none: the icon is
+// made all the same, keeps the start time for the diagnostic and carries
+// its menu, and nothing warns of the missing tray.
+TEST(VeskStartup, WithoutASystemTrayTheIconKeepsItsStartTimeWithoutAWarning) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    EXPECT_FALSE(VeskSystemTrayIcon::applicationStarted().isValid()) << "before setup";
     warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
+    const QDateTime before = QDateTime::currentDateTime();
     VeskSystemTrayIcon::setup();
-    EXPECT_EQ(VeskSystemTrayIcon::instance(), nullptr);
+    ASSERT_NE(VeskSystemTrayIcon::instance(), nullptr);
+    const QDateTime started = VeskSystemTrayIcon::applicationStarted();
+    EXPECT_TRUE(started.isValid());
+    EXPECT_GE(started, before);
+    EXPECT_LE(started, QDateTime::currentDateTime());
+    EXPECT_EQ(VeskSystemTrayIcon::instance()->toolTip(), "Morvex Selune dialog");
+    ASSERT_NE(VeskSystemTrayIcon::instance()->contextMenu(), nullptr);
+    EXPECT_EQ(VeskSystemTrayIcon::instance()->contextMenu()->actions().size(), 5);
     VeskSystemTrayIcon::doShowMessage("title", "text");
     VeskSystemTrayIcon::bindLoginWindow(nullptr);
     VeskSystemTrayIcon::teardown();
+    EXPECT_EQ(VeskSystemTrayIcon::instance(), nullptr);
+    EXPECT_FALSE(VeskSystemTrayIcon::applicationStarted().isValid()) << "after teardown";
+    VeskSystemTrayIcon::doShowMessage("title", "text");
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }

@@ -109,16 +109,27 @@ def shoot(x, shots, name, window=None):
 
 
 def close_button_of_first_tab(x, commander, path):
-    """Where the first session tab's close button is: the leftmost pixel of
-    its icon's colour in the tab row, below the menu and the tool bars."""
+    """Where the first session tab's close button is, in the tab row below
+    the menu and the tool bars. The site's icon at the tab's left, the close
+    button and the icon of the "New Session" tab after it are drawn in one
+    ink: the close button is the group of ink columns just before the last
+    group, whether the session's tab shows its site's icon or not."""
     width, _, rows = x.screenshot(path, commander)
     ink = (0x2E, 0x4A, 0x62)
+    groups = []
     for column in range(width // 2):
         for row in range(48, 90):
             pixel = rows[row][3 * column:3 * column + 3]
             if sum(abs(a - b) for a, b in zip(pixel, ink)) < 40:
-                return column + 4, row
-    raise Failure("no close button on the session's tab")
+                if groups and column - groups[-1][1] <= 10:
+                    groups[-1][1] = column
+                else:
+                    groups.append([column, column, row])
+                break
+    if len(groups) < 2:
+        raise Failure("no close button on the session's tab")
+    column, _, row = groups[-2]
+    return column + 4, row
 
 
 def end_session(x, commander, shots):
@@ -245,10 +256,11 @@ def end_all(program, server_process, x, work):
     shutil.rmtree(work, ignore_errors=True)
 
 
-def run_program_test(client, server, shots, prefix, body, failure_screen="program-failure-screen.png"):
+def run_program_test(client, server, shots, prefix, body, failure_screen="program-failure-screen.png", desktop=None):
     """Runs body(x, work, env, program) with the program started under a
     fresh Xvfb, home and test server, and ends them all afterwards; what
-    body returns is printed. A failure is told with the screen, the
+    body returns is printed. desktop(x), when given, runs on the fresh X
+    server before the program starts (a tray, say). A failure is told with the screen, the
     program's status, the windows shown, the end of the client's log and
     the program's output. The exit status. The program's start time is
     program.started, of time.monotonic()."""
@@ -258,6 +270,8 @@ def run_program_test(client, server, shots, prefix, body, failure_screen="progra
     server_process = program = None
     try:
         server_process, port = start_server(server, work)
+        if desktop is not None:
+            desktop(x)
         env = x.env()
         env.update(fresh_home(work, port))
         started = time.monotonic()
@@ -342,6 +356,39 @@ def main():
         check(not x.windows("Login Panel"), "the login window stays shown beside the session window")
         shoot(x, shots, "08-screen-commander")
         shoot(x, shots, "09-commander", commander)
+
+        # A right click on the remote pane's file opens its menu, where the
+        # button goes up; Escape closes it.
+        x.focus(commander)
+        x.xdotool("mousemove", "--window", str(commander), "700", "217")
+        x.xdotool("click", "3")
+        time.sleep(0.5)
+        _, _, menu = x.screenshot(os.path.join(shots, "09-screen-file-menu.png"))
+        x.xdotool("key", "Escape")
+        time.sleep(0.3)
+        _, _, closed = x.screenshot(os.path.join(shots, "09-screen-menu-closed.png"))
+        check(menu != closed, "a right click on a remote file opened no menu")
+
+        # A press on the remote pane's empty area and a move up with the
+        # button held selects the rows from the first one reached: here
+        # only the file, not the folder above it.
+        def selected(rows, y):
+            r, g, b = rows[y][3 * 1000:3 * 1000 + 3]
+            return b > r + 60
+
+        x.click(commander, 700, 400)
+        time.sleep(0.3)
+        _, _, rows = x.screenshot(os.path.join(shots, "09-drag-none-selected.png"), commander)
+        check(not selected(rows, 217), "a click on the empty area kept the file selected")
+        x.xdotool("mousedown", "1")
+        for y in (380, 300, 240, 217):
+            x.xdotool("mousemove", "--window", str(commander), "700", str(y))
+            time.sleep(0.1)
+        x.xdotool("mouseup", "1")
+        time.sleep(0.3)
+        _, _, rows = x.screenshot(os.path.join(shots, "09-drag-selected.png"), commander)
+        check(selected(rows, 217) and not selected(rows, 197),
+              "a drag from the empty area did not select the file alone")
 
         # The synchronisation dialog opens from the File menu for the
         # connected session; Escape closes it without running anything, and

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QHeaderView>
 #include <QImage>
@@ -28,6 +29,7 @@
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskFilePane.h"
 #include "client/session/widgets/VeskSessionWidget.h"
+#include "client/shell/VeskPersistentUtility.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/SpawnedProgram.h"
@@ -134,16 +136,42 @@ protected:
         return site;
     }
 
-    // Opens a session tab and waits until its remote pane is listed.
-    VeskSessionWidget* openSession() {
+    // Opens a session tab on the site (the window takes it; null: a new
+    // one) and waits until its remote pane is listed.
+    VeskSessionWidget* openSession(VeskEPServerConfiguration* site = nullptr) {
         VeskSessionWidget* opened = nullptr;
         auto c = QObject::connect(window.get(), &VeskCommanderWindow::sessionOpened,
                                   [&](VeskSessionWidget* w) { opened = w; });
-        window->doConnect(newSite(), nullptr);
+        window->doConnect(site != nullptr ? site : newSite(), nullptr);
         QObject::disconnect(c);
         EXPECT_NE(opened, nullptr);
         if (opened != nullptr) {
             EXPECT_TRUE(waitListed(opened)) << opened->remotePane()->findChild<QLabel*>("status")->text().toStdString();
+        }
+        return opened;
+    }
+
+    // Opens a session for a site with an id, as the site manager hands it
+    // over, and waits until its remote pane is listed; store first writes
+    // the site to the sites file, so that it keeps its folder bookmarks.
+    VeskSessionWidget* openStoredSession(bool store, const QString& id) {
+        if (store) {
+            std::vector<VeskEPServerConfiguration*> sites;
+            VeskPersistentUtility::loadServerConfigurations(sites, nullptr);
+            sites.push_back(newSite());
+            sites.back()->setId(id);
+            EXPECT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites));
+            VeskPersistentUtility::deleteServerConfigurations(sites);
+        }
+        VeskSessionWidget* opened = nullptr;
+        auto c = QObject::connect(window.get(), &VeskCommanderWindow::sessionOpened,
+                                  [&](VeskSessionWidget* w) { opened = w; });
+        VeskEPServerConfiguration* site = newSite();
+        site->setId(id);
+        window->doConnect(site, nullptr);
+        QObject::disconnect(c);
+        if (opened != nullptr) {
+            EXPECT_TRUE(waitListed(opened));
         }
         return opened;
     }
@@ -168,6 +196,24 @@ protected:
     }
 
     std::unique_ptr<VeskCommanderWindow> window;
+};
+
+// A commander window whose test starts from no preferences and no sites
+// and leaves none.
+class CommanderWithoutFiles : public Commander {
+protected:
+    void SetUp() override {
+        removeFiles();
+        Commander::SetUp();
+    }
+    void TearDown() override {
+        Commander::TearDown();
+        removeFiles();
+    }
+    static void removeFiles() {
+        QFile::remove(VeskPersistentUtility::preferencesPath());
+        QFile::remove(VeskPersistentUtility::serverConfigurationsPath());
+    }
 };
 
 }  // namespace kobtest

@@ -44,44 +44,12 @@ for tag, b in (("L", prefs.get("localBookmark", {})), ("R", site.get("remoteBook
         print(tag + "H", h["path"], h["countUsed"])
 )";
 
-class CommanderBookmarks : public Commander {
+class CommanderBookmarks : public CommanderWithoutFiles {
 protected:
-    // Each test starts from no preferences and no sites, and leaves none.
-    void SetUp() override {
-        removeFiles();
-        Commander::SetUp();
-    }
-    void TearDown() override {
-        Commander::TearDown();
-        removeFiles();
-    }
-    static void removeFiles() {
-        QFile::remove(VeskPersistentUtility::preferencesPath());
-        QFile::remove(VeskPersistentUtility::serverConfigurationsPath());
-    }
-
     // The site stored under an id (by the first call), the session opened
     // for a copy without its bookmarks, as the site manager hands it over.
     VeskSessionWidget* openStoredSession(bool store, const QString& id = kSiteId) {
-        if (store) {
-            std::vector<VeskEPServerConfiguration*> sites;
-            VeskPersistentUtility::loadServerConfigurations(sites, nullptr);
-            sites.push_back(newSite());
-            sites.back()->setId(id);
-            EXPECT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites));
-            VeskPersistentUtility::deleteServerConfigurations(sites);
-        }
-        VeskSessionWidget* opened = nullptr;
-        auto c = QObject::connect(window.get(), &VeskCommanderWindow::sessionOpened,
-                                  [&](VeskSessionWidget* w) { opened = w; });
-        VeskEPServerConfiguration* site = newSite();
-        site->setId(id);
-        window->doConnect(site, nullptr);
-        QObject::disconnect(c);
-        if (opened != nullptr) {
-            EXPECT_TRUE(waitListed(opened));
-        }
-        return opened;
+        return Commander::openStoredSession(store, id);
     }
 
     QStringList stored(const char* tag) {
@@ -349,7 +317,8 @@ TEST_F(CommanderBookmarks, AnAskedDisconnectSuspendsTheTabAndLetsTheSessionsBook
     const qint64 before = window->tabWidget()->tabIcon(index).cacheKey();
     emit session->disconnectRequested(session);
     EXPECT_NE(window->tabWidget()->tabIcon(index).cacheKey(), before);
-    EXPECT_FALSE(window->tabWidget()->tabIcon(index).isNull());
+    EXPECT_EQ(window->tabWidget()->tabIcon(index).pixmap(16, 16).toImage(),
+              QIcon(QStringLiteral(":icons/SiteSuspended.svg")).pixmap(16, 16).toImage());
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Session is disconnected."));
     EXPECT_EQ(window->findSyncRunConfBookmark(session), nullptr);
     EXPECT_EQ(window->findOnlineBookmark(VeskOnlineBookmarkKey(kSiteId, QStringLiteral("remote"))), nullptr);

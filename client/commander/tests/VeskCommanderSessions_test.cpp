@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "client/commander/tests/SessionCommandsTesting.h"
+#include "client/session/widgets/VeskSessionThemeFilter.h"
 #include "client/session/widgets/VeskTabWidget.h"
 
 namespace commander_sessions_test {
@@ -36,6 +37,8 @@ TEST_F(Commander, SessionsOfOneSiteAreNumberedAndEachTabClosesItsOwnTheLastHandi
     };
     for (int i = 0; i < 3; ++i) sessions.push_back(open());
     ASSERT_TRUE(sessions[2] != nullptr);
+    // Without the striped session view no session is dark.
+    EXPECT_FALSE(sessions[1]->themeFilter()->isDark());
     const QString title = QStringLiteral("cmdr-user@127.0.0.1");
     VeskTabWidget* tabs = window->tabWidget();
     EXPECT_EQ(tabs->count(), 4);
@@ -44,6 +47,10 @@ TEST_F(Commander, SessionsOfOneSiteAreNumberedAndEachTabClosesItsOwnTheLastHandi
     EXPECT_EQ(tabs->tabText(2), title + QStringLiteral(" (2)"));
     EXPECT_EQ(tabs->tabText(3), QStringLiteral("New Session"));
     EXPECT_FALSE(tabs->tabIcon(3).isNull());
+    // An encrypted session's tab shows the secured site.
+    EXPECT_TRUE(sessions[0]->isSecure());
+    EXPECT_EQ(tabs->tabIcon(0).pixmap(16).toImage(),
+              QIcon(QStringLiteral(":icons/SiteSecure.svg")).pixmap(16).toImage());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex Selune dialog - ") + title + QStringLiteral(" (2)"));
 
     // The current session's indicators, and its time once the timer ticks.
@@ -83,6 +90,36 @@ TEST_F(Commander, SessionsOfOneSiteAreNumberedAndEachTabClosesItsOwnTheLastHandi
         QTest::qWait(50);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->sessionWidgets().isEmpty() && !window->isVisible(); }, 5000));
+}
+
+// A site without a user name is connected as the user answers the
+// engine's question, and its tab and the window are titled by that name.
+TEST_F(Commander, TheUserNameAnsweredForTheConnectTitlesTheSession) {
+    VeskEPServerConfiguration* site = newSite();
+    site->setUsername(QString());
+    VeskSessionWidget* session = openSession(site);
+    ASSERT_NE(session, nullptr);
+    const QString title = QStringLiteral("cmdr-user@127.0.0.1");
+    EXPECT_EQ(session->title(), title);
+    EXPECT_EQ(window->tabWidget()->tabText(window->tabWidget()->indexOf(session)), title);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvex Selune dialog - ") + title);
+}
+
+// The elapsed time reads hours and minutes below a day and "Over some
+// days" from then on, also past the milliseconds 32 bits hold (24.8 days).
+TEST(CommanderElapsedTime, HoursAndMinutesBelowADayThenOverSomeDays) {
+    const struct {
+        qint64 ms;
+        const char* text;
+    } cases[] = {{0, "00:00"},
+                 {59'999, "00:00"},
+                 {61'000, "00:01"},
+                 {(23LL * 60 + 59) * 60'000, "23:59"},
+                 {24LL * 3600'000, "Over some days"},
+                 {25LL * 24 * 3600'000, "Over some days"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(VeskCommanderWindow::elapsedTimeText(c.ms), QString::fromLatin1(c.text)) << c.ms;
+    }
 }
 
 }  // namespace commander_sessions_test

@@ -128,10 +128,22 @@ TEST_F(Commander, AFailedConnectSaysSoInThePaneAndLeavesNoEngine) {
     auto* site = newSite();
     site->setPassword(QStringLiteral("wrong-password"));
     VeskSessionWidget* opened = nullptr;
-    QObject::connect(window.get(), &VeskCommanderWindow::sessionOpened, [&](VeskSessionWidget* w) { opened = w; });
+    // Whoever follows the session from its opening hears its outcome once,
+    // however soon the connect ends.
+    QStringList outcomes;
+    QObject::connect(window.get(), &VeskCommanderWindow::sessionOpened, [&](VeskSessionWidget* w) {
+        opened = w;
+        QObject::connect(w, &VeskSessionWidget::connectFinished,
+                         [&](VeskSessionWidget*, bool connected, const QString& message) {
+                             outcomes << (connected ? QStringLiteral("connected") : message);
+                         });
+    });
     window->doConnect(site, nullptr);
     ASSERT_NE(opened, nullptr);
     EXPECT_FALSE(waitListed(opened));
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_NE(outcomes[0], QStringLiteral("connected"));
+    EXPECT_FALSE(outcomes[0].isEmpty());
     EXPECT_FALSE(opened->session()->isConnected());
     EXPECT_EQ(opened->session()->enginePid(), 0);
     EXPECT_FALSE(opened->findChild<QLabel*>("information")->text().isEmpty());

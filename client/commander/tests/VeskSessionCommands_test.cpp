@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include "client/session/widgets/dialogs/VeskRemoteFilePropertiesDialog.h"
 #include "client/files/widgets/VeskFileListView.h"
 #include "client/session/widgets/VeskFilePane.h"
+#include "client/session/widgets/VeskSessionThemeFilter.h"
 #include "testsupport/qt/KobWidgetTesting.h"
 
 namespace session_commands_test {
@@ -65,8 +67,12 @@ QMenu* openMenu(VeskFilePane* pane, const QString& name = QString()) {
     if (!name.isEmpty()) {
         at = view->visualRect(rowOf(pane, name)).center();
     }
+    const QMenu* shown = view->popupMenu();
+    QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &event);
+    EXPECT_EQ(view->popupMenu(), shown);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
     return view->popupMenu();
 }
 
@@ -269,12 +275,42 @@ TEST_F(SessionCommandsOnTrees, EveryRemoteCommandChangesTheTreeAsCoreutilsChange
         sh(twin, "ln -s e.txt e.link");
         expectTreesAgree("link");
     }
+    // A link to a folder is linked as a file is, a real folder only
+    // symbolically.
+    struct LinkCase {
+        const char *entry, *name, *title, *twin;
+        bool hardBox;
+    };
+    for (const LinkCase& c : {LinkCase{"tolink", "tolink.hard", "Create Link", "ln -P tolink tolink.hard", true},
+                              LinkCase{"dir1", "dir1.link", "Create Symbolic Link", "ln -s dir1 dir1.link", false}}) {
+        SCOPED_TRACE(c.entry);
+        select(remote, {QString::fromUtf8(c.entry)});
+        QString title;
+        bool hardBox = !c.hardBox;
+        modal.handler = [&](QWidget* w) {
+            title = w->windowTitle();
+            auto* hard = w->findChild<QCheckBox*>(QStringLiteral("hardLinkCheckBox"));
+            hardBox = hard != nullptr;
+            if (hard != nullptr) hard->setChecked(true);
+            nameDialog(QString::fromUtf8(c.name))(w);
+        };
+        choose(openMenu(remote, QString::fromUtf8(c.entry)), VeskSessionWidget::S_ACTION_R_CREATE_LINK_);
+        ASSERT_TRUE(waitListed(session));
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_EQ(hardBox, c.hardBox);
+        sh(twin, c.twin);
+        expectTreesAgree(c.twin);
+    }
     {
         SCOPED_TRACE("permissions of a folder and everything in it");
         select(remote, {QStringLiteral("dir3")});
         modal.handler = [&](QWidget* w) {
             auto* dialog = qobject_cast<VeskRemoteFilePropertiesDialog*>(w);
             ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+            // The entry's own icon, as its row shows it.
+            const QFileItem* shown = remote->model()->item(rowOf(remote, QStringLiteral("dir3")).row());
+            EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("iconLabel"))->pixmap().toImage(),
+                      remote->model()->icon(shown).pixmap(32, 32).toImage());
             dialog->findChild<QLineEdit*>(QStringLiteral("octalEdit"))->setText(QStringLiteral("771"));
             QTest::mouseClick(dialog->findChild<QCheckBox*>(QStringLiteral("recursiveCheckBox")), Qt::LeftButton,
                               Qt::NoModifier, QPoint(6, 6));
@@ -636,12 +672,8 @@ TEST_F(SessionCommands, ToolbarsAndMenusFollowTheSelection) {
     menu->close();
     QApplication::processEvents();
 
-    // The ".." entry opens the empty area's menu.
-    menu = openMenu(remote, QStringLiteral(".."));
-    ASSERT_NE(menu, nullptr);
-    EXPECT_FALSE(idsOf(menu).contains(VeskSessionWidget::S_ACTION_R_DEL_));
-    menu->close();
-    QApplication::processEvents();
+    // The ".." entry has no menu.
+    EXPECT_EQ(openMenu(remote, QStringLiteral("..")), nullptr);
 
     select(localPane, {QStringLiteral("l.txt")});
     menu = openMenu(localPane, QStringLiteral("l.txt"));
@@ -667,6 +699,148 @@ TEST_F(SessionCommands, ToolbarsAndMenusFollowTheSelection) {
     emit remote->view()->popupMenuActionRequested(&empty, QModelIndex());
     QTest::qWait(300);
     EXPECT_EQ(remote->model()->getWorkingDirectory(), folder);
+}
+
+TEST_F(SessionCommands, WithTheStripedViewEverySecondSessionsPanesMenusAndDialogsAreDark) {
+    changePreferences([](VeskPreferences& p) { p.setAdvancedFileViewStriptedSessionView(true); });
+    sh(root, "printf a > a.txt");
+    VeskSessionWidget* light = openSession();
+    VeskSessionWidget* dark = openSession();
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(dark, nullptr);
+    dark->window()->resize(1200, 700);
+    const int lightness = light->remotePane()->view()->palette().color(QPalette::Base).lightness();
+    auto darker = [&](QWidget* w) { return w->palette().color(QPalette::Window).lightness() < lightness / 2; };
+    EXPECT_FALSE(light->themeFilter()->isDark());
+    EXPECT_TRUE(dark->themeFilter()->isDark());
+    EXPECT_LT(dark->remotePane()->view()->palette().color(QPalette::Base).lightness(), lightness / 2);
+    sessionScreenshot(dark, QStringLiteral("session-window-dark"));
+    for (VeskFilePane* pane : {dark->localPane(), dark->remotePane()}) {
+        QMenu* menu = openMenu(pane);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(darker(menu)) << pane->objectName().toStdString();
+        sessionScreenshot(menu, pane->objectName() + QStringLiteral("-dark-menu"));
+        menu->close();
+        QApplication::processEvents();
+    }
+    QMenu* menu = openMenu(light->remotePane());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(darker(menu));
+    menu->close();
+    QApplication::processEvents();
+
+    ModalAnswers modal;
+    bool seen = false;
+    modal.handler = [&](QWidget* w) {
+        seen = qobject_cast<VeskRemoteFilePropertiesDialog*>(w) != nullptr;
+        EXPECT_TRUE(darker(w)) << w->metaObject()->className();
+        QWidget* panel = w->findChild<QWidget*>(QStringLiteral("panel"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(darker(panel));
+        sessionScreenshot(w, QStringLiteral("properties-dialog-dark"));
+        pressButton(w, QStringLiteral("cancelButton"));
+    };
+    select(dark->remotePane(), {QStringLiteral("a.txt")});
+    choose(openMenu(dark->remotePane(), QStringLiteral("a.txt")), VeskSessionWidget::S_ACTION_R_PROPS_);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 10000));
+}
+
+// A folder visited again is shown as it was listed while the site caches
+// visited folders, read afresh by a refresh, corrected after a rename and
+// dropped with what is below it when it is deleted; without the cache
+// every visit reads the server.
+TEST_F(SessionCommands, AVisitedFolderComesFromTheCacheOnlyWhenTheSiteKeepsOne) {
+    for (const bool cached : {true, false}) {
+        SCOPED_TRACE(cached ? "cache on" : "cache off");
+        sh(root, "rm -rf top && mkdir -p top/sub/deep && printf o > top/old.txt && printf d > top/sub/deep/d.txt");
+        VeskEPServerConfiguration* site = newSite();
+        site->setRemoteCacheVisited(cached);
+        VeskSessionWidget* session = openSession(site);
+        ASSERT_NE(session, nullptr);
+        VeskFilePane* remote = session->remotePane();
+        EXPECT_EQ(remote->model()->hasFolderCache(), cached);
+        const QString home = remote->model()->getWorkingDirectory();
+        auto visit = [&](const QString& path) {
+            session->navigateRemote(path);
+            ASSERT_TRUE(waitListed(session)) << path.toStdString();
+        };
+        visit(QStringLiteral("top"));
+        visit(QStringLiteral("sub"));
+        visit(QStringLiteral("deep"));
+        visit(home);
+        sh(root, "printf n > top/new.txt && printf e > top/sub/deep/e.txt");
+
+        visit(QStringLiteral("top"));
+        EXPECT_EQ(paneNames(remote).contains(QStringLiteral("new.txt")), !cached);
+        session->refreshRemote();
+        ASSERT_TRUE(waitListed(session));
+        ASSERT_TRUE(paneNames(remote).contains(QStringLiteral("new.txt")));
+
+        // The renamed entry stays renamed in the folder's cached listing.
+        select(remote, {QStringLiteral("new.txt")});
+        choose(openMenu(remote, QStringLiteral("new.txt")), VeskSessionWidget::S_ACTION_R_RENAME_);
+        auto* editor = remote->view()->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("renamed.txt"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return paneNames(remote).contains(QStringLiteral("renamed.txt")); }, kCommandWaitMs));
+        visit(QStringLiteral(".."));
+        visit(QStringLiteral("top"));
+        EXPECT_TRUE(paneNames(remote).contains(QStringLiteral("renamed.txt")));
+        EXPECT_FALSE(paneNames(remote).contains(QStringLiteral("new.txt")));
+
+        // A deleted folder made anew shows its new entries, also below it
+        // (its own listing was kept, and with it those below).
+        ModalAnswers modal;
+        modal.handler = [](QWidget* w) { answerBox(w, QMessageBox::Ok); };
+        select(remote, {QStringLiteral("sub")});
+        choose(openMenu(remote, QStringLiteral("sub")), VeskSessionWidget::S_ACTION_R_DEL_);
+        ASSERT_TRUE(waitListed(session));
+        modal.handler = nullptr;
+        sh(root, "mkdir -p top/sub/deep && printf f > top/sub/deep/fresh.txt");
+        visit(QStringLiteral("sub/deep"));
+        EXPECT_EQ(paneNames(remote).filter(QStringLiteral(".txt")), QStringList{QStringLiteral("fresh.txt")});
+    }
+}
+
+// A link to a folder is linked as a file is (it may be hard-linked itself),
+// and its properties show the icon the pane shows, with the link's emblem.
+TEST_F(SessionCommands, ALinkToAFolderIsLinkedAsAFileAndShowsItsOwnIcon) {
+    sh(root, "mkdir folder && ln -s folder tofolder");
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    VeskFilePane* remote = session->remotePane();
+    auto link = [&] { return remote->model()->item(rowOf(remote, QStringLiteral("tofolder")).row()); };
+    select(remote, {QStringLiteral("tofolder")});
+    if (!link()->isSymLinkResolved()) {
+        choose(openMenu(remote, QStringLiteral("tofolder")), VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINK_);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return link()->isSymLinkResolved(); }, kCommandWaitMs));
+    }
+    ASSERT_TRUE(link()->isSymLinkToDirectory());
+
+    ModalAnswers modal;
+    QString title;
+    bool hardLinkBox = false;
+    modal.handler = [&](QWidget* w) {
+        title = w->windowTitle();
+        hardLinkBox = w->findChild<QCheckBox*>(QStringLiteral("hardLinkCheckBox")) != nullptr;
+        pressButton(w, QStringLiteral("cancelButton"));
+    };
+    choose(openMenu(remote, QStringLiteral("tofolder")), VeskSessionWidget::S_ACTION_R_CREATE_LINK_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, kCommandWaitMs));
+    EXPECT_EQ(title, QStringLiteral("Create Link"));
+    EXPECT_TRUE(hardLinkBox);
+
+    QImage shown;
+    modal.handler = [&](QWidget* w) {
+        if (auto* label = w->findChild<QLabel*>(QStringLiteral("iconLabel"))) shown = label->pixmap().toImage();
+        pressButton(w, QStringLiteral("cancelButton"));
+    };
+    select(remote, {QStringLiteral("tofolder")});
+    choose(openMenu(remote, QStringLiteral("tofolder")), VeskSessionWidget::S_ACTION_R_PROPS_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isNull(); }, kCommandWaitMs));
+    EXPECT_EQ(shown, remote->model()->icon(link()).pixmap(32, 32).toImage());
 }
 
 }  // namespace session_commands_test

@@ -214,7 +214,8 @@ TEST_F(SessionLifeCycle, ALostServerLeavesTheSessionNotConnectedAndAReconnectLis
     EXPECT_TRUE(session->remotePane()->view()->isEnabled());
     EXPECT_EQ(session->remotePane()->model()->getWorkingDirectory(), folder);
     EXPECT_EQ(sorted(paneNames(session->remotePane())), sorted(lsNames(root + "/sub")));
-    EXPECT_TRUE(window->tabWidget()->tabIcon(tab).isNull());
+    // The site's own icon again, in place of the suspended one.
+    EXPECT_EQ(window->tabWidget()->tabIcon(tab).pixmap(16).toImage(), session->icon().pixmap(16).toImage());
     EXPECT_TRUE(notices.contains(QStringLiteral("Session is re-connected."))) << notices.join(u'|').toStdString();
     expectScreenshot(window.get(), QStringLiteral("session-reconnected"), QStringLiteral("session"));
 

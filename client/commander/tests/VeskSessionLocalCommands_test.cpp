@@ -3,6 +3,7 @@
 // delete to the trash or for good. Each shows what the file system did and
 // tells a failure with its reason.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -97,7 +98,11 @@ TEST_F(SessionLocalCommands, TheNewFolderAndPropertiesDialogsDriveTheirCommands)
     // Properties: 0770 on the folder, the bits it adds (0020) and clears
     // (0005) on everything below it.
     selectNames(session->localPane(), {"tree"});
-    auto changed = onNextDialog<VeskRemoteFilePropertiesDialog>(window.get(), [](VeskRemoteFilePropertiesDialog* d) {
+    const VeskFileListModel* model = session->localPane()->model();
+    const QImage treeIcon = model->icon(model->item(indexOf("tree").row())).pixmap(32, 32).toImage();
+    auto changed = onNextDialog<VeskRemoteFilePropertiesDialog>(window.get(), [&](VeskRemoteFilePropertiesDialog* d) {
+        // The entry's own icon, as its row shows it.
+        EXPECT_EQ(d->findChild<QLabel*>("iconLabel")->pixmap().toImage(), treeIcon);
         auto* octal = d->findChild<QLineEdit*>("octalEdit");
         ASSERT_NE(octal, nullptr);
         EXPECT_EQ(octal->text(), "0755");

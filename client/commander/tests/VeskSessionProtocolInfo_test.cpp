@@ -13,10 +13,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QPointer>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <functional>
 
 #include "client/commander/tests/CommanderTesting.h"
+#include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskUtility.h"
+#include "client/shell/widgets/VeskPreferencesDialog.h"
 #include "client/session/widgets/dialogs/VeskAboutDialog.h"
 #include "client/session/widgets/dialogs/VeskProtocolInfoDialog.h"
 #include "client/session/widgets/VeskTabWidget.h"
@@ -188,6 +194,10 @@ TEST_F(Commander, TheMenusHoldTheirEntriesAndHelpOpensTheAboutDialog) {
         }
         EXPECT_EQ(texts, expected.value(entry->text())) << entry->text().toStdString();
         if (entry->text() == QStringLiteral("Help")) help = entry->menu();
+        entry->menu()->popup(window->mapToGlobal(QPoint(0, 0)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(entry->menu()));
+        kobtest::expectScreenshot(entry->menu(), QStringLiteral("menu-") + entry->text().toLower());
+        entry->menu()->hide();
     }
     EXPECT_EQ(titles, (QStringList{"File", "Settings", "Help"}));
     ASSERT_NE(help, nullptr);
@@ -197,10 +207,66 @@ TEST_F(Commander, TheMenusHoldTheirEntriesAndHelpOpensTheAboutDialog) {
         ASSERT_NE(dialog, nullptr);
         title = dialog->windowTitle();
         EXPECT_EQ(dialog->parentWidget(), window.get());
+        kobtest::expectScreenshot(dialog, QStringLiteral("about-dialog"), QStringLiteral("dialogs"));
         dialog->accept();
     });
     help->actions().last()->trigger();
     EXPECT_EQ(title, QStringLiteral("About Morvex Selune dialog"));
+}
+
+// Settings > Preferences... and the tool bar's button open the preferences
+// over the window, on its first category; Cancel writes nothing, and the
+// dialog goes once the window's events run again.
+TEST_F(Commander, SettingsPreferencesOpensTheDialogOverTheWindow) {
+    const QString path = VeskPersistentUtility::preferencesPath();
+    const QByteArray before = VeskPersistentUtility::loadByteArray(path);
+    QAction* entry = nullptr;
+    for (QAction* menu : window->menuBar()->actions()) {
+        if (menu->text() != QStringLiteral("Settings")) continue;
+        for (QAction* action : menu->menu()->actions()) {
+            if (action->text() == QStringLiteral("Preferences...")) entry = action;
+        }
+    }
+    ASSERT_NE(entry, nullptr);
+    QToolButton* button = nullptr;
+    for (QToolButton* candidate : window->findChildren<QToolButton*>()) {
+        if (candidate->defaultAction() != nullptr && candidate->defaultAction()->text() == "Preferences...")
+            button = candidate;
+    }
+    ASSERT_NE(button, nullptr);
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        {"menu entry", [entry] { entry->trigger(); }},
+        {"tool button", [button] { QTest::mouseClick(button, Qt::LeftButton); }}};
+    for (const auto& [name, open] : openers) {
+        QPointer<VeskPreferencesDialog> opened;
+        QStringList categories;
+        QString current;
+        QTimer::singleShot(0, [&] {
+            opened = qobject_cast<VeskPreferencesDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(opened, nullptr);
+            EXPECT_EQ(opened->parentWidget(), window.get());
+            EXPECT_EQ(opened->windowTitle(), QStringLiteral("Preferences"));
+            const Qt::WindowFlags flags = opened->windowFlags();
+            EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+            EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                  Qt::WindowContextHelpButtonHint));
+            auto* list = opened->findChild<QTreeWidget*>(QStringLiteral("categories"));
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->topLevelItemCount(); ++i) categories << list->topLevelItem(i)->text(0);
+            current = list->currentItem() != nullptr ? list->currentItem()->text(0) : QString();
+            kobtest::expectScreenshot(opened, QStringLiteral("commander-preferences"));
+            QTest::mousePress(opened->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+        });
+        open();
+        EXPECT_EQ(categories, (QStringList{"Languages", "Logging", "Transfer Control", "File Copy", "File Viewer",
+                                           "Sync Folder", "Advanced"}))
+            << name;
+        EXPECT_EQ(current, QStringLiteral("Languages")) << name;
+        EXPECT_EQ(VeskPersistentUtility::loadByteArray(path), before) << name << ": Cancel wrote the file";
+        EXPECT_FALSE(opened.isNull()) << name << ": a dialog over a window is deleted later, not at once";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(opened.isNull()) << name;
+    }
 }
 
 }  // namespace session_protocol_info_test

@@ -62,7 +62,9 @@ TEST_F(SessionTransfers, DraggedFilesAndFoldersCrossBothWaysAndArriveAsFindAndSh
     selectNames(session->localPane(), {"up", "single.txt"});
     std::unique_ptr<QMimeData> upload(session->localPane()->view()->mimeDataForSelection());
     ASSERT_TRUE(upload);
-    EXPECT_EQ(upload->urls().size(), 2);
+    // The drag carries the items for the other pane only: other programs
+    // get no file names from it.
+    EXPECT_EQ(upload->formats(), QStringList{QStringLiteral("application/x-dnditemdata")});
     ASSERT_TRUE(deliverDrop(session->remotePane()->view(), upload.get()));
     EXPECT_EQ(requested, 1);
     const VeskSessionOperationQueueModel* queue = session->operationQueueWidget()->model();
@@ -85,7 +87,6 @@ TEST_F(SessionTransfers, DraggedFilesAndFoldersCrossBothWaysAndArriveAsFindAndSh
     selectNames(session->remotePane(), {"down"});
     std::unique_ptr<QMimeData> download(session->remotePane()->view()->mimeDataForSelection());
     ASSERT_TRUE(download);
-    EXPECT_TRUE(download->urls().isEmpty());
     ASSERT_TRUE(deliverDrop(session->localPane()->view(), download.get()));
     ASSERT_TRUE(waitFinished(2));
     EXPECT_EQ(results.value(1), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);

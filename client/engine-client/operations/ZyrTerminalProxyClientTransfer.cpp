@@ -263,6 +263,7 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint32(uint32_t value) {
     if (_current != nullptr) {
         if (_current->flags == 0x02 && isFileCommand(_current->command)) {
             _current->sourceIndex = value;
+            qDebug("kob::zyrtpc::transfer::notify_uint32 file_failed (source_index=%u).", value);
             return 0;
         }
         // No other event takes a 32-bit value after its signal word: this is
@@ -291,12 +292,19 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint32(uint32_t value) {
         return 127;
     }
     auto* event = new (std::nothrow) Event();
-    if (event == nullptr) return 127;
+    if (event == nullptr) {
+        qInfo("kob::zyrtpc::transfer::notify_uint32 skipped [new_event_fail].");
+        return 127;
+    }
     event->command = command;
     event->flags = flags;
     _current = event;
+    qDebug("kob::zyrtpc::transfer::notify_uint32 event_created (cmd=0x%02X, flags=0x%02X).", command, flags);
     if (isFileCommand(command)) {
-        if (flags == 0x02) event->reason = static_cast<uint16_t>(value);
+        if (flags == 0x02) {
+            event->reason = static_cast<uint16_t>(value);
+            qDebug("kob::zyrtpc::transfer::notify_uint32 file_failed (reason=0x%04X).", event->reason);
+        }
         if (flags == 0x04 || flags == 0x08) _pushEvent(nullptr);
     }
     return 0;
@@ -304,7 +312,10 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint32(uint32_t value) {
 
 uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint64(uint64_t value) {
     Event* e = _current;
-    if (e == nullptr || e->flags == 0) return 0;
+    if (e == nullptr || e->flags == 0) {
+        qDebug("kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_state_or_flags].");
+        return 0;
+    }
     // Sizes and counts are below 2^63: a larger one would be read as a
     // negative number and summed into the progress. Its event is dropped.
     if (value > uint64_t(std::numeric_limits<int64_t>::max())) {
@@ -316,9 +327,13 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint64(uint64_t value) {
     if (isFileCommand(e->command)) {
         if (e->flags == 0x80 || e->flags == 0x20) {
             e->size1 = static_cast<int64_t>(value);
+            qDebug(e->flags == 0x80 ? "kob::zyrtpc::transfer::notify_uint64 file_size=%lld."
+                                    : "kob::zyrtpc::transfer::notify_uint64 payload_bytes=%lld.",
+                   static_cast<long long>(e->size1));
             _pushEvent(nullptr);
             return 0;
         }
+        qDebug("kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_flags1].");
         return 127;
     }
     if (isOperationCommand(e->command)) {
@@ -330,9 +345,12 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint64(uint64_t value) {
             } else if (e->valuesReceived == 2) {
                 e->size3 = value;
             } else {
+                qDebug("kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_path2].");
                 return 127;
             }
             ++e->valuesReceived;
+            qDebug("kob::zyrtpc::transfer::notify_uint64 file_accepted size%d=%lld.", e->valuesReceived,
+                   static_cast<long long>(value));
             // No names announced: the notice is whole with its totals.
             if (e->valuesReceived == 3 && e->size3 == 0) _pushEvent(nullptr);
             return 0;
@@ -349,42 +367,60 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint64(uint64_t value) {
                 _pushEvent(nullptr);
                 return 0;
             }
+            qDebug("kob::zyrtpc::transfer::notify_uint64 skipped [%s].",
+                   e->flags == 0x40 ? "unexpected_path3" : "unexpected_path4");
             return 127;
         }
+        qDebug("kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_flags2].");
         return 127;
     }
+    qDebug("kob::zyrtpc::transfer::notify_uint64 skipped [unexpected_path1].");
     return 127;
 }
 
 uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgNTS(const char* text) {
     Event* e = _current;
-    if (e == nullptr || e->flags == 0) return 0;
+    if (e == nullptr || e->flags == 0) {
+        qDebug("kob::zyrtpc::transfer::notify_str skipped [unexpected_state_or_flags].");
+        return 0;
+    }
     if (isFileCommand(e->command)) {
         if (e->flags == 0x80) {
             e->name = text;
+            qDebug("kob::zyrtpc::transfer::notify_str start str=%s.", text);
             return 0;
         }
         if (e->flags == 0x02 || e->flags == 0x40) {
             e->name = text;
+            qDebug("kob::zyrtpc::transfer::notify_str %s str=%s.", e->flags == 0x02 ? "file_failed" : "end", text);
             _pushEvent(nullptr);
             return 0;
         }
+        qDebug("kob::zyrtpc::transfer::notify_str skipped [unexpected_flags1].");
         return 127;
     }
     if (isOperationCommand(e->command)) {
         if (e->flags == 0x80) {
-            if (e->valuesReceived < 3 || e->names.size() >= e->size3) return 127;
+            // A name before the count, or beyond it, is none of the announced.
+            if (e->valuesReceived < 3 || e->names.size() >= e->size3) {
+                qDebug("kob::zyrtpc::transfer::notify_str skipped [unexpected_names].");
+                return 127;
+            }
             e->names.emplace_back(text);
+            qDebug("kob::zyrtpc::transfer::notify_str file_accepted str=%s.", text);
             if (e->names.size() >= e->size3) _pushEvent(nullptr);
             return 0;
         }
         if (e->flags == 0x04) {
             e->name = text;
+            qDebug("kob::zyrtpc::transfer::notify_str record_path str=%s.", text);
             _pushEvent(nullptr);
             return 0;
         }
+        qDebug("kob::zyrtpc::transfer::notify_str skipped [unexpected_flags2].");
         return 127;
     }
+    qDebug("kob::zyrtpc::transfer::notify_str skipped [unexpected_path].");
     return 127;
 }
 
@@ -429,8 +465,48 @@ bool ZyrTerminalProxyClientTransfer::handleEvents(fs::KobZyrTransferProgress* pr
     return false;
 }
 
+namespace {
+
+// The log's name of the step that handles an event of the command and flags.
+const char* handlingStepOf(uint8_t command, uint8_t flags) {
+    if (isFileCommand(command)) {
+        switch (flags) {
+            case 0x80:
+                return "handle_evt_start_file_transfer";
+            case 0x40:
+                return "handle_evt_end_file_transfer";
+            case 0x20:
+                return "handle_evt_payload_transferred";
+            case 0x08:
+                return "handle_evt_completed";
+            case 0x04:
+                return "handle_evt_failed";
+            case 0x02:
+                return "handle_evt_file_failed";
+            default:
+                return "handle_evt_unknown";
+        }
+    }
+    switch (flags) {
+        case 0x80:
+            return "handle_evt_files_accepted";
+        case 0x40:
+            return "handle_evt_dirs_accepted";
+        case 0x08:
+            return "handle_evt_listed";
+        case 0x04:
+            return "handle_evt_record_path";
+        default:
+            return "handle_evt_unknown";
+    }
+}
+
+}  // namespace
+
 void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferProgress* progress, bool& completed,
                                                   bool& failed) {
+    qDebug("kob::zyrtpc::transfer::%s (cmd=0x%02X, flags=0x%02X) ...", handlingStepOf(e->command, e->flags), e->command,
+           e->flags);
     if (isFileCommand(e->command)) {
         switch (e->flags) {
             case 0x80:
@@ -463,7 +539,11 @@ void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferPr
                 return;
             }
             case 0x02:
-                if ((e->reason & 0x8000) != 0 && progress != nullptr) progress->onTransferFailed(e->name, e->reason);
+                if ((e->reason & 0x8000) == 0) {
+                    qDebug("kob::zyrtpc::transfer::handle_evt_file_failed skipped [reason_is_no_error].");
+                } else if (progress != nullptr) {
+                    progress->onTransferFailed(e->name, e->reason);
+                }
                 return;
             default:
                 break;
@@ -494,15 +574,22 @@ void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferPr
 
 void ZyrTerminalProxyClientTransfer::_handleAbort(fs::KobZyrTransferProgress* progress, bool& aborted) {
     if (_abortPerformed || progress == nullptr || !progress->wasCanceled()) return;
+    qDebug("kob::zyrtpc::transfer::handle_abort ...");
     _abortPerformed = true;
+    // A failure that lost the engine stays marked as a disconnection, so
+    // that the session knows its engine is gone.
     try {
         onAbort(0x9FFD, true);
     } catch (const fs::KobFileSystemException& e) {
-        if (e.disconnected()) throw;
+        qInfo("kob::zyrtpc::transfer::handle_abort skipped [%s].", e.what());
+        ZyrTerminalProxyClient::throwFatal("Abort of file transfer was failed.", e.disconnected());
+    } catch (...) {
+        qInfo("kob::zyrtpc::transfer::handle_abort skipped [exception].");
         ZyrTerminalProxyClient::throwFatal("Abort of file transfer was failed.", false);
     }
     progress->setTransferringFile(false);
     aborted = true;
+    qDebug("kob::zyrtpc::transfer::handle_abort done.");
 }
 
 std::deque<ZyrTerminalProxyClientTransfer::Event*> ZyrTerminalProxyClientTransfer::takeQueuedEvents() {

@@ -49,7 +49,11 @@ void ZyrTerminalProxyClientHandler::onTransferQuestion(const ZyrTerminalProxyCli
         yes = false;
         toAll = false;
     }
-    qDebug("kob::zyrtpc::handler::transfer_question done (yes=%d to_all=%d).", yes, toAll);
+    if (event.kind == 1 || event.kind == 2) {
+        qDebug("kob::zyrtpc::transfer::handle_evt_confirm_ow done (yes=%d to_all=%d).", yes, toAll);
+    } else {
+        qDebug("kob::zyrtpc::transfer::handle_evt_confirm_file done (passed=%d).", yes);
+    }
     if (transfer->refRelease()) delete transfer;
 }
 

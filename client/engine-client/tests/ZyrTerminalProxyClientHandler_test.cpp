@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <QtGlobal>
+
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
@@ -23,6 +25,8 @@
 #include "client/engine-client/ZyrTerminalProxyClientMessages.h"
 #include "client/engine-client/ZyrTerminalProxyClientOperation.h"
 #include "client/engine-client/ZyrTerminalProxyClientThreads.h"
+#include "client/engine-client/operations/ZyrTerminalProxyClientOperations.h"
+#include "client/engine-client/operations/ZyrTerminalProxyClientTransfer.h"
 #include "zyrtpipc/commands.h"
 #include "zyrtpipc/element.h"
 #include "zyrtpipc/log.h"
@@ -122,6 +126,17 @@ public:
         r->term_id = termId;
         ASSERT_EQ(messages::sendResponse(engineFilter, &r->resp), 0);
     }
+    // An answer to an operation's request, filled by the caller.
+    template <class Fill>
+    void answer(const __ZYRTPIPC_CMD_REQ* request, uint16_t operationId, Fill fill) {
+        auto* r = reinterpret_cast<__ZYRTPIPC_CMD_RESP_OPERATION*>(createResponse(request->cmd_id));
+        ASSERT_NE(r, nullptr);
+        r->resp.seq = request->seq;
+        r->term_id = 1;
+        r->operation_id = operationId;
+        fill(&r->resp);
+        ASSERT_EQ(messages::sendResponse(engineFilter, &r->resp), 0);
+    }
     void question(__ZYRTPIPC_CMD_REQ* q, uint16_t seq) {
         q->seq = seq;
         reinterpret_cast<__ZYRTPIPC_CMD_REQ_TERM*>(q)->term_id = 1;
@@ -192,6 +207,20 @@ private:
     }
 };
 
+// The action fails as a lost connection to the engine, for the reason.
+template <class Action>
+void expectDisconnection(Action action, const char* reason) {
+    try {
+        action();
+        ADD_FAILURE() << "no failure";
+    } catch (const fs::KobFileSystemException& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  std::string("The transfer engine of this session stopped unexpectedly, so the session ended.\n\n") +
+                      reason);
+        EXPECT_TRUE(e.disconnected());
+    }
+}
+
 class Handler : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -213,6 +242,16 @@ protected:
         handler->generateCmdSeq(r->head.req.seq);
         return &r->head.req;
     }
+    // One is-working exchange the engine answers; null when it failed.
+    __ZYRTPIPC_CMD_RESP* answeredIsWorking(uint16_t& seq) {
+        auto* request = isWorking();
+        seq = request->seq;
+        if (handler->pushCmdReq(request, false, -1) != 0) return nullptr;
+        messages::releaseRequest(engine.nextRequest());
+        engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, seq);
+        __ZYRTPIPC_CMD_RESP* response = nullptr;
+        return handler->nextCmdResp(response, false, 5000) == 0 ? response : nullptr;
+    }
     template <class Pred>
     bool eventually(Pred pred) {
         const auto until = Clock::now() + 5s;
@@ -229,6 +268,40 @@ protected:
     std::unique_ptr<ZyrTerminalProxyClient> client;
     ZyrTerminalProxyClientHandler* handler = nullptr;
 };
+
+// Requests and answers go out in the order they were pushed; an answer of
+// no known command ends the sender with 22, the handler reports the sender,
+// and what is pushed afterwards is refused.
+TEST_F(Handler, TheSenderWritesInPushOrderAndEndsOnAnAnswerOfNoKnownCommand) {
+    auto* request = isWorking();
+    const uint16_t seq = request->seq;
+    auto* answer = reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(ZYRTPIPC_CreateCmdRespTermConfirmUser());
+    answer->cmd_id = ZYRTPIPC_CMD_ID_TERM_CONFIRM_USER;
+    answer->seq = 77;
+    ASSERT_EQ(handler->pushCmdReq(request, false, -1), 0);
+    ASSERT_EQ(handler->pushCmdResp(answer), 0);
+    std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> first(engine.nextRequest(),
+                                                                             messages::releaseRequest);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->seq, seq);
+    std::unique_ptr<__ZYRTPIPC_CMD_RESP, void (*)(__ZYRTPIPC_CMD_RESP*)> second(engine.nextAnswer(),
+                                                                                messages::releaseResponse);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->seq, 77);
+
+    auto* unknown = reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(ZYRTPIPC_CreateCmdRespTermCreate());
+    unknown->cmd_id = 0x03010000u;  // a process command: never an answer
+    ASSERT_EQ(handler->pushCmdResp(unknown), 0);
+    ASSERT_TRUE(eventually([&] { return handler->sender()->isFinished(); }));
+    EXPECT_EQ(handler->sender()->getErrno(), 22);
+    expectDisconnection([&] { handler->checkErrors(); }, "IPC sender is finished unexpectedly.");
+    auto* late = reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(ZYRTPIPC_CreateCmdRespTermConfirmUser());
+    late->cmd_id = ZYRTPIPC_CMD_ID_TERM_CONFIRM_USER;
+    EXPECT_EQ(handler->pushCmdResp(late), 127);
+    messages::releaseResponse(late);
+    // The request's exchange still ends when its answer comes.
+    engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, seq);
+}
 
 TEST_F(Handler, AnIdleHandlersThreadsSleep) {
     // Its sender and its question dispatcher wait for work, its receiver for
@@ -279,13 +352,9 @@ TEST_F(Handler, OneExchangeAtATimeWithTimeOutsAMismatchAndAResponseThatCameLate)
 TEST_F(Handler, AResponseNoRequestWaitsForIsDroppedAndTheNextExchangeGetsItsOwn) {
     engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, 4711);
     ASSERT_TRUE(eventually([&] { return handler->receiver()->droppedCount() == 1; }));
-    auto* request = isWorking();
-    const uint16_t seq = request->seq;
-    ASSERT_EQ(handler->pushCmdReq(request, false, -1), 0);
-    messages::releaseRequest(engine.nextRequest());
-    engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, seq);
-    __ZYRTPIPC_CMD_RESP* response = nullptr;
-    ASSERT_EQ(handler->nextCmdResp(response, false, 5000), 0);
+    uint16_t seq = 0;
+    __ZYRTPIPC_CMD_RESP* response = answeredIsWorking(seq);
+    ASSERT_NE(response, nullptr);
     EXPECT_EQ(response->seq, seq);
     messages::releaseResponse(response);
 }
@@ -318,15 +387,7 @@ TEST_F(Handler, AReceiverThatDiesReleasesAWaitingCallerWithTheDisconnectedFailur
         engine.hangUp();
     });
     __ZYRTPIPC_CMD_RESP* response = nullptr;
-    try {
-        handler->nextCmdResp(response, false, -1);
-        ADD_FAILURE() << "no failure";
-    } catch (const fs::KobFileSystemException& e) {
-        EXPECT_STREQ(e.what(),
-                     "The transfer engine of this session stopped unexpectedly, so the session ended.\n\n"
-                     "IPC receiver is finished unexpectedly.");
-        EXPECT_TRUE(e.disconnected());
-    }
+    expectDisconnection([&] { handler->nextCmdResp(response, false, -1); }, "IPC receiver is finished unexpectedly.");
     hangUp.join();
     // A refused request stays the caller's.
     __ZYRTPIPC_CMD_REQ* refused = isWorking();
@@ -409,6 +470,9 @@ TEST_F(Handler, TheRegistryHoldsOneReferenceAndDataNobodyTakesIsDroppedWithoutEn
     handler->onOperationReleased(1, 5);
     EXPECT_EQ(remove->refCount(), 1);
     EXPECT_TRUE(remove->refRelease());
+    // A release too many reports no last reference a second time.
+    EXPECT_FALSE(remove->refRelease());
+    EXPECT_EQ(remove->refCount(), 0);
     delete remove;
     EXPECT_EQ(handler->operationCount(), 0u);
     EXPECT_FALSE(remove == nullptr);
@@ -489,6 +553,155 @@ TEST_F(Handler, HostKeyAnswersFollowTheDecisionAndAnUnreadableQuestionIsRefused)
         EXPECT_EQ(known->accepted.unset, 0);
         EXPECT_EQ(known->accepted.value, c.accepted);
     }
+}
+
+// The lines the client log holds, caught while one lives.
+class CapturedLog {
+public:
+    CapturedLog() {
+        current = this;
+        previous = qInstallMessageHandler(&CapturedLog::write);
+    }
+    ~CapturedLog() {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    // Whether the lines starting so appear in this order (others between).
+    bool hasInOrder(const std::vector<std::string>& prefixes) {
+        std::lock_guard<std::mutex> l(lock);
+        size_t next = 0;
+        for (const std::string& line : lines) {
+            if (next < prefixes.size() && line.rfind(prefixes[next], 0) == 0) ++next;
+        }
+        return next == prefixes.size();
+    }
+
+private:
+    static void write(QtMsgType, const QMessageLogContext&, const QString& message) {
+        std::lock_guard<std::mutex> l(current->lock);
+        current->lines.push_back(message.toStdString());
+    }
+    static inline CapturedLog* current = nullptr;
+    QtMessageHandler previous = nullptr;
+    std::mutex lock;
+    std::vector<std::string> lines;
+};
+
+TEST_F(Handler, TheLogFollowsEachElementTheReceiverTakesAndWhereItsDataWent) {
+    CapturedLog log;
+    uint16_t seq = 0;
+    messages::releaseResponse(answeredIsWorking(seq));
+    engine.u32(0x03400000);
+    engine.text("host");
+    engine.text("for nobody", 9);
+    ASSERT_TRUE(eventually([&] {
+        return log.hasInOrder(
+            {"kob::zyrtpc::handler::recv_data term_id 1 op_id 9 ...", "kob::zyrtpc::handler::recv_data done."});
+    }));
+    EXPECT_TRUE(log.hasInOrder({
+        "kob::zyrtpc::receiver::run received (type=2, err=0).",
+        "kob::zyrtpc::receiver::recv_cmdresp ...",
+        "kob::zyrtpc::receiver::recv_cmdresp term_is_working ...",
+        "kob::zyrtpc::receiver::run received (type=3, err=0).",
+        "kob::zyrtpc::receiver::recv_data ...",
+        "kob::zyrtpc::receiver::recv_data uint32 ...",
+        "kob::zyrtpc::receiver::recv_data uint32 handler ",
+        "kob::zyrtpc::receiver::recv_data uint32 notify_uint32 ...",
+        "kob::zyrtpc::handler::recv_data term_id 1 op_id 0 ...",
+        "kob::zyrtpc::handler::recv_data not_for_op.",
+        "kob::zyrtpc::handler::recv_data uint32 cmd=03 flags=40.",
+        "kob::zyrtpc::handler::recv_data done.",
+        "kob::zyrtpc::receiver::recv_data nts ...",
+        "kob::zyrtpc::handler::recv_data not_for_op.",
+    }));
+    EXPECT_TRUE(log.hasInOrder({"kob::zyrtpc::sender::next_msg ...", "kob::zyrtpc::sender::next_msg done."}));
+}
+
+// A transfer whose engine goes away while it is being aborted reports the
+// abort's failure, still marked as the lost connection it is.
+TEST_F(Handler, AnAbortTheEngineNeverAnswersFailsAsTheAbortAndAsADisconnection) {
+    fs::KobZyrTransferOptions options;
+    fs::KobZyrTransferProgress progress;
+    zyrtpc::ZyrTerminalProxyClientTransfer transfer(handler, options, &progress, 1, false, true, "h", 1, {"s"}, "d",
+                                                    false);
+    progress.cancel();
+    std::thread vanish([&] {
+        std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> sent(engine.nextRequest(),
+                                                                                messages::releaseRequest);
+        EXPECT_TRUE(sent && sent->cmd_id == ZYRTPIPC_CMD_ID_OPERATION_ON_ABORT);
+        engine.hangUp();
+    });
+    bool completed = false, failed = false, aborted = false;
+    try {
+        transfer.handleEvents(&progress, completed, failed, aborted);
+        ADD_FAILURE() << "no failure";
+    } catch (const fs::KobFileSystemException& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("Abort of file transfer was failed."), std::string::npos) << what;
+        EXPECT_TRUE(e.disconnected());
+    }
+    vanish.join();
+    EXPECT_FALSE(aborted);
+}
+
+// One operation's life, step by step as the log tells it: an exit code the
+// engine left unset fails the query and hands nothing out, and the release
+// after a shutdown sends no second shutdown.
+TEST_F(Handler, AnOperationsStepsAreLoggedAndAnUnsetExitCodeIsAFailure) {
+    CapturedLog log;
+    std::vector<uint32_t> sent;
+    std::thread played([&] {
+        for (int i = 0; i < 6; ++i) {
+            std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> r(engine.nextRequest(),
+                                                                                 messages::releaseRequest);
+            if (!r) return;
+            sent.push_back(r->cmd_id);
+            engine.answer(r.get(), 7, [&](__ZYRTPIPC_CMD_RESP* resp) {
+                if (r->cmd_id == ZYRTPIPC_CMD_ID_OPERATION_IS_WORKING) {
+                    auto* w = reinterpret_cast<__ZYRTPIPC_CMD_RESP_OPERATION_IS_WORKING*>(resp);
+                    w->working.unset = 0;
+                    w->working.value = 1;
+                }
+            });
+        }
+    });
+    auto* op = zyrtpc::ZyrTerminalProxyClientMakeDirectory::createInstance(handler, &config, 1, "/d");
+    ASSERT_NE(op, nullptr);
+    EXPECT_TRUE(op->start());
+    EXPECT_TRUE(op->isWorking());
+    op->shutdown(false);
+    uint8_t exitCode = 99;
+    uint16_t reason = 99;
+    try {
+        op->queryResult(exitCode, reason);
+        ADD_FAILURE() << "no failure";
+    } catch (const fs::KobFileSystemException& e) {
+        EXPECT_STREQ(e.what(), "Exit code is null.");
+    }
+    EXPECT_EQ(exitCode, 99);
+    EXPECT_EQ(reason, 99);
+    op->_release(false);
+    played.join();
+    EXPECT_EQ(sent, (std::vector<uint32_t>{ZYRTPIPC_CMD_ID_OPERATION_CREATE_MKD, ZYRTPIPC_CMD_ID_OPERATION_START,
+                                           ZYRTPIPC_CMD_ID_OPERATION_IS_WORKING, ZYRTPIPC_CMD_ID_OPERATION_SHUTDOWN,
+                                           ZYRTPIPC_CMD_ID_OPERATION_GET_RESULT, ZYRTPIPC_CMD_ID_OPERATION_RELEASE}));
+    EXPECT_TRUE(log.hasInOrder({
+        "kob::zyrtpc::op::setup ...",
+        "kob::zyrtpc::op::setup done.",
+        "kob::zyrtpc::op::on_created done (op_id 7 op_ind 4).",
+        "kob::zyrtpc::op::start term_id 1 op_id 7 ...",
+        "kob::zyrtpc::op::start term_id 1 op_id 7 cmdreq pushed.",
+        "kob::zyrtpc::op::start term_id 1 op_id 7 cmdresp received.",
+        "kob::zyrtpc::op::start done.",
+        "kob::zyrtpc::op::is_working done (0, 1).",
+        "kob::zyrtpc::op::shutdown done.",
+        "kob::zyrtpc::op::query_result skipped [exit_code_null].",
+        "kob::zyrtpc::op::release term_id 1 op_id 7 ...",
+        "kob::zyrtpc::op::release_op done.",
+        "kob::zyrtpc::op::ref_release delete obj ...",
+        "kob::zyrtpc::op::destruct ...",
+        "kob::zyrtpc::op::release done.",
+    }));
 }
 
 TEST(Messages, EveryRequestIsMadeByTheLibrarysCreateFunctionWithItsOwnId) {

@@ -64,7 +64,7 @@ TEST(FileListModel, EverySortKeepsTheParentFirstAndFoldersBeforeFilesAndSortsOnl
         {VeskFileListModel::COL_MODES, Qt::DescendingOrder, {"..", "Zdir", "adir", "b.txt", "a.txt", "link"}},
     };
     for (const Case& c : cases) {
-        VeskFileListModel model(true, false, false, false, false);
+        VeskFileListModel model(true, false, false, false, false, false);
         model.setItems(sample(), -1, Qt::AscendingOrder);
         // Rows as listed: "..", then each group in the listing's order.
         model.sort(VeskFileListModel::COL_MODES, Qt::AscendingOrder);
@@ -72,7 +72,7 @@ TEST(FileListModel, EverySortKeepsTheParentFirstAndFoldersBeforeFilesAndSortsOnl
         EXPECT_EQ(names(model), c.expected) << c.column << " " << c.order;
     }
     // Without a parent entry nothing moves.
-    VeskFileListModel model(true, false, false, false, false);
+    VeskFileListModel model(true, false, false, false, false, false);
     QList<QFileItem*> noParent = sample();
     delete noParent.takeAt(1);
     model.setItems(noParent, VeskFileListModel::COL_NAME, Qt::AscendingOrder);
@@ -80,7 +80,7 @@ TEST(FileListModel, EverySortKeepsTheParentFirstAndFoldersBeforeFilesAndSortsOnl
 }
 
 TEST(FileListModel, CellsShowTypesBlankFolderSizesIconsAndHiddenEntriesInGreyUnlessSelected) {
-    VeskFileListModel model(true, false, false, false, false);
+    VeskFileListModel model(true, false, false, false, false, false);
     QFileItem* hiddenAsShown =
         new QFileItem(true, "/d", ".env", QString(), 5, "5", "File", "ENV File", QString(), QString(), QDateTime(),
                       QString(), "rw-------", "u", "g", false, true, false);
@@ -114,7 +114,7 @@ TEST(FileListModel, CellsShowTypesBlankFolderSizesIconsAndHiddenEntriesInGreyUnl
 }
 
 TEST(FileListModel, SelectAllSelectsEveryRowButTheParentEntry) {
-    VeskFileListModel model(true, false, false, false, false);
+    VeskFileListModel model(true, false, false, false, false, false);
     QItemSelectionModel selection(&model);
     model.setItems({entry("..", "Directory", 0, "2024-01-01T00:00:00")}, 0, Qt::AscendingOrder);
     model._viewOnAllSelectionRequested(&selection);
@@ -126,8 +126,8 @@ TEST(FileListModel, SelectAllSelectsEveryRowButTheParentEntry) {
 }
 
 TEST(FileListModel, ColumnsFollowWhatTheListingCarries) {
-    VeskFileListModel full(true, false, false, false, false), noModes(true, false, true, false, true),
-        bare(true, true, true, true, true), local(false, true, true, true, true);
+    VeskFileListModel full(true, false, false, false, false, false), noModes(true, false, false, true, false, true),
+        bare(true, false, true, true, true, true), local(false, false, true, true, true, true);
     EXPECT_EQ(full.columnCount(), 6);
     EXPECT_EQ(noModes.columnCount(), 5);
     EXPECT_EQ(bare.columnCount(), 4);
@@ -148,7 +148,7 @@ TEST(FileListModel, ColumnsFollowWhatTheListingCarries) {
 }
 
 TEST(FileListModel, CountsTheSizeOfFilesOnly) {
-    VeskFileListModel model(true, false, false, false, false);
+    VeskFileListModel model(true, false, false, false, false, false);
     model.setItems(sample(), 0, Qt::AscendingOrder);
     EXPECT_EQ(model.totalSizeOfFiles(), 130);
     EXPECT_TRUE(model.find(QStringLiteral("Zdir")));
@@ -178,7 +178,7 @@ TEST(FileListModel, ALocalFolderListsWhatLsListsAsThePreferencesSay) {
         VeskFileListModel::LocalListing listing;
         listing.showHidden = c.hidden;
         listing.showSystem = c.system;
-        VeskFileListModel model(false, false, false, false, false);
+        VeskFileListModel model(false, false, false, false, false, false);
         model.setWorkingDirectory(dir.path());
         model.setItems(VeskFileListModel::listLocal(dir.path(), listing), 0, Qt::AscendingOrder);
         const auto ls = zyrtest::runCommand({"sh", "-c", std::string("LC_ALL=C ") + c.ls, "sh", path});
@@ -193,7 +193,7 @@ TEST(FileListModel, ALocalFolderListsWhatLsListsAsThePreferencesSay) {
         EXPECT_EQ(names(model).mid(0, 3), (QStringList{"..", "ls", "sub"}));
         EXPECT_EQ(model.totalSizeOfFiles(), 4);
     }
-    VeskFileListModel model(false, false, false, false, false);
+    VeskFileListModel model(false, false, false, false, false, false);
     model.setWorkingDirectory(dir.path());
     model.setItems(VeskFileListModel::listLocal(dir.path(), {}), -1, Qt::AscendingOrder);
     auto type = [&](const QString& name) {
@@ -255,7 +255,7 @@ bool waitFor(Done done, int ms) {
 constexpr int kBig = VeskFileListModel::SORT_ON_WORKER_FROM * 4;
 
 TEST(FileListModelOnWorker, ABigSortAppliesInOneStepAndKeepsPersistentIndexes) {
-    VeskFileListModel model(true, false, false, false, false);
+    VeskFileListModel model(true, false, false, false, false, false);
     model.setItems(bigListing("f", kBig), -1, Qt::AscendingOrder);
     const QPersistentModelIndex marked = model.index(10, VeskFileListModel::COL_SIZE);
     const QString markedName = model.index(10, 0).data().toString();
@@ -275,7 +275,7 @@ TEST(FileListModelOnWorker, ABigSortAppliesInOneStepAndKeepsPersistentIndexes) {
 }
 
 TEST(FileListModelOnWorker, AListingArrivingDuringASortIsNeitherLostNorMixed) {
-    VeskFileListModel model(true, false, false, false, false);
+    VeskFileListModel model(true, false, false, false, false, false);
     model.setItems(bigListing("old", kBig), VeskFileListModel::COL_NAME, Qt::DescendingOrder);
     ASSERT_TRUE(model.isSorting());
     // The new listing lands while the old one's sort runs, and a second
@@ -294,7 +294,7 @@ TEST(FileListModelOnWorker, AListingArrivingDuringASortIsNeitherLostNorMixed) {
 // worker orders the names of when the sort was asked, and never reads the
 // items as they change.
 TEST(FileListModelOnWorker, ItemsChangedDuringASortLeaveTheWorkerTheKeysOfWhenItWasAsked) {
-    VeskFileListModel model(true, false, false, false, false);
+    VeskFileListModel model(true, false, false, false, false, false);
     model.setItems(bigListing("f", kBig), -1, Qt::AscendingOrder);
     // Every thread of the pool is held, so that the sort's worker starts
     // only after the renames.
@@ -321,7 +321,7 @@ TEST(FileListModelOnWorker, ItemsChangedDuringASortLeaveTheWorkerTheKeysOfWhenIt
 }
 
 TEST(FileListModelOnWorker, AModelDestroyedDuringASortIsNotCalledBack) {
-    auto model = std::make_unique<VeskFileListModel>(true, false, false, false, false);
+    auto model = std::make_unique<VeskFileListModel>(true, false, false, false, false, false);
     model->setItems(bigListing("f", kBig), VeskFileListModel::COL_SIZE, Qt::DescendingOrder);
     ASSERT_TRUE(model->isSorting());
     model.reset();

@@ -1,6 +1,5 @@
 #include "client/files/widgets/VeskFileListItemDelegate.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -29,8 +28,7 @@ bool VeskFileListItemDelegate::_isRenamable(const QModelIndex& index) const {
 
 QWidget* VeskFileListItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                                 const QModelIndex& index) const {
-    if (!_isRenamable(index) || QApplication::keyboardModifiers() != Qt::NoModifier ||
-        _view->querySelectedPaths().size() > 1) {
+    if (!_isRenamable(index) || _view->someModifierPressed() || _view->querySelectedPaths().size() > 1) {
         return nullptr;
     }
     return QStyledItemDelegate::createEditor(parent, option, index);

@@ -1,12 +1,15 @@
 #include "client/files/widgets/VeskFileListView.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QStyle>
+#include <algorithm>
 
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
@@ -52,15 +55,85 @@ void VeskFileListView::setFileListModel(VeskFileListModel* model) {
 void VeskFileListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     // Each item knows whether it is selected: a hidden entry shows in the
     // selection's colours, not in grey, while it is.
+    QItemSelection toParent;
     if (_model != nullptr) {
         for (const QModelIndex& index : deselected.indexes()) {
             if (QFileItem* item = _model->item(index.row())) item->setSelected(false);
         }
         for (const QModelIndex& index : selected.indexes()) {
-            if (QFileItem* item = _model->item(index.row())) item->setSelected(true);
+            QFileItem* item = _model->item(index.row());
+            if (item == nullptr) continue;
+            if (item->isToParent()) {
+                toParent.select(index, index);
+            } else {
+                item->setSelected(true);
+            }
         }
     }
     VeskTableView::selectionChanged(selected, deselected);
+    // A click, a range or a drag that reaches ".." leaves it unselected.
+    if (!toParent.isEmpty() && selectionModel() != nullptr) {
+        selectionModel()->select(toParent, QItemSelectionModel::Deselect);
+    }
+}
+
+void VeskFileListView::mousePressEvent(QMouseEvent* event) {
+    _popupPosition = event->globalPosition().toPoint();
+    VeskTableView::mousePressEvent(event);
+    if (event->button() == Qt::RightButton) {
+        _rightPressIndex = indexAt(event->position().toPoint());
+        _rightPressed = true;
+    }
+    if (event->button() == Qt::LeftButton) {
+        _pressPosition = event->position().toPoint();
+        _pressedOnRow = indexAt(_pressPosition).isValid();
+        _dragSelectFrom = QPersistentModelIndex();
+        _dragSelectTo = QPersistentModelIndex();
+    }
+}
+
+void VeskFileListView::mouseReleaseEvent(QMouseEvent* event) {
+    VeskTableView::mouseReleaseEvent(event);
+    // The menu opens on the right button's release: for the row pressed,
+    // or, when the pointer moved in between, for the empty area.
+    if (event->button() == Qt::RightButton && _rightPressed) {
+        const QModelIndex index = _rightPressIndex;
+        _rightPressIndex = QPersistentModelIndex();
+        _rightPressed = false;
+        openPopupMenu(index, _popupPosition);
+    }
+}
+
+void VeskFileListView::mouseMoveEvent(QMouseEvent* event) {
+    _rightPressIndex = QPersistentModelIndex();
+    // A press on a row drags its selection (the table view's own drag); a
+    // press on the empty area selects, as whole rows, from the first row
+    // the pointer reaches to the row under it.
+    if (!(event->buttons() & Qt::LeftButton)) {
+        VeskTableView::mouseMoveEvent(event);
+        return;
+    }
+    if (_pressedOnRow) {
+        // Only a drag: a press on "..", which selects nothing, selects no
+        // rows by moving either.
+        if (selectionModel() != nullptr && selectionModel()->hasSelection()) {
+            VeskTableView::mouseMoveEvent(event);
+        } else {
+            event->accept();
+        }
+        return;
+    }
+    event->accept();
+    const QPoint at = event->position().toPoint();
+    if (!_dragSelectFrom.isValid()) _dragSelectFrom = indexAt(at);
+    if ((at - _pressPosition).manhattanLength() < QApplication::startDragDistance()) return;
+    const QModelIndex to = indexAt(at);
+    if (!_dragSelectFrom.isValid() || !to.isValid() || selectionModel() == nullptr || _model == nullptr) return;
+    if (_dragSelectTo.isValid() && _dragSelectTo.row() == to.row()) return;
+    _dragSelectTo = to;
+    const int first = std::min(_dragSelectFrom.row(), to.row()), last = std::max(_dragSelectFrom.row(), to.row());
+    selectionModel()->select(QItemSelection(_model->index(first, 0), _model->index(last, _model->columnCount() - 1)),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void VeskFileListView::fitSizeColumnToItems() {
@@ -106,6 +179,7 @@ void VeskFileListView::fitColumnsToHeaders() {
 }
 
 void VeskFileListView::keyPressEvent(QKeyEvent* event) {
+    _modifiers |= event->modifiers();
     if (event->matches(QKeySequence::SelectAll)) {
         // Every row but "..", which the model selects.
         emit allSelectionRequested();
@@ -114,6 +188,17 @@ void VeskFileListView::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && state() != EditingState) {
         emit deleteRequested();
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::ControlModifier && state() != EditingState) {
+        emit deleteRequested();
+        VeskTableView::keyPressEvent(event);
+        return;
+    }
+    // Escape alone cancels the selection.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+        clearSelection();
+        event->accept();
         return;
     }
     // Return in the rename editor commits the name; it opens nothing.
@@ -125,6 +210,11 @@ void VeskFileListView::keyPressEvent(QKeyEvent* event) {
     VeskTableView::keyPressEvent(event);
 }
 
+void VeskFileListView::keyReleaseEvent(QKeyEvent* event) {
+    _modifiers = Qt::NoModifier;
+    VeskTableView::keyReleaseEvent(event);
+}
+
 void VeskFileListView::_onActivated(const QModelIndex& index) {
     if (_model != nullptr && index.isValid()) {
         if (QFileItem* item = _model->item(index.row())) {
@@ -134,8 +224,11 @@ void VeskFileListView::_onActivated(const QModelIndex& index) {
 }
 
 void VeskFileListView::contextMenuEvent(QContextMenuEvent* event) {
-    const QModelIndex index = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
-    openPopupMenu(index, event->globalPos());
+    // A mouse's menu opens on the release of its button; the menu key's
+    // for the current row.
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        openPopupMenu(currentIndex(), event->globalPos());
+    }
     event->accept();
 }
 
@@ -145,7 +238,11 @@ QMenu* VeskFileListView::openPopupMenu(const QModelIndex& index, const QPoint& g
     }
     QModelIndex at = index;
     const QFileItem* item = at.isValid() ? _model->item(at.row()) : nullptr;
-    if (item == nullptr || item->isToParent()) {
+    // The parent entry has no menu at all.
+    if (item != nullptr && item->isToParent()) {
+        return nullptr;
+    }
+    if (item == nullptr) {
         at = QModelIndex();
     } else {
         at = at.siblingAtColumn(0);

@@ -1,11 +1,14 @@
 #pragma once
-// The table view of one file pane: whole rows selected, sorting by a click
-// on a column header, every column wide enough for its header, and a
-// double-click or Enter on a row told as itemActivated.
+// The table view of one file pane: whole rows selected (".." never),
+// sorting by a click on a column header, every column wide enough for its
+// header, a double-click or Enter on a row told as itemActivated, a drag
+// from the empty area selecting the rows it reaches, and the context menu
+// opened on the right button's release.
 #include <QList>
 #include <QMenu>
 #include <QMimeData>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <functional>
 
@@ -16,22 +19,25 @@ class QAction;
 class VeskFileListModel;
 class VeskFileListView;
 
-// Drag and drop: what a pane's drag carries. Its own copies of the dragged
-// items (owned here, so that a listing that replaces the pane's items
-// while the drag runs changes nothing), the view they come from, and for
-// a local pane their file URLs, which other programs take.
+// Drag and drop: what a pane's drag carries, under kFormat: the number of
+// items as a signed 64-bit integer, then each item's stream record. The
+// view it comes from and its side are kept beside, so that a pane refuses
+// its own drag, and a pane of the same side the other's, before the drop.
 class VeskFileItemsMimeData : public QMimeData {
     Q_OBJECT
 public:
     static const QString kFormat;
     VeskFileItemsMimeData(VeskFileListView* source, const QList<QFileItem*>& items);
-    ~VeskFileItemsMimeData() override;
     VeskFileListView* sourceView() const { return _source; }
-    const QList<QFileItem*>& items() const { return _items; }
+    bool fromRemote() const { return _fromRemote; }
+    bool hasItems() const { return data(kFormat).size() > int(sizeof(qint64)); }
+    // The items of a payload, new and without a parent; a damaged payload
+    // gives the items read whole before the damage.
+    static QList<QFileItem*> readItems(const QByteArray& payload);
 
 private:
     QPointer<VeskFileListView> _source;
-    QList<QFileItem*> _items;
+    bool _fromRemote;
 };
 
 class VeskFileListView : public VeskTableView {
@@ -49,7 +55,7 @@ public:
     void fitSizeColumnToItems();
 
     // Context menu: the owner fills the menu for the item it opens on (an
-    // invalid index for the empty area, which ".." counts as); the choice
+    // invalid index for the empty area; ".." has none); the choice
     // comes back as popupMenuActionRequested with that index. One menu at
     // a time; popupMenu() is the one open, or null.
     using PopupMenuBuilder = std::function<void(QMenu* menu, const QModelIndex& index)>;
@@ -75,6 +81,9 @@ public:
     QFileItem* dropFolderAt(const QPoint& position) const;
     // Starts editing the item's name in place.
     void startEdit(const QModelIndex& index);
+    // Whether a modifier key was pressed in this view since its last key
+    // release: a click with one held renames nothing.
+    bool someModifierPressed() const { return _modifiers != Qt::NoModifier; }
 
 signals:
     void itemActivated(QFileItem* item);
@@ -85,11 +94,15 @@ signals:
     // or from another program, and the folder row they were dropped on or
     // null (both valid during the call only).
     void fileDropped(const QList<QFileItem*>& items, const QFileItem* folder);
-    // The Delete key.
+    // The Delete key, or Control-Backspace.
     void deleteRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Drag and drop
@@ -105,4 +118,15 @@ private:
     VeskFileListModel* _model = nullptr;
     PopupMenuBuilder _popupMenuBuilder;
     QPointer<QMenu> _popupMenu;
+    Qt::KeyboardModifiers _modifiers = Qt::NoModifier;
+    // A press on the empty area and the rows a move with the button held
+    // has reached since.
+    QPoint _pressPosition;
+    bool _pressedOnRow = false;
+    QPersistentModelIndex _dragSelectFrom, _dragSelectTo;
+    // Where a button was last pressed, and the row of a right press that
+    // no move has followed yet.
+    QPoint _popupPosition;
+    QPersistentModelIndex _rightPressIndex;
+    bool _rightPressed = false;
 };

@@ -1,6 +1,8 @@
 // Drag and drop between the two panes of a session, and from other
 // programs onto the remote pane.
+#include <QDataStream>
 #include <QDir>
+#include <QIcon>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -8,31 +10,38 @@
 #include <QItemSelectionModel>
 #include <QUrl>
 #include <algorithm>
+#include <memory>
 
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
 #include "client/files/widgets/VeskFileListView.h"
 
-const QString VeskFileItemsMimeData::kFormat = QStringLiteral("application/x-kob-file-items");
+const QString VeskFileItemsMimeData::kFormat = QStringLiteral("application/x-dnditemdata");
 
 VeskFileItemsMimeData::VeskFileItemsMimeData(VeskFileListView* source, const QList<QFileItem*>& items)
-    : _source(source) {
-    QList<QUrl> urls;
-    _items.reserve(items.size());
-    for (const QFileItem* item : items) {
-        _items << item->createClone(nullptr);
-        if (!item->isRemote()) {
-            urls << QUrl::fromLocalFile(QDir(item->directory()).filePath(item->filename()));
-        }
-    }
-    setData(kFormat, QByteArray());
-    if (!urls.isEmpty()) {
-        setUrls(urls);
-    }
+    : _source(source), _fromRemote(!items.isEmpty() && items.first()->isRemote()) {
+    // A count, then each item's record; nothing else, so that other
+    // programs get nothing from a pane's drag.
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out << static_cast<qint64>(items.size());
+    for (const QFileItem* item : items) item->writeTo(out);
+    setData(kFormat, payload);
 }
 
-VeskFileItemsMimeData::~VeskFileItemsMimeData() {
-    qDeleteAll(_items);
+QList<QFileItem*> VeskFileItemsMimeData::readItems(const QByteArray& payload) {
+    QList<QFileItem*> items;
+    QDataStream in(payload);
+    qint64 count = 0;
+    in >> count;
+    // The count is not trusted: reading stops at the payload's end or at
+    // the first record that does not read whole.
+    for (qint64 i = 0; i < count && in.status() == QDataStream::Ok && !in.atEnd(); ++i) {
+        std::unique_ptr<QFileItem> item(QFileItem::readFrom(in));
+        if (in.status() != QDataStream::Ok) break;
+        items << item.release();
+    }
+    return items;
 }
 
 QList<QFileItem*> VeskFileListView::querySelectedPaths() const {
@@ -61,16 +70,18 @@ QList<QFileItem*> VeskFileListView::droppedItems(const QMimeData* data) const {
     if (data == nullptr || _model == nullptr) {
         return items;
     }
-    if (const auto* ours = qobject_cast<const VeskFileItemsMimeData*>(data)) {
+    if (data->hasFormat(VeskFileItemsMimeData::kFormat)) {
         // Only the other pane's items: a drop onto the pane it came from
         // (or onto a pane of the same side) would copy a folder onto
         // itself.
-        if (ours->sourceView() == this || ours->items().isEmpty() ||
-            ours->items().first()->isRemote() == _model->isRemote()) {
+        const auto* ours = qobject_cast<const VeskFileItemsMimeData*>(data);
+        if (ours != nullptr && ours->sourceView() == this) {
             return items;
         }
-        for (const QFileItem* item : ours->items()) {
-            items << item->createClone(nullptr);
+        items = VeskFileItemsMimeData::readItems(data->data(VeskFileItemsMimeData::kFormat));
+        if (!items.isEmpty() && items.first()->isRemote() == _model->isRemote()) {
+            qDeleteAll(items);
+            items.clear();
         }
         return items;
     }
@@ -113,17 +124,25 @@ void VeskFileListView::startDrag(Qt::DropActions) {
     if (data == nullptr) {
         return;
     }
+    const QList<QFileItem*> items = querySelectedPaths();
+    const bool folder = std::any_of(items.begin(), items.end(), [](const QFileItem* i) { return i->isDirectory(); });
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    drag->setPixmap(QIcon(folder ? QStringLiteral(":icons/Folder.svg") : QStringLiteral(":icons/File.svg"))
+                        .pixmap(QSize(20, 20), QIcon::Normal, QIcon::Off));
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
 }
 
 namespace {
 
 bool takes(const VeskFileListView* view, const QMimeData* data) {
     if (const auto* ours = qobject_cast<const VeskFileItemsMimeData*>(data)) {
-        return ours->sourceView() != view && !ours->items().isEmpty() && view->fileListModel() != nullptr &&
-               ours->items().first()->isRemote() != view->fileListModel()->isRemote();
+        return ours->sourceView() != view && ours->hasItems() && view->fileListModel() != nullptr &&
+               ours->fromRemote() != view->fileListModel()->isRemote();
+    }
+    // Items from another of the program's windows: read at the drop.
+    if (data != nullptr && data->hasFormat(VeskFileItemsMimeData::kFormat)) {
+        return view->fileListModel() != nullptr;
     }
     return data != nullptr && data->hasUrls() && view->fileListModel() != nullptr && view->fileListModel()->isRemote();
 }

@@ -455,7 +455,8 @@ void VeskSessionOperationQueueWidget::_changeSpeedLimitOnOperationEntered() {
 
 void VeskSessionOperationQueueWidget::_speedLimitPrefixLabelOnClicked() {
     // A new preference limit takes effect with the next batch.
-    VeskPreferencesDialog::s_exec(QStringLiteral("Transfer Control"), nullptr);
+    // The dialog finds its page by the category's translated text.
+    VeskPreferencesDialog::s_exec(VeskPreferencesDialog::tr("Transfer Control"), nullptr);
     _resetSpeedLimitComboBox();
 }
 

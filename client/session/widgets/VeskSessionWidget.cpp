@@ -37,8 +37,10 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     }
     _session = std::make_unique<VeskSession>(std::move(site), password, _listener.get());
     _themeFilter = new VeskSessionThemeFilter(dark, this);
-    _localModel = new VeskFileListModel(false, false, false, false, false, this);
-    _remoteModel = new VeskFileListModel(true, false, false, false, false, this);
+    _localModel = new VeskFileListModel(false, false, false, false, false, false, this);
+    _remoteModel =
+        new VeskFileListModel(true, _session->site()->remoteCacheVisited(), false, false, false, false, this);
+    _session->setFolderCache(_remoteModel);
     _localPane = new VeskFilePane(_localModel, QString(), this);
     _remotePane = new VeskFilePane(_remoteModel, tr("Not Connected"), this);
     _localPane->setObjectName(QStringLiteral("localPane"));
@@ -306,7 +308,8 @@ void VeskSessionWidget::_onConnectFinished(bool connected, const QString& messag
     emit connectFinished(this, connected, message);
 }
 
-void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error,
+void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFileItem*>& items,
+                                        const VeskFileListModel::RemoteListing& listing, const QString& error,
                                         bool lost) {
     _remotePane->setBusy(false);
     if (!error.isEmpty()) {
@@ -333,7 +336,7 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
         _remoteHomePath = folder;
     }
     _remoteModel->setWorkingDirectory(folder);
-    _remoteModel->setItems(items, header->sortIndicatorSection(), header->sortIndicatorOrder());
+    _remoteModel->setRemoteItems(items, listing, header->sortIndicatorSection(), header->sortIndicatorOrder());
     _remotePane->updateStatus();
     _updateInformationLine();
     if (changed) {

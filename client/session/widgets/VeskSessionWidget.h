@@ -5,10 +5,12 @@
 // folder on a double-click, to the parent folder with the parent button
 // and lists again with refresh; closing it ends the session.
 #include <QHash>
+#include <QIcon>
 #include <QModelIndex>
 #include <QProxyStyle>
 #include <QString>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QWidget>
 #include <list>
 #include <functional>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "client/session-operations/VeskSessionOperation.h"
+#include "client/files/VeskFileListModel.h"
 #include "client/files/VeskOnlineBookmark.h"
 #include "client/sync/VeskSyncRunSettings.h"
 
@@ -29,7 +32,6 @@ class QToolBar;
 class VeskSessionSequentialOperation;
 class VeskSessionSequentialOperationQueue;
 class VeskEPServerConfiguration;
-class VeskFileListModel;
 class VeskFilePane;
 class VeskSession;
 class VeskSessionThemeFilter;
@@ -77,7 +79,7 @@ public:
     void setupOnPost(const QString& titleSuffixed) { _titleSuffixed = titleSuffixed; }
     bool isConnected() const;
     // Milliseconds since the session last connected.
-    int elapsedTime() const;
+    qint64 elapsedTime() const;
 
     // Starts the connect; the local pane lists its folder at once.
     void setup(const QString& localFolder = QString());
@@ -128,6 +130,11 @@ public:
     QString confId() const;
     QString localHome() const { return _localHomePath; }
     QString remoteHome() const { return _remoteHomePath; }
+    // Records a folder of a side in the bookmark's histories, as a visit
+    // there would (never the side's home folder); nothing when either the
+    // session or the bookmark is null.
+    static void historyOnUsed(const QString& path, bool isLocal, const VeskSessionWidget* sessWidget,
+                              VeskOnlineBookmark* bookmark);
     // Asks for both panes' bookmarks once the commander window answers.
     void setupOnConnectedToCommander();
 
@@ -153,10 +160,15 @@ public:
     // Session information: the facts the protocol information dialog shows,
     // empty while the session has not told them.
     QString securityProtocol() const;
+    bool isSecure() const { return !securityProtocol().isEmpty(); }
+    // The session tab's icon: a secured site or a plain one.
+    QIcon icon() const;
     QString transportProtocol() const;
     QString serverKeyAlgorithm() const;
     QString serverKeyFingerPrint() const;
     QString encryptionCipher() const;
+    // The engine's cipher text as the session shows it.
+    static QString describeCipher(const QString& engineCipher);
     QString authenticationScheme() const;
     void setStatRecordingPath(const QString& path) { _statRecordingPath = path; }
     QString statRecordingPath() const { return _statRecordingPath; }
@@ -231,8 +243,8 @@ private:
 
 private:
     void _onConnectFinished(bool connected, const QString& message);
-    void _onRemoteListed(const QString& folder, const QList<QFileItem*>& items, const QString& error,
-                         bool lost = false);
+    void _onRemoteListed(const QString& folder, const QList<QFileItem*>& items,
+                         const VeskFileListModel::RemoteListing& listing, const QString& error, bool lost = false);
     void _onLocalActivated(QFileItem* item);
     void _onRemoteActivated(QFileItem* item);
     void _updateInformationLine();
@@ -255,7 +267,7 @@ private:
     void _enableLocalOnlineBookmark(const VeskOnlineBookmark* bookmark);
     void _enableRemoteOnlineBookmark(const VeskOnlineBookmark* bookmark);
     void _enableOnlineBookmark(bool isLocal, const VeskOnlineBookmark* bookmark);
-    void _historyOnUsed(const QString& path, bool isLocal, const QString& home, VeskOnlineBookmark* bookmark);
+    void _historyOnUsed(const QString& path, bool isLocal, const QString& home, VeskOnlineBookmark* bookmark) const;
     void _localFavoritesComboBoxOnCurrentIndexChanged(int index);
     void _remoteFavoritesComboBoxOnCurrentIndexChanged(int index);
     QString _localHomePath;
@@ -301,7 +313,8 @@ private:
     // is the one selected, else null.
     QFileItem* _remoteSingleItem(const QModelIndex& index) const;
     // Shows a folder read after a command in the remote pane.
-    void _remoteShowListing(const QString& folder, QList<QFileItem*>& items);
+    void _remoteShowListing(const char* tag, const QString& folder, QList<QFileItem*>& items,
+                            const VeskFileListModel::RemoteListing& listing);
 
     // The folders a session opens at (the site's initial one, else the
     // one it remembers, else the home), and the folders the user went to,

@@ -288,10 +288,10 @@ void VeskSessionWidget::_remoteUpdateCommandMenuState(const QModelIndex&) {
 }
 
 void VeskSessionWidget::_localBuildPopupMenu(QMenu* menu, const QModelIndex& index) {
+    _themeFilter->perform(menu);
     const bool single = _localPane->view()->hasSingleSelection();
     if (index.isValid()) {
         newMenuAction(menu, QStringLiteral(":icons/Upload.svg"), tr("Upload..."), S_ACTION_L_UPLOAD_, true);
-        menu->addSeparator();
         newMenuAction(menu, QStringLiteral(":icons/Delete.svg"), VeskUtility::formatDeleteOpDisplayName(),
                       S_ACTION_L_DEL_, true);
         newMenuAction(menu, QStringLiteral(":icons/Rename.svg"), VeskUtility::formatRenameOpDisplayName(),
@@ -303,6 +303,7 @@ void VeskSessionWidget::_localBuildPopupMenu(QMenu* menu, const QModelIndex& ind
     }
     newMenuAction(menu, QStringLiteral(":icons/Refresh.svg"), VeskUtility::formatRefreshOpDisplayName(),
                   S_ACTION_L_REFRESH_, true);
+    menu->addSeparator();
     newMenuAction(menu, QStringLiteral(":icons/ToParentFolder.svg"), VeskUtility::formatToParentOpDisplayName(),
                   S_ACTION_L_TO_PARENT_, true);
     newMenuAction(menu, QStringLiteral(":icons/Home.svg"), VeskUtility::formatHomeOpDisplayName(), S_ACTION_L_HOME_,
@@ -313,6 +314,7 @@ void VeskSessionWidget::_localBuildPopupMenu(QMenu* menu, const QModelIndex& ind
 }
 
 void VeskSessionWidget::_remoteBuildPopupMenu(QMenu* menu, const QModelIndex& index) {
+    _themeFilter->perform(menu);
     if (!isConnected()) {
         return;
     }
@@ -320,7 +322,6 @@ void VeskSessionWidget::_remoteBuildPopupMenu(QMenu* menu, const QModelIndex& in
     if (index.isValid()) {
         const QFileItem* item = _remoteModel->item(index.row());
         newMenuAction(menu, QStringLiteral(":icons/Download.svg"), tr("Download..."), S_ACTION_R_DOWNLOAD_, true);
-        menu->addSeparator();
         newMenuAction(menu, QStringLiteral(":icons/Copy.svg"), VeskUtility::formatDuplicateOpDisplayName(true),
                       S_ACTION_R_DUP_, single);
         newMenuAction(menu, QString(), VeskUtility::formatMoveToOpDisplayName(true), S_ACTION_R_MOVE_, true);
@@ -345,6 +346,7 @@ void VeskSessionWidget::_remoteBuildPopupMenu(QMenu* menu, const QModelIndex& in
     }
     newMenuAction(menu, QStringLiteral(":icons/Refresh.svg"), VeskUtility::formatRefreshOpDisplayName(),
                   S_ACTION_R_REFRESH_, true);
+    menu->addSeparator();
     newMenuAction(menu, QStringLiteral(":icons/ToParentFolder.svg"), VeskUtility::formatToParentOpDisplayName(),
                   S_ACTION_R_TO_PARENT_, true);
     newMenuAction(menu, QStringLiteral(":icons/Home.svg"), VeskUtility::formatHomeOpDisplayName(), S_ACTION_R_HOME_,

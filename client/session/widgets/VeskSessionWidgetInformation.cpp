@@ -18,6 +18,10 @@ QString VeskSessionWidget::securityProtocol() const {
     return text;
 }
 
+QIcon VeskSessionWidget::icon() const {
+    return QIcon(isSecure() ? QStringLiteral(":icons/SiteSecure.svg") : QStringLiteral(":icons/Site.svg"));
+}
+
 QString VeskSessionWidget::transportProtocol() const {
     const VeskEPServerConfiguration* site = _session->site();
     if (site == nullptr) return QString();
@@ -35,11 +39,14 @@ QString VeskSessionWidget::serverKeyFingerPrint() const {
     return QString::fromStdString(_session->information().fingerprint);
 }
 
+QString VeskSessionWidget::encryptionCipher() const {
+    return describeCipher(QString::fromStdString(_session->information().cipher));
+}
+
 // The engine's cipher text without its padding parts; a VMAC part loses the
 // name of the block cipher it is built on ("VmacAES" reads "Vmac").
-QString VeskSessionWidget::encryptionCipher() const {
-    const QStringList parts =
-        QString::fromStdString(_session->information().cipher).split(QLatin1Char('/'), Qt::KeepEmptyParts);
+QString VeskSessionWidget::describeCipher(const QString& engineCipher) {
+    const QStringList parts = engineCipher.split(QLatin1Char('/'), Qt::KeepEmptyParts);
     QString text;
     for (const QString& part : parts) {
         if (part.contains(QLatin1String("padding"), Qt::CaseInsensitive)) continue;
@@ -75,8 +82,8 @@ bool VeskSessionWidget::isConnected() const {
     return _session->isConnected();
 }
 
-int VeskSessionWidget::elapsedTime() const {
-    return _startTime.isValid() ? static_cast<int>(_startTime.elapsed()) : 0;
+qint64 VeskSessionWidget::elapsedTime() const {
+    return _startTime.isValid() ? _startTime.elapsed() : 0;
 }
 
 void VeskSessionWidget::_onStatNotified(const char* word, const QString& dateAndTime, qulonglong tx, qulonglong rx) {

@@ -72,12 +72,11 @@ void VeskSessionWidget::_localProps(const QModelIndex& index) {
         return;
     }
     const QFileInfo info(_localPathOf(item));
-    const QIcon icon = style()->standardIcon(info.isDir() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
     // Owned here, so that it goes however the command ends.
     VeskModalDialog<VeskRemoteFilePropertiesDialog> dialog(
         this, info.fileName(), info.isDir(), VeskUtility::fileSize(info), VeskUtility::ownerString(info),
         VeskUtility::groupString(info), VeskUtility::permissionsString(info), item->filename(),
-        _localModel->getWorkingDirectory(), icon, _themeFilter, nullptr);
+        _localModel->getWorkingDirectory(), _localModel->icon(item), _themeFilter, nullptr);
     const QString name = item->filename();
     if (!dialog.accepted() || !(dialog->modesSet() || dialog->modesUnset())) {
         return;

@@ -207,8 +207,16 @@ void VeskSessionWidget::_detectRemoteOnlineBookmark(VeskOnlineBookmark* bookmark
     _historyOnUsed(_remoteModel->getWorkingDirectory(), false, _remoteHomePath, bookmark);
 }
 
+void VeskSessionWidget::historyOnUsed(const QString& path, bool isLocal, const VeskSessionWidget* sessWidget,
+                                      VeskOnlineBookmark* bookmark) {
+    if (sessWidget != nullptr && bookmark != nullptr) {
+        sessWidget->_historyOnUsed(path, isLocal, isLocal ? sessWidget->_localHomePath : sessWidget->_remoteHomePath,
+                                   bookmark);
+    }
+}
+
 void VeskSessionWidget::_historyOnUsed(const QString& path, bool isLocal, const QString& home,
-                                       VeskOnlineBookmark* bookmark) {
+                                       VeskOnlineBookmark* bookmark) const {
     if (!bookmark || path.isEmpty()) {
         return;
     }

@@ -38,6 +38,7 @@ namespace {
 struct RemoteListing {
     QString folder;
     QList<QFileItem*> items;
+    VeskFileListModel::RemoteListing read;
     ~RemoteListing() { qDeleteAll(items); }
 };
 
@@ -106,8 +107,12 @@ QFileItem* VeskSessionWidget::_remoteSingleItem(const QModelIndex& index) const 
     return item == nullptr || item->isToParent() ? nullptr : item;
 }
 
-void VeskSessionWidget::_remoteShowListing(const QString& folder, QList<QFileItem*>& items) {
-    _onRemoteListed(folder, std::exchange(items, {}), QString());
+void VeskSessionWidget::_remoteShowListing(const char* tag, const QString& folder, QList<QFileItem*>& items,
+                                           const VeskFileListModel::RemoteListing& listing) {
+    qDebug("kob::cmdr::sess_wdgt::%s ...", tag);
+    qDebug("kob::cmdr::sess_wdgt::%s files=%ld.", tag, static_cast<long>(items.size()));
+    _onRemoteListed(folder, std::exchange(items, {}), listing, QString());
+    qDebug("kob::cmdr::sess_wdgt::%s done.", tag);
 }
 
 // ---- Rename in place ----
@@ -152,7 +157,9 @@ void VeskSessionWidget::_remoteRename(const QModelIndex& index) {
         },
         this);
     const QPersistentModelIndex kept(index.siblingAtColumn(0));
-    _registerRemoteCommand(op, [this, kept, from, to] {
+    _registerRemoteCommand(op, [this, kept, from, to, folder = _remoteModel->getWorkingDirectory()] {
+        qDebug("kob::cmdr::sess_wdgt::on_rename_performed ...");
+        _remoteModel->updateCacheItemFilename(folder, from, to);
         QFileItem* renamed = kept.isValid() ? _remoteModel->item(kept.row()) : nullptr;
         if (renamed == nullptr || renamed->filename() != from) {
             qDebug("kob::cmdr::sess_wdgt::on_rename_performed not_affected [file_item_null].");
@@ -162,6 +169,7 @@ void VeskSessionWidget::_remoteRename(const QModelIndex& index) {
         renamed->fixRename();
         emit _remoteModel->dataChanged(kept, kept);
         _remoteModel->resort();
+        qDebug("kob::cmdr::sess_wdgt::on_rename_performed done.");
     });
 }
 
@@ -193,10 +201,15 @@ void VeskSessionWidget::_remoteMove(const QModelIndex& index) {
         [this, names, destination, listing] {
             qDebug("kob::cmdr::sess_wdgt::perf_mvfiles_op %zu files -> %s ...", names.size(), destination.c_str());
             return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.moveFiles(&names, destination); },
-                                        &listing->folder, &listing->items);
+                                        &listing->folder, &listing->items, &listing->read);
         },
         this);
-    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+    // The destination's own listing is read again on its next visit.
+    const QString destinationFolder = VeskUtility::makeCachePath(dialog->value(), _remoteModel->getWorkingDirectory());
+    _registerRemoteCommand(op, [this, listing, destinationFolder] {
+        _remoteModel->clearCache(destinationFolder, false);
+        _remoteShowListing("on_mvfiles_performed", listing->folder, listing->items, listing->read);
+    });
 }
 
 void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
@@ -222,10 +235,12 @@ void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
         [this, source, destination, listing] {
             qDebug("kob::cmdr::sess_wdgt::perf_cp_file_op %s -> %s ...", source.c_str(), destination.c_str());
             return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.copyFile(source, destination); },
-                                        &listing->folder, &listing->items);
+                                        &listing->folder, &listing->items, &listing->read);
         },
         this);
-    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+    _registerRemoteCommand(op, [this, listing] {
+        _remoteShowListing("on_cp_file_performed", listing->folder, listing->items, listing->read);
+    });
 }
 
 void VeskSessionWidget::_remoteDelete() {
@@ -271,10 +286,16 @@ void VeskSessionWidget::_remoteDelete() {
         [this, names, listing] {
             qDebug("kob::cmdr::sess_wdgt::perf_delete_op (targets=%ld) ...", static_cast<long>(names.size()));
             return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.deleteFiles(&names); }, &listing->folder,
-                                        &listing->items);
+                                        &listing->items, &listing->read);
         },
         this);
-    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+    _registerRemoteCommand(op, [this, listing, key, folder = _remoteModel->getWorkingDirectory()] {
+        // A deleted folder's listings, and those below it, are gone.
+        for (const QString& name : key) {
+            _remoteModel->clearCache(VeskUtility::makeCachePath(name, folder), true);
+        }
+        _remoteShowListing("on_delete_performed", listing->folder, listing->items, listing->read);
+    });
 }
 
 void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
@@ -282,7 +303,8 @@ void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
     if (item == nullptr) {
         return;
     }
-    const bool folder = item->isDirectory() || item->isSymLinkToDirectory();
+    // A link to a folder is itself a link: it may be hard-linked like a file.
+    const bool folder = item->isDirectory();
     VeskModalDialog<VeskNewTargetFileDialog> dialog(
         this, tr("New link name"), QString(), item->filename(),
         folder ? VeskNewTargetFileDialog::DirectoryLink : VeskNewTargetFileDialog::FileLink, _remoteModel, _themeFilter,
@@ -303,10 +325,12 @@ void VeskSessionWidget::_remoteCreateLink(const QModelIndex& index) {
                    linkName.c_str(), symbolic ? "true" : "false");
             return _session->runCommand(
                 [&](fs::KobZyrFileSystem& fsys) { fsys.createLink(linkName, target, symbolic); }, &listing->folder,
-                &listing->items);
+                &listing->items, &listing->read);
         },
         this);
-    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+    _registerRemoteCommand(op, [this, listing] {
+        _remoteShowListing("on_create_link_performed", listing->folder, listing->items, listing->read);
+    });
 }
 
 void VeskSessionWidget::_remoteNew() {
@@ -324,10 +348,12 @@ void VeskSessionWidget::_remoteNew() {
         [this, name, listing] {
             qDebug("kob::cmdr::sess_wdgt::perf_mkdir_op %s ...", name.c_str());
             return _session->runCommand([&](fs::KobZyrFileSystem& fsys) { fsys.createDirectory(name); },
-                                        &listing->folder, &listing->items);
+                                        &listing->folder, &listing->items, &listing->read);
         },
         this);
-    _registerRemoteCommand(op, [this, listing] { _remoteShowListing(listing->folder, listing->items); });
+    _registerRemoteCommand(op, [this, listing] {
+        _remoteShowListing("on_create_dir_performed", listing->folder, listing->items, listing->read);
+    });
 }
 
 // ---- Properties ----
@@ -352,15 +378,22 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
         this);
     const QPersistentModelIndex kept(index.siblingAtColumn(0));
     _registerRemoteCommand(op, [this, kept, name, record] {
+        qDebug("kob::cmdr::sess_wdgt::on_read_file_performed ...");
         QFileItem* shown = kept.isValid() ? _remoteModel->item(kept.row()) : nullptr;
         if (shown == nullptr || shown->filename() != name || !*record) {
             qDebug("kob::cmdr::sess_wdgt::on_read_file_performed not_affected [file_item_null].");
             return;
         }
-        const QIcon icon = style()->standardIcon(shown->isDirectory() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+        // The icon the pane shows for the entry (a link's with its emblem).
         VeskModalDialog<VeskRemoteFilePropertiesDialog> dialog(
-            this, **record, name, _remoteModel->getWorkingDirectory(), icon, _themeFilter, this);
-        if (!dialog.accepted() || (!dialog->modesSet() && !dialog->modesUnset())) {
+            this, **record, name, _remoteModel->getWorkingDirectory(), _remoteModel->icon(shown), _themeFilter, this);
+        if (!dialog.accepted()) {
+            qDebug("kob::cmdr::sess_wdgt::on_read_file_performed dialog_result 0.");
+            return;
+        }
+        qDebug("kob::cmdr::sess_wdgt::on_read_file_performed dialog_result 1 (modes_set %s modes_unset %s).",
+               dialog->modesSet() ? "true" : "false", dialog->modesUnset() ? "true" : "false");
+        if (!dialog->modesSet() && !dialog->modesUnset()) {
             qDebug("kob::cmdr::sess_wdgt::on_read_file_performed skipped [not_changed].");
             return;
         }
@@ -368,6 +401,7 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
                                                     dialog->modesUnset(), dialog->modesUnsetNumber());
         qDebug().noquote() << "kob::cmdr::sess_wdgt::on_read_file_performed emit_chfileprop (filename " << name << ").";
         _onChangeFilePropertiesRequested(name, record->release(), options, QModelIndex(kept));
+        qDebug("kob::cmdr::sess_wdgt::on_read_file_performed done.");
     });
 }
 
@@ -393,15 +427,21 @@ void VeskSessionWidget::_onChangeFilePropertiesRequested(const QString& filename
         },
         this);
     const QPersistentModelIndex kept(index.siblingAtColumn(0));
-    _registerRemoteCommand(op, [this, kept, filename, options] {
+    _registerRemoteCommand(op, [this, kept, filename, options, folder = _remoteModel->getWorkingDirectory()] {
+        qDebug("kob::cmdr::sess_wdgt::on_chfileprop_performed ...");
+        if (options.recursive()) {
+            _remoteModel->clearCache(VeskUtility::makeCachePath(filename, folder), true);
+        }
         QFileItem* item = kept.isValid() ? _remoteModel->item(kept.row()) : nullptr;
         if (item == nullptr || item->filename() != filename) {
             qDebug("kob::cmdr::sess_wdgt::on_chfileprop_performed not_affected [file_item_null].");
             return;
         }
         item->updateModes(options.modeSet(), options.modeSetNumber(), options.modeUnset(), options.modeUnsetNumber());
+        _remoteModel->updateCacheItemModes(folder, filename, item->modes());
         const QModelIndex cell = kept.sibling(kept.row(), VeskFileListModel::COL_MODES);
         emit _remoteModel->dataChanged(cell, cell);
+        qDebug("kob::cmdr::sess_wdgt::on_chfileprop_performed done.");
     });
 }
 
@@ -486,18 +526,19 @@ void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index) {
             });
         },
         this);
-    _registerRemoteCommand(op, [this, links] {
+    _registerRemoteCommand(op, [this, links, folder] {
         for (const Link& link : *links) {
             for (int row = 0; row < _remoteModel->rowCount(); ++row) {
                 QFileItem* item = _remoteModel->item(row);
                 if (item->filename() != link.name || !item->isSymLink()) {
                     continue;
                 }
-                item->setTypeSymLinkTo(
-                    link.folder ? QStringLiteral("Directory") : QStringLiteral("File"),
+                const QString type = link.folder ? QStringLiteral("Directory") : QStringLiteral("File");
+                const QString typeName =
                     link.folder ? VeskFileTypeNames::folder()
-                                : VeskFileTypeNames::file(item->symLinkTo().section(QLatin1Char('/'), -1), false),
-                    link.dead);
+                                : VeskFileTypeNames::file(item->symLinkTo().section(QLatin1Char('/'), -1), false);
+                item->setTypeSymLinkTo(type, typeName, link.dead);
+                _remoteModel->updateCacheItemSymlinkInfo(folder, link.name, type, typeName, link.dead);
                 emit _remoteModel->dataChanged(_remoteModel->index(row, 0),
                                                _remoteModel->index(row, _remoteModel->columnCount() - 1));
             }

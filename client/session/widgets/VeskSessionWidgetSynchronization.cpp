@@ -136,6 +136,13 @@ VeskSessionOperation* VeskSessionWidget::_newSynchronizeOperation(bool toLocal, 
                                  options);
         return operation;
     }
+    // A run that deletes on the server leaves the destination's cached
+    // listings, and those below it, out of date.
+    if (!options.hasFlags(kListingOnly) && options.hasFlags(kDelete)) {
+        const QString cachePath = VeskUtility::makeCachePath(destination);
+        qDebug().noquote() << "kob::cmdr::sess_wdgt::create_sync_op clear_cache_of_files " << cachePath << " ...";
+        if (!cachePath.isEmpty()) _remoteModel->clearCache(cachePath, true);
+    }
     auto* operation = new VeskSessionSynchronizeToRemoteOperation(this);
     operation->setParameters(_session->fileSystem(), _localModel->getWorkingDirectory(), source, destination, options);
     return operation;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "client/engine-client/KobZyrTransferOptions.h"
+#include "client/session-operations/VeskTransferPreferences.h"
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
 #include "client/files/widgets/VeskFileListView.h"
@@ -23,10 +24,6 @@
 #include "client/shell/VeskPreferences.h"
 
 namespace {
-
-std::string utf8(const QString& s) {
-    return s.toUtf8().toStdString();
-}
 
 // The operation's own copies of the items, freed with it.
 QList<QFileItem*> clonesFor(const QList<QFileItem*>& items, QObject* owner) {
@@ -134,17 +131,7 @@ bool VeskSessionWidget::_buildTransferOptions(fs::KobZyrTransferOptions& options
     if (!prefs) {
         return false;
     }
-    if (!prefs->transferControlOverwriteFileWithoutConfirmation()) options.addFlags(0x001);
-    if (prefs->transferControlCopySymlink()) options.addFlags(0x0C0);
-    if (prefs->transferControlUseTemporaryFile()) options.addFlags(0x002);
-    if (prefs->hasTransferControlFilter()) options.addFlags(0x004);
-    if (prefs->transferControlSkipZyrFile()) options.addFlags(0x100);
-    if (prefs->fileViewerShowHiddenFiles()) options.addFlags(0x010);
-    if (prefs->fileViewerShowSystemFiles()) options.addFlags(0x020);
-    options.setPartialDir(utf8(prefs->transferControlPartialFileDir()));
-    options.setIncludeExcludeFilters(
-        utf8(prefs->transferControlFilterIncludeFiles()), utf8(prefs->transferControlFilterExcludeFiles()),
-        utf8(prefs->transferControlFilterIncludeDirs()), utf8(prefs->transferControlFilterExcludeDirs()));
+    options = transferOptionsFromPreferences(*prefs);
     return true;
 }
 

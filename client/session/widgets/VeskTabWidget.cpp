@@ -1,5 +1,6 @@
 #include "client/session/widgets/VeskTabWidget.h"
 
+#include <QDebug>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -22,28 +23,39 @@ VeskTabWidget::VeskTabWidget(QWidget* parent) : QTabWidget(parent) {
 }
 
 void VeskTabWidget::mousePressEvent(QMouseEvent* event) {
+    qDebug() << "kob::cmdr::sess_tab_wdgt::mouse_press_evt button" << event->button() << "modifiers"
+             << event->modifiers() << "...";
     _pressedButton = event->button();
     _menuPosition = event->globalPosition().toPoint();
     QTabWidget::mousePressEvent(event);
     const QPoint position = tabBar()->mapFrom(this, event->position().toPoint());
+    qDebug() << "kob::cmdr::sess_tab_wdgt::mouse_press_evt pos" << position;
     for (int i = 0; i < tabBar()->count(); ++i) {
+        qDebug() << "kob::cmdr::sess_tab_wdgt::mouse_press_evt rect[" << i << "]" << tabBar()->tabRect(i);
         if (tabBar()->tabRect(i).contains(position)) {
+            qDebug("kob::cmdr::sess_tab_wdgt::mouse_press_evt clicked_tab_found (index=%d).", i);
+            qDebug("kob::cmdr::sess_tab_wdgt::mouse_press_evt emit_sig[tab_bar_pressed].");
             emit tabBarPressed(i);
             break;
         }
     }
+    qDebug("kob::cmdr::sess_tab_wdgt::mouse_press_evt done.");
 }
 
 void VeskTabWidget::onTabBarPressed(int index) {
     if (_menu != nullptr || _pressedButton != Qt::RightButton || index != currentIndex()) {
+        qDebug(
+            "kob::cmdr::sess_tab_wdgt::on_tab_bar_pressed skipped [cond_unmatch] (popup_shown %s mouseButton %d "
+            "index %d curIndex %d).",
+            _menu != nullptr ? "true" : "false", static_cast<int>(_pressedButton), index, currentIndex());
         return;
     }
     _menu = new QMenu;
     _menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(_menu, &QMenu::triggered, this, &VeskTabWidget::onMenuActionTriggered);
     connect(_menu, &QMenu::aboutToHide, this, &VeskTabWidget::onMenuAboutToHide);
-    _menu->addAction(tr("Disconnect Session"));
-    _menu->addAction(tr("Close Session"));
+    _menu->addAction(QIcon(QStringLiteral(":icons/SuspendSite.svg")), tr("Disconnect Session"));
+    _menu->addAction(QIcon(QStringLiteral(":icons/EndSite.svg")), tr("Close Session"));
     _menu->addSeparator();
     _menu->addAction(tr("Server Protocol Info."));
     _menu->popup(_menuPosition);

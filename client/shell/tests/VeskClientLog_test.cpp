@@ -57,6 +57,10 @@ TEST_F(VeskClientLog, EveryMessageIsOneBareLineWrittenUnchanged) {
         return contentOf(logPath()) == expected ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
+    // The missing folder was made for the owner only.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFileInfo(VeskPersistentUtility::appLocalDataLocation()).permissions() & others);
 }
 
 TEST_F(VeskClientLog, RollingBySizeKeepsTheConfiguredBackupsOnly) {

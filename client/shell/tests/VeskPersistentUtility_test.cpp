@@ -291,3 +291,22 @@ TEST(VeskPersistentUtilityFiles, TemplateFilesAreMadeInTheLocalDataFolderMadeOwn
 }
 
 }  // namespace
+
+// The desktop folder as the user's folder settings name it; one written
+// with "~" is taken beneath the home folder.
+TEST(VeskPersistentUtilityLocation, TheDesktopFolderHasItsTildeReplacedByTheHomeFolder) {
+    const QString home = VeskPersistentUtility::homeLocation();
+    const QString dirs = qEnvironmentVariable("XDG_CONFIG_HOME") + "/user-dirs.dirs";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"));
+    const struct {
+        const char* line;
+        QString desktop;
+    } cases[] = {{"XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", home + "/Schreibtisch"},
+                 {"XDG_DESKTOP_DIR=\"~/Desk\"\n", home + "/Desk"},
+                 {"", home + "/Desktop"}};
+    for (const auto& c : cases) {
+        writeFile(dirs, c.line, 0600);
+        EXPECT_EQ(VeskPersistentUtility::desktopLocation(), c.desktop) << c.line;
+    }
+    QFile::remove(dirs);
+}

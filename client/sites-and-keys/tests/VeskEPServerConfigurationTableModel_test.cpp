@@ -74,8 +74,14 @@ TEST_F(SiteModel, AnEmptyRepositoryShowsTheNewSiteRowAndSavesIt) {
     site->setName(QStringLiteral("plain one"));
     site->setEncryptionSpec(VeskEPServerConfiguration::ESPEC_PLAIN_);
     model.addItem(QModelIndex(), site);
-    ASSERT_TRUE(model.save());
+    auto* secure = VeskEPServerConfiguration::asEmpty(&model);
+    secure->setId(QStringLiteral("{b}"));
+    secure->setEncryptionSpec(QStringLiteral("ENCRYPTED"));
+    model.addItem(QModelIndex(), secure);
     EXPECT_EQ(model.data(model.index(1, 0), Qt::DecorationRole).toString(), Model::ICON_SITE_);
+    EXPECT_EQ(model.data(model.index(2, 0), Qt::DecorationRole).toString(), Model::ICON_SITE_SECURE_);
+    model.deleteItem(QModelIndex(), model.index(2, 0));
+    ASSERT_TRUE(model.save());
 
     model.reload();
     ASSERT_EQ(model.rowCount(), 2);

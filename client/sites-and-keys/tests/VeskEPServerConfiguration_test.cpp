@@ -101,7 +101,8 @@ TEST(VeskEPServerConfigurationTest, MistypedValuesTakeTheirMissingValues) {
     EXPECT_TRUE(s->password().isEmpty());
 }
 
-// acceptOtherKeysInAgent was not written, so it was lost on every save.
+// Every stored field survives; acceptOtherKeysInAgent is never stored, so a
+// record read back has it false, while a clone keeps it.
 TEST(VeskEPServerConfigurationTest, EveryFieldSurvivesAWriteAndARead) {
     setCacheManner(VeskPreferences::FAV_HIS_CACHE_MANNER_INDIV_);
     VeskEPServerConfiguration fresh;
@@ -153,8 +154,10 @@ TEST(VeskEPServerConfigurationTest, EveryFieldSurvivesAWriteAndARead) {
     s.setSyncRunConfBookmark(run);
 
     const QJsonObject json = writeSite(s);
+    EXPECT_FALSE(json.contains(QStringLiteral("acceptOtherKeysInAgent")));
     Site back = readSite(json);
-    EXPECT_TRUE(back->acceptOtherKeysInAgent());
+    EXPECT_FALSE(back->acceptOtherKeysInAgent());
+    back->setAcceptOtherKeysInAgent(true);
     EXPECT_EQ(back->portNumber(), 65535);
     EXPECT_EQ(back->multiConnMcd(), -4);
     ASSERT_NE(back->localBookmark(), nullptr);

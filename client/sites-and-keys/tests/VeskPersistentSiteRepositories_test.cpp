@@ -141,6 +141,26 @@ TEST(VeskPersistentRepositoriesTest, StrictImportRefusesWhatTheRepositoryReadsAs
     EXPECT_EQ(imported.list[1]->portNumber(), 0);
 }
 
+// An import or an export touches the file the user chose and nothing beside
+// it: no lock file next to it, and no folders made for a path that is not
+// there.
+TEST(VeskPersistentRepositoriesTest, AFileTheUserChoseGetsNothingBesideIt) {
+    QTemporaryDir dir;
+    Sites missing;
+    EXPECT_FALSE(
+        VeskPersistentUtility::loadServerConfigurations(missing.list, dir.filePath("gone/sites.json"), nullptr, true));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("gone")));
+    Sites sites;
+    sites.list.push_back(site(QStringLiteral("{a}"), QStringLiteral("first")));
+    const QString exported = dir.filePath("export.json");
+    ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list, exported));
+    Sites imported;
+    ASSERT_TRUE(VeskPersistentUtility::loadServerConfigurations(imported.list, exported, nullptr, true));
+    EXPECT_EQ(imported.list.size(), 1u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"export.json"}));
+}
+
 TEST(VeskPersistentRepositoriesTest, SitesAreWrittenOwnerOnlyWithEveryKey) {
     QTemporaryDir dir;
     const QString exported = dir.filePath(QStringLiteral("deep/export.json"));
@@ -155,9 +175,9 @@ TEST(VeskPersistentRepositoriesTest, SitesAreWrittenOwnerOnlyWithEveryKey) {
         EXPECT_EQ(modeOf(path), 0600u);
         EXPECT_EQ(python(path,
                          "s=d['servers']\nprint(len(s), s[0]['id']=='', s[1]['portNumber'], "
-                         "s[1]['acceptOtherKeysInAgent'], s[1]['kelvSendBufferSize'], "
+                         "'acceptOtherKeysInAgent' in s[1], s[1]['kelvSendBufferSize'], "
                          "s[1]['wsEnableProxy'], len(s[1]))"),
-                  QStringLiteral("2 True 2222 True 100M False 34"));
+                  QStringLiteral("2 True 2222 False 100M False 33"));
     }
     QFile f(exported);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -327,7 +347,7 @@ QStringList& told() {
     return lines;
 }
 
-void tell(const QString& title, const QString& text) {
+void tell(VeskPersistentUtility::Notice, const QString& title, const QString& text) {
     told() << title + " / " + text;
 }
 
@@ -412,7 +432,7 @@ bool awaitByte(int fd, int waitMs) {
 int g_boxShown = -1, g_boxMayClose = -1;
 bool g_boxClosedByTheOther = false;
 
-void boxThatWaits(const QString&, const QString&) {
+void boxThatWaits(VeskPersistentUtility::Notice, const QString&, const QString&) {
     sendByte(g_boxShown);
     g_boxClosedByTheOther = awaitByte(g_boxMayClose, 20000);
 }
@@ -446,7 +466,7 @@ TEST(VeskPersistentRepositoriesTest, AnotherClientsWaitForItsUserHoldsNoLoadHere
                 VeskPersistentUtility::saveServerConfigurations(sites.list);
             } else {
                 VeskPersistentLock stuck(path);
-                boxThatWaits(QString(), QString());
+                boxThatWaits(VeskPersistentUtility::Notice::Warning, QString(), QString());
             }
             _exit(g_boxClosedByTheOther ? 0 : 1);
         }

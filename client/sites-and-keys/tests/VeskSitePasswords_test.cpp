@@ -16,6 +16,7 @@
 #include "client/shell/SimpleCrypt.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskSitePasswordKeyring.h"
+#include "client/shell/tests/VeskKeyringAnswers.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/VeskEPServerConfigurationTableModel.h"
 #include "testsupport/RunCommand.h"
@@ -56,10 +57,25 @@ VeskEPServerConfiguration* passwordSite(const QString& id, const QString& passwo
     return s;
 }
 
+// The sites take their passwords as the keyring answers: the test waits
+// for it, as a user's window does not.
 KeyringSites loadRepository() {
     KeyringSites sites;
     EXPECT_TRUE(VeskPersistentUtility::loadServerConfigurations(sites.list, nullptr));
+    kobtest::settleKeyring();
     return sites;
+}
+
+bool saveRepository(const std::vector<VeskEPServerConfiguration*>& sites, const QString& path = QString()) {
+    const bool saved = VeskPersistentUtility::saveServerConfigurations(sites, path);
+    kobtest::settleKeyring();
+    return saved;
+}
+
+bool saveWindow(VeskEPServerConfigurationTableModel& model) {
+    const bool saved = model.save();
+    kobtest::settleKeyring();
+    return saved;
 }
 
 // Python's json reads the file; every site's "password" is read back with
@@ -105,7 +121,7 @@ protected:
         service = kobtest::SecretService::shared();
         ASSERT_NE(service, nullptr) << kobtest::SecretService::failure();
         QFile::remove(VeskPersistentUtility::serverConfigurationsPath());
-        for (const QString& id : {kIdA, kIdB, kIdC, kIdD}) VeskSitePasswordKeyring::removePassword(id);
+        for (const QString& id : {kIdA, kIdB, kIdC, kIdD}) kobtest::keyringRemovePassword(id);
     }
     kobtest::SecretService* service = nullptr;
 };
@@ -115,7 +131,7 @@ TEST_F(VeskSitePasswords, RepositoryKeepsPasswordsInTheKeyringOnly) {
         KeyringSites sites;
         sites.list = {VeskEPServerConfiguration::asEmpty(nullptr), passwordSite(kIdA, kPasswordA),
                       passwordSite(kIdB, kPasswordB), passwordSite(kIdC, QString())};
-        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list));
+        ASSERT_TRUE(saveRepository(sites.list));
     }
     const QString path = VeskPersistentUtility::serverConfigurationsPath();
     const auto stored = storedSitePasswords(path);
@@ -179,7 +195,7 @@ TEST_F(VeskSitePasswords, ExportedFileNeverCarriesAPassword) {
     {
         KeyringSites sites;
         sites.list = {passwordSite(kIdA, kPasswordA), passwordSite(kIdB, kPasswordB)};
-        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list, exportPath));
+        ASSERT_TRUE(saveRepository(sites.list, exportPath));
     }
     const auto stored = storedSitePasswords(exportPath);
     ASSERT_EQ(stored.size(), 2u);
@@ -191,6 +207,7 @@ TEST_F(VeskSitePasswords, ExportedFileNeverCarriesAPassword) {
     // Importing the file reads its sites without passwords.
     KeyringSites imported;
     ASSERT_TRUE(VeskPersistentUtility::loadServerConfigurations(imported.list, exportPath, nullptr, true));
+    kobtest::settleKeyring();
     ASSERT_EQ(imported.list.size(), 2u);
     EXPECT_EQ(imported.list[0]->password(), QString());
 }
@@ -202,23 +219,23 @@ TEST_F(VeskSitePasswords, SavesForgetDeletedSitesAndKeepOthersChanges) {
     {
         KeyringSites sites;
         sites.list = {passwordSite(kIdA, kPasswordA), passwordSite(kIdB, kPasswordB)};
-        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list));
+        ASSERT_TRUE(saveRepository(sites.list));
     }
     KeyringSites first = loadRepository();
     {
         KeyringSites second = loadRepository();
         second.find(kIdA)->setPassword(QStringLiteral("changed-by-the-other-window"));
-        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(second.list));
+        ASSERT_TRUE(saveRepository(second.list));
     }
     first.find(kIdB)->setName(QStringLiteral("renamed"));
-    ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(first.list));
+    ASSERT_TRUE(saveRepository(first.list));
     EXPECT_EQ(keyringSecretOf(service, kIdA), "changed-by-the-other-window");
 
     // Deleting site B from the list and saving removes its item.
     auto* b = first.find(kIdB);
     first.list.erase(std::find(first.list.begin(), first.list.end(), b));
     delete b;
-    ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(first.list));
+    ASSERT_TRUE(saveRepository(first.list));
     EXPECT_TRUE(service->items(keyringItemOf(kIdB)).empty());
     EXPECT_EQ(keyringSecretOf(service, kIdA), "changed-by-the-other-window");
 }
@@ -233,9 +250,10 @@ protected:
         KeyringSites sites;
         sites.list = {VeskEPServerConfiguration::asEmpty(nullptr), passwordSite(kIdA, kPasswordA),
                       passwordSite(kIdB, kPasswordB), passwordSite(kIdC, QString())};
-        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list));
+        ASSERT_TRUE(saveRepository(sites.list));
         first.load();
         second.load();
+        kobtest::settleKeyring();
     }
     static VeskEPServerConfiguration* siteOf(const Model& model, const QString& id) {
         for (VeskEPServerConfiguration* site : model.sites()) {
@@ -267,18 +285,18 @@ TEST_F(VeskSiteWindows, KeepEachOthersAddedEditedAndDeletedSites) {
     auto* d = passwordSite(kIdD, kPasswordD);
     d->setParent(&first);
     first.addItem(QModelIndex(), d);
-    ASSERT_TRUE(first.save());
+    ASSERT_TRUE(saveWindow(first));
 
     deleteSite(second, kIdB);
-    ASSERT_TRUE(second.save());
+    ASSERT_TRUE(saveWindow(second));
     EXPECT_EQ(keyringSecretOf(service, kIdD), kPasswordD.toStdString());
     EXPECT_TRUE(service->items(keyringItemOf(kIdB)).empty());
 
     siteOf(first, kIdA)->setName(QStringLiteral("renamed by the first"));
-    ASSERT_TRUE(first.save());
+    ASSERT_TRUE(saveWindow(first));
     siteOf(second, kIdC)->setHost(QStringLiteral("edited-by-the-second.example"));
     siteOf(second, kIdC)->setPassword(QStringLiteral("set by the second"));
-    ASSERT_TRUE(second.save());
+    ASSERT_TRUE(saveWindow(second));
 
     const QStringList expected{" ", "aaaa renamed by the first", "cccc site cccc", "dddd site dddd"};
     KeyringSites back = loadRepository();
@@ -304,9 +322,9 @@ TEST_F(VeskSiteWindows, LastSaveWinsForASiteBothChanged) {
     siteOf(second, kIdA)->setName(QStringLiteral("second's name"));
     deleteSite(first, kIdB);
     siteOf(second, kIdB)->setNote(QStringLiteral("noted by the second"));
-    ASSERT_TRUE(first.save());
+    ASSERT_TRUE(saveWindow(first));
     EXPECT_TRUE(service->items(keyringItemOf(kIdB)).empty());
-    ASSERT_TRUE(second.save());
+    ASSERT_TRUE(saveWindow(second));
 
     KeyringSites back = loadRepository();
     EXPECT_EQ(outline(back.list), (QStringList{" ", "aaaa second's name", "cccc site cccc", "bbbb site bbbb"}));
@@ -340,10 +358,10 @@ TEST(VeskSitePasswordsChild, WithoutKeyring) {
     {
         KeyringSites sites = loadRepository();
         sites.list[0]->setName(QStringLiteral("renamed"));
-        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(sites.list));
+        ASSERT_TRUE(saveRepository(sites.list));
     }
     EXPECT_EQ(storedSitePasswords(path).at(kIdA), QString());
-    EXPECT_EQ(VeskSitePasswordKeyring::password(kIdA), kPasswordA);
+    EXPECT_EQ(kobtest::keyringPassword(kIdA), kPasswordA);
     EXPECT_EQ(told, 1);
 }
 

@@ -50,7 +50,7 @@ SITE = {name: (str, "") for name in ["id", "name", "host", "username", "authenti
                                      "localLastUsedDirectory", "localInitialDirectory",
                                      "remoteLastUsedDirectory", "remoteInitialDirectory", "note",
                                      "multiConnConf"]}
-SITE.update({name: (bool, False) for name in ["sshKeyAgent", "acceptOtherKeysInAgent", "kelvMssAutoDetection",
+SITE.update({name: (bool, False) for name in ["sshKeyAgent", "kelvMssAutoDetection",
                                               "wssIgnoreServerCertificate", "wsUseProxyServer",
                                               "localRememberLastUsed", "remoteRememberLastUsed",
                                               "connectToOldServer1_2"]})

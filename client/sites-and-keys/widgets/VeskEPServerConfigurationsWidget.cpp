@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "client/shell/VeskPersistentUtility.h"
@@ -36,6 +37,8 @@ QPushButton* makeListButton(const QString& text, const QString& icon, bool enabl
     button->setAutoDefault(false);
     return button;
 }
+
+constexpr int kInformationLines = 8;
 
 }  // namespace
 
@@ -79,19 +82,21 @@ void VeskEPServerConfigurationsWidget::setup() {
     model_->load();
     view_->verticalHeader()->hide();
     view_->setColumnWidth(0, 600);
-    // The one column takes the view's width, so that no outline is cut at a
-    // column edge inside a narrower window.
-    view_->horizontalHeader()->setStretchLastSection(true);
+    // The one column is wider than the site manager dialog: the view scrolls
+    // by pixels, as scrolling by items cannot move within the only column,
+    // so that the end of a long outline can be brought into view.
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     listBox->addWidget(view_, 1);
     infoGroup_ = new QGroupBox(tr("Site information"), this);
     auto* infoLayout = new QVBoxLayout(infoGroup_);
     infoLabel_ = new VeskLabel(placeholderText(), infoGroup_);
     infoLabel_->setWordWrap(true);
     infoLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Room for the longest description (outline, authentication, network,
-    // a blank line and four lines of WebSocket options), so that the list
-    // above never squeezes it.
-    infoLabel_->setMinimumHeight(infoLabel_->fontMetrics().lineSpacing() * 8);
+    // Room for a description of eight lines (outline, authentication,
+    // network, a blank line and four lines of WebSocket options), so that
+    // the list above never squeezes it; a longer one takes more (see
+    // _showInformation).
+    infoLabel_->setMinimumHeight(kInformationLines * infoLabel_->fontMetrics().lineSpacing());
     infoLayout->addWidget(infoLabel_);
     listBox->addWidget(infoGroup_);
     grid->addLayout(listBox, 0, 0);
@@ -181,7 +186,7 @@ void VeskEPServerConfigurationsWidget::_updateOnSitesSelected(bool& oneSelected)
 
 void VeskEPServerConfigurationsWidget::_updateOutline(const VeskEPServerConfiguration* site) {
     if (!VeskEPServerConfigurationTableModel::isRealSite(site)) {
-        infoLabel_->setText(placeholderText());
+        _showInformation(placeholderText());
         return;
     }
     std::unique_ptr<VeskEPKey> key(VeskPersistentUtility::findKey(site->keyId(), nullptr));
@@ -193,7 +198,16 @@ void VeskEPServerConfigurationsWidget::_updateOutline(const VeskEPServerConfigur
     text += site->toNetworkAndSecurity();
     if (!text.isEmpty()) text += QStringLiteral("\n\n");
     text += site->toProtocolOptions();
+    _showInformation(text);
+}
+
+void VeskEPServerConfigurationsWidget::_showInformation(const QString& text) {
     infoLabel_->setText(text);
+    // A window of bounded height does not grow for a wrapped label: a
+    // description that wraps beyond the room kept for it takes the height
+    // it needs from the list above, so that none of its lines is cut off.
+    const int lines = kInformationLines * infoLabel_->fontMetrics().lineSpacing();
+    infoLabel_->setMinimumHeight(std::max(lines, infoLabel_->heightForWidth(infoLabel_->width())));
 }
 
 void VeskEPServerConfigurationsWidget::newButtonOnPressed(QWidget* parent) {

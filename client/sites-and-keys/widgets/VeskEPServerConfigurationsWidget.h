@@ -72,6 +72,7 @@ private:
     void _updateOnSitesSelected(bool& oneSelected);
     void _updateOnSitesSelected();
     void _updateOutline(const VeskEPServerConfiguration* site);
+    void _showInformation(const QString& text);
     void _showNewSiteIfEmptyIndexPressed(const QModelIndex& index);
 
     QWidget* loginWindow_;

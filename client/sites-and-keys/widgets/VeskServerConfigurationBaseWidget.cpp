@@ -12,9 +12,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <vector>
 
-#include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskUtility.h"
 #include "client/shell/widgets/VeskLineEdit.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
@@ -22,6 +20,7 @@
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/widgets/VeskServerConfigurationMiscellaneousWidget.h"
 #include "client/sites-and-keys/widgets/keys/VeskEPKeyStoreDialog.h"
+#include "client/sites-and-keys/widgets/keys/VeskEPRegisteredKeysListModel.h"
 
 namespace {
 
@@ -37,10 +36,9 @@ void selectByData(QComboBox* combo, const QString& data) {
     combo->setCurrentIndex(combo->findData(data, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-const VeskEPKey* findKeyIn(const QObject* holder, const QString& id) {
-    if (holder == nullptr) return nullptr;
-    for (const QObject* child : holder->children()) {
-        const auto* key = qobject_cast<const VeskEPKey*>(child);
+const VeskEPKey* findKeyIn(const VeskEPRegisteredKeysListModel* keys, const QString& id) {
+    if (keys == nullptr) return nullptr;
+    for (const VeskEPKey* key : keys->keys()) {
         if (key && key->id() == id) return key;
     }
     return nullptr;
@@ -216,6 +214,8 @@ void VeskServerConfigurationBaseWidget::setup() {
     if (site_->matchesAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_)) {
         selectByData(keyCombo_, site_->keyId());
         agentCheck_->setChecked(site_->sshKeyAgent());
+        // A stored key that is gone leaves the agent option off.
+        _updateSshKeyAgentCheckBox();
     }
     selectByData(encryptionCombo_, site_->encryptionSpec());
 }
@@ -306,14 +306,13 @@ void VeskServerConfigurationBaseWidget::_updatePrivateKeyComboBox(const QString&
     disconnect(keyCombo_, &QComboBox::currentIndexChanged, this,
                &VeskServerConfigurationBaseWidget::_privateKeyComboBoxOnCurrentIndexChanged);
     delete keys_;
-    keys_ = new QObject(this);
-    std::vector<VeskEPKey*> keys;
-    VeskPersistentUtility::loadKeys(keys, keys_);
+    keys_ = new VeskEPRegisteredKeysListModel(this);
+    keys_->load();
     keyCombo_->clear();
     keyCombo_->setToolTip(QString());
     keyCombo_->setPlaceholderText(QString());
     keyCombo_->addItem(VeskUtility::formatUseSshKeyAgent(), QString());
-    for (const VeskEPKey* key : keys) {
+    for (const VeskEPKey* key : keys_->keys()) {
         if (key) keyCombo_->addItem(key->name(), key->id());
     }
     selectByData(keyCombo_, keyIdToSelect);
@@ -330,7 +329,9 @@ void VeskServerConfigurationBaseWidget::_updateSshKeyAgentCheckBox() {
     }
     const QString id = currentKeyId();
     agentCheck_->setToolTip(QString());
-    if (id.isEmpty()) {
+    // With no entry current the site's key is no longer stored: the option
+    // is shown off with its reason, as for a key the agent cannot hold.
+    if (id.isEmpty() && keyCombo_->currentIndex() >= 0) {
         agentCheck_->setEnabled(false);
         agentCheck_->hide();
         return;

@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class VeskEPRegisteredKeysListModel;
 class VeskLineEdit;
 class VeskEPServerConfiguration;
 class VeskServerConfigurationMiscellaneousWidget;
@@ -87,5 +88,6 @@ private:
     QComboBox* encryptionCombo_;
     QLabel* tlsLabel_;
     // The stored keys the key list was filled from; replaced on each rebuild.
-    QObject* keys_ = nullptr;
+    // The stored keys the key list was filled from; rebuilt with the list.
+    VeskEPRegisteredKeysListModel* keys_ = nullptr;
 };

@@ -62,7 +62,7 @@ protected:
     void SetUp() override {
         runs.reset(VeskSynchronizationRunConfigurationOnlineBookmark::asEmpty(
             VeskSynchronizationRunConfigurationOnlineBookmarkKey(QStringLiteral("site")), nullptr));
-        dialog = std::make_unique<VeskSyncDialog>(nullptr, runs.get(), nullptr);
+        dialog = std::make_unique<VeskSyncDialog>(nullptr, nullptr, nullptr, runs.get(), nullptr);
         dialog->show();
         base = dialog->baseWidget();
         options = dialog->optionsWidget();
@@ -226,7 +226,7 @@ TEST_F(SyncPages, ARunIsRecordedInTheHistoriesAndLoadsBackIntoEveryPage) {
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     ASSERT_EQ(runs->numHistories(), 1);
 
-    VeskSyncDialog again(nullptr, runs.get(), nullptr);
+    VeskSyncDialog again(nullptr, nullptr, nullptr, runs.get(), nullptr);
     again.show();
     again.tabWidget()->setCurrentIndex(3);
     kobtest::expectScreenshot(&again, QStringLiteral("dialog-page-3-with-history"), QStringLiteral("sync"));
@@ -334,7 +334,7 @@ TEST_F(SyncPages, AHistoryBecomesAFavoriteWithinTheLimitAndEntriesAreDeleted) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.limit);
         savePreferences(r.limit);
-        VeskSyncDialog page(nullptr, runs.get(), nullptr);
+        VeskSyncDialog page(nullptr, nullptr, nullptr, runs.get(), nullptr);
         page.show();
         page.tabWidget()->setCurrentIndex(3);
         BoxCloser closer;
@@ -346,7 +346,7 @@ TEST_F(SyncPages, AHistoryBecomesAFavoriteWithinTheLimitAndEntriesAreDeleted) {
         EXPECT_EQ(runs->numFavorites(), r.favorites);
         EXPECT_EQ(page.bookmarkWidget()->favoritesView()->model()->rowCount(), r.favorites);
     }
-    VeskSyncDialog page(nullptr, runs.get(), nullptr);
+    VeskSyncDialog page(nullptr, nullptr, nullptr, runs.get(), nullptr);
     page.show();
     QTableView* favorites = page.bookmarkWidget()->favoritesView();
     button(favorites, 2)->defaultAction()->trigger();

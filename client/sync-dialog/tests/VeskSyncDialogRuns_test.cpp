@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "client/commander/tests/CommanderTesting.h"
+#include "client/shell/VeskBookmark.h"
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session/widgets/VeskSessionOperationQueueWidget.h"
@@ -205,6 +206,19 @@ TEST_F(SyncRuns, ToRemoteWithDeletionChecksumTimesBackupAndFiltersLeavesRsyncsTr
     // The same-size, same-time file with other contents was sent, the old
     // one kept as a backup.
     EXPECT_EQ(sh(root, "cat dst/a dst/bk/a"), "one\nONE\n");
+    // Both folders of the run join their panes' histories.
+    auto recorded = [&](const char* place) {
+        QStringList paths;
+        if (VeskOnlineBookmark* b =
+                window->findOnlineBookmark(VeskOnlineBookmarkKey(session->confId(), QString::fromLatin1(place)))) {
+            for (int i = 0; i < b->numHistories(); ++i) paths << b->getHistory(i)->path();
+        }
+        return paths;
+    };
+    EXPECT_TRUE(recorded("local").contains(QString::fromStdString(local + "/src")))
+        << recorded("local").join(",").toStdString();
+    EXPECT_TRUE(recorded("remote").contains(QString::fromStdString(root + "/dst")))
+        << recorded("remote").join(",").toStdString();
 }
 
 TEST_F(SyncRuns, ToLocalWithConditionsAndSizeBoundsLeavesRsyncsTree) {

@@ -128,8 +128,14 @@ public:
         serverHub.finish();
         if (_clientCluster) _clientCluster->shutdownAllChannels(true, false);
         if (_serverCluster) _serverCluster->shutdownAllChannels(true, false);
-        _clientPrimary->shutdown(true, false, false);
-        _serverPrimary->shutdown(true, false, false);
+        // A side whose transport failed reads no more: it closes first and at
+        // once, as its session does, so that a peer still sending to it is
+        // not left waiting on a full connection.
+        const bool serverFailed = serverHub.transportFailed();
+        const bool clientFailed = clientHub.transportFailed();
+        if (serverFailed) _serverPrimary->shutdown(true, true, false);
+        _clientPrimary->shutdown(true, clientFailed, false);
+        if (!serverFailed) _serverPrimary->shutdown(true, false, false);
         if (_clientCluster) {
             _clientCluster->_join();
             _clientCluster->joinAllChannels();

@@ -167,6 +167,14 @@ public:
         std::unique_lock<std::mutex> g(_lock);
         return _changed.wait_for(g, std::chrono::seconds(60), [&] { return pred(); });
     }
+    // Whether the session was told that its transport failed.
+    bool transportFailed() {
+        std::lock_guard<std::mutex> g(_lock);
+        for (uint16_t reason : reasons) {
+            if (reason != 0) return true;
+        }
+        return false;
+    }
     size_t receivedCount() {
         std::lock_guard<std::mutex> g(_lock);
         return received.size();

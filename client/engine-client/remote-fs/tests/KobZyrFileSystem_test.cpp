@@ -3,6 +3,7 @@
 // transferred trees, mv, rm -r, mkdir -p and ln on twin trees.
 #include <unistd.h>
 
+#include <QLoggingCategory>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -113,9 +114,15 @@ TEST_F(RemoteFileSystem, AFolderOfAHundredThousandEntriesIsListedInUnderTwoSecon
     sh(root, "mkdir big && cd big && seq -f 'entry %06g' 1 100000 | xargs -d '\\n' touch");
     std::vector<fs::KobZyrRemoteFile*> files;
     int64_t links = 0;
+    // The program writes no debug lines unless the user asks for them; the
+    // engine client's lines for each element must not weigh on the figure.
+    QLoggingCategory* log = QLoggingCategory::defaultCategory();
+    const bool debugWas = log->isDebugEnabled();
+    log->setEnabled(QtDebugMsg, false);
     const auto start = std::chrono::steady_clock::now();
     fsys->listFiles(root + "/big", files, links, false, true, false);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    log->setEnabled(QtDebugMsg, debugWas);
     std::vector<std::unique_ptr<fs::KobZyrRemoteFile>> owned(files.begin(), files.end());
     EXPECT_EQ(files.size(), 100002u);
     std::printf("figures: listed 100000 remote entries in %.3f s\n", seconds);

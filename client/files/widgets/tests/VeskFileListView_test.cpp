@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDataStream>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
@@ -27,7 +31,7 @@ QImage image(const QIcon& icon) {
 }
 
 struct Pane {
-    VeskFileListModel model{true, false, false, false, false};
+    VeskFileListModel model{true, false, false, false, false, false};
     VeskFileListView view;
     QFileItem *folder, *file, *live, *dead, *hidden;
 
@@ -74,6 +78,10 @@ TEST(FileListView, AHiddenEntryIsGreyUntilSelectedAndSelectAllLeavesTheParentOut
     EXPECT_TRUE(pane.at(pane.hidden).data(Qt::ForegroundRole).isValid());
 
     QTest::keyClick(&pane.view, Qt::Key_A, Qt::ControlModifier);
+    // The application keeps the modifiers of the last key event: Control
+    // is let go, as the user's hand does, so that no later test starts
+    // with Control held.
+    QTest::keyRelease(&pane.view, Qt::Key_Control);
     EXPECT_FALSE(pane.view.selectionModel()->isRowSelected(0, QModelIndex()));
     EXPECT_EQ(pane.view.selectionModel()->selectedRows().size(), pane.model.rowCount() - 1);
     kobtest::expectWindowScreenshot(&pane.view, QStringLiteral(ZYR_BUILD_DIR "/screenshots/files"),
@@ -104,4 +112,168 @@ TEST(FileListView, ReturnInTheRenameEditorCommitsTheNameAndOpensNothing) {
     // The name itself changes once the session has renamed the entry.
     EXPECT_EQ(pane.folder->filename(), QStringLiteral("sub"));
     EXPECT_EQ(activated.count(), 0);
+}
+
+// Control-Backspace asks for a delete, Escape alone drops the selection
+// (Shift-Escape does not), and a modifier pressed in the view keeps a
+// click from renaming until the key is released.
+TEST(FileListView, KeysDeleteCancelTheSelectionAndHeldModifiersOpenNoEditor) {
+    Pane pane;
+    QSignalSpy deleting(&pane.view, &VeskFileListView::deleteRequested);
+    pane.view.selectionModel()->setCurrentIndex(pane.at(pane.file),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(&pane.view, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(deleting.count(), 1);
+    QTest::keyClick(&pane.view, Qt::Key_Backspace);
+    EXPECT_EQ(deleting.count(), 1);
+
+    pane.view.selectionModel()->select(pane.at(pane.file),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(&pane.view, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(pane.view.selectionModel()->hasSelection());
+    QTest::keyClick(&pane.view, Qt::Key_Escape);
+    EXPECT_FALSE(pane.view.selectionModel()->hasSelection());
+
+    pane.view.selectionModel()->setCurrentIndex(pane.at(pane.file),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyPress(&pane.view, Qt::Key_Shift);
+    EXPECT_TRUE(pane.view.someModifierPressed());
+    pane.view.startEdit(pane.at(pane.file));
+    EXPECT_EQ(pane.view.findChild<QLineEdit*>(), nullptr);
+    QTest::keyRelease(&pane.view, Qt::Key_Shift);
+    EXPECT_FALSE(pane.view.someModifierPressed());
+    pane.view.startEdit(pane.at(pane.file));
+    EXPECT_NE(pane.view.findChild<QLineEdit*>(), nullptr);
+}
+
+// A press on the empty area below the rows and a move up selects nothing
+// until the pointer reaches a row; from then on whole rows from that first
+// row to the one under the pointer, shrinking as it moves back. ".." never
+// stays selected.
+TEST(FileListView, DraggingFromTheEmptyAreaSelectsFromTheFirstRowReachedToThePointer) {
+    Pane pane;
+    QWidget* viewport = pane.view.viewport();
+    const QPoint below(20, viewport->height() - 4);
+    ASSERT_FALSE(pane.view.indexAt(below).isValid());
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, below);
+    auto moveTo = [&](const QPoint& to) {
+        // A move with the button held, as the window system reports it.
+        QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QStringList selected;
+        for (const QFileItem* item : pane.view.querySelectedPaths()) selected << item->filename();
+        return selected;
+    };
+    const int last = pane.model.rowCount() - 1;
+    auto rowCentre = [&](int row) { return pane.view.visualRect(pane.model.index(row, 0)).center(); };
+    auto names = [&](int from, int to) {
+        QStringList expected;
+        for (int row = from; row <= to; ++row) expected << pane.model.item(row)->filename();
+        return expected;
+    };
+    EXPECT_TRUE(moveTo(below - QPoint(0, QApplication::startDragDistance() + 2)).isEmpty());
+    EXPECT_EQ(moveTo(rowCentre(last)), names(last, last));
+    EXPECT_EQ(moveTo(rowCentre(pane.at(pane.live).row())), names(pane.at(pane.live).row(), last));
+    EXPECT_EQ(moveTo(rowCentre(0)), names(1, last));
+    EXPECT_FALSE(pane.view.selectionModel()->isRowSelected(0, QModelIndex()));
+    EXPECT_EQ(moveTo(rowCentre(last)), names(last, last));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(last));
+    EXPECT_EQ(pane.view.selectionModel()->selectedRows().size(), 1);
+    // A shift-click range up to "..", and a click on it, leave it out.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(last));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, rowCentre(0));
+    EXPECT_EQ(pane.view.selectionModel()->selectedRows().size(), last);
+    EXPECT_FALSE(pane.view.selectionModel()->isRowSelected(0, QModelIndex()));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(0));
+    EXPECT_FALSE(pane.view.selectionModel()->hasSelection());
+    // A press on ".." and a move down selects nothing either.
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(0));
+    EXPECT_TRUE(moveTo(rowCentre(last)).isEmpty());
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(last));
+    EXPECT_FALSE(pane.view.selectionModel()->hasSelection());
+}
+
+// A drag carries the count and each selected item's record and nothing
+// else; the other pane reads copies of them, the pane itself nothing. A
+// damaged payload gives the items that read whole and no more, whatever
+// its count claims.
+TEST(FileListView, ADragCarriesTheSelectedItemsRecordsWhichOnlyTheOtherPaneTakes) {
+    Pane pane;
+    pane.view.selectionModel()->select(pane.at(pane.folder),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    pane.view.selectionModel()->select(pane.at(pane.file), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    std::unique_ptr<QMimeData> data(pane.view.mimeDataForSelection());
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->formats(), QStringList{QStringLiteral("application/x-dnditemdata")});
+    const QByteArray payload = data->data(QStringLiteral("application/x-dnditemdata"));
+    QDataStream in(payload);
+    qint64 count = 0;
+    in >> count;
+    EXPECT_EQ(count, 2);
+
+    EXPECT_TRUE(pane.view.droppedItems(data.get()).isEmpty());
+    VeskFileListModel localModel{false, false, false, false, false, false};
+    VeskFileListView local;
+    local.setFileListModel(&localModel);
+    QList<QFileItem*> dropped = local.droppedItems(data.get());
+    QStringList names;
+    for (const QFileItem* item : dropped) names << item->filename();
+    EXPECT_EQ(names, (QStringList{"sub", "notes.txt"}));
+    ASSERT_EQ(dropped.size(), 2);
+    EXPECT_TRUE(dropped[0]->isRemote());
+    EXPECT_EQ(dropped[1]->modes(), QStringLiteral("rwxr-xr-x"));
+    qDeleteAll(dropped);
+
+    QByteArray claimsMore;
+    QDataStream(&claimsMore, QIODevice::WriteOnly) << (qint64(1) << 62);
+    claimsMore += payload.mid(int(sizeof(qint64)));
+    const struct {
+        QByteArray payload;
+        qsizetype items;
+    } cases[] = {
+        {payload, 2}, {payload.left(payload.size() - 3), 1}, {claimsMore, 2}, {payload.left(8), 0}, {QByteArray(), 0}};
+    for (const auto& c : cases) {
+        QList<QFileItem*> read = VeskFileItemsMimeData::readItems(c.payload);
+        EXPECT_EQ(read.size(), c.items) << c.payload.size();
+        qDeleteAll(read);
+    }
+}
+
+// The menu opens on the right button's release: for the row pressed, for
+// none when the pointer moved in between, and never for "..". A context
+// menu event of the mouse opens nothing of its own.
+TEST(FileListView, TheRightButtonsReleaseOpensTheMenuOfThePressedRowOrOfNoneAfterAMove) {
+    Pane pane;
+    QModelIndex built(pane.model.index(0, 0));
+    int menus = 0;
+    pane.view.setPopupMenuBuilder([&](QMenu* menu, const QModelIndex& index) {
+        ++menus;
+        built = index;
+        menu->addAction(QStringLiteral("entry"));
+    });
+    QWidget* viewport = pane.view.viewport();
+    auto rightClick = [&](const QFileItem* item, bool moved) {
+        const QPoint at = pane.view.visualRect(pane.at(item)).center();
+        QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent context(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &context);
+        EXPECT_EQ(pane.view.popupMenu(), nullptr);
+        if (moved) {
+            QMouseEvent move(QEvent::MouseMove, at + QPoint(2, 0), viewport->mapToGlobal(at + QPoint(2, 0)),
+                             Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, at);
+        QMenu* menu = pane.view.popupMenu();
+        if (menu != nullptr) menu->close();
+        QApplication::processEvents();
+        return menu != nullptr;
+    };
+    EXPECT_TRUE(rightClick(pane.file, false));
+    EXPECT_EQ(built.row(), pane.at(pane.file).row());
+    EXPECT_TRUE(rightClick(pane.file, true));
+    EXPECT_FALSE(built.isValid());
+    EXPECT_FALSE(rightClick(pane.model.item(0), false));
+    EXPECT_EQ(menus, 2);
 }

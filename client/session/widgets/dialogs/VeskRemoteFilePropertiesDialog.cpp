@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
+#include "client/session/widgets/VeskSessionThemeFilter.h"
 #include "client/session/widgets/dialogs/VeskDialogWindowFlags.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/widgets/VeskFrame.h"
@@ -70,10 +71,15 @@ VeskRemoteFilePropertiesDialog::VeskRemoteFilePropertiesDialog(const QString& fi
                                                                const QString& owner, const QString& group,
                                                                const QString& permissions, const QString& displayName,
                                                                const QString& location, const QIcon& icon,
-                                                               VeskSessionThemeFilter*, QWidget* parent,
+                                                               VeskSessionThemeFilter* themeFilter, QWidget* parent,
                                                                Qt::WindowFlags flags)
     : VeskDialog(parent, flags) {
     _setup(fileName, isDirectory, size, owner, group, permissions, displayName, location, icon);
+    // The session's theme covers the white panel of the values as well.
+    if (themeFilter) {
+        themeFilter->perform(this);
+        themeFilter->perform(findChild<VeskFrame*>(QStringLiteral("panel")));
+    }
 }
 
 bool VeskRemoteFilePropertiesDialog::recursive() const {
@@ -95,6 +101,7 @@ void VeskRemoteFilePropertiesDialog::_setup(const QString& fileName, bool isDire
 
     auto* main = new QVBoxLayout(this);
     auto* panel = new VeskFrame(this);
+    panel->setObjectName(QStringLiteral("panel"));
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setPalette(QPalette(QColor(Qt::white)));
     panel->setAutoFillBackground(true);
@@ -103,6 +110,7 @@ void VeskRemoteFilePropertiesDialog::_setup(const QString& fileName, bool isDire
 
     auto* nameGrid = valueGrid();
     auto* iconLabel = new QLabel(panel);
+    iconLabel->setObjectName(QStringLiteral("iconLabel"));
     iconLabel->setPixmap(icon.pixmap(32, 32, QIcon::Normal, QIcon::Off));
     nameGrid->addWidget(iconLabel, 0, 0);
     nameGrid->addWidget(new QLabel(shownName, panel), 0, 1);

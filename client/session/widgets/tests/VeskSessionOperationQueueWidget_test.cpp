@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <QTreeWidget>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -21,6 +26,9 @@
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskSpeedLimitRegistry.h"
 #include "testsupport/qt/KobWidgetTesting.h"
+#include "client/shell/widgets/VeskLabel.h"
+#include "client/shell/widgets/VeskPreferencesDialog.h"
+#include "client/shell/widgets/VeskPreferencesPages.h"
 
 namespace queue_widget_test {
 
@@ -111,6 +119,39 @@ TEST(SessionOperationQueueWidget, AnOverwriteQuestionNamesTheFileAndTheSideItSta
         }
         EXPECT_TRUE(asked.get());
     }
+}
+
+// Translates the preference categories as a language file would.
+class CategoryTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* text, const char*, int) const override {
+        if (qstrcmp(context, "VeskPreferencesDialog") != 0) return QString();
+        return QString::fromLatin1(text) == "Transfer Control" ? QStringLiteral("Übertragung") : QString();
+    }
+};
+
+// The speed-limit label opens the preferences on the transfer page, also
+// when the categories are translated.
+TEST(SessionOperationQueueWidget, TheSpeedLimitLabelOpensTheTransferPage) {
+    CategoryTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    VeskSessionOperationQueueWidget queue;
+    QString category;
+    QWidget* page = nullptr;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<VeskPreferencesDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        category = dialog->findChild<QTreeWidget*>("categories")->currentItem()->text(0);
+        page = dialog->findChild<QStackedWidget*>()->currentWidget();
+        EXPECT_NE(qobject_cast<VeskPreferencesTransferWidget*>(page), nullptr);
+        dialog->reject();
+    });
+    answer.start(10);
+    emit queue.speedLimitPrefixLabel()->clicked();
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(category, QStringLiteral("Übertragung"));
+    EXPECT_NE(page, nullptr);
 }
 
 // A question the run answers itself (a cancel while it is shown) takes its

@@ -11,6 +11,7 @@
 
 #include "client/session/widgets/VeskSessionThemeFilter.h"
 #include "client/session/widgets/VeskTabWidget.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 
 namespace tab_widget_test {
 
@@ -60,10 +61,21 @@ TEST(TabWidget, TheMenuOpensOnlyForARightPressOnTheCurrentTab) {
     EXPECT_EQ(pressed, 0);
     ASSERT_NE(t.tabs.tabMenu(), nullptr);
     QStringList labels;
+    QList<bool> icons;
     for (QAction* action : t.tabs.tabMenu()->actions()) {
-        if (!action->isSeparator()) labels << action->text();
+        if (action->isSeparator()) continue;
+        labels << action->text();
+        icons << !action->icon().pixmap(16).isNull();
     }
     EXPECT_EQ(labels, (QStringList{"Disconnect Session", "Close Session", "Server Protocol Info."}));
+    // The two session entries show their icons; the information has none.
+    EXPECT_EQ(icons, (QList<bool>{true, true, false}));
+    kobtest::expectWindowScreenshot(t.tabs.tabMenu(), QStringLiteral(ZYR_BUILD_DIR "/screenshots/session"),
+                                    QStringLiteral("tab-menu"));
+    // A second right press while the menu is shown opens no second menu.
+    QMenu* shown = t.tabs.tabMenu();
+    QApplication::sendEvent(&t.tabs, &onCurrent);
+    EXPECT_EQ(t.tabs.tabMenu(), shown);
     t.tabs.tabMenu()->close();
     EXPECT_EQ(t.tabs.tabMenu(), nullptr);
 

@@ -12,42 +12,70 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 #include "client/shell/widgets/tests/ModalBox.h"
 #include "client/shell/widgets/VeskFrame.h"
 #include "client/shell/widgets/VeskLabel.h"
 #include "client/shell/widgets/VeskMessageBox.h"
+#include "client/shell/widgets/VeskReleaseClock.h"
 #include "client/shell/widgets/VeskTableView.h"
 
 namespace {
 
 using kobtest::onModalBox;
 
-// Releases more than this far apart are never a double click; well beyond
-// the 200 ms of the rule, so that a busy machine does not blur it.
-constexpr int kApartMsec = 400;
+// The clock of the double-click rule, moved on by the test.
+qint64 testNow = 0;
+qint64 testClock() {
+    return testNow;
+}
+
+class TestReleaseClock {
+public:
+    explicit TestReleaseClock(qint64 start) : _previous(VeskReleaseClock::clock()) {
+        testNow = start;
+        VeskReleaseClock::clock() = &testClock;
+    }
+    ~TestReleaseClock() { VeskReleaseClock::clock() = _previous; }
+
+private:
+    VeskReleaseClock::Now _previous;
+};
 
 template <typename Clickable>
 void expectClickRule() {
+    TestReleaseClock clock(50000);
     Clickable widget;
     widget.show();
     QSignalSpy clicked(&widget, &Clickable::clicked);
     QSignalSpy doubleClicked(&widget, &Clickable::doubleClicked);
-    // Right after construction a release is a double click already.
+    // Soon after construction a release is a double click already.
+    testNow += 150;
     QTest::mouseRelease(&widget, Qt::LeftButton);
     EXPECT_EQ(clicked.count(), 1);
     EXPECT_EQ(doubleClicked.count(), 1);
 
-    QTest::qWait(kApartMsec);
-    QTest::mouseRelease(&widget, Qt::LeftButton);
-    EXPECT_EQ(clicked.count(), 2);
-    EXPECT_EQ(doubleClicked.count(), 1);
-    QTest::mouseRelease(&widget, Qt::LeftButton);
-    EXPECT_EQ(clicked.count(), 3);
-    EXPECT_EQ(doubleClicked.count(), 2);
+    // (milliseconds since the last release, double click)
+    const std::pair<qint64, bool> releases[] = {{250, false}, {150, true}, {199, true}, {200, false}, {5000, false}};
+    int doubles = 1;
+    for (const auto& [apart, isDouble] : releases) {
+        testNow += apart;
+        QTest::mouseRelease(&widget, Qt::LeftButton);
+        doubles += isDouble ? 1 : 0;
+        EXPECT_EQ(doubleClicked.count(), doubles) << apart;
+    }
+    EXPECT_EQ(clicked.count(), 6);
     // A press alone is no click.
     QTest::mousePress(&widget, Qt::LeftButton);
-    EXPECT_EQ(clicked.count(), 3);
+    EXPECT_EQ(clicked.count(), 6);
+
+    // Made long ago, a first release is a single click.
+    Clickable late;
+    testNow += 1000;
+    QSignalSpy lateDouble(&late, &Clickable::doubleClicked);
+    QTest::mouseRelease(&late, Qt::LeftButton);
+    EXPECT_EQ(lateDouble.count(), 0);
 }
 
 TEST(VeskClicks, FramesAndLabelsTellClicksFromDoubleClicks) {

@@ -19,6 +19,7 @@
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskSitePasswordKeyring.h"
+#include "client/shell/tests/VeskKeyringAnswers.h"
 #include "client/shell/widgets/VeskDialog.h"
 #include "client/shell/widgets/VeskFrame.h"
 #include "client/shell/widgets/VeskLabel.h"
@@ -54,12 +55,12 @@ void exercisePasswordStores() {
     EXPECT_EQ(crypt.decryptToString(obscured), kPassword);
     const QString siteId = QStringLiteral("{7e2d9c1b-5a4f-4b3e-9d8c-1f0e2d3c4b5a}");
     VeskSitePasswordKeyring::setUnavailableNotifier([](const QString&) {});
-    const bool inKeyring = VeskSitePasswordKeyring::setPassword(siteId, kPassword);
+    const bool inKeyring = kobtest::keyringSetPassword(siteId, kPassword);
     if (kobtest::SecretService::haveTools()) {
         EXPECT_TRUE(inKeyring);
     }
-    EXPECT_EQ(VeskSitePasswordKeyring::password(siteId), kPassword);
-    VeskSitePasswordKeyring::removePassword(siteId);
+    EXPECT_EQ(kobtest::keyringPassword(siteId), kPassword);
+    kobtest::keyringRemovePassword(siteId);
 }
 
 void exerciseRecords() {

@@ -137,6 +137,27 @@ EmblemSpot emblemIn(const QImage& image, const QColor& emblem) {
     return spot;
 }
 
+// The debug lines written while it lives.
+class DebugLines {
+public:
+    DebugLines() : _previous(qInstallMessageHandler(record)) { lines().clear(); }
+    ~DebugLines() { qInstallMessageHandler(_previous); }
+    QStringList taken() {
+        qInstallMessageHandler(_previous);
+        return lines();
+    }
+
+private:
+    static QStringList& lines() {
+        static QStringList written;
+        return written;
+    }
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtDebugMsg) lines() << text;
+    }
+    QtMessageHandler _previous;
+};
+
 TEST(VeskOverlayIcon, EmblemSitsInTheLowerLeftCornerAtHalfTheEdgeAndAtLeastTen) {
     const QIcon base = solidIcon(Qt::red, {16, 21, 32});
     const QIcon emblem = solidIcon(Qt::blue, {10, 16});
@@ -147,7 +168,17 @@ TEST(VeskOverlayIcon, EmblemSitsInTheLowerLeftCornerAtHalfTheEdgeAndAtLeastTen) 
     for (const Case c : {Case{16, 10}, Case{32, 16}, Case{21, 10}}) {
         QPixmap target(c.edge, c.edge);
         target.fill(Qt::transparent);
+        DebugLines log;
         VeskUtility::_overlayIcon(base, emblem, QSize(c.edge, c.edge), &target);
+        // The log tells the sizes and the emblem's place of every image.
+        EXPECT_EQ(log.taken(),
+                  QStringList(
+                      {QStringLiteral("kob::util::overlay_icon base=%1(%1), overlay=%2").arg(c.edge).arg(c.emblemEdge),
+                       QStringLiteral("kob::util::overlay_icon pixmap_created %1x%1 (overlay "
+                                      "pos=[0, %2], size=%3).")
+                           .arg(c.edge)
+                           .arg(c.edge - c.emblemEdge)
+                           .arg(c.emblemEdge)}));
         const QImage image = target.toImage();
         const EmblemSpot spot = emblemIn(image, Qt::blue);
         EXPECT_EQ(spot.edge, c.emblemEdge) << c.edge;
@@ -160,13 +191,23 @@ TEST(VeskOverlayIcon, EmblemSitsInTheLowerLeftCornerAtHalfTheEdgeAndAtLeastTen) 
 TEST(VeskOverlayIcon, DrawnAtEverySizeTheBaseOffersOrTheBaseItself) {
     const QIcon base = solidIcon(Qt::red, {16, 32});
     const QIcon emblem = solidIcon(Qt::blue, {16});
+    DebugLines made;
     const QIcon result = VeskUtility::overlayIcon(base, emblem);
+    EXPECT_EQ(made.taken(), QStringList({"kob::util::overlay_icon ...", "kob::util::overlay_icon done."}));
     EXPECT_EQ(result.availableSizes(), base.availableSizes());
+    // Each size is drawn when a view asks for it, and its steps logged then.
+    DebugLines drawn;
     const QImage large = result.pixmap(QSize(32, 32)).toImage();
+    EXPECT_EQ(drawn.taken(),
+              QStringList({"kob::util::overlay_icon base=32(32), overlay=16",
+                           "kob::util::overlay_icon pixmap_created 32x32 (overlay pos=[0, 16], size=16)."}));
     EXPECT_EQ(emblemIn(large, Qt::blue).top, 16);
 
     const QIcon none;
+    DebugLines refused;
     EXPECT_TRUE(VeskUtility::overlayIcon(none, emblem).isNull());
+    EXPECT_EQ(refused.taken(),
+              QStringList({"kob::util::overlay_icon ...", "kob::util::overlay_icon skipped [null_gen]."}));
 }
 
 TEST(VeskWidgetHelpers, CharacterWidthsCountHalfAnEmAndOneMore) {

@@ -5,7 +5,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAction>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,6 +29,8 @@
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/VeskEPServerConfigurationTableModel.h"
 #include "client/sites-and-keys/widgets/VeskEPServerConfigurationDialog.h"
+#include "client/shell/VeskUtility.h"
+#include "client/sites-and-keys/widgets/keys/VeskEPKeyStoreDialog.h"
 #include "client/sites-and-keys/widgets/tests/SiteWindowTesting.h"
 
 namespace {
@@ -418,6 +423,55 @@ TEST_F(SiteEditor, RestoreDefaultsChangesTheControlsOnlyAndSaysSo) {
 
 namespace {
 
+// The page's Private Key Manager button runs the key manager; a key deleted
+// there leaves no key chosen, the agent option shown but off with its
+// reason, and Save stores no key.
+TEST_F(SiteEditor, AKeyDeletedInTheKeyManagerLeavesNoKeyChosen) {
+    auto* stored = Site::asEmpty(nullptr);
+    stored->setId("{d}");
+    stored->setHost("d.example");
+    stored->setAuthenticationMethod(Site::AUTH_METHOD_PUBKEY_);
+    stored->setKeyId("{k1}");
+    stored->setSshKeyAgent(true);
+    const QModelIndex index = indexOf(stored);
+    VeskEPServerConfigurationDialog dialog(index, true, nullptr);
+    dialog.show();
+    expectShown(&dialog, {{"privateKey", "{k1}"}, {"sshKeyAgent", true}});
+    QString managerTitle;
+    kobtest::whenModal<VeskEPKeyStoreDialog>([&](VeskEPKeyStoreDialog* manager) {
+        managerTitle = manager->windowTitle();
+        manager->reject();
+        QObject holder;
+        std::vector<VeskEPKey*> left{new VeskEPKey("{k2}", "pem key", "rsa", "2048", "", "", "",
+                                                   "-----BEGIN RSA PRIVATE KEY-----", false, &holder)};
+        ASSERT_TRUE(VeskPersistentUtility::saveKeys(left));
+    });
+    press(child<QPushButton>(&dialog, "keyManager"));
+    EXPECT_EQ(managerTitle, QStringLiteral("Private Key Manager"));
+    auto* keys = child<QComboBox>(&dialog, "privateKey");
+    EXPECT_EQ(keys->currentIndex(), -1);
+    EXPECT_EQ(keys->count(), 2);
+    auto* agent = child<QCheckBox>(&dialog, "sshKeyAgent");
+    EXPECT_TRUE(agent->isVisible());
+    EXPECT_FALSE(agent->isEnabled());
+    EXPECT_FALSE(agent->isChecked());
+    EXPECT_EQ(agent->toolTip(), VeskUtility::formatConditionAvailableSshKeyAgent());
+    press(dialog.saveButton());
+    EXPECT_TRUE(stored->keyId().isEmpty());
+    EXPECT_FALSE(stored->sshKeyAgent());
+
+    // A site that opens with a key no longer stored shows the same.
+    stored->setKeyId("{k1}");
+    stored->setSshKeyAgent(true);
+    VeskEPServerConfigurationDialog reopened(index, true, nullptr);
+    reopened.show();
+    EXPECT_EQ(child<QComboBox>(&reopened, "privateKey")->currentIndex(), -1);
+    auto* again = child<QCheckBox>(&reopened, "sshKeyAgent");
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_FALSE(again->isEnabled());
+    EXPECT_FALSE(again->isChecked());
+}
+
 // Return presses Save once it is enabled, and no other button before.
 TEST_F(SiteEditor, ReturnPressesSaveOnlyWhenTheSiteCanBeSaved) {
     VeskEPServerConfigurationDialog dialog(QModelIndex(), false, nullptr);
@@ -435,6 +489,61 @@ TEST_F(SiteEditor, ReturnPressesSaveOnlyWhenTheSiteCanBeSaved) {
     QTest::keyClick(host, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.toConfiguration()->host(), QStringLiteral("r.example"));
+}
+
+// The same picture as the icon file, at the size a line edit shows it.
+bool looksLike(const QIcon& icon, const char* file) {
+    return icon.pixmap(16).toImage() == QIcon(QLatin1String(file)).pixmap(16).toImage();
+}
+
+// The window, the password's eye, the "Use ssh-agent" entry of the key list
+// and the encryption row that follows the transport.
+TEST_F(SiteEditor, TheEyeTheAgentEntryAndTheEncryptionRowFollowTheChoices) {
+    VeskEPServerConfigurationDialog dialog(QModelIndex(), false, nullptr);
+    dialog.show();
+    EXPECT_TRUE(looksLike(dialog.windowIcon(), ":icons/Site.svg"));
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dialog.tabWidget()->count(), 4);
+    EXPECT_EQ(dialog.tabWidget()->tabText(3), QStringLiteral("Misc."));
+
+    type(&dialog, "host", "e.example");
+    auto* password = child<QLineEdit>(&dialog, "password");
+    auto* eye = child<QAction>(&dialog, "passwordEye");
+    ASSERT_NE(eye, nullptr);
+    EXPECT_TRUE(looksLike(eye->icon(), ":icons/Eye.svg"));
+    eye->trigger();
+    EXPECT_EQ(password->echoMode(), QLineEdit::Normal);
+    EXPECT_TRUE(looksLike(eye->icon(), ":icons/EyeInvisible.svg"));
+    eye->trigger();
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(looksLike(eye->icon(), ":icons/Eye.svg"));
+
+    // On the entry "Use ssh-agent" the check box stays hidden and Save
+    // keeps its state, checked for a new site.
+    choose(&dialog, "authMethod", Site::AUTH_METHOD_PUBKEY_);
+    auto* keys = child<QComboBox>(&dialog, "privateKey");
+    EXPECT_EQ(keys->currentIndex(), 0);
+    EXPECT_EQ(keys->currentText(), VeskUtility::formatUseSshKeyAgent());
+    EXPECT_FALSE(child<QWidget>(&dialog, "sshKeyAgent")->isVisible());
+    EXPECT_TRUE(child<QWidget>(&dialog, "keyManager")->isVisible());
+    expectScreenshot(&dialog, QStringLiteral("editor-fundamental-agent-entry"));
+
+    click(child<QRadioButton>(&dialog, "wss"));
+    auto* encryption = child<QComboBox>(&dialog, "encryption");
+    EXPECT_FALSE(encryption->isVisible());
+    click(child<QRadioButton>(&dialog, "tcp"));
+    EXPECT_TRUE(encryption->isVisible());
+    EXPECT_TRUE(encryption->isEnabled());
+    EXPECT_EQ(encryption->currentText(), QStringLiteral("Safely encrypted"));
+    EXPECT_FALSE(child<QWidget>(&dialog, "tlsLabel")->isVisible());
+
+    press(dialog.saveButton());
+    Site* site = dialog.toConfiguration();
+    EXPECT_TRUE(site->keyId().isEmpty());
+    EXPECT_TRUE(site->sshKeyAgent());
+    EXPECT_EQ(site->protocol(), Site::PROTOCOL_TCP_);
+    EXPECT_EQ(site->encryptionSpec(), Site::ESPEC_ENCRYPTED_);
 }
 
 }  // namespace

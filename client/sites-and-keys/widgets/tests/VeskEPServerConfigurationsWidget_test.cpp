@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QIcon>
+#include <QScrollBar>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,9 +17,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QApplication>
 #include <vector>
 
 #include "client/shell/VeskPersistentUtility.h"
+#include "client/sites-and-keys/VeskEPKey.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/widgets/VeskEPServerConfigurationDialog.h"
 #include "client/sites-and-keys/widgets/VeskEPServerConfigurationTableView.h"
@@ -97,14 +103,17 @@ protected:
         QFile::remove(VeskPersistentUtility::serverConfigurationsPath());
         ASSERT_TRUE(dir_.isValid());
     }
-    void open(QWidget* mainWindow = nullptr) {
-        dialog_ = std::make_unique<VeskServerConfigurationStoreDialog>(mainWindow, 0, nullptr);
+    void open(QWidget* mainWindow = nullptr, int closeButtonMode = 0) {
+        dialog_ = std::make_unique<VeskServerConfigurationStoreDialog>(mainWindow, closeButtonMode, nullptr);
         dialog_->setWindowTitle("Site Manager");
         dialog_->show();
         panel_ = dialog_->serverConfigurationsWidget();
         view_ = panel_->view();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
     }
+    // The login window's Export... entry: the panel's export for an outside
+    // caller, whatever the buttons' state.
+    void exportButtonOfTheMenu() { panel_->exportButtonOnPressed(dialog_.get()); }
     void clickRow(int row) {
         const QRect rect = view_->visualRect(view_->model()->index(row, 0));
         QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
@@ -242,6 +251,75 @@ TEST_F(SiteManager, ImportAsksAboutWeakSettingsAndExportLeavesPasswordsOut) {
     expectScreenshot(dialog_.get(), "site-manager-imported");
 }
 
+// The class name of a message box or editor that an action opened, closed
+// as soon as it shows; empty when the action opened none. File dialogs are
+// left to their own helper.
+template <class Action>
+QString modalOpenedBy(Action action) {
+    QString opened;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&opened] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible() || qobject_cast<QFileDialog*>(modal)) return;
+        opened = QString::fromLatin1(modal->metaObject()->className());
+        modal->close();
+    });
+    watch.start(5);
+    action();
+    QCoreApplication::processEvents();
+    return opened;
+}
+
+TEST_F(SiteManager, ListKeysFailedImportAndAnExportOfNothing) {
+    {
+        QObject holder;
+        std::vector<VeskEPServerConfiguration*> stored;
+        for (const char* id : {"{a}", "{b}"}) {
+            stored.push_back(VeskEPServerConfiguration::asEmpty(&holder));
+            stored.back()->setId(id);
+            stored.back()->setHost(QStringLiteral("%1.example").arg(id[1]));
+        }
+        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations(stored));
+    }
+    open();
+    ASSERT_EQ(view_->model()->rowCount(), 2);
+    clickRow(0);
+    view_->setFocus();
+    // The keypad's Enter opens no editor; Down reports the site selected
+    // before the key moves the selection.
+    EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(view_, Qt::Key_Enter, Qt::KeypadModifier); }), QString());
+    QModelIndex reported;
+    QObject::connect(view_, &VeskEPServerConfigurationTableView::pressedByKeyUpDown,
+                     [&](const QModelIndex& index) { reported = index; });
+    QTest::keyClick(view_, Qt::Key_Down);
+    EXPECT_EQ(reported.row(), 0);
+    EXPECT_EQ(view_->selectedIndex().row(), 1);
+    // Escape with Shift is no cancel; Escape alone clears the selection.
+    QTest::keyClick(view_, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(view_->selectedIndexesEx().size(), 1);
+    QTest::keyClick(view_, Qt::Key_Escape);
+    EXPECT_TRUE(view_->selectedIndexesEx().isEmpty());
+    EXPECT_FALSE(button("Export...")->isEnabled());
+
+    // An export with nothing selected writes nothing and says nothing.
+    const QString out = dir_.filePath("nothing.json");
+    pickFile(out);
+    EXPECT_EQ(modalOpenedBy([&] { exportButtonOfTheMenu(); }), QString());
+    EXPECT_FALSE(QFile::exists(out));
+
+    const QString broken = dir_.filePath("broken.json");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"servers": {"id": "{x}"}})");
+    }
+    QString text;
+    pickFile(broken, [&] { answerBox("Import failed.", QMessageBox::Ok, &text); });
+    press(button("Import..."));
+    EXPECT_TRUE(text.startsWith("Importing site configurations was failed.")) << text.toStdString();
+    EXPECT_EQ(view_->model()->rowCount(), 2);
+}
+
 TEST_F(SiteManager, ConnectHandsTheMainWindowItsOwnCopyOfTheSite) {
     {
         QObject holder;
@@ -268,4 +346,114 @@ TEST_F(SiteManager, ConnectHandsTheMainWindowItsOwnCopyOfTheSite) {
     EXPECT_EQ(main.connected->host(), QStringLiteral("c.example"));
 }
 
+// Opened from a main window that has sessions, the bottom button reads
+// Close; the description names the site's key and its transport options.
+TEST_F(SiteManager, DescribesTheSelectedSiteAndClosesFromAMainWindow) {
+    {
+        QObject holder;
+        ASSERT_TRUE(VeskPersistentUtility::saveKeys({new VeskEPKey("{k}", "deploy key", "ed25519", "", "", "", "",
+                                                                   VeskEPKey::OPENSSH_BEGIN_LINE_, false, &holder)}));
+        auto* kelv = VeskEPServerConfiguration::asEmpty(&holder);
+        kelv->setId("{kv}");
+        kelv->setName("kelv site");
+        kelv->setHost("k.example");
+        kelv->setUsername("kim");
+        kelv->setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_);
+        kelv->setKeyId("{k}");
+        kelv->setProtocol(VeskEPServerConfiguration::PROTOCOL_KELV_);
+        kelv->setPortNumber(65520);
+        kelv->setEncryptionSpec(VeskEPServerConfiguration::ESPEC_PLAIN_);
+        kelv->setKelvCongestionControlMode(VeskEPServerConfiguration::KELV_CC_FAIR_FAST_);
+        auto* wss = VeskEPServerConfiguration::asEmpty(&holder);
+        wss->setId("{ws}");
+        wss->setName("a site whose name is long enough to reach the edge of the list");
+        wss->setHost("w.example");
+        wss->setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PW_);
+        wss->setProtocol(VeskEPServerConfiguration::PROTOCOL_WSS_);
+        wss->setPortNumber(443);
+        wss->setEncryptionSpec(VeskEPServerConfiguration::ESPEC_ENCRYPTED_);
+        wss->setWssIgnoreServerCertificate(true);
+        wss->setWsEnableProxy(true);
+        wss->setWsUseProxyServer(true);
+        wss->setWsProxyServerAddress("proxy.example");
+        wss->setWsProxyServerPortNumber(3128);
+        wss->setWsProxyServerBypassList("a.example;b.example");
+        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations({kelv, wss}));
+    }
+    open(nullptr, 1);
+    auto* close = buttonNamed<QPushButton>(panel_, "Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->icon().pixmap(16).toImage(), QIcon(":icons/Close.svg").pixmap(16).toImage());
+    EXPECT_EQ(dialog_->windowIcon().pixmap(16).toImage(), QIcon(":icons/SiteManager.svg").pixmap(16).toImage());
+
+    clickRow(0);
+    EXPECT_EQ(info(), QStringLiteral("kelv site kim@k.example\npublic key auth (deploy key)\nkelv/65520 plain\n\n") +
+                          site(0)->toProtocolOptions())
+        << info().toStdString();
+    EXPECT_TRUE(info().endsWith("fair_fast") || info().contains("fair_fast, ")) << info().toStdString();
+    clickRow(1);
+    EXPECT_EQ(info(), QStringLiteral("a site whose name is long enough to reach the edge of the list w.example\n"
+                                     "password auth\nwss/443 encrypted\n\nIgnore server certificates.\n"
+                                     "Proxy ON\nproxy.example:3128\nbypass list a.example;b.example"))
+        << info().toStdString();
+    // Neither the long outline nor the wrapped description is cut off: the
+    // list scrolls to the outline's end, the label is as tall as its lines.
+    QApplication::processEvents();
+    EXPECT_GT(view_->columnWidth(0), view_->viewport()->width());
+    EXPECT_TRUE(view_->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(view_->horizontalScrollBar()->maximum(), view_->columnWidth(0) - view_->viewport()->width());
+    auto* label = panel_->findChild<QGroupBox*>()->findChild<QLabel*>();
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    expectScreenshot(dialog_.get(), "site-manager-described");
+
+    // A double click edits the site under the mouse.
+    QString edited;
+    whenEditor([&](Editor* editor) { edited = child<QLineEdit>(editor, "host")->text(); }, false);
+    const QRect first = view_->visualRect(view_->model()->index(0, 0));
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    QTest::mouseDClick(view_->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    EXPECT_EQ(edited, QStringLiteral("k.example"));
+
+    press(close);
+    EXPECT_FALSE(dialog_->isVisible());
+}
+
+// A login window as the panel sees it: the panel's host, which asks it to
+// reload the sites.
+class FakeLoginWindow : public QWidget {
+    Q_OBJECT
+
+signals:
+    void reloadServerConfigurationsRequested();
+};
+
+// In the login window the panel reloads the list when asked, and Exit
+// closes the window.
+TEST_F(SiteManager, InTheLoginWindowItReloadsWhenAskedAndExitClosesTheWindow) {
+    FakeLoginWindow login;
+    auto* panel = new VeskEPServerConfigurationsWidget(&login, &login, 0);
+    panel->setup();
+    auto* layout = new QVBoxLayout(&login);
+    layout->addWidget(panel);
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    ASSERT_EQ(panel->model()->rowCount(), 1);
+    {
+        QObject holder;
+        auto* stored = VeskEPServerConfiguration::asEmpty(&holder);
+        stored->setId("{r}");
+        stored->setHost("r.example");
+        ASSERT_TRUE(VeskPersistentUtility::saveServerConfigurations({stored}));
+    }
+    emit login.reloadServerConfigurationsRequested();
+    ASSERT_EQ(panel->model()->rowCount(), 1);
+    EXPECT_EQ(panel->model()->sites()[0]->host(), QStringLiteral("r.example"));
+    EXPECT_EQ(panel->findChild<QGroupBox*>()->findChild<QLabel*>()->text(),
+              VeskEPServerConfigurationsWidget::placeholderText());
+    press(buttonNamed<QPushButton>(panel, "Exit"));
+    EXPECT_FALSE(login.isVisible());
+}
+
 }  // namespace
+
+#include "VeskEPServerConfigurationsWidget_test.moc"

@@ -29,7 +29,7 @@ QFileItem* entry(const QString& name, const QString& type) {
 }
 
 struct Pane {
-    VeskFileListModel model{true, false, false, false, false};
+    VeskFileListModel model{true, false, false, false, false, false};
     Pane() {
         model.setItems({entry(QStringLiteral(".."), QStringLiteral("Directory")),
                         entry(QStringLiteral("docs"), QStringLiteral("Directory")),
