@@ -295,7 +295,13 @@ void VeskSessionOperation::_onSourceTransferSkipped(const QString& path) {
     _finishSource(path, &VeskSessionOperationDetailModel::skip, "on_src_tx_skipped");
 }
 
-void VeskSessionOperation::_onSourceTransferFailed(const QString& path) {
+void VeskSessionOperation::_onSourceTransferFailed(const QString& path, quint16 reason) {
+    // A file the engine refused before it accepted or started it has no
+    // row yet: it gets one, so that the detail shows which file failed.
+    // The engine's cause stays with the row, so that the detail shows why.
+    VeskSessionOperationSourceItem* item =
+        _detailModel->itemAt(_detailModel->addSourceItem(path, _upstream(), _showingDetail).row());
+    if (item != nullptr && !item->completed() && !item->skipped()) item->setFailureReason(reason);
     _finishSource(path, &VeskSessionOperationDetailModel::fail, "on_src_tx_failed");
 }
 
@@ -566,7 +572,12 @@ void VeskSessionOperation::_saturatingIncrement(std::atomic<uint32_t>& counter) 
 }
 
 void VeskSessionOperation::onTransferCompleted(const QString& fileName) {
-    ++_fileCompletedCount;
+    bool file;
+    {
+        QMutexLocker lock(&_mutex);
+        file = _acceptedFiles.contains(fileName);
+    }
+    if (file) ++_fileCompletedCount;
     emit _sourceTransferCompleted(fileName);
 }
 
@@ -588,7 +599,7 @@ void VeskSessionOperation::onTransferFailed(const QString& fileName, uint16_t re
         _lastFailedFileName = fileName;
     }
     _saturatingIncrement(_fileFailedCount);
-    emit _sourceTransferFailed(fileName);
+    emit _sourceTransferFailed(fileName, reason);
     qDebug("kob::cmdr::sess_op::on_file_transfer_failed done.");
 }
 
@@ -615,6 +626,10 @@ void VeskSessionOperation::onFilesAccepted(int64_t size, int64_t transferSize, u
 }
 
 void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList& paths) {
+    {
+        QMutexLocker lock(&_mutex);
+        for (const QString& path : paths) _acceptedFiles.insert(path);
+    }
     if (_resuming) {
         qDebug("kob::cmdr::sess_op::on_files_accepted_filenames skipped [resuming].");
         return;

@@ -16,6 +16,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -86,6 +87,8 @@ public:
     QString sourcePrefix() const { return _sourcePrefix; }
     QList<QFileItem*> sources() const { return _sources; }
     QString destinationPath() const { return _destinationPath; }
+    // The options the runs take (a copy made by setParameters).
+    const fs::KobZyrTransferOptions& options() const { return _options; }
     fs::KobZyrFileSystem* fileSystem() const;
     int64_t totalSize() const { return _totalSize.load(); }
     int64_t totalNumFiles() const { return _totalNumFiles.load(); }
@@ -199,14 +202,14 @@ signals:
     void _sourceTransferStarted(const QString& path, qint64 size, qint64 rewinded);
     void _sourceTransferCompleted(const QString& path);
     void _sourceTransferSkipped(const QString& path);
-    void _sourceTransferFailed(const QString& path);
+    void _sourceTransferFailed(const QString& path, quint16 reason);
 
 private slots:
     void _onSourceTransferAccepted(const QStringList& paths);
     void _onSourceTransferStarted(const QString& path, qint64 size, qint64 rewinded);
     void _onSourceTransferCompleted(const QString& path);
     void _onSourceTransferSkipped(const QString& path);
-    void _onSourceTransferFailed(const QString& path);
+    void _onSourceTransferFailed(const QString& path, quint16 reason);
 
 protected:
     // What every run of a subclass needs: a new progress relay, kept with
@@ -290,6 +293,9 @@ private:
     // The files accepted and completed before the current run began.
     std::atomic<uint64_t> _filesAcceptedBeforeRun{0}, _filesCompletedBeforeRun{0};
     QStringList _acceptedFileNames;  // under _mutex
+    // Every file the engine accepted, over all runs (under _mutex): the
+    // engine also reports its folders as completed, which are no files.
+    QSet<QString> _acceptedFiles;
     QString _recordingPath, _prevRecordingPath;
 
     std::atomic<bool> _owWaiting{false};

@@ -102,6 +102,17 @@ int VeskSessionOperationDetailModel::columnCount(const QModelIndex& parent) cons
 
 namespace {
 
+// What the engine said of a failed source, all lines or only the first.
+QString failureTextOf(const VeskSessionOperationSourceItem* item, bool firstLineOnly) {
+    if (!item->failed() || item->failureReason() == 0) return QString();
+    QString text = QString::fromStdString(VeskUtility::formatTStringErrorReason(item->failureReason(), true));
+    if (text.isEmpty()) {
+        const QString code = QString::number(item->failureReason(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        text = VeskSessionOperationDetailModel::tr("Reason 0x%1").arg(code);
+    }
+    return firstLineOnly ? text.section(QLatin1Char('\n'), 0, 0) : text;
+}
+
 QVariant detailAlignmentOf(int column) {
     if (column == VeskSessionOperationDetailModel::COL_PROGRESS) {
         return QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter));
@@ -120,8 +131,15 @@ QVariant VeskSessionOperationDetailModel::data(const QModelIndex& index, int rol
                 emit rowHeightUpdateRequested(index);
                 return VeskUtility::formattedDataSize(item->transferBytes());
             }
-            if (index.column() == COL_PATH) return item->path();
+            if (index.column() == COL_PATH) {
+                const QString cause = failureTextOf(item, true);
+                return cause.isEmpty() ? item->path() : item->path() + QStringLiteral("  (") + cause + QLatin1Char(')');
+            }
             return QVariant();
+        case Qt::ToolTipRole: {
+            const QString cause = failureTextOf(item, false);
+            return cause.isEmpty() ? QVariant() : QVariant(cause);
+        }
         case Qt::TextAlignmentRole:
             return detailAlignmentOf(index.column());
         case Qt::ForegroundRole:

@@ -38,6 +38,9 @@ public:
     bool complete();
     bool skip();
     bool fail();
+    // The engine's reason code for a failed source (0 when it gave none).
+    uint16_t failureReason() const { return _failureReason; }
+    void setFailureReason(uint16_t reason) { _failureReason = reason; }
 
     // The text of the progress cell, with its percentage from 0 to 100.
     QString progressDesc(int& percent) const;
@@ -48,6 +51,7 @@ private:
     const bool _upstream;
     const QString _path;
     bool _started = false, _completed = false, _skipped = false, _failed = false;
+    uint16_t _failureReason = 0;
     std::atomic<int64_t> _transferredBytes{0}, _transferBytes{0};
 };
 

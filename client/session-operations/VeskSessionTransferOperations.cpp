@@ -70,8 +70,15 @@ protected:
             bool determined = true;
             for (const QFileItem* item : _sources) {
                 paths.push_back(utf8(QFileInfo(item->directory(), item->filename()).filePath()));
-                total += item->size();
-                if (item->isDirectory()) determined = false;
+                // A folder's own entry size is no byte to send. Counted, it
+                // can make the total larger than what the engine lists, and
+                // that listing is then refused: the row stays "Listing ..."
+                // to the end.
+                if (item->isDirectory()) {
+                    determined = false;
+                } else {
+                    total += item->size();
+                }
             }
             _operation->setTotalSize(total, _sources.size(), determined);
             if (!determined) options.addFlags(0x8);

@@ -207,6 +207,20 @@ void VeskSession::_connectOnWorker() {
             _fsys->open();
             connected = client->isConnected();
             _win32Dir = _fsys->win32Dir();
+            // The folder the server logged the user in at: the remote home
+            // (unknown when the server does not tell it; the first listing
+            // then stands for it).
+            if (connected) {
+                QString home;
+                try {
+                    _fsys->readWorkingDirectory();
+                    home = QString::fromStdString(_fsys->getWorkingDirectory());
+                } catch (const fs::KobFileSystemException& e) {
+                    qDebug("kob::cmdr::sess::connect home_unknown (%s).", e.what());
+                }
+                QMutexLocker l(&_lock);
+                _remoteWorkingDirectory = home;
+            }
         }
         if (!connected) {
             message = closing ? tr("The connect was canceled.") : tr("The connection could not be made.");

@@ -158,6 +158,10 @@ public:
     static bool saveServerConfigurations(const std::vector<VeskEPServerConfiguration*>& sites, const QString& path);
     // Deletes every record and empties the list; the file is not touched.
     static void deleteServerConfigurations(std::vector<VeskEPServerConfiguration*>& sites);
+    // Changes the stored site of the id (without its password) and saves
+    // the repository, under its lock; false when no stored site has the id.
+    static bool changeStoredServerConfiguration(const QString& id,
+                                                const std::function<void(VeskEPServerConfiguration&)>& change);
 
 private:
     VeskPersistentUtility() = default;

@@ -217,6 +217,28 @@ bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPSer
     return saveServerConfigurations(sites, QString());
 }
 
+bool VeskPersistentUtility::changeStoredServerConfiguration(
+    const QString& id, const std::function<void(VeskEPServerConfiguration&)>& change) {
+    if (id.isEmpty()) return false;
+    // What another window changes in the list in between is kept.
+    VeskPersistentLock lock(serverConfigurationsPath());
+    std::vector<VeskEPServerConfiguration*> sites;
+    loadServerConfigurationsWithoutPasswords(sites);
+    VeskEPServerConfiguration* stored = nullptr;
+    for (VeskEPServerConfiguration* site : sites) {
+        if (site != nullptr && site->matchesId(id)) {
+            stored = site;
+            break;
+        }
+    }
+    if (stored != nullptr) {
+        change(*stored);
+        saveServerConfigurations(sites);
+    }
+    deleteServerConfigurations(sites);
+    return stored != nullptr;
+}
+
 bool VeskPersistentUtility::saveServerConfigurations(const std::vector<VeskEPServerConfiguration*>& sites,
                                                      const QString& givenPath) {
     qDebug().nospace() << "kob::prsst::prsst_util::save_sites (sites=" << sites.size() << " " << givenPath << ") ...";

@@ -13,6 +13,7 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "client/commander/tests/CommanderTesting.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
@@ -40,11 +41,12 @@ inline std::string treeOf(const std::string& folder) {
     return run.out;
 }
 
-// Drag enter, move and drop onto the view's viewport, as Qt delivers a
-// drop; true when the drop was accepted.
-inline bool deliverDrop(VeskFileListView* view, const QMimeData* data) {
+// Drag enter, move and drop onto the view's viewport at a point (its
+// centre unless given), as Qt delivers a drop; true when the drop was
+// accepted.
+inline bool deliverDrop(VeskFileListView* view, const QMimeData* data, std::optional<QPoint> point = {}) {
     QWidget* target = view->viewport();
-    const QPoint at = target->rect().center();
+    const QPoint at = point.value_or(target->rect().center());
     QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) return false;

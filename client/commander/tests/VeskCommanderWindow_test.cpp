@@ -64,13 +64,13 @@ TEST_F(Commander, PanesListWhatLsListsAndNavigationLandsWhereCdLands) {
     ASSERT_TRUE(waitListed(session));
     EXPECT_EQ(sorted(paneNames(remote)), sorted(lsNames(root + "/sub/deeper")));
 
-    QTest::mouseClick(remote->parentButton(), Qt::LeftButton);
+    QTest::mouseClick(remote->findChild<QToolButton*>(VeskSessionWidget::S_ACTION_R_TO_PARENT_), Qt::LeftButton);
     ASSERT_TRUE(waitListed(session));
     EXPECT_EQ(sorted(paneNames(remote)), sorted(lsNames(root + "/sub")));
 
     // Refresh shows what changed at the server since.
     sh(root, "touch sub/new-file");
-    QTest::mouseClick(remote->refreshButton(), Qt::LeftButton);
+    QTest::mouseClick(remote->findChild<QToolButton*>(VeskSessionWidget::S_ACTION_R_REFRESH_), Qt::LeftButton);
     ASSERT_TRUE(waitListed(session));
     EXPECT_TRUE(paneNames(remote).contains(QStringLiteral("new-file")));
 
@@ -84,7 +84,7 @@ TEST_F(Commander, PanesListWhatLsListsAndNavigationLandsWhereCdLands) {
     activate(localPane, QStringLiteral("here"));
     EXPECT_EQ(localPane->model()->getWorkingDirectory(), QDir(QString::fromStdString(local + "/here")).canonicalPath());
     EXPECT_EQ(sorted(paneNames(localPane)), sorted(lsNames(local + "/here")));
-    QTest::mouseClick(localPane->parentButton(), Qt::LeftButton);
+    QTest::mouseClick(localPane->findChild<QToolButton*>(VeskSessionWidget::S_ACTION_L_TO_PARENT_), Qt::LeftButton);
     EXPECT_EQ(localPane->model()->getWorkingDirectory(), QDir(QString::fromStdString(local)).canonicalPath());
 }
 

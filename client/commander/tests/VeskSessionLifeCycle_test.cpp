@@ -164,7 +164,9 @@ TEST_F(SessionLifeCycle, ALostServerLeavesTheSessionNotConnectedAndAReconnectLis
     EXPECT_TRUE(QTest::qWaitFor([&] { return !processAlive(firstEngine); }, 30000));
     EXPECT_EQ(op->state(), VeskSessionOperation::SESS_OP_STATE_SUSPENDED);
     EXPECT_FALSE(session->session()->isConnected());
-    EXPECT_EQ(remoteStatus(session), QStringLiteral("Not Connected"));
+    // The header says so; the footer has nothing to count.
+    EXPECT_EQ(session->remotePane()->locationLabel()->text(), QStringLiteral("Not Connected"));
+    EXPECT_EQ(remoteStatus(session), QString());
     EXPECT_FALSE(session->remotePane()->view()->isEnabled());
     EXPECT_TRUE(session->reconnectToolBar()->isVisible());
     for (const QString& id : {VeskSessionWidget::S_ACTION_R_DOWNLOAD_, VeskSessionWidget::S_ACTION_R_REFRESH_,

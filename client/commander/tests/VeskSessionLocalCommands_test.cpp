@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <cstring>
@@ -229,6 +230,59 @@ TEST_F(SessionLocalCommands, DeleteAsksThenTrashesOrRemovesAndALinkToAFolderGoes
     EXPECT_EQ(sorted(lsNames(local)), sorted({".."}));
     EXPECT_EQ(treeOf(dir.file("full")), fullBefore);
     EXPECT_EQ(paneNames(session->localPane()), QStringList{".."});
+}
+
+}  // namespace session_local_commands_test
+
+namespace session_local_commands_test {
+
+// The footer tells the size and the kinds of what is selected against the
+// size and the count of what the folder holds; a press brings it up to date.
+TEST_F(SessionLocalCommands, TheFooterCountsTheSelectionAgainstTheFolder) {
+    sh(local, "mkdir -p d && head -c 1024 /dev/zero > a && head -c 2048 /dev/zero > b && ln -s d to-d");
+    relist();
+    VeskFilePane* pane = session->localPane();
+    const QString total = VeskUtility::formattedDataSize(pane->model()->totalSizeOfFiles());
+    const auto status = [pane] { return pane->findChild<QLabel*>("status")->text(); };
+    EXPECT_EQ(status(),
+              VeskUtility::formatFileFolderSelectionStatus(VeskUtility::formattedDataSize(0), total, 0, 0, 4));
+    selectNames(pane, {"a", "to-d"});
+    QTest::mousePress(pane->view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      pane->view()->visualRect(indexOf(QStringLiteral("b"))).center());
+    int64_t selected = 0;
+    for (const QFileItem* item : pane->view()->querySelectedPaths()) selected += item->size();
+    EXPECT_GE(selected, 3072);
+    EXPECT_EQ(status(),
+              VeskUtility::formatFileFolderSelectionStatus(VeskUtility::formattedDataSize(selected), total, 2, 1, 4));
+    expectScreenshot(session, QStringLiteral("local-footer-selection"), QStringLiteral("session"));
+}
+
+}  // namespace session_local_commands_test
+
+namespace session_local_commands_test {
+
+// A folder that is not there, or a file, is refused with a box that says
+// which; the pane stays where it was.
+TEST_F(SessionLocalCommands, AChangeToAMissingFolderOrToAFileIsRefusedInABox) {
+    sh(local, "printf x > plain");
+    const QString before = session->localPane()->model()->getWorkingDirectory();
+    for (const auto& [name, text] : {std::pair{QStringLiteral("missing"), &VeskUtility::formatLocalCwdDirNotFound},
+                                     std::pair{QStringLiteral("plain"), &VeskUtility::formatLocalCwdIsNotDir}}) {
+        SCOPED_TRACE(name.toStdString());
+        session->navigateLocal(name);
+        auto* box = session->findChild<QMessageBox*>(QStringLiteral("localChangeFolderFailed"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), VeskUtility::formatLocalCwdFailed());
+        EXPECT_EQ(box->text(), text(QDir(before).filePath(name)));
+        if (name == QStringLiteral("plain")) {
+            expectScreenshot(box, QStringLiteral("local-change-folder-failed"), QStringLiteral("session"));
+        }
+        box->button(QMessageBox::Ok)->click();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return session->findChild<QMessageBox*>(QStringLiteral("localChangeFolderFailed")) == nullptr; },
+            5000));
+        EXPECT_EQ(session->localPane()->model()->getWorkingDirectory(), before);
+    }
 }
 
 }  // namespace session_local_commands_test

@@ -100,6 +100,43 @@ TEST_F(SessionTransfers, DraggedFilesAndFoldersCrossBothWaysAndArriveAsFindAndSh
     EXPECT_EQ(requested, 2);
 }
 
+TEST_F(SessionTransfers, ADropOntoAFoldersRowGoesIntoThatFolder) {
+    sh(local, "mkdir into && printf up > up.txt && printf l > beside.txt");
+    sh(root, "mkdir dest && printf down > down.txt && printf r > r.txt");
+    refreshBoth();
+    // The centre of the named entry's row in its pane's viewport.
+    auto rowOf = [](VeskFilePane* pane, const QString& name) {
+        const auto& items = pane->model()->items();
+        for (int row = 0; row < items.size(); ++row) {
+            if (items[row]->filename() == name) return pane->view()->visualRect(pane->model()->index(row, 0)).center();
+        }
+        ADD_FAILURE() << name.toStdString() << " not listed";
+        return QPoint();
+    };
+
+    // The named entry of one pane dragged onto the named row of the other.
+    auto dropOnto = [&](VeskFilePane* from, const QString& name, VeskFilePane* to, const QString& row) {
+        selectNames(from, {name});
+        std::unique_ptr<QMimeData> data(from->view()->mimeDataForSelection());
+        return data && deliverDrop(to->view(), data.get(), rowOf(to, row));
+    };
+    VeskFilePane* localPane = session->localPane();
+    VeskFilePane* remotePane = session->remotePane();
+    ASSERT_TRUE(dropOnto(localPane, "up.txt", remotePane, "dest"));
+    ASSERT_TRUE(dropOnto(remotePane, "down.txt", localPane, "into"));
+    // Onto a file's row or the parent entry: the pane's own folder.
+    ASSERT_TRUE(dropOnto(remotePane, "r.txt", localPane, "beside.txt"));
+    ASSERT_TRUE(dropOnto(localPane, "beside.txt", remotePane, ".."));
+    ASSERT_TRUE(waitFinished(4));
+    EXPECT_EQ(results, QList<int>(4, VeskSessionOperation::SESS_OP_RESULT_COMPLETED));
+    EXPECT_EQ(sh(root, "cat dest/up.txt"), "up");
+    EXPECT_EQ(sh(local, "cat into/down.txt"), "down");
+    EXPECT_EQ(sh(local, "cat r.txt"), "r");
+    EXPECT_EQ(sh(root, "cat beside.txt"), "l");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(root + "/up.txt")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(local + "/down.txt")));
+}
+
 TEST_F(SessionTransfers, AnotherProgramsDropTakesOnlyItsLocalFiles) {
     const std::string elsewhere = dir.file("elsewhere");
     sh(dir.path(), "mkdir -p elsewhere/tree/sub && printf abc > elsewhere/f.txt && printf def > elsewhere/tree/sub/g");
@@ -153,6 +190,45 @@ TEST_F(SessionTransfers, UploadAndDownloadCommandsCopyTheKeyboardSelection) {
     // Both folders now hold the same five files.
     EXPECT_EQ(treeOf(local), treeOf(root));
     EXPECT_EQ(sorted(lsNames(local)), sorted({"..", "a", "b", "c", "r1", "r2"}));
+}
+
+// The flag word and the texts of a transfer's options come from the
+// preferences read when it is asked for.
+TEST_F(SessionTransfers, ATransfersOptionsFollowThePreferences) {
+    sh(local, "printf x > f.txt");
+    session->refreshLocal();
+    struct Case {
+        bool everyFlag;
+        uint32_t flags;
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 0x1F7}}) {
+        SCOPED_TRACE(c.everyFlag);
+        changePreferences([&](VeskPreferences& p) {
+            p.setTransferControlOverwriteFileWithoutConfirmation(!c.everyFlag);
+            p.setTransferControlCopySymlink(c.everyFlag);
+            p.setTransferControlUseTemporaryFile(c.everyFlag);
+            p.setTransferControlSkipZyrFile(c.everyFlag);
+            p.setFileViewerShowHiddenFiles(c.everyFlag);
+            p.setFileViewerShowSystemFiles(c.everyFlag);
+            p.setTransferControlPartialFileDir(c.everyFlag ? QStringLiteral(".part") : QString());
+            p.setTransferControlFilterIncludeFiles(c.everyFlag ? QStringLiteral("*.txt") : QString());
+            p.setTransferControlFilterExcludeFiles(QString());
+            p.setTransferControlFilterIncludeDirs(QString());
+            p.setTransferControlFilterExcludeDirs(c.everyFlag ? QStringLiteral("tmp") : QString());
+        });
+        sh(root, "rm -f f.txt");
+        fs::KobZyrTransferOptions seen;
+        auto taken = QObject::connect(session, &VeskSessionWidget::operationRequested,
+                                      [&](VeskSessionOperation* op, VeskSessionWidget*) { seen = op->options(); });
+        selectNames(session->localPane(), {"f.txt"});
+        session->_localUpload();
+        QObject::disconnect(taken);
+        EXPECT_EQ(seen.flags(), c.flags);
+        EXPECT_EQ(seen.partialDir(), c.everyFlag ? ".part" : "");
+        EXPECT_EQ(seen.filterIncludeFiles(), c.everyFlag ? "*.txt" : "");
+        EXPECT_EQ(seen.filterExcludeDirs(), c.everyFlag ? "tmp" : "");
+        ASSERT_TRUE(waitTransfersDone(session, 30000));
+    }
 }
 
 TEST_F(SessionTransfers, TheConcurrencyLimitRefusesWithItsMessage) {

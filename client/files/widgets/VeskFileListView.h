@@ -75,6 +75,10 @@ public:
     // pane the local file URLs of another program, each looked up once;
     // the caller owns the items. A drop from this view itself is refused.
     QList<QFileItem*> droppedItems(const QMimeData* data) const;
+    // The folder row a drop at the viewport position lands on, or null
+    // when it lands elsewhere (the empty area, a file, the parent entry):
+    // the items then go into the pane's working folder.
+    QFileItem* dropFolderAt(const QPoint& position) const;
     // Starts editing the item's name in place.
     void startEdit(const QModelIndex& index);
     // Whether a modifier key was pressed in this view since its last key
@@ -87,8 +91,9 @@ signals:
     // Context menu
     void popupMenuActionRequested(QAction* action, const QModelIndex& index);
     // Drag and drop: the items dropped onto this view from the other pane
-    // or from another program (valid during the call only).
-    void fileDropped(const QList<QFileItem*>& items);
+    // or from another program, and the folder row they were dropped on or
+    // null (both valid during the call only).
+    void fileDropped(const QList<QFileItem*>& items, const QFileItem* folder);
     // The Delete key, or Control-Backspace.
     void deleteRequested();
 

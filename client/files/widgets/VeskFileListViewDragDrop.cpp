@@ -104,6 +104,15 @@ QList<QFileItem*> VeskFileListView::droppedItems(const QMimeData* data) const {
     return items;
 }
 
+QFileItem* VeskFileListView::dropFolderAt(const QPoint& position) const {
+    const QModelIndex index = indexAt(position);
+    QFileItem* item = index.isValid() && _model != nullptr ? _model->item(index.row()) : nullptr;
+    if (item == nullptr || item->isToParent() || !(item->isDirectory() || item->isSymLinkToDirectory())) {
+        return nullptr;
+    }
+    return item;
+}
+
 void VeskFileListView::startEdit(const QModelIndex& index) {
     if (index.isValid()) {
         edit(index.siblingAtColumn(VeskFileListModel::COL_NAME));
@@ -166,6 +175,6 @@ void VeskFileListView::dropEvent(QDropEvent* event) {
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    emit fileDropped(items);
+    emit fileDropped(items, dropFolderAt(event->position().toPoint()));
     qDeleteAll(items);
 }

@@ -64,7 +64,22 @@ TEST_F(Session, FourTransfersOnTheirWorkersLeaveTheTreesOfTheirSources) {
     EXPECT_FALSE(tree->totalSizeUnknown());
     EXPECT_EQ(tree->totalSize(), 300000 + 4 + 2);
     EXPECT_EQ(tree->transfered(), 300000 + 4 + 2);
+    // Its four folders are no files.
+    EXPECT_EQ(tree->totalNumFiles(), 4);
+    EXPECT_EQ(tree->fileCompletedCount(), 4u);
     EXPECT_EQ(treeOf(root + "/up"), treeOf(local + "/up"));
+
+    // A folder of a few bytes: the folder's own entry size is no byte to
+    // send, and its files alone are counted.
+    sh(local, "mkdir -p small/in && echo a > small/a && echo b > small/in/b && echo c > small/in/c");
+    auto* small = uploadOf(model, "small", hidden);
+    small->start();
+    ASSERT_TRUE(settle(small));
+    EXPECT_EQ(small->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_FALSE(small->totalSizeUnknown());
+    EXPECT_EQ(small->totalSize(), 6);
+    EXPECT_EQ(small->totalNumFiles(), 3);
+    EXPECT_EQ(small->fileCompletedCount(), 3u);
 
     // And back down.
     sh(local, "mkdir down");
@@ -72,6 +87,7 @@ TEST_F(Session, FourTransfersOnTheirWorkersLeaveTheTreesOfTheirSources) {
     down->start();
     ASSERT_TRUE(settle(down));
     EXPECT_EQ(down->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(down->fileCompletedCount(), 4u);
     EXPECT_EQ(treeOf(local + "/down/up"), treeOf(local + "/up"));
     EXPECT_EQ(model.countWorkingOperations(Op::SESS_OP_LOCAL_DISK_IO_TYPE_WRITE), 0);
 

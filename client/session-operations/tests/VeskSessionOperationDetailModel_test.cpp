@@ -122,6 +122,9 @@ TEST(SessionOperationDetail, TheEnginesReportsFillTheOperationsDetail) {
     op.onFilesAcceptedFileNames({QStringLiteral("d/one"), QStringLiteral("d/two"), QStringLiteral("d/three")});
     op.onFilesAccepted(300, 300, 3);
     op.onListed(300, 300);
+    // The engine also starts and completes the folder, which is no file.
+    op.startTransfer(QStringLiteral("d"), 0);
+    op.onTransferCompleted(QStringLiteral("d"));
     op.startTransfer(QStringLiteral("d/one"), 100);
     op.addTransferred(100);
     op.onTransferCompleted(QStringLiteral("d/one"));
@@ -133,24 +136,29 @@ TEST(SessionOperationDetail, TheEnginesReportsFillTheOperationsDetail) {
 
     const Model* model = op.detailModel();
     ASSERT_NE(model, nullptr);
-    ASSERT_EQ(model->rowCount(), 3);
+    ASSERT_EQ(model->rowCount(), 4);
     int percent = -1;
     EXPECT_EQ(model->itemAt(0)->progressDesc(percent), QStringLiteral("Completed"));
     EXPECT_EQ(model->itemAt(1)->transferBytes(), 150);
     EXPECT_EQ(model->itemAt(1)->progressDesc(percent), QStringLiteral("40%"));
     EXPECT_FALSE(model->itemAt(1)->upstream());
     EXPECT_TRUE(model->itemAt(2)->skipped());
-    EXPECT_EQ(model->completedCount(), 1);
-    EXPECT_EQ(model->finishedCount(), 2);
+    EXPECT_EQ(model->itemAt(3)->path(), QStringLiteral("d"));
+    EXPECT_EQ(op.fileCompletedCount(), 1u);
 
-    // A counted failure marks its row failed; a file the listing did not
-    // name gets a row when it starts.
-    op.onTransferFailed(QStringLiteral("d/two"), 0xA001);
+    // A counted failure marks its row failed and says the engine's cause;
+    // a file the listing did not name gets a row when it starts.
+    op.onTransferFailed(QStringLiteral("d/two"), 0xBFFD);
     op.startTransfer(QStringLiteral("d/four"), 0);
+    op.onTransferFailed(QStringLiteral("d/four"), 0xA0EE);
     QCoreApplication::processEvents();
     EXPECT_TRUE(model->itemAt(1)->failed());
-    ASSERT_EQ(model->rowCount(), 4);
-    EXPECT_EQ(model->itemAt(3)->progressDesc(percent), QStringLiteral("In process ..."));
+    EXPECT_EQ(model->index(1, 2).data(Qt::DisplayRole).toString(), QStringLiteral("d/two  (The disk is full.)"));
+    EXPECT_EQ(model->index(1, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("The disk is full."));
+    ASSERT_EQ(model->rowCount(), 5);
+    EXPECT_EQ(model->index(4, 2).data(Qt::DisplayRole).toString(), QStringLiteral("d/four  (Reason 0xA0EE)"));
+    EXPECT_EQ(model->index(0, 2).data(Qt::DisplayRole).toString(), QStringLiteral("d/one"));
+    EXPECT_FALSE(model->index(0, 2).data(Qt::ToolTipRole).isValid());
     op.onFailed();
 }
 

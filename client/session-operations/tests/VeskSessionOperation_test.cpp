@@ -9,8 +9,10 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "client/session-operations/VeskSessionTransferOperations.h"
 
@@ -60,6 +62,51 @@ TEST(SessionOperation, AKnownTotalReachedIsNoSuccessUntilTheEngineEndsTheRun) {
     // A later end of the run changes nothing.
     op.onCompleted();
     EXPECT_EQ(op.result(), Op::SESS_OP_RESULT_FAILED);
+}
+
+// The queue row's text and bar through a transfer's life, 42 of 100 bytes
+// sent before it ends each way.
+TEST(SessionOperation, TheProgressTextTellsTheStateAndTheResult) {
+    struct Case {
+        const char* name;
+        std::function<void(Scripted&)> end;
+        QString text;
+        int percent;
+    };
+    const std::vector<Case> cases = {
+        {"working", [](Scripted&) {}, "42%", 42},
+        {"suspended",
+         [](Scripted& op) {
+             op.suspend(false);
+             op.onAborted();
+         },
+         "Suspended", 42},
+        {"canceled", [](Scripted& op) { op.onAborted(); }, "Canceled", 42},
+        {"failed", [](Scripted& op) { op.onFailed(); }, "Failed", 0},
+        {"completed",
+         [](Scripted& op) {
+             op.addTransferred(58);
+             op.onCompleted();
+         },
+         "Completed", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
+        op.start();
+        int percent = -1;
+        // A folder among the sources: no total until the engine has listed.
+        op.setTotalSize(0, 1, false);
+        op.startTransfer("a", 100);
+        EXPECT_EQ(op.progressDesc(percent), "Listing ...");
+        EXPECT_EQ(percent, 0);
+        op.onListed(100, 100);
+        op.addTransferred(42);
+        c.end(op);
+        EXPECT_EQ(op.progressDesc(percent), c.text);
+        EXPECT_EQ(percent, c.percent);
+        EXPECT_EQ(op.elapsedTimeDesc().size(), 8);  // hh:mm:ss
+    }
 }
 
 TEST(SessionOperation, TheFinalResultFollowsTheFailedFilesAndTheAnswers) {
@@ -126,6 +173,7 @@ TEST(SessionOperation, ATotalListedByAResumedRunCountsWhatTheEarlierRunsSent) {
         op.start();
         op.setTotalSize(0, 1, false);
         op.onFilesAccepted(200, 200, 2);
+        op.onFilesAcceptedFileNames({"a", "b"});
         op.startTransfer("a", 100);
         op.addTransferred(100);
         op.onTransferCompleted("a");
@@ -139,6 +187,7 @@ TEST(SessionOperation, ATotalListedByAResumedRunCountsWhatTheEarlierRunsSent) {
         if (suspendedFirst) op.suspend(false);
         // Left for this run: b and c.
         op.onFilesAccepted(200, 200, 2);
+        op.onFilesAcceptedFileNames({"b", "c"});
         op.onListed(200, 200);
         EXPECT_FALSE(op.totalSizeUnknown());
         EXPECT_EQ(op.totalSize(), 300);

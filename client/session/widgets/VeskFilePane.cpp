@@ -4,75 +4,106 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
+#include <QPalette>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "client/files/VeskFileListModel.h"
 #include "client/files/widgets/VeskFileListView.h"
 #include "client/shell/VeskUtility.h"
+#include "client/shell/widgets/VeskFrame.h"
 
-VeskFilePane::VeskFilePane(VeskFileListModel* model, const QString& title, QWidget* parent)
-    : QWidget(parent), _model(model) {
+VeskFilePane::VeskFilePane(VeskFileListModel* model, const QString& placeholder, QWidget* parent)
+    : QWidget(parent), _model(model), _placeholder(placeholder) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    auto* bar = new QHBoxLayout;
-    auto* label = new QLabel(title, this);
-    _path = new QLineEdit(this);
+    auto* header = new VeskFrame(this);
+    header->setObjectName(QStringLiteral("locationFrame"));
+    header->setAutoFillBackground(true);
+    QPalette palette = header->palette();
+    palette.setColor(QPalette::Window, QColor(QStringLiteral("#BFCDDB")));
+    header->setPalette(palette);
+    header->setToolTip(VeskUtility::formatDoubleClickToShowFavoraites());
+    auto* headerLayout = new QVBoxLayout(header);
+    headerLayout->setSpacing(0);
+    headerLayout->setContentsMargins(6, 2, 2, 2);
+    _location = new QLabel(placeholder, header);
+    _location->setObjectName(QStringLiteral("location"));
+    _location->setTextFormat(Qt::PlainText);
+    headerLayout->addWidget(_location);
+    auto* selectors = new QHBoxLayout;
+    _path = new QLineEdit(header);
     _path->setObjectName(QStringLiteral("path"));
-    _parent = new QToolButton(this);
-    _parent->setObjectName(QStringLiteral("parentFolder"));
-    _parent->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-    _parent->setToolTip(tr("Parent folder"));
-    _refresh = new QToolButton(this);
-    _refresh->setObjectName(QStringLiteral("refresh"));
-    _refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    _refresh->setToolTip(tr("Refresh"));
-    _favorites = new QComboBox(this);
+    _path->hide();
+    _favorites = new QComboBox(header);
     _favorites->setObjectName(QStringLiteral("favorites"));
     _favorites->setEditable(false);
     _favorites->hide();
-    _closeFavorites = new QToolButton(this);
+    _closeFavorites = new QToolButton(header);
     _closeFavorites->setObjectName(QStringLiteral("closeFavoriteSelector"));
+    _closeFavorites->setToolButtonStyle(Qt::ToolButtonIconOnly);
     _closeFavorites->setIcon(QIcon(QStringLiteral(":icons/Close.svg")));
-    _closeFavorites->setToolTip(tr("Close the favorites"));
+    _closeFavorites->setToolTip(VeskUtility::formatCloseFolderSelector());
     _closeFavorites->hide();
-    bar->addWidget(label);
-    bar->addWidget(_path, 1);
-    bar->addWidget(_favorites, 1);
-    bar->addWidget(_closeFavorites);
-    bar->addWidget(_parent);
-    bar->addWidget(_refresh);
-    layout->addLayout(bar);
+    selectors->addWidget(_path, 1);
+    selectors->addWidget(_favorites, 1);
+    selectors->addWidget(_closeFavorites);
+    headerLayout->addLayout(selectors);
+    layout->addWidget(header);
     _view = new VeskFileListView(this);
     _view->setFileListModel(model);
     layout->addWidget(_view, 1);
     _status = new QLabel(this);
     _status->setObjectName(QStringLiteral("status"));
     layout->addWidget(_status);
-    connect(_parent, &QToolButton::clicked, this, &VeskFilePane::parentRequested);
-    connect(_refresh, &QToolButton::clicked, this, &VeskFilePane::refreshRequested);
+    // A press tells the selection it makes; other changes of the selection
+    // wait for the next listing.
+    connect(_view, &QAbstractItemView::pressed, this, [this] { updateStatus(); });
+    connect(header, &VeskFrame::doubleClicked, this, &VeskFilePane::locationDoubleClicked);
     connect(_path, &QLineEdit::returnPressed, this, [this] { emit pathEntered(_path->text()); });
 }
 
-void VeskFilePane::updateStatus(const QString& message) {
+void VeskFilePane::setLocationText(const QString& text) {
+    _location->setText(text);
+}
+
+void VeskFilePane::clearStatus() {
+    _status->clear();
+}
+
+void VeskFilePane::showPathEdit() {
     _path->setText(_model->getWorkingDirectory());
+    _path->show();
+    _path->setFocus();
+    _path->selectAll();
+}
+
+void VeskFilePane::updateStatus(const QString& message) {
+    const QString folder = _model->getWorkingDirectory();
+    _location->setText(folder.isEmpty() ? _placeholder : folder);
     if (!message.isEmpty()) {
         _status->setText(message);
         return;
     }
-    int entries = _model->rowCount();
-    if (_model->_findParent() != nullptr) {
-        --entries;
+    // What is selected, against what the folder holds (the parent entry
+    // not counted).
+    int64_t selectedSize = 0, files = 0, folders = 0;
+    for (const QFileItem* item : _view->querySelectedPaths()) {
+        if (item == nullptr) continue;
+        selectedSize += item->size();
+        if (item->isDirectory() || (item->isSymLink() && item->isSymLinkToDirectory())) {
+            ++folders;
+        } else {
+            ++files;
+        }
     }
-    const QString count = entries == 1 ? tr("1 entry") : tr("%1 entries").arg(entries);
-    _status->setText(count + QStringLiteral(", ") + VeskUtility::formattedDataSize(_model->totalSizeOfFiles()));
+    _status->setText(VeskUtility::formatFileFolderSelectionStatus(
+        VeskUtility::formattedDataSize(selectedSize), VeskUtility::formattedDataSize(_model->totalSizeOfFiles()), files,
+        folders, _model->rowCount() - (_model->_findParent() != nullptr ? 1 : 0)));
 }
 
 void VeskFilePane::setBusy(bool busy) {
-    _parent->setEnabled(!busy);
-    _refresh->setEnabled(!busy);
     _path->setEnabled(!busy);
     if (busy) {
         _status->setText(tr("Listing..."));

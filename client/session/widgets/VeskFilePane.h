@@ -1,7 +1,8 @@
 #pragma once
-// One pane of a session window: the folder's path, the parent-folder and
-// refresh buttons, the file list and a line with the entry count and the
-// size of the files listed.
+// One pane of a session window: the location header (the folder shown on a
+// coloured frame, below it the path editor and the favorites selector, both
+// hidden until asked for), the file list and the footer with what is
+// selected against what the folder holds.
 #include <QWidget>
 
 class QComboBox;
@@ -14,15 +15,21 @@ class VeskFileListView;
 class VeskFilePane : public QWidget {
     Q_OBJECT
 public:
-    VeskFilePane(VeskFileListModel* model, const QString& title, QWidget* parent = nullptr);
+    // placeholder: the location shown while the model has no folder.
+    VeskFilePane(VeskFileListModel* model, const QString& placeholder, QWidget* parent = nullptr);
 
     VeskFileListView* view() const { return _view; }
     VeskFileListModel* model() const { return _model; }
-    QToolButton* parentButton() const { return _parent; }
-    QToolButton* refreshButton() const { return _refresh; }
     QLineEdit* pathEdit() const { return _path; }
+    QLabel* locationLabel() const { return _location; }
     // Shows the model's folder and counts; with a message, the message.
     void updateStatus(const QString& message = QString());
+    // The location header shows the text in place of the folder until the
+    // next listing.
+    void setLocationText(const QString& text);
+    void clearStatus();
+    // The path editor, filled with the folder, shown with its text selected.
+    void showPathEdit();
     void setBusy(bool busy);
     // Folder favorites: the selector and its close button, both hidden
     // until the favorites are shown in place of the path.
@@ -32,17 +39,17 @@ public:
     void setToolBar(QWidget* toolBar);
 
 signals:
-    void parentRequested();
-    void refreshRequested();
     // The user typed a path and pressed Enter.
     void pathEntered(const QString& path);
+    // A double click on the location header.
+    void locationDoubleClicked();
 
 private:
     VeskFileListModel* _model;
     VeskFileListView* _view;
+    QString _placeholder;
+    QLabel* _location;
     QLineEdit* _path;
-    QToolButton* _parent;
-    QToolButton* _refresh;
     QLabel* _status;
     QComboBox* _favorites;
     QToolButton* _closeFavorites;

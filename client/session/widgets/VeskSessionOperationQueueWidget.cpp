@@ -204,6 +204,8 @@ void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation*
         // goes on reporting the others.
         auto* box = new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("transferErrorBox"));
+        // The destination is shown as it is named, markup or not.
+        box->setTextFormat(Qt::PlainText);
         box->setDefaultButton(QMessageBox::NoButton);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

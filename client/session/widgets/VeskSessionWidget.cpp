@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QSet>
 #include <QDir>
+#include <QMessageBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,8 +41,8 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     _remoteModel =
         new VeskFileListModel(true, _session->site()->remoteCacheVisited(), false, false, false, false, this);
     _session->setFolderCache(_remoteModel);
-    _localPane = new VeskFilePane(_localModel, tr("Local"), this);
-    _remotePane = new VeskFilePane(_remoteModel, tr("Remote"), this);
+    _localPane = new VeskFilePane(_localModel, QString(), this);
+    _remotePane = new VeskFilePane(_remoteModel, tr("Not Connected"), this);
     _localPane->setObjectName(QStringLiteral("localPane"));
     _remotePane->setObjectName(QStringLiteral("remotePane"));
     _themeFilter->perform(_localPane->view());
@@ -74,12 +75,25 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     connect(_session.get(), &VeskSession::remoteListed, this, &VeskSessionWidget::_onRemoteListed);
     connect(_localPane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onLocalActivated);
     connect(_remotePane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onRemoteActivated);
-    connect(_localPane, &VeskFilePane::parentRequested, this, [this] { navigateLocal(QStringLiteral("..")); });
-    connect(_remotePane, &VeskFilePane::parentRequested, this, [this] { navigateRemote(QStringLiteral("..")); });
-    connect(_localPane, &VeskFilePane::refreshRequested, this, &VeskSessionWidget::refreshLocal);
-    connect(_remotePane, &VeskFilePane::refreshRequested, this, &VeskSessionWidget::refreshRemote);
-    connect(_localPane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateLocal);
-    connect(_remotePane, &VeskFilePane::pathEntered, this, &VeskSessionWidget::navigateRemote);
+    // A typed path is gone to, and the editor goes away; a double click on
+    // the location shows the favorites, unless the editor is open.
+    for (bool isLocal : {true, false}) {
+        VeskFilePane* pane = isLocal ? _localPane : _remotePane;
+        connect(pane, &VeskFilePane::pathEntered, this, [this, isLocal](const QString& typed) {
+            const QString path = VeskUtility::cutEndingUnixPathSeparator(typed);
+            _hideBookmark(isLocal);
+            if (path.isEmpty()) return;
+            if (isLocal) {
+                navigateLocal(path);
+            } else {
+                navigateRemote(path);
+            }
+        });
+        connect(pane, &VeskFilePane::locationDoubleClicked, this, [this, isLocal, pane] {
+            if (pane->pathEdit()->isVisible() || (!isLocal && !_session->isConnected())) return;
+            emit onlineBookmarkRequested(this, isLocal ? S_ACTION_L_TO_FAVORITE_ : S_ACTION_R_TO_FAVORITE_);
+        });
+    }
     // Online bookmarks: the commander's answer is carried out inside its
     // request's emit.
     _localHomePath = QDir::homePath();
@@ -144,6 +158,7 @@ void VeskSessionWidget::beginClose() {
     _cancelQuestions();
     _stopTransfers();
     _sequentialOperationQueue->stop();
+    _saveLastUsedDirectories();
     connect(_session.get(), &VeskSession::closed, this, [this] {
         qDebug("kob::cmdr::sess_wdgt::begin_close done.");
         emit sessionClosed(this);
@@ -191,11 +206,8 @@ void VeskSessionWidget::finishClosingSessions(int ms) {
 void VeskSessionWidget::setup(const QString& localFolder) {
     const VeskEPServerConfiguration* site = _session->site();
     QString folder = localFolder;
-    if (folder.isEmpty()) {
-        folder = site->localInitialDirectory();
-    }
     if (folder.isEmpty() || !QDir(folder).exists()) {
-        folder = QDir::homePath();
+        folder = _initialLocalFolder();
     }
     _localModel->setWorkingDirectory(QDir(folder).absolutePath());
     refreshLocal();
@@ -212,12 +224,28 @@ void VeskSessionWidget::refreshLocal() {
 
 void VeskSessionWidget::navigateLocal(const QString& path) {
     const QDir target(QDir(_localModel->getWorkingDirectory()).absoluteFilePath(path));
+    const QFileInfo info(target.path());
+    if (!info.exists() || !info.isDir()) {
+        // The pane keeps its folder; the box says why.
+        const QString text = info.exists() ? VeskUtility::formatLocalCwdIsNotDir(target.path())
+                                           : VeskUtility::formatLocalCwdDirNotFound(target.path());
+        qInfo().noquote() << "kob::cmdr::sess_wdgt::local_chdir msg_box title " << VeskUtility::formatLocalCwdFailed()
+                          << " text " << text;
+        auto* box =
+            new QMessageBox(QMessageBox::Information, VeskUtility::formatLocalCwdFailed(), text, QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("localChangeFolderFailed"));
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return;
+    }
     const QString canonical = target.canonicalPath();
     if (canonical.isEmpty() || !target.isReadable()) {
         _localPane->updateStatus(tr("The folder cannot be opened: %1").arg(target.path()));
         return;
     }
     _localModel->setWorkingDirectory(canonical);
+    _localLastUsed = canonical;
     refreshLocal();
     _hideLocalBookmark();
     requestOnlineBookmark(QStringLiteral("sess::local::detect_favorite"));
@@ -260,14 +288,18 @@ void VeskSessionWidget::_onConnectFinished(bool connected, const QString& messag
     }
     if (connected) {
         _startTime.start();
-        const VeskEPServerConfiguration* site = _session->site();
+        // The home, not the folder the session opens at when the site
+        // names one or remembers one.
+        if (_remoteHomePath.isEmpty()) {
+            _remoteHomePath = _session->remoteWorkingDirectory();
+        }
         _updateInformationLine();
         // The new connection starts with its own speed limit.
         if (const fs::KobZyrFileSystem* fileSystem = _session->fileSystem();
             fileSystem != nullptr && _operationQueueWidget != nullptr) {
             _operationQueueWidget->setSessionSpeedLimit(QString::fromStdString(fileSystem->getSpeedLimitAsFormatted()));
         }
-        navigateRemote(site->remoteInitialDirectory());
+        navigateRemote(_initialRemoteFolder());
     } else {
         _remotePane->setBusy(false);
         _remotePane->updateStatus(tr("Not connected"));
@@ -282,6 +314,9 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
     _remotePane->setBusy(false);
     if (!error.isEmpty()) {
         qDeleteAll(items);
+        if (!lost && _openAtHomeInstead(error)) {
+            return;
+        }
         _remotePane->updateStatus(error);
         if (lost && _session->isConnected()) {
             // The disconnected window says only "Not Connected": the box
@@ -293,6 +328,10 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
     }
     const QHeaderView* header = _remotePane->view()->horizontalHeader();
     const bool changed = folder != _remoteModel->getWorkingDirectory();
+    // The first listing is the initial folder, not the user's choice.
+    if (changed && !_remoteModel->getWorkingDirectory().isEmpty()) {
+        _remoteLastUsed = folder;
+    }
     if (_remoteHomePath.isEmpty()) {
         _remoteHomePath = folder;
     }

@@ -316,6 +316,19 @@ private:
     void _remoteShowListing(const char* tag, const QString& folder, QList<QFileItem*>& items,
                             const VeskFileListModel::RemoteListing& listing);
 
+    // The folders a session opens at (the site's initial one, else the
+    // one it remembers, else the home), and the folders the user went to,
+    // written into the stored site when the session closes for good and
+    // the site remembers them.
+    QString _initialLocalFolder() const;
+    QString _initialRemoteFolder() const;
+    void _saveLastUsedDirectories() const;
+    // The first listing failed: lists the home instead and says why; false
+    // when it was not the first or the home failed already.
+    bool _openAtHomeInstead(const QString& error);
+    QString _localLastUsed, _remoteLastUsed;
+    bool _openedAtHomeInstead = false;
+
     std::unique_ptr<zyrtpc::ZyrConnectListener> _listener;
     // The listeners of the reconnects, kept while the session may call them.
     std::vector<std::unique_ptr<zyrtpc::ZyrConnectListener>> _reconnectListeners;
@@ -373,9 +386,12 @@ signals:
 
 private:
     void _setupTransfers();
-    void _onFileDroppedOnLocal(const QList<QFileItem*>& sourceItems);
-    void _onFileDroppedOnRemote(const QList<QFileItem*>& sourceItems);
+    // A drop onto a folder's row goes into that folder, anywhere else into
+    // the pane's working folder.
+    void _onFileDroppedOnLocal(const QList<QFileItem*>& sourceItems, const QFileItem* folder);
+    void _onFileDroppedOnRemote(const QList<QFileItem*>& sourceItems, const QFileItem* folder);
     void _copyToRemote(const QList<QFileItem*>& items);
+    void _copyToRemote(const QList<QFileItem*>& items, const QString& destination);
     void _copyToLocal(const QList<QFileItem*>& items);
     void _copyToLocal(const QList<QFileItem*>& items, const QString& destination);
     bool _buildTransferOptions(fs::KobZyrTransferOptions& options) const;

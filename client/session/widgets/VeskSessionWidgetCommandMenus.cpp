@@ -397,6 +397,11 @@ void VeskSessionWidget::_menuActionOnTriggered(QAction* action) {
         if (!_desktopPath.isEmpty()) {
             navigateLocal(_desktopPath);
         }
+    } else if ((id == S_ACTION_L_TO_ANY_ && _localPane->favoritesComboBox()->isVisible()) ||
+               (id == S_ACTION_R_TO_ANY_ && _remotePane->favoritesComboBox()->isVisible()) ||
+               (id == S_ACTION_L_TO_FAVORITE_ && _localPane->pathEdit()->isVisible()) ||
+               (id == S_ACTION_R_TO_FAVORITE_ && _remotePane->pathEdit()->isVisible())) {
+        // The selector open stays as it is.
     } else if (id == S_ACTION_L_TO_ANY_ || id == S_ACTION_L_TO_FAVORITE_ || id == S_ACTION_L_NEW_FAVORITE_ ||
                id == S_ACTION_L_EDIT_FAVORITE_ || id == S_ACTION_R_TO_ANY_ || id == S_ACTION_R_TO_FAVORITE_ ||
                id == S_ACTION_R_NEW_FAVORITE_ || id == S_ACTION_R_EDIT_FAVORITE_) {

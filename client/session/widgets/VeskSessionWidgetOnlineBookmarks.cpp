@@ -59,7 +59,8 @@ void VeskSessionWidget::requestOnlineBookmark(const QString& action) {
 void VeskSessionWidget::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         for (bool isLocal : {true, false}) {
-            if ((isLocal ? _localPane : _remotePane)->favoritesComboBox()->isVisible()) {
+            const VeskFilePane* pane = isLocal ? _localPane : _remotePane;
+            if (pane->favoritesComboBox()->isVisible() || pane->pathEdit()->isVisible()) {
                 _hideBookmark(isLocal);
             }
         }
@@ -76,12 +77,10 @@ void VeskSessionWidget::_onOnlineBookmarkResponded(const VeskOnlineBookmarkKey& 
                                                    const QString& action) {
     if (action == S_ACTION_L_TO_ANY_) {
         _hideLocalBookmark();
-        _localPane->pathEdit()->setFocus();
-        _localPane->pathEdit()->selectAll();
+        _localPane->showPathEdit();
     } else if (action == S_ACTION_R_TO_ANY_) {
         _hideRemoteBookmark();
-        _remotePane->pathEdit()->setFocus();
-        _remotePane->pathEdit()->selectAll();
+        _remotePane->showPathEdit();
     } else if (action == S_ACTION_L_TO_FAVORITE_) {
         _showLocalOnlineBookmark(bookmark);
     } else if (action == S_ACTION_R_TO_FAVORITE_) {
@@ -154,7 +153,7 @@ void VeskSessionWidget::_hideBookmark(bool isLocal) {
     disconnect(selector, nullptr, this, nullptr);
     selector->hide();
     pane->closeFavoriteSelectorButton()->hide();
-    pane->pathEdit()->show();
+    pane->pathEdit()->hide();
     selector->clear();
 }
 

@@ -36,7 +36,9 @@ void VeskSessionWidget::_onDisconnected() {
     view->clearSelection();
     view->setEnabled(false);
     _remotePane->setBusy(false);
-    _remotePane->updateStatus(tr("Not Connected"));
+    // The header says it; the footer has nothing to count.
+    _remotePane->setLocationText(tr("Not Connected"));
+    _remotePane->clearStatus();
     _information->setText(tr("Not Connected"));
     _reconnectToolBar->show();
     // The file system goes on the session's worker once no transfer run
@@ -99,7 +101,8 @@ void VeskSessionWidget::_onReconnectFinished(bool connected, const QString& mess
     if (!connected) {
         // Still disconnected: the Reconnect button stays for another try.
         qDebug("kob::cmdr::sess_wdgt::reconnect skipped [fs_cannot_created].");
-        _remotePane->updateStatus(tr("Not Connected"));
+        _remotePane->setLocationText(tr("Not Connected"));
+        _remotePane->clearStatus();
         _information->setText(message.isEmpty() ? tr("The connection could not be made.") : message);
         return;
     }

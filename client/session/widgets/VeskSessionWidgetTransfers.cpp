@@ -33,6 +33,11 @@ QList<QFileItem*> clonesFor(const QList<QFileItem*>& items, QObject* owner) {
     return clones;
 }
 
+// The path of a pane's entry: its listed folder and its name.
+QString pathOf(const QFileItem* item) {
+    return QDir(item->directory()).filePath(item->filename());
+}
+
 }  // namespace
 
 void VeskSessionWidget::_setupTransfers() {
@@ -105,18 +110,18 @@ void VeskSessionWidget::_remoteDownload(const QModelIndex&) {
     }
 }
 
-void VeskSessionWidget::_onFileDroppedOnLocal(const QList<QFileItem*>& sourceItems) {
+void VeskSessionWidget::_onFileDroppedOnLocal(const QList<QFileItem*>& sourceItems, const QFileItem* folder) {
     qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_local (files=%lld) ...",
            static_cast<long long>(sourceItems.size()));
-    _copyToLocal(sourceItems);
+    _copyToLocal(sourceItems, folder != nullptr ? pathOf(folder) : _localModel->getWorkingDirectory());
     qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_local dwld_schduled.");
     qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_local done.");
 }
 
-void VeskSessionWidget::_onFileDroppedOnRemote(const QList<QFileItem*>& sourceItems) {
+void VeskSessionWidget::_onFileDroppedOnRemote(const QList<QFileItem*>& sourceItems, const QFileItem* folder) {
     qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_remote (files=%lld) ...",
            static_cast<long long>(sourceItems.size()));
-    _copyToRemote(sourceItems);
+    _copyToRemote(sourceItems, folder != nullptr ? pathOf(folder) : _remoteModel->getWorkingDirectory());
     qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_remote upld_schduled.");
     qDebug("kob::cmdr::sess_wdgt::on_file_dropped_on_remote done.");
 }
@@ -131,6 +136,10 @@ bool VeskSessionWidget::_buildTransferOptions(fs::KobZyrTransferOptions& options
 }
 
 void VeskSessionWidget::_copyToRemote(const QList<QFileItem*>& items) {
+    _copyToRemote(items, _remoteModel->getWorkingDirectory());
+}
+
+void VeskSessionWidget::_copyToRemote(const QList<QFileItem*>& items, const QString& destination) {
     fs::KobZyrTransferOptions options;
     if (!_buildTransferOptions(options)) {
         return;
@@ -140,8 +149,8 @@ void VeskSessionWidget::_copyToRemote(const QList<QFileItem*>& items) {
         return;
     }
     auto* op = new VeskSessionUploadOperation(this);
-    op->setParameters(_session->fileSystem(), _localModel->getWorkingDirectory(), clonesFor(items, op),
-                      _remoteModel->getWorkingDirectory(), options);
+    op->setParameters(_session->fileSystem(), _localModel->getWorkingDirectory(), clonesFor(items, op), destination,
+                      options);
     emit operationRequested(op, this);
 }
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -122,10 +123,23 @@ VeskMessageBox* newInformationBox(QWidget* parent, const QString& title, const Q
     auto* box = new VeskMessageBox(parent);
     box->setIcon(QMessageBox::Information);
     if (!title.isEmpty()) box->setWindowTitle(title);
+    // The texts name files and folders as they are: a name that looks like
+    // markup is shown as it stands.
     if (!text.isEmpty()) {
-        box->setText(informativeText.isEmpty() ? text : QStringLiteral("<b>") + text + QStringLiteral("</b>"));
+        if (informativeText.isEmpty()) {
+            box->setTextFormat(Qt::PlainText);
+            box->setText(text);
+        } else {
+            box->setTextFormat(Qt::RichText);
+            box->setText(QStringLiteral("<b>") + text.toHtmlEscaped() + QStringLiteral("</b>"));
+        }
     }
-    if (!informativeText.isEmpty()) box->setInformativeText(informativeText);
+    if (!informativeText.isEmpty()) {
+        box->setInformativeText(informativeText);
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            label->setTextFormat(Qt::PlainText);
+        }
+    }
     box->setStandardButtons(buttons);
     box->setDefaultButton(defaultButton);
     return box;

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -24,6 +25,7 @@
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskSpeedLimitRegistry.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 #include "client/shell/widgets/VeskLabel.h"
 #include "client/shell/widgets/VeskPreferencesDialog.h"
 #include "client/shell/widgets/VeskPreferencesPages.h"
@@ -54,8 +56,10 @@ public:
 // A transfer whose run has begun, so that a cancel reaches its question.
 class Running : public VeskSessionOperation {
 public:
-    Running()
-        : VeskSessionOperation(SESS_OP_TYPE_DOWNLOAD, SESS_OP_LOCAL_DISK_IO_TYPE_WRITE, "running", nullptr, nullptr) {}
+    explicit Running(SESS_OP_TYPE type = SESS_OP_TYPE_DOWNLOAD)
+        : VeskSessionOperation(
+              type, type == SESS_OP_TYPE_UPLOAD ? SESS_OP_LOCAL_DISK_IO_TYPE_READ : SESS_OP_LOCAL_DISK_IO_TYPE_WRITE,
+              "running", nullptr, nullptr) {}
     void start() override { _beginRun(); }
 };
 
@@ -69,6 +73,52 @@ void newBatch(VeskSessionOperationQueueWidget& queue) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return queue.model()->rowCount() == 0 && queue.isHidden(); }, 3000));
     queue.registerOperation(new Idle, nullptr);
     EXPECT_TRUE(queue.isVisible());
+}
+
+// The question names the side whose file would be overwritten and sets
+// both files' times and sizes side by side, with the five answers.
+TEST(SessionOperationQueueWidget, AnOverwriteQuestionNamesTheFileAndTheSideItStandsOn) {
+    const QDateTime newer(QDate(2026, 5, 4), QTime(3, 2, 1));
+    const QDateTime older(QDate(2025, 1, 2), QTime(10, 20, 30));
+    for (const auto& [type, text] :
+         {std::pair{VeskSessionOperation::SESS_OP_TYPE_UPLOAD, "Overwrite remote file '/r/<i>t</i>.txt'?"},
+          std::pair{VeskSessionOperation::SESS_OP_TYPE_DOWNLOAD, "Overwrite local file '/r/<i>t</i>.txt'?"}}) {
+        SCOPED_TRACE(text);
+        VeskSessionOperationQueueWidget queue;
+        auto* op = new Running(type);
+        queue.registerOperation(op, nullptr);
+        auto asked = std::async(std::launch::async, [&, op] {
+            bool toAll = false;
+            // A name that looks like markup is shown as it stands.
+            return op->handleOverwriteConfirmation("/l/s.txt", 2048, newer, "/r/<i>t</i>.txt", 3, older, "/r", toAll);
+        });
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (box = queue.findChild<QMessageBox*>("overwriteQuestion")) && box->isVisible(); }, 10000));
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Confirmation"));
+        EXPECT_EQ(box->text(),
+                  QStringLiteral("<b>") + QString::fromLatin1(text).toHtmlEscaped() + QStringLiteral("</b>"));
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        EXPECT_TRUE(
+            box->informativeText().endsWith(QStringLiteral("\n\nNew       : 2026/05/04 03:02:01, 2.00 KiB\n"
+                                                           "Existing  : 2025/01/02 10:20:30, 3 bytes")))
+            << box->informativeText().toStdString();
+        const auto* details = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_NE(details, nullptr);
+        EXPECT_EQ(details->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No |
+                                              QMessageBox::NoToAll | QMessageBox::Cancel);
+        EXPECT_EQ(box->defaultButton(), nullptr);
+        kobtest::expectWindowScreenshot(box, QStringLiteral(ZYR_BUILD_DIR "/screenshots/session"),
+                                        type == VeskSessionOperation::SESS_OP_TYPE_UPLOAD
+                                            ? QStringLiteral("overwrite-question-upload")
+                                            : QStringLiteral("overwrite-question-download"));
+        box->button(QMessageBox::YesToAll)->click();
+        while (asked.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(asked.get());
+    }
 }
 
 // Translates the preference categories as a language file would.

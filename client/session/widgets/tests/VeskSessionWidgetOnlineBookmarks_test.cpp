@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@
 #include "client/shell/VeskBookmark.h"
 #include "client/shell/widgets/VeskTableView.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 
 namespace {
 
@@ -66,10 +68,11 @@ TEST_F(SessionBookmarks, SelectorOffersTheFolderThenFavoritesAndHistoriesAndTogg
     EXPECT_TRUE(widget->localPane()->closeFavoriteSelectorButton()->isVisible());
     EXPECT_EQ(offered(), QStringList{folder("a")});
 
-    // Shown again: hidden, and the path is back.
+    // Shown again: hidden, and only the location stays.
     answer("sess::local::to_favorite", bookmark.get());
     EXPECT_FALSE(selector()->isVisible());
-    EXPECT_TRUE(widget->localPane()->pathEdit()->isVisible());
+    EXPECT_FALSE(widget->localPane()->pathEdit()->isVisible());
+    EXPECT_EQ(widget->localPane()->locationLabel()->text(), folder("a"));
     EXPECT_EQ(selector()->count(), 0);
 
     bookmark->addFavorite(folder("b"));
@@ -90,9 +93,31 @@ TEST_F(SessionBookmarks, SelectorOffersTheFolderThenFavoritesAndHistoriesAndTogg
     answer("sess::local::to_favorite", bookmark.get());
     QTest::keyClick(selector(), Qt::Key_Escape);
     EXPECT_FALSE(selector()->isVisible());
-    EXPECT_TRUE(widget->localPane()->pathEdit()->isVisible());
+    EXPECT_FALSE(widget->localPane()->pathEdit()->isVisible());
     answer("sess::local::to_favorite", nullptr);
     EXPECT_FALSE(selector()->isVisible());
+}
+
+// Going to any folder opens the path editor with the folder in it; a typed
+// path (its one trailing "/" left out) is gone to and the editor closes, as
+// Escape closes it.
+TEST_F(SessionBookmarks, ThePathEditorGoesWhereTheUserTypes) {
+    QLineEdit* editor = widget->localPane()->pathEdit();
+    answer("sess::local::to_any", bookmark.get());
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->text(), folder("a"));
+    EXPECT_EQ(editor->selectedText(), folder("a"));
+    widget->resize(1200, 500);
+    kobtest::expectWindowScreenshot(widget.get(), QStringLiteral(ZYR_BUILD_DIR "/screenshots/session"),
+                                    QStringLiteral("path-editor"));
+    editor->setText(folder("b") + QStringLiteral("/"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(widget->localPane()->model()->getWorkingDirectory(), folder("b"));
+    EXPECT_EQ(widget->localPane()->locationLabel()->text(), folder("b"));
+    EXPECT_FALSE(editor->isVisible());
+    answer("sess::local::to_any", bookmark.get());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
 }
 
 TEST_F(SessionBookmarks, AddingRequestsASaveEachTime) {
