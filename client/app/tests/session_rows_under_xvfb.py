@@ -25,15 +25,16 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import program_under_xvfb as program_test  # noqa: E402
 from program_under_xvfb import Failure, check, log_in, shoot, wait_for  # noqa: E402
 
-# The window's lines: the panes' toolbars, path lines and first row (".."),
+# The window's lines: the panes' toolbars, location lines and first row (".."),
 # and the row height, and a line of the lists below the few rows they show
 # and above the transfer queue's strip; the local pane starts at the left
 # edge, the remote one in the middle of the window.
-TOOLBAR_Y, PATH_Y, FIRST_ROW_Y, ROW_HEIGHT, EMPTY_Y = 102, 134, 177, 20, 486
+TOOLBAR_Y, FIRST_ROW_Y, ROW_HEIGHT, EMPTY_Y = 102, 177, 20, 486
 # Toolbar buttons from their pane's left edge; the remote toolbar's first
 # button, Download, is wider than Upload, and the buttons after it sit
 # further right.
 UPLOAD_X, DOWNLOAD_X = 45, 50
+GO_TO_X = {"local": 182, "remote": 201}
 PROPERTIES_X = {"local": 287, "remote": 307}
 NEW_FOLDER_X = {"local": 321, "remote": 340}
 # The entries of a row's context menu, counted with Down from the top
@@ -81,8 +82,10 @@ class Session:
         time.sleep(0.6)
 
     def go_to(self, side, folder):
-        """Types the folder into the pane's path line."""
-        self.x.click(self.window, self.pane[side] + 300, PATH_Y)
+        """Types the folder into the path editor that the toolbar's "go to
+        any folder" button opens over the pane's location line."""
+        self.x.click(self.window, self.pane[side] + GO_TO_X[side], TOOLBAR_Y)
+        self.settle()
         self.x.key(self.window, "ctrl+a")
         self.x.type(self.window, folder)
         self.x.key(self.window, "Return")
