@@ -116,14 +116,17 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
     // manager, is followed in a connect dialog, which answers the engine's
     // questions and lives as long as its session.
     auto pending = std::make_shared<QPointer<VeskConnectDialog>>();
-    commander->setListenerFactory([pending](QWidget*) {
+    // The window a first connect started in: this one, or the commander
+    // window when its site manager started it.
+    auto startedIn = std::make_shared<QPointer<QWidget>>();
+    commander->setListenerFactory([pending, startedIn](QWidget* loginWindow) {
         auto dialog = std::make_unique<VeskConnectDialog>(nullptr);
-        dialog->setWindowModality(Qt::ApplicationModal);
         *pending = dialog.get();
+        *startedIn = loginWindow;
         return std::unique_ptr<zyrtpc::ZyrConnectListener>(std::move(dialog));
     });
     connect(commander, &VeskCommanderWindow::sessionOpened, this,
-            [this, commander, pending](VeskSessionWidget* widget) {
+            [this, commander, pending, startedIn](VeskSessionWidget* widget) {
                 QPointer<VeskConnectDialog> dialog = *pending;
                 pending->clear();
                 if (dialog) {
@@ -131,7 +134,7 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
                     // Titled by the host it connects to.
                     dialog->setWindowTitle(widget->session()->site()->host());
                     dialog->setServer(widget->session()->site()->host(), widget->session()->site()->portNumber());
-                    dialog->open();
+                    dialog->openOver(startedIn->isNull() ? static_cast<QWidget*>(commander) : startedIn->data());
                     // The engine's transport statistics become the main
                     // window's throughput indicator.
                     connect(dialog.data(), &VeskConnectDialog::tcpStatNotified, widget,
@@ -152,7 +155,8 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
                     again->setConnectAborter(aborter(session));
                     again->setWindowTitle(session->session()->site()->host());
                     again->setServer(session->session()->site()->host(), session->session()->site()->portNumber());
-                    again->open();
+                    // Over the session window that reconnects.
+                    again->openOver(session);
                     connect(
                         session, &VeskSessionWidget::reconnectFinished, again,
                         [again](VeskSessionWidget*, bool connected, const QString& message) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "client/app/LoginWindow.h"
 #include "client/app/VeskConnectDialog.h"
@@ -64,6 +65,12 @@ TEST(LoginWindowConnects, CancelAbortsAConnectToAServerThatNeverAnswersAtOnceAnd
     const int64_t pid = session->session()->enginePid();
     VeskConnectDialog* dialog = shownConnectDialog();
     ASSERT_NE(dialog, nullptr);
+    // Titled by the host, and modal to the login window the connect
+    // started in only: the commander windows stay usable.
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    ASSERT_NE(dialog->windowHandle(), nullptr);
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), login.windowHandle());
     kobtest::BoxAnswers boxes;
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     // Far sooner than the connect's own time-out of three minutes.

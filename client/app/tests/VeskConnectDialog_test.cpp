@@ -205,6 +205,15 @@ TEST(VeskConnectDialog, AGivenPasswordIsHandedOverOnceAndNeverReachesTheYankBuff
 }
 
 TEST(VeskConnectDialog, AChangedHostKeyIsAcceptedOnlyByReplacingTheKnownEntry) {
+    const QString unknown = QStringLiteral(
+        "The server's host key was not found in the local cache. So a secure connection for the host cannot be "
+        "established.\n\n");
+    const QString changed = QStringLiteral(
+        "The server's host key might be changed or unexpected key might be requested.\nIf you are not sure about "
+        "that change, please contact your system administrator.Or continue if you are sure.\n\n");
+    const QString ends = QStringLiteral(
+        "host : example.org\nThe server RSA key fingerprint :\nSHA256 AbCd+/=\n\nAre you sure you want to "
+        "continue connecting ?");
     struct Case {
         const char* name;
         bool changed;
@@ -220,10 +229,12 @@ TEST(VeskConnectDialog, AChangedHostKeyIsAcceptedOnlyByReplacingTheKnownEntry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString text;
+        QString title;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             text = box->text();
+            title = box->windowTitle();
             if (c.press == nullptr) {
                 QTest::keyClick(box, Qt::Key_Return);
                 return;
@@ -241,8 +252,9 @@ TEST(VeskConnectDialog, AChangedHostKeyIsAcceptedOnlyByReplacingTheKnownEntry) {
                   c.expected);
         // The key's type (a server's host key is always RSA), then its
         // fingerprint after the fingerprint's hash name.
-        EXPECT_TRUE(text.contains("example.org"));
-        EXPECT_TRUE(text.contains("The server RSA key fingerprint :\nSHA256 AbCd+/=")) << text.toStdString();
+        EXPECT_EQ(text, (c.changed ? changed : unknown) + ends);
+        EXPECT_EQ(title, c.changed ? QStringLiteral("Continue connecting to an alternative server ?")
+                                   : QStringLiteral("Continue connecting to an unknown server ?"));
     }
 }
 
