@@ -48,7 +48,8 @@ stage "checks" bash -c 'python3 scripts/check-layers.py && bash scripts/check-fo
 # the slow tests (the programs under Xvfb, the figures beside rsync, cp and
 # scp, the gigabyte streams, kill and resume), which need the optimised build,
 # and the unit tests the sanitized run leaves out.
-pending="$(grep -v '^#' scripts/sanitized-pending.txt | sed 's/[][().*+?^$|]/\\&/g; s/.*/^&/' | paste -sd'|')"
+# An empty list (grep selects no line) leaves nothing pending.
+pending="$({ grep -v '^#' scripts/sanitized-pending.txt || true; } | sed 's/[][().*+?^$|]/\\&/g; s/.*/^&/' | paste -sd'|')"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYR_DEBUG_INFO=lines -DZYR_FUZZ_REPLAY=OFF \
   -DZYR_UNIT_TESTS=OFF >/dev/null
 stage "build" cmake --build build -j "$JOBS"
