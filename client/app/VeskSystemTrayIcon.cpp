@@ -88,16 +88,22 @@ void VeskSystemTrayIcon::doShowMessage(const QString& title, const QString& mess
 
 void VeskSystemTrayIcon::_menuActionOnTriggered(QAction* action) {
     const QString id = action->data().toString();
-    if (id == VeskWidgetUtility::S_ACTION_SITE_MAN_) {
-        VeskServerConfigurationStoreDialog::s_exec(nullptr, 0, nullptr);
-    } else if (id == VeskWidgetUtility::S_ACTION_PREFS_) {
-        VeskPreferencesDialog::s_exec(nullptr);
-    } else if (id == VeskWidgetUtility::S_ACTION_EXIT_) {
+    if (id == VeskWidgetUtility::S_ACTION_EXIT_) {
         if (loginWindow_ != nullptr && loginWindowVisible_) {
             loginWindow_->close();
         } else if (commanderWindow_ != nullptr && commanderWindowVisible_) {
             QMetaObject::invokeMethod(commanderWindow_, "requestExit");
         }
+        return;
+    }
+    openWindowOf(id);
+}
+
+void VeskSystemTrayIcon::openWindowOf(const QString& id) {
+    if (id == VeskWidgetUtility::S_ACTION_SITE_MAN_) {
+        VeskServerConfigurationStoreDialog::s_exec(nullptr, 0, nullptr);
+    } else if (id == VeskWidgetUtility::S_ACTION_PREFS_) {
+        VeskPreferencesDialog::s_exec(nullptr);
     } else if (id == VeskWidgetUtility::S_ACTION_KEY_MAN_) {
         VeskEPKeyStoreDialog::s_exec(nullptr);
     }

@@ -23,6 +23,10 @@ public:
     static void doShowMessage(const QString& title, const QString& message);
     // The instance; null before setup, after teardown and without a tray.
     static VeskSystemTrayIcon* instance() { return SYS_TRAY_ICON_; }
+    // Runs the window of a menu entry that opens one (site manager, private
+    // key manager, preferences), modally and without a parent, as the
+    // tray's menu does; other entries do nothing here.
+    static void openWindowOf(const QString& id);
 
 private slots:
     void _menuActionOnTriggered(QAction* action);

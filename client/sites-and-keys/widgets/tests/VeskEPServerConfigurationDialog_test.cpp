@@ -438,3 +438,71 @@ TEST_F(SiteEditor, ReturnPressesSaveOnlyWhenTheSiteCanBeSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without the optional Kelv rows (the preferences' default) Save stores MSS
+// auto detection and the default buffer sizes, leaving the stored byte
+// count alone; the WebSocket options follow the transport: the certificate
+// option with WSS only, the proxy options with WS and WSS.
+TEST_F(SiteEditor, WithoutTheKelvRowsSaveStoresTheirDefaultsAndTheWebSocketOptionsFollowTheTransport) {
+    std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
+    ASSERT_NE(prefs, nullptr);
+    prefs->setAdvancedKelvOptionsEnableMssConf(false);
+    prefs->setAdvancedKelvOptionsEnableBufferConf(false);
+    ASSERT_TRUE(VeskPersistentUtility::savePreferences(prefs.get()));
+    auto* stored = Site::asEmpty(nullptr);
+    stored->setId("{p}");
+    stored->setHost("ws.example");
+    stored->setProtocol(Site::PROTOCOL_WS_);
+    stored->setPortNumber(80);
+    stored->setKelvMssAutoDetection(false);
+    stored->setKelvMssBytes(1400);
+    stored->setKelvSendBufferSize("64M");
+    stored->setKelvRecvBufferSize("32M");
+    stored->setWsEnableProxy(true);
+    stored->setWsUseProxyServer(true);
+    const QModelIndex index = indexOf(stored);
+    VeskEPServerConfigurationDialog dialog(index, true, nullptr);
+    dialog.show();
+    tab(dialog, 1);
+    for (const char* hidden : {"mssAuto", "mss", "sendBuffer", "recvBuffer"}) {
+        EXPECT_FALSE(child<QWidget>(&dialog, hidden)->isVisible()) << hidden;
+    }
+    const struct {
+        const char* transport;
+        bool kelv, certificate, proxy, proxyServer;
+    } cases[] = {
+        {"ws", false, false, true, true},    {"tcp", false, false, false, false}, {"wss", false, true, true, true},
+        {"kelv", true, false, false, false}, {"ws", false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        tab(dialog, 0);
+        click(child<QRadioButton>(&dialog, c.transport));
+        tab(dialog, 1);
+        EXPECT_EQ(child<QWidget>(&dialog, "congestion")->isEnabled(), c.kelv) << c.transport;
+        EXPECT_EQ(child<QWidget>(&dialog, "ignoreCertificate")->isEnabled(), c.certificate) << c.transport;
+        EXPECT_EQ(child<QWidget>(&dialog, "enableProxy")->isEnabled(), c.proxy) << c.transport;
+        EXPECT_EQ(child<QWidget>(&dialog, "useProxyServer")->isEnabled(), c.proxyServer) << c.transport;
+        EXPECT_EQ(child<QWidget>(&dialog, "proxyAddress")->isEnabled(), c.proxyServer) << c.transport;
+    }
+    // "Use a proxy server" follows "Enable HTTP proxy", the address its own box.
+    click(child<QCheckBox>(&dialog, "enableProxy"));
+    EXPECT_FALSE(child<QWidget>(&dialog, "useProxyServer")->isEnabled());
+    EXPECT_FALSE(child<QWidget>(&dialog, "proxyAddress")->isEnabled());
+    click(child<QCheckBox>(&dialog, "enableProxy"));
+    click(child<QCheckBox>(&dialog, "useProxyServer"));
+    EXPECT_FALSE(child<QWidget>(&dialog, "proxyAddress")->isEnabled());
+    expectScreenshot(&dialog, QStringLiteral("editor-protocol-options-ws-no-kelv-rows"));
+
+    press(dialog.saveButton());
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(stored->kelvMssAutoDetection());
+    EXPECT_EQ(stored->kelvMssBytes(), 1400);
+    EXPECT_EQ(stored->kelvSendBufferSize(), QStringLiteral("100M"));
+    EXPECT_EQ(stored->kelvRecvBufferSize(), QStringLiteral("100M"));
+    EXPECT_TRUE(stored->wsEnableProxy());
+    EXPECT_FALSE(stored->wsUseProxyServer());
+}
+
+}  // namespace
