@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -503,6 +505,39 @@ TEST_F(SiteEditor, WithoutTheKelvRowsSaveStoresTheirDefaultsAndTheWebSocketOptio
     EXPECT_EQ(stored->kelvRecvBufferSize(), QStringLiteral("100M"));
     EXPECT_TRUE(stored->wsEnableProxy());
     EXPECT_FALSE(stored->wsUseProxyServer());
+}
+
+}  // namespace
+
+namespace {
+
+// Browse asks for a folder and puts the answer into the local initial
+// directory; a cancelled folder dialog empties the field, which passes the
+// rule, so Save stays available.
+TEST_F(SiteEditor, BrowsePutsTheChosenFolderAndACancelEmptiesTheField) {
+    VeskEPServerConfigurationDialog dialog(QModelIndex(), false, nullptr);
+    dialog.show();
+    type(&dialog, "host", "b.example");
+    tab(dialog, 2);
+    type(&dialog, "localInitial", "relative");
+    EXPECT_FALSE(dialog.saveButton()->isEnabled());
+    const QString chosen = QDir::tempPath();
+    QString caption;
+    kobtest::whenModal<QFileDialog>([&](QFileDialog* files) {
+        caption = files->windowTitle();
+        EXPECT_TRUE(files->testOption(QFileDialog::ShowDirsOnly));
+        files->selectFile(chosen);
+        static_cast<QDialog*>(files)->accept();
+    });
+    press(child<QPushButton>(&dialog, "browse"));
+    EXPECT_EQ(caption, QStringLiteral("Choose local folder to synchronize"));
+    EXPECT_EQ(shownBy(&dialog, "localInitial").toString(), chosen);
+    EXPECT_TRUE(dialog.saveButton()->isEnabled());
+
+    kobtest::whenModal<QFileDialog>([](QFileDialog* files) { files->reject(); });
+    press(child<QPushButton>(&dialog, "browse"));
+    EXPECT_TRUE(shownBy(&dialog, "localInitial").toString().isEmpty());
+    EXPECT_TRUE(dialog.saveButton()->isEnabled());
 }
 
 }  // namespace
