@@ -511,33 +511,62 @@ TEST_F(SiteEditor, WithoutTheKelvRowsSaveStoresTheirDefaultsAndTheWebSocketOptio
 
 namespace {
 
-// Browse asks for a folder and puts the answer into the local initial
-// directory; a cancelled folder dialog empties the field, which passes the
-// rule, so Save stays available.
+// Browse asks for a folder in the home folder; the user types a folder's
+// name there and presses Return, and the answer fills the local initial
+// directory, which Save stores. Escape in the folder dialog empties the
+// field, which passes the rule, so Save stays available.
 TEST_F(SiteEditor, BrowsePutsTheChosenFolderAndACancelEmptiesTheField) {
+    const QString home = VeskPersistentUtility::homeLocation();
+    const QString name = QStringLiteral("Local files");
+    ASSERT_TRUE(QDir(home).mkpath(name));
     VeskEPServerConfigurationDialog dialog(QModelIndex(), false, nullptr);
     dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     type(&dialog, "host", "b.example");
     tab(dialog, 2);
     type(&dialog, "localInitial", "relative");
     EXPECT_FALSE(dialog.saveButton()->isEnabled());
-    const QString chosen = QDir::tempPath();
     QString caption;
+    QString startedIn;
     kobtest::whenModal<QFileDialog>([&](QFileDialog* files) {
         caption = files->windowTitle();
+        startedIn = files->directory().absolutePath();
         EXPECT_TRUE(files->testOption(QFileDialog::ShowDirsOnly));
-        files->selectFile(chosen);
-        static_cast<QDialog*>(files)->accept();
+        auto* nameEdit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nameEdit, nullptr);
+        QTest::keyClicks(nameEdit, name);
+        QTest::keyClick(nameEdit, Qt::Key_Return);
+        // A dialog still open fails the test rather than hang it.
+        if (files->isVisible()) {
+            ADD_FAILURE() << "Return left the folder dialog open";
+            files->reject();
+        }
     });
     press(child<QPushButton>(&dialog, "browse"));
     EXPECT_EQ(caption, QStringLiteral("Choose local folder to synchronize"));
+    EXPECT_EQ(startedIn, QDir(home).absolutePath());
+    const QString chosen = QDir(home).absoluteFilePath(name);
     EXPECT_EQ(shownBy(&dialog, "localInitial").toString(), chosen);
     EXPECT_TRUE(dialog.saveButton()->isEnabled());
+    expectScreenshot(&dialog, QStringLiteral("editor-directories-browsed"));
 
-    kobtest::whenModal<QFileDialog>([](QFileDialog* files) { files->reject(); });
+    kobtest::whenModal<QFileDialog>([](QFileDialog* files) { QTest::keyClick(files, Qt::Key_Escape); });
     press(child<QPushButton>(&dialog, "browse"));
     EXPECT_TRUE(shownBy(&dialog, "localInitial").toString().isEmpty());
     EXPECT_TRUE(dialog.saveButton()->isEnabled());
+
+    // Chosen again, and saved as shown.
+    kobtest::whenModal<QFileDialog>([&](QFileDialog* files) {
+        auto* nameEdit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nameEdit, nullptr);
+        QTest::keyClicks(nameEdit, name);
+        QTest::keyClick(nameEdit, Qt::Key_Return);
+        if (files->isVisible()) files->reject();
+    });
+    press(child<QPushButton>(&dialog, "browse"));
+    press(dialog.saveButton());
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.toConfiguration()->localInitialDirectory(), chosen);
 }
 
 }  // namespace
