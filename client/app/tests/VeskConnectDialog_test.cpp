@@ -134,9 +134,12 @@ TEST(VeskConnectDialog, ARefusedPasswordAndAFailedConnectAreToldInTheEnginesWord
         dialog.show();
         QString text;
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&text] {
+        QObject::connect(&poll, &QTimer::timeout, [&text, &c] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 text = box->text();
+                kobtest::expectWindowScreenshot(
+                    box, QStringLiteral(ZYR_BUILD_DIR "/screenshots/app"),
+                    c.authFailed ? QStringLiteral("connect-failed-authentication") : QStringLiteral("connect-failed"));
                 box->accept();
             }
         });
@@ -148,33 +151,27 @@ TEST(VeskConnectDialog, ARefusedPasswordAndAFailedConnectAreToldInTheEnginesWord
     }
 }
 
-TEST(VeskConnectDialog, AnAnswerWakesTheWaitingQuestionAtOnce) {
-    // A question that looked for its answer every 64 ms would take some
-    // 160 ms over five answers.
+// Questions in a row, each answered as the user types it: every question
+// returns its own answer, none an earlier one. (How soon an answer wakes
+// its question is a figure of bench/client/connect_dialog_bench.cpp.)
+TEST(VeskConnectDialog, EachOfSeveralAnswersInARowReachesItsOwnQuestion) {
     VeskConnectDialog dialog;
     dialog.show();
-    std::chrono::microseconds waited{0};
     for (int i = 0; i < 5; ++i) {
-        std::chrono::steady_clock::time_point answeredAt, returnedAt;
+        SCOPED_TRACE(i);
         std::string username;
-        const bool answered = askFromThread<bool>(
-            [&] {
-                const bool given = dialog.onUsernameRequested("h", username);
-                returnedAt = std::chrono::steady_clock::now();
-                return given;
-            },
-            [&] {
-                untilAsked(dialog);
-                dialog.inputLine()->insert(QStringLiteral("u"));
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));  // well inside its wait
-                answeredAt = std::chrono::steady_clock::now();
-                QTest::keyClick(dialog.inputLine(), Qt::Key_Return);
-            });
+        const QString typed = QStringLiteral("user%1").arg(i);
+        const bool answered = askFromThread<bool>([&] { return dialog.onUsernameRequested("h", username); },
+                                                  [&] {
+                                                      untilAsked(dialog);
+                                                      EXPECT_TRUE(dialog.inputLine()->text().isEmpty());
+                                                      QTest::keyClicks(dialog.inputLine(), typed);
+                                                      QTest::keyClick(dialog.inputLine(), Qt::Key_Return);
+                                                  });
         ASSERT_TRUE(answered);
-        EXPECT_EQ(username, "u");
-        waited += std::chrono::duration_cast<std::chrono::microseconds>(returnedAt - answeredAt);
+        EXPECT_EQ(username, typed.toStdString());
+        EXPECT_TRUE(dialog.inputLine()->isHidden());
     }
-    EXPECT_LT(waited.count(), 60000);
 }
 
 TEST(VeskConnectDialog, AGivenPasswordIsHandedOverOnceAndNeverReachesTheYankBuffer) {
@@ -235,6 +232,9 @@ TEST(VeskConnectDialog, AChangedHostKeyIsAcceptedOnlyByReplacingTheKnownEntry) {
             ASSERT_NE(box, nullptr);
             text = box->text();
             title = box->windowTitle();
+            kobtest::expectWindowScreenshot(
+                box, QStringLiteral(ZYR_BUILD_DIR "/screenshots/app"),
+                c.changed ? QStringLiteral("host-key-changed") : QStringLiteral("host-key-unknown"));
             if (c.press == nullptr) {
                 QTest::keyClick(box, Qt::Key_Return);
                 return;
