@@ -130,6 +130,37 @@ TEST(LoginWindow, ThePrivateKeyManagerOpensFromTheSettingsMenuAndFromTheSiteEdit
     EXPECT_EQ(title, QStringLiteral("Private Key Manager"));
 }
 
+// Each other entry opens its window over the login window: the file
+// dialogs of the site import and export, the preferences, the application
+// diagnostic and the about box.
+TEST(LoginWindow, EachEntryOpensItsWindowOverTheLoginWindow) {
+    LoginWindow login;
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    const struct {
+        const char* entry;
+        const char* title;
+    } cases[] = {
+        {"Import...", "Choose file to import"},     {"Export...", "Choose file to export"},
+        {"Preferences...", "Preferences"},          {"Application Diagnostic", "Application Diagnostic"},
+        {"About...", "About Morvex Selune dialog"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        QString title;
+        bool overLogin = false;
+        whenModal<QDialog>([&](QDialog* shown) {
+            title = shown->windowTitle();
+            overLogin = shown->parentWidget() == &login;
+            shown->reject();
+        });
+        entry(login, QString::fromLatin1(c.entry))->trigger();
+        EXPECT_EQ(title, QString::fromLatin1(c.title));
+        EXPECT_TRUE(overLogin);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
 // The tray's Private Key Manager... runs the key manager too (a bare X
 // server has no tray to click, so its entry is run by its id).
 TEST(LoginWindow, TheTraysPrivateKeyManagerEntryOpensTheKeyManager) {
