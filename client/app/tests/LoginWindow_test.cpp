@@ -32,17 +32,29 @@ TEST(LoginWindow, ClosingTheCommanderWindowHidesItBeforeTheLoginWindowShows) {
     commander->installEventFilter(&login);
     commander->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(commander));
+    // Each hide and show is told (the tray icon follows them), and the
+    // site list is asked to reload before the window comes back.
+    int hides = 0;
+    int reloads = 0;
+    int reloadsAtShow = -1;
+    QObject::connect(&login, &LoginWindow::hidden, [&] { ++hides; });
+    QObject::connect(&login, &LoginWindow::reloadServerConfigurationsRequested, [&] { ++reloads; });
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
     login.hide();
+    EXPECT_EQ(hides, 1);
 
     int shows = 0;
     bool commanderVisibleAtShow = true;
     QObject::connect(&login, &LoginWindow::shown, [&] {
         ++shows;
+        reloadsAtShow = reloads;
         commanderVisibleAtShow = commander && commander->isVisible();
     });
     commander->close();
 
     EXPECT_EQ(shows, 1);
+    EXPECT_EQ(reloadsAtShow, 1);
     EXPECT_FALSE(commanderVisibleAtShow) << "the login window showed beneath the closing commander window";
     EXPECT_TRUE(login.isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
