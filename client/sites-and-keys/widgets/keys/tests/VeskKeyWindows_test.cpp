@@ -89,6 +89,16 @@ void answer(QFileDialog* files, const QString& path) {
     static_cast<QDialog*>(files)->accept();
 }
 
+// The bytes this process has read through read calls so far.
+qint64 bytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 void clickRow(VeskEPRegisteredKeysListView* view, int row) {
     const QRect rect = view->visualRect(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
@@ -482,12 +492,14 @@ TEST_F(VeskKeyWindows, AnImportOfAPipeOrAnOversizedFileFailsAtOnce) {
             });
             answer(files, path(file));
         });
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 readBefore = bytesRead();
+        ASSERT_GE(readBefore, 0);
         QTest::mouseClick(manager.importButton(), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 10000));
-        EXPECT_LT(clock.elapsed(), 2000);
         EXPECT_EQ(title, "Key load error");
+        // Neither waited for the pipe's writer nor read the large file.
+        EXPECT_FALSE(unblock->metAReader());
+        EXPECT_LT(bytesRead() - readBefore, qint64(VeskPrivateKey::MAX_KEY_TEXT) * 8);
     }
     unblock.reset();
     ::unlink(fifo.constData());
