@@ -740,6 +740,32 @@ TEST_F(VeskKeyWindows, CopiesExportsEditsAndDeletesAStoredKey) {
     EXPECT_FALSE(manager.deleteButton()->isEnabled());
 }
 
+// A stored public-key line that cannot be read loses the line when its
+// comment is edited, which takes Save away; the record keeps its line.
+TEST_F(VeskKeyWindows, EditingTheCommentOfAnUnreadablePublicLineEmptiesItAndTakesSaveAway) {
+    QObject holder;
+    ASSERT_TRUE(VeskPersistentUtility::saveKeys({new VeskEPKey("{k}", "odd key", "rsa", "2048", "odd", "", "ssh-rsa",
+                                                               VeskEPKey::OPENSSH_BEGIN_LINE_, false, &holder)}));
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    ASSERT_EQ(manager.model()->rowCount(), 1);
+    clickRow(manager.view(), 0);
+    bool checked = false;
+    whenModal<VeskEPKeyManagementDialog>([&checked](VeskEPKeyManagementDialog* dialog) {
+        EXPECT_TRUE(dialog->saveButton()->isEnabled());
+        dialog->commentEdit()->setText("other");
+        leave(dialog->commentEdit());
+        EXPECT_TRUE(dialog->publicKeyEdit()->toPlainText().isEmpty());
+        EXPECT_FALSE(dialog->saveButton()->isEnabled());
+        checked = true;
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(manager.editButton(), Qt::LeftButton);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(manager.model()->keys().front()->rfc4253KeyData(), "ssh-rsa");
+    EXPECT_EQ(manager.model()->keys().front()->publicKeyComment(), "odd");
+}
+
 // Two key managers (or client processes) open on the same keys: each save
 // applies its own addition, edit or deletion onto the repository as the
 // other left it, and shows the merged list.
@@ -861,7 +887,24 @@ TEST(VeskKeyPassphraseInputDialog, AnswersAndWipesWhatWasTyped) {
     QString held;
     whenModal<VeskKeyPassphraseInputDialog>([&held](VeskKeyPassphraseInputDialog* ask) {
         QPushButton* ok = ask->findChildren<QPushButton*>().front();
+        QPushButton* cancel = ask->findChildren<QPushButton*>().back();
         EXPECT_FALSE(ok->isEnabled());
+        EXPECT_TRUE(cancel->isDefault());
+        // One character makes OK the default; deleting it gives Cancel back.
+        QTest::keyClicks(ask->passphraseEdit(), "x");
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_TRUE(ok->isDefault());
+        EXPECT_FALSE(cancel->isDefault());
+        QTest::keyClick(ask->passphraseEdit(), Qt::Key_Backspace);
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_FALSE(ok->isDefault());
+        EXPECT_TRUE(cancel->isDefault());
+        // The eye shows the text and hides it again.
+        QAction* eye = ask->passphraseEdit()->actions().front();
+        for (const auto echo : {QLineEdit::Normal, QLineEdit::Password}) {
+            eye->trigger();
+            EXPECT_EQ(ask->passphraseEdit()->echoMode(), echo);
+        }
         QTest::keyClicks(ask->passphraseEdit(), "p");
         QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("ä"));
         QApplication::sendEvent(ask->passphraseEdit(), &umlaut);
