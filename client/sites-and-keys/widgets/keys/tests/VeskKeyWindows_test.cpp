@@ -340,6 +340,43 @@ TEST_F(VeskKeyWindows, GeneratesAKeyWithAndWithoutAPassphrase) {
     }
 }
 
+// Generate pressed again makes a new key: the name, the comment and the
+// public line return to the new key's defaults, a typed passphrase stays,
+// and Save stores the second key.
+TEST_F(VeskKeyWindows, GeneratingAgainReplacesTheKeyAndKeepsThePassphrase) {
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    QString second;
+    whenModal<VeskEPKeyManagementDialog>([&second](VeskEPKeyManagementDialog* dialog) {
+        auto generate = [dialog] {
+            QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 60000));
+        };
+        generate();
+        const QString first = dialog->publicKeyEdit()->toPlainText();
+        dialog->nameEdit()->setText("renamed");
+        leave(dialog->nameEdit());
+        QTest::keyClicks(dialog->passphraseEdit(), "kept words");
+        generate();
+        second = dialog->publicKeyEdit()->toPlainText();
+        EXPECT_NE(second, first);
+        EXPECT_TRUE(second.endsWith(" rsa-key-" + TODAY));
+        EXPECT_EQ(dialog->nameEdit()->text(), "rsa-key-" + TODAY);
+        EXPECT_EQ(dialog->passphraseEdit()->text(), "kept words");
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(manager.generateButton(), Qt::LeftButton);
+    ASSERT_EQ(manager.model()->rowCount(), 1);
+    const VeskEPKey* record = manager.model()->keys().front();
+    EXPECT_EQ(record->rfc4253KeyData(), second);
+    EXPECT_TRUE(record->keyDataEncrypted());
+    std::unique_ptr<VeskPrivateKey> key(VeskPrivateKey::load(record->keyData(), "kept words", nullptr, nullptr));
+    ASSERT_NE(key, nullptr);
+    std::unique_ptr<VeskPublicKey> pub(key->publicKey());
+    ASSERT_NE(pub, nullptr);
+    EXPECT_EQ(pub->dumpAsRFC4253("rsa-key-" + TODAY), second);
+}
+
 TEST_F(VeskKeyWindows, CancelledGenerationStoresNothing) {
     VeskEPKeyStoreDialog manager;
     manager.show();
