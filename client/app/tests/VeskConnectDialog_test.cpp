@@ -278,6 +278,37 @@ TEST(VeskConnectDialog, AfterTheConnectQuestionsAreRefusedAtOnce) {
     EXPECT_EQ(dialog.onKnownHostRequested("h", "SHA256", "x", false), Decision::kRefuse);
 }
 
+// Escape and the window's close button abort a connect that is still
+// running; Escape leaves the dialog open until the outcome (QDialog's
+// own Escape would close it). Closing after a successful outcome aborts
+// nothing.
+TEST(VeskConnectDialog, EscapeAndClosingAbortARunningConnectButNotAFinishedOne) {
+    struct Case {
+        const char* name;
+        bool connectedFirst;
+        std::function<void(VeskConnectDialog&)> act;
+        int aborts;
+        bool stillOpen;
+    };
+    const std::vector<Case> cases = {
+        {"Escape while connecting", false, [](VeskConnectDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, 1, true},
+        {"closed while connecting", false, [](VeskConnectDialog& d) { d.close(); }, 1, false},
+        {"closed after connecting", true, [](VeskConnectDialog& d) { d.close(); }, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VeskConnectDialog dialog;
+        int aborts = 0;
+        dialog.setConnectAborter([&] { ++aborts; });
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        if (c.connectedFirst) dialog.onFinished(true, false, false, 0);
+        c.act(dialog);
+        EXPECT_EQ(aborts, c.aborts);
+        EXPECT_EQ(dialog.isVisible(), c.stillOpen);
+    }
+}
+
 // The session's failure after what the engine told of the connect: told
 // once, in one box, and a cancelled connect says that it was cancelled.
 TEST(VeskConnectDialog, TheSessionsFailureIsToldOnceWithItsReason) {
