@@ -49,6 +49,15 @@ void untilAsked(VeskConnectDialog& dialog) {
     ASSERT_FALSE(dialog.inputLine()->isHidden());
 }
 
+// A dialog that counts the aborts its Cancel, Escape and closing ask for.
+struct CountedAborts {
+    VeskConnectDialog dialog;
+    int aborts = 0;
+    CountedAborts() {
+        dialog.setConnectAborter([this] { ++aborts; });
+    }
+};
+
 }  // namespace
 
 TEST(VeskConnectDialog, ProgressLinesFollowTheEventsAndIgnoreThoseOutOfOrder) {
@@ -297,14 +306,13 @@ TEST(VeskConnectDialog, EscapeAndClosingAbortARunningConnectButNotAFinishedOne) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        VeskConnectDialog dialog;
-        int aborts = 0;
-        dialog.setConnectAborter([&] { ++aborts; });
+        CountedAborts counted;
+        VeskConnectDialog& dialog = counted.dialog;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         if (c.connectedFirst) dialog.onFinished(true, false, false, 0);
         c.act(dialog);
-        EXPECT_EQ(aborts, c.aborts);
+        EXPECT_EQ(counted.aborts, c.aborts);
         EXPECT_EQ(dialog.isVisible(), c.stillOpen);
     }
 }
@@ -328,9 +336,8 @@ TEST(VeskConnectDialog, TheSessionsFailureIsToldOnceWithItsReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        VeskConnectDialog dialog;
-        int aborts = 0;
-        dialog.setConnectAborter([&] { ++aborts; });
+        CountedAborts counted;
+        VeskConnectDialog& dialog = counted.dialog;
         dialog.open();
         kobtest::BoxAnswers boxes;
         c.before(dialog);
@@ -343,7 +350,7 @@ TEST(VeskConnectDialog, TheSessionsFailureIsToldOnceWithItsReason) {
         EXPECT_FALSE(dialog.isConnected());
         EXPECT_TRUE(dialog.isOutcomeDone());
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(aborts, c.titles.front() == "Connection canceled" ? 1 : 0);
+        EXPECT_EQ(counted.aborts, c.titles.front() == "Connection canceled" ? 1 : 0);
     }
 }
 
