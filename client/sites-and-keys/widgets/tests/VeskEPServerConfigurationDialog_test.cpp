@@ -361,6 +361,32 @@ TEST_F(SiteEditor, TheOldServerOptionFallsBackToTcpAndIsSaved) {
     EXPECT_FALSE(stored->connectToOldServer1_2());
 }
 
+// The old-server option follows the transport: WS and WSS disable it,
+// the others offer it again; checked, it takes the multiple connections
+// away.
+TEST_F(SiteEditor, TheOldServerOptionIsOfferedOnlyWithoutWebSockets) {
+    VeskEPServerConfigurationDialog dialog(QModelIndex(), false, nullptr);
+    dialog.show();
+    auto* oldServer = child<QCheckBox>(&dialog, "connectToOldServer");
+    const struct {
+        const char* transport;
+        bool offered;
+    } steps[] = {{"ws", false}, {"tcp", true}, {"wss", false}, {"kelv", true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.transport);
+        click(child<QRadioButton>(&dialog, step.transport));
+        EXPECT_EQ(oldServer->isEnabled(), step.offered);
+        EXPECT_FALSE(oldServer->isChecked());
+    }
+    tab(dialog, 3);
+    click(oldServer);
+    EXPECT_FALSE(child<QWidget>(&dialog, "multiConnDisable")->isEnabled());
+    EXPECT_FALSE(child<QWidget>(&dialog, "multiConnCount")->isEnabled());
+    click(oldServer);
+    EXPECT_TRUE(child<QWidget>(&dialog, "multiConnDisable")->isEnabled());
+    EXPECT_TRUE(child<QWidget>(&dialog, "multiConnCount")->isEnabled());
+}
+
 TEST_F(SiteEditor, SaveFollowsTheHostAndTheDirectoryRules) {
     VeskEPServerConfigurationDialog dialog(QModelIndex(), false, nullptr);
     dialog.show();
