@@ -803,6 +803,34 @@ TEST_F(VeskKeyWindows, EditingTheCommentOfAnUnreadablePublicLineEmptiesItAndTake
     EXPECT_EQ(manager.model()->keys().front()->publicKeyComment(), "odd");
 }
 
+// A stored key without a public line or a key text has nothing to save:
+// neither Save button opens a file dialog.
+TEST_F(VeskKeyWindows, AKeyWithoutItsTextsOpensNoFileDialogToSaveThem) {
+    QObject holder;
+    ASSERT_TRUE(VeskPersistentUtility::saveKeys(
+        {new VeskEPKey("{e}", "empty key", "rsa", "2048", "", "", "", QString(), false, &holder)}));
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    ASSERT_EQ(manager.model()->rowCount(), 1);
+    clickRow(manager.view(), 0);
+    // Runs only inside a modal dialog's own event loop, and closes it.
+    bool opened = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&opened] {
+        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            files->reject();
+        }
+    });
+    guard.start(10);
+    for (QPushButton* save : {manager.savePublicKeyButton(), manager.savePrivateKeyButton()}) {
+        ASSERT_TRUE(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+    }
+    guard.stop();
+    EXPECT_FALSE(opened);
+}
+
 // Two key managers (or client processes) open on the same keys: each save
 // applies its own addition, edit or deletion onto the repository as the
 // other left it, and shows the merged list.
