@@ -109,6 +109,15 @@ std::function<void()> aborter(VeskSessionWidget* widget) {
     };
 }
 
+// The engine's transport statistics, as the dialog of the session's
+// connect hears them, become the session window's throughput indicator.
+void followStatistics(VeskConnectDialog* dialog, VeskSessionWidget* widget) {
+    QObject::connect(dialog, &VeskConnectDialog::tcpStatNotified, widget, &VeskSessionWidget::onTcpStatNotified);
+    QObject::connect(dialog, &VeskConnectDialog::kelvStatNotified, widget, &VeskSessionWidget::onKelvStatNotified);
+    QObject::connect(dialog, &VeskConnectDialog::wsStatNotified, widget, &VeskSessionWidget::onWsStatNotified);
+    QObject::connect(dialog, &VeskConnectDialog::mixedStatNotified, widget, &VeskSessionWidget::onMixedStatNotified);
+}
+
 }  // namespace
 
 void LoginWindow::followConnects(VeskCommanderWindow* commander) {
@@ -135,16 +144,7 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
                     dialog->setWindowTitle(widget->session()->site()->host());
                     dialog->setServer(widget->session()->site()->host(), widget->session()->site()->portNumber());
                     dialog->openOver(startedIn->isNull() ? static_cast<QWidget*>(commander) : startedIn->data());
-                    // The engine's transport statistics become the main
-                    // window's throughput indicator.
-                    connect(dialog.data(), &VeskConnectDialog::tcpStatNotified, widget,
-                            &VeskSessionWidget::onTcpStatNotified);
-                    connect(dialog.data(), &VeskConnectDialog::kelvStatNotified, widget,
-                            &VeskSessionWidget::onKelvStatNotified);
-                    connect(dialog.data(), &VeskConnectDialog::wsStatNotified, widget,
-                            &VeskSessionWidget::onWsStatNotified);
-                    connect(dialog.data(), &VeskConnectDialog::mixedStatNotified, widget,
-                            &VeskSessionWidget::onMixedStatNotified);
+                    followStatistics(dialog.data(), widget);
                 }
                 // A reconnect is followed in a connect dialog of its own,
                 // made by the same factory, as the first connect is.
@@ -157,11 +157,14 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
                     again->setServer(session->session()->site()->host(), session->session()->site()->portNumber());
                     // Over the session window that reconnects.
                     again->openOver(session);
+                    // The new engine's statistics come through this dialog.
+                    followStatistics(again.data(), session);
                     connect(
                         session, &VeskSessionWidget::reconnectFinished, again,
-                        [again](VeskSessionWidget*, bool connected, const QString& message) {
+                        [again](VeskSessionWidget* reconnected, bool connected, const QString& message) {
                             again->refuseQuestions();
                             if (connected) {
+                                reconnected->setStatRecordingPath(again->statRecordingPath());
                                 again->accept();
                             } else {
                                 again->failWith(message);
@@ -177,6 +180,7 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
                             if (dialog) {
                                 dialog->refuseQuestions();
                                 if (connected) {
+                                    session->setStatRecordingPath(dialog->statRecordingPath());
                                     dialog->accept();
                                 } else {
                                     dialog->failWith(message);
