@@ -78,7 +78,6 @@ public:
     // dialog must not be deleted.
     bool isOutcomeDone() const { return outcomeDone_; }
     bool wasCanceled() const { return canceled_; }
-    QString usernameInput() const { return QString::fromStdString(usernameAnswer_); }
     QString statRecordingPath() const;
 
     // For the tests and the window's own layout.
