@@ -119,6 +119,15 @@ void tellFailure(VeskConnectDialog* dialog, VeskSessionWidget* widget, const QSt
     }
 }
 
+// The engine's transport statistics, as the dialog of the session's
+// connect hears them, become the session window's throughput indicator.
+void followStatistics(VeskConnectDialog* dialog, VeskSessionWidget* widget) {
+    QObject::connect(dialog, &VeskConnectDialog::tcpStatNotified, widget, &VeskSessionWidget::onTcpStatNotified);
+    QObject::connect(dialog, &VeskConnectDialog::kelvStatNotified, widget, &VeskSessionWidget::onKelvStatNotified);
+    QObject::connect(dialog, &VeskConnectDialog::wsStatNotified, widget, &VeskSessionWidget::onWsStatNotified);
+    QObject::connect(dialog, &VeskConnectDialog::mixedStatNotified, widget, &VeskSessionWidget::onMixedStatNotified);
+}
+
 }  // namespace
 
 void LoginWindow::followConnects(VeskCommanderWindow* commander) {
@@ -126,14 +135,17 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
     // manager, is followed in a connect dialog, which answers the engine's
     // questions and lives as long as its session.
     auto pending = std::make_shared<QPointer<VeskConnectDialog>>();
-    commander->setListenerFactory([pending](QWidget*) {
+    // The window a first connect started in: this one, or the commander
+    // window when its site manager started it.
+    auto startedIn = std::make_shared<QPointer<QWidget>>();
+    commander->setListenerFactory([pending, startedIn](QWidget* loginWindow) {
         auto dialog = std::make_unique<VeskConnectDialog>(nullptr);
-        dialog->setWindowModality(Qt::ApplicationModal);
         *pending = dialog.get();
+        *startedIn = loginWindow;
         return std::unique_ptr<zyrtpc::ZyrConnectListener>(std::move(dialog));
     });
     connect(commander, &VeskCommanderWindow::sessionOpened, this,
-            [this, commander, pending](VeskSessionWidget* widget) {
+            [this, commander, pending, startedIn](VeskSessionWidget* widget) {
                 QPointer<VeskConnectDialog> dialog = *pending;
                 pending->clear();
                 if (dialog) {
@@ -141,17 +153,8 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
                     // Titled by the host it connects to.
                     dialog->setWindowTitle(widget->session()->site()->host());
                     dialog->setServer(widget->session()->site()->host(), widget->session()->site()->portNumber());
-                    dialog->open();
-                    // The engine's transport statistics become the main
-                    // window's throughput indicator.
-                    connect(dialog.data(), &VeskConnectDialog::tcpStatNotified, widget,
-                            &VeskSessionWidget::onTcpStatNotified);
-                    connect(dialog.data(), &VeskConnectDialog::kelvStatNotified, widget,
-                            &VeskSessionWidget::onKelvStatNotified);
-                    connect(dialog.data(), &VeskConnectDialog::wsStatNotified, widget,
-                            &VeskSessionWidget::onWsStatNotified);
-                    connect(dialog.data(), &VeskConnectDialog::mixedStatNotified, widget,
-                            &VeskSessionWidget::onMixedStatNotified);
+                    dialog->openOver(startedIn->isNull() ? static_cast<QWidget*>(commander) : startedIn->data());
+                    followStatistics(dialog.data(), widget);
                 }
                 // A reconnect is followed in a connect dialog of its own,
                 // made by the same factory, as the first connect is.
@@ -162,15 +165,19 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
                     again->setConnectAborter(aborter(session));
                     again->setWindowTitle(session->session()->site()->host());
                     again->setServer(session->session()->site()->host(), session->session()->site()->portNumber());
-                    again->open();
+                    // Over the session window that reconnects.
+                    again->openOver(session);
+                    // The new engine's statistics come through this dialog.
+                    followStatistics(again.data(), session);
                     connect(
                         session, &VeskSessionWidget::reconnectFinished, again,
-                        [again](VeskSessionWidget* session, bool connected, const QString& message) {
+                        [again](VeskSessionWidget* reconnected, bool connected, const QString& message) {
                             again->refuseQuestions();
                             if (connected) {
+                                reconnected->setStatRecordingPath(again->statRecordingPath());
                                 again->accept();
                             } else {
-                                tellFailure(again, session, message);
+                                tellFailure(again, reconnected, message);
                             }
                         },
                         Qt::SingleShotConnection);
@@ -183,6 +190,7 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
                             if (dialog) {
                                 dialog->refuseQuestions();
                                 if (connected) {
+                                    session->setStatRecordingPath(dialog->statRecordingPath());
                                     dialog->accept();
                                 } else {
                                     tellFailure(dialog, session, message);

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "client/shell/widgets/VeskLineEdit.h"
 #include "client/shell/VeskUtility.h"
@@ -347,37 +348,32 @@ void VeskConnectDialog::_inputEditEchoModeToggleOnTriggered(bool) {
 
 QString VeskConnectDialog::hostKeyText(const QString& hostname, const QString& algorithm, const QString& fingerprint,
                                        bool changedKey) {
-    QString lead;
-    if (changedKey) {
-        lead = tr("The server's host key differs from the key known for this host. Someone may be "
-                  "intercepting the connection, or the server's key was replaced.") +
-               QLatin1Char('\n') +
-               tr("If you are not sure about that change, please contact your system administrator.") +
-               QLatin1Char(' ') + tr("Replace the known key only if you are sure.");
-    } else {
-        lead =
-            tr("The server's host key was not found among the known hosts, so the server's identity cannot be "
-               "confirmed.");
-    }
+    const QString lead =
+        changedKey
+            ? tr("The server's host key might be changed or unexpected key might be requested.") + QLatin1Char('\n') +
+                  tr("If you are not sure about that change, please contact your system administrator.") +
+                  tr("Or continue if you are sure.")
+            : tr("The server's host key was not found in the local cache. So a secure connection for the "
+                 "host cannot be established.");
     return lead + QStringLiteral("\n\n") + tr("host : ") + hostname + QLatin1Char('\n') +
            tr("The server RSA key fingerprint :") + QLatin1Char('\n') + algorithm + QLatin1Char(' ') + fingerprint +
-           QStringLiteral("\n\n") +
-           (changedKey ? tr("Do you want to replace the known key and continue connecting ?")
-                       : tr("Are you sure you want to continue connecting ?"));
+           QStringLiteral("\n\n") + tr("Are you sure you want to continue connecting ?");
 }
 
 zyrtpc::ZyrConnectListener::HostKeyDecision VeskConnectDialog::askAboutHostKey(QWidget* parent, const QString& hostname,
                                                                                const QString& algorithm,
                                                                                const QString& fingerprint,
                                                                                bool changedKey) {
-    QMessageBox box(
-        QMessageBox::Warning,
-        changedKey ? tr("The server's host key has changed") : tr("Continue connecting to an unknown server ?"),
-        hostKeyText(hostname, algorithm, fingerprint, changedKey), QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Warning,
+                    changedKey ? tr("Continue connecting to an alternative server ?")
+                               : tr("Continue connecting to an unknown server ?"),
+                    hostKeyText(hostname, algorithm, fingerprint, changedKey), QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("hostKeyQuestion"));
     QPushButton* yes = nullptr;
     if (changedKey) {
-        // Only an explicit choice replaces the entry: the default refuses.
+        // Continuing replaces the key on record for the host, so it takes
+        // an explicit choice: the default button refuses, and Return or a
+        // stray click on the usual OK place does not trust a changed key.
         yes = box.addButton(tr("Replace the known key"), QMessageBox::DestructiveRole);
         box.setDefaultButton(box.addButton(QMessageBox::Cancel));
     } else {
@@ -492,6 +488,17 @@ void VeskConnectDialog::_onFinished(bool connected, bool canceled, bool authFail
 void VeskConnectDialog::_outcomeDone() {
     outcomeDone_ = true;
     emit outcomeDone();
+}
+
+void VeskConnectDialog::openOver(QWidget* startingWindow) {
+    if (startingWindow != nullptr) {
+        QWidget* top = startingWindow->window();
+        (void)top->winId();
+        (void)winId();
+        windowHandle()->setTransientParent(top->windowHandle());
+    }
+    // open() makes the dialog window-modal.
+    open();
 }
 
 void VeskConnectDialog::setServer(const QString& host, quint16 port) {

@@ -33,6 +33,12 @@ public:
     // (called on the GUI thread; it must return at once). Without one they
     // only close the dialog.
     void setConnectAborter(std::function<void()> abort) { abortConnect_ = std::move(abort); }
+    // Opens the dialog, window-modal to the window that started the connect
+    // (none: to no window). The dialog is the connect's listener, which its
+    // session owns and deletes, so that window does not become its Qt
+    // parent (which would delete it too): the dialog's window is made
+    // transient for it instead.
+    void openOver(QWidget* startingWindow);
     // The session failed without an outcome the engine told (it did not
     // start), or after the engine told it connected (its first listing
     // failed): the user is told in a "Connect error" box with the message,
@@ -76,7 +82,6 @@ public:
     // dialog must not be deleted.
     bool isOutcomeDone() const { return outcomeDone_; }
     bool wasCanceled() const { return canceled_; }
-    QString usernameInput() const { return QString::fromStdString(usernameAnswer_); }
     QString statRecordingPath() const;
 
     // For the tests and the window's own layout.

@@ -1,4 +1,4 @@
-// Data sizes, rates and wildcard patterns.
+// Data sizes, rates and wildcard patterns; the width of characters.
 #include "client/shell/VeskUtility.h"
 
 #include "client/shell/VeskPersistentUtility.h"
@@ -291,4 +291,10 @@ QRegularExpression VeskUtility::regexFromWildcard(const QString& wildcards) {
     const QString expression = QStringLiteral("^(") + converted.join(QLatin1Char('|')) + QStringLiteral(")$");
     qDebug() << "kob::util::regex_from_wcard regex" << expression << ".";
     return QRegularExpression(expression);
+}
+
+int VeskUtility::pixelsForCharacters(int count, qreal pointSize, int pixelSize, int logicalDpiX) {
+    if (pointSize < 1 && pixelSize < 1) return -1;
+    if (pointSize < 1) return pixelSize * (count + 1);
+    return int(std::floor(pointSize * (count + 1) * logicalDpiX / 144.0));
 }

@@ -49,6 +49,15 @@ void untilAsked(VeskConnectDialog& dialog) {
     ASSERT_FALSE(dialog.inputLine()->isHidden());
 }
 
+// A dialog that counts the aborts its Cancel, Escape and closing ask for.
+struct CountedAborts {
+    VeskConnectDialog dialog;
+    int aborts = 0;
+    CountedAborts() {
+        dialog.setConnectAborter([this] { ++aborts; });
+    }
+};
+
 }  // namespace
 
 TEST(VeskConnectDialog, ProgressLinesFollowTheEventsAndIgnoreThoseOutOfOrder) {
@@ -134,9 +143,12 @@ TEST(VeskConnectDialog, ARefusedPasswordAndAFailedConnectAreToldInTheEnginesWord
         dialog.show();
         QString text;
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&text] {
+        QObject::connect(&poll, &QTimer::timeout, [&text, &c] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 text = box->text();
+                kobtest::expectWindowScreenshot(
+                    box, QStringLiteral(ZYR_BUILD_DIR "/screenshots/app"),
+                    c.authFailed ? QStringLiteral("connect-failed-authentication") : QStringLiteral("connect-failed"));
                 box->accept();
             }
         });
@@ -148,33 +160,27 @@ TEST(VeskConnectDialog, ARefusedPasswordAndAFailedConnectAreToldInTheEnginesWord
     }
 }
 
-TEST(VeskConnectDialog, AnAnswerWakesTheWaitingQuestionAtOnce) {
-    // A question that looked for its answer every 64 ms would take some
-    // 160 ms over five answers.
+// Questions in a row, each answered as the user types it: every question
+// returns its own answer, none an earlier one. (How soon an answer wakes
+// its question is a figure of bench/client/connect_dialog_bench.cpp.)
+TEST(VeskConnectDialog, EachOfSeveralAnswersInARowReachesItsOwnQuestion) {
     VeskConnectDialog dialog;
     dialog.show();
-    std::chrono::microseconds waited{0};
     for (int i = 0; i < 5; ++i) {
-        std::chrono::steady_clock::time_point answeredAt, returnedAt;
+        SCOPED_TRACE(i);
         std::string username;
-        const bool answered = askFromThread<bool>(
-            [&] {
-                const bool given = dialog.onUsernameRequested("h", username);
-                returnedAt = std::chrono::steady_clock::now();
-                return given;
-            },
-            [&] {
-                untilAsked(dialog);
-                dialog.inputLine()->insert(QStringLiteral("u"));
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));  // well inside its wait
-                answeredAt = std::chrono::steady_clock::now();
-                QTest::keyClick(dialog.inputLine(), Qt::Key_Return);
-            });
+        const QString typed = QStringLiteral("user%1").arg(i);
+        const bool answered = askFromThread<bool>([&] { return dialog.onUsernameRequested("h", username); },
+                                                  [&] {
+                                                      untilAsked(dialog);
+                                                      EXPECT_TRUE(dialog.inputLine()->text().isEmpty());
+                                                      QTest::keyClicks(dialog.inputLine(), typed);
+                                                      QTest::keyClick(dialog.inputLine(), Qt::Key_Return);
+                                                  });
         ASSERT_TRUE(answered);
-        EXPECT_EQ(username, "u");
-        waited += std::chrono::duration_cast<std::chrono::microseconds>(returnedAt - answeredAt);
+        EXPECT_EQ(username, typed.toStdString());
+        EXPECT_TRUE(dialog.inputLine()->isHidden());
     }
-    EXPECT_LT(waited.count(), 60000);
 }
 
 TEST(VeskConnectDialog, AGivenPasswordIsHandedOverOnceAndNeverReachesTheYankBuffer) {
@@ -205,6 +211,15 @@ TEST(VeskConnectDialog, AGivenPasswordIsHandedOverOnceAndNeverReachesTheYankBuff
 }
 
 TEST(VeskConnectDialog, AChangedHostKeyIsAcceptedOnlyByReplacingTheKnownEntry) {
+    const QString unknown = QStringLiteral(
+        "The server's host key was not found in the local cache. So a secure connection for the host cannot be "
+        "established.\n\n");
+    const QString changed = QStringLiteral(
+        "The server's host key might be changed or unexpected key might be requested.\nIf you are not sure about "
+        "that change, please contact your system administrator.Or continue if you are sure.\n\n");
+    const QString ends = QStringLiteral(
+        "host : example.org\nThe server RSA key fingerprint :\nSHA256 AbCd+/=\n\nAre you sure you want to "
+        "continue connecting ?");
     struct Case {
         const char* name;
         bool changed;
@@ -220,10 +235,15 @@ TEST(VeskConnectDialog, AChangedHostKeyIsAcceptedOnlyByReplacingTheKnownEntry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString text;
+        QString title;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             text = box->text();
+            title = box->windowTitle();
+            kobtest::expectWindowScreenshot(
+                box, QStringLiteral(ZYR_BUILD_DIR "/screenshots/app"),
+                c.changed ? QStringLiteral("host-key-changed") : QStringLiteral("host-key-unknown"));
             if (c.press == nullptr) {
                 QTest::keyClick(box, Qt::Key_Return);
                 return;
@@ -241,8 +261,9 @@ TEST(VeskConnectDialog, AChangedHostKeyIsAcceptedOnlyByReplacingTheKnownEntry) {
                   c.expected);
         // The key's type (a server's host key is always RSA), then its
         // fingerprint after the fingerprint's hash name.
-        EXPECT_TRUE(text.contains("example.org"));
-        EXPECT_TRUE(text.contains("The server RSA key fingerprint :\nSHA256 AbCd+/=")) << text.toStdString();
+        EXPECT_EQ(text, (c.changed ? changed : unknown) + ends);
+        EXPECT_EQ(title, c.changed ? QStringLiteral("Continue connecting to an alternative server ?")
+                                   : QStringLiteral("Continue connecting to an unknown server ?"));
     }
 }
 
@@ -266,6 +287,36 @@ TEST(VeskConnectDialog, AfterTheConnectQuestionsAreRefusedAtOnce) {
     EXPECT_EQ(dialog.onKnownHostRequested("h", "SHA256", "x", false), Decision::kRefuse);
 }
 
+// Escape and the window's close button abort a connect that is still
+// running; Escape leaves the dialog open until the outcome (QDialog's
+// own Escape would close it). Closing after a successful outcome aborts
+// nothing.
+TEST(VeskConnectDialog, EscapeAndClosingAbortARunningConnectButNotAFinishedOne) {
+    struct Case {
+        const char* name;
+        bool connectedFirst;
+        std::function<void(VeskConnectDialog&)> act;
+        int aborts;
+        bool stillOpen;
+    };
+    const std::vector<Case> cases = {
+        {"Escape while connecting", false, [](VeskConnectDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, 1, true},
+        {"closed while connecting", false, [](VeskConnectDialog& d) { d.close(); }, 1, false},
+        {"closed after connecting", true, [](VeskConnectDialog& d) { d.close(); }, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountedAborts counted;
+        VeskConnectDialog& dialog = counted.dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        if (c.connectedFirst) dialog.onFinished(true, false, false, 0);
+        c.act(dialog);
+        EXPECT_EQ(counted.aborts, c.aborts);
+        EXPECT_EQ(dialog.isVisible(), c.stillOpen);
+    }
+}
+
 // The session's failure after what the engine told of the connect: told
 // once, in one box, and a cancelled connect says that it was cancelled.
 TEST(VeskConnectDialog, TheSessionsFailureIsToldOnceWithItsReason) {
@@ -285,9 +336,8 @@ TEST(VeskConnectDialog, TheSessionsFailureIsToldOnceWithItsReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        VeskConnectDialog dialog;
-        int aborts = 0;
-        dialog.setConnectAborter([&] { ++aborts; });
+        CountedAborts counted;
+        VeskConnectDialog& dialog = counted.dialog;
         dialog.open();
         kobtest::BoxAnswers boxes;
         c.before(dialog);
@@ -300,7 +350,7 @@ TEST(VeskConnectDialog, TheSessionsFailureIsToldOnceWithItsReason) {
         EXPECT_FALSE(dialog.isConnected());
         EXPECT_TRUE(dialog.isOutcomeDone());
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(aborts, c.titles.front() == "Connection canceled" ? 1 : 0);
+        EXPECT_EQ(counted.aborts, c.titles.front() == "Connection canceled" ? 1 : 0);
     }
 }
 

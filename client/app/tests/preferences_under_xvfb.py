@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""The preferences dialog and the application diagnostic in the real
-program under Xvfb, driven from outside (xdotool): the login window's
-Settings menu opens "Preferences", the Transfer Control page is edited with
+"""The preferences dialog, the private key manager and the application
+diagnostic in the real program under Xvfb, driven from outside (xdotool):
+the login window's Settings menu opens the "Private Key Manager", which
+Escape closes, and "Preferences", the Transfer Control page is edited with
 the keyboard (the language first, which the fresh record lacks) and saved
-with Enter, and "preferences.json" is read back by
-Python's json with every key of the record; then the Help menu opens the
-"Application Diagnostic", which Enter closes. Screenshots go to
+with Enter, and "preferences.json" is read back by Python's json with every
+key of the record; then the Help menu opens the "Application Diagnostic",
+which Enter closes. Screenshots go to
 <build>/screenshots/preferences/program-*.png.
 
 Usage: preferences_under_xvfb.py <client program> <build folder>"""
@@ -89,6 +90,15 @@ def main():
         before = run_session(x, True, 0)
         check(os.path.exists(session_log), "the first session wrote no session log")
         os.unlink(session_log)
+
+        # Settings: "Private Key Manager..." opens the key manager, which
+        # Escape closes.
+        open_menu_entry(x, login, 78, 1)
+        manager = x.wait_window("^Private Key Manager$")
+        time.sleep(0.5)
+        shoot(x, shots, "program-key-manager", manager)
+        x.key(manager, "Escape")
+        x.wait_gone("^Private Key Manager$")
 
         # Settings: "Private Key Manager...", then "Preferences...".
         open_menu_entry(x, login, 78, 2)

@@ -1,5 +1,6 @@
 // Size and rate texts: the client's grammar, the rsync grammar judged by
-// rsync --max-size itself, rate texts, indicator icons and wildcard filters.
+// rsync --max-size itself, rate texts, indicator icons and wildcard filters;
+// the width of characters.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -226,6 +227,23 @@ TEST(VeskUtilitySizes, WildcardFilters) {
     EXPECT_FALSE(set.match("cx.h").hasMatch());
     EXPECT_FALSE(set.match("a/.h").hasMatch());
     EXPECT_TRUE(VeskUtility::regexFromWildcard("").match("").hasMatch());
+}
+
+// The width of characters in a font: half its height per character when
+// sized in points, its pixel size when sized in pixels, one more in both.
+TEST(VeskUtilityCharacterWidth, PointAndPixelSizedFontsCountOneCharacterMore) {
+    struct Case {
+        int count;
+        qreal points;
+        int pixels;
+        int dpi;
+        int expected;
+    };
+    for (const Case& c : {Case{10, 12, -1, 72, 66}, Case{10, -1, 16, 96, 176}, Case{10, -1, -1, 96, -1},
+                          Case{0, 12, -1, 72, 6}, Case{0, -1, 16, 96, 16}, Case{3, 10.5, -1, 96, 28}}) {
+        EXPECT_EQ(VeskUtility::pixelsForCharacters(c.count, c.points, c.pixels, c.dpi), c.expected)
+            << c.count << " " << c.points << " " << c.pixels;
+    }
 }
 
 }  // namespace

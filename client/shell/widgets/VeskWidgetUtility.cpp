@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "client/shell/VeskPersistentUtility.h"
+#include "client/shell/VeskUtility.h"
 #include "client/shell/widgets/VeskMessageBox.h"
 
 const QString VeskWidgetUtility::S_ACTION_EXIT_ = QStringLiteral("app:exit");
@@ -226,9 +227,7 @@ void VeskWidgetUtility::toDefaultStyle(QWidget*) {}
 int VeskWidgetUtility::pixelsForCharacters(int count, const QWidget* widget) {
     if (widget == nullptr) return -1;
     const QFont font = widget->font();
-    if (font.pointSize() >= 1) return font.pointSize() * (count + 1) * widget->logicalDpiX() / 144;
-    if (font.pixelSize() >= 1) return font.pixelSize() * (count + 1);
-    return -1;
+    return VeskUtility::pixelsForCharacters(count, font.pointSizeF(), font.pixelSize(), widget->logicalDpiX());
 }
 
 QSize VeskWidgetUtility::pixmapSize(int edge) {

@@ -127,6 +127,35 @@ TEST_F(VeskKeyLogin, AnImportedPuttyKeyLogsIn) {
     EXPECT_EQ(login(import(keytools::readAll(path("id.ppk")), "putty")).toStdString(), "0x0000");
 }
 
+// PEM keys other than RSA, each as OpenSSL writes it encrypted: the engine
+// logs in with them as with the RSA ones, so the import keeps them.
+TEST_F(VeskKeyLogin, ImportedEcAndEd25519PemKeysLogIn) {
+    const QString pass = "pass:" + QString::fromLatin1(KEY_PASS);
+    struct Case {
+        const char* name;
+        QStringList generate;
+        QStringList rewrite;  // run on the generated key, or empty
+    };
+    const Case cases[] = {
+        {"SEC 1 EC on P-256",
+         {"-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256"},
+         {"openssl", "ec", "-in", path("plain.pem"), "-aes256", "-passout", pass, "-out", path("key-pem")}},
+        {"PKCS#8 EC on P-521", {"-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-521"}, {}},
+        {"PKCS#8 Ed25519", {"-algorithm", "ed25519"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList generate = QStringList{"openssl", "genpkey"} + c.generate;
+        generate << "-out" << (c.rewrite.isEmpty() ? path("key-pem") : path("plain.pem"));
+        if (c.rewrite.isEmpty())
+            generate << "-aes256"
+                     << "-pass" << pass;
+        ASSERT_EQ(run(generate).status, 0);
+        if (!c.rewrite.isEmpty()) ASSERT_EQ(run(c.rewrite).status, 0);
+        EXPECT_EQ(login(import(keytools::readAll(path("key-pem")), "pem")).toStdString(), "0x0000");
+    }
+}
+
 // A generated key, kept as the encrypted PKCS#8 text it was written as.
 TEST_F(VeskKeyLogin, AGeneratedKeyWrittenEncryptedLogsIn) {
     std::unique_ptr<VeskPrivateKey> key(VeskPrivateKey::generate(VeskPrivateKey::DEFAULT_RSA_BITS));

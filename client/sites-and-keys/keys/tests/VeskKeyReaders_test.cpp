@@ -7,7 +7,6 @@
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 
-#include <QElapsedTimer>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -159,10 +158,17 @@ TEST(VeskKeyReaders, MpintsAreNonNegativeAndBounded) {
 
 // Key-derivation parameters from a file that ask for more than the bounds
 // are refused at once instead of running: bcrypt rounds, Argon2 memory and
-// passes.
+// passes. A derivation that runs asks its stop between its rounds; a
+// refused one never starts, so it never asks.
 TEST_F(VeskKeyReaderFiles, UnboundedDerivationParametersAreRefusedAtOnce) {
+    int derivationSteps = 0;
+    const VeskPrivateKey::DerivationStop counting([&derivationSteps] {
+        ++derivationSteps;
+        return false;
+    });
     const QByteArray text = ssh({"-t", "ed25519", "-N", "secret words", "-a", "16"}, "ssh");
     ASSERT_NE(loadKey(text, "secret words"), nullptr);
+    EXPECT_GT(derivationSteps, 0) << "the bcrypt of a bounded file asked no stop";
     const int begin = text.indexOf('\n') + 1;
     const int end = text.indexOf("-----END");
     QByteArray body = QByteArray::fromBase64(text.mid(begin, end - begin));
@@ -173,9 +179,9 @@ TEST_F(VeskKeyReaderFiles, UnboundedDerivationParametersAreRefusedAtOnce) {
     body.replace(rounds, 4, QByteArray("\xff\xff\xff\xff", 4));
     const QByteArray hostile =
         "-----BEGIN OPENSSH PRIVATE KEY-----\n" + body.toBase64() + "\n-----END OPENSSH PRIVATE KEY-----\n";
-    QElapsedTimer timer;
-    timer.start();
+    derivationSteps = 0;
     EXPECT_EQ(loadKey(hostile, "secret words"), nullptr);
+    EXPECT_EQ(derivationSteps, 0) << "bcrypt ran for 2^32 - 1 rounds";
 
     const QString ppk = dir.filePath("v3");
     keytools::write(dir.filePath("pass"), "secret words\n");
@@ -184,7 +190,9 @@ TEST_F(VeskKeyReaderFiles, UnboundedDerivationParametersAreRefusedAtOnce) {
                   .status,
               0);
     const QByteArray v3 = keytools::readAll(ppk);
+    derivationSteps = 0;
     ASSERT_NE(loadKey(v3, "secret words"), nullptr);
+    EXPECT_GT(derivationSteps, 0) << "the Argon2 of a bounded file asked no stop";
     for (const auto& [from, to] :
          {std::pair<QByteArray, QByteArray>{"Argon2-Memory: 8192", "Argon2-Memory: 4294967295"},
           {"Argon2-Passes: 2", "Argon2-Passes: 100000"},
@@ -192,7 +200,9 @@ TEST_F(VeskKeyReaderFiles, UnboundedDerivationParametersAreRefusedAtOnce) {
         QByteArray changed = v3;
         changed.replace(from, to);
         ASSERT_NE(changed, v3) << from.toStdString();
+        derivationSteps = 0;
         EXPECT_EQ(loadKey(changed, "secret words"), nullptr) << to.toStdString();
+        EXPECT_EQ(derivationSteps, 0) << to.toStdString();
     }
     // A cost past the client's bounds needs no passphrase: it fails as it is.
     EXPECT_TRUE(VeskPrivateKey::isEncryptedText(v3));
@@ -202,7 +212,6 @@ TEST_F(VeskKeyReaderFiles, UnboundedDerivationParametersAreRefusedAtOnce) {
         changed.replace(from, to);
         EXPECT_FALSE(VeskPrivateKey::isEncryptedText(changed)) << to.toStdString();
     }
-    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 int givePassphrase(char* buf, int size, int, void* data) {
@@ -349,13 +358,19 @@ QByteArray pkcs8WithIterations(quint32 iterations) {
 }
 
 // An encrypted PKCS#8 file's iteration count is bounded before OpenSSL
-// derives anything: a count of 2^31 - 1 is refused at once.
+// derives anything: a count of 2^31 - 1 is refused as it stands, while a
+// count of 2048 goes on to the derivation (and fails at the ciphertext).
 TEST(VeskKeyReaders, Pkcs8IterationsAreBounded) {
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_EQ(loadKey(pkcs8WithIterations(0x7fffffff), "pass"), nullptr);
-    EXPECT_EQ(loadKey(pkcs8WithIterations(2048), "pass"), nullptr);  // the ciphertext is no key
-    EXPECT_LT(timer.elapsed(), 2000);
+    for (const auto& [iterations, refused] : {std::pair<quint32, bool>{0x7fffffff, true}, {2048, false}}) {
+        SCOPED_TRACE(iterations);
+        QStringList messages;
+        logged = &messages;
+        const QtMessageHandler previous = qInstallMessageHandler(collect);
+        EXPECT_EQ(loadKey(pkcs8WithIterations(iterations), "pass"), nullptr);
+        qInstallMessageHandler(previous);
+        logged = nullptr;
+        EXPECT_EQ(messages.join('\n').contains("[kdf_params_refused]"), refused) << messages.join('\n').toStdString();
+    }
 }
 
 // A file at the bound loads; past it (the counts a hostile file gave, up

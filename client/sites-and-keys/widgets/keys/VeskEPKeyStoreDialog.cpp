@@ -97,7 +97,7 @@ VeskEPKeyStoreDialog::VeskEPKeyStoreDialog(QWidget* parent, Qt::WindowFlags)
     informationLayout->addLayout(keyButtons);
     main->addWidget(information);
 
-    auto* keyKinds = groupBox(tr("Available key types"), this);
+    auto* keyKinds = groupBox(tr("Available key specification"), this);
     auto* keyKindsLayout = new QGridLayout(keyKinds);
     auto* algorithms =
         new QLabel(QStringLiteral("RSA 2048 - 4096 bits, ECDSA nistp256/384/521 (import), Ed25519 (import)"), keyKinds);

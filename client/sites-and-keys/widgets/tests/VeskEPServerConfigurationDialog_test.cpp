@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QAction>
 #include <QFile>
@@ -364,6 +366,32 @@ TEST_F(SiteEditor, TheOldServerOptionFallsBackToTcpAndIsSaved) {
     EXPECT_FALSE(stored->connectToOldServer1_2());
 }
 
+// The old-server option follows the transport: WS and WSS disable it,
+// the others offer it again; checked, it takes the multiple connections
+// away.
+TEST_F(SiteEditor, TheOldServerOptionIsOfferedOnlyWithoutWebSockets) {
+    VeskEPServerConfigurationDialog dialog(QModelIndex(), false, nullptr);
+    dialog.show();
+    auto* oldServer = child<QCheckBox>(&dialog, "connectToOldServer");
+    const struct {
+        const char* transport;
+        bool offered;
+    } steps[] = {{"ws", false}, {"tcp", true}, {"wss", false}, {"kelv", true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.transport);
+        click(child<QRadioButton>(&dialog, step.transport));
+        EXPECT_EQ(oldServer->isEnabled(), step.offered);
+        EXPECT_FALSE(oldServer->isChecked());
+    }
+    tab(dialog, 3);
+    click(oldServer);
+    EXPECT_FALSE(child<QWidget>(&dialog, "multiConnDisable")->isEnabled());
+    EXPECT_FALSE(child<QWidget>(&dialog, "multiConnCount")->isEnabled());
+    click(oldServer);
+    EXPECT_TRUE(child<QWidget>(&dialog, "multiConnDisable")->isEnabled());
+    EXPECT_TRUE(child<QWidget>(&dialog, "multiConnCount")->isEnabled());
+}
+
 TEST_F(SiteEditor, SaveFollowsTheHostAndTheDirectoryRules) {
     VeskEPServerConfigurationDialog dialog(QModelIndex(), false, nullptr);
     dialog.show();
@@ -544,6 +572,136 @@ TEST_F(SiteEditor, TheEyeTheAgentEntryAndTheEncryptionRowFollowTheChoices) {
     EXPECT_TRUE(site->sshKeyAgent());
     EXPECT_EQ(site->protocol(), Site::PROTOCOL_TCP_);
     EXPECT_EQ(site->encryptionSpec(), Site::ESPEC_ENCRYPTED_);
+}
+
+}  // namespace
+
+namespace {
+
+// Without the optional Kelv rows (the preferences' default) Save stores MSS
+// auto detection and the default buffer sizes, leaving the stored byte
+// count alone; the WebSocket options follow the transport: the certificate
+// option with WSS only, the proxy options with WS and WSS.
+TEST_F(SiteEditor, WithoutTheKelvRowsSaveStoresTheirDefaultsAndTheWebSocketOptionsFollowTheTransport) {
+    std::unique_ptr<VeskPreferences> prefs(VeskPersistentUtility::loadPreferences(nullptr));
+    ASSERT_NE(prefs, nullptr);
+    prefs->setAdvancedKelvOptionsEnableMssConf(false);
+    prefs->setAdvancedKelvOptionsEnableBufferConf(false);
+    ASSERT_TRUE(VeskPersistentUtility::savePreferences(prefs.get()));
+    auto* stored = Site::asEmpty(nullptr);
+    stored->setId("{p}");
+    stored->setHost("ws.example");
+    stored->setProtocol(Site::PROTOCOL_WS_);
+    stored->setPortNumber(80);
+    stored->setKelvMssAutoDetection(false);
+    stored->setKelvMssBytes(1400);
+    stored->setKelvSendBufferSize("64M");
+    stored->setKelvRecvBufferSize("32M");
+    stored->setWsEnableProxy(true);
+    stored->setWsUseProxyServer(true);
+    const QModelIndex index = indexOf(stored);
+    VeskEPServerConfigurationDialog dialog(index, true, nullptr);
+    dialog.show();
+    tab(dialog, 1);
+    for (const char* hidden : {"mssAuto", "mss", "sendBuffer", "recvBuffer"}) {
+        EXPECT_FALSE(child<QWidget>(&dialog, hidden)->isVisible()) << hidden;
+    }
+    const struct {
+        const char* transport;
+        bool kelv, certificate, proxy, proxyServer;
+    } cases[] = {
+        {"ws", false, false, true, true},    {"tcp", false, false, false, false}, {"wss", false, true, true, true},
+        {"kelv", true, false, false, false}, {"ws", false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        tab(dialog, 0);
+        click(child<QRadioButton>(&dialog, c.transport));
+        tab(dialog, 1);
+        EXPECT_EQ(child<QWidget>(&dialog, "congestion")->isEnabled(), c.kelv) << c.transport;
+        EXPECT_EQ(child<QWidget>(&dialog, "ignoreCertificate")->isEnabled(), c.certificate) << c.transport;
+        EXPECT_EQ(child<QWidget>(&dialog, "enableProxy")->isEnabled(), c.proxy) << c.transport;
+        EXPECT_EQ(child<QWidget>(&dialog, "useProxyServer")->isEnabled(), c.proxyServer) << c.transport;
+        EXPECT_EQ(child<QWidget>(&dialog, "proxyAddress")->isEnabled(), c.proxyServer) << c.transport;
+    }
+    // "Use a proxy server" follows "Enable HTTP proxy", the address its own box.
+    click(child<QCheckBox>(&dialog, "enableProxy"));
+    EXPECT_FALSE(child<QWidget>(&dialog, "useProxyServer")->isEnabled());
+    EXPECT_FALSE(child<QWidget>(&dialog, "proxyAddress")->isEnabled());
+    click(child<QCheckBox>(&dialog, "enableProxy"));
+    click(child<QCheckBox>(&dialog, "useProxyServer"));
+    EXPECT_FALSE(child<QWidget>(&dialog, "proxyAddress")->isEnabled());
+    expectScreenshot(&dialog, QStringLiteral("editor-protocol-options-ws-no-kelv-rows"));
+
+    press(dialog.saveButton());
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(stored->kelvMssAutoDetection());
+    EXPECT_EQ(stored->kelvMssBytes(), 1400);
+    EXPECT_EQ(stored->kelvSendBufferSize(), QStringLiteral("100M"));
+    EXPECT_EQ(stored->kelvRecvBufferSize(), QStringLiteral("100M"));
+    EXPECT_TRUE(stored->wsEnableProxy());
+    EXPECT_FALSE(stored->wsUseProxyServer());
+}
+
+}  // namespace
+
+namespace {
+
+// Browse asks for a folder in the home folder; the user types a folder's
+// name there and presses Return, and the answer fills the local initial
+// directory, which Save stores. Escape in the folder dialog empties the
+// field, which passes the rule, so Save stays available.
+TEST_F(SiteEditor, BrowsePutsTheChosenFolderAndACancelEmptiesTheField) {
+    const QString home = VeskPersistentUtility::homeLocation();
+    const QString name = QStringLiteral("Local files");
+    ASSERT_TRUE(QDir(home).mkpath(name));
+    VeskEPServerConfigurationDialog dialog(QModelIndex(), false, nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    type(&dialog, "host", "b.example");
+    tab(dialog, 2);
+    type(&dialog, "localInitial", "relative");
+    EXPECT_FALSE(dialog.saveButton()->isEnabled());
+    QString caption;
+    QString startedIn;
+    kobtest::whenModal<QFileDialog>([&](QFileDialog* files) {
+        caption = files->windowTitle();
+        startedIn = files->directory().absolutePath();
+        EXPECT_TRUE(files->testOption(QFileDialog::ShowDirsOnly));
+        auto* nameEdit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nameEdit, nullptr);
+        QTest::keyClicks(nameEdit, name);
+        QTest::keyClick(nameEdit, Qt::Key_Return);
+        // A dialog still open fails the test rather than hang it.
+        if (files->isVisible()) {
+            ADD_FAILURE() << "Return left the folder dialog open";
+            files->reject();
+        }
+    });
+    press(child<QPushButton>(&dialog, "browse"));
+    EXPECT_EQ(caption, QStringLiteral("Choose local folder to synchronize"));
+    EXPECT_EQ(startedIn, QDir(home).absolutePath());
+    const QString chosen = QDir(home).absoluteFilePath(name);
+    EXPECT_EQ(shownBy(&dialog, "localInitial").toString(), chosen);
+    EXPECT_TRUE(dialog.saveButton()->isEnabled());
+    expectScreenshot(&dialog, QStringLiteral("editor-directories-browsed"));
+
+    kobtest::whenModal<QFileDialog>([](QFileDialog* files) { QTest::keyClick(files, Qt::Key_Escape); });
+    press(child<QPushButton>(&dialog, "browse"));
+    EXPECT_TRUE(shownBy(&dialog, "localInitial").toString().isEmpty());
+    EXPECT_TRUE(dialog.saveButton()->isEnabled());
+
+    // Chosen again, and saved as shown.
+    kobtest::whenModal<QFileDialog>([&](QFileDialog* files) {
+        auto* nameEdit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nameEdit, nullptr);
+        QTest::keyClicks(nameEdit, name);
+        QTest::keyClick(nameEdit, Qt::Key_Return);
+        if (files->isVisible()) files->reject();
+    });
+    press(child<QPushButton>(&dialog, "browse"));
+    press(dialog.saveButton());
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.toConfiguration()->localInitialDirectory(), chosen);
 }
 
 }  // namespace

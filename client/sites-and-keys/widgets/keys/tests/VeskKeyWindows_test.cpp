@@ -89,6 +89,16 @@ void answer(QFileDialog* files, const QString& path) {
     static_cast<QDialog*>(files)->accept();
 }
 
+// The bytes this process has read through read calls so far.
+qint64 bytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 void clickRow(VeskEPRegisteredKeysListView* view, int row) {
     const QRect rect = view->visualRect(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
@@ -330,6 +340,43 @@ TEST_F(VeskKeyWindows, GeneratesAKeyWithAndWithoutAPassphrase) {
     }
 }
 
+// Generate pressed again makes a new key: the name, the comment and the
+// public line return to the new key's defaults, a typed passphrase stays,
+// and Save stores the second key.
+TEST_F(VeskKeyWindows, GeneratingAgainReplacesTheKeyAndKeepsThePassphrase) {
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    QString second;
+    whenModal<VeskEPKeyManagementDialog>([&second](VeskEPKeyManagementDialog* dialog) {
+        auto generate = [dialog] {
+            QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 60000));
+        };
+        generate();
+        const QString first = dialog->publicKeyEdit()->toPlainText();
+        dialog->nameEdit()->setText("renamed");
+        leave(dialog->nameEdit());
+        QTest::keyClicks(dialog->passphraseEdit(), "kept words");
+        generate();
+        second = dialog->publicKeyEdit()->toPlainText();
+        EXPECT_NE(second, first);
+        EXPECT_TRUE(second.endsWith(" rsa-key-" + TODAY));
+        EXPECT_EQ(dialog->nameEdit()->text(), "rsa-key-" + TODAY);
+        EXPECT_EQ(dialog->passphraseEdit()->text(), "kept words");
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(manager.generateButton(), Qt::LeftButton);
+    ASSERT_EQ(manager.model()->rowCount(), 1);
+    const VeskEPKey* record = manager.model()->keys().front();
+    EXPECT_EQ(record->rfc4253KeyData(), second);
+    EXPECT_TRUE(record->keyDataEncrypted());
+    std::unique_ptr<VeskPrivateKey> key(VeskPrivateKey::load(record->keyData(), "kept words", nullptr, nullptr));
+    ASSERT_NE(key, nullptr);
+    std::unique_ptr<VeskPublicKey> pub(key->publicKey());
+    ASSERT_NE(pub, nullptr);
+    EXPECT_EQ(pub->dumpAsRFC4253("rsa-key-" + TODAY), second);
+}
+
 TEST_F(VeskKeyWindows, CancelledGenerationStoresNothing) {
     VeskEPKeyStoreDialog manager;
     manager.show();
@@ -482,12 +529,14 @@ TEST_F(VeskKeyWindows, AnImportOfAPipeOrAnOversizedFileFailsAtOnce) {
             });
             answer(files, path(file));
         });
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 readBefore = bytesRead();
+        ASSERT_GE(readBefore, 0);
         QTest::mouseClick(manager.importButton(), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 10000));
-        EXPECT_LT(clock.elapsed(), 2000);
         EXPECT_EQ(title, "Key load error");
+        // Neither waited for the pipe's writer nor read the large file.
+        EXPECT_FALSE(unblock->metAReader());
+        EXPECT_LT(bytesRead() - readBefore, qint64(VeskPrivateKey::MAX_KEY_TEXT) * 8);
     }
     unblock.reset();
     ::unlink(fifo.constData());
@@ -728,6 +777,60 @@ TEST_F(VeskKeyWindows, CopiesExportsEditsAndDeletesAStoredKey) {
     EXPECT_FALSE(manager.deleteButton()->isEnabled());
 }
 
+// A stored public-key line that cannot be read loses the line when its
+// comment is edited, which takes Save away; the record keeps its line.
+TEST_F(VeskKeyWindows, EditingTheCommentOfAnUnreadablePublicLineEmptiesItAndTakesSaveAway) {
+    QObject holder;
+    ASSERT_TRUE(VeskPersistentUtility::saveKeys({new VeskEPKey("{k}", "odd key", "rsa", "2048", "odd", "", "ssh-rsa",
+                                                               VeskEPKey::OPENSSH_BEGIN_LINE_, false, &holder)}));
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    ASSERT_EQ(manager.model()->rowCount(), 1);
+    clickRow(manager.view(), 0);
+    bool checked = false;
+    whenModal<VeskEPKeyManagementDialog>([&checked](VeskEPKeyManagementDialog* dialog) {
+        EXPECT_TRUE(dialog->saveButton()->isEnabled());
+        dialog->commentEdit()->setText("other");
+        leave(dialog->commentEdit());
+        EXPECT_TRUE(dialog->publicKeyEdit()->toPlainText().isEmpty());
+        EXPECT_FALSE(dialog->saveButton()->isEnabled());
+        checked = true;
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(manager.editButton(), Qt::LeftButton);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(manager.model()->keys().front()->rfc4253KeyData(), "ssh-rsa");
+    EXPECT_EQ(manager.model()->keys().front()->publicKeyComment(), "odd");
+}
+
+// A stored key without a public line or a key text has nothing to save:
+// neither Save button opens a file dialog.
+TEST_F(VeskKeyWindows, AKeyWithoutItsTextsOpensNoFileDialogToSaveThem) {
+    QObject holder;
+    ASSERT_TRUE(VeskPersistentUtility::saveKeys(
+        {new VeskEPKey("{e}", "empty key", "rsa", "2048", "", "", "", QString(), false, &holder)}));
+    VeskEPKeyStoreDialog manager;
+    manager.show();
+    ASSERT_EQ(manager.model()->rowCount(), 1);
+    clickRow(manager.view(), 0);
+    // Runs only inside a modal dialog's own event loop, and closes it.
+    bool opened = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&opened] {
+        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            files->reject();
+        }
+    });
+    guard.start(10);
+    for (QPushButton* save : {manager.savePublicKeyButton(), manager.savePrivateKeyButton()}) {
+        ASSERT_TRUE(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+    }
+    guard.stop();
+    EXPECT_FALSE(opened);
+}
+
 // Two key managers (or client processes) open on the same keys: each save
 // applies its own addition, edit or deletion onto the repository as the
 // other left it, and shows the merged list.
@@ -849,7 +952,24 @@ TEST(VeskKeyPassphraseInputDialog, AnswersAndWipesWhatWasTyped) {
     QString held;
     whenModal<VeskKeyPassphraseInputDialog>([&held](VeskKeyPassphraseInputDialog* ask) {
         QPushButton* ok = ask->findChildren<QPushButton*>().front();
+        QPushButton* cancel = ask->findChildren<QPushButton*>().back();
         EXPECT_FALSE(ok->isEnabled());
+        EXPECT_TRUE(cancel->isDefault());
+        // One character makes OK the default; deleting it gives Cancel back.
+        QTest::keyClicks(ask->passphraseEdit(), "x");
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_TRUE(ok->isDefault());
+        EXPECT_FALSE(cancel->isDefault());
+        QTest::keyClick(ask->passphraseEdit(), Qt::Key_Backspace);
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_FALSE(ok->isDefault());
+        EXPECT_TRUE(cancel->isDefault());
+        // The eye shows the text and hides it again.
+        QAction* eye = ask->passphraseEdit()->actions().front();
+        for (const auto echo : {QLineEdit::Normal, QLineEdit::Password}) {
+            eye->trigger();
+            EXPECT_EQ(ask->passphraseEdit()->echoMode(), echo);
+        }
         QTest::keyClicks(ask->passphraseEdit(), "p");
         QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("ä"));
         QApplication::sendEvent(ask->passphraseEdit(), &umlaut);

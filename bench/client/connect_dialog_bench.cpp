@@ -1,0 +1,61 @@
+// The connect dialog's answer figure: the time from the user's Return in
+// the dialog to the return of the engine client's question that waited for
+// it on a thread of its own (target: far below the 64 ms of a wait that
+// looks for its answer every 64 ms). Runs on the offscreen platform.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "client/app/VeskConnectDialog.h"
+#include "client/shell/widgets/VeskLineEdit.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "kob_connect_dialog_bench";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QApplication> app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(argc, argv);
+    }();
+    return *app;
+}
+
+void BM_ReturnToTheWaitingQuestionsReturn(benchmark::State& state) {
+    application();
+    VeskConnectDialog dialog;
+    dialog.show();
+    for (auto _ : state) {
+        Clock::time_point returnedAt;
+        auto question = std::async(std::launch::async, [&] {
+            std::string username;
+            const bool answered = dialog.onUsernameRequested("h", username);
+            returnedAt = Clock::now();
+            return answered;
+        });
+        while (dialog.inputLine()->isHidden()) QApplication::processEvents();
+        dialog.inputLine()->insert(QStringLiteral("u"));
+        const Clock::time_point answeredAt = Clock::now();
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(dialog.inputLine(), &key);
+        }
+        // The question returns on its own thread; the GUI thread only waits.
+        if (!question.get()) {
+            state.SkipWithError("the question was not answered");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(returnedAt - answeredAt).count());
+    }
+}
+BENCHMARK(BM_ReturnToTheWaitingQuestionsReturn)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+}  // namespace
