@@ -7,7 +7,6 @@
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 
-#include <QElapsedTimer>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -25,6 +24,15 @@ using keytools::run;
 
 std::unique_ptr<VeskPrivateKey> loadKey(const QByteArray& text, const char* passphrase = nullptr) {
     return std::unique_ptr<VeskPrivateKey>(VeskPrivateKey::load(text, passphrase, nullptr, nullptr));
+}
+
+// True when the text fails to load before any key derivation began: a
+// derivation asks its thread's stop between its rounds, and this one stops
+// it at the first question and remembers it was asked.
+bool refusedBeforeDeriving(const QByteArray& text, const char* passphrase) {
+    bool derived = false;
+    const VeskPrivateKey::DerivationStop stop([&derived] { return derived = true; });
+    return loadKey(text, passphrase) == nullptr && !derived;
 }
 
 TEST(VeskKeyReaders, TheFirstNonEmptyLineTellsTheForm) {
@@ -173,9 +181,7 @@ TEST_F(VeskKeyReaderFiles, UnboundedDerivationParametersAreRefusedAtOnce) {
     body.replace(rounds, 4, QByteArray("\xff\xff\xff\xff", 4));
     const QByteArray hostile =
         "-----BEGIN OPENSSH PRIVATE KEY-----\n" + body.toBase64() + "\n-----END OPENSSH PRIVATE KEY-----\n";
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_EQ(loadKey(hostile, "secret words"), nullptr);
+    EXPECT_TRUE(refusedBeforeDeriving(hostile, "secret words"));
 
     const QString ppk = dir.filePath("v3");
     keytools::write(dir.filePath("pass"), "secret words\n");
@@ -192,7 +198,7 @@ TEST_F(VeskKeyReaderFiles, UnboundedDerivationParametersAreRefusedAtOnce) {
         QByteArray changed = v3;
         changed.replace(from, to);
         ASSERT_NE(changed, v3) << from.toStdString();
-        EXPECT_EQ(loadKey(changed, "secret words"), nullptr) << to.toStdString();
+        EXPECT_TRUE(refusedBeforeDeriving(changed, "secret words")) << to.toStdString();
     }
     // A cost past the client's bounds needs no passphrase: it fails as it is.
     EXPECT_TRUE(VeskPrivateKey::isEncryptedText(v3));
@@ -202,7 +208,6 @@ TEST_F(VeskKeyReaderFiles, UnboundedDerivationParametersAreRefusedAtOnce) {
         changed.replace(from, to);
         EXPECT_FALSE(VeskPrivateKey::isEncryptedText(changed)) << to.toStdString();
     }
-    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 int givePassphrase(char* buf, int size, int, void* data) {
@@ -349,13 +354,17 @@ QByteArray pkcs8WithIterations(quint32 iterations) {
 }
 
 // An encrypted PKCS#8 file's iteration count is bounded before OpenSSL
-// derives anything: a count of 2^31 - 1 is refused at once.
+// derives anything: a count of 2^31 - 1 is refused before the passphrase,
+// which OpenSSL asks for just before its derivation, is asked for.
 TEST(VeskKeyReaders, Pkcs8IterationsAreBounded) {
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_EQ(loadKey(pkcs8WithIterations(0x7fffffff), "pass"), nullptr);
-    EXPECT_EQ(loadKey(pkcs8WithIterations(2048), "pass"), nullptr);  // the ciphertext is no key
-    EXPECT_LT(timer.elapsed(), 2000);
+    for (const quint32 iterations : {0x7fffffffu, 2048u}) {
+        SCOPED_TRACE(iterations);
+        std::pair<QByteArray, int> asked{"pass", 0};
+        std::unique_ptr<VeskPrivateKey> key(
+            VeskPrivateKey::load(pkcs8WithIterations(iterations), nullptr, givePassphrase, &asked));
+        EXPECT_EQ(key, nullptr);  // at the bound the ciphertext is no key
+        EXPECT_EQ(asked.second > 0, iterations == 2048u);
+    }
 }
 
 // A file at the bound loads; past it (the counts a hostile file gave, up

@@ -460,8 +460,9 @@ TEST_F(VeskKeyWindows, TheManagerAnswersWhileAnImportDerivesItsKey) {
 
 // A pipe and a file larger than any key are refused with the load error at
 // once, without reading them: a pipe nobody writes to would hold the window
-// for ever. A helper opens and closes the pipe's other end from the third
-// second on, so that a read that waits ends instead of hanging the test.
+// for ever. A helper opens and closes the pipe's other end from the
+// twentieth second on, so that a read that waits ends instead of hanging the
+// test, and tells whether it ever found the pipe opened for reading.
 TEST_F(VeskKeyWindows, AnImportOfAPipeOrAnOversizedFileFailsAtOnce) {
     const QByteArray fifo = QFile::encodeName(path("pipe"));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
@@ -469,7 +470,7 @@ TEST_F(VeskKeyWindows, AnImportOfAPipeOrAnOversizedFileFailsAtOnce) {
     ASSERT_TRUE(large.open(QIODevice::WriteOnly));
     ASSERT_TRUE(large.resize(qint64(VeskPrivateKey::MAX_KEY_TEXT) * 64));
     large.close();
-    auto unblock = std::make_unique<zyrtest::PipeUnblocker>(fifo.toStdString(), std::chrono::seconds(3));
+    auto unblock = std::make_unique<zyrtest::PipeUnblocker>(fifo.toStdString(), std::chrono::seconds(20));
     VeskEPKeyStoreDialog manager;
     manager.show();
     for (const QString file : {"pipe", "large"}) {
@@ -482,12 +483,10 @@ TEST_F(VeskKeyWindows, AnImportOfAPipeOrAnOversizedFileFailsAtOnce) {
             });
             answer(files, path(file));
         });
-        QElapsedTimer clock;
-        clock.start();
         QTest::mouseClick(manager.importButton(), Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 10000));
-        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 60000));
         EXPECT_EQ(title, "Key load error");
+        EXPECT_FALSE(unblock->foundAReader()) << "the import opened the pipe and waited for a writer";
     }
     unblock.reset();
     ::unlink(fifo.constData());
