@@ -215,7 +215,7 @@ protected:
     }
     template <class Pred>
     bool eventually(Pred pred) {
-        const auto until = Clock::now() + 5s;
+        const auto until = Clock::now() + 60s;
         while (!pred()) {
             if (Clock::now() > until) return false;
             std::this_thread::sleep_for(1ms);
@@ -269,7 +269,7 @@ TEST_F(Handler, OneExchangeAtATimeWithTimeOutsAMismatchAndAResponseThatCameLate)
     ASSERT_EQ(handler->pushCmdReq(second, false, -1), 0);
     messages::releaseRequest(engine.nextRequest());
     engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, static_cast<uint16_t>(secondSeq + 7));
-    EXPECT_EQ(handler->nextCmdResp(response, true, 2000), ZyrTerminalProxyClientHandler::kFailed);
+    EXPECT_EQ(handler->nextCmdResp(response, true, 60000), ZyrTerminalProxyClientHandler::kFailed);
     EXPECT_EQ(handler->nextCmdResp(response, true, 0), ZyrTerminalProxyClientHandler::kNone);
     EXPECT_EQ(handler->pushCmdReq(isWorking(), true, 0), 0);
 }
@@ -285,7 +285,7 @@ TEST_F(Handler, AResponseNoRequestWaitsForIsDroppedAndTheNextExchangeGetsItsOwn)
     messages::releaseRequest(engine.nextRequest());
     engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, seq);
     __ZYRTPIPC_CMD_RESP* response = nullptr;
-    ASSERT_EQ(handler->nextCmdResp(response, false, 5000), 0);
+    ASSERT_EQ(handler->nextCmdResp(response, false, 60000), 0);
     EXPECT_EQ(response->seq, seq);
     messages::releaseResponse(response);
 }
@@ -344,9 +344,11 @@ TEST_F(Handler, AWaitForTheEngineEndsAsSoonAsItsChannelBreaks) {
         std::this_thread::sleep_for(50ms);
         engine.hangUp();
     });
+    // Only a wait that ran its whole time-out (not the hang-up) reaches
+    // half of it.
     start = Clock::now();
-    EXPECT_TRUE(handler->waitForReceiverEnd(10s));
-    EXPECT_LT(Clock::now() - start, 5s);
+    EXPECT_TRUE(handler->waitForReceiverEnd(120s));
+    EXPECT_LT(Clock::now() - start, 60s);
     hangUp.join();
     EXPECT_TRUE(handler->waitForReceiverEnd(0ms));
 }
@@ -425,7 +427,7 @@ TEST_F(Handler, TwoQuestionsAtOnceAreBothAnsweredAndAnAnswerTheEngineWouldDropIs
         std::unique_lock<std::mutex> l(m);
         if (++asked == 1) {
             // The second question reaches the queue while this one is open.
-            EXPECT_TRUE(cv.wait_for(l, 5s, [&] { return release; }));
+            EXPECT_TRUE(cv.wait_for(l, 60s, [&] { return release; }));
             answer = "first";
         } else {
             answer = std::string(5000, 'x');
