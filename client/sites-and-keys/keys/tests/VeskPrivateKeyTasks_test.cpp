@@ -1,15 +1,17 @@
-// A derivation runs off the calling thread: the caller's event loop keeps
-// answering its timer within 50 ms while a 64-round bcrypt or a 256 MiB
-// Argon2 runs. (Its name makes it run alone, as the tests of idle costs
-// do: beside a full machine a 50 ms bound measures the machine.)
+// A derivation runs off the calling thread: while the test holds a 64-round
+// bcrypt, a 256 MiB Argon2 or an RSA generation at its start, the caller's
+// event loop goes on handling its events, and the work, once let go, ends
+// on a thread of its own with its result.
 #include "client/sites-and-keys/keys/VeskPrivateKeyTasks.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 
 #include "client/sites-and-keys/keys/tests/KeyTools.h"
 
@@ -17,31 +19,50 @@ namespace {
 
 using keytools::run;
 
-// Runs the future to its end in an event loop and answers the longest gap
-// between two timer ticks.
-qint64 longestGap(QFuture<VeskPrivateKeyPointer> future, VeskPrivateKeyPointer* result) {
-    QEventLoop loop;
-    QFutureWatcher<VeskPrivateKeyPointer> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<VeskPrivateKeyPointer>::finished, &loop, &QEventLoop::quit);
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    clock.start();
-    tick.start();
-    watcher.setFuture(future);
-    loop.exec();
-    *result = future.result();
-    return longest;
-}
+// Holds every task at its start until the caller's event loop has handled
+// an event of its own, and tells which thread the task ran on. A task run
+// on the caller's thread is not held (it would never be let go).
+class HeldTasks {
+public:
+    HeldTasks() {
+        VeskPrivateKeyTasks::setTaskStart([this] {
+            ranOn_ = QThread::currentThread();
+            if (ranOn_ != caller_) release_.acquire();
+        });
+    }
+    ~HeldTasks() {
+        VeskPrivateKeyTasks::setTaskStart({});
+        release_.release(1000);
+    }
+    HeldTasks(const HeldTasks&) = delete;
+    HeldTasks& operator=(const HeldTasks&) = delete;
 
-TEST(VeskPrivateKeyTasks, TheCallersEventLoopStaysResponsiveAndIdleDuringADerivation) {
+    // Runs the future to its end in an event loop that lets the task go
+    // from a queued event. False when the future had ended before the
+    // caller's loop handled that event, or the task ran on its thread.
+    bool ranWhileTheCallerHandledEvents(QFuture<VeskPrivateKeyPointer> future, VeskPrivateKeyPointer* result) {
+        ranOn_ = nullptr;
+        QEventLoop loop;
+        QFutureWatcher<VeskPrivateKeyPointer> watcher;
+        QObject::connect(&watcher, &QFutureWatcher<VeskPrivateKeyPointer>::finished, &loop, &QEventLoop::quit);
+        bool pendingMeanwhile = false;
+        QTimer::singleShot(0, &loop, [&] {
+            pendingMeanwhile = !future.isFinished();
+            release_.release();
+        });
+        watcher.setFuture(future);
+        loop.exec();
+        *result = future.result();
+        return pendingMeanwhile && ranOn_ != nullptr && ranOn_ != caller_;
+    }
+
+private:
+    QThread* const caller_ = QThread::currentThread();
+    std::atomic<QThread*> ranOn_{nullptr};
+    QSemaphore release_;
+};
+
+TEST(VeskPrivateKeyTasks, TheCallersEventLoopRunsOnWhileADerivationRunsOnAThreadOfItsOwn) {
     if (!keytools::have("ssh-keygen") || !keytools::have("puttygen")) GTEST_SKIP() << "a key tool is missing";
     QTemporaryDir dir;
     const QString bcrypt = dir.filePath("bcrypt");
@@ -52,20 +73,19 @@ TEST(VeskPrivateKeyTasks, TheCallersEventLoopStaysResponsiveAndIdleDuringADeriva
                    "--new-passphrase", dir.filePath("pass")})
                   .status,
               0);
+    HeldTasks held;
     for (const QString& file : {bcrypt, argon}) {
         SCOPED_TRACE(file.toStdString());
-        QElapsedTimer took;
-        took.start();
         VeskPrivateKeyPointer key;
-        const qint64 gap = longestGap(VeskPrivateKeyTasks::load(keytools::readAll(file), "secret words"), &key);
+        EXPECT_TRUE(held.ranWhileTheCallerHandledEvents(
+            VeskPrivateKeyTasks::load(keytools::readAll(file), "secret words"), &key));
         EXPECT_NE(key, nullptr);
-        EXPECT_LT(gap, 50) << "the derivation took " << took.elapsed() << " ms";
-        EXPECT_GT(took.elapsed(), 50) << "too quick to show anything";
-        EXPECT_EQ(longestGap(VeskPrivateKeyTasks::load(keytools::readAll(file), "wrong"), &key) < 50, true);
+        EXPECT_TRUE(
+            held.ranWhileTheCallerHandledEvents(VeskPrivateKeyTasks::load(keytools::readAll(file), "wrong"), &key));
         EXPECT_EQ(key, nullptr);
     }
     VeskPrivateKeyPointer generated;
-    EXPECT_LT(longestGap(VeskPrivateKeyTasks::generate(3072), &generated), 50);
+    EXPECT_TRUE(held.ranWhileTheCallerHandledEvents(VeskPrivateKeyTasks::generate(3072), &generated));
     ASSERT_NE(generated, nullptr);
     EXPECT_EQ(generated->bitsRSA(), 3072);
 }
