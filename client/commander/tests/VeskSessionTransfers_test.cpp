@@ -11,6 +11,7 @@
 
 #include "client/shell/VeskUtility.h"
 
+#include "client/commander/tests/HeldEngine.h"
 #include "client/commander/tests/SessionCommandsTesting.h"
 
 namespace session_transfers_test {
@@ -215,30 +216,6 @@ TEST_F(SessionTransfers, ARemoteNameThatIsNoPlainNameNeverBecomesALocalPath) {
     ASSERT_EQ(op->sources().size(), 1);
     EXPECT_EQ(op->sources().first()->filename(), "good.txt");
 }
-
-// Holds a session's engine (SIGSTOP) while it lives, with answers waited
-// for far longer than any test runs: what waits for the engine meanwhile
-// does not come back before the engine is let go.
-class HeldEngine {
-public:
-    explicit HeldEngine(int64_t pid)
-        : pid_(static_cast<pid_t>(pid)), responseTimeoutMs_(zyrtpc::ZyrTerminalProxyClient::responseTimeoutMs) {
-        zyrtpc::ZyrTerminalProxyClient::responseTimeoutMs = 3600000;
-        held_ = pid_ > 0 && ::kill(pid_, SIGSTOP) == 0;
-    }
-    ~HeldEngine() {
-        if (held_) ::kill(pid_, SIGCONT);
-        zyrtpc::ZyrTerminalProxyClient::responseTimeoutMs = responseTimeoutMs_;
-    }
-    HeldEngine(const HeldEngine&) = delete;
-    HeldEngine& operator=(const HeldEngine&) = delete;
-    bool held() const { return held_; }
-
-private:
-    const pid_t pid_;
-    const int responseTimeoutMs_;
-    bool held_ = false;
-};
 
 TEST_F(SessionTransfers, ADisconnectOrACloseDuringATransferStopsItFirst) {
     sh(local, "head -c 400000000 /dev/zero > big.bin");
