@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QList>
 #include <QTimer>
@@ -18,6 +17,7 @@
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/qt/TimerLateness.h"
 
 namespace {
 
@@ -51,27 +51,6 @@ QList<QFileItem*> folderItems() {
     return items;
 }
 
-// The worst lateness of a 10 ms timer while it lives.
-class Lateness {
-public:
-    Lateness() {
-        _timer.setInterval(10);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            const qint64 now = _clock.elapsed();
-            _worst = std::max(_worst, now - _last - 10);
-            _last = now;
-        });
-        _clock.start();
-        _timer.start();
-    }
-    qint64 worstMs() const { return _worst; }
-
-private:
-    QTimer _timer;
-    QElapsedTimer _clock;
-    qint64 _last = 0, _worst = 0;
-};
-
 // Runs the event loop, blocking as the program's does, until the model's
 // sort is shown.
 void untilSorted(const VeskFileListModel& model) {
@@ -91,7 +70,7 @@ void BM_HundredThousandEntriesPutIntoThePane(benchmark::State& state) {
         state.PauseTiming();
         VeskFileListModel model(true, false, false, false, false);
         const QList<QFileItem*> items = folderItems();
-        const Lateness lateness;
+        const kobtest::TimerLateness lateness;
         state.ResumeTiming();
         model.setItems(items, VeskFileListModel::COL_NAME, Qt::AscendingOrder);
         untilSorted(model);
@@ -113,7 +92,7 @@ void BM_HundredThousandEntriesSorted(benchmark::State& state) {
     Qt::SortOrder order = Qt::DescendingOrder;
     qint64 worst = 0;
     for (auto _ : state) {
-        const Lateness lateness;
+        const kobtest::TimerLateness lateness;
         model.sort(column, order);
         untilSorted(model);
         state.PauseTiming();
