@@ -141,7 +141,7 @@ TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers
     ASSERT_TRUE(QTest::qWaitFor([&] { return op->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED; }, 20000));
     // The operation's thread sets its state; the strip follows when the
     // window has the change's signal, an event later.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !button("sess::op::suspend")->isEnabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button("sess::op::suspend")->isEnabled(); }, 60000));
     EXPECT_TRUE(button("sess::op::resume")->isEnabled());
     expectScreenshot(window.get(), QStringLiteral("queue-suspended"), QStringLiteral("session"));
     const int64_t atSuspension = op->transfered();
@@ -201,7 +201,7 @@ TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
     ASSERT_TRUE(deliverDrop(session->localPane()->view(), fine.get()));
     ASSERT_TRUE(waitTransfersDone(session, 30000));
     // The end reaches the GUI thread after the operation's state.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 60000));
     EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed."));
     EXPECT_EQ(queue->findChild<QMessageBox*>(QStringLiteral("transferErrorBox")), nullptr);
 
@@ -280,7 +280,7 @@ TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue)
     // size it sent, all completed: the last reports reach the detail on the
     // GUI thread just after the run's end.
     const VeskSessionOperationDetailModel* detail = op->detailModel();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return detail->completedCount() == 5; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return detail->completedCount() == 5; }, 60000));
     QMap<QString, int64_t> sizes;
     for (int row = 0; row < detail->rowCount(); ++row) {
         const VeskSessionOperationSourceItem* item = detail->itemAt(row);

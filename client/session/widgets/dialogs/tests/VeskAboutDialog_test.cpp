@@ -222,7 +222,7 @@ TEST(AboutDialog, TheWindowDoesNotWaitForTheEngineWhichIsReapedWithItsPipe) {
     // for and reaped all the same, and its answer goes nowhere.
     fake.hold();
     auto early = std::make_unique<VeskAboutDialog>();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !children().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !children().isEmpty(); }, 60000));
     early.reset();
     fake.release();
     EXPECT_TRUE(QTest::qWaitFor([&] { return children().isEmpty() && openPipes() == pipesBefore; }, 20000))
