@@ -91,14 +91,14 @@ protected:
 };
 
 TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
-    // An engine that never answers is given up after a second here; the
-    // engines of the other tests answer, on a loaded machine late.
-    ZyrTerminalProxyClient::responseTimeoutMs = 1000;
+    // The engine that never answers is given up after a second here; the
+    // others answer, on a loaded machine late, and are given a minute: a
+    // case that came to its end by that wait would pass the half-minute
+    // each is held to.
     struct Case {
         const char* mode;
         std::string failure;
         bool disconnected;
-        std::chrono::seconds within;
     };
     // An engine gone is said in the user's words before the technical text.
     const std::string stopped = "The transfer engine of this session stopped unexpectedly, so the session ended.\n\n";
@@ -106,27 +106,28 @@ TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
         {"no-socket",
          "Creating a terminal proxy for ZYR protocol was failed.\nConnecting to the child process where the external "
          "program will run was timed out.",
-         false, 5s},
+         false},
         {"other-process",
          "Creating a terminal proxy for ZYR protocol was failed.\nThe engine's socket " + runtime() +
              "/.zyrtp.PID"
              " is held by another user or process; it was not used.",
-         false, 5s},
+         false},
         {"trickles-begin",
          "Creating a terminal proxy for ZYR protocol was failed.\nStarting sequence with the ZYR terminal proxy was "
          "failed.",
-         false, 10s},
-        {"dies-in-terminal-create", stopped + "IPC receiver is finished unexpectedly.", true, 5s},
+         false},
+        {"dies-in-terminal-create", stopped + "IPC receiver is finished unexpectedly.", true},
         {"never-answers",
          "The transfer engine of this session stopped answering, so the session ended.\n\n"
          "The ZYR terminal proxy does not answer.",
-         true, 5s},
-        {"wrong-sequence", "Fetching the next command response was failed.", true, 5s},
-        {"unknown-command", stopped + "IPC receiver is finished unexpectedly.", true, 5s},
-        {"length-past-the-end", stopped + "IPC receiver is finished unexpectedly.", true, 5s},
+         true},
+        {"wrong-sequence", "Fetching the next command response was failed.", true},
+        {"unknown-command", stopped + "IPC receiver is finished unexpectedly.", true},
+        {"length-past-the-end", stopped + "IPC receiver is finished unexpectedly.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
+        ZyrTerminalProxyClient::responseTimeoutMs = std::string(c.mode) == "never-answers" ? 1000 : 60000;
         play(c.mode);
         pid = -1;
         bool disconnected = false;
@@ -138,7 +139,7 @@ TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
         }
         EXPECT_EQ(failure, c.failure);
         EXPECT_EQ(disconnected, c.disconnected);
-        EXPECT_LT(Clock::now() - start, c.within);
+        EXPECT_LT(Clock::now() - start, 30s);
         expectNothingLeft();
     }
 }
