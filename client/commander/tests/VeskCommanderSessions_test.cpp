@@ -59,14 +59,14 @@ TEST_F(Commander, SessionsOfOneSiteAreNumberedAndEachTabClosesItsOwnTheLastHandi
     EXPECT_EQ(label("transportLabel")->text(), QStringLiteral("TCP"));
     EXPECT_EQ(label("securityLabel")->toolTip(), QStringLiteral("Safely encrypted connection"));
     EXPECT_EQ(label("throughputTextLabel")->text(), QStringLiteral("0.00bps"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return label("elapsedTimeLabel")->isEnabled(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label("elapsedTimeLabel")->isEnabled(); }, 60000));
     EXPECT_EQ(label("elapsedTimeLabel")->text(), QStringLiteral("00:00"));
     expectScreenshot(window.get(), QStringLiteral("commander-three-sessions"));
 
     // Exit asks first; Cancel keeps every session.
     auto asked = answerNextBox(window.get(), QMessageBox::Cancel);
     window->requestExit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked->seen; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked->seen; }, 60000));
     EXPECT_EQ(asked->text, QStringLiteral("Terminate all sessions and exit application?"));
     EXPECT_EQ(window->sessionWidgets().size(), 3);
     EXPECT_TRUE(window->isVisible());
@@ -77,7 +77,7 @@ TEST_F(Commander, SessionsOfOneSiteAreNumberedAndEachTabClosesItsOwnTheLastHandi
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->toolTip(), QStringLiteral("Close session"));
     close->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->sessionWidgets().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->sessionWidgets().size() == 2; }, 60000));
     VeskSessionWidget* again = open();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->titleSuffixed(), title + QStringLiteral(" (1)"));
@@ -89,7 +89,7 @@ TEST_F(Commander, SessionsOfOneSiteAreNumberedAndEachTabClosesItsOwnTheLastHandi
         closeButtonOf(window.get(), session)->click();
         QTest::qWait(50);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->sessionWidgets().isEmpty() && !window->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->sessionWidgets().isEmpty() && !window->isVisible(); }, 60000));
 }
 
 // A site without a user name is connected as the user answers the

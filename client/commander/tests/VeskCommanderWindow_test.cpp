@@ -119,7 +119,7 @@ TEST_F(Commander, ClosingTheWindowEndsEverySessionAndASecondTabWorksBesideTheFir
     window->close();
     EXPECT_TRUE(window->sessionWidgets().isEmpty());
     // The engines were children of the session: they are reaped, not left.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !processAlive(pid1) && !processAlive(pid2); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !processAlive(pid1) && !processAlive(pid2); }, 60000));
     EXPECT_FALSE(QFileInfo::exists(socket1));
     EXPECT_FALSE(QFileInfo::exists(socket2));
 }

@@ -24,6 +24,13 @@ namespace session_life_cycle_test {
 
 using namespace kobtest;
 
+// The response time the stopped engine's answers are given up after, and
+// half of it: a wait for the stopped engine lasts the whole of it at least,
+// while a close that does not wait takes milliseconds, also on a loaded
+// machine.
+constexpr int kStoppedEngineResponseMs = 20000;
+constexpr qint64 kBelowTheResponseTimeMs = kStoppedEngineResponseMs / 2;
+
 bool processAlive(int64_t pid) {
     return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
 }
@@ -80,7 +87,7 @@ protected:
         const int64_t pid = session->session()->enginePid();
         if (!processAlive(pid)) return 0;
         // The stopped engine's answers are given up on sooner.
-        zyrtpc::ZyrTerminalProxyClient::responseTimeoutMs = 2000;
+        zyrtpc::ZyrTerminalProxyClient::responseTimeoutMs = kStoppedEngineResponseMs;
         return ::kill(static_cast<pid_t>(pid), SIGSTOP) == 0 ? pid : 0;
     }
 };
@@ -95,14 +102,12 @@ TEST_F(SessionLifeCycle, ASessionWhoseEngineStopsAnsweringClosesWithoutHoldingUp
     QElapsedTimer clock;
     clock.start();
     window->closeSession(session);
-    // A wait for the stopped engine would last its 2 s response time at
-    // least; the bounds leave a loaded machine room below that.
-    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), kBelowTheResponseTimeMs);
     EXPECT_TRUE(window->sessionWidgets().isEmpty());
     // The run, the engine and the widget go on their own; the window goes
     // on answering meanwhile.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull() && !processAlive(pid); }, 60000));
-    EXPECT_LT(probe.longestMs(), 1500) << "the GUI thread waited";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull() && !processAlive(pid); }, 180000));
+    EXPECT_LT(probe.longestMs(), kBelowTheResponseTimeMs) << "the GUI thread waited";
     EXPECT_FALSE(QFileInfo::exists(socket));
 }
 
@@ -114,7 +119,7 @@ TEST_F(SessionLifeCycle, TheProgramsEndWithAnEngineThatStoppedAnsweringWaitsInNo
     QElapsedTimer clock;
     clock.start();
     window.reset();
-    EXPECT_LT(clock.elapsed(), 1500) << "the window's destruction waited";  // as above: below the 2 s response time
+    EXPECT_LT(clock.elapsed(), kBelowTheResponseTimeMs) << "the window's destruction waited";
     ASSERT_FALSE(closing.isNull()) << "the session window went before its session closed";
     // Past the program's patience the engine is ended, and the close ends
     // without it; the GUI thread goes on answering meanwhile.
@@ -122,7 +127,7 @@ TEST_F(SessionLifeCycle, TheProgramsEndWithAnEngineThatStoppedAnsweringWaitsInNo
     VeskSessionWidget::finishClosingSessions(300);
     EXPECT_TRUE(closing.isNull());
     EXPECT_FALSE(processAlive(pid));
-    EXPECT_LT(probe.longestMs(), 1500) << "the GUI thread waited";
+    EXPECT_LT(probe.longestMs(), kBelowTheResponseTimeMs) << "the GUI thread waited";
 }
 
 // Clicks the session's Reconnect button.

@@ -3,40 +3,14 @@
 // lateness of the GUI thread's event loop while the queue runs it.
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QTimer>
-#include <algorithm>
 #include <cstdio>
 
 #include "client/commander/tests/SessionCommandsTesting.h"
+#include "testsupport/qt/TimerLateness.h"
 
 namespace session_transfer_figures_test {
 
 using namespace kobtest;
-
-// Fires every 10 ms and keeps the largest lateness seen.
-class LatencyProbe {
-public:
-    LatencyProbe() {
-        _timer.setInterval(10);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            const qint64 now = _clock.elapsed();
-            _worst = std::max(_worst, now - _last - 10);
-            _last = now;
-        });
-        _clock.start();
-        _timer.start();
-    }
-    qint64 worstMs() const { return _worst; }
-    void reset() {
-        _worst = 0;
-        _last = _clock.elapsed();
-    }
-
-private:
-    QTimer _timer;
-    QElapsedTimer _clock;
-    qint64 _last = 0, _worst = 0;
-};
 
 // The program writes debug lines only when its preferences ask for them;
 // the test binary's default writes about sixteen a file to a pipe that a
@@ -67,7 +41,7 @@ TEST_F(Commander, ADropOfTenThousandFilesStartsAtOnceWithTheGuiAnswering) {
     int finished = 0;
     QObject::connect(session->operationQueueWidget(), &VeskSessionOperationQueueWidget::operationFinished,
                      [&](VeskSessionOperation*, int) { ++finished; });
-    LatencyProbe probe;
+    TimerLateness probe;
     clock.restart();
     ASSERT_TRUE(deliverDrop(session->remotePane()->view(), data.get()));
     const qint64 droppedMs = clock.elapsed();

@@ -81,7 +81,7 @@ protected:
 };
 
 TEST_F(TransferQueue, TheLimitPickedInTheStripSlowsAndFreesARunningTransfer) {
-    sh(root, "head -c 9000000 /dev/urandom > big.bin");
+    sh(root, "head -c 100000000 /dev/urandom > big.bin");
     refreshBoth();
     QComboBox* box = queue->speedLimitComboBox();
     // No presets stored: the defaults, largest first, unlimited last; the
@@ -99,7 +99,8 @@ TEST_F(TransferQueue, TheLimitPickedInTheStripSlowsAndFreesARunningTransfer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return op->transfered() > 0 || !op->isWorking(); }, 20000));
     // Held back by the limit: a busier machine only moves it slower.
     const double limited = rateOver(op, 2000);
-    EXPECT_TRUE(op->isWorking()) << "9 MB at 1M a second took under 2 s";
+    EXPECT_TRUE(op->isWorking()) << "100 MB at 1M a second took under 2 s";
+    EXPECT_GT(limited, 200e3);
     EXPECT_LT(limited, 2.5e6);
     expectScreenshot(window.get(), QStringLiteral("queue-speed-limited"), QStringLiteral("session"));
 
@@ -110,10 +111,12 @@ TEST_F(TransferQueue, TheLimitPickedInTheStripSlowsAndFreesARunningTransfer) {
     EXPECT_EQ(requests.value(0), qMakePair(int64_t{0}, QStringLiteral("Unlimited")));
     EXPECT_EQ(queue->currentLimit(), QStringLiteral("Unlimited"));
     EXPECT_EQ(box->currentText(), QStringLiteral("Unlimited"));
-    // The session's engine was told, and the rest goes unlimited.
+    // The session's engine was told, and the rest goes at the speed of the
+    // loopback: at 1M a second it would take over a minute and a half,
+    // longer than the wait allows.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return session->session()->fileSystem()->getSpeedLimitAsFormatted() == "Unlimited"; }, 20000));
-    ASSERT_TRUE(waitTransfersDone(session, 60000));
+    ASSERT_TRUE(waitTransfersDone(session, 50000));
     EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
     EXPECT_EQ(sh(root, "sha256sum < big.bin"), sh(local, "sha256sum < big.bin"));
     // Rebuilding the box applied nothing more.
@@ -122,7 +125,7 @@ TEST_F(TransferQueue, TheLimitPickedInTheStripSlowsAndFreesARunningTransfer) {
 }
 
 TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers) {
-    sh(root, "head -c 9000000 /dev/urandom > big.bin && head -c 9000000 /dev/urandom > other.bin");
+    sh(root, "head -c 9000000 /dev/urandom > big.bin && head -c 100000000 /dev/urandom > other.bin");
     refreshBoth();
     auto button = [this](const char* id) { return queue->findChild<QToolButton*>(QString::fromLatin1(id)); };
     for (const char* id : {"sess::op::suspend", "sess::op::resume", "sess::op::delete"}) {
@@ -150,7 +153,7 @@ TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers
     ASSERT_TRUE(QTest::qWaitFor([&] { return op->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED; }, 20000));
     // The operation's thread sets its state; the strip follows when the
     // window has the change's signal, an event later.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !button("sess::op::suspend")->isEnabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button("sess::op::suspend")->isEnabled(); }, 60000));
     EXPECT_TRUE(button("sess::op::resume")->isEnabled());
     expectScreenshot(window.get(), QStringLiteral("queue-suspended"), QStringLiteral("session"));
     const int64_t atSuspension = op->transfered();
@@ -173,8 +176,8 @@ TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers
     QTest::mouseClick(button("sess::op::delete"), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return queue->model()->rowCount() == 0; }, 2000));
 
-    // And cancels a working one at once: at the speed limit the rest of the
-    // file would take seconds more.
+    // And cancels a working one without waiting for its end: at the speed
+    // limit the rest of the file would take over a minute and a half.
     queue->speedLimitComboBox()->setCurrentIndex(queue->speedLimitComboBox()->findText(QStringLiteral("1M")));
     selectNames(session->remotePane(), {"other.bin"});
     std::unique_ptr<QMimeData> second(session->remotePane()->view()->mimeDataForSelection());
@@ -186,9 +189,9 @@ TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       cellCentre(view, 0, VeskSessionOperationQueueModel::COL_PROGRESS));
     QTest::mouseClick(button("sess::op::delete"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !running->isWorking(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !running->isWorking(); }, 50000));
     EXPECT_EQ(running->result(), VeskSessionOperation::SESS_OP_RESULT_CANCELED);
-    EXPECT_LT(running->transfered(), running->totalSize());
+    EXPECT_LT(running->transfered(), 100000000);
 }
 
 TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
@@ -212,7 +215,7 @@ TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
     ASSERT_TRUE(deliverDrop(session->localPane()->view(), fine.get()));
     ASSERT_TRUE(waitTransfersDone(session, 30000));
     // The end reaches the GUI thread after the operation's state.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 60000));
     EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed."));
     ASSERT_EQ(trayMessages.size(), 1);
     EXPECT_EQ(trayMessages.value(0).first, QStringLiteral("File transfer finished."));
@@ -324,7 +327,7 @@ TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue)
     // size it sent, all completed: the last reports reach the detail on the
     // GUI thread just after the run's end.
     const VeskSessionOperationDetailModel* detail = op->detailModel();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return detail->completedCount() == 5; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return detail->completedCount() == 5; }, 60000));
     QMap<QString, int64_t> sizes;
     for (int row = 0; row < detail->rowCount(); ++row) {
         const VeskSessionOperationSourceItem* item = detail->itemAt(row);

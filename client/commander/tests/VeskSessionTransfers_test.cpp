@@ -5,13 +5,13 @@
 // Upload and Download commands after a keyboard selection; the concurrency
 // limit's refusal; remote names that are no plain names never reach the
 // local disk.
-#include <QElapsedTimer>
 #include <QMimeData>
 #include <signal.h>
 #include <QUrl>
 
 #include "client/shell/VeskUtility.h"
 
+#include "client/commander/tests/HeldEngine.h"
 #include "client/commander/tests/SessionCommandsTesting.h"
 
 namespace session_transfers_test {
@@ -304,12 +304,13 @@ TEST_F(SessionTransfers, ADisconnectOrACloseDuringATransferStopsItFirst) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return op->transfered() > 0 || !op->isWorking(); }, 30000));
     ASSERT_TRUE(op->isWorking()) << "the transfer ended before the disconnect";
     // Disconnected: the transfer stops, resumable, before the session's
-    // file system goes, and the window does not wait out the engine.
-    QElapsedTimer clock;
-    clock.start();
-    session->disconnectSession();
-    const qint64 disconnectMs = clock.elapsed();
-    EXPECT_LT(disconnectMs, 5000);
+    // file system goes, and the window does not wait out the engine: the
+    // disconnect comes back while the engine is held.
+    {
+        const HeldEngine held(session->session()->enginePid());
+        ASSERT_TRUE(held.held());
+        session->disconnectSession();
+    }
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return op->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED && op->runsEnded(); }, 30000));
 
@@ -323,9 +324,12 @@ TEST_F(SessionTransfers, ADisconnectOrACloseDuringATransferStopsItFirst) {
     ASSERT_NE(running, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return running->transfered() > 0 || !running->isWorking(); }, 30000));
     const int64_t pid = second->session()->enginePid();
-    clock.restart();
-    window->closeSession(second);
-    EXPECT_LT(clock.elapsed(), 5000);
+    {
+        const HeldEngine held(pid);
+        ASSERT_TRUE(held.held());
+        window->closeSession(second);
+        EXPECT_FALSE(window->sessionWidgets().contains(second)) << "the closed tab is still there";
+    }
     // Under a speed limit (the preference an earlier test leaves) the
     // engine takes its time to abort; the window does not wait for it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }, 60000));

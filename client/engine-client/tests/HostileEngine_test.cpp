@@ -110,9 +110,10 @@ protected:
 };
 
 TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
-    // An engine that never answers is given up after a second here; the
-    // engines of the other tests answer, on a loaded machine late.
-    ZyrTerminalProxyClient::responseTimeoutMs = 1000;
+    // The engine that never answers is given up after a second here; the
+    // others answer, on a loaded machine late, and are given a minute: a
+    // case that came to its end by that wait would pass the half-minute
+    // each is held to.
     struct Case {
         const char* mode;
         std::string failure;
@@ -145,6 +146,7 @@ TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
+        ZyrTerminalProxyClient::responseTimeoutMs = std::string(c.mode) == "never-answers" ? 1000 : 60000;
         play(c.mode);
         pid = -1;
         bool disconnected = false;

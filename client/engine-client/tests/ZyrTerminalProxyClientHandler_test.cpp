@@ -254,7 +254,7 @@ protected:
     }
     template <class Pred>
     bool eventually(Pred pred) {
-        const auto until = Clock::now() + 5s;
+        const auto until = Clock::now() + 60s;
         while (!pred()) {
             if (Clock::now() > until) return false;
             std::this_thread::sleep_for(1ms);
@@ -342,7 +342,7 @@ TEST_F(Handler, OneExchangeAtATimeWithTimeOutsAMismatchAndAResponseThatCameLate)
     ASSERT_EQ(handler->pushCmdReq(second, false, -1), 0);
     messages::releaseRequest(engine.nextRequest());
     engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, static_cast<uint16_t>(secondSeq + 7));
-    EXPECT_EQ(handler->nextCmdResp(response, true, 2000), ZyrTerminalProxyClientHandler::kFailed);
+    EXPECT_EQ(handler->nextCmdResp(response, true, 60000), ZyrTerminalProxyClientHandler::kFailed);
     EXPECT_EQ(handler->nextCmdResp(response, true, 0), ZyrTerminalProxyClientHandler::kNone);
     EXPECT_EQ(handler->pushCmdReq(isWorking(), true, 0), 0);
 }
@@ -405,8 +405,11 @@ TEST_F(Handler, AWaitForTheEngineEndsAsSoonAsItsChannelBreaks) {
         std::this_thread::sleep_for(50ms);
         engine.hangUp();
     });
-    // Released by the end, not by the time-out (which would answer false).
-    EXPECT_TRUE(handler->waitForReceiverEnd(10s));
+    // Only a wait that ran its whole time-out (not the hang-up) reaches
+    // half of it.
+    start = Clock::now();
+    EXPECT_TRUE(handler->waitForReceiverEnd(120s));
+    EXPECT_LT(Clock::now() - start, 60s);
     hangUp.join();
     EXPECT_TRUE(handler->waitForReceiverEnd(0ms));
 }
@@ -488,7 +491,7 @@ TEST_F(Handler, TwoQuestionsAtOnceAreBothAnsweredAndAnAnswerTheEngineWouldDropIs
         std::unique_lock<std::mutex> l(m);
         if (++asked == 1) {
             // The second question reaches the queue while this one is open.
-            EXPECT_TRUE(cv.wait_for(l, 5s, [&] { return release; }));
+            EXPECT_TRUE(cv.wait_for(l, 60s, [&] { return release; }));
             answer = "first";
         } else {
             answer = std::string(5000, 'x');

@@ -237,17 +237,18 @@ TEST(VeskPersistentUtilityFiles, LoadAnswersEmptyForMissingAndUnreadableFiles) {
 
 // What is not a regular file is refused at once: a pipe nobody writes to
 // would block the read (the window) for ever, a device would never end. A
-// helper opens and closes the pipe's other end from the third second on, so
-// that a read that waits ends instead of hanging the test, and tells it.
+// helper opens and closes the pipe's other end from the twentieth second
+// on, so that a read that waits ends instead of hanging the test, and tells
+// whether it ever found the pipe opened for reading.
 TEST(VeskPersistentUtilityFiles, LoadRefusesPipesDevicesAndFilesPastTheLimitAtOnce) {
     const QString home = testFolder();
     const QByteArray fifo = QFile::encodeName(home + "/pipe");
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
-    auto unblock = std::make_unique<zyrtest::PipeUnblocker>(fifo.toStdString(), std::chrono::seconds(3));
+    auto unblock = std::make_unique<zyrtest::PipeUnblocker>(fifo.toStdString(), std::chrono::seconds(20));
     DebugLines debug;
     EXPECT_TRUE(VeskPersistentUtility::loadByteArray(home + "/pipe").isEmpty());
     EXPECT_TRUE(VeskPersistentUtility::loadByteArray(home + "/pipe", 100).isEmpty());
-    EXPECT_FALSE(unblock->metAReader()) << "a read waited for the pipe's writer";
+    EXPECT_FALSE(unblock->foundAReader()) << "the load opened the pipe and waited for a writer";
     unblock.reset();
     // Later tests look through every file of the home folder.
     ::unlink(fifo.constData());

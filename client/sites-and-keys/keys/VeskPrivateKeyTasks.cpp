@@ -3,6 +3,8 @@
 #include <openssl/crypto.h>
 
 #include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPromise>
 #include <QRunnable>
 #include <QThreadPool>
@@ -16,6 +18,17 @@ namespace {
 QThreadPool* pool_ = nullptr;
 // Set while stopAndWait waits: every derivation running stops.
 std::atomic<bool> stopping_{false};
+QMutex taskStartLock_;
+std::function<void()> taskStart_;
+
+void startTask() {
+    std::function<void()> taskStart;
+    {
+        const QMutexLocker lock(&taskStartLock_);
+        taskStart = taskStart_;
+    }
+    if (taskStart) taskStart();
+}
 
 // A task still running when the program ends (a window closed during a
 // generation) would go on using OpenSSL while the process tears it down:
@@ -44,6 +57,7 @@ QFuture<T> runOnPool(Work work) {
     QFuture<T> future = promise->future();
     promise->start();
     keyPool().start([promise, work = std::move(work)]() mutable {
+        startTask();
         const VeskPrivateKey::DerivationStop stop([p = promise.get()] { return stopping_.load() || p->isCanceled(); });
         promise->addResult(T(work()));
         promise->finish();
@@ -98,4 +112,9 @@ void VeskPrivateKeyTasks::stopAndWait() {
     stopping_ = true;
     pool_->waitForDone();
     stopping_ = false;
+}
+
+void VeskPrivateKeyTasks::setTaskStart(std::function<void()> taskStart) {
+    const QMutexLocker lock(&taskStartLock_);
+    taskStart_ = std::move(taskStart);
 }

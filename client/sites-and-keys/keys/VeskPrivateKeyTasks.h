@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "client/sites-and-keys/keys/VeskPrivateKey.h"
@@ -27,4 +28,8 @@ struct VeskPrivateKeyTasks {
     // Stops every derivation running (its load fails) and waits until no
     // task is left; the application's end does so.
     static void stopAndWait();
+    // Runs on the worker thread at the start of every task from now on
+    // (empty: nothing), so that a test can hold the work there and watch
+    // what the caller does meanwhile.
+    static void setTaskStart(std::function<void()> taskStart);
 };

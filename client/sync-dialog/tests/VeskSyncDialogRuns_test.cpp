@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <functional>
 
 #include "client/commander/tests/CommanderTesting.h"
 #include "client/shell/VeskBookmark.h"
+#include "client/commander/tests/HeldEngine.h"
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session/widgets/VeskSessionOperationQueueWidget.h"
@@ -408,12 +408,13 @@ TEST_F(SyncRuns, ClosingTheSessionDuringARunStopsTheRunBeforeItsConnectionGoes) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return op->transfered() > 0 || !op->isWorking(); }, 30000));
     // The run is cancelled first: the session ends once it has stopped
     // instead of racing the run for its connection, and the window does
-    // not wait for either.
-    QElapsedTimer closing;
-    closing.start();
-    window->closeSession(session);
-    session = nullptr;
-    EXPECT_LT(closing.elapsed(), 5000);
+    // not wait for either: the close comes back while the engine is held.
+    {
+        const kobtest::HeldEngine held(session->session()->enginePid());
+        ASSERT_TRUE(held.held());
+        window->closeSession(session);
+        session = nullptr;
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 60000));
     // The window still answers and opens a new session.
     EXPECT_NE(openSession(), nullptr);

@@ -162,8 +162,11 @@ TEST_F(RemoteFileSystem, AFolderOfAHundredThousandEntriesIsListedWhole) {
     int64_t links = 0;
     fsys->listFiles(root + "/big", files, links, false, true, false);
     std::vector<std::unique_ptr<fs::KobZyrRemoteFile>> owned(files.begin(), files.end());
-    ASSERT_EQ(files.size(), 100002u);
-    EXPECT_EQ(files.back()->fileNameBytes(), "entry 100000");
+    EXPECT_EQ(files.size(), 100002u);
+    std::set<std::string> names;
+    for (const fs::KobZyrRemoteFile* file : files) names.insert(file->fileNameBytes());
+    EXPECT_EQ(names.size(), 100002u);
+    EXPECT_EQ(names.count("entry 000001") + names.count("entry 100000"), 2u);
     sh(root, "rm -rf big");
 }
 

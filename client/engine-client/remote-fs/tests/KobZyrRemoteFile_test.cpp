@@ -1,6 +1,7 @@
 // The listing line parsers: a name is kept exactly as the line carries it
 // (blanks at either end, runs of blanks, tabs, " -> " in a name, escapes
-// decoded), every column read by position.
+// decoded), every column read by position, for each of a hundred thousand
+// lines.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -154,6 +155,16 @@ TEST(KobZyrRemoteFile, WindowsLinesAndTheOwnerColumn) {
     KobZyrRemoteFile bad;
     bad.setText("2026-12-28  15:52    <DIR>   x", true);
     EXPECT_TRUE(bad.hasErrorMessage());
+}
+
+TEST(KobZyrRemoteFile, AHundredThousandLinesEachParseToTheirName) {
+    size_t named = 0;
+    for (int i = 0; i < 100000; ++i) {
+        KobZyrRemoteFile f;
+        f.setText(kHead + "file\\ number\\ " + std::to_string(i), false, false, false, QString(), nullptr, true);
+        named += f.fileNameBytes() == "file number " + std::to_string(i) ? 1 : 0;
+    }
+    EXPECT_EQ(named, 100000u);
 }
 
 }  // namespace

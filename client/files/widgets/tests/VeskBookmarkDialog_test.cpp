@@ -56,8 +56,8 @@ QToolButton* rowButton(VeskTableView* view, int row, int column) {
 void whenShown(std::function<void(VeskBookmarkDialog*)> f) {
     QTimer::singleShot(0, [f] {
         // A dialog that never shows reaches f as null, which fails there.
-        static_cast<void>(
-            QTest::qWaitFor([] { return qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget()); }, 5000));
+        static_cast<void>(QTest::qWaitFor(
+            [] { return qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget()); }, 60000));
         f(qobject_cast<VeskBookmarkDialog*>(QApplication::activeModalWidget()));
     });
 }

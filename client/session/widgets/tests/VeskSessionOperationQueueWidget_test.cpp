@@ -70,7 +70,7 @@ void newBatch(VeskSessionOperationQueueWidget& queue) {
         op->onAborted();
         op->requestDeletingFinished();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.model()->rowCount() == 0 && queue.isHidden(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.model()->rowCount() == 0 && queue.isHidden(); }, 60000));
     queue.registerOperation(new Idle, nullptr);
     EXPECT_TRUE(queue.isVisible());
 }

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -45,21 +44,27 @@ struct BundleAt {
 };
 
 // A stand-in engine under a prefix of its own that prints the given line
-// after the given delay.
+// once the test releases it (until then it waits, as a slow engine would).
 struct FakeEngine {
     QTemporaryDir dir;
-    FakeEngine(const QString& line, int delayMs) {
+    explicit FakeEngine(const QString& line) {
         EXPECT_TRUE(dir.isValid());
         const QString folder = dir.path() + kBundleProgram;
         QDir().mkpath(folder);
         QFile script(folder + QStringLiteral("zyr-terminal-proxy"));
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nsleep %1\nprintf '%s\\n' '%2'\n")
-                         .arg(QString::number(delayMs / 1000.0), line)
+        script.write(QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.02; done\nprintf '%s\\n' '%2'\n")
+                         .arg(releaseFile(), line)
                          .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    QString releaseFile() const { return dir.filePath(QStringLiteral("released")); }
+    void release() const {
+        QFile released(releaseFile());
+        EXPECT_TRUE(released.open(QIODevice::WriteOnly));
+    }
+    void hold() const { QFile::remove(releaseFile()); }
 };
 
 QString text(QWidget* dialog, const char* name) {
@@ -191,20 +196,21 @@ TEST(AboutDialog, ShowsTheVersionsOfTheRunningEngineAndOfTheLinkedLibraries) {
 }
 
 TEST(AboutDialog, TheWindowDoesNotWaitForTheEngineWhichIsReapedWithItsPipe) {
-    FakeEngine fake(QStringLiteral("zyr-terminal-proxy 9.8.7 / Linux (ZYR 1.2.3.4 Kelv2 5.6)"), 1500);
+    const FakeEngine fake(QStringLiteral("zyr-terminal-proxy 9.8.7 / Linux (ZYR 1.2.3.4 Kelv2 5.6)"));
     BundleAt bundle(fake.dir.path());
     const int pipesBefore = openPipes();
     ASSERT_TRUE(children().isEmpty()) << children().join(QLatin1Char(',')).toStdString();
 
-    QElapsedTimer built;
-    built.start();
+    // The engine answers nothing until it is released: the window shows
+    // and says so meanwhile.
     auto dialog = std::make_unique<VeskAboutDialog>();
     dialogtest::showAndWait(dialog.get());
-    EXPECT_LT(built.elapsed(), 1000);
     EXPECT_EQ(text(dialog.get(), "engineVersion"), QStringLiteral("..."));
     EXPECT_FALSE(child<QPushButton>(dialog.get(), QStringLiteral("copyButton"))->isEnabled());
     dialogtest::expectScreenshot(dialog.get(), QStringLiteral("about-engine-pending"));
+    EXPECT_FALSE(dialog->engineVersionsKnown());
 
+    fake.release();
     ASSERT_TRUE(waitForEngine(dialog.get()));
     EXPECT_EQ(text(dialog.get(), "engineVersion"), QStringLiteral("9.8.7"));
     EXPECT_EQ(text(dialog.get(), "zyrLibraryVersion"), QStringLiteral("1.2.3.4"));
@@ -214,9 +220,11 @@ TEST(AboutDialog, TheWindowDoesNotWaitForTheEngineWhichIsReapedWithItsPipe) {
 
     // A dialog closed while its engine still runs: the engine is waited
     // for and reaped all the same, and its answer goes nowhere.
+    fake.hold();
     auto early = std::make_unique<VeskAboutDialog>();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !children().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !children().isEmpty(); }, 60000));
     early.reset();
+    fake.release();
     EXPECT_TRUE(QTest::qWaitFor([&] { return children().isEmpty() && openPipes() == pipesBefore; }, 20000))
         << children().join(QLatin1Char(',')).toStdString() << " " << openPipes() << " pipes";
 }

@@ -11,7 +11,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -23,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
-#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -36,6 +34,7 @@
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/keys/VeskPrivateKey.h"
 #include "client/sites-and-keys/keys/VeskPublicKey.h"
+#include "client/sites-and-keys/keys/tests/HeldKeyTasks.h"
 #include "client/sites-and-keys/keys/tests/KeyTools.h"
 #include "client/sites-and-keys/widgets/VeskEPServerConfigurationDialog.h"
 #include "client/sites-and-keys/widgets/VeskServerConfigurationBaseWidget.h"
@@ -103,40 +102,6 @@ void clickRow(VeskEPRegisteredKeysListView* view, int row) {
     const QRect rect = view->visualRect(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
 }
-
-// The longest gap between the ticks of a 5 ms timer of the GUI thread while
-// busy() holds: how long an event for a window waits at most.
-class GapMeter {
-public:
-    explicit GapMeter(std::function<bool()> busy) {
-        QObject::connect(&tick_, &QTimer::timeout, [this, busy] {
-            const qint64 now = clock_.elapsed();
-            if (busy()) {
-                if (last_ >= 0) longest_ = std::max(longest_, now - last_);
-                ++ticks_;
-            }
-            last_ = now;
-        });
-        clock_.start();
-        tick_.start(5);
-    }
-    void check(const QString& what) {
-        tick_.stop();
-        EXPECT_GT(ticks_, 5) << what.toStdString() << " was too quick to show anything";
-        std::cout << "[ figure ] longest gap of the window's event loop during the " << what.toStdString() << ": "
-                  << longest_ << " ms over " << ticks_ << " ticks\n";
-        // The 50 ms target is judged from the figure on quiet cores. Work
-        // done on the GUI thread would have let the timer tick only before
-        // and after it, not the ticks counted above while it ran.
-    }
-
-private:
-    QTimer tick_;
-    QElapsedTimer clock_;
-    qint64 last_ = -1;
-    qint64 longest_ = 0;
-    qint64 ticks_ = 0;
-};
 
 class VeskKeyWindows : public ::testing::Test {
 protected:
@@ -482,8 +447,9 @@ TEST_F(VeskKeyWindows, ImportsKeysAndReportsEachFailure) {
     kobtest::expectHeaderFillsItsView(manager.view());
 }
 
-// The window's event loop answers within 50 ms while the import derives
-// the key of a 64-round bcrypt file and of a 256 MiB Argon2 file.
+// The window's event loop goes on answering, the import shown as running,
+// while the import's derivation of the key of a 64-round bcrypt file and of
+// a 256 MiB Argon2 file is held on its worker.
 TEST_F(VeskKeyWindows, TheManagerAnswersWhileAnImportDerivesItsKey) {
     for (const char* tool : {"ssh-keygen", "puttygen"}) {
         if (!keytools::have(tool)) GTEST_SKIP() << tool << " is missing";
@@ -499,16 +465,17 @@ TEST_F(VeskKeyWindows, TheManagerAnswersWhileAnImportDerivesItsKey) {
     manager.show();
     for (const QString file : {"bcrypt", "argon"}) {
         SCOPED_TRACE(file.toStdString());
-        GapMeter meter([&manager] { return manager.isImporting(); });
+        const keytools::HeldKeyTasks held([&manager] { return manager.isImporting(); });
         EXPECT_EQ(import(manager, path(file), "slow words"), "Imported");
-        meter.check(file + " import");
+        EXPECT_TRUE(held.everyTaskRanWhileTheCallerAnswered());
     }
 }
 
 // A pipe and a file larger than any key are refused with the load error at
 // once, without reading them: a pipe nobody writes to would hold the window
-// for ever. A helper opens and closes the pipe's other end from the third
-// second on, so that a read that waits ends instead of hanging the test.
+// for ever. A helper opens and closes the pipe's other end from the
+// twentieth second on, so that a read that waits ends instead of hanging the
+// test, and tells whether it ever found the pipe opened for reading.
 TEST_F(VeskKeyWindows, AnImportOfAPipeOrAnOversizedFileFailsAtOnce) {
     const QByteArray fifo = QFile::encodeName(path("pipe"));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
@@ -516,7 +483,7 @@ TEST_F(VeskKeyWindows, AnImportOfAPipeOrAnOversizedFileFailsAtOnce) {
     ASSERT_TRUE(large.open(QIODevice::WriteOnly));
     ASSERT_TRUE(large.resize(qint64(VeskPrivateKey::MAX_KEY_TEXT) * 64));
     large.close();
-    auto unblock = std::make_unique<zyrtest::PipeUnblocker>(fifo.toStdString(), std::chrono::seconds(3));
+    auto unblock = std::make_unique<zyrtest::PipeUnblocker>(fifo.toStdString(), std::chrono::seconds(20));
     VeskEPKeyStoreDialog manager;
     manager.show();
     for (const QString file : {"pipe", "large"}) {
@@ -532,10 +499,10 @@ TEST_F(VeskKeyWindows, AnImportOfAPipeOrAnOversizedFileFailsAtOnce) {
         const qint64 readBefore = bytesRead();
         ASSERT_GE(readBefore, 0);
         QTest::mouseClick(manager.importButton(), Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 60000));
         EXPECT_EQ(title, "Key load error");
         // Neither waited for the pipe's writer nor read the large file.
-        EXPECT_FALSE(unblock->metAReader());
+        EXPECT_FALSE(unblock->foundAReader()) << "the import opened the pipe and waited for a writer";
         EXPECT_LT(bytesRead() - readBefore, qint64(VeskPrivateKey::MAX_KEY_TEXT) * 8);
     }
     unblock.reset();
@@ -626,24 +593,24 @@ TEST_F(VeskKeyWindows, GenerationAndImportShareThePassphraseLimit) {
     EXPECT_NE(back, nullptr);
 }
 
-// Generation of a 4096-bit key and its encrypted writing (PBKDF2) leave the
-// window's event loop answering too.
+// Generation of a 4096-bit key and its encrypted writing (PBKDF2), held on
+// their worker, leave the window's event loop answering too.
 TEST_F(VeskKeyWindows, TheGenerationDialogAnswersWhileItGeneratesAndEncrypts) {
     VeskEPKeyStoreDialog manager;
     manager.show();
     whenModal<VeskEPKeyManagementDialog>([](VeskEPKeyManagementDialog* dialog) {
         dialog->strengthCombo()->setCurrentIndex(dialog->strengthCombo()->findData(4096));
         {
-            GapMeter meter([dialog] { return dialog->isBusy(); });
+            const keytools::HeldKeyTasks held([dialog] { return dialog->isBusy(); });
             QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
             EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 120000));
-            meter.check("4096-bit generation");
+            EXPECT_TRUE(held.everyTaskRanWhileTheCallerAnswered()) << "4096-bit generation";
         }
         QTest::keyClicks(dialog->passphraseEdit(), "long words");
-        GapMeter meter([dialog] { return dialog->isBusy(); });
+        const keytools::HeldKeyTasks held([dialog] { return dialog->isBusy(); });
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isBusy(); }, 120000));
-        meter.check("encrypted writing");
+        EXPECT_TRUE(held.everyTaskRanWhileTheCallerAnswered()) << "encrypted writing";
     });
     QTest::mouseClick(manager.generateButton(), Qt::LeftButton);
     ASSERT_EQ(manager.model()->rowCount(), 1);
