@@ -457,18 +457,22 @@ class Operations(EngineTest):
                 self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
                 written = WRITTEN if upload else WRITTEN + 0x01000000
                 started = time.monotonic()
-                while sum(v[0] for c, v in notifications(self.e.data, op) if c == written) < (1 << 20):
+                sent = 0
+                while sent < (1 << 20):
                     self.assertLess(time.monotonic(), started + E.TIMEOUT)
                     self.e.call("operation_is_working", term_id=self.term, operation_id=op)
                     time.sleep(0.05)
+                    sent = sum(v[0] for c, v in notifications(self.e.data, op) if c == written)
                 began = time.monotonic()
                 # The limit holds, also once an earlier abort has ended.
                 self.assertGreater(began - started, 0.5)
                 aborted = self.e.call(name, term_id=self.term, operation_id=op, reason=0x9FFD, immediately=1)
                 self.assertEqual(aborted["head"]["result"], 0)
                 exit_code, reason = self.wait(op)
+                # Ended before the limit could have let the rest through: what
+                # was left at the abort takes that many seconds at 1 MB/s.
                 took = time.monotonic() - began
-                self.assertLess(took, 2.0)
+                self.assertLess(took, (len(source) - sent) / (1 << 20))
                 # What arrived is the source's start, and a download's part
                 # holds what it reported as written.
                 target = os.path.join(self.server.root, "up%d" % i) if upload else os.path.join(back, "big.bin")
