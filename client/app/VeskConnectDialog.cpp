@@ -352,7 +352,7 @@ QString VeskConnectDialog::hostKeyText(const QString& hostname, const QString& a
         changedKey
             ? tr("The server's host key might be changed or unexpected key might be requested.") + QLatin1Char('\n') +
                   tr("If you are not sure about that change, please contact your system administrator.") +
-                  tr("Or continue if you are sure.")
+                  QLatin1Char(' ') + tr("Or continue if you are sure.")
             : tr("The server's host key was not found in the local cache. So a secure connection for the "
                  "host cannot be established.");
     return lead + QStringLiteral("\n\n") + tr("host : ") + hostname + QLatin1Char('\n') +

@@ -216,7 +216,7 @@ TEST(VeskConnectDialog, AChangedHostKeyIsAcceptedOnlyByReplacingTheKnownEntry) {
         "established.\n\n");
     const QString changed = QStringLiteral(
         "The server's host key might be changed or unexpected key might be requested.\nIf you are not sure about "
-        "that change, please contact your system administrator.Or continue if you are sure.\n\n");
+        "that change, please contact your system administrator. Or continue if you are sure.\n\n");
     const QString ends = QStringLiteral(
         "host : example.org\nThe server RSA key fingerprint :\nSHA256 AbCd+/=\n\nAre you sure you want to "
         "continue connecting ?");
