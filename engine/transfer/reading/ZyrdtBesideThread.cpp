@@ -15,45 +15,34 @@ std::exception_ptr failureOf(const std::function<void()>& job) {
 }  // namespace
 
 ZyrdtBesideThread::~ZyrdtBesideThread() {
-    {
-        std::lock_guard<std::mutex> guard(_mutex);
-        _stopping = true;
-    }
-    _given.notify_one();
-    if (_thread.joinable()) _thread.join();
+    if (!_thread.joinable()) return;
+    _job.store(&STOP_, std::memory_order_release);
+    _job.notify_one();
+    _thread.join();
 }
 
 void ZyrdtBesideThread::run(const std::function<void()>& beside, const std::function<void()>& here) {
     if (!_thread.joinable()) _thread = std::thread([this] { _loop(); });
-    {
-        std::lock_guard<std::mutex> guard(_mutex);
-        _job = &beside;
-        _failure = nullptr;
-    }
-    _given.notify_one();
+    _job.store(&beside, std::memory_order_release);
+    _job.notify_one();
     std::exception_ptr failure = failureOf(here);
     // Beside works on what the caller holds: it ends before this returns or
     // throws, whatever happened here.
-    std::unique_lock<std::mutex> lock(_mutex);
-    _done.wait(lock, [this] { return _job == nullptr; });
+    for (const Job* job = _job.load(std::memory_order_acquire); job != nullptr;
+         job = _job.load(std::memory_order_acquire))
+        _job.wait(job, std::memory_order_acquire);
     if (!failure) failure = _failure;
-    _failure = nullptr;
-    lock.unlock();
     if (failure) std::rethrow_exception(failure);
 }
 
 void ZyrdtBesideThread::_loop() {
-    std::unique_lock<std::mutex> lock(_mutex);
     for (;;) {
-        _given.wait(lock, [this] { return _job != nullptr || _stopping; });
-        if (_job == nullptr) return;
-        const std::function<void()>& job = *_job;
-        lock.unlock();
-        std::exception_ptr failure = failureOf(job);
-        lock.lock();
-        _failure = failure;
-        _job = nullptr;
-        _done.notify_one();
+        _job.wait(nullptr, std::memory_order_acquire);
+        const Job* job = _job.load(std::memory_order_acquire);
+        if (job == &STOP_) return;
+        _failure = failureOf(*job);
+        _job.store(nullptr, std::memory_order_release);
+        _job.notify_one();
     }
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace _zyr::driver::transfer {
@@ -26,14 +25,18 @@ public:
     void run(const std::function<void()>& beside, const std::function<void()>& here);
 
 private:
+    using Job = std::function<void()>;
+    // What _job holds to end the thread.
+    static inline const Job STOP_;
+
     void _loop();
 
-    std::mutex _mutex;
-    std::condition_variable _given;
-    std::condition_variable _done;
-    const std::function<void()>* _job = nullptr;
+    // The job given to the thread, null once it has ended. The waits on it
+    // spin briefly before they sleep: both jobs of a run usually take
+    // about as long, so that the one that ends first seldom sleeps.
+    std::atomic<const Job*> _job{nullptr};
+    // What the last job threw; written before _job is cleared.
     std::exception_ptr _failure;
-    bool _stopping = false;
     std::thread _thread;
 };
 
