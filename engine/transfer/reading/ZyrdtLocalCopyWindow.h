@@ -28,9 +28,11 @@ namespace _zyr::driver::transfer {
 // the reader looks at abort and stop between its waits.
 class ZyrdtLocalCopyWindow {
 public:
-    // What a reader may have in flight: a few chunks of the largest size the
-    // sending side reads, few enough to stay in the processor's caches.
-    static constexpr uint64_t DEFAULT_BOUND_ = 4ULL << 20;
+    // What a reader may have in flight: 32 chunks of the largest size the
+    // sending side reads, enough to keep busy every thread between the
+    // reader and the writer (with digests, two on each side), few enough to
+    // stay in the processor's last-level cache.
+    static constexpr uint64_t DEFAULT_BOUND_ = 16ULL << 20;
     static constexpr std::chrono::milliseconds STALL_{50};
 
     explicit ZyrdtLocalCopyWindow(uint64_t bound = DEFAULT_BOUND_);

@@ -98,20 +98,12 @@ uint8_t ZyrdtiDataChunkSupplier::_performChunks() {
 
 void ZyrdtiDataChunkSupplier::_supply(ZyrdtiDataChunk& chunk) {
     ZyrdtiManager& manager = _manager();
-    // Every chunk of a read counts, in queue order, whatever becomes of it.
-    if (chunk.isFileDigestDue()) {
-        if (_fileSigner == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-        _fileSigner->signFile(chunk);
-    }
     ZyrdtiFileRef file = manager.queryFile(chunk.getFileSequence(), true);
+    _sign(chunk, file != nullptr);
     if (!file) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "validate_dchunk skipped [fentry_not_found] (file=%u).",
                       chunk.getFileSequence());
         return;
-    }
-    if (chunk.isDigestDue()) {
-        if (_signer == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-        _signer->sign(chunk);
     }
     manager.removeFileAmountWorking(file->addAmountSentInFileSize(chunk.getDataSize()));
     if (manager.isNoSessionIO()) {
@@ -124,6 +116,22 @@ void ZyrdtiDataChunkSupplier::_supply(ZyrdtiDataChunk& chunk) {
     _statistics.updateOnDataChunkSupplied(chunk.getDataSize());
     if (chunk.hasFin() && manager.queryFile(chunk.getFileSequence(), true))
         manager.notifyFileSupplyFinished(file.get());
+}
+
+void ZyrdtiDataChunkSupplier::_sign(ZyrdtiDataChunk& chunk, bool fileKnown) {
+    // Every chunk of a read counts towards its file's digest, in queue order,
+    // whatever becomes of it; only a chunk of a file still known gets its own.
+    const bool fileDue = chunk.isFileDigestDue();
+    const bool chunkDue = fileKnown && chunk.isDigestDue();
+    if ((fileDue && _fileSigner == nullptr) || (chunkDue && _signer == nullptr))
+        throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
+    if (fileDue && chunkDue) {
+        _beside.run([&] { _signer->sign(chunk); }, [&] { _fileSigner->signFile(chunk); });
+    } else if (fileDue) {
+        _fileSigner->signFile(chunk);
+    } else if (chunkDue) {
+        _signer->sign(chunk);
+    }
 }
 
 void ZyrdtiDataChunkSupplier::_requestDataChunk(ZyrdtiDataChunk& chunk) {

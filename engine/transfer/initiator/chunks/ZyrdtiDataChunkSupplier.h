@@ -5,6 +5,7 @@
 
 #include "engine/operations/driver/VuriRunner.h"
 #include "engine/transfer/ZyrdtModuleState.h"
+#include "engine/transfer/reading/ZyrdtBesideThread.h"
 #include "engine/transfer/initiator/chunks/ZyrdtiDataChunkSupplierStatistics.h"
 
 namespace _zyr::driver::transfer {
@@ -23,7 +24,8 @@ class ZyrdtiManager;
 // The sending side's module 2: it hands the generator's chunks to the
 // session in queue order, first giving those the generator marked the
 // digest of their data and running the file digest over a file's chunks
-// into its fin chunk (so the digests run beside the reads), counts each
+// into its fin chunk (so the digests run beside the reads, the chunk's own
+// on a thread beside this one's), counts each
 // chunk's bytes against its file and the manager's working amount, reports
 // a file's supply finished with its fin chunk, and at its end flushes and
 // closes the session's chunk queue.
@@ -57,6 +59,9 @@ private:
     ZyrpSessionInitiator_& _session() const;
     uint8_t _performChunks();
     void _supply(ZyrdtiDataChunk& chunk);
+    // The digests the generator marked the chunk for; fileKnown: whether the
+    // manager still knows the chunk's file.
+    void _sign(ZyrdtiDataChunk& chunk, bool fileKnown);
     void _requestDataChunk(ZyrdtiDataChunk& chunk);
     void _finish(uint8_t result);
 
@@ -70,6 +75,8 @@ private:
     std::unique_ptr<ZyrdtiChunkSigner> _signer;
     // Runs the file digest over the chunks the generator marked for it.
     std::unique_ptr<ZyrdtiChunkSigner> _fileSigner;
+    // Runs a chunk's own digest while this thread runs the file digest.
+    ZyrdtBesideThread _beside;
     // Chunks handed to the session since it was last flushed.
     bool _unflushed = false;
 };

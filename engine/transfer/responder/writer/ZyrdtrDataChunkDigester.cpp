@@ -70,12 +70,21 @@ uint8_t ZyrdtrDataChunkDigester::_performChunk() {
 }
 
 void ZyrdtrDataChunkDigester::_digest(ZyrdtrDataChunk& chunk) {
+    bool checkDue = false;
     if (_chunkCheck != nullptr) {
         const ZyrdtrFileRef file = _manager.queryFile(chunk.getFileSequence());
         // A chunk of a file no longer known is dropped by the writer.
-        if (file && ZyrdtrChunkDigestCheck::appliesTo(*file, chunk)) chunk.setDigestMatched(_chunkCheck->verify(chunk));
+        checkDue = file && ZyrdtrChunkDigestCheck::appliesTo(*file, chunk);
     }
-    if (_fileDigest != nullptr && !chunk.hasOperation()) _digestFile(chunk);
+    const bool fileDue = _fileDigest != nullptr && !chunk.hasOperation();
+    const auto check = [&] { chunk.setDigestMatched(_chunkCheck->verify(chunk)); };
+    if (checkDue && fileDue) {
+        _beside.run([&] { _digestFile(chunk); }, check);
+    } else if (checkDue) {
+        check();
+    } else if (fileDue) {
+        _digestFile(chunk);
+    }
 }
 
 void ZyrdtrDataChunkDigester::_digestFile(ZyrdtrDataChunk& chunk) {

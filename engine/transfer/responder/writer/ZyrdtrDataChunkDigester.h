@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/operations/driver/VuriRunner.h"
+#include "engine/transfer/reading/ZyrdtBesideThread.h"
 #include "engine/transfer/reading/ZyrdtDataChunkQueue.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 
@@ -25,7 +26,8 @@ class ZyrdtrManager;
 // the chunk and queues it for the writer in the same order. The writer acts
 // on the outcome, so what is answered, recorded and written, and in which
 // order, is as if it had digested the chunk itself; the digests only run
-// beside the writes instead of between them.
+// beside the writes instead of between them, the file's on a thread beside
+// this one's while this one checks the chunk.
 class ZyrdtrDataChunkDigester : public VuriRunner {
 public:
     static constexpr const char* TAG_ = "_zyr::driver::responder::ZyrdrDataChunkDigester";
@@ -63,6 +65,8 @@ private:
     ZyrdtModuleState _state;
     // The running digest of each file whose last chunk has not come yet.
     std::unordered_map<uint32_t, std::unique_ptr<_zyr::util::ZyruHashWrapper>> _fileDigests;
+    // Runs the file digest while this thread checks the chunk's.
+    ZyrdtBesideThread _beside;
 };
 
 }  // namespace _zyr::driver::transfer::responder
