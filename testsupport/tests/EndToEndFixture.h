@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <memory>
@@ -77,6 +78,11 @@ protected:
 
     void SetUp() override {
         if (_dir == nullptr) GTEST_SKIP() << "the build made no server key (openssl was missing)";
+    }
+    // After a failed test, what the server wrote to its error output: why a
+    // session of its own failed, or a sanitizer's report.
+    void TearDown() override {
+        if (HasFailure() && server) std::cerr << "the test server's errors:\n" << server->errorOutput() << "\n";
     }
 
     // Starts a server and answers its TCP port, or an empty string; the

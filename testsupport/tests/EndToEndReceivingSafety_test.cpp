@@ -432,6 +432,7 @@ protected:
         serveAs(*user, work, {root});
     }
     void TearDown() override {
+        EndToEnd::TearDown();
         server.reset();
         user.reset();
     }

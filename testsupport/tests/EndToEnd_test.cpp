@@ -326,7 +326,7 @@ TEST_P(EndToEndKeyKind, AnAuthorizedKeyEstablishesTheSession) {
     Said said = finishSaying(*startClient(port, "alice", c.passphrase, "31", "", false, {how, "chunks=4"}));
     EXPECT_EQ(said.printed["reason"], "0x0000") << said.out << said.err;
     EXPECT_EQ(said.printed["echoed"], "4");
-    EXPECT_EQ(serverReason(), "0x0000") << zyrtest::readFile(outputs.file("server.err"));
+    EXPECT_EQ(serverReason(), "0x0000");
 }
 
 const std::vector<std::string> SSH_PUBLIC = {"ssh-keygen", "-y", "-f", "KEY"};
