@@ -344,23 +344,21 @@ void ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
             _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "perform_pre_confirming lookup_for_fstat_to_confirm.");
     }
     _statistics.updateOnFileForPreConfirming(file.getFileSize());
-    // A file the answer ends has ended before the answer leaves: a peer with
-    // every answer may end the session at once, and the session's end must
-    // not find the file unfinished.
-    const bool continues = continuesToConfirm(answer);
-    if (!continues && (answer == ZyrdtrFileValidation::REASON_SKIPPED_ || answer == 0x0001)) {
+    // The file is in the state its answer puts it in before the answer
+    // leaves: the peer's next step (its confirmation, or the session's end
+    // once it has every answer) may come at once, and must find the file so.
+    if (continuesToConfirm(answer)) {
+        files.notifyFilePreConfirmed(file);
+        _statistics.updateOnFileForPreConfirmed(file.getFileSize());
+    } else if (answer == ZyrdtrFileValidation::REASON_SKIPPED_ || answer == 0x0001) {
         files.notifyFileCompleted(file, answer);
-    } else if (!continues) {
+    } else {
         files.notifyFileRejected(file, answer);
         _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
     }
     _respond(lock, [&] {
         return _sessionResponder().respondFileToPreConfirm(sequence, answer, position, attributes.get(), deleting);
     });
-    if (continues) {
-        files.notifyFilePreConfirmed(file);
-        _statistics.updateOnFileForPreConfirmed(file.getFileSize());
-    }
 }
 
 void ZyrdtrFileResponder::_performConfirming(Lock& lock, ZyrdtFile& file) {
@@ -377,28 +375,20 @@ void ZyrdtrFileResponder::_performConfirming(Lock& lock, ZyrdtFile& file) {
         files.removeFileAmount(position);
     }
     _statistics.updateOnFileForConfirming(file.getFileSize());
-    // The peer's chunks may come as soon as the go has left.
-    const bool accepted = answer == 0 || answer == 0x2401;
-    if (accepted) files.admitData(file);
-    // As above, a file the answer ends has ended before the answer leaves;
-    // so has an accepted one whose content is not sent.
-    const bool noContent = accepted && _manager().getProperties().getNoContentTransmission();
+    // As above: the peer's chunks may come as soon as the go has left, and
+    // must find the file accepted.
     if (answer == 0x0001) {
         files.notifyFileCompleted(file, answer);
-    } else if (!accepted) {
+    } else if (answer == 0 || answer == 0x2401) {
+        files.admitData(file);
+        files.notifyFileAccepted(file);
+        _statistics.updateOnFileForAccepted(file.getFileSize());
+        if (_manager().getProperties().getNoContentTransmission()) files.notifyFileCompleted(file, 0);
+    } else {
         files.notifyFileRejected(file, answer);
         _statistics.updateOnFileForErrorConfirming(file.getFileSize());
-    } else if (noContent) {
-        _accept(file);
-        files.notifyFileCompleted(file, 0);
     }
     _respond(lock, [&] { return _sessionResponder().respondFileToConfirm(sequence, answer, position, deleting); });
-    if (accepted && !noContent) _accept(file);
-}
-
-void ZyrdtrFileResponder::_accept(ZyrdtFile& file) {
-    _fileRecords().notifyFileAccepted(file);
-    _statistics.updateOnFileForAccepted(file.getFileSize());
 }
 
 }  // namespace _zyr::driver::transfer::responder

@@ -140,7 +140,6 @@ private:
     uint8_t _finish(uint8_t result);
     void _performPreConfirming(Lock& lock, ZyrdtFile& file);
     void _performConfirming(Lock& lock, ZyrdtFile& file);
-    void _accept(ZyrdtFile& file);
     // Waits while the session's file-response queue is full.
     template <class Respond>
     void _respond(Lock& lock, Respond&& respond);

@@ -171,11 +171,11 @@ TEST_F(ResponderTest, SkipsAndResumesReachTheManager) {
     EXPECT_EQ(files.notices[3], "completed 2 12287");
 }
 
-// A file that its answer ends (skipped, refused) has ended before the
-// answer is queued: a peer that has every answer may end the session at
-// once, and the session's end must find no file unfinished. An accepted
-// file is accepted once its go has been queued.
-TEST_F(ResponderTest, AFileTheAnswerEndsHasEndedBeforeTheAnswerIsQueued) {
+// Each file is in the state its answer puts it in (ended when skipped or
+// refused, pre-confirmed, accepted) before the answer is queued: the peer's
+// next step may come at once (its confirmation, its chunks, or the end of
+// the session once it has every answer), and must find the file so.
+TEST_F(ResponderTest, AFileIsInItsAnswersStateBeforeTheAnswerIsQueued) {
     setUpResponder();
     files.answersQueued = [this] { return session.answers.size(); };
     ZyrdtFile* device = file(1);
@@ -191,8 +191,8 @@ TEST_F(ResponderTest, AFileTheAnswerEndsHasEndedBeforeTheAnswerIsQueued) {
     EXPECT_EQ(files.notices,
               (std::vector<std::string>{"pre-confirming 1 after 0 answers", "pre-confirming 2 after 0 answers",
                                         "pre-confirming 3 after 0 answers", "completed 1 12287 after 0 answers",
-                                        "rejected 2 36870 after 1 answers", "pre-confirmed 3 after 3 answers",
-                                        "confirming 3 after 3 answers", "accepted 3 after 4 answers"}));
+                                        "rejected 2 36870 after 1 answers", "pre-confirmed 3 after 2 answers",
+                                        "confirming 3 after 3 answers", "accepted 3 after 3 answers"}));
 }
 
 TEST_F(ResponderTest, AFullResponseQueueIsWaitedFor) {
