@@ -79,10 +79,14 @@ protected:
     void SetUp() override {
         if (_dir == nullptr) GTEST_SKIP() << "the build made no server key (openssl was missing)";
     }
-    // After a failed test, what the server wrote to its error output: why a
-    // session of its own failed, or a sanitizer's report.
+    // After a failed test, what the server wrote to its error output (why a
+    // session of its own failed, or a sanitizer's report) and how it ended
+    // when it has.
     void TearDown() override {
-        if (HasFailure() && server) std::cerr << "the test server's errors:\n" << server->errorOutput() << "\n";
+        if (!HasFailure() || !server) return;
+        std::cerr << "the test server's errors:\n" << server->errorOutput() << "\n";
+        if (const auto ended = server->wait(std::chrono::milliseconds(0)))
+            std::cerr << "the test server ended with status " << *ended << " (-1: a signal)\n";
     }
 
     // Starts a server and answers its TCP port, or an empty string; the
