@@ -165,6 +165,12 @@ protected:
             const auto exit = printed.find("exit");
             return exit == printed.end() ? "none" : exit->second;
         }
+        // Its output, its error output and how it ended, for a failure's
+        // message.
+        std::string told() const {
+            return out + err + "the client ended with status " + (status ? std::to_string(*status) : "none") +
+                   " (-1: a signal)\n";
+        }
     };
     static Said finishSaying(SpawnedProgram& client) {
         Said said;

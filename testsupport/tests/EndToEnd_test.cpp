@@ -324,7 +324,7 @@ TEST_P(EndToEndKeyKind, AnAuthorizedKeyEstablishesTheSession) {
     ASSERT_FALSE(port.empty());
     const std::string how = c.agent ? "agent" : "key=" + keys.file("id");
     Said said = finishSaying(*startClient(port, "alice", c.passphrase, "31", "", false, {how, "chunks=4"}));
-    EXPECT_EQ(said.printed["reason"], "0x0000") << said.out << said.err;
+    EXPECT_EQ(said.printed["reason"], "0x0000") << said.told();
     EXPECT_EQ(said.printed["echoed"], "4");
     EXPECT_EQ(serverReason(), "0x0000");
 }
