@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <random>
 #include <thread>
 
 namespace zyrtest {
@@ -26,6 +28,26 @@ uint16_t freePort(int type, const char* address) {
                        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0;
     ::close(fd);
     return bound ? ntohs(a.sin_port) : 0;
+}
+
+uint16_t portBelowEphemeralRange() {
+    constexpr int LOWEST = 10000;
+    int first = 32768;
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    range >> first;
+    if (first <= LOWEST + 100) return freePort();
+    std::mt19937 pick(std::random_device{}());
+    std::uniform_int_distribution<int> among(LOWEST, first - 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto port = static_cast<uint16_t>(among(pick));
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return 0;
+        const sockaddr_in a = loopbackAddress(port);
+        const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+        ::close(fd);
+        if (bound) return port;
+    }
+    return 0;
 }
 
 bool waitForPort(int port) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "testsupport/FreePort.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
@@ -69,10 +70,12 @@ public:
     }
 
     // Starts the test server on the root (again, after it was killed), on
-    // the port given (0: a free one); the port it listens on is kept in
-    // port.
+    // the port given (0: a free one below the kernel's ephemeral range, so
+    // that no connection made beside the test takes it while a server
+    // started there again is away); the port it listens on is kept in port.
     void startServer(int sessions = 8, int listenPort = 0) {
         using namespace std::chrono_literals;
+        if (listenPort == 0) listenPort = zyrtest::portBelowEphemeralRange();
         server = std::make_unique<zyrtest::SpawnedProgram>(
             std::vector<std::string>{ZYR_TEST_SERVER, "127.0.0.1", std::to_string(listenPort), key, cert, users,
                                      "root=" + root, "terminal", "sessions=" + std::to_string(sessions)},

@@ -25,6 +25,11 @@
 //                long an established session waits out a client that ended
 //                its stream (default 30; 0 for none: the handshake's steps
 //                are still bounded, and so is that wait)
+//   timeout-first-only
+//                timeout=N holds for the connections accepted until the
+//                first session has ended; the later ones get the default,
+//                so that a test can wait out the first session's end
+//                quickly and still serve the next client as any session
 //   ws=PORT      also listen on plain WebSocket (0: a free port)
 //   wss=PORT     also listen on WebSocket over TLS, with the server's key
 //                and certificate
@@ -69,6 +74,7 @@
 //                announced with "secondary N reason 0xNNNN" (0 when it was
 //                bound) instead of a session line.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -172,7 +178,9 @@ ZyrpSessionProperties* serverProperties(uint16_t port, uint32_t connections) {
 struct Options {
     uint32_t sessions = 0;  // 0: no end
     bool stall = false;
-    uint32_t timeout = 30;
+    static constexpr uint32_t DEFAULT_TIMEOUT = 30;
+    uint32_t timeout = DEFAULT_TIMEOUT;
+    bool timeoutFirstOnly = false;
     zyrtest::ListenerPorts listeners;
     std::string authorizedKeys;  // empty: passwords only
     uint32_t channels = 1;
@@ -190,6 +198,7 @@ bool parseOption(const char* word, Options& options) {
     if (zyrtest::isFlag(word, "stall")) return options.stall = true;
     if (zyrtest::isFlag(word, "atomic")) return options.atomic = true;
     if (zyrtest::isFlag(word, "terminal")) return options.terminal = true;
+    if (zyrtest::isFlag(word, "timeout-first-only")) return options.timeoutFirstOnly = true;
     return zyrtest::isNumber(word, "sessions", options.sessions) ||
            zyrtest::isNumber(word, "timeout", options.timeout) ||
            zyrtest::isNumber(word, "channels", options.channels) ||
@@ -218,6 +227,13 @@ std::unique_ptr<zyrtest::RootService> rootService(int session, const Options& op
         [session](uint64_t sent, uint64_t received) { sayTerminalTotals(session, sent, received); });
 }
 
+// Set once the first session has ended (before its line is written).
+std::atomic<bool> firstSessionEnded{false};
+
+uint32_t transportTimeout(const Options& options) {
+    return options.timeoutFirstOnly && firstSessionEnded ? Options::DEFAULT_TIMEOUT : options.timeout;
+}
+
 void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordFile& passwords,
            const zyrtest::AuthorizedKeys* authorizedKeys, const Options& options) {
     say("accepted", session);
@@ -239,7 +255,8 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
             }
             std::unique_ptr<ZyrpServerSession> accepting(zyrtest::TestListeners::build(
                 connection, zyrtest::SessionEndPoint::createChannelHandler(), props.release(), &endpoint, &backEnd));
-            if (options.timeout != 0) accepting->setTransportTimeout(options.timeout);
+            const uint32_t timeout = transportTimeout(options);
+            if (timeout != 0) accepting->setTransportTimeout(timeout);
             ZyrpSessionOperationHandler* handler =
                 served ? served->operation() : static_cast<ZyrpSessionOperationHandler*>(&operation);
             ZyrpSession& established = endpoint.negotiate(accepting.release(), handler);
@@ -265,7 +282,9 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
         channels = endpoint.channelsEstablished();
     }
     zyrtest::TestListeners::close(connection);
-    if (!secondary) sayEnded(session, reason < 0 ? 0xFFFF : reason, operation, channels);
+    if (secondary) return;
+    firstSessionEnded = true;
+    sayEnded(session, reason < 0 ? 0xFFFF : reason, operation, channels);
 }
 
 }  // namespace

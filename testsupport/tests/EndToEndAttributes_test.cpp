@@ -82,6 +82,7 @@ protected:
         coreutilsWrapper = user->wrapper();
     }
     void TearDown() override {
+        EndToEnd::TearDown();
         server.reset();
         user.reset();
     }

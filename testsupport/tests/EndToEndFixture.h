@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <memory>
@@ -77,6 +78,15 @@ protected:
 
     void SetUp() override {
         if (_dir == nullptr) GTEST_SKIP() << "the build made no server key (openssl was missing)";
+    }
+    // After a failed test, what the server wrote to its error output (why a
+    // session of its own failed, or a sanitizer's report) and how it ended
+    // when it has.
+    void TearDown() override {
+        if (!HasFailure() || !server) return;
+        std::cerr << "the test server's errors:\n" << server->errorOutput() << "\n";
+        if (const auto ended = server->wait(std::chrono::milliseconds(0)))
+            std::cerr << "the test server ended with status " << *ended << " (-1: a signal)\n";
     }
 
     // Starts a server and answers its TCP port, or an empty string; the
@@ -154,6 +164,12 @@ protected:
         std::string exitCode() const {
             const auto exit = printed.find("exit");
             return exit == printed.end() ? "none" : exit->second;
+        }
+        // Its output, its error output and how it ended, for a failure's
+        // message.
+        std::string told() const {
+            return out + err + "the client ended with status " + (status ? std::to_string(*status) : "none") +
+                   " (-1: a signal)\n";
         }
     };
     static Said finishSaying(SpawnedProgram& client) {

@@ -140,7 +140,7 @@ TEST_F(TracedReceiver, AnOverwriteGoesThroughExclusiveTemporariesAndOneRenameEac
     const std::string port = startReceiver(true);
     ASSERT_FALSE(port.empty());
     const Said up = upload(port, {"recursive", "upload", tree, "up"});
-    EXPECT_EQ(up.exitCode(), SUCCESS) << up.err;
+    EXPECT_EQ(up.exitCode(), SUCCESS) << up.told();
     EXPECT_EQ(serverReason(), SUCCESS);
     ASSERT_TRUE(server->wait(WAIT).has_value());
 
@@ -232,7 +232,7 @@ TEST_P(TracedReceiverUpToDate, AnUpToDateTreeCostsAFewFileCallsAFile) {
     std::vector<std::string> words = c.words;
     words.insert(words.end(), {"upload", tree, "up"});
     const Said up = upload(port, words);
-    EXPECT_EQ(up.exitCode(), SUCCESS) << up.err;
+    EXPECT_EQ(up.exitCode(), SUCCESS) << up.told();
     EXPECT_EQ(serverReason(), SUCCESS);
     ASSERT_TRUE(server->wait(WAIT).has_value());
 
@@ -287,7 +287,7 @@ TEST_P(TracedReceiverLink, NothingIsWrittenThroughALinkAtAWrittenName) {
     const std::string port = startReceiver(c.atomic);
     ASSERT_FALSE(port.empty());
     const Said up = upload(port, {"recursive", "upload", tree, "."});
-    EXPECT_EQ(up.exitCode(), c.exit) << up.err;
+    EXPECT_EQ(up.exitCode(), c.exit) << up.told();
     ASSERT_TRUE(server->wait(WAIT).has_value());
 
     EXPECT_EQ(zyrtest::readFile(victim), "keep me\n");
@@ -406,7 +406,7 @@ TEST_F(ReceivingSafety, ARootServerKeepsSetIdBitsOnlyWhereItMayGiveAnyOwner) {
         const std::string port = startServer(options);
         ASSERT_FALSE(port.empty());
         const Said up = upload(port, {"recursive", "perms", "upload", source + "/tree", into});
-        EXPECT_EQ(up.exitCode(), SUCCESS) << up.err;
+        EXPECT_EQ(up.exitCode(), SUCCESS) << up.told();
         struct stat st {};
         ASSERT_EQ(::stat((root + "/" + into + "/roots.bin").c_str(), &st), 0) << into;
         EXPECT_EQ(st.st_mode & 07777, asNobody ? 0755u : 06755u) << into;
@@ -432,6 +432,7 @@ protected:
         serveAs(*user, work, {root});
     }
     void TearDown() override {
+        EndToEnd::TearDown();
         server.reset();
         user.reset();
     }
@@ -477,7 +478,7 @@ TEST_P(UnprivilegedRefusal, IsRefusedAndWritesNothing) {
         r.tree ? std::vector<std::string>{"recursive", "upload", source + "/tree", r.destination}
                : std::vector<std::string>{"upload", source + "/tree/one.bin", r.destination};
     const Said up = upload(port, words);
-    EXPECT_EQ(up.exitCode(), r.exit) << up.err;
+    EXPECT_EQ(up.exitCode(), r.exit) << up.told();
     EXPECT_NE(up.out.find("exit " + std::string(r.exit) + " " + *r.says + "\n"), std::string::npos) << up.out;
     EXPECT_EQ(serverReason(), r.exit);
 
@@ -516,7 +517,7 @@ TEST_F(UnprivilegedReceiver, KeepsModesButNeitherOwnersNorSetIdBits) {
         const std::string port = startReceiver(atomic);
         ASSERT_FALSE(port.empty());
         const Said up = upload(port, {"recursive", "perms", "upload", source + "/tree", into});
-        EXPECT_EQ(up.exitCode(), SUCCESS) << up.err;
+        EXPECT_EQ(up.exitCode(), SUCCESS) << up.told();
         const std::string copy = root + "/" + into;
         EXPECT_EQ(zyrtest::treeContentsDigest(copy), zyrtest::treeContentsDigest(source + "/tree")) << into;
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "testsupport/FileTree.h"
+#include "testsupport/FreePort.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/tests/EndToEndFixture.h"
@@ -136,10 +137,12 @@ protected:
         ::mkdir(mine.c_str(), 0755);
     }
 
-    // A server for one session, ready; its port.
-    // Every run of a test reaches the server at the same address, which the
-    // result records name.
+    // A server for one session, ready; its port. Every run of a test reaches
+    // the server at the same address, which the result records name: a port
+    // below the kernel's ephemeral range, which no connection of a test
+    // beside this one takes while the server is away.
     std::string startOneSessionServer() {
+        if (serverPort == "0") serverPort = std::to_string(zyrtest::portBelowEphemeralRange());
         serverPort = startServer({"root=" + root, "sessions=1", GIVE_UP}, serverPort);
         return serverPort;
     }

@@ -88,7 +88,7 @@ TEST_P(EndToEndTransferRoad, UploadsATreeAndDownloadsItBack) {
     const std::string digest = std::string("digest=") + road.digest;
 
     const Said up = transfer(port, road.cipher, road.deflate, {via, digest, "recursive", "upload", source, "tree"});
-    EXPECT_EQ(up.exitCode(), "0x0000") << up.err;
+    EXPECT_EQ(up.exitCode(), "0x0000") << up.told();
     EXPECT_EQ(up.printed.at("reason"), "0x0000");
     const auto served = serverSession();
     EXPECT_EQ(served.at("reason"), "0x0000");
@@ -96,7 +96,7 @@ TEST_P(EndToEndTransferRoad, UploadsATreeAndDownloadsItBack) {
     expectSameTree(root + "/tree");
 
     const Said down = transfer(port, road.cipher, road.deflate, {via, digest, "recursive", "download", "tree", back});
-    EXPECT_EQ(down.exitCode(), "0x0000") << down.err;
+    EXPECT_EQ(down.exitCode(), "0x0000") << down.told();
     EXPECT_EQ(serverSession().at("reason"), "0x0000");
     expectSameTree(back + "/tree");
     expectQuiet(up.out + up.err + down.out + down.err);
@@ -140,10 +140,10 @@ TEST_P(EndToEndTransferProxy, UploadsAndDownloadsThroughAnAuthenticatingProxy) {
         return finishSaying(*startClient(listening["wss"], "alice", PASSWORD, "31", "", false, words, "proxy-pw-7"));
     };
     const Said up = run({"upload", source, "tree"});
-    EXPECT_EQ(up.exitCode(), "0x0000") << up.err;
+    EXPECT_EQ(up.exitCode(), "0x0000") << up.told();
     expectSameTree(root + "/tree");
     const Said down = run({"download", "tree", back});
-    EXPECT_EQ(down.exitCode(), "0x0000") << down.err;
+    EXPECT_EQ(down.exitCode(), "0x0000") << down.told();
     expectSameTree(back + "/tree");
 }
 
@@ -228,14 +228,14 @@ TEST_F(EndToEndTransfer, AFolderWithAPathTooLongToSendFailsWithItsReason) {
     ASSERT_FALSE(port.empty());
 
     const Said up = transfer(port, "31", false, {"recursive", "skip", "upload", deep, "up"});
-    EXPECT_EQ(up.exitCode(), "0x9006") << up.err;
+    EXPECT_EQ(up.exitCode(), "0x9006") << up.told();
     EXPECT_EQ(serverReason(), "0x9006");
     EXPECT_EQ(arrived(root + "/up"), kept);
     EXPECT_NE(up.out.find(says), std::string::npos) << up.out;
 
     ASSERT_EQ(zyrtest::runCommand({"cp", "-r", deep, root + "/deep"}).status, 0);
     const Said down = transfer(port, "31", false, {"recursive", "skip", "download", "deep", back + "/down"});
-    EXPECT_EQ(down.exitCode(), "0x9006") << down.err;
+    EXPECT_EQ(down.exitCode(), "0x9006") << down.told();
     EXPECT_EQ(serverReason(), "0x9006");
     EXPECT_EQ(arrived(back + "/down"), kept);
 }

@@ -133,11 +133,13 @@ TEST_F(EndToEnd, AServerKilledMidSessionEndsTheClientWithAReason) {
 // The client dies in the middle of the operation: the server waits out the
 // end of its stream for the transport time-out, or for a bounded while when
 // there is none, then ends that session with the reason of a network that
-// went away, frees it and serves the next client.
+// went away, frees it and serves the next client. The short time-out is
+// that session's alone: the next client's session has the default one,
+// which a live client on a loaded machine never comes near.
 class EndToEndClientKilled : public EndToEnd, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EndToEndClientKilled, EndsItsSessionOnTheServer) {
-    const std::string port = startServer({GetParam()});
+    const std::string port = startServer({GetParam(), "timeout-first-only"});
     ASSERT_FALSE(port.empty());
     auto client = startClient(port, "alice", PASSWORD, "31", "", false, ENDLESS);
     ASSERT_TRUE(client->waitForLine("protocol ", WAIT).has_value());
@@ -321,9 +323,9 @@ TEST_P(EndToEndKeyKind, AnAuthorizedKeyEstablishesTheSession) {
     const std::string port = startServer({authorizedKeysOption()});
     ASSERT_FALSE(port.empty());
     const std::string how = c.agent ? "agent" : "key=" + keys.file("id");
-    auto printed = finishClient(*startClient(port, "alice", c.passphrase, "31", "", false, {how, "chunks=4"}));
-    EXPECT_EQ(printed["reason"], "0x0000");
-    EXPECT_EQ(printed["echoed"], "4");
+    Said said = finishSaying(*startClient(port, "alice", c.passphrase, "31", "", false, {how, "chunks=4"}));
+    EXPECT_EQ(said.printed["reason"], "0x0000") << said.told();
+    EXPECT_EQ(said.printed["echoed"], "4");
     EXPECT_EQ(serverReason(), "0x0000");
 }
 
@@ -512,7 +514,7 @@ TEST_F(EndToEnd, ASingleConnectionClientOfABondingServerRunsOnOneChannel) {
 // server's once the transport time-out has passed without them. The server
 // then serves the next client with every channel.
 TEST_F(EndToEnd, SecondaryChannelsWithAWrongProofAreRefusedAndNotCounted) {
-    const std::string port = startServer({"channels=4", "timeout=2"});
+    const std::string port = startServer({"channels=4", "timeout=2", "timeout-first-only"});
     ASSERT_FALSE(port.empty());
     auto printed = finishClient(*startClient(port, "alice", PASSWORD, "31", "", false, {"channels=4", "spoil-proof"}));
     EXPECT_EQ(printed["reason"], "0xBFFB");
@@ -559,7 +561,7 @@ TEST_F(EndToEndBondedKilled, AServerKilledMidSessionEndsTheClientWithAReason) {
 // that session with a reason, frees it with its channels and serves the
 // next client with four channels again.
 TEST_F(EndToEndBondedKilled, AClientKilledMidSessionEndsItsSessionOnTheServer) {
-    const std::string port = startServer({"channels=4", "timeout=2"});
+    const std::string port = startServer({"channels=4", "timeout=2", "timeout-first-only"});
     ASSERT_FALSE(port.empty());
     auto client = startBondedClient(port);
     client->kill(SIGKILL);

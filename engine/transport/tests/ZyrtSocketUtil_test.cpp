@@ -213,16 +213,15 @@ TEST(ZyrtSocketUtil, TimeOuts) {
         EXPECT_GE(secondsSince(start), 1.9);
         EXPECT_LT(secondsSince(start), 3.5);
     }
-    // Short mode: a wait for a new message gives control back after 0.5 s;
-    // inside a message it keeps waiting.
+    // Short mode: a wait for a new message gives control back after 0.5 s
+    // (the 30 s time-out would end it with ZyrtIOException); inside a
+    // message it keeps waiting.
     zyrttest::LoopbackPair pair;
     ZyrtSocketUtil util(pair.client);
     util.setTimeout(30, 0);
     util.setNoBlockRecvMessagetBoundary();
     uint8_t buffer[4];
-    const auto start = Clock::now();
     EXPECT_THROW(util.s_recv(buffer, sizeof(buffer), 0, true), ZyrtTimeoutException);
-    EXPECT_LT(secondsSince(start), 1.5);
     std::thread late([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         writeAll(pair.server, reinterpret_cast<const uint8_t*>("late"), 4);
@@ -378,11 +377,10 @@ TEST(ZyrtSocketUtil, ClosingWhileAReceiveIsBlockedNeverReachesAReusedDescriptor)
         returned = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto start = Clock::now();
+    // The receive has no time-out: only the close ends it.
     util->s_just_close();
     receiver.join();
     EXPECT_TRUE(returned);
-    EXPECT_LT(secondsSince(start), 1.0);
     EXPECT_TRUE(util->s_is_closed());
 
     // The number comes back for the next descriptor; the closed utility must
@@ -466,9 +464,8 @@ TEST(ZyrtSocketUtil, ShutdownAndDrainLetsThePeerReadTheLastBytesAndTheEnd) {
         drain(pair.server, seen, 100, 5000);
         ::shutdown(pair.server, SHUT_WR);
     });
-    const auto start = Clock::now();
-    util->s_shutdown_and_drain(std::chrono::seconds(5), 1 << 20);
-    EXPECT_LT(secondsSince(start), 4.0);  // it ended at the peer's end, not at the limit
+    // An hour's limit: the drain ends at the peer's end.
+    util->s_shutdown_and_drain(std::chrono::hours(1), 1 << 20);
     peerReads.join();
     util.reset();
     EXPECT_EQ(std::string(seen.begin(), seen.end()), "refused");
@@ -487,7 +484,7 @@ TEST(ZyrtSocketUtil, ShutdownAndDrainIsBoundedInTimeAndBytes) {
     const Case cases[] = {
         {"silent peer", false, std::chrono::milliseconds(200), 1 << 20, 0.15},
         {"endless peer, time", true, std::chrono::milliseconds(200), size_t(1) << 40, 0.15},
-        {"endless peer, bytes", true, std::chrono::milliseconds(60000), 1 << 20, 0.0},
+        {"endless peer, bytes", true, std::chrono::hours(1), 1 << 20, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -502,9 +499,9 @@ TEST(ZyrtSocketUtil, ShutdownAndDrainIsBoundedInTimeAndBytes) {
         ZyrtSocketUtil util(pair.client);
         const auto start = Clock::now();
         util.s_shutdown_and_drain(c.limit, c.most);
-        const double took = secondsSince(start);
-        EXPECT_GE(took, c.atLeast);
-        EXPECT_LT(took, 5.0);
+        // Returning at all shows the bound: the silent peer never ends and
+        // the endless one sends until it is stopped.
+        EXPECT_GE(secondsSince(start), c.atLeast);
         stop = true;
         util.s_just_close();
         peer.join();

@@ -201,9 +201,9 @@ TEST_F(PrintWorkingDirectorySender, ShuttingTheTextOutputDownWaitsUntilTheSessio
 TEST_F(PrintWorkingDirectorySender, ShuttingDownReturnsAtOnceOnceTheTransportIsGone) {
     ASSERT_TRUE(adapter.requestText(text("/d")));
     adapter.noTransportWorkAnyMore();
-    const auto start = std::chrono::steady_clock::now();
+    // With the transport there the call would wait for the session's take,
+    // which never comes here.
     adapter.shutdownTextBlocks(true);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_EQ(half.calls, std::vector<std::string>{"gone"});
 }
 

@@ -344,10 +344,9 @@ void ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
             _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "perform_pre_confirming lookup_for_fstat_to_confirm.");
     }
     _statistics.updateOnFileForPreConfirming(file.getFileSize());
-    _respond(lock, [&] {
-        return _sessionResponder().respondFileToPreConfirm(sequence, answer, position, attributes.get(), deleting);
-    });
-
+    // The file is in the state its answer puts it in before the answer
+    // leaves: the peer's next step (its confirmation, or the session's end
+    // once it has every answer) may come at once, and must find the file so.
     if (continuesToConfirm(answer)) {
         files.notifyFilePreConfirmed(file);
         _statistics.updateOnFileForPreConfirmed(file.getFileSize());
@@ -357,6 +356,9 @@ void ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
         files.notifyFileRejected(file, answer);
         _statistics.updateOnFileForErrorPreConfirming(file.getFileSize());
     }
+    _respond(lock, [&] {
+        return _sessionResponder().respondFileToPreConfirm(sequence, answer, position, attributes.get(), deleting);
+    });
 }
 
 void ZyrdtrFileResponder::_performConfirming(Lock& lock, ZyrdtFile& file) {
@@ -373,13 +375,12 @@ void ZyrdtrFileResponder::_performConfirming(Lock& lock, ZyrdtFile& file) {
         files.removeFileAmount(position);
     }
     _statistics.updateOnFileForConfirming(file.getFileSize());
-    // The peer's chunks may come as soon as the go has left.
-    if (answer == 0 || answer == 0x2401) files.admitData(file);
-    _respond(lock, [&] { return _sessionResponder().respondFileToConfirm(sequence, answer, position, deleting); });
-
+    // As above: the peer's chunks may come as soon as the go has left, and
+    // must find the file accepted.
     if (answer == 0x0001) {
         files.notifyFileCompleted(file, answer);
     } else if (answer == 0 || answer == 0x2401) {
+        files.admitData(file);
         files.notifyFileAccepted(file);
         _statistics.updateOnFileForAccepted(file.getFileSize());
         if (_manager().getProperties().getNoContentTransmission()) files.notifyFileCompleted(file, 0);
@@ -387,6 +388,7 @@ void ZyrdtrFileResponder::_performConfirming(Lock& lock, ZyrdtFile& file) {
         files.notifyFileRejected(file, answer);
         _statistics.updateOnFileForErrorConfirming(file.getFileSize());
     }
+    _respond(lock, [&] { return _sessionResponder().respondFileToConfirm(sequence, answer, position, deleting); });
 }
 
 }  // namespace _zyr::driver::transfer::responder

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,8 @@ public:
     std::map<const ZyrdtFile*, FakeOffer> offers;
     std::vector<std::string> notices;
     uint64_t removedAmount = 0;
+    // When set, each notice also says how many answers were queued by then.
+    std::function<size_t()> answersQueued;
 
     // The record keeps the abort reason the responder stores.
     ZyrdtrFileOffer& offerOf(ZyrdtFile& file) override {
@@ -68,6 +71,7 @@ private:
     void note(const char* name, const ZyrdtFile& f, int reason = -1) {
         std::string line = std::string(name) + " " + std::to_string(f.getSequence());
         if (reason >= 0) line += " " + std::to_string(reason);
+        if (answersQueued) line += " after " + std::to_string(answersQueued()) + " answers";
         notices.push_back(line);
     }
 };
@@ -165,6 +169,30 @@ TEST_F(ResponderTest, SkipsAndResumesReachTheManager) {
     EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 8195 1000", "p 2 12287 0", "c 1 9217 1000"}));
     EXPECT_EQ(files.removedAmount, 1000u);
     EXPECT_EQ(files.notices[3], "completed 2 12287");
+}
+
+// Each file is in the state its answer puts it in (ended when skipped or
+// refused, pre-confirmed, accepted) before the answer is queued: the peer's
+// next step may come at once (its confirmation, its chunks, or the end of
+// the session once it has every answer), and must find the file so.
+TEST_F(ResponderTest, AFileIsInItsAnswersStateBeforeTheAnswerIsQueued) {
+    setUpResponder();
+    files.answersQueued = [this] { return session.answers.size(); };
+    ZyrdtFile* device = file(1);
+    files.offers[device].device = true;
+    ZyrdtFile* refused = file(2);
+    ZyrdtFile* taken = file(3);
+    responder.notifyPreConfirming(device, 0);
+    responder.notifyPreConfirming(refused, 0x9006);
+    responder.notifyPreConfirming(taken, 0);
+    for (int i = 0; i < 3; ++i) responder.perform();
+    responder.notifyConfirming(taken);
+    responder.perform();
+    EXPECT_EQ(files.notices,
+              (std::vector<std::string>{"pre-confirming 1 after 0 answers", "pre-confirming 2 after 0 answers",
+                                        "pre-confirming 3 after 0 answers", "completed 1 12287 after 0 answers",
+                                        "rejected 2 36870 after 1 answers", "pre-confirmed 3 after 2 answers",
+                                        "confirming 3 after 3 answers", "accepted 3 after 3 answers"}));
 }
 
 TEST_F(ResponderTest, AFullResponseQueueIsWaitedFor) {

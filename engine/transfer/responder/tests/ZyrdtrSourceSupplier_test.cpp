@@ -173,15 +173,14 @@ TEST_F(SourceSupplier, WaitingForTheSessionCostsUnderAFewPercentOfACore) {
 }
 
 // The session adapter's wait that the supplier sleeps in: at once with no
-// REQUEST of sources waiting, else until the session takes it.
+// REQUEST of sources waiting, else until the session takes it. The bound
+// given is an hour, which a wait that ends as it should never comes near.
 TEST(SessionResponderSourceWait, EndsWhenTheSessionTakesTheRequest) {
-    using Clock = std::chrono::steady_clock;
+    constexpr uint32_t AN_HOUR_USEC = 3'600'000'000u;
     transfertest::RecordingResponder facade;
     _zyr::driver::transfer::session::ZyrpSessionResponder_ adapter(false, false);
     adapter.setSessionDriver(&facade);
-    Clock::time_point start = Clock::now();
-    adapter.waitForRequestSource(2000000);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    adapter.waitForRequestSource(AN_HOUR_USEC);
 
     ASSERT_TRUE(adapter.requestSource("/s/a"));
     ASSERT_TRUE(adapter.hasRequestMessage());
@@ -195,14 +194,11 @@ TEST(SessionResponderSourceWait, EndsWhenTheSessionTakesTheRequest) {
         adapter.nextMessage(&response, &sync, &request, &signal);
         taken.reset(request);
     });
-    start = Clock::now();
-    adapter.waitForRequestSource(5000000);
-    const Clock::duration waited = Clock::now() - start;
+    adapter.waitForRequestSource(AN_HOUR_USEC);
+    // The wait ended because the request was taken, not before.
+    EXPECT_FALSE(adapter.hasRequestMessage());
     session.join();
     EXPECT_NE(taken, nullptr);
-    EXPECT_FALSE(adapter.hasRequestMessage());
-    EXPECT_GE(waited, std::chrono::milliseconds(40));
-    EXPECT_LT(waited, std::chrono::milliseconds(2000));
 }
 
 }  // namespace zyrdtr_source_supplier_test

@@ -122,11 +122,14 @@ public:
             _SEFOLogInfo(_tag, 0, __LINE__, "Requesting a signal of APP_NO_MORE_MSG was failed.");
     }
 
-    // One wait of at most the microseconds given (0: 16 ms) when full.
+    // One wait of at most the microseconds given (0: 16 ms) when full; none
+    // once the adapter takes no further requests, since the next one is
+    // dropped whatever room there is (a worker that comes to wait after the
+    // close would otherwise sleep its whole bound).
     template <class Full>
     void waitOnceIfFull(Full&& full, uint32_t microseconds) {
         Lock guard = lock();
-        if (!full()) return;
+        if (_ending || !full()) return;
         _wake.wait_for(guard, std::chrono::microseconds(microseconds == 0 ? DEFAULT_WAIT_MICROSECONDS_ : microseconds));
     }
     // The session's thread took what there was (under the lock): the next

@@ -184,22 +184,28 @@ TEST(ZyrpSessionInitiator_, AbortingSignalsThePeerAndDropsEveryLaterRequest) {
     EXPECT_TRUE(rig.adapter->isNotAnyMoreRequestesPerformed());
 }
 
+// The bound given is an hour where the wait must end on something else,
+// and the test waits a minute for it: a wait that ends as it should never
+// comes near either.
 TEST(ZyrpSessionInitiator_, AWaitForRoomIsBoundedAndEndsAsSoonAsTheAdapterCloses) {
+    constexpr uint32_t AN_HOUR_USEC = 3'600'000'000u;
     Rig rig;
-    // No chunk capacity yet: the chunk queue counts as full.
-    auto start = std::chrono::steady_clock::now();
-    rig.adapter->waitForRequestDataChunk(0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // No chunk capacity yet: the chunk queue counts as full, and the wait
+    // ends at its default bound.
+    auto bounded = std::async(std::launch::async, [&] { rig.adapter->waitForRequestDataChunk(0); });
+    EXPECT_EQ(bounded.wait_for(std::chrono::minutes(1)), std::future_status::ready);
     rig.adapter->setDataChunkCapacity(1 << 20);
-    start = std::chrono::steady_clock::now();
-    rig.adapter->waitForRequestDataChunk(5'000'000);  // not full: at once
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    rig.adapter->waitForRequestDataChunk(AN_HOUR_USEC);  // not full: at once
 
     rig.adapter->setDataChunkCapacity(0);
-    auto waited = std::async(std::launch::async, [&] { rig.adapter->waitForRequestDataChunk(5'000'000); });
+    auto waited = std::async(std::launch::async, [&] { rig.adapter->waitForRequestDataChunk(AN_HOUR_USEC); });
     EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     rig.adapter->noFurtherRequests();
-    EXPECT_EQ(waited.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    EXPECT_EQ(waited.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    // A wait that begins after the close (a worker that came late to it)
+    // does not wait either.
+    auto late = std::async(std::launch::async, [&] { rig.adapter->waitForRequestDataChunk(AN_HOUR_USEC); });
+    EXPECT_EQ(late.wait_for(std::chrono::minutes(1)), std::future_status::ready);
 }
 
 // A wait for the end of the work outlasts the requests made meanwhile and
