@@ -54,14 +54,18 @@ TEST(VeskBookmarkTest, JsonReadingAndWriting) {
 
     auto b = read(R"({"favorites": [{"path": "/a"}, 3, {"path": 7}],
                       "histories": [{"path": "/h", "countUsed": 5000000000, "lastUsed": "x"},
-                                    {"path": "/g", "countUsed": 2.5}]})");
+                                    {"path": "/g", "countUsed": 2.5},
+                                    {"path": "/e", "countUsed": -4294967290, "lastUsed": 0}]})");
     EXPECT_EQ(favorites(*b), (QStringList{"/a", ""}));
-    ASSERT_EQ(b->numHistories(), 2);
+    ASSERT_EQ(b->numHistories(), 3);
     EXPECT_EQ(b->getHistory(0)->countUsed(), 4294967295u);
     EXPECT_FALSE(b->getHistory(0)->lastUsed().isValid());
     EXPECT_EQ(b->getHistory(1)->countUsed(), 0u);
     // Without a last-use time the age part is the full 64.
     EXPECT_EQ(b->getHistory(1)->indexUsed(), 64u);
+    // A negative count keeps its low 32 bits; a time of 0 is the epoch itself.
+    EXPECT_EQ(b->getHistory(2)->countUsed(), 6u);
+    EXPECT_EQ(b->getHistory(2)->lastUsed(), QDateTime::fromMSecsSinceEpoch(0));
 }
 
 TEST(VeskBookmarkTest, UseIndexFavoursRecentAndFrequentUse) {
