@@ -47,8 +47,9 @@ VeskHistory* VeskHistory::fromJson(const QJsonObject& json) {
     }
     QDateTime last;
     const QJsonValue t = json.value(QLatin1String("lastUsed"));
-    // Any number is a real time, also the 0 written for a history never used.
-    if (t.isDouble()) {
+    // 0, as a history never used is written, reads back as never used: the
+    // written form then reads back to itself.
+    if (t.isDouble() && t.toInteger(0) != 0) {
         last = QDateTime::fromMSecsSinceEpoch(t.toInteger(0));
     }
     return new VeskHistory(pathOf(json), count, last);

@@ -58,14 +58,24 @@ TEST(VeskBookmarkTest, JsonReadingAndWriting) {
                                     {"path": "/e", "countUsed": -4294967290, "lastUsed": 0}]})");
     EXPECT_EQ(favorites(*b), (QStringList{"/a", ""}));
     ASSERT_EQ(b->numHistories(), 3);
-    EXPECT_EQ(b->getHistory(0)->countUsed(), 4294967295u);
-    EXPECT_FALSE(b->getHistory(0)->lastUsed().isValid());
-    EXPECT_EQ(b->getHistory(1)->countUsed(), 0u);
+    auto history = [&](const char* path) {
+        for (int i = 0; i < b->numHistories(); ++i) {
+            if (b->getHistory(i)->path() == QLatin1String(path)) return b->getHistory(i);
+        }
+        return static_cast<VeskHistory*>(nullptr);
+    };
+    ASSERT_NE(history("/h"), nullptr);
+    ASSERT_NE(history("/g"), nullptr);
+    ASSERT_NE(history("/e"), nullptr);
+    EXPECT_EQ(history("/h")->countUsed(), 4294967295u);
+    EXPECT_FALSE(history("/h")->lastUsed().isValid());
+    EXPECT_EQ(history("/g")->countUsed(), 0u);
     // Without a last-use time the age part is the full 64.
-    EXPECT_EQ(b->getHistory(1)->indexUsed(), 64u);
-    // A negative count keeps its low 32 bits; a time of 0 is the epoch itself.
-    EXPECT_EQ(b->getHistory(2)->countUsed(), 6u);
-    EXPECT_EQ(b->getHistory(2)->lastUsed(), QDateTime::fromMSecsSinceEpoch(0));
+    EXPECT_EQ(history("/g")->indexUsed(), 64u);
+    // A negative count keeps its low 32 bits; a time of 0 is the one a
+    // history never used is written with, and reads back as never used.
+    EXPECT_EQ(history("/e")->countUsed(), 6u);
+    EXPECT_FALSE(history("/e")->lastUsed().isValid());
 }
 
 TEST(VeskBookmarkTest, UseIndexFavoursRecentAndFrequentUse) {
