@@ -21,6 +21,7 @@
 #include "client/files/VeskFileTypeNames.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
+#include "client/shell/VeskUtility.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 
 namespace {
@@ -293,6 +294,51 @@ QList<QFileItem*> VeskSession::toFileItems(const std::vector<fs::KobZyrRemoteFil
     return items;
 }
 
+void VeskSession::resolveLink(fs::KobZyrFileSystem& fsys, const std::string& target, bool& folder, bool& dead) {
+    // The target is read as an entry of its own, and a target that is a
+    // link again is followed, a few steps at most; what cannot be read is
+    // a link that leads nowhere.
+    std::string path = target;
+    folder = false;
+    dead = true;
+    for (int step = 0; step < 8; ++step) {
+        fs::KobZyrRemoteFile* read = nullptr;
+        try {
+            fsys.statFile(path, read);
+        } catch (const fs::KobFileSystemException& e) {
+            if (e.disconnected()) {
+                throw;
+            }
+        }
+        const std::unique_ptr<fs::KobZyrRemoteFile> entry(read);
+        if (!entry || entry->hasErrorMessage()) {
+            return;
+        }
+        if (!entry->isSymlink()) {
+            folder = entry->isDirectory();
+            dead = false;
+            return;
+        }
+        const std::string next = entry->symLinkToBytes();
+        if (next.empty()) {
+            return;
+        }
+        if (next.front() == '/') {
+            path = next;
+        } else {
+            const size_t slash = path.rfind('/');
+            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + next;
+        }
+    }
+}
+
+void VeskSession::setLinkTarget(QFileItem& item, bool folder, bool dead) {
+    item.setTypeSymLinkTo(folder ? QStringLiteral("Directory") : QStringLiteral("File"),
+                          folder ? VeskFileTypeNames::folder()
+                                 : VeskFileTypeNames::file(item.symLinkTo().section(QLatin1Char('/'), -1), false),
+                          dead);
+}
+
 QList<QFileItem*> VeskSession::_toFileItemsInParallel(const std::vector<fs::KobZyrRemoteFile*>& files,
                                                       const QString& folder, bool noSeconds) {
     // A big folder's items are made by a few threads at once, each moving
@@ -387,8 +433,24 @@ void VeskSession::_listWorkingDirectory(QString& folder, QList<QFileItem*>& item
         }
         int64_t links = 0;
         _fsys->listFiles(folder.toStdString(), files, links, false, listing.showHiddenSystem, listing.win32ShowOwner);
-        listing.symbolicLinksUnresolved = links;
         items = _toFileItemsInParallel(files, folder, !_fsys->hasModifiedTimeSecondField());
+        // Links are looked up while listing unless the preferences leave
+        // them to the user (they are then resolved on demand).
+        if (_fsys->hasSymbolicLinkFeature() &&
+            !(prefs && prefs->advancedFileViewNoResolveLinuxSymlinksDuringListFilesOnRemote())) {
+            for (QFileItem* item : items) {
+                if (!item->isSymLink()) continue;
+                QString target = item->symLinkTo();
+                if (!target.startsWith(QLatin1Char('/'))) {
+                    target = VeskUtility::ensureEndingUnixPathSeparator(folder) + target;
+                }
+                bool isFolder = false, dead = false;
+                resolveLink(*_fsys, target.toStdString(), isFolder, dead);
+                setLinkTarget(*item, isFolder, dead);
+                links = std::max<int64_t>(links - 1, 0);
+            }
+        }
+        listing.symbolicLinksUnresolved = links;
     } catch (...) {
         qDeleteAll(files);
         throw;

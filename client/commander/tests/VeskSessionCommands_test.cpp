@@ -376,7 +376,48 @@ TEST_F(SessionCommandsOnTrees, AQuestionOutlivingANewListingOfThePaneStillNamesT
     EXPECT_EQ(modal.boxes.size(), 1) << modal.boxes.join('\n').toStdString();
 }
 
+namespace {
+// Listings leave the links to the user while it lives; the test's home is
+// the whole run's, so the next test finds the default again.
+struct LinksLeftUnresolved {
+    static void leave(bool on) {
+        changePreferences(
+            [on](VeskPreferences& p) { p.setAdvancedFileViewNoResolveLinuxSymlinksDuringListFilesOnRemote(on); });
+    }
+    LinksLeftUnresolved() { leave(true); }
+    ~LinksLeftUnresolved() { leave(false); }
+    LinksLeftUnresolved(const LinksLeftUnresolved&) = delete;
+    LinksLeftUnresolved& operator=(const LinksLeftUnresolved&) = delete;
+};
+}  // namespace
+
+// By default a listing looks every link up: the pane shows what each one
+// leads to at once, and the toolbar has nothing left to resolve.
+TEST_F(SessionCommands, AListingResolvesItsLinksUnlessThePreferencesLeaveThem) {
+    sh(root, "mkdir folder && printf f > file && ln -s folder tofolder && ln -s file tofile && ln -s nowhere dead");
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    VeskFilePane* remote = session->remotePane();
+    auto item = [&](const QString& name) { return remote->model()->item(rowOf(remote, name).row()); };
+    EXPECT_TRUE(item(QStringLiteral("tofolder"))->isSymLinkResolved());
+    EXPECT_TRUE(item(QStringLiteral("tofolder"))->isSymLinkToDirectory());
+    EXPECT_TRUE(item(QStringLiteral("tofile"))->isSymLinkResolved());
+    EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkToDirectory());
+    EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkDead());
+    EXPECT_TRUE(item(QStringLiteral("dead"))->isSymLinkDead());
+    EXPECT_EQ(remote->model()->symbolicLinksUnresolved(), 0);
+    EXPECT_EQ(session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_), nullptr);
+    // A link to a folder counts as a folder in the footer.
+    QTest::mouseClick(remote->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      remote->view()->visualRect(rowOf(remote, QStringLiteral("tofolder"))).center());
+    EXPECT_TRUE(
+        remote->findChild<QLabel*>(QStringLiteral("status"))->text().contains(QStringLiteral("0 files and 1 folders")))
+        << remote->findChild<QLabel*>(QStringLiteral("status"))->text().toStdString();
+    sessionScreenshot(session, QStringLiteral("remote-links-resolved"));
+}
+
 TEST_F(SessionCommands, LinksAreResolvedFromTheToolbarAndTheMenu) {
+    const LinksLeftUnresolved unresolved;
     sh(root, "mkdir folder && printf f > file && ln -s folder tofolder && ln -s file tofile && ln -s nowhere dead");
     VeskSessionWidget* session = openSession();
     ASSERT_NE(session, nullptr);
@@ -395,27 +436,19 @@ TEST_F(SessionCommands, LinksAreResolvedFromTheToolbarAndTheMenu) {
     EXPECT_TRUE(button->isEnabled());
     sessionScreenshot(session->remoteToolBar(), QStringLiteral("remote-toolbar-resolve-links"));
 
-    // Every link of the pane from the toolbar: the button goes.
+    // Every link of the pane from the toolbar: the button stays (the
+    // listings leave links) with nothing left to do.
     button->trigger();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_) == nullptr; }, kCommandWaitMs));
-    EXPECT_TRUE(item(QStringLiteral("tofile"))->isSymLinkResolved());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("tofile"))->isSymLinkResolved(); }, kCommandWaitMs));
+    ASSERT_NE(session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_), nullptr);
+    EXPECT_FALSE(session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_)->isEnabled());
     EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkToDirectory());
     EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkDead());
     EXPECT_TRUE(item(QStringLiteral("dead"))->isSymLinkDead());
 }
 
 TEST_F(SessionCommands, WithListingsLeavingLinksUnresolvedTheButtonStaysAndIsOffWithoutLinks) {
-    auto leaveLinksUnresolved = [](bool on) {
-        changePreferences(
-            [on](VeskPreferences& p) { p.setAdvancedFileViewNoResolveLinuxSymlinksDuringListFilesOnRemote(on); });
-    };
-    leaveLinksUnresolved(true);
-    // The test's home is the whole run's: the next test finds the default.
-    struct Restore {
-        std::function<void()> undo;
-        ~Restore() { undo(); }
-    } restore{[&] { leaveLinksUnresolved(false); }};
+    const LinksLeftUnresolved unresolved;
     sh(root, "mkdir plain && ln -s plain link && printf p > plain/file");
     VeskSessionWidget* session = openSession();
     ASSERT_NE(session, nullptr);

@@ -299,8 +299,6 @@ private:
     void _remoteNew();
     void _remoteProps(const QModelIndex& index);
     void _remoteResolveSymlinks(const QModelIndex& index);
-    // What a link's target is (queue thread).
-    static void _resolveLink(fs::KobZyrFileSystem& fsys, const std::string& target, bool& folder, bool& dead);
     void _onChangeFilePropertiesRequested(const QString& filename, const fs::KobZyrRemoteFile* remoteFile,
                                           const fs::KobZyrModificationOptions& remoteModOpts, const QModelIndex& index);
     // Registers a command with the queue: onPerformed runs on the GUI
