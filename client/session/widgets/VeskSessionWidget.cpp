@@ -89,6 +89,10 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
                 navigateRemote(path);
             }
         });
+        connect(pane->view(), &QAbstractItemView::pressed, this, [this, isLocal] {
+            _localPane->setActive(isLocal);
+            _remotePane->setActive(!isLocal);
+        });
         connect(pane, &VeskFilePane::locationDoubleClicked, this, [this, isLocal, pane] {
             if (pane->pathEdit()->isVisible() || (!isLocal && !_session->isConnected())) return;
             emit onlineBookmarkRequested(this, isLocal ? S_ACTION_L_TO_FAVORITE_ : S_ACTION_R_TO_FAVORITE_);

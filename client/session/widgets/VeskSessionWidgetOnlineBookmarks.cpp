@@ -151,9 +151,7 @@ void VeskSessionWidget::_hideBookmark(bool isLocal) {
     VeskFilePane* pane = isLocal ? _localPane : _remotePane;
     QComboBox* selector = pane->favoritesComboBox();
     disconnect(selector, nullptr, this, nullptr);
-    selector->hide();
-    pane->closeFavoriteSelectorButton()->hide();
-    pane->pathEdit()->hide();
+    pane->showLocation();
     selector->clear();
 }
 
