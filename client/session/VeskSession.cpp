@@ -432,7 +432,10 @@ void VeskSession::_listWorkingDirectory(QString& folder, QList<QFileItem*>& item
             return;
         }
         int64_t links = 0;
-        _fsys->listFiles(folder.toStdString(), files, links, false, listing.showHiddenSystem, listing.win32ShowOwner);
+        // Listed with a trailing "/", so that a folder reached through a
+        // link lists what it holds, not the link itself.
+        _fsys->listFiles(VeskUtility::ensureEndingUnixPathSeparator(folder).toStdString(), files, links, false,
+                         listing.showHiddenSystem, listing.win32ShowOwner);
         items = _toFileItemsInParallel(files, folder, !_fsys->hasModifiedTimeSecondField());
         // Links are looked up while listing unless the preferences leave
         // them to the user (they are then resolved on demand).

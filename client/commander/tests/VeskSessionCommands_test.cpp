@@ -447,15 +447,34 @@ TEST_F(SessionCommands, LinksAreResolvedFromTheToolbarAndTheMenu) {
     EXPECT_TRUE(item(QStringLiteral("dead"))->isSymLinkDead());
 }
 
-TEST_F(SessionCommands, WithListingsLeavingLinksUnresolvedTheButtonStaysAndIsOffWithoutLinks) {
+// A double click on a link not looked up yet looks it up first: a link to
+// a folder is then gone into, a link to a file opens nothing.
+TEST_F(SessionCommands, WithListingsLeavingLinksUnresolvedADoubleClickLooksTheLinkUpFirst) {
     const LinksLeftUnresolved unresolved;
-    sh(root, "mkdir plain && ln -s plain link && printf p > plain/file");
+    sh(root, "mkdir plain && ln -s plain link && printf p > plain/file && ln -s plain/file tofile");
     VeskSessionWidget* session = openSession();
     ASSERT_NE(session, nullptr);
+    VeskFilePane* remote = session->remotePane();
     ASSERT_NE(session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_), nullptr);
     EXPECT_TRUE(session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_)->isEnabled());
-    session->navigateRemote(QStringLiteral("plain"));
-    ASSERT_TRUE(waitListed(session));
+    auto doubleClick = [&](const QString& name) {
+        const QRect rect = remote->view()->visualRect(rowOf(remote, name));
+        QTest::mouseClick(remote->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTest::mouseDClick(remote->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    };
+    const QString top = remote->model()->getWorkingDirectory();
+    auto item = [&](const QString& name) { return remote->model()->item(rowOf(remote, name).row()); };
+
+    doubleClick(QStringLiteral("tofile"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("tofile"))->isSymLinkResolved(); }, kCommandWaitMs));
+    EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkToDirectory());
+    EXPECT_EQ(remote->model()->getWorkingDirectory(), top);
+
+    doubleClick(QStringLiteral("link"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paneNames(remote).contains(QStringLiteral("file")); }, kCommandWaitMs))
+        << paneNames(remote).join(' ').toStdString();
+    EXPECT_NE(remote->model()->getWorkingDirectory(), top);
+    // No links here: the button stays, with nothing to do.
     QAction* button = session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_);
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->isEnabled());

@@ -279,8 +279,19 @@ void VeskSessionWidget::_onLocalActivated(QFileItem* item) {
 }
 
 void VeskSessionWidget::_onRemoteActivated(QFileItem* item) {
-    // A link is tried as a folder: the server tells when it is none.
-    if (item->isDirectory() || item->isToParent() || item->isSymLink()) {
+    // A link not looked up yet is looked up first, and gone into when it
+    // leads to a folder; a link to a file opens nothing.
+    if (item->isSymLink() && !item->isSymLinkResolved() && !item->isSymLinkDead() &&
+        _session->hasSymbolicLinkFeature()) {
+        for (int row = 0; row < _remoteModel->rowCount(); ++row) {
+            if (_remoteModel->item(row) == item) {
+                _remoteResolveSymlinks(_remoteModel->index(row, 0), true);
+                return;
+            }
+        }
+        return;
+    }
+    if (item->isDirectory() || item->isToParent() || (item->isSymLink() && item->isSymLinkToDirectory())) {
         navigateRemote(item->filename());
     }
 }

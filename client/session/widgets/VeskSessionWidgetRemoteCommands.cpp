@@ -446,7 +446,7 @@ void VeskSessionWidget::_onChangeFilePropertiesRequested(const QString& filename
 
 // ---- Links ----
 
-void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index) {
+void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index, bool openAfter) {
     struct Link {
         QString name;
         std::string path, target;
@@ -487,7 +487,7 @@ void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index) {
             });
         },
         this);
-    _registerRemoteCommand(op, [this, links, folder] {
+    _registerRemoteCommand(op, [this, links, folder, openAfter] {
         for (const Link& link : *links) {
             for (int row = 0; row < _remoteModel->rowCount(); ++row) {
                 QFileItem* item = _remoteModel->item(row);
@@ -503,6 +503,10 @@ void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index) {
         }
         _remoteSetupCommandMenu(false);
         _remoteUpdateCommandMenuState();
+        if (openAfter && links->size() == 1 && links->front().folder && !links->front().dead &&
+            _remoteModel->getWorkingDirectory() == folder) {
+            navigateRemote(links->front().name);
+        }
     });
 }
 
