@@ -382,12 +382,27 @@ void VeskSession::_listOnWorker(const QString& path) {
         if (!_fsys) {
             throw fs::KobFileSystemException(tr("The session is closed.").toStdString(), true);
         }
-        if (!path.isEmpty()) {
+        if (path.isEmpty()) {
+            // A refresh reads the folder again.
+            _listWorkingDirectory(folder, items, listing, false);
+        } else {
+            const std::string previous = _fsys->getWorkingDirectory();
             _fsys->changeDirectory(path.toStdString());
+            try {
+                // A change of directory may be answered by the cache.
+                _listWorkingDirectory(folder, items, listing, true);
+            } catch (const fs::KobFileSystemException& e) {
+                // The remote side goes back to the folder the pane still
+                // shows, so that a refresh lists that one.
+                if (!e.disconnected() && !previous.empty()) {
+                    try {
+                        _fsys->changeDirectory(previous);
+                        _fsys->readWorkingDirectory();
+                    } catch (const fs::KobFileSystemException&) {}
+                }
+                throw;
+            }
         }
-        // A change of directory may be answered by the cache; a refresh
-        // reads the folder again.
-        _listWorkingDirectory(folder, items, listing, !path.isEmpty());
     } catch (const fs::KobFileSystemException& e) {
         error = QString::fromStdString(e.what());
         lost = e.disconnected();
