@@ -219,7 +219,7 @@ void VeskSessionWidget::_historyOnUsed(const QString& path, bool isLocal, const 
         return;
     }
     std::unique_ptr<VeskPreferences> preferences = loadPreferences();
-    if (!preferences || VeskUtility::identicalPaths(path, home, false)) {
+    if (!preferences || VeskUtility::identicalPaths(home, path, isLocal)) {
         return;
     }
     qDebug() << "kob::cmdr::sess_wdgt::history_on_used" << (isLocal ? "local" : "remote") << path;

@@ -154,6 +154,19 @@ TEST_F(SessionBookmarks, APressMarksThePaneActiveAndTheEditorKeepsItsOwnColour) 
     EXPECT_FALSE(local->closeFavoriteSelectorButton()->isVisible());
 }
 
+// The home folder is never recorded in the histories: on the local side
+// also when written otherwise (same file), on the remote side only when the
+// text is the same.
+TEST_F(SessionBookmarks, TheHomeFolderIsNeverRecordedInTheHistories) {
+    VeskSessionWidget::historyOnUsed(QDir::homePath() + QStringLiteral("/"), true, widget.get(), bookmark.get());
+    EXPECT_EQ(bookmark->numHistories(), 0);
+    VeskSessionWidget::historyOnUsed(folder("b"), true, widget.get(), bookmark.get());
+    ASSERT_EQ(bookmark->numHistories(), 1);
+    EXPECT_EQ(bookmark->getHistory(0)->path(), folder("b"));
+    VeskSessionWidget::historyOnUsed(folder("c"), true, nullptr, bookmark.get());
+    EXPECT_EQ(bookmark->numHistories(), 1);
+}
+
 TEST_F(SessionBookmarks, AddingRequestsASaveEachTime) {
     QSignalSpy saves(widget.get(), &VeskSessionWidget::savingOnlineBookmarkRequested);
     answer("sess::local::new_favorite", nullptr);
