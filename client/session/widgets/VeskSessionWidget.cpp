@@ -81,8 +81,9 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
         VeskFilePane* pane = isLocal ? _localPane : _remotePane;
         connect(pane, &VeskFilePane::pathEntered, this, [this, isLocal](const QString& typed) {
             const QString path = VeskUtility::cutEndingUnixPathSeparator(typed);
-            _hideBookmark(isLocal);
+            // An empty entry leaves the editor open.
             if (path.isEmpty()) return;
+            _hideBookmark(isLocal);
             if (isLocal) {
                 navigateLocal(path);
             } else {
@@ -272,8 +273,11 @@ void VeskSessionWidget::navigateRemote(const QString& path) {
 }
 
 void VeskSessionWidget::_onLocalActivated(QFileItem* item) {
+    // A link that leads nowhere is tried too: the box tells that its
+    // folder is not found.
     if (item->isDirectory() || item->isSymLinkToDirectory() || item->isToParent() ||
-        (item->isSymLink() && QFileInfo(QDir(item->directory()).filePath(item->filename())).isDir())) {
+        (item->isSymLink() && (QFileInfo(QDir(item->directory()).filePath(item->filename())).isDir() ||
+                               !QFileInfo::exists(QDir(item->directory()).filePath(item->filename()))))) {
         navigateLocal(item->filename());
     }
 }

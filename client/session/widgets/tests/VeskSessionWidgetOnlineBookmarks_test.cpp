@@ -116,7 +116,12 @@ TEST_F(SessionBookmarks, ThePathEditorGoesWhereTheUserTypes) {
     EXPECT_EQ(widget->localPane()->model()->getWorkingDirectory(), folder("b"));
     EXPECT_EQ(widget->localPane()->locationLabel()->text(), folder("b"));
     EXPECT_FALSE(editor->isVisible());
+    // An empty entry changes nothing and leaves the editor open.
     answer("sess::local::to_any", bookmark.get());
+    editor->clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(widget->localPane()->model()->getWorkingDirectory(), folder("b"));
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_FALSE(editor->isVisible());
 }
