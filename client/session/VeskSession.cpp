@@ -21,6 +21,7 @@
 #include "client/files/VeskFileTypeNames.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
+#include "client/shell/VeskUtility.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 
 namespace {
@@ -293,6 +294,51 @@ QList<QFileItem*> VeskSession::toFileItems(const std::vector<fs::KobZyrRemoteFil
     return items;
 }
 
+void VeskSession::resolveLink(fs::KobZyrFileSystem& fsys, const std::string& target, bool& folder, bool& dead) {
+    // The target is read as an entry of its own, and a target that is a
+    // link again is followed, a few steps at most; what cannot be read is
+    // a link that leads nowhere.
+    std::string path = target;
+    folder = false;
+    dead = true;
+    for (int step = 0; step < 8; ++step) {
+        fs::KobZyrRemoteFile* read = nullptr;
+        try {
+            fsys.statFile(path, read);
+        } catch (const fs::KobFileSystemException& e) {
+            if (e.disconnected()) {
+                throw;
+            }
+        }
+        const std::unique_ptr<fs::KobZyrRemoteFile> entry(read);
+        if (!entry || entry->hasErrorMessage()) {
+            return;
+        }
+        if (!entry->isSymlink()) {
+            folder = entry->isDirectory();
+            dead = false;
+            return;
+        }
+        const std::string next = entry->symLinkToBytes();
+        if (next.empty()) {
+            return;
+        }
+        if (next.front() == '/') {
+            path = next;
+        } else {
+            const size_t slash = path.rfind('/');
+            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + next;
+        }
+    }
+}
+
+void VeskSession::setLinkTarget(QFileItem& item, bool folder, bool dead) {
+    item.setTypeSymLinkTo(folder ? QStringLiteral("Directory") : QStringLiteral("File"),
+                          folder ? VeskFileTypeNames::folder()
+                                 : VeskFileTypeNames::file(item.symLinkTo().section(QLatin1Char('/'), -1), false),
+                          dead);
+}
+
 QList<QFileItem*> VeskSession::_toFileItemsInParallel(const std::vector<fs::KobZyrRemoteFile*>& files,
                                                       const QString& folder, bool noSeconds) {
     // A big folder's items are made by a few threads at once, each moving
@@ -336,12 +382,27 @@ void VeskSession::_listOnWorker(const QString& path) {
         if (!_fsys) {
             throw fs::KobFileSystemException(tr("The session is closed.").toStdString(), true);
         }
-        if (!path.isEmpty()) {
+        if (path.isEmpty()) {
+            // A refresh reads the folder again.
+            _listWorkingDirectory(folder, items, listing, false);
+        } else {
+            const std::string previous = _fsys->getWorkingDirectory();
             _fsys->changeDirectory(path.toStdString());
+            try {
+                // A change of directory may be answered by the cache.
+                _listWorkingDirectory(folder, items, listing, true);
+            } catch (const fs::KobFileSystemException& e) {
+                // The remote side goes back to the folder the pane still
+                // shows, so that a refresh lists that one.
+                if (!e.disconnected() && !previous.empty()) {
+                    try {
+                        _fsys->changeDirectory(previous);
+                        _fsys->readWorkingDirectory();
+                    } catch (const fs::KobFileSystemException&) {}
+                }
+                throw;
+            }
         }
-        // A change of directory may be answered by the cache; a refresh
-        // reads the folder again.
-        _listWorkingDirectory(folder, items, listing, !path.isEmpty());
     } catch (const fs::KobFileSystemException& e) {
         error = QString::fromStdString(e.what());
         lost = e.disconnected();
@@ -386,9 +447,28 @@ void VeskSession::_listWorkingDirectory(QString& folder, QList<QFileItem*>& item
             return;
         }
         int64_t links = 0;
-        _fsys->listFiles(folder.toStdString(), files, links, false, listing.showHiddenSystem, listing.win32ShowOwner);
-        listing.symbolicLinksUnresolved = links;
+        // Listed with a trailing "/", so that a folder reached through a
+        // link lists what it holds, not the link itself.
+        _fsys->listFiles(VeskUtility::ensureEndingUnixPathSeparator(folder).toStdString(), files, links, false,
+                         listing.showHiddenSystem, listing.win32ShowOwner);
         items = _toFileItemsInParallel(files, folder, !_fsys->hasModifiedTimeSecondField());
+        // Links are looked up while listing unless the preferences leave
+        // them to the user (they are then resolved on demand).
+        if (_fsys->hasSymbolicLinkFeature() &&
+            !(prefs && prefs->advancedFileViewNoResolveLinuxSymlinksDuringListFilesOnRemote())) {
+            for (QFileItem* item : items) {
+                if (!item->isSymLink()) continue;
+                QString target = item->symLinkTo();
+                if (!target.startsWith(QLatin1Char('/'))) {
+                    target = VeskUtility::ensureEndingUnixPathSeparator(folder) + target;
+                }
+                bool isFolder = false, dead = false;
+                resolveLink(*_fsys, target.toStdString(), isFolder, dead);
+                setLinkTarget(*item, isFolder, dead);
+                links = std::max<int64_t>(links - 1, 0);
+            }
+        }
+        listing.symbolicLinksUnresolved = links;
     } catch (...) {
         qDeleteAll(files);
         throw;

@@ -146,6 +146,13 @@ public:
     // Made on the calling thread; the caller owns them.
     static QList<QFileItem*> toFileItems(const std::vector<fs::KobZyrRemoteFile*>& files, const QString& folder,
                                          bool noSeconds);
+    // What a remote link's target (a path, absolute or against the
+    // folder) is: a folder or not, or a link that leads nowhere (dead).
+    // Runs on the calling thread; a failure that ended the connection is
+    // thrown.
+    static void resolveLink(fs::KobZyrFileSystem& fsys, const std::string& target, bool& folder, bool& dead);
+    // The link item takes what its target was found to be.
+    static void setLinkTarget(QFileItem& item, bool folder, bool dead);
 
 signals:
     void connectFinished(bool connected, const QString& message);

@@ -376,7 +376,48 @@ TEST_F(SessionCommandsOnTrees, AQuestionOutlivingANewListingOfThePaneStillNamesT
     EXPECT_EQ(modal.boxes.size(), 1) << modal.boxes.join('\n').toStdString();
 }
 
+namespace {
+// Listings leave the links to the user while it lives; the test's home is
+// the whole run's, so the next test finds the default again.
+struct LinksLeftUnresolved {
+    static void leave(bool on) {
+        changePreferences(
+            [on](VeskPreferences& p) { p.setAdvancedFileViewNoResolveLinuxSymlinksDuringListFilesOnRemote(on); });
+    }
+    LinksLeftUnresolved() { leave(true); }
+    ~LinksLeftUnresolved() { leave(false); }
+    LinksLeftUnresolved(const LinksLeftUnresolved&) = delete;
+    LinksLeftUnresolved& operator=(const LinksLeftUnresolved&) = delete;
+};
+}  // namespace
+
+// By default a listing looks every link up: the pane shows what each one
+// leads to at once, and the toolbar has nothing left to resolve.
+TEST_F(SessionCommands, AListingResolvesItsLinksUnlessThePreferencesLeaveThem) {
+    sh(root, "mkdir folder && printf f > file && ln -s folder tofolder && ln -s file tofile && ln -s nowhere dead");
+    VeskSessionWidget* session = openSession();
+    ASSERT_NE(session, nullptr);
+    VeskFilePane* remote = session->remotePane();
+    auto item = [&](const QString& name) { return remote->model()->item(rowOf(remote, name).row()); };
+    EXPECT_TRUE(item(QStringLiteral("tofolder"))->isSymLinkResolved());
+    EXPECT_TRUE(item(QStringLiteral("tofolder"))->isSymLinkToDirectory());
+    EXPECT_TRUE(item(QStringLiteral("tofile"))->isSymLinkResolved());
+    EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkToDirectory());
+    EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkDead());
+    EXPECT_TRUE(item(QStringLiteral("dead"))->isSymLinkDead());
+    EXPECT_EQ(remote->model()->symbolicLinksUnresolved(), 0);
+    EXPECT_EQ(session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_), nullptr);
+    // A link to a folder counts as a folder in the footer.
+    QTest::mouseClick(remote->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      remote->view()->visualRect(rowOf(remote, QStringLiteral("tofolder"))).center());
+    EXPECT_TRUE(
+        remote->findChild<QLabel*>(QStringLiteral("status"))->text().contains(QStringLiteral("0 files and 1 folders")))
+        << remote->findChild<QLabel*>(QStringLiteral("status"))->text().toStdString();
+    sessionScreenshot(session, QStringLiteral("remote-links-resolved"));
+}
+
 TEST_F(SessionCommands, LinksAreResolvedFromTheToolbarAndTheMenu) {
+    const LinksLeftUnresolved unresolved;
     sh(root, "mkdir folder && printf f > file && ln -s folder tofolder && ln -s file tofile && ln -s nowhere dead");
     VeskSessionWidget* session = openSession();
     ASSERT_NE(session, nullptr);
@@ -395,34 +436,45 @@ TEST_F(SessionCommands, LinksAreResolvedFromTheToolbarAndTheMenu) {
     EXPECT_TRUE(button->isEnabled());
     sessionScreenshot(session->remoteToolBar(), QStringLiteral("remote-toolbar-resolve-links"));
 
-    // Every link of the pane from the toolbar: the button goes.
+    // Every link of the pane from the toolbar: the button stays (the
+    // listings leave links) with nothing left to do.
     button->trigger();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_) == nullptr; }, kCommandWaitMs));
-    EXPECT_TRUE(item(QStringLiteral("tofile"))->isSymLinkResolved());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("tofile"))->isSymLinkResolved(); }, kCommandWaitMs));
+    ASSERT_NE(session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_), nullptr);
+    EXPECT_FALSE(session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_)->isEnabled());
     EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkToDirectory());
     EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkDead());
     EXPECT_TRUE(item(QStringLiteral("dead"))->isSymLinkDead());
 }
 
-TEST_F(SessionCommands, WithListingsLeavingLinksUnresolvedTheButtonStaysAndIsOffWithoutLinks) {
-    auto leaveLinksUnresolved = [](bool on) {
-        changePreferences(
-            [on](VeskPreferences& p) { p.setAdvancedFileViewNoResolveLinuxSymlinksDuringListFilesOnRemote(on); });
-    };
-    leaveLinksUnresolved(true);
-    // The test's home is the whole run's: the next test finds the default.
-    struct Restore {
-        std::function<void()> undo;
-        ~Restore() { undo(); }
-    } restore{[&] { leaveLinksUnresolved(false); }};
-    sh(root, "mkdir plain && ln -s plain link && printf p > plain/file");
+// A double click on a link not looked up yet looks it up first: a link to
+// a folder is then gone into, a link to a file opens nothing.
+TEST_F(SessionCommands, WithListingsLeavingLinksUnresolvedADoubleClickLooksTheLinkUpFirst) {
+    const LinksLeftUnresolved unresolved;
+    sh(root, "mkdir plain && ln -s plain link && printf p > plain/file && ln -s plain/file tofile");
     VeskSessionWidget* session = openSession();
     ASSERT_NE(session, nullptr);
+    VeskFilePane* remote = session->remotePane();
     ASSERT_NE(session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_), nullptr);
     EXPECT_TRUE(session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_)->isEnabled());
-    session->navigateRemote(QStringLiteral("plain"));
-    ASSERT_TRUE(waitListed(session));
+    auto doubleClick = [&](const QString& name) {
+        const QRect rect = remote->view()->visualRect(rowOf(remote, name));
+        QTest::mouseClick(remote->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTest::mouseDClick(remote->view()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    };
+    const QString top = remote->model()->getWorkingDirectory();
+    auto item = [&](const QString& name) { return remote->model()->item(rowOf(remote, name).row()); };
+
+    doubleClick(QStringLiteral("tofile"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("tofile"))->isSymLinkResolved(); }, kCommandWaitMs));
+    EXPECT_FALSE(item(QStringLiteral("tofile"))->isSymLinkToDirectory());
+    EXPECT_EQ(remote->model()->getWorkingDirectory(), top);
+
+    doubleClick(QStringLiteral("link"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paneNames(remote).contains(QStringLiteral("file")); }, kCommandWaitMs))
+        << paneNames(remote).join(' ').toStdString();
+    EXPECT_NE(remote->model()->getWorkingDirectory(), top);
+    // No links here: the button stays, with nothing to do.
     QAction* button = session->action(VeskSessionWidget::S_ACTION_R_RESOLVE_SYMLINKS_);
     ASSERT_NE(button, nullptr);
     EXPECT_FALSE(button->isEnabled());

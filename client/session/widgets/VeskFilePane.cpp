@@ -19,11 +19,10 @@ VeskFilePane::VeskFilePane(VeskFileListModel* model, const QString& placeholder,
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
     auto* header = new VeskFrame(this);
+    _frame = header;
     header->setObjectName(QStringLiteral("locationFrame"));
     header->setAutoFillBackground(true);
-    QPalette palette = header->palette();
-    palette.setColor(QPalette::Window, QColor(QStringLiteral("#BFCDDB")));
-    header->setPalette(palette);
+    _applyFrameColor(_frameColor);
     header->setToolTip(VeskUtility::formatDoubleClickToShowFavoraites());
     auto* headerLayout = new QVBoxLayout(header);
     headerLayout->setSpacing(0);
@@ -73,10 +72,43 @@ void VeskFilePane::clearStatus() {
 }
 
 void VeskFilePane::showPathEdit() {
+    _path->clear();
     _path->setText(_model->getWorkingDirectory());
-    _path->show();
-    _path->setFocus();
+    // The editor's own colour is not kept: closing it brings back the
+    // pane's active or inactive one.
+    _applyFrameColor(QColor(QStringLiteral("#F0F0F0")));
+    _location->hide();
     _path->selectAll();
+    _path->setToolTip(VeskUtility::formatPressEnterToGoFolder());
+    _path->setEnabled(true);
+    _path->show();
+    _path->setFocus(Qt::OtherFocusReason);
+    _closeFavorites->show();
+    _frame->setToolTip(QString());
+}
+
+void VeskFilePane::showLocation() {
+    _path->hide();
+    _favorites->hide();
+    _closeFavorites->hide();
+    _location->show();
+    _applyFrameColor(_frameColor);
+    _frame->setToolTip(VeskUtility::formatDoubleClickToShowFavoraites());
+}
+
+void VeskFilePane::setActive(bool active) {
+    _frameColor = QColor(active ? QStringLiteral("#99B4D1") : QStringLiteral("#BFCDDB"));
+    if (!_path->isVisible()) {
+        _applyFrameColor(_frameColor);
+    }
+}
+
+QColor VeskFilePane::frameColor() const {
+    return _frame->palette().color(QPalette::Window);
+}
+
+void VeskFilePane::_applyFrameColor(const QColor& color) {
+    _frame->setPalette(QPalette(color));
 }
 
 void VeskFilePane::updateStatus(const QString& message) {

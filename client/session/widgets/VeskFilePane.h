@@ -3,6 +3,7 @@
 // coloured frame, below it the path editor and the favorites selector, both
 // hidden until asked for), the file list and the footer with what is
 // selected against what the folder holds.
+#include <QColor>
 #include <QWidget>
 
 class QComboBox;
@@ -28,8 +29,16 @@ public:
     // next listing.
     void setLocationText(const QString& text);
     void clearStatus();
-    // The path editor, filled with the folder, shown with its text selected.
+    // The path editor, filled with the folder, shown with its text selected
+    // in place of the location, on the editor's own colour.
     void showPathEdit();
+    // Back to the location: editor and favorites selector hidden, the
+    // pane's own colour and tool tip again.
+    void showLocation();
+    // The pane the user pressed in last is drawn active, the other one not;
+    // an open editor keeps its colour until it closes.
+    void setActive(bool active);
+    QColor frameColor() const;
     void setBusy(bool busy);
     // Folder favorites: the selector and its close button, both hidden
     // until the favorites are shown in place of the path.
@@ -45,7 +54,11 @@ signals:
     void locationDoubleClicked();
 
 private:
+    void _applyFrameColor(const QColor& color);
+
     VeskFileListModel* _model;
+    QWidget* _frame = nullptr;
+    QColor _frameColor{QStringLiteral("#BFCDDB")};
     VeskFileListView* _view;
     QString _placeholder;
     QLabel* _location;

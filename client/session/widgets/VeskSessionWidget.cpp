@@ -81,13 +81,18 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
         VeskFilePane* pane = isLocal ? _localPane : _remotePane;
         connect(pane, &VeskFilePane::pathEntered, this, [this, isLocal](const QString& typed) {
             const QString path = VeskUtility::cutEndingUnixPathSeparator(typed);
-            _hideBookmark(isLocal);
+            // An empty entry leaves the editor open.
             if (path.isEmpty()) return;
+            _hideBookmark(isLocal);
             if (isLocal) {
                 navigateLocal(path);
             } else {
                 navigateRemote(path);
             }
+        });
+        connect(pane->view(), &QAbstractItemView::pressed, this, [this, isLocal] {
+            _localPane->setActive(isLocal);
+            _remotePane->setActive(!isLocal);
         });
         connect(pane, &VeskFilePane::locationDoubleClicked, this, [this, isLocal, pane] {
             if (pane->pathEdit()->isVisible() || (!isLocal && !_session->isConnected())) return;
@@ -268,15 +273,29 @@ void VeskSessionWidget::navigateRemote(const QString& path) {
 }
 
 void VeskSessionWidget::_onLocalActivated(QFileItem* item) {
+    // A link that leads nowhere is tried too: the box tells that its
+    // folder is not found.
     if (item->isDirectory() || item->isSymLinkToDirectory() || item->isToParent() ||
-        (item->isSymLink() && QFileInfo(QDir(item->directory()).filePath(item->filename())).isDir())) {
+        (item->isSymLink() && (QFileInfo(QDir(item->directory()).filePath(item->filename())).isDir() ||
+                               !QFileInfo::exists(QDir(item->directory()).filePath(item->filename()))))) {
         navigateLocal(item->filename());
     }
 }
 
 void VeskSessionWidget::_onRemoteActivated(QFileItem* item) {
-    // A link is tried as a folder: the server tells when it is none.
-    if (item->isDirectory() || item->isToParent() || item->isSymLink()) {
+    // A link not looked up yet is looked up first, and gone into when it
+    // leads to a folder; a link to a file opens nothing.
+    if (item->isSymLink() && !item->isSymLinkResolved() && !item->isSymLinkDead() &&
+        _session->hasSymbolicLinkFeature()) {
+        for (int row = 0; row < _remoteModel->rowCount(); ++row) {
+            if (_remoteModel->item(row) == item) {
+                _remoteResolveSymlinks(_remoteModel->index(row, 0), true);
+                return;
+            }
+        }
+        return;
+    }
+    if (item->isDirectory() || item->isToParent() || (item->isSymLink() && item->isSymLinkToDirectory())) {
         navigateRemote(item->filename());
     }
 }

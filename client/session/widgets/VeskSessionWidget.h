@@ -298,9 +298,10 @@ private:
     void _remoteCreateLink(const QModelIndex& index);
     void _remoteNew();
     void _remoteProps(const QModelIndex& index);
-    void _remoteResolveSymlinks(const QModelIndex& index);
-    // What a link's target is (queue thread).
-    static void _resolveLink(fs::KobZyrFileSystem& fsys, const std::string& target, bool& folder, bool& dead);
+    // Looks up the link of the row (every link of the pane for an invalid
+    // index); openAfter: the row's link is gone into once it turns out to
+    // lead to a folder.
+    void _remoteResolveSymlinks(const QModelIndex& index, bool openAfter = false);
     void _onChangeFilePropertiesRequested(const QString& filename, const fs::KobZyrRemoteFile* remoteFile,
                                           const fs::KobZyrModificationOptions& remoteModOpts, const QModelIndex& index);
     // Registers a command with the queue: onPerformed runs on the GUI

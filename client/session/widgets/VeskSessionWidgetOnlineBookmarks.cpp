@@ -151,9 +151,7 @@ void VeskSessionWidget::_hideBookmark(bool isLocal) {
     VeskFilePane* pane = isLocal ? _localPane : _remotePane;
     QComboBox* selector = pane->favoritesComboBox();
     disconnect(selector, nullptr, this, nullptr);
-    selector->hide();
-    pane->closeFavoriteSelectorButton()->hide();
-    pane->pathEdit()->hide();
+    pane->showLocation();
     selector->clear();
 }
 
@@ -221,7 +219,7 @@ void VeskSessionWidget::_historyOnUsed(const QString& path, bool isLocal, const 
         return;
     }
     std::unique_ptr<VeskPreferences> preferences = loadPreferences();
-    if (!preferences || VeskUtility::identicalPaths(path, home, false)) {
+    if (!preferences || VeskUtility::identicalPaths(home, path, isLocal)) {
         return;
     }
     qDebug() << "kob::cmdr::sess_wdgt::history_on_used" << (isLocal ? "local" : "remote") << path;

@@ -17,7 +17,6 @@
 #include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
-#include "client/files/VeskFileTypeNames.h"
 #include "client/session/widgets/dialogs/VeskNewTargetFileDialog.h"
 #include "client/session/widgets/dialogs/VeskRemoteFilePropertiesDialog.h"
 #include "client/files/widgets/VeskFileListView.h"
@@ -447,45 +446,7 @@ void VeskSessionWidget::_onChangeFilePropertiesRequested(const QString& filename
 
 // ---- Links ----
 
-void VeskSessionWidget::_resolveLink(fs::KobZyrFileSystem& fsys, const std::string& target, bool& folder, bool& dead) {
-    // The target is read as an entry of its own, and a target that is a
-    // link again is followed, a few steps at most; what cannot be read is
-    // a link that leads nowhere.
-    std::string path = target;
-    folder = false;
-    dead = true;
-    for (int step = 0; step < 8; ++step) {
-        fs::KobZyrRemoteFile* read = nullptr;
-        try {
-            fsys.statFile(path, read);
-        } catch (const fs::KobFileSystemException& e) {
-            if (e.disconnected()) {
-                throw;
-            }
-        }
-        const std::unique_ptr<fs::KobZyrRemoteFile> entry(read);
-        if (!entry || entry->hasErrorMessage()) {
-            return;
-        }
-        if (!entry->isSymlink()) {
-            folder = entry->isDirectory();
-            dead = false;
-            return;
-        }
-        const std::string next = entry->symLinkToBytes();
-        if (next.empty()) {
-            return;
-        }
-        if (next.front() == '/') {
-            path = next;
-        } else {
-            const size_t slash = path.rfind('/');
-            path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + next;
-        }
-    }
-}
-
-void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index) {
+void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index, bool openAfter) {
     struct Link {
         QString name;
         std::string path, target;
@@ -519,32 +480,33 @@ void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index) {
         [this, links] {
             return _session->runCommand([&](fs::KobZyrFileSystem& fsys) {
                 for (Link& link : *links) {
-                    _resolveLink(fsys, link.target, link.folder, link.dead);
+                    VeskSession::resolveLink(fsys, link.target, link.folder, link.dead);
                     qDebug("kob::cmdr::sess_wdgt::perf_resolve_symlinks_op %s -> %s (folder=%d, dead=%d).",
                            link.path.c_str(), link.target.c_str(), link.folder ? 1 : 0, link.dead ? 1 : 0);
                 }
             });
         },
         this);
-    _registerRemoteCommand(op, [this, links, folder] {
+    _registerRemoteCommand(op, [this, links, folder, openAfter] {
         for (const Link& link : *links) {
             for (int row = 0; row < _remoteModel->rowCount(); ++row) {
                 QFileItem* item = _remoteModel->item(row);
                 if (item->filename() != link.name || !item->isSymLink()) {
                     continue;
                 }
-                const QString type = link.folder ? QStringLiteral("Directory") : QStringLiteral("File");
-                const QString typeName =
-                    link.folder ? VeskFileTypeNames::folder()
-                                : VeskFileTypeNames::file(item->symLinkTo().section(QLatin1Char('/'), -1), false);
-                item->setTypeSymLinkTo(type, typeName, link.dead);
-                _remoteModel->updateCacheItemSymlinkInfo(folder, link.name, type, typeName, link.dead);
+                VeskSession::setLinkTarget(*item, link.folder, link.dead);
+                _remoteModel->updateCacheItemSymlinkInfo(folder, link.name, item->typeSymLinkTo(),
+                                                         item->typeSymLinkToDisplayName(), link.dead);
                 emit _remoteModel->dataChanged(_remoteModel->index(row, 0),
                                                _remoteModel->index(row, _remoteModel->columnCount() - 1));
             }
         }
         _remoteSetupCommandMenu(false);
         _remoteUpdateCommandMenuState();
+        if (openAfter && links->size() == 1 && links->front().folder && !links->front().dead &&
+            _remoteModel->getWorkingDirectory() == folder) {
+            navigateRemote(links->front().name);
+        }
     });
 }
 

@@ -19,6 +19,7 @@
 
 #include "client/files/VeskFileListModel.h"
 #include "client/files/widgets/VeskBookmarkDialog.h"
+#include "client/files/widgets/VeskFileListView.h"
 #include "client/session/widgets/VeskFilePane.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/VeskBookmark.h"
@@ -115,9 +116,60 @@ TEST_F(SessionBookmarks, ThePathEditorGoesWhereTheUserTypes) {
     EXPECT_EQ(widget->localPane()->model()->getWorkingDirectory(), folder("b"));
     EXPECT_EQ(widget->localPane()->locationLabel()->text(), folder("b"));
     EXPECT_FALSE(editor->isVisible());
+    // An empty entry changes nothing and leaves the editor open.
     answer("sess::local::to_any", bookmark.get());
+    editor->clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(widget->localPane()->model()->getWorkingDirectory(), folder("b"));
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_FALSE(editor->isVisible());
+}
+
+// A press makes its pane the active one, drawn darker than the other; an
+// open path editor shows its own colour in place of the location and keeps
+// it until it closes, when the pane's colour comes back.
+TEST_F(SessionBookmarks, APressMarksThePaneActiveAndTheEditorKeepsItsOwnColour) {
+    VeskFilePane* local = widget->localPane();
+    VeskFilePane* remote = widget->remotePane();
+    const QColor active(QStringLiteral("#99B4D1")), inactive(QStringLiteral("#BFCDDB")),
+        editing(QStringLiteral("#F0F0F0"));
+    EXPECT_EQ(local->frameColor(), inactive);
+    EXPECT_EQ(remote->frameColor(), inactive);
+    const QModelIndex row = local->model()->index(0, 0);
+    ASSERT_TRUE(row.isValid());
+    QTest::mousePress(local->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      local->view()->visualRect(row).center());
+    QTest::mouseRelease(local->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        local->view()->visualRect(row).center());
+    EXPECT_EQ(local->frameColor(), active);
+    EXPECT_EQ(remote->frameColor(), inactive);
+
+    answer("sess::local::to_any", bookmark.get());
+    EXPECT_EQ(local->frameColor(), editing);
+    EXPECT_FALSE(local->locationLabel()->isVisible());
+    EXPECT_TRUE(local->closeFavoriteSelectorButton()->isVisible());
+    EXPECT_FALSE(local->pathEdit()->toolTip().isEmpty());
+    QTest::mousePress(local->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      local->view()->visualRect(row).center());
+    EXPECT_EQ(local->frameColor(), editing);
+    QTest::keyClick(local->pathEdit(), Qt::Key_Escape);
+    EXPECT_EQ(local->frameColor(), active);
+    EXPECT_TRUE(local->locationLabel()->isVisible());
+    EXPECT_FALSE(local->closeFavoriteSelectorButton()->isVisible());
+}
+
+// The home folder is never recorded in the histories: on the local side
+// also when written otherwise (same file), on the remote side only when the
+// text is the same.
+TEST_F(SessionBookmarks, TheHomeFolderIsNeverRecordedInTheHistories) {
+    VeskSessionWidget::historyOnUsed(QDir::homePath() + QStringLiteral("/"), true, widget.get(), bookmark.get());
+    EXPECT_EQ(bookmark->numHistories(), 0);
+    VeskSessionWidget::historyOnUsed(folder("b"), true, widget.get(), bookmark.get());
+    ASSERT_EQ(bookmark->numHistories(), 1);
+    EXPECT_EQ(bookmark->getHistory(0)->path(), folder("b"));
+    VeskSessionWidget::historyOnUsed(folder("c"), true, nullptr, bookmark.get());
+    EXPECT_EQ(bookmark->numHistories(), 1);
 }
 
 TEST_F(SessionBookmarks, AddingRequestsASaveEachTime) {
