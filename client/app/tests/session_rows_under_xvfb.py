@@ -94,14 +94,28 @@ class Session:
     def pick(self, side, name, extend=0):
         """Selects the row of the name by typing it into the list (after a
         click on the list's empty area, which gives it the keyboard), and
-        the rows below it with shift+Down."""
-        self.x.click(self.window, self.pane[side] + 60, EMPTY_Y)
-        self.x.type(self.window, name)
-        for _ in range(extend):
-            self.x.key(self.window, "shift+Down")
-        # Past the double-click interval: the next press on the row is a
-        # press of its own.
-        self.settle()
+        the rows below it with shift+Down. A listing that a command before
+        asked for may land after the typing and replace the rows with their
+        selection: as a person would, the name is typed again until the
+        pane shows a selected row."""
+        for _ in range(3):
+            self.x.click(self.window, self.pane[side] + 60, EMPTY_Y)
+            self.x.type(self.window, name)
+            for _ in range(extend):
+                self.x.key(self.window, "shift+Down")
+            # Past the double-click interval: the next press on the row is a
+            # press of its own.
+            self.settle()
+            if self.has_selected_row(side):
+                return
+        raise Failure(f"typing {name!r} selected no row in the {side} pane")
+
+    def has_selected_row(self, side):
+        try:
+            self.selected_row(side)
+            return True
+        except Failure:
+            return False
 
     def selected_row(self, side):
         """The y of the middle of the pane's first selected row, read from
