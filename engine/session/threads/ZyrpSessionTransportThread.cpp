@@ -80,10 +80,11 @@ void ZyrpSessionTransportThread::run() {
 
 bool ZyrpSessionTransportThread::_endedInOrder() noexcept {
     if (_isAborted() || _isHalted()) return false;
-    // A connection of a session with several channels that fails while the
-    // session is about to end was closed by a peer whose session ended
-    // first.
-    const bool peerMayHaveEnded = _sessionBonding != nullptr && ZyrpTransportFailure::isTransportInFlight();
+    // A connection that fails while the session is about to end was closed
+    // by a peer whose session ended first: the peer closes as soon as it
+    // has its own end, which may come before this side has taken or noted
+    // the last messages of the session.
+    const bool peerMayHaveEnded = ZyrpTransportFailure::isTransportInFlight();
     try {
         return _isFinished() || (peerMayHaveEnded && _sessionEndsInGrace());
     } catch (...) {
