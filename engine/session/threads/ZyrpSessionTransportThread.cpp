@@ -95,7 +95,13 @@ bool ZyrpSessionTransportThread::_endedInOrder() noexcept {
 bool ZyrpSessionTransportThread::_sessionEndsInGrace() {
     _checkHandler();
     const auto deadline = std::chrono::steady_clock::now() + ORDERLY_END_GRACE_;
-    while (!_handler->isFinished(false)) {
+    // With one channel only the session's orderly end counts: a session
+    // that aborted meanwhile, its other thread having met the same failure,
+    // still has this thread tell its endpoint that the transport is gone.
+    const auto ended = [this] {
+        return _sessionBonding != nullptr ? _handler->isFinished(false) : _handler->isCompleted();
+    };
+    while (!ended()) {
         if (_isHalted() || std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
