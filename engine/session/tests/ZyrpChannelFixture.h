@@ -233,9 +233,11 @@ inline void configure(_zyr::proto::ZyrpSessionProperties& p, const ChannelConfig
 }
 
 // A requesting and an accepting primary channel over one loopback TCP
-// connection, each with its own recording hub.
-struct ChannelPair {
-    explicit ChannelPair(const ChannelConfig& client, const ChannelConfig& server) {
+// connection, each with its own recording hub (the accepting one a
+// ServerHub).
+template <class ServerHub>
+struct BasicChannelPair {
+    explicit BasicChannelPair(const ChannelConfig& client, const ChannelConfig& server) {
         configure(clientHub.properties, client);
         configure(serverHub.properties, server);
         zyrttest::LoopbackPair sockets;
@@ -246,8 +248,8 @@ struct ChannelPair {
         sockets.server = -1;
         serverChannel->fixAsPrimary();
     }
-    explicit ChannelPair(const ChannelConfig& both) : ChannelPair(both, both) {}
-    ~ChannelPair() { end(); }
+    explicit BasicChannelPair(const ChannelConfig& both) : BasicChannelPair(both, both) {}
+    ~BasicChannelPair() { end(); }
 
     void start() {
         clientChannel->setup();
@@ -269,12 +271,13 @@ struct ChannelPair {
     }
 
     RecordingHub clientHub;
-    RecordingHub serverHub;
+    ServerHub serverHub;
     std::unique_ptr<_zyr::proto::ZyrpSessionPrimaryChannel> clientChannel;
     std::unique_ptr<_zyr::proto::ZyrpSessionPrimaryChannel> serverChannel;
 
 private:
     bool _started = false;
 };
+using ChannelPair = BasicChannelPair<RecordingHub>;
 
 }  // namespace zyrsesstest
