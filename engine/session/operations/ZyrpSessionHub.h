@@ -75,9 +75,6 @@ public:
     // Whether the session has ended; force answers true at once for an
     // aborted session.
     virtual bool isFinished(bool force) = 0;
-    // Whether the session ended in order: no operation follows and its
-    // closing exchange was answered both ways.
-    virtual bool isCompleted() = 0;
 
     // A message was written (complete) or writing it failed (fail). Neither
     // releases the message.

@@ -233,11 +233,9 @@ inline void configure(_zyr::proto::ZyrpSessionProperties& p, const ChannelConfig
 }
 
 // A requesting and an accepting primary channel over one loopback TCP
-// connection, each with its own recording hub (the accepting one a
-// ServerHub).
-template <class ServerHub>
-struct BasicChannelPair {
-    explicit BasicChannelPair(const ChannelConfig& client, const ChannelConfig& server) {
+// connection, each with its own recording hub.
+struct ChannelPair {
+    explicit ChannelPair(const ChannelConfig& client, const ChannelConfig& server) {
         configure(clientHub.properties, client);
         configure(serverHub.properties, server);
         zyrttest::LoopbackPair sockets;
@@ -248,8 +246,8 @@ struct BasicChannelPair {
         sockets.server = -1;
         serverChannel->fixAsPrimary();
     }
-    explicit BasicChannelPair(const ChannelConfig& both) : BasicChannelPair(both, both) {}
-    ~BasicChannelPair() { end(); }
+    explicit ChannelPair(const ChannelConfig& both) : ChannelPair(both, both) {}
+    ~ChannelPair() { end(); }
 
     void start() {
         clientChannel->setup();
@@ -271,13 +269,12 @@ struct BasicChannelPair {
     }
 
     RecordingHub clientHub;
-    ServerHub serverHub;
+    RecordingHub serverHub;
     std::unique_ptr<_zyr::proto::ZyrpSessionPrimaryChannel> clientChannel;
     std::unique_ptr<_zyr::proto::ZyrpSessionPrimaryChannel> serverChannel;
 
 private:
     bool _started = false;
 };
-using ChannelPair = BasicChannelPair<RecordingHub>;
 
 }  // namespace zyrsesstest

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -153,67 +151,6 @@ TEST(ZyrpSessionPrimaryChannel, LostTransportEndsTheSessionAsUnavailable) {
     pair.clientHub.send(dataChunk(pattern(100, 1)));
     ASSERT_TRUE(pair.clientHub.waitFor([&] { return !pair.clientHub.reasons.empty(); }));
     EXPECT_EQ(pair.clientHub.reasons.front(), ZyrpReasonCodes::REASON_NET_UNAVAIL);
-}
-
-// A session that sees its own end only a moment after its peer's: the
-// first time the thread whose NOP met the closed connection asks, the
-// session has not ended yet, and it has ended by the next time.
-class EndsOnTheNextLookHub : public RecordingHub {
-public:
-    void completeNop(_zyr::proto::msg::ZyrpNopMessage* m) override {
-        RecordingHub::completeNop(m);
-        _changed.notify_all();
-    }
-    void failNop(_zyr::proto::msg::ZyrpNopMessage*) override {
-        {
-            std::lock_guard<std::mutex> g(_lock);
-            _failedOn = std::this_thread::get_id();
-        }
-        _changed.notify_all();
-    }
-    bool isFinished(bool force) override {
-        {
-            std::lock_guard<std::mutex> g(_lock);
-            if (_failedOn == std::this_thread::get_id() && !_looked) {
-                _looked = true;
-                finish();
-                return false;
-            }
-        }
-        return RecordingHub::isFinished(force);
-    }
-    // Sends NOPs one after the other until one fails.
-    bool sendUntilANopFails() {
-        for (size_t sent = 1;; ++sent) {
-            send(_zyr::proto::msg::ZyrpNopMessage::createInstance(false));
-            std::unique_lock<std::mutex> g(_lock);
-            const bool settled = _changed.wait_for(g, std::chrono::seconds(60), [&] {
-                return _failedOn != std::thread::id() || completedCount() == sent;
-            });
-            if (!settled) return false;
-            if (_failedOn != std::thread::id()) return true;
-        }
-    }
-
-private:
-    std::mutex _lock;
-    std::condition_variable _changed;
-    std::thread::id _failedOn;
-    bool _looked = false;
-};
-
-// The requesting side's session ended and it closed its connection while
-// the accepting side still sends its last acknowledgement: that is the
-// session's end, no transport failure.
-TEST(ZyrpSessionPrimaryChannel, APeerThatClosesAtTheEndOfItsSessionIsNoTransportFailure) {
-    BasicChannelPair<EndsOnTheNextLookHub> pair({"plain", 0, false, false, false, false});
-    pair.start();
-    pair.clientHub.finish();
-    pair.clientChannel->shutdown(true, false, false);
-    pair.clientChannel->join();
-    ASSERT_TRUE(pair.serverHub.sendUntilANopFails());
-    pair.serverChannel->join();
-    EXPECT_FALSE(pair.serverHub.transportFailed());
 }
 
 // The peer ends its stream mid-session on a transport with a long time-out

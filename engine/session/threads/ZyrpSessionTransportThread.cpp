@@ -80,11 +80,10 @@ void ZyrpSessionTransportThread::run() {
 
 bool ZyrpSessionTransportThread::_endedInOrder() noexcept {
     if (_isAborted() || _isHalted()) return false;
-    // A connection that fails while the session is about to end was closed
-    // by a peer whose session ended first: the peer closes as soon as it
-    // has its own end, which may come before this side has taken or noted
-    // the last messages of the session.
-    const bool peerMayHaveEnded = ZyrpTransportFailure::isTransportInFlight();
+    // A connection of a session with several channels that fails while the
+    // session is about to end was closed by a peer whose session ended
+    // first.
+    const bool peerMayHaveEnded = _sessionBonding != nullptr && ZyrpTransportFailure::isTransportInFlight();
     try {
         return _isFinished() || (peerMayHaveEnded && _sessionEndsInGrace());
     } catch (...) {
@@ -95,13 +94,7 @@ bool ZyrpSessionTransportThread::_endedInOrder() noexcept {
 bool ZyrpSessionTransportThread::_sessionEndsInGrace() {
     _checkHandler();
     const auto deadline = std::chrono::steady_clock::now() + ORDERLY_END_GRACE_;
-    // With one channel only the session's orderly end counts: a session
-    // that aborted meanwhile, its other thread having met the same failure,
-    // still has this thread tell its endpoint that the transport is gone.
-    const auto ended = [this] {
-        return _sessionBonding != nullptr ? _handler->isFinished(false) : _handler->isCompleted();
-    };
-    while (!ended()) {
+    while (!_handler->isFinished(false)) {
         if (_isHalted() || std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

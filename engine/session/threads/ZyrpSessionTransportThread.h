@@ -109,13 +109,12 @@ private:
     // is halted first.
     bool _sessionEndsInGrace();
 
-    // How long a transport failure waits for the session to end. The peer
-    // closes its connections as soon as its own session has ended, while
-    // this side sees its end only once its other thread has taken the
-    // peer's last acknowledgement or noted its own as written, and, with
-    // several channels, once the thread that waits for its last operation
-    // has looked again (its waits last up to 64 ms) and said that no
-    // operation follows; a loaded machine may take longer still.
+    // How long a transport failure of a session with several channels waits
+    // for the session to end. The peer closes its connections as soon as
+    // its own session has ended, while this side sees its end only once the
+    // thread that waits for its last operation has looked again (its waits
+    // last up to 64 ms) and said that no operation follows; a loaded
+    // machine may take longer still.
     static constexpr std::chrono::milliseconds ORDERLY_END_GRACE_{1000};
 
     const char* const _threadName;
