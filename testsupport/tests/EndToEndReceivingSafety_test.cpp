@@ -91,8 +91,12 @@ protected:
         if (IsSkipped()) return;
         if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
         ::mkdir(traces.file("t").c_str(), 0755);
-        // A umask of its own, which each file written ends under.
-        serverWrapper = {"/bin/sh", "-c", "umask 027; exec \"$@\"", "sh"};
+        // A umask of its own, which each file written ends under, and no
+        // leak check on exit in a sanitized build: LeakSanitizer cannot
+        // work in a process that strace holds.
+        serverWrapper = {
+            "/bin/sh", "-c",
+            "umask 027; export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; exec \"$@\"", "sh"};
         const auto trace = zyrtest::traceWords(traces.file("t/call"));
         serverWrapper.insert(serverWrapper.end(), trace.begin(), trace.end());
     }
