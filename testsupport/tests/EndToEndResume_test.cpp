@@ -167,14 +167,22 @@ protected:
     // The client (the sending end of an upload, the receiving end of a
     // download) is held stopped while the directory is measured, so that a
     // fast transfer cannot end between the measure and the kill.
+    // A run whose mark lies past the whole of the source (total, when
+    // given; an earlier kill that came late left less than a tenth to send)
+    // cannot be interrupted: it ends as a whole resume, which is no fault.
     void killAt(SpawnedProgram& client, Victim victim, const std::string& receiving, uint64_t bytes,
-                const std::string& clientRecord = {}) {
+                const std::string& clientRecord = {}, uint64_t total = 0) {
         ASSERT_TRUE(server->waitForLine("accepted ", WAIT).has_value()) << "the client did not connect";
         const uint64_t mark = std::max(bytes, bytesBelow(receiving) + bytes / 10);
         const auto deadline = std::chrono::steady_clock::now() + WAIT;
         for (;;) {
             if (client.wait(std::chrono::milliseconds(0)).has_value()) {
                 const Said said = finishSaying(client);
+                if (total != 0 && mark >= total) {
+                    EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
+                    ASSERT_TRUE(server->wait(WAIT).has_value()) << "the server did not end";
+                    return;
+                }
                 FAIL() << "the client ended before the kill, with " << bytesBelow(receiving) << " of " << mark
                        << " bytes arrived:\n"
                        << said.out << said.err;
@@ -273,7 +281,7 @@ TEST_P(EndToEndResumeInterruption, EndsLikeTheSourceAndSendsOnlyWhatWasMissing) 
         const std::string port = startOneSessionServer();
         ASSERT_FALSE(port.empty());
         auto client = startClient(port, "alice", PASSWORD, "31", "", false, transferWords(c.upload, name, words));
-        killAt(*client, c.victim, to, static_cast<uint64_t>(point * static_cast<double>(total)), record(run));
+        killAt(*client, c.victim, to, static_cast<uint64_t>(point * static_cast<double>(total)), record(run), total);
         if (HasFatalFailure()) return;
         ++run;
         const uint64_t left = lackingBytes(record(run - 1), from, to);
