@@ -376,19 +376,24 @@ def main():
             r, g, b = rows[y][3 * 1000:3 * 1000 + 3]
             return b > r + 60
 
+        # Each state is waited for, not slept for: a loaded machine may
+        # draw it late.
+        def shows(name, condition):
+            def drawn():
+                _, _, rows = x.screenshot(os.path.join(shots, name), commander)
+                return condition(rows)
+            return drawn
+
         x.click(commander, 700, 400)
-        time.sleep(0.3)
-        _, _, rows = x.screenshot(os.path.join(shots, "09-drag-none-selected.png"), commander)
-        check(not selected(rows, 217), "a click on the empty area kept the file selected")
+        wait_for(shows("09-drag-none-selected.png", lambda rows: not selected(rows, 217)),
+                 "a click on the empty area kept the file selected", 30)
         x.xdotool("mousedown", "1")
         for y in (380, 300, 240, 217):
             x.xdotool("mousemove", "--window", str(commander), "700", str(y))
             time.sleep(0.1)
         x.xdotool("mouseup", "1")
-        time.sleep(0.3)
-        _, _, rows = x.screenshot(os.path.join(shots, "09-drag-selected.png"), commander)
-        check(selected(rows, 217) and not selected(rows, 197),
-              "a drag from the empty area did not select the file alone")
+        wait_for(shows("09-drag-selected.png", lambda rows: selected(rows, 217) and not selected(rows, 197)),
+                 "a drag from the empty area did not select the file alone", 30)
 
         # The synchronisation dialog opens from the File menu for the
         # connected session; Escape closes it without running anything, and

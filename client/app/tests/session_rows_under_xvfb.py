@@ -93,21 +93,29 @@ class Session:
 
     def pick(self, side, name, extend=0):
         """Selects the row of the name by typing it into the list (after a
-        click on the list's empty area, which gives it the keyboard), and
-        the rows below it with shift+Down. A listing that a command before
-        asked for may land after the typing and replace the rows with their
-        selection: as a person would, the name is typed again until the
-        pane shows a selected row."""
-        for _ in range(3):
+        click on the list's empty area, which gives it the keyboard and
+        clears the selection), and the rows below it with shift+Down. Each
+        state is waited for, not slept for, since a loaded machine draws it
+        late. A listing that a command before asked for may land after the
+        typing and replace the rows without their selection: as a person
+        would, the name is typed again until the pane shows a selected
+        row."""
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
             self.x.click(self.window, self.pane[side] + 60, EMPTY_Y)
+            wait_for(lambda: not self.has_selected_row(side),
+                     f"a click on the {side} pane's empty area kept a row selected", 30)
             self.x.type(self.window, name)
             for _ in range(extend):
                 self.x.key(self.window, "shift+Down")
+            try:
+                wait_for(lambda: self.has_selected_row(side), "", 10)
+            except Failure:
+                continue
             # Past the double-click interval: the next press on the row is a
-            # press of its own.
+            # press of its own; and the rows below it are selected too.
             self.settle()
-            if self.has_selected_row(side):
-                return
+            return
         raise Failure(f"typing {name!r} selected no row in the {side} pane")
 
     def has_selected_row(self, side):
