@@ -92,11 +92,7 @@ void prepareApplication() {
     qDebug() << "kob::main app_data_location_determined" << VeskPersistentUtility::appDataLocation();
     qDebug() << "kob::main app_location_determined" << VeskPersistentUtility::appLocation();
 
-    auto* translator = new QTranslator();
-    const QString folder = VeskPersistentUtility::appLocation() + QStringLiteral("/") +
-                           QStringLiteral("../Resources/") + QStringLiteral("i18n/");
-    (void)translator->load(qlocale, QStringLiteral("kob"), QStringLiteral("_"), folder);
-    QCoreApplication::installTranslator(translator);
+    installTranslation(qlocale);
 
     for (const QString& path : QIcon::themeSearchPaths()) {
         qDebug() << "kob::main icon_theme_search_path_found" << path;
@@ -108,6 +104,16 @@ void prepareApplication() {
     VeskSystemTrayIcon::setup();
     VeskWidgetUtility::setTrayMessageHandler(&VeskSystemTrayIcon::doShowMessage);
     VeskDiagnosticDialog::setApplicationStartedSource(&VeskSystemTrayIcon::applicationStarted);
+}
+
+QTranslator* installTranslation(const QLocale& locale) {
+    auto* translator = new QTranslator();
+    const QString folder = VeskPersistentUtility::appLocation() + QStringLiteral("/") +
+                           QStringLiteral("../Resources/") + QStringLiteral("i18n/");
+    // Without a file for the locale the texts stay in the source language.
+    (void)translator->load(locale, QStringLiteral("kob"), QStringLiteral("_"), folder);
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 QString engineProblem(const QString& enginePath) {

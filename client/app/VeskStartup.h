@@ -3,6 +3,8 @@
 // the entry itself so that the tests run it.
 #include <QString>
 
+class QLocale;
+class QTranslator;
 class QWidget;
 
 namespace kob {
@@ -11,6 +13,11 @@ namespace kob {
 // icon: everything before the login window opens. The translator stays
 // installed until the process ends.
 void prepareApplication();
+// Installs the translation of the locale from the bundle's resources
+// beside the application location ("kob_" and the locale's name, shortened
+// as Qt's locale search does), also when no file is found; the translator
+// stays installed until the process ends.
+QTranslator* installTranslation(const QLocale& locale);
 // What prepareApplication installs to tell the user of the shell's
 // troubles: a repository it cannot read or write, and (once) a keyring
 // that cannot keep site passwords.

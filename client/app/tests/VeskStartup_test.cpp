@@ -5,6 +5,10 @@
 #include "client/app/VeskStartup.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include "client/app/VeskSystemTrayIcon.h"
 #include "client/shell/VeskPersistentUtility.h"
@@ -172,4 +177,38 @@ TEST(VeskStartup, WithoutASystemTrayTheIconKeepsItsStartTimeWithoutAWarning) {
     VeskSystemTrayIcon::doShowMessage("title", "text");
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// The translation is looked up in the bundle's resources beside the
+// program: a Japanese locale, with or without its territory, finds
+// kob_ja.qm there; a locale without a file keeps the source texts.
+TEST(VeskStartup, TheTranslationComesFromTheBundleForTheLocale) {
+    VeskPersistentUtility::initFromPath(QByteArray(ZYR_BUILD_DIR) +
+                                        "/Applications/Morvex Selune dialog.app/Contents/MacOS/Morvex Selune dialog");
+    const struct {
+        const char* locale;
+        QString sites;
+    } cases[] = {{"ja_JP", QStringLiteral("サイト")}, {"ja", QStringLiteral("サイト")}, {"de_DE", "Sites"}};
+    for (const auto& c : cases) {
+        QTranslator* translator = kob::installTranslation(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(QCoreApplication::translate("LoginWindow", "Sites"), c.sites) << c.locale;
+        EXPECT_TRUE(QCoreApplication::removeTranslator(translator)) << "installed also without a file";
+        delete translator;
+    }
+    VeskPersistentUtility::init();
+}
+
+// Writing to a pipe whose reader has gone fails with an error once the
+// start-up has run, instead of ending the program.
+TEST(VeskStartup, AClosedPipeIsAnErrorNotTheEndOfTheProgram) {
+    const int code = zyrtest::inChild([] {
+        ::signal(SIGPIPE, SIG_DFL);
+        kob::prepareApplication();
+        int ends[2];
+        if (::pipe(ends) != 0) return 2;
+        ::close(ends[0]);
+        const ssize_t written = ::write(ends[1], "x", 1);
+        return written < 0 && errno == EPIPE ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0) << "a child killed by SIGPIPE gives -101";
 }

@@ -92,6 +92,14 @@ TEST(VeskSpeedLimit, AddRemoveQueryAndRoundTrip) {
     EXPECT_EQ(again.at(3)->valueAsString(), "100M");
     EXPECT_EQ(again.at(3)->valueAsInt64(), 100000000);
     EXPECT_EQ(again.at(1)->valueAsInt64(), 0);
+
+    // The text 0 is no limit either and sorts with "Unlimited", before 1M.
+    VeskSpeedLimitRegistry zero;
+    for (const char* text : {"1M", "0", "Unlimited"}) ASSERT_TRUE(zero.add(text));
+    QList<VeskSpeedLimit*> zeroSorted;
+    zero.query(zeroSorted, true, &owner);
+    ASSERT_EQ(zeroSorted.size(), 3);
+    EXPECT_EQ(zeroSorted.at(2)->valueAsString(), "1M");
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "client/shell/widgets/VeskTableView.h"
 #include "client/shell/widgets/VeskTextEdit.h"
 #include "client/shell/widgets/VeskTreeWidget.h"
+#include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/shell/widgets/tests/ModalBox.h"
 #include "client/shell/widgets/tests/PreferencesTesting.h"
 #include "testsupport/RunCommand.h"
@@ -107,6 +108,40 @@ TEST(VeskPreferencesDialog, OpensOnTheCategoryNamedExactly) {
         EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), c.row) << c.name;
         EXPECT_EQ(stackOf(dialog.get())->currentIndex(), c.row) << c.name;
     }
+}
+
+// The window: a title bar with only a close button, the seven categories in
+// their order in a fixed list of 20 characters by 300 pixels, and Save and
+// Cancel acting on the press, not on the release.
+TEST(VeskPreferencesDialog, ShowsTheSevenCategoriesBesideTheirPages) {
+    storeDefaults();
+    auto dialog = openDialog();
+    // Qt adds the system menu hint that a close button needs.
+    EXPECT_EQ(dialog->windowFlags() & ~Qt::WindowSystemMenuHint,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    auto* list = child<VeskTreeWidget>(dialog.get(), "categories");
+    EXPECT_TRUE(list->isHeaderHidden());
+    EXPECT_EQ(list->indentation(), 0);
+    EXPECT_EQ(list->minimumSize(), QSize(VeskWidgetUtility::pixelsForCharacters(20, dialog.get()), 300));
+    EXPECT_EQ(list->maximumSize(), list->minimumSize());
+    QStringList categories;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) categories << list->topLevelItem(i)->text(0);
+    EXPECT_EQ(categories, QStringList({"Languages", "Logging", "Transfer Control", "File Copy", "File Viewer",
+                                       "Sync Folder", "Advanced"}));
+    const char* const pages[] = {"VeskPreferencesLanguagesWidget",  "VeskPreferencesLogWidget",
+                                 "VeskPreferencesTransferWidget",   "VeskPreferencesFileCopyWidget",
+                                 "VeskPreferencesFileViewerWidget", "VeskPreferencesSyncFolderWidget",
+                                 "VeskPreferencesAdvancedWidget"};
+    QStackedWidget* stack = stackOf(dialog.get());
+    ASSERT_EQ(stack->count(), 7);
+    for (int i = 0; i < 7; ++i) EXPECT_STREQ(stack->widget(i)->metaObject()->className(), pages[i]);
+    auto* save = child<QPushButton>(dialog.get(), "saveButton");
+    auto* cancel = child<QPushButton>(dialog.get(), "cancelButton");
+    EXPECT_EQ(save->text(), QStringLiteral("Save"));
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    EXPECT_LT(save->geometry().x(), cancel->geometry().x());
+    press(cancel);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected) << "the press alone closes";
 }
 
 TEST(VeskPreferencesDialog, SavesEveryPageIntoThePreferencesFile) {
@@ -306,6 +341,19 @@ TEST(VeskPreferencesDialog, StaticExecDeletesTheDialogItOpened) {
         press(child<QPushButton>(opened.data(), "cancelButton"));
     });
     VeskPreferencesDialog::s_exec(QStringLiteral("Transfer Control"), nullptr);
+    EXPECT_TRUE(opened.isNull());
+
+    // With a parent the dialog goes after s_exec has returned.
+    QWidget parent;
+    QTimer::singleShot(0, [&] {
+        opened = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_FALSE(opened.isNull());
+        EXPECT_EQ(opened->parentWidget(), &parent);
+        press(child<QPushButton>(opened.data(), "cancelButton"));
+    });
+    VeskPreferencesDialog::s_exec(&parent);
+    ASSERT_FALSE(opened.isNull()) << "deleted before s_exec returned";
+    QTest::qWaitFor([&] { return opened.isNull(); }, 5000);
     EXPECT_TRUE(opened.isNull());
 }
 

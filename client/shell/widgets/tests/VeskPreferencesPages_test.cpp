@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
@@ -20,6 +22,7 @@
 #include "client/shell/widgets/VeskPreferencesSpeedLimitModel.h"
 #include "client/shell/widgets/VeskTableView.h"
 #include "client/shell/widgets/VeskTextEdit.h"
+#include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/shell/widgets/tests/PreferencesTesting.h"
 
 namespace {
@@ -157,6 +160,93 @@ TEST(VeskPreferencesFileCopyPage, PartialFolderFollowsTheTemporaryFileBoxAndIsSt
     EXPECT_EQ(prefs->transferControlFilterIncludeFiles(), QStringLiteral("*.txt\n*.md\n*.c"));
     // "Don't skip" left unchecked keeps skipping.
     EXPECT_TRUE(prefs->transferControlSkipZyrFile());
+}
+
+QStringList textsOf(QWidget* page) {
+    QStringList texts;
+    for (const QGroupBox* group : page->findChildren<QGroupBox*>()) texts << group->title();
+    for (const QLabel* label : page->findChildren<QLabel*>()) texts << label->text();
+    for (const QAbstractButton* button : page->findChildren<QAbstractButton*>()) texts << button->text();
+    return texts;
+}
+
+// What the two pages show: their groups, labels and buttons, the hints of
+// their fields, and the sizes the fields are kept to.
+TEST(VeskPreferencesTransferPages, ShowTheirTextsHintsAndSizes) {
+    auto prefs = defaults();
+    prefs->setTransferControlConcurrentLimit(0);
+    VeskPreferencesTransferWidget transfer(prefs.get());
+    const QStringList transferTexts = textsOf(&transfer);
+    for (const char* text : {"Run limit", "Maximum transfers at the same time:", "(0 for unlimited)", "Speed limit",
+                             "Initial limit:", "B/s", "Limits displayed:", "Add"}) {
+        EXPECT_TRUE(transferTexts.contains(QString::fromLatin1(text))) << text;
+    }
+    auto* limit = child<QSpinBox>(&transfer, "concurrentLimit");
+    EXPECT_EQ(limit->minimum(), 0);
+    EXPECT_EQ(limit->maximum(), 99);
+    EXPECT_EQ(limit->singleStep(), 1);
+    EXPECT_EQ(limit->value(), 0) << "0 stays 0, no limit";
+    EXPECT_EQ(child<VeskLineEdit>(&transfer, "initialLimit")->maximumWidth(),
+              VeskWidgetUtility::pixelsForCharacters(10, &transfer));
+    auto* adder = child<VeskLineEdit>(&transfer, "adderLimit");
+    EXPECT_EQ(adder->placeholderText(), QStringLiteral("e.g. 1G, 200M"));
+    EXPECT_EQ(adder->maximumWidth(), VeskWidgetUtility::pixelsForCharacters(20, &transfer));
+    auto* table = child<VeskTableView>(&transfer, "presetTable");
+    EXPECT_FALSE(table->showGrid());
+    EXPECT_TRUE(table->horizontalHeader()->isHidden());
+    EXPECT_TRUE(table->verticalHeader()->isHidden());
+    EXPECT_EQ(table->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(table->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(table->columnWidth(0), VeskWidgetUtility::pixelsForCharacters(16, table));
+    EXPECT_EQ(table->maximumWidth(), table->columnWidth(0) + table->columnWidth(1) + 20);
+    EXPECT_EQ(table->maximumHeight(), 120);
+    ASSERT_TRUE(transfer.saveButtonOnPressed());
+    EXPECT_EQ(prefs->transferControlConcurrentLimit(), 0);
+
+    prefs->setTransferControlOverwriteFileWithoutConfirmation(true);
+    prefs->setTransferControlCopySymlink(true);
+    prefs->setTransferControlUseTemporaryFile(false);
+    prefs->setTransferControlSkipZyrFile(false);
+    prefs->setTransferControlFilterExcludeDirs(QStringLiteral(".ssh\n.git"));
+    VeskPreferencesFileCopyWidget copy(prefs.get());
+    const QStringList copyTexts = textsOf(&copy);
+    for (const char* text :
+         {"Options", "Overwriting files without confirmation", "Copy symbolic links to files as referent",
+          "Use a temporary file each file transfer", "Keep partial files on sub-directory:",
+          "The empty value disables resume of partial files on using temp files.", "File filters",
+          "Include files:", "Exclude files:", "Include directories:", "Exclude directories:",
+          "Don't skip files such as .zyr.out or _zyr.out"}) {
+        EXPECT_TRUE(copyTexts.contains(QString::fromLatin1(text))) << text;
+    }
+    EXPECT_TRUE(child<QCheckBox>(&copy, "overwrite")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(&copy, "copySymlink")->isChecked());
+    EXPECT_EQ(child<QCheckBox>(&copy, "copySymlink")->toolTip(),
+              QStringLiteral("Also follow symbolic links to directories."));
+    EXPECT_TRUE(child<QCheckBox>(&copy, "dontSkipZyrFile")->isChecked());
+    auto* partial = child<VeskLineEdit>(&copy, "partialDir");
+    EXPECT_FALSE(partial->isEnabled()) << "temporary files are off";
+    EXPECT_EQ(partial->placeholderText(), QStringLiteral("e.g. .partial"));
+    EXPECT_EQ(
+        partial->toolTip(),
+        QStringLiteral("This should be a relative path that maybe transfer files and directories do not include."));
+    const struct {
+        const char* name;
+        const char* placeholder;
+    } fields[] = {{"includeFiles", "e.g.\n*.txt\n*.jpg"},
+                  {"excludeFiles", "e.g.\n*.zip\n*.tar.gz"},
+                  {"includeDirs", "e.g.\n.backup"},
+                  {"excludeDirs", "e.g.\n.ssh\n.zyr"}};
+    for (const auto& f : fields) {
+        auto* field = child<VeskTextEdit>(&copy, f.name);
+        EXPECT_EQ(field->placeholderText(), QString::fromLatin1(f.placeholder)) << f.name;
+        EXPECT_FALSE(field->acceptRichText()) << f.name;
+        EXPECT_EQ(field->maximumWidth(), VeskWidgetUtility::pixelsForCharacters(32, field)) << f.name;
+        EXPECT_EQ(field->maximumHeight(), 64) << f.name;
+    }
+    EXPECT_EQ(child<VeskTextEdit>(&copy, "excludeDirs")->toPlainText(), QStringLiteral(".ssh\n.git"));
+    ASSERT_TRUE(copy.saveButtonOnPressed());
+    EXPECT_FALSE(prefs->transferControlSkipZyrFile()) << "\"Don't skip\" checked";
+    EXPECT_TRUE(prefs->transferControlOverwriteFileWithoutConfirmation());
 }
 
 TEST(VeskPreferencesLogPage, RotationIsOfferedOnlyWhileALogIsWritten) {
