@@ -88,12 +88,13 @@ public:
     // 10 pixels, in its lower left corner.
     static void _overlayIcon(const QIcon& base, const QIcon& emblem, const QSize& size, QPixmap* target);
 
-    // The width in pixels of count characters in a font of the point size
-    // (or, below 1, of the pixel size) at the logical horizontal resolution:
+    // The width in pixels of count characters in a font of the whole point
+    // size (or, below 1, of the pixel size) at the logical horizontal
+    // resolution:
     // a point-sized font counts half its height per character, a pixel-sized
     // one its full pixel size, and one character more in both; -1 when the
     // font has neither size. The dialogs' helper passes a widget's font.
-    static int pixelsForCharacters(int count, qreal pointSize, int pixelSize, int logicalDpiX);
+    static int pixelsForCharacters(int count, int pointSize, int pixelSize, int logicalDpiX);
 
     // ---- Data sizes, rates and wildcard patterns ----
 

@@ -110,6 +110,9 @@ int64_t VeskUtility::fromFormattedDataSize(const QString& input, bool refuseByte
     }
     while (text.endsWith(QLatin1Char(' '))) text.chop(1);
     if (text.isEmpty()) return -1;
+    // The number is read in 64 bits, and refused when it or its product
+    // leaves them: read in 32 bits, a number of 2^31 or more would come out
+    // as 0, which a speed limit takes for no limit at all.
     int64_t number = 0;
     for (const QChar c : text) {
         if (c == QLatin1Char(',')) continue;
@@ -192,6 +195,9 @@ int64_t VeskUtility::fromFormattedDataSizeAsRsync(const QString& text) {
     // A number with a point needs a digit on one side of it.
     if (fraction && integerDigits.isEmpty() && fractionDigits.isEmpty()) return -1;
 
+    // The digits are scaled exactly, as rsync does, not through a
+    // single-precision float, which changes any value of more than about
+    // seven digits; a value that leaves 64 bits is refused, never wrapped.
     int64_t base = 1024;
     if (exponent != 0) {
         if (iSeen && !byteLetter) return -1;
@@ -293,8 +299,8 @@ QRegularExpression VeskUtility::regexFromWildcard(const QString& wildcards) {
     return QRegularExpression(expression);
 }
 
-int VeskUtility::pixelsForCharacters(int count, qreal pointSize, int pixelSize, int logicalDpiX) {
+int VeskUtility::pixelsForCharacters(int count, int pointSize, int pixelSize, int logicalDpiX) {
     if (pointSize < 1 && pixelSize < 1) return -1;
     if (pointSize < 1) return pixelSize * (count + 1);
-    return int(std::floor(pointSize * (count + 1) * logicalDpiX / 144.0));
+    return pointSize * (count + 1) * logicalDpiX / 144;
 }

@@ -227,7 +227,9 @@ void VeskWidgetUtility::toDefaultStyle(QWidget*) {}
 int VeskWidgetUtility::pixelsForCharacters(int count, const QWidget* widget) {
     if (widget == nullptr) return -1;
     const QFont font = widget->font();
-    return VeskUtility::pixelsForCharacters(count, font.pointSizeF(), font.pixelSize(), widget->logicalDpiX());
+    // The font's whole point size, as the font reports it (a fractional size
+    // is rounded).
+    return VeskUtility::pixelsForCharacters(count, font.pointSize(), font.pixelSize(), widget->logicalDpiX());
 }
 
 QSize VeskWidgetUtility::pixmapSize(int edge) {

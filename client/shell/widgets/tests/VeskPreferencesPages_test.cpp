@@ -335,6 +335,13 @@ TEST(VeskPreferencesLanguagesPage, OffersTwoLanguagesAndRefusesToSaveWithoutOne)
     EXPECT_FALSE(child<QListView>(&other, "languages")->currentIndex().isValid());
     EXPECT_FALSE(other.saveButtonOnPressed());
     EXPECT_EQ(french->locale().name(), QStringLiteral("fr_FR"));
+
+    // The second row, chosen by a name that differs only in case.
+    prefs->setLocale(VeskLocale(QStringLiteral("JA_jp")));
+    VeskPreferencesLanguagesWidget japanese(prefs.get());
+    EXPECT_EQ(child<QListView>(&japanese, "languages")->currentIndex().row(), 1);
+    ASSERT_TRUE(japanese.saveButtonOnPressed());
+    EXPECT_EQ(prefs->locale().name(), QStringLiteral("ja_JP"));
 }
 
 TEST(VeskPreferencesFileViewerPage, ClampsCountsAndFallsBackToSharedLists) {

@@ -214,6 +214,12 @@ TEST(VeskWidgetHelpers, CharacterWidthsCountHalfAnEmAndOneMore) {
     QLabel points;
     points.setFont(QFont(points.font().family(), 12));
     EXPECT_EQ(VeskWidgetUtility::pixelsForCharacters(10, &points), 12 * 11 * points.logicalDpiX() / 144);
+    // A fractional size counts as the font's whole point size, 10.5 as 11.
+    QLabel fractional;
+    QFont fractionalFont = fractional.font();
+    fractionalFont.setPointSizeF(10.5);
+    fractional.setFont(fractionalFont);
+    EXPECT_EQ(VeskWidgetUtility::pixelsForCharacters(3, &fractional), 11 * 4 * fractional.logicalDpiX() / 144);
     QLabel pixels;
     QFont pixelFont = pixels.font();
     pixelFont.setPixelSize(14);
