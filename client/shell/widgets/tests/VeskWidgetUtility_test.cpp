@@ -46,6 +46,8 @@ TEST(VeskInformationBox, TextIsBoldOnlyBesideAnInformativeText) {
         {QStringLiteral("Delete?"), QStringLiteral("It cannot be undone."), QStringLiteral("<b>Delete?</b>")},
         {QStringLiteral("Delete?"), QString(), QStringLiteral("Delete?")},
         {QString(), QStringLiteral("Only this."), QString()},
+        // A name that looks like markup is shown as it stands.
+        {QStringLiteral("<i>a</i>.txt"), QStringLiteral("More."), QStringLiteral("<b>&lt;i&gt;a&lt;/i&gt;.txt</b>")},
     };
     for (const Case& c : cases) {
         BoxTexts shown;
