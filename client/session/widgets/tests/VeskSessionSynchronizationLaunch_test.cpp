@@ -91,9 +91,9 @@ TEST(SessionSynchronizationLaunch, AChownValueGivesTheMapsUnlessItIsNoUserAndGro
     const char* pageUser = "0:root";
     const char* pageGroup = "0:wheel";
     // A group alone changes the group alone, as rsync's --chown=:GROUP does.
-    for (const Case& c : {Case{"alice", "*:alice", ""}, Case{"alice:staff", "*:alice", "*:staff"},
-                          Case{":staff", "", "*:staff"}, Case{"a:b:c", pageUser, pageGroup},
-                          Case{":", pageUser, pageGroup}, Case{"", pageUser, pageGroup}}) {
+    for (const Case& c :
+         {Case{"alice", "*:alice", ""}, Case{"alice:staff", "*:alice", "*:staff"}, Case{":staff", "", "*:staff"},
+          Case{"a:b:c", pageUser, pageGroup}, Case{":", pageUser, pageGroup}, Case{"", pageUser, pageGroup}}) {
         SCOPED_TRACE(c.chown);
         Settings s;
         s.chown = QString::fromUtf8(c.chown);
