@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -46,7 +47,11 @@ struct BoxCloser {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                    texts << box->text();
+                    // The text as shown (bold above a detail), then the detail.
+                    const QString shown = box->textFormat() == Qt::RichText
+                                              ? QTextDocumentFragment::fromHtml(box->text()).toPlainText()
+                                              : box->text();
+                    texts << (box->informativeText().isEmpty() ? shown : shown + '\n' + box->informativeText());
                     box->accept();
                 }
             }
@@ -326,8 +331,16 @@ TEST_F(SyncPages, AHistoryBecomesAFavoriteWithinTheLimitAndEntriesAreDeleted) {
         int favorites;
         QStringList boxes;
     } rows[] = {
-        {0, 0, {QStringLiteral("You could not add the history to favorites.")}},
+        {0,
+         0,
+         {QStringLiteral("You could not add the history to favorites.\n"
+                         "You cannot add any favorite since the limit is up to 0.\n"
+                         "Please change the preferences if you need.")}},
         {10, 1, {}},
+        {1,
+         1,
+         {QStringLiteral("You could not add the history to favorites.\nYou already have 1 favorites.\n"
+                         "You can have favorites up to 1.\nPlease change the preferences if you need.")}},
         // An equal favorite is not added twice.
         {-1, 1, {}},
     };
