@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include "client/session-operations/VeskSessionOperation.h"
+#include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
@@ -385,6 +387,29 @@ TEST_F(SyncPages, ARuleTheValidatorRefusesNeverBecomesAnOperation) {
     std::unique_ptr<VeskSessionOperation> op(session.createSynchronizeOperation(dialog.get()));
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(op->type(), VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_REMOTE);
+}
+
+// Only a listing that completed hands its figures back; any other end
+// says so and sends nothing. Either way the button then reads "OK".
+TEST(SyncPreview, OnlyACompletedListingReportsItsFigures) {
+    for (const int result :
+         {VeskSessionOperation::SESS_OP_RESULT_CANCELED, VeskSessionOperation::SESS_OP_RESULT_FAILED,
+          VeskSessionOperation::SESS_OP_RESULT_DONE, VeskSessionOperation::SESS_OP_RESULT_COMPLETED}) {
+        SCOPED_TRACE(result);
+        VeskSessionSynchronizeToRemoteOperation operation(nullptr);
+        VeskSynchronizationPreviewDialog preview(&operation, nullptr);
+        QSignalSpy completed(&preview, &VeskSynchronizationPreviewDialog::previewCompleted);
+        EXPECT_EQ(kobtest::child<QPushButton>(&preview, "exit")->text(), QStringLiteral("Cancel"));
+        emit operation.stateIntoFinished(&operation, result);
+        const bool done = result == VeskSessionOperation::SESS_OP_RESULT_COMPLETED;
+        EXPECT_EQ(completed.count(), done ? 1 : 0);
+        EXPECT_EQ(kobtest::child<QLabel>(&preview, "message")->text(),
+                  done ? QStringLiteral("Listing files is done.")
+                       : QStringLiteral("Listing files is canceled or met a failure."));
+        auto* exit = kobtest::child<QPushButton>(&preview, "exit");
+        EXPECT_EQ(exit->text(), QStringLiteral("OK"));
+        EXPECT_TRUE(exit->isDefault());
+    }
 }
 
 TEST(SyncPreview, TheEstimatedTimeReadsAsSecondsMinutesOrHours) {
