@@ -31,7 +31,9 @@ void VeskSessionSequentialOperation::notifyCauseRegisteringRejection(const VeskS
 bool VeskSessionSequentialOperation::shouldShowRegisterRejectionDialog() const {
     if (_causeCreationTime.isNull() || !_causeCreationTime.isValid()) return false;
     const qint64 diff = _causeCreationTime.msecsTo(_creationTime);
-    // Within a second only the very same request, repeated, goes unsaid.
+    // Within a second only the very same request, repeated (a double
+    // click), goes unsaid; a different command refused at once is told, as
+    // it would otherwise be lost without a word.
     const bool repeated = diff <= 1000 && _causeName == _name && _causeKey == requestKey();
     qDebug("kob::cmdr::sess_seqop::should_show_reg_rejct_dialog done (show=%d, diff=%lld).", repeated ? 0 : 1,
            static_cast<long long>(diff));

@@ -73,7 +73,7 @@ VeskSyncOptionsWidget::VeskSyncOptionsWidget(VeskSessionWidget* sessionWidget, Q
     _useBackup = checkBox(tr("Make backups"), "useBackup", box, inner);
     _backupDir =
         subRow(tr("To directory :"), "backupDir", QStringLiteral("e.g. .backup, .backup_20230320"),
-               tr("If you do not specify any suffix, files will be backed up under their original names."), box, inner);
+               tr("If you do not specify any suffix, files will be backed up in their original names."), box, inner);
     _backupSuffix = subRow(tr("Suffix of filenames :"), "backupSuffix", QStringLiteral("e.g. ._bk_, ._bk_20230320"),
                            tr("Default is '~' without specifying any suffix."), box, inner);
     layout->addStretch();

@@ -96,9 +96,19 @@ void VeskFilePane::showLocation() {
     _frame->setToolTip(VeskUtility::formatDoubleClickToShowFavoraites());
 }
 
+void VeskFilePane::showFavorites() {
+    _path->hide();
+    _applyFrameColor(QColor(QStringLiteral("#F0F0F0")));
+    _location->hide();
+    _favorites->setEnabled(true);
+    _favorites->show();
+    _closeFavorites->show();
+    _frame->setToolTip(QString());
+}
+
 void VeskFilePane::setActive(bool active) {
     _frameColor = QColor(active ? QStringLiteral("#99B4D1") : QStringLiteral("#BFCDDB"));
-    if (!_path->isVisible()) {
+    if (!_path->isVisible() && !_favorites->isVisible()) {
         _applyFrameColor(_frameColor);
     }
 }

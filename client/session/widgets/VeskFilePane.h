@@ -35,8 +35,12 @@ public:
     // Back to the location: editor and favorites selector hidden, the
     // pane's own colour and tool tip again.
     void showLocation();
+    // The favorites selector and its close button in place of the
+    // location, on the selector's own colour and without the double-click
+    // hint.
+    void showFavorites();
     // The pane the user pressed in last is drawn active, the other one not;
-    // an open editor keeps its colour until it closes.
+    // an open editor or selector keeps its colour until it closes.
     void setActive(bool active);
     QColor frameColor() const;
     void setBusy(bool busy);

@@ -133,10 +133,7 @@ void VeskSessionWidget::_showOnlineBookmark(bool isLocal, const VeskOnlineBookma
     connect(selector, &QComboBox::currentIndexChanged, this,
             isLocal ? &VeskSessionWidget::_localFavoritesComboBoxOnCurrentIndexChanged
                     : &VeskSessionWidget::_remoteFavoritesComboBoxOnCurrentIndexChanged);
-    pane->pathEdit()->hide();
-    selector->setEnabled(true);
-    selector->show();
-    pane->closeFavoriteSelectorButton()->show();
+    pane->showFavorites();
 }
 
 void VeskSessionWidget::_hideLocalBookmark() {

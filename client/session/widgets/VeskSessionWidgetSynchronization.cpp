@@ -208,6 +208,9 @@ VeskSessionOperation* VeskSessionWidget::_createSynchronizeOperation(const VeskS
     return operation;
 }
 
+// A run with deletion from a local folder that is empty or missing (a
+// mistyped path, an unmounted disk) would delete everything under the
+// remote folder: it asks first, so that no data is lost by mistake.
 bool VeskSessionWidget::_mayDeleteEverything(const VeskSyncRunSettings& settings) {
     if (settings.hasRemoteAsSource() || !settings.hasDeleteFiles()) return true;
     const QString local = settings.sourceDirectory();

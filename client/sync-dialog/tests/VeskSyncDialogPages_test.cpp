@@ -9,15 +9,18 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
 
 #include "client/session-operations/VeskSessionOperation.h"
+#include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
@@ -46,7 +49,11 @@ struct BoxCloser {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                    texts << box->text();
+                    // The text as shown (bold above a detail), then the detail.
+                    const QString shown = box->textFormat() == Qt::RichText
+                                              ? QTextDocumentFragment::fromHtml(box->text()).toPlainText()
+                                              : box->text();
+                    texts << (box->informativeText().isEmpty() ? shown : shown + '\n' + box->informativeText());
                     box->accept();
                 }
             }
@@ -326,8 +333,16 @@ TEST_F(SyncPages, AHistoryBecomesAFavoriteWithinTheLimitAndEntriesAreDeleted) {
         int favorites;
         QStringList boxes;
     } rows[] = {
-        {0, 0, {QStringLiteral("You could not add the history to favorites.")}},
+        {0,
+         0,
+         {QStringLiteral("You could not add the history to favorites.\n"
+                         "You cannot add any favorite since the limit is up to 0.\n"
+                         "Please change the preferences if you need.")}},
         {10, 1, {}},
+        {1,
+         1,
+         {QStringLiteral("You could not add the history to favorites.\nYou already have 1 favorites.\n"
+                         "You can have favorites up to 1.\nPlease change the preferences if you need.")}},
         // An equal favorite is not added twice.
         {-1, 1, {}},
     };
@@ -372,6 +387,29 @@ TEST_F(SyncPages, ARuleTheValidatorRefusesNeverBecomesAnOperation) {
     std::unique_ptr<VeskSessionOperation> op(session.createSynchronizeOperation(dialog.get()));
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(op->type(), VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_REMOTE);
+}
+
+// Only a listing that completed hands its figures back; any other end
+// says so and sends nothing. Either way the button then reads "OK".
+TEST(SyncPreview, OnlyACompletedListingReportsItsFigures) {
+    for (const int result :
+         {VeskSessionOperation::SESS_OP_RESULT_CANCELED, VeskSessionOperation::SESS_OP_RESULT_FAILED,
+          VeskSessionOperation::SESS_OP_RESULT_DONE, VeskSessionOperation::SESS_OP_RESULT_COMPLETED}) {
+        SCOPED_TRACE(result);
+        VeskSessionSynchronizeToRemoteOperation operation(nullptr);
+        VeskSynchronizationPreviewDialog preview(&operation, nullptr);
+        QSignalSpy completed(&preview, &VeskSynchronizationPreviewDialog::previewCompleted);
+        EXPECT_EQ(kobtest::child<QPushButton>(&preview, "exit")->text(), QStringLiteral("Cancel"));
+        emit operation.stateIntoFinished(&operation, result);
+        const bool done = result == VeskSessionOperation::SESS_OP_RESULT_COMPLETED;
+        EXPECT_EQ(completed.count(), done ? 1 : 0);
+        EXPECT_EQ(kobtest::child<QLabel>(&preview, "message")->text(),
+                  done ? QStringLiteral("Listing files is done.")
+                       : QStringLiteral("Listing files is canceled or met a failure."));
+        auto* exit = kobtest::child<QPushButton>(&preview, "exit");
+        EXPECT_EQ(exit->text(), QStringLiteral("OK"));
+        EXPECT_TRUE(exit->isDefault());
+    }
 }
 
 TEST(SyncPreview, TheEstimatedTimeReadsAsSecondsMinutesOrHours) {

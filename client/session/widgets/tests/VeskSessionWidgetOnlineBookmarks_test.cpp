@@ -63,17 +63,32 @@ protected:
 };
 
 TEST_F(SessionBookmarks, SelectorOffersTheFolderThenFavoritesAndHistoriesAndToggles) {
+    VeskFilePane* pane = widget->localPane();
+    QWidget* frame = pane->findChild<QWidget*>(QStringLiteral("locationFrame"));
+    ASSERT_NE(frame, nullptr);
+    const QString doubleClickHint = frame->toolTip();
+    EXPECT_FALSE(doubleClickHint.isEmpty());
     answer("sess::local::to_favorite", bookmark.get());
     EXPECT_TRUE(selector()->isVisible());
     EXPECT_FALSE(widget->localPane()->pathEdit()->isVisible());
     EXPECT_TRUE(widget->localPane()->closeFavoriteSelectorButton()->isVisible());
     EXPECT_EQ(offered(), QStringList{folder("a")});
+    // The selector takes the path's place, on the selector's own colour,
+    // without the double-click hint.
+    EXPECT_FALSE(pane->locationLabel()->isVisible());
+    EXPECT_EQ(pane->frameColor(), QColor(QStringLiteral("#F0F0F0")));
+    EXPECT_TRUE(frame->toolTip().isEmpty());
+    pane->setActive(true);
+    EXPECT_EQ(pane->frameColor(), QColor(QStringLiteral("#F0F0F0")));
 
     // Shown again: hidden, and only the location stays.
     answer("sess::local::to_favorite", bookmark.get());
     EXPECT_FALSE(selector()->isVisible());
     EXPECT_FALSE(widget->localPane()->pathEdit()->isVisible());
     EXPECT_EQ(widget->localPane()->locationLabel()->text(), folder("a"));
+    EXPECT_TRUE(pane->locationLabel()->isVisible());
+    EXPECT_EQ(pane->frameColor(), QColor(QStringLiteral("#99B4D1")));
+    EXPECT_EQ(frame->toolTip(), doubleClickHint);
     EXPECT_EQ(selector()->count(), 0);
 
     bookmark->addFavorite(folder("b"));

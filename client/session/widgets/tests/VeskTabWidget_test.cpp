@@ -6,10 +6,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <memory>
 
 #include "client/session/widgets/VeskSessionThemeFilter.h"
+#include "client/session/widgets/VeskSessionWidget.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/session/widgets/VeskTabWidget.h"
 #include "testsupport/qt/KobWidgetTesting.h"
 
@@ -85,6 +89,44 @@ TEST(TabWidget, TheMenuOpensOnlyForARightPressOnTheCurrentTab) {
                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&t.tabs, &outside);
     EXPECT_EQ(pressed, -1);
+}
+
+// The menu's session entries ask the main window to disconnect or close
+// the current tab's session; with no session behind the tab they do nothing.
+TEST(TabWidget, TheMenuEntriesAskForTheCurrentSessionsDisconnectAndClose) {
+    VeskTabWidget tabs;
+    auto site = std::unique_ptr<VeskEPServerConfiguration>(VeskEPServerConfiguration::asEmpty(nullptr));
+    site->setHost(QStringLiteral("files.example"));
+    QString password;
+    auto* session = new VeskSessionWidget(std::move(site), password, nullptr, false);
+    tabs.addTab(session, QStringLiteral("files.example"));
+    tabs.addTab(new QLabel("+"), "+");
+    tabs.resize(400, 200);
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    QSignalSpy closing(session, &VeskSessionWidget::closeRequested);
+    QSignalSpy disconnecting(session, &VeskSessionWidget::disconnectRequested);
+    auto choose = [&](const QString& label) {
+        QMouseEvent right(QEvent::MouseButtonPress, tabs.tabBar()->tabRect(0).center(),
+                          tabs.mapToGlobal(tabs.tabBar()->tabRect(0).center()), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&tabs, &right);
+        QMenu* menu = tabs.tabMenu();
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == label) action->trigger();
+        }
+        menu->close();
+    };
+    choose(QStringLiteral("Disconnect Session"));
+    ASSERT_EQ(disconnecting.count(), 1);
+    EXPECT_EQ(disconnecting.at(0).at(0).value<VeskSessionWidget*>(), session);
+    EXPECT_EQ(closing.count(), 0);
+    choose(QStringLiteral("Close Session"));
+    ASSERT_EQ(closing.count(), 1);
+    EXPECT_EQ(closing.at(0).at(0).value<VeskSessionWidget*>(), session);
+    EXPECT_FALSE(closing.at(0).at(1).toBool());
+    EXPECT_EQ(disconnecting.count(), 1);
 }
 
 TEST(SessionThemeFilter, DarkensOnlyWithItsFlag) {
