@@ -13,7 +13,9 @@ bool KobZyrTransferOptions::parseChown(const std::string& chown, std::string& us
         group = chown.substr(colon + 1);
         if (!group.empty()) groupmap = "*:" + group;
     }
-    // A group alone changes the group alone.
+    // A group alone changes the group alone, as rsync's --chown=:group
+    // does: answering false here made the caller replace the group map just
+    // set with the dialog's own maps, and the group typed was dropped.
     return !user.empty() || !group.empty();
 }
 

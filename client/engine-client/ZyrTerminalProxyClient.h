@@ -160,11 +160,6 @@ public:
     ZyrTerminalProxyClientChangeAttribute* createChangeAttributeOperation(const std::string& path,
                                                                           const fs::KobZyrRemoteFile* entry,
                                                                           const fs::KobZyrModificationOptions& options);
-    // The owner and the group by name; an empty name leaves that one as
-    // it is.
-    ZyrTerminalProxyClientChangeAttribute* createChangeAttributeOperation(const std::string& path,
-                                                                          const std::string& owner,
-                                                                          const std::string& group, bool recursive);
     // An empty path is the user's home folder.
     ZyrTerminalProxyClientChangeWorkingDirectory* createChangeWorkingDirectoryOperation(const std::string& path);
     ZyrTerminalProxyClientPrintWorkingDirectory* createPrintWorkingDirectoryOperation();

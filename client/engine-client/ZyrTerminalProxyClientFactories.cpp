@@ -167,18 +167,6 @@ ZyrTerminalProxyClientChangeAttribute* ZyrTerminalProxyClient::createChangeAttri
     });
 }
 
-ZyrTerminalProxyClientChangeAttribute* ZyrTerminalProxyClient::createChangeAttributeOperation(const std::string& path,
-                                                                                              const std::string& owner,
-                                                                                              const std::string& group,
-                                                                                              bool recursive) {
-    return logged("create_chown_op", [&] {
-        ZyrTerminalProxyClientHandler* handler = _handlerForOperation();
-        return ZyrTerminalProxyClientChangeAttribute::createInstance(handler, _configuration, _terminalId, path,
-                                                                     recursive, false, 0, false, 0, false, 0, false, 0,
-                                                                     !owner.empty(), owner, !group.empty(), group);
-    });
-}
-
 ZyrTerminalProxyClientChangeWorkingDirectory* ZyrTerminalProxyClient::createChangeWorkingDirectoryOperation(
     const std::string& path) {
     return logged("create_chdir_op", [&] {

@@ -533,15 +533,6 @@ void KobZyrFileSystem::changeFileProperties(const std::string& path, const KobZy
         "change_file_props", VeskUtility::formatTStringChattrAborted(path));
 }
 
-void KobZyrFileSystem::changeOwner(const std::string& path, const std::string& owner, const std::string& group,
-                                   bool recursive) {
-    qDebug("kob::fs::zyr_fs::change_owner %s ...", path.c_str());
-    _checkZyrTerminalProxyClient();
-    _runForeground(createdOperation(_client->createChangeAttributeOperation(_normalizePathInto(path, false), owner,
-                                                                            group, recursive)),
-                   "change_owner", VeskUtility::formatTStringChattrAborted(path));
-}
-
 void KobZyrFileSystem::createDirectory(const std::string& path, bool parents) {
     qDebug("kob::fs::zyr_fs::mkdir %s ...", path.c_str());
     _checkZyrTerminalProxyClient();

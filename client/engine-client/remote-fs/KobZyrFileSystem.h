@@ -67,9 +67,6 @@ public:
     // below it when recursive).
     void changeFileProperties(const std::string& path, const KobZyrRemoteFile* entry,
                               const KobZyrModificationOptions& options);
-    // Gives the path (and the tree below it when recursive) to the owner
-    // and the group named; an empty name leaves that one as it is.
-    void changeOwner(const std::string& path, const std::string& owner, const std::string& group, bool recursive);
     void createDirectory(const std::string& path, bool parents = false);
     // Makes a symbolic (or hard) link named linkName that points to target;
     // a linkName that is a folder gets the link inside it. A name that is

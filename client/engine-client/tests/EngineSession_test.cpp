@@ -333,7 +333,6 @@ everyFactory() {
          [](C& c) {
              return c.createChangeAttributeOperation("/a", nullptr, {true, true, 0755, false, 0});
          }},
-        {"chown", [](C& c) { return c.createChangeAttributeOperation("/a", "u", "g", false); }},
         {"chdir", [](C& c) { return c.createChangeWorkingDirectoryOperation("/"); }},
         {"pwd", [](C& c) { return c.createPrintWorkingDirectoryOperation(); }},
     };

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ctime>
+#include <string>
+#include <vector>
+
 #include "client/engine-client/KobZyrTransferOptions.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
@@ -71,6 +75,67 @@ TEST(KobZyrTransferOptions, MapsChangeWhatRsyncChownChanges) {
         EXPECT_EQ(ownerOf(ours.file("f")), ownerOf(theirs.file("f"))) << chown;
         EXPECT_NE(ownerOf(ours.file("f")), ownerOf(src.file("f"))) << chown;
     }
+}
+
+// A copy carries every field, a copy onto itself keeps them, and the flag
+// test asks for all the bits it is given.
+TEST(KobZyrTransferOptions, ACopyCarriesEveryFieldAndFlagsAreTestedTogether) {
+    KobZyrTransferOptions fresh;
+    EXPECT_EQ(fresh.maxSize(), -1);
+    EXPECT_EQ(fresh.minSize(), -1);
+    EXPECT_TRUE(fresh.hasFlags(0));
+    KobZyrTransferOptions o;
+    o.addFlags(0x40);
+    EXPECT_FALSE(o.hasFlags(0x40 | 0x80));
+    o.addFlags(0x80 | 0x800000);
+    EXPECT_TRUE(o.hasFlags(0x40 | 0x80));
+    o.setResumeInfoPath("r");
+    o.setIncludeExcludeFilters("if", "ef", "id", "ed");
+    o.setMaxSize(9);
+    o.setMinSize(1);
+    o.setPartialDir("p");
+    o.setBackupDir("b");
+    o.setBackupSuffix("~");
+    o.setChmod("u+x");
+    o.setUsermap("*:u");
+    o.setGroupmap("*:g");
+    o.setFilters({"- a", "+ b"});
+    const auto fields = [](const KobZyrTransferOptions& x) {
+        return std::vector<std::string>{std::to_string(x.flags()),
+                                        x.resumeInfoPath(),
+                                        x.filterIncludeFiles(),
+                                        x.filterExcludeFiles(),
+                                        x.filterIncludeDirs(),
+                                        x.filterExcludeDirs(),
+                                        std::to_string(x.maxSize()),
+                                        std::to_string(x.minSize()),
+                                        x.partialDir(),
+                                        x.backupDir(),
+                                        x.backupSuffix(),
+                                        x.chmod(),
+                                        x.usermap(),
+                                        x.groupmap(),
+                                        x.filters().front() + x.filters().back()};
+    };
+    KobZyrTransferOptions copy;
+    copy.load(o);
+    EXPECT_EQ(fields(copy), fields(o));
+    copy.load(copy);
+    EXPECT_EQ(fields(copy), fields(o));
+
+    // Without a session operation behind it the relay answers no.
+    fs::KobZyrTransferProgress progress;
+    std::tm t{};
+    bool toAll = true;
+    EXPECT_FALSE(progress.handleOverwriteConfirmation("s", 1, t, "d", 2, t, std::string(), toAll));
+    EXPECT_FALSE(toAll);
+    EXPECT_FALSE(progress.handleFileConfirmation(0, "s", false, 1, t, true, "d", false, 2, t, std::string(), true));
+    progress.setTransferringFile(true);
+    progress.addTransferred(5);
+    progress.setTransferringFile(false);
+    EXPECT_EQ(progress.transferred(), 5);
+    progress.setTransferringFile(true);
+    EXPECT_EQ(progress.transferred(), 0);
 }
 
 }  // namespace

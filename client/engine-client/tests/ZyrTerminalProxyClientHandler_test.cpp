@@ -522,6 +522,40 @@ TEST_F(Handler, TwoQuestionsAtOnceAreBothAnsweredAndAnAnswerTheEngineWouldDropIs
     }
 }
 
+// A transfer question for an operation this client does not know (ended,
+// or never made) is answered no at once: left unanswered it would hold the
+// engine's transfer, and the questions after it are still answered.
+TEST_F(Handler, AQuestionForNoKnownTransferIsAnsweredNoAndTheNextIsStillAsked) {
+    listener.onUser = [](std::string& answer) {
+        answer = "next";
+        return true;
+    };
+    auto* ow = ZYRTPIPC_CreateCmdReqOperationConfirmTransferInitiator();
+    reinterpret_cast<__ZYRTPIPC_CMD_REQ_OPERATION*>(ow)->operation_id = 77;
+    ZYRTPIPC_DataArgNTSSetValue(&ow->source_path, "/s");
+    ZYRTPIPC_DataArgNTSSetValue(&ow->dest_path, "/d");
+    engine.question(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(ow), 21);
+    auto* user = ZYRTPIPC_CreateCmdReqTermConfirmUser();
+    ZYRTPIPC_DataArgNTSSetValue(&user->hostname, "h");
+    engine.question(&user->head.req, 22);
+    std::unique_ptr<__ZYRTPIPC_CMD_RESP, void (*)(__ZYRTPIPC_CMD_RESP*)> no(engine.nextAnswer(),
+                                                                            messages::releaseResponse);
+    ASSERT_TRUE(no);
+    EXPECT_EQ(no->cmd_id, ZYRTPIPC_CMD_ID_OPERATION_CONFIRM_TRANSFER_INITIATOR);
+    EXPECT_EQ(no->seq, 21);
+    auto* answer = reinterpret_cast<__ZYRTPIPC_CMD_RESP_OPERATION_CONFIRM_TRANSFER_INITIATOR*>(no.get());
+    EXPECT_EQ(answer->head.operation_id, 77);
+    EXPECT_EQ(answer->yes.unset, 0);
+    EXPECT_EQ(answer->yes.value, 0);
+    EXPECT_EQ(answer->to_all.value, 0);
+    std::unique_ptr<__ZYRTPIPC_CMD_RESP, void (*)(__ZYRTPIPC_CMD_RESP*)> next(engine.nextAnswer(),
+                                                                              messages::releaseResponse);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->seq, 22);
+    EXPECT_STREQ(reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONFIRM_USER*>(next.get())->username.value, "next");
+    EXPECT_FALSE(handler->dispatcher()->isFinished());
+}
+
 // A question too long to show is refused without asking; the host-key
 // answer follows the user's decision and whether the key changed.
 TEST_F(Handler, HostKeyAnswersFollowTheDecisionAndAnUnreadableQuestionIsRefused) {

@@ -365,8 +365,7 @@ TEST_F(RemoteFileSystem, ADuplicateIsWhatCpMakesAndNeverReplacesATarget) {
     EXPECT_EQ(sh(root, "cat t/existing"), "keep\n");
 }
 
-TEST_F(RemoteFileSystem, ModeOwnerAndGroupChangesAreWhatChmodAndChownMake) {
-    if (::geteuid() != 0) GTEST_SKIP() << "changing owners needs root";
+TEST_F(RemoteFileSystem, ModeChangesAreWhatChmodMakesAndLeaveOwnerAndGroup) {
     const std::string twin = dir.file("twin");
     const std::string make = "mkdir -p t/d/e && echo a > t/a && echo b > t/d/b && chmod 0640 t/a && chmod 0755 t/d";
     sh(root, make);
@@ -389,10 +388,6 @@ TEST_F(RemoteFileSystem, ModeOwnerAndGroupChangesAreWhatChmodAndChownMake) {
     fsys->changeFileProperties(root + "/t/a", file, fs::KobZyrModificationOptions(true, true, 04100, false, 0));
     delete file;
     sh(twin, "chmod u+xs t/a");
-    fsys->changeOwner(root + "/t/d", "daemon", "bin", true);
-    sh(twin, "chown -R daemon:bin t/d");
-    fsys->changeOwner(root + "/t/a", std::string(), "nogroup", false);
-    sh(twin, "chgrp nogroup t/a");
     const std::string judge = "find t -printf '%p %M %u %g\\n' | LC_ALL=C sort";
     EXPECT_EQ(sh(root, judge), sh(twin, judge));
 }
