@@ -7,6 +7,7 @@
 #include <QStatusBar>
 
 #include "client/commander/VeskCommanderWindow.h"
+#include "client/files/VeskOnlineBookmark.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/session/widgets/VeskTabWidget.h"
 #include "client/session/widgets/dialogs/VeskClickableLabel.h"
@@ -137,15 +138,21 @@ QString VeskCommanderWindow::elapsedTimeText(qint64 ms) {
 }
 
 void VeskCommanderWindow::_onTimeout() {
-    VeskSessionWidget* session = _currentSession();
-    if (session == nullptr) return;
-    if (!session->isConnected()) {
-        _elapsedTimeLabel->setEnabled(false);
-        return;
+    qDebug("kob::cmdr::cmdr_win::on_timeout ...");
+    if (VeskSessionWidget* session = _currentSession()) {
+        if (session->isConnected()) {
+            _elapsedTimeLabel->setText(elapsedTimeText(session->elapsedTime()));
+            _elapsedTimeLabel->setEnabled(true);
+            // The engine hears from the session once a second, so that a
+            // dead one is noticed while nothing else runs.
+            session->pushTouchOperation();
+        } else {
+            _elapsedTimeLabel->setEnabled(false);
+        }
     }
-    _elapsedTimeLabel->setText(elapsedTimeText(session->elapsedTime()));
-    _elapsedTimeLabel->setEnabled(true);
-    // The engine hears from the session once a second, so that a dead one
-    // is noticed while nothing else runs.
-    session->pushTouchOperation();
+    // The shared local bookmark is written when it says it needs to be.
+    if (_onlineBookmarksWorking && _sysLocalBookmark && _sysLocalBookmark->needToSave()) {
+        _saveOnlineBookmark(VeskOnlineBookmarkKey(QString(), QStringLiteral("local")), *_sysLocalBookmark);
+    }
+    qDebug("kob::cmdr::cmdr_win::on_timeout done.");
 }

@@ -70,5 +70,5 @@ QIcon VeskFileListModel::_localIcon(const QFileItem* item) const {
     const QFileInfo target(info.symLinkTarget());
     const int link = target.exists() ? 1 : 2;
     if (item->isSymLink() && item->isSymLinkToDirectory()) return iconOf(provider, target, true, link);
-    return iconOf(provider, info, false, link);
+    return iconOf(provider, info, info.isDir(), link);
 }

@@ -47,25 +47,36 @@ QList<QFileItem*> VeskFileListModel::listLocal(const QString& folder, const Loca
     qDebug("kob::cmdr::sess_file_mdl::update dirs");
     // Folders: an entry that is one (".." too) or a link that leads to one.
     for (const QFileInfo& info : infos) {
-        if (!info.isDir()) continue;
-        const bool systemNames = listing.systemTypeNames;
-        if (!info.isSymLink()) {
-            items.append(itemOf(info, folder, directory, typeName(info, true, systemNames), 0, QString()));
-            continue;
+        qDebug().noquote() << "kob::cmdr::sess_file_mdl::update dirs next " + info.filePath();
+        if (info.isDir()) {
+            // A link to a folder is listed as the folder it leads to, so that
+            // an upload of it recurses; it keeps its target and its emblem.
+            qDebug("kob::cmdr::sess_file_mdl::update dirs next dir");
+            items.append(itemOf(info, folder, directory, typeName(info, true, listing.systemTypeNames), 0, QString()));
+            qDebug("kob::cmdr::sess_file_mdl::update dirs next pushed");
+        } else if (info.isSymLink()) {
+            qDebug("kob::cmdr::sess_file_mdl::update dirs next symlink");
+            qDebug("kob::cmdr::sess_file_mdl::update dirs next symlink skip");
+        } else {
+            qDebug("kob::cmdr::sess_file_mdl::update dirs next file");
         }
-        QFileItem* item = itemOf(info, folder, link, VeskFileTypeNames::symbolicLink(), 0, QString());
-        item->setTypeSymLinkTo(directory, typeName(QFileInfo(info.symLinkTarget()), true, systemNames), false);
-        items.append(item);
     }
     qDebug("kob::cmdr::sess_file_mdl::update files");
     for (const QFileInfo& info : infos) {
-        if (info.isDir()) continue;
+        qDebug().noquote() << "kob::cmdr::sess_file_mdl::update files next " + info.filePath();
+        if (info.isDir()) {
+            qDebug("kob::cmdr::sess_file_mdl::update files next dir");
+            continue;
+        }
         if (!info.isSymLink()) {
+            qDebug("kob::cmdr::sess_file_mdl::update files next file");
             const int64_t size = info.size();
             items.append(itemOf(info, folder, file, typeName(info, false, listing.systemTypeNames), size,
                                 locale.toString(static_cast<qlonglong>(size))));
+            qDebug("kob::cmdr::sess_file_mdl::update files next pushed");
             continue;
         }
+        qDebug("kob::cmdr::sess_file_mdl::update files next symlink");
         QFileItem* item = itemOf(info, folder, link, VeskFileTypeNames::symbolicLink(), 0, QString());
         const QFileInfo target(info.symLinkTarget());
         if (target.exists()) {
@@ -74,6 +85,7 @@ QList<QFileItem*> VeskFileListModel::listLocal(const QString& folder, const Loca
             item->setTypeSymLinkTo(QString(), QString(), true);
         }
         items.append(item);
+        qDebug("kob::cmdr::sess_file_mdl::update files next pushed");
     }
     return items;
 }

@@ -67,18 +67,26 @@ void VeskFolderCache::_update(const QList<QFileItem*>& items) {
 }
 
 QFileItem* VeskFolderCache::_findItem(const QString& filename) const {
+    qDebug() << "kob::cache::fldr_cache::find_item " << filename << " ...";
+    QFileItem* found = nullptr;
     for (QFileItem* item : _items) {
-        if (item->equalsAsFilename(filename)) return item;
+        if (item->equalsAsFilename(filename)) {
+            found = item;
+            break;
+        }
     }
-    return nullptr;
+    qDebug() << "kob::cache::fldr_cache::find_item done (found " << (found != nullptr ? "true" : "false") << ").";
+    return found;
 }
 
 void VeskFolderCache::_clear() {
+    qDebug("kob::cache::fldr_cache::clear (files_=%zu) ...", static_cast<size_t>(_items.size()));
     for (QFileItem* item : _items) {
         item->setParent(nullptr);
         delete item;
     }
     _items.clear();
+    qDebug("kob::cache::fldr_cache::clear done.");
 }
 
 VeskFolderCacheRegistry::VeskFolderCacheRegistry(QObject* parent) : QObject(parent) {}
@@ -93,6 +101,7 @@ bool VeskFolderCacheRegistry::contains(const QString& path) const {
 bool VeskFolderCacheRegistry::queryCache(const QString& path, bool showHiddenSystem, bool win32ShowOwner,
                                          QList<QFileItem*>& items, int64_t& symbolicLinksUnresolved, QObject* parent) {
     QMutexLocker lock(&_mutex);
+    qDebug() << "kob::cache::fldr_cache_reg::query " << path << " ...";
     VeskFolderCache* cache = _caches.value(path);
     if (cache == nullptr) {
         qDebug() << "kob::cache::fldr_cache_reg::query skipped [unhit].";
@@ -111,49 +120,79 @@ bool VeskFolderCacheRegistry::queryCache(const QString& path, bool showHiddenSys
 void VeskFolderCacheRegistry::updateCache(const QString& path, bool showHiddenSystem, bool win32ShowOwner,
                                           const QList<QFileItem*>& items, int64_t symbolicLinksUnresolved) {
     QMutexLocker lock(&_mutex);
+    qDebug() << "kob::cache::fldr_cache_reg::update " << path << " (files=" << items.size() << ") ...";
     if (VeskFolderCache* cache = _caches.value(path)) {
         cache->update(showHiddenSystem, win32ShowOwner, items, symbolicLinksUnresolved);
+        qDebug() << "kob::cache::fldr_cache_reg::update modified [hit].";
     } else {
         _caches.insert(
             path, new VeskFolderCache(path, showHiddenSystem, win32ShowOwner, items, symbolicLinksUnresolved, this));
+        qDebug() << "kob::cache::fldr_cache_reg::update new [unhit].";
     }
+    qDebug() << "kob::cache::fldr_cache_reg::update done.";
 }
 
 void VeskFolderCacheRegistry::updateCacheItemFilename(const QString& path, const QString& filename,
                                                       const QString& newFilename) {
     QMutexLocker lock(&_mutex);
-    if (VeskFolderCache* cache = _caches.value(path)) cache->updateItemFilename(filename, newFilename);
+    qDebug() << "kob::cache::fldr_cache_reg::update_item_filename " << path << " (file " << filename << " value "
+             << newFilename << ") ...";
+    if (VeskFolderCache* cache = _caches.value(path)) {
+        cache->updateItemFilename(filename, newFilename);
+        qDebug() << "kob::cache::fldr_cache_reg::update_item_filename done.";
+    } else {
+        qDebug() << "kob::cache::fldr_cache_reg::update_item_filename skipped [cache_not_found].";
+    }
 }
 
 void VeskFolderCacheRegistry::updateCacheItemModes(const QString& path, const QString& filename, const QString& modes) {
     QMutexLocker lock(&_mutex);
-    if (VeskFolderCache* cache = _caches.value(path)) cache->updateItemModes(filename, modes);
+    qDebug() << "kob::cache::fldr_cache_reg::update_item_modes " << path << " (file " << filename << " value " << modes
+             << ") ...";
+    if (VeskFolderCache* cache = _caches.value(path)) {
+        cache->updateItemModes(filename, modes);
+        qDebug() << "kob::cache::fldr_cache_reg::update_item_modes done.";
+    } else {
+        qDebug() << "kob::cache::fldr_cache_reg::update_item_modes skipped [cache_not_found].";
+    }
 }
 
 bool VeskFolderCacheRegistry::updateCacheItemSymlinkInfo(const QString& path, const QString& filename,
                                                          const QString& typeSymLinkTo,
                                                          const QString& typeSymLinkToDisplayName, bool symLinkDead) {
     QMutexLocker lock(&_mutex);
+    qDebug() << "kob::cache::fldr_cache_reg::update_item_symlinkinfo " << path << " (file " << filename << " value ["
+             << typeSymLinkTo << ", " << typeSymLinkToDisplayName << ", " << (symLinkDead ? "true" : "false")
+             << "]) ...";
     VeskFolderCache* cache = _caches.value(path);
-    const bool updated = cache != nullptr &&
-                         cache->updateItemSymlinkInfo(filename, typeSymLinkTo, typeSymLinkToDisplayName, symLinkDead);
+    if (cache == nullptr) {
+        qDebug() << "kob::cache::fldr_cache_reg::update_item_symlinkinfo skipped [cache_not_found].";
+        return false;
+    }
+    const bool updated = cache->updateItemSymlinkInfo(filename, typeSymLinkTo, typeSymLinkToDisplayName, symLinkDead);
     qDebug("kob::cache::fldr_cache_reg::update_item_symlinkinfo done (updated=%d).", updated ? 1 : 0);
     return updated;
 }
 
 void VeskFolderCacheRegistry::clearCache(const QString& path, bool recursive) {
     QMutexLocker lock(&_mutex);
-    VeskFolderCache* cache = _caches.take(path);
-    if (cache == nullptr) return;
-    cache->clear();
-    delete cache;
-    if (recursive) _clearChildCache(path);
+    qDebug() << "kob::cache::fldr_cache_reg::clear " << path << " recursive " << (recursive ? "true" : "false")
+             << " ...";
+    if (VeskFolderCache* cache = _caches.take(path)) {
+        cache->clear();
+        delete cache;
+        if (recursive) _clearChildCache(path);
+        qDebug() << "kob::cache::fldr_cache_reg::clear modified [hit].";
+    }
+    qDebug() << "kob::cache::fldr_cache_reg::clear done.";
 }
 
 void VeskFolderCacheRegistry::_clearChildCache(const QString& path) {
+    qDebug() << "kob::cache::fldr_cache_reg::clear_children " << path << " ...";
     for (auto it = _caches.begin(); it != _caches.end();) {
         if (it.value()->hitAsChild(path)) {
             VeskFolderCache* child = it.value();
+            qDebug() << "kob::cache::fldr_cache_reg::clear_children to_clear " << child->path() << ") ...";
             it = _caches.erase(it);
             child->clear();
             delete child;
@@ -161,4 +200,5 @@ void VeskFolderCacheRegistry::_clearChildCache(const QString& path) {
             ++it;
         }
     }
+    qDebug() << "kob::cache::fldr_cache_reg::clear_children done.";
 }

@@ -206,6 +206,16 @@ TEST(FileListModel, ALocalFolderListsWhatLsListsAsThePreferencesSay) {
     EXPECT_EQ(type("sub").toString(), QStringLiteral("File Folder"));
     EXPECT_EQ(type("ls").toString(), QStringLiteral("File Folder"));
     EXPECT_EQ(type("l").toString(), QStringLiteral("C File"));
+    // A link to a folder is listed as a folder (an upload of it recurses)
+    // that keeps its target; a link to a file stays a link.
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QFileItem* item = model.item(row);
+        if (item->filename() == "ls") {
+            EXPECT_TRUE(item->isDirectory()) << item->type().toStdString();
+            EXPECT_EQ(item->symLinkTo(), dir.path() + "/sub");
+        }
+        if (item->filename() == "l") EXPECT_TRUE(item->isSymLink());
+    }
 }
 
 }  // namespace file_list_model_test

@@ -3,6 +3,8 @@
 // link, and a folder dropped with its subfolders only.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <algorithm>
 #include <memory>
 
 #include "client/files/VeskFolderCache.h"
@@ -12,6 +14,11 @@ namespace {
 QFileItem* entry(const QString& name, const QString& type = "File") {
     return new QFileItem(true, "/a", name, QString(), 1, "1", type, type, QString(), QString(), QDateTime(), QString(),
                          "rw-r--r--", "o", "g", false, false, false);
+}
+
+QStringList g_lines;
+void keepLines(QtMsgType, const QMessageLogContext&, const QString& line) {
+    g_lines << line;
 }
 
 QStringList names(const QList<QFileItem*>& items) {
@@ -84,6 +91,42 @@ TEST(FolderCache, AFolderIsDroppedWithItsSubfoldersOnly) {
             if (reg.contains(p)) kept << p;
         }
         EXPECT_EQ(kept.join(' ').toStdString(), c.kept) << c.recursive << c.withOwnEntry;
+    }
+}
+
+// What the log shows of a store, a miss, a correction of a folder that is
+// not cached and a recursive drop.
+TEST(FolderCache, TellsTheLogWhatItFoundAndDropped) {
+    VeskFolderCacheRegistry reg;
+    g_lines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLines);
+    reg.updateCache("/a", false, false, {}, 0);
+    reg.updateCache("/a", false, false, {}, 0);
+    reg.updateCache("/a/b", false, false, {}, 0);
+    QList<QFileItem*> out;
+    int64_t links = 0;
+    reg.queryCache("/a", true, false, out, links, nullptr);
+    reg.updateCacheItemFilename("/none", "x", "y");
+    EXPECT_FALSE(reg.updateCacheItemSymlinkInfo("/none", "l", "File", "File", false));
+    reg.clearCache("/a", true);
+    qInstallMessageHandler(previous);
+    for (const char* line : {
+             "kob::cache::fldr_cache_reg::update \"/a\" (files= 0 ) ...",
+             "kob::cache::fldr_cache_reg::update new [unhit].",
+             "kob::cache::fldr_cache_reg::update modified [hit].",
+             "A cache of files found from a query path is unhit with itself  (query= \"/a\"  path_in_cache= \"/a\" ).",
+             "kob::cache::fldr_cache_reg::update_item_filename skipped [cache_not_found].",
+             "kob::cache::fldr_cache_reg::update_item_symlinkinfo skipped [cache_not_found].",
+             "kob::cache::fldr_cache_reg::clear  \"/a\"  recursive  true  ...",
+             "kob::cache::fldr_cache_reg::clear_children to_clear  \"/a/b\" ) ...",
+             "kob::cache::fldr_cache_reg::clear modified [hit].",
+             "kob::cache::fldr_cache_reg::clear done.",
+         }) {
+        // The debug stream's blanks between pieces are not counted.
+        const QString wanted = QString::fromUtf8(line).simplified();
+        EXPECT_TRUE(std::any_of(g_lines.begin(), g_lines.end(), [&](const QString& got) {
+            return got.simplified() == wanted;
+        })) << line;
     }
 }
 

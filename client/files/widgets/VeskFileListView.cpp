@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDebug>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -55,15 +56,21 @@ void VeskFileListView::setFileListModel(VeskFileListModel* model) {
 void VeskFileListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     // Each item knows whether it is selected: a hidden entry shows in the
     // selection's colours, not in grey, while it is.
+    qDebug("kob::cmdr::sess_file_view::on_selection_changed ...");
     QItemSelection toParent;
     if (_model != nullptr) {
         for (const QModelIndex& index : deselected.indexes()) {
-            if (QFileItem* item = _model->item(index.row())) item->setSelected(false);
+            if (QFileItem* item = _model->item(index.row())) {
+                qDebug() << "kob::cmdr::sess_file_view::on_selection_changed deselected " << item->filename();
+                item->setSelected(false);
+            }
         }
         for (const QModelIndex& index : selected.indexes()) {
             QFileItem* item = _model->item(index.row());
             if (item == nullptr) continue;
+            qDebug() << "kob::cmdr::sess_file_view::on_selection_changed selected " << item->filename();
             if (item->isToParent()) {
+                qDebug("kob::cmdr::sess_file_view::on_selection_changed to_parent found");
                 toParent.select(index, index);
             } else {
                 item->setSelected(true);
@@ -75,9 +82,11 @@ void VeskFileListView::selectionChanged(const QItemSelection& selected, const QI
     if (!toParent.isEmpty() && selectionModel() != nullptr) {
         selectionModel()->select(toParent, QItemSelectionModel::Deselect);
     }
+    qDebug("kob::cmdr::sess_file_view::on_selection_changed done.");
 }
 
 void VeskFileListView::mousePressEvent(QMouseEvent* event) {
+    qDebug("kob::cmdr::sess_file_view::mouse_press_evt ...");
     _popupPosition = event->globalPosition().toPoint();
     VeskTableView::mousePressEvent(event);
     if (event->button() == Qt::RightButton) {
@@ -90,26 +99,34 @@ void VeskFileListView::mousePressEvent(QMouseEvent* event) {
         _dragSelectFrom = QPersistentModelIndex();
         _dragSelectTo = QPersistentModelIndex();
     }
+    qDebug("kob::cmdr::sess_file_view::mouse_press_evt done.");
 }
 
 void VeskFileListView::mouseReleaseEvent(QMouseEvent* event) {
+    qDebug("kob::cmdr::sess_file_view::mouse_release_evt ...");
     VeskTableView::mouseReleaseEvent(event);
     // The menu opens on the right button's release: for the row pressed,
     // or, when the pointer moved in between, for the empty area.
     if (event->button() == Qt::RightButton && _rightPressed) {
+        qDebug("kob::cmdr::sess_file_view::mouse_release_evt right button");
         const QModelIndex index = _rightPressIndex;
         _rightPressIndex = QPersistentModelIndex();
         _rightPressed = false;
+        qDebug(index.isValid() ? "kob::cmdr::sess_file_view::mouse_release_evt valid_index"
+                               : "kob::cmdr::sess_file_view::mouse_release_evt invalid_index");
         openPopupMenu(index, _popupPosition);
     }
+    qDebug("kob::cmdr::sess_file_view::mouse_release_evt done.");
 }
 
 void VeskFileListView::mouseMoveEvent(QMouseEvent* event) {
+    qDebug("kob::cmdr::sess_file_view::mouse_move_evt ...");
     _rightPressIndex = QPersistentModelIndex();
     // A press on a row drags its selection (the table view's own drag); a
     // press on the empty area selects, as whole rows, from the first row
     // the pointer reaches to the row under it.
     if (!(event->buttons() & Qt::LeftButton)) {
+        qDebug("kob::cmdr::sess_file_view::mouse_move_evt skipped [no_left_button].");
         VeskTableView::mouseMoveEvent(event);
         return;
     }
@@ -125,15 +142,34 @@ void VeskFileListView::mouseMoveEvent(QMouseEvent* event) {
     }
     event->accept();
     const QPoint at = event->position().toPoint();
-    if (!_dragSelectFrom.isValid()) _dragSelectFrom = indexAt(at);
-    if ((at - _pressPosition).manhattanLength() < QApplication::startDragDistance()) return;
+    if (!_dragSelectFrom.isValid()) {
+        _dragSelectFrom = indexAt(at);
+        qDebug("kob::cmdr::sess_file_view::mouse_move_evt from_index_set (valid=%d).",
+               _dragSelectFrom.isValid() ? 1 : 0);
+    }
+    if ((at - _pressPosition).manhattanLength() < QApplication::startDragDistance()) {
+        qDebug("kob::cmdr::sess_file_view::mouse_move_evt skipped [in_manhattan_len].");
+        return;
+    }
+    qDebug("kob::cmdr::sess_file_view::update_drag_select ...");
     const QModelIndex to = indexAt(at);
-    if (!_dragSelectFrom.isValid() || !to.isValid() || selectionModel() == nullptr || _model == nullptr) return;
-    if (_dragSelectTo.isValid() && _dragSelectTo.row() == to.row()) return;
-    _dragSelectTo = to;
-    const int first = std::min(_dragSelectFrom.row(), to.row()), last = std::max(_dragSelectFrom.row(), to.row());
-    selectionModel()->select(QItemSelection(_model->index(first, 0), _model->index(last, _model->columnCount() - 1)),
-                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!_dragSelectFrom.isValid()) {
+        qDebug("kob::cmdr::sess_file_view::update_drag_select skipped [from_index_invalid].");
+    } else if (selectionModel() == nullptr || _model == nullptr) {
+        qDebug("kob::cmdr::sess_file_view::update_drag_select skipped [select_model_null].");
+    } else if (!to.isValid()) {
+        qDebug("kob::cmdr::sess_file_view::update_drag_select skipped [to_index_invalid].");
+    } else if (_dragSelectTo.isValid() && _dragSelectTo.row() == to.row()) {
+        qDebug("kob::cmdr::sess_file_view::update_drag_select skipped [to_index_unchanged].");
+    } else {
+        _dragSelectTo = to;
+        const int first = std::min(_dragSelectFrom.row(), to.row()), last = std::max(_dragSelectFrom.row(), to.row());
+        selectionModel()->select(
+            QItemSelection(_model->index(first, 0), _model->index(last, _model->columnCount() - 1)),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        qDebug("kob::cmdr::sess_file_view::update_drag_select done.");
+    }
+    qDebug("kob::cmdr::sess_file_view::mouse_move_evt done (drag_to_select).");
 }
 
 void VeskFileListView::fitSizeColumnToItems() {
@@ -179,11 +215,15 @@ void VeskFileListView::fitColumnsToHeaders() {
 }
 
 void VeskFileListView::keyPressEvent(QKeyEvent* event) {
+    qDebug("kob::cmdr::sess_file_view::key_press_evt ...");
+    qDebug() << "kob::cmdr::sess_file_view::key_press_evt key " << event->key() << " modifier " << event->modifiers();
     _modifiers |= event->modifiers();
     if (event->matches(QKeySequence::SelectAll)) {
         // Every row but "..", which the model selects.
+        qDebug("kob::cmdr::sess_file_view::key_press_evt all_selection_requested");
         emit allSelectionRequested();
         event->accept();
+        qDebug("kob::cmdr::sess_file_view::key_press_evt done [no_propagate_evt].");
         return;
     }
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && state() != EditingState) {
@@ -191,14 +231,20 @@ void VeskFileListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::ControlModifier && state() != EditingState) {
+        qDebug("kob::cmdr::sess_file_view::key_press_evt delete_requested");
         emit deleteRequested();
         VeskTableView::keyPressEvent(event);
+        qDebug("kob::cmdr::sess_file_view::key_press_evt done.");
         return;
     }
     // Escape alone cancels the selection.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+        qDebug("kob::cmdr::sess_file_view::key_press_evt cancel_selected_requested");
+        qDebug("kob::cmdr::sess_file_view::on_cancel_selected_requested ...");
         clearSelection();
+        qDebug("kob::cmdr::sess_file_view::on_cancel_selected_requested done.");
         event->accept();
+        qDebug("kob::cmdr::sess_file_view::key_press_evt done [no_propagate_evt].");
         return;
     }
     // Return in the rename editor commits the name; it opens nothing.
@@ -208,6 +254,7 @@ void VeskFileListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     VeskTableView::keyPressEvent(event);
+    qDebug("kob::cmdr::sess_file_view::key_press_evt done.");
 }
 
 void VeskFileListView::keyReleaseEvent(QKeyEvent* event) {
@@ -233,13 +280,20 @@ void VeskFileListView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 QMenu* VeskFileListView::openPopupMenu(const QModelIndex& index, const QPoint& globalPos) {
-    if ((_popupMenu && _popupMenu->isVisible()) || !_popupMenuBuilder || _model == nullptr) {
+    const char* step = index.isValid() ? "show_popup" : "show_popup_no_index";
+    qDebug("kob::cmdr::sess_file_view::%s ...", step);
+    if (_popupMenu && _popupMenu->isVisible()) {
+        qDebug("kob::cmdr::sess_file_view::%s skipped [already_shown].", step);
+        return nullptr;
+    }
+    if (!_popupMenuBuilder || _model == nullptr) {
         return nullptr;
     }
     QModelIndex at = index;
     const QFileItem* item = at.isValid() ? _model->item(at.row()) : nullptr;
     // The parent entry has no menu at all.
     if (item != nullptr && item->isToParent()) {
+        qDebug("kob::cmdr::sess_file_view::show_popup skipped [to_parent_entry].");
         return nullptr;
     }
     if (item == nullptr) {
@@ -267,5 +321,6 @@ QMenu* VeskFileListView::openPopupMenu(const QModelIndex& index, const QPoint& g
     });
     _popupMenu = menu;
     menu->popup(globalPos);
+    qDebug("kob::cmdr::sess_file_view::%s done.", step);
     return menu;
 }

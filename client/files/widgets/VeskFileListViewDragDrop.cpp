@@ -1,6 +1,7 @@
 // Drag and drop between the two panes of a session, and from other
 // programs onto the remote pane.
 #include <QDataStream>
+#include <QDebug>
 #include <QDir>
 #include <QIcon>
 #include <QDrag>
@@ -120,6 +121,8 @@ void VeskFileListView::startEdit(const QModelIndex& index) {
 }
 
 void VeskFileListView::startDrag(Qt::DropActions) {
+    qDebug("kob::cmdr::sess_file_view::mouse_move_evt done (drag_to_transfer).");
+    qDebug("kob::cmdr::sess_file_view::start_drag ...");
     VeskFileItemsMimeData* data = mimeDataForSelection();
     if (data == nullptr) {
         return;
@@ -131,6 +134,7 @@ void VeskFileListView::startDrag(Qt::DropActions) {
     drag->setPixmap(QIcon(folder ? QStringLiteral(":icons/Folder.svg") : QStringLiteral(":icons/File.svg"))
                         .pixmap(QSize(20, 20), QIcon::Normal, QIcon::Off));
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    qDebug("kob::cmdr::sess_file_view::start_drag done.");
 }
 
 namespace {
@@ -150,31 +154,54 @@ bool takes(const VeskFileListView* view, const QMimeData* data) {
 }  // namespace
 
 void VeskFileListView::dragEnterEvent(QDragEnterEvent* event) {
+    qDebug("kob::cmdr::sess_file_view::on_drag_enter ...");
     if (takes(this, event->mimeData())) {
+        qDebug("kob::cmdr::sess_file_view::on_drag_enter ok [x-dnditemdata or uri-list].");
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
+        qDebug("kob::cmdr::sess_file_view::on_drag_enter ignored [unsupported_format].");
         event->ignore();
     }
+    qDebug("kob::cmdr::sess_file_view::on_drag_enter done.");
 }
 
 void VeskFileListView::dragMoveEvent(QDragMoveEvent* event) {
+    qDebug("kob::cmdr::sess_file_view::on_drag_move ...");
     if (takes(this, event->mimeData())) {
+        qDebug("kob::cmdr::sess_file_view::on_drag_move ok [x-dnditemdata or uri-list].");
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
+        qDebug("kob::cmdr::sess_file_view::on_drag_move ignored [unsupported_format].");
         event->ignore();
     }
+    qDebug("kob::cmdr::sess_file_view::on_drag_move done.");
 }
 
 void VeskFileListView::dropEvent(QDropEvent* event) {
-    const QList<QFileItem*> items = droppedItems(event->mimeData());
+    qDebug("kob::cmdr::sess_file_view::on_drop ...");
+    const QMimeData* data = event->mimeData();
+    if (data != nullptr && data->hasFormat(VeskFileItemsMimeData::kFormat)) {
+        qDebug("kob::cmdr::sess_file_view::on_drop processsing x-dnditemdata ...");
+        const auto* ours = qobject_cast<const VeskFileItemsMimeData*>(data);
+        if (ours != nullptr && ours->sourceView() == this) {
+            qDebug("kob::cmdr::sess_file_view::on_drop skipped [self_dropped].");
+        }
+    } else if (data != nullptr && data->hasUrls() && _model != nullptr && _model->isRemote()) {
+        qDebug("kob::cmdr::sess_file_view::on_drop processsing uri-text ...");
+    }
+    const QList<QFileItem*> items = droppedItems(data);
     if (items.isEmpty()) {
+        qDebug("kob::cmdr::sess_file_view::on_drop ignored [unsupported_format].");
         event->ignore();
+        qDebug("kob::cmdr::sess_file_view::on_drop done.");
         return;
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    qDebug("kob::cmdr::sess_file_view::on_drop emit_sig[file_dropped].");
     emit fileDropped(items, dropFolderAt(event->position().toPoint()));
     qDeleteAll(items);
+    qDebug("kob::cmdr::sess_file_view::on_drop done.");
 }

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QDataStream>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -117,6 +118,35 @@ TEST(FileListView, ReturnInTheRenameEditorCommitsTheNameAndOpensNothing) {
 // Control-Backspace asks for a delete, Escape alone drops the selection
 // (Shift-Escape does not), and a modifier pressed in the view keeps a
 // click from renaming until the key is released.
+QStringList g_viewLines;
+void keepViewLines(QtMsgType, const QMessageLogContext&, const QString& line) {
+    if (line.startsWith(QLatin1String("kob::cmdr::sess_file_view::"))) g_viewLines << line;
+}
+
+// What the log tells of the shortcuts, of a selection that reaches ".."
+// and of a right click on "..".
+TEST(FileListView, TheLogTellsEachShortcutAndWhatTheParentEntryRefused) {
+    Pane pane;
+    pane.view.setPopupMenuBuilder([](QMenu* menu, const QModelIndex&) { menu->addAction(QStringLiteral("x")); });
+    g_viewLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepViewLines);
+    QTest::keyClick(&pane.view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&pane.view, Qt::Key_Escape);
+    pane.view.selectAll();
+    pane.view.openPopupMenu(pane.model.index(0, 0), QPoint(0, 0));
+    qInstallMessageHandler(previous);
+    for (const char* line : {
+             "kob::cmdr::sess_file_view::key_press_evt all_selection_requested",
+             "kob::cmdr::sess_file_view::key_press_evt done [no_propagate_evt].",
+             "kob::cmdr::sess_file_view::key_press_evt cancel_selected_requested",
+             "kob::cmdr::sess_file_view::on_cancel_selected_requested done.",
+             "kob::cmdr::sess_file_view::on_selection_changed to_parent found",
+             "kob::cmdr::sess_file_view::show_popup skipped [to_parent_entry].",
+         }) {
+        EXPECT_TRUE(g_viewLines.contains(QString::fromLatin1(line))) << line;
+    }
+}
+
 TEST(FileListView, KeysDeleteCancelTheSelectionAndHeldModifiersOpenNoEditor) {
     Pane pane;
     QSignalSpy deleting(&pane.view, &VeskFileListView::deleteRequested);
