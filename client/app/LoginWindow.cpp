@@ -275,6 +275,10 @@ void LoginWindow::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
 }
 
+void LoginWindow::_appStatusOnClicked() {
+    VeskDiagnosticDialog::s_exec(this);
+}
+
 void LoginWindow::_onTimeout() {
     VeskWidgetUtility::checkInstallation(this);
 }

@@ -42,6 +42,8 @@ protected:
 private slots:
     void _menuActionOnTriggered(QAction* action);
     void _login(QModelIndex index);
+    // Opens the application diagnostic over this window.
+    void _appStatusOnClicked();
     void _onTimeout();
 
 private:

@@ -74,6 +74,7 @@ TEST(LoginWindow, TheMenusListTheirEntriesInOrderWithTheirIcons) {
     EXPECT_EQ(login.windowTitle(), QStringLiteral("Morvex Selune dialog - Login Panel"));
     EXPECT_EQ(login.maximumSize(), QSize(400, 500));
     EXPECT_EQ(login.findChild<QStatusBar*>(), nullptr);
+    EXPECT_FALSE(login.windowIcon().isNull());
     const struct {
         const char* title;
         std::vector<std::pair<const char*, bool>> entries;  // text, has an icon
@@ -171,6 +172,14 @@ TEST(LoginWindow, EachEntryOpensItsWindowOverTheLoginWindow) {
         EXPECT_TRUE(overLogin);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
+    // The application status opens the diagnostic too.
+    QString title;
+    whenModal<QDialog>([&](QDialog* shown) {
+        title = shown->windowTitle();
+        shown->reject();
+    });
+    ASSERT_TRUE(QMetaObject::invokeMethod(&login, "_appStatusOnClicked"));
+    EXPECT_EQ(title, QStringLiteral("Application Diagnostic"));
 }
 
 // An entry of any other text does nothing; a login on an index without a

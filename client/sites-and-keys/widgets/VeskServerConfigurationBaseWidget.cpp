@@ -316,7 +316,7 @@ void VeskServerConfigurationBaseWidget::_updatePrivateKeyComboBox(const QString&
         if (key) keyCombo_->addItem(key->name(), key->id());
     }
     selectByData(keyCombo_, keyIdToSelect);
-    keyCombo_->setEnabled(keyCombo_->count() > 0 && !keyCombo_->isHidden());
+    keyCombo_->setEnabled(keyCombo_->count() > 0);
     connect(keyCombo_, &QComboBox::currentIndexChanged, this,
             &VeskServerConfigurationBaseWidget::_privateKeyComboBoxOnCurrentIndexChanged);
     _updateSshKeyAgentCheckBox();

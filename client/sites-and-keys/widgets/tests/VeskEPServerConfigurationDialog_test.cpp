@@ -426,6 +426,14 @@ TEST_F(SiteEditor, RestoreDefaultsChangesTheControlsOnlyAndSaysSo) {
     stored->setEncryptionSpec(Site::ESPEC_PLAIN_);
     stored->setConnectToOldServer1_2(true);
     stored->setName("keep name");
+    stored->setUsername("keeper");
+    stored->setAuthenticationMethod(Site::AUTH_METHOD_PUBKEY_);
+    stored->setKeyId("{k1}");
+    stored->setPassword("kept-secret");
+    stored->setLocalInitialDirectory("/srv/kept");
+    stored->setKelvMssAutoDetection(false);
+    stored->setKelvMssBytes(1400);
+    stored->setWsEnableProxy(false);
     const QModelIndex index = indexOf(stored);
     VeskEPServerConfigurationDialog dialog(index, true, nullptr);
     dialog.show();
@@ -442,8 +450,18 @@ TEST_F(SiteEditor, RestoreDefaultsChangesTheControlsOnlyAndSaysSo) {
                           {"encryption", "encrypted"},
                           {"host", "keep.example"},
                           {"connectToOldServer", false},
-                          {"label", "keep name"}});
+                          {"label", "keep name"},
+                          {"username", "keeper"},
+                          {"authMethod", "pubkey_auth"},
+                          {"privateKey", "{k1}"},
+                          {"password", "kept-secret"},
+                          {"mssAuto", true},
+                          {"mss", 8956},
+                          {"enableProxy", true},
+                          {"localInitial", ""},
+                          {"remoteCache", true}});
     EXPECT_EQ(stored->protocol(), Site::PROTOCOL_KELV_);
+    EXPECT_EQ(stored->localInitialDirectory(), QStringLiteral("/srv/kept"));
     EXPECT_TRUE(stored->connectToOldServer1_2());
 }
 
@@ -535,6 +553,8 @@ TEST_F(SiteEditor, TheEyeTheAgentEntryAndTheEncryptionRowFollowTheChoices) {
     EXPECT_EQ(dialog.tabWidget()->count(), 4);
     EXPECT_EQ(dialog.tabWidget()->tabText(3), QStringLiteral("Misc."));
 
+    // The key list is filled, and usable, before public keys are chosen.
+    EXPECT_TRUE(child<QWidget>(&dialog, "privateKey")->isEnabled());
     type(&dialog, "host", "e.example");
     auto* password = child<QLineEdit>(&dialog, "password");
     auto* eye = child<QAction>(&dialog, "passwordEye");
