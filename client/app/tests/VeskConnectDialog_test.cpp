@@ -80,6 +80,59 @@ TEST(VeskConnectDialog, ProgressLinesFollowTheEventsAndIgnoreThoseOutOfOrder) {
     EXPECT_TRUE(dialog.sessionNegotiatedNotified());
 }
 
+// The window before any event: 300 pixels wide at most, OK hidden,
+// disabled and the default button, Cancel shown. A connection without a
+// cipher reads "connected"; an authentication that did not complete gets
+// no "ok", and then no session line shows.
+TEST(VeskConnectDialog, StartsWithCancelOnlyAndShowsAnUnfinishedAuthenticationAsSuch) {
+    VeskConnectDialog dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.maximumWidth(), 300);
+    EXPECT_EQ(dialog.width(), 300);
+    EXPECT_TRUE(dialog.okButton()->isHidden());
+    EXPECT_FALSE(dialog.okButton()->isEnabled());
+    EXPECT_TRUE(dialog.okButton()->isDefault());
+    EXPECT_TRUE(dialog.cancelButton()->isVisible());
+    EXPECT_TRUE(dialog.inputLine()->isHidden());
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+    dialog.onConnecting("example.org");
+    dialog.onConnectionNegotiated("example.org", 0, "", "");
+    dialog.onConnectionNegotiated("example.org", 0, "", "");
+    dialog.onAuthenticating();
+    dialog.onAuthenticationNegotiated(false, "u", 0x9008);
+    dialog.onSessionNegotiated(0, "", "", "");
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.progressLines(), (QStringList{"Connecting to example.org ... connected 2", "Authenticating ..."}));
+    EXPECT_FALSE(dialog.sessionNegotiatedNotified());
+}
+
+// The outcome is told once: a cancelled connect in its information box,
+// and a second outcome shows nothing more.
+TEST(VeskConnectDialog, TheOutcomeIsToldOnce) {
+    VeskConnectDialog dialog;
+    dialog.open();
+    kobtest::BoxAnswers boxes;
+    dialog.onFinished(false, true, false, 0x9FFD);
+    dialog.onFinished(false, false, true, 0x9008);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.titles, QStringList{"Connection canceled"});
+    EXPECT_EQ(boxes.texts, QStringList{"Connecting to the server is canceled by user operation."});
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    VeskConnectDialog connected;
+    connected.open();
+    kobtest::BoxAnswers none;
+    connected.onFinished(true, false, false, 0);
+    connected.onFinished(false, false, false, 0x9001);
+    QApplication::processEvents();
+    EXPECT_TRUE(none.titles.isEmpty());
+    EXPECT_TRUE(connected.isConnected());
+    EXPECT_TRUE(connected.isVisible());
+}
+
 TEST(VeskConnectDialog, AnsweredQuestionsReturnTheTextAndACancelledOneCancels) {
     VeskConnectDialog dialog;
     dialog.show();
