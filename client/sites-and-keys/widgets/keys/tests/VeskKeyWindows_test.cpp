@@ -239,6 +239,14 @@ TEST_F(VeskKeyWindows, GeneratesAKeyWithAndWithoutAPassphrase) {
             EXPECT_FALSE(dialog->nameEdit()->isEnabled());
             EXPECT_FALSE(dialog->passphraseEdit()->isEnabled());
             EXPECT_FALSE(dialog->saveButton()->isEnabled());
+            EXPECT_FALSE(dialog->windowIcon().isNull());
+            EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+            // The eye shows the passphrase and hides it again.
+            QAction* eye = dialog->passphraseEdit()->actions().front();
+            for (const auto echo : {QLineEdit::Normal, QLineEdit::Password}) {
+                eye->trigger();
+                EXPECT_EQ(dialog->passphraseEdit()->echoMode(), echo);
+            }
             if (c.encrypted) screenshot(dialog, "generation-start");
 
             QTest::mouseClick(dialog->generateButton(), Qt::LeftButton);
@@ -920,6 +928,12 @@ TEST(VeskKeyPassphraseInputDialog, AnswersAndWipesWhatWasTyped) {
     whenModal<VeskKeyPassphraseInputDialog>([&held](VeskKeyPassphraseInputDialog* ask) {
         QPushButton* ok = ask->findChildren<QPushButton*>().front();
         QPushButton* cancel = ask->findChildren<QPushButton*>().back();
+        EXPECT_EQ(ask->windowTitle(), QStringLiteral("Passphrase for private key."));
+        EXPECT_FALSE(ask->windowIcon().isNull());
+        EXPECT_FALSE(ask->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        // A top-level window whatever parent it is given.
+        EXPECT_EQ(ask->parentWidget(), nullptr);
+        EXPECT_EQ(ok->text(), QStringLiteral("OK"));
         EXPECT_FALSE(ok->isEnabled());
         EXPECT_TRUE(cancel->isDefault());
         // One character makes OK the default; deleting it gives Cancel back.
@@ -947,7 +961,8 @@ TEST(VeskKeyPassphraseInputDialog, AnswersAndWipesWhatWasTyped) {
         QTest::keyClick(ask->passphraseEdit(), Qt::Key_Return);
     });
     bool canceled = true;
-    const QString answer = VeskKeyPassphraseInputDialog::s_exec(canceled, nullptr);
+    QWidget owner;
+    const QString answer = VeskKeyPassphraseInputDialog::s_exec(canceled, &owner);
     EXPECT_FALSE(canceled);
     EXPECT_EQ(answer, QString::fromUtf8("pässe"));
     EXPECT_TRUE(allZero(held));
