@@ -222,6 +222,38 @@ int givePassphrase(char* buf, int size, int, void* data) {
     return n;
 }
 
+// The armour and the body's layout of an unencrypted OpenSSH file: the
+// armour lines in any case and blank lines are taken; no end line, KDF
+// options without a KDF, two keys or an unknown key type fail.
+TEST_F(VeskKeyReaderFiles, AnOpensshFileNeedsItsArmourAndOneKeyOfAKnownType) {
+    const QByteArray text = ssh({"-t", "ed25519", "-N", ""}, "plain");
+    // The magic, the cipher and KDF names "none", then the options' length.
+    constexpr int OPTIONS_AT = 15 + 8 + 8;
+    const struct {
+        const char* name;
+        QByteArray text;
+        bool loads;
+    } cases[] = {
+        {"as written", text, true},
+        {"armour in lower case, blank lines",
+         "\n" + QByteArray(text).toLower().left(text.indexOf('\n') + 1) + "\n" +
+             text.mid(text.indexOf('\n') + 1)
+                 .replace("-----END OPENSSH PRIVATE KEY-----", "-----end openssh private key-----"),
+         true},
+        {"no end line", text.left(text.indexOf("-----END")), false},
+        {"options without a KDF",
+         withBody(text, [](QByteArray& b) { b = b.left(OPTIONS_AT) + be32(4) + "abcd" + b.mid(OPTIONS_AT + 4); }),
+         false},
+        {"two keys", withBody(text, [](QByteArray& b) { b.replace(OPTIONS_AT + 4, 4, be32(2)); }), false},
+        {"unknown key type",
+         withBody(text, [](QByteArray& b) { b.replace(b.lastIndexOf("ssh-ed25519"), 11, "ssh-ed25518"); }), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(loadKey(c.text) != nullptr, c.loads);
+    }
+}
+
 // Without a passphrase argument the callback is asked once; a passphrase
 // of 255 bytes is taken, one of 256 refused, from either source.
 TEST_F(VeskKeyReaderFiles, ThePassphraseComesFromTheCallbackOnceAndIsShorterThan256Bytes) {
@@ -268,6 +300,33 @@ TEST(VeskKeyReaders, CbcNeedsWholeBlocksAndCtrTakesAnyLength) {
     EXPECT_EQ(VeskPrivateKey::_createKey("pass", VeskPrivateKey::KDF_NONE, nullptr, 0, 0, -1, 0, 0, &keyLength),
               nullptr);
     EXPECT_EQ(VeskPrivateKey::_createPuTTYArgon2Key("pass", nullptr, 0, 1, 3, 8192, 1, &keyLength), nullptr);
+}
+
+// The names and strengths of each kind of key, in both forms; a curve the
+// client does not know has neither.
+TEST(VeskKeyReaders, EachKindOfKeyHasItsNameAndStrength) {
+    struct Case {
+        EVP_PKEY* key;
+        const char* name;
+        const char* family;
+        int bits;
+    };
+    for (const Case& c : {Case{EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(2048)), "rsa", "rsa", 2048},
+                          Case{EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"), "ecdsa-nistp256", "ecdsa", 256},
+                          Case{EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-384"), "ecdsa-nistp384", "ecdsa", 384},
+                          Case{EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-521"), "ecdsa-nistp521", "ecdsa", 521},
+                          Case{EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), "ed25519", "eddsa", 255},
+                          Case{EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "secp256k1"), "", "", -1}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.key, nullptr);
+        VeskPrivateKey key(c.key);
+        EXPECT_EQ(key.algorithmName(), QLatin1String(c.name));
+        EXPECT_EQ(key.algorithmName(true), QLatin1String(c.family));
+        EXPECT_EQ(key.strengthBits(), c.bits);
+        EXPECT_EQ(key.isRSA(), c.bits == 2048);
+        EXPECT_EQ(key.isEcurve(), c.bits != 2048);
+        EXPECT_EQ(key.bitsRSA(), c.bits == 2048 ? 2048 : 0);
+    }
 }
 
 TEST(VeskKeyReaders, AKeyWithoutAKeyObjectHasNoNameOrStrength) {
