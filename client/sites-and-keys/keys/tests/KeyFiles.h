@@ -22,6 +22,8 @@ inline QByteArray sshString(const QByteArray& bytes) {
 // An unencrypted PuTTY version 2 file.
 struct Ppk {
     QByteArray keyType;
+    // As written on its line and in the MAC.
+    QByteArray encryption = "none";
     QByteArray comment;
     QByteArray publicBlob;
     QByteArray privateBlob;
@@ -50,8 +52,8 @@ struct Ppk {
         unsigned char macKey[SHA_DIGEST_LENGTH];
         const QByteArray label = "putty-private-key-file-mac-key";
         SHA1(reinterpret_cast<const unsigned char*>(label.constData()), size_t(label.size()), macKey);
-        const QByteArray input = sshString(keyType) + sshString("none") + sshString(comment) + sshString(publicBlob) +
-                                 sshString(privateBlob);
+        const QByteArray input = sshString(keyType) + sshString(encryption) + sshString(comment) +
+                                 sshString(publicBlob) + sshString(privateBlob);
         unsigned char mac[EVP_MAX_MD_SIZE];
         unsigned int macLength = 0;
         HMAC(EVP_sha1(), macKey, sizeof(macKey), reinterpret_cast<const unsigned char*>(input.constData()),
@@ -63,7 +65,7 @@ struct Ppk {
             for (int i = 0; i < b64.size(); i += 64, ++count) out += b64.mid(i, 64) + "\n";
             return QByteArray::number(count) + "\n" + out;
         };
-        return "PuTTY-User-Key-File-2: " + keyType + "\nEncryption: none\nComment: " + comment +
+        return "PuTTY-User-Key-File-2: " + keyType + "\nEncryption: " + encryption + "\nComment: " + comment +
                "\nPublic-Lines: " + lines(publicBlob) + "Private-Lines: " + lines(privateBlob) +
                "Private-MAC: " + QByteArray(reinterpret_cast<const char*>(mac), int(macLength)).toHex() + "\n";
     }

@@ -121,6 +121,40 @@ TEST_F(VeskKeyReaderFiles, APuttyFileWhoseCommentOrPublicBlobChangedFailsItsMac)
     EXPECT_NE(loadKey(mixed.write()), nullptr);
 }
 
+struct LoadCase {
+    const char* name;
+    QByteArray text;
+    bool loads;
+};
+
+// Each text loads a key, or none, as its case says.
+void expectLoads(const std::vector<LoadCase>& cases) {
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(loadKey(c.text) != nullptr, c.loads);
+    }
+}
+
+// The header lines of a PuTTY file: the encryption value in any case, a
+// line the format does not name ignored; a blank before a colon, another
+// cipher or a line count that is no number fail.
+TEST_F(VeskKeyReaderFiles, APuttyFilesHeaderLinesAreReadByTheirRules) {
+    const keyfiles::Ppk plain = keyfiles::Ppk::parse(putty({"-t", "ed25519"}, "lines"));
+    keyfiles::Ppk capitals = plain;
+    capitals.encryption = "NONE";
+    const QByteArray text = plain.write();
+    const QByteArray noNumber = QByteArray(text).replace("Public-Lines: 2", "Public-Lines: two");
+    ASSERT_NE(noNumber, text);
+    expectLoads({
+        {"as written", text, true},
+        {"encryption in capitals", capitals.write(), true},
+        {"a line of its own", QByteArray(text).replace("\nComment:", "\nNote: kept\nComment:"), true},
+        {"a blank before the colon", QByteArray(text).replace("Encryption:", "Encryption :"), false},
+        {"another cipher", QByteArray(text).replace("Encryption: none", "Encryption: aes128-cbc"), false},
+        {"no number of lines", noNumber, false},
+    });
+}
+
 // A file whose public half belongs to another key than its private half is
 // refused, even with a MAC that matches: RSA, ECDSA and Ed25519.
 TEST_F(VeskKeyReaderFiles, AKeyWhoseHalvesDisagreeIsRefused) {
@@ -229,11 +263,7 @@ TEST_F(VeskKeyReaderFiles, AnOpensshFileNeedsItsArmourAndOneKeyOfAKnownType) {
     const QByteArray text = ssh({"-t", "ed25519", "-N", ""}, "plain");
     // The magic, the cipher and KDF names "none", then the options' length.
     constexpr int OPTIONS_AT = 15 + 8 + 8;
-    const struct {
-        const char* name;
-        QByteArray text;
-        bool loads;
-    } cases[] = {
+    expectLoads({
         {"as written", text, true},
         {"armour in lower case, blank lines",
          "\n" + QByteArray(text).toLower().left(text.indexOf('\n') + 1) + "\n" +
@@ -247,11 +277,7 @@ TEST_F(VeskKeyReaderFiles, AnOpensshFileNeedsItsArmourAndOneKeyOfAKnownType) {
         {"two keys", withBody(text, [](QByteArray& b) { b.replace(OPTIONS_AT + 4, 4, be32(2)); }), false},
         {"unknown key type",
          withBody(text, [](QByteArray& b) { b.replace(b.lastIndexOf("ssh-ed25519"), 11, "ssh-ed25518"); }), false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(loadKey(c.text) != nullptr, c.loads);
-    }
+    });
 }
 
 // Without a passphrase argument the callback is asked once; a passphrase
