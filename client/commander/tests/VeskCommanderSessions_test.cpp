@@ -32,7 +32,9 @@ TEST_F(Commander, SessionsOfOneSiteAreNumberedAndEachTabClosesItsOwnTheLastHandi
         window->doConnect(newSite(), &login);
         QObject::disconnect(c);
         EXPECT_NE(opened, nullptr);
-        if (opened != nullptr) EXPECT_TRUE(waitListed(opened));
+        if (opened != nullptr) {
+            EXPECT_TRUE(waitListed(opened));
+        }
         return opened;
     };
     for (int i = 0; i < 3; ++i) sessions.push_back(open());

@@ -51,7 +51,9 @@ protected:
         window->doConnect(site(change), nullptr);
         QObject::disconnect(c);
         EXPECT_NE(opened, nullptr);
-        if (opened != nullptr) EXPECT_TRUE(waitListed(opened));
+        if (opened != nullptr) {
+            EXPECT_TRUE(waitListed(opened));
+        }
         return opened;
     }
 

@@ -187,10 +187,13 @@ TEST_F(Commander, TheMenusHoldTheirEntriesAndHelpOpensTheAboutDialog) {
             texts << (action->isSeparator() ? QString() : action->text());
             EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
             // Every entry has its icon but the diagnostic.
-            if (!action->isSeparator())
+            if (!action->isSeparator()) {
                 EXPECT_EQ(action->icon().isNull(), action->text() == QStringLiteral("Application Diagnostic"))
                     << action->text().toStdString();
-            if (action->text() == QStringLiteral("Check for Updates")) EXPECT_FALSE(action->isEnabled());
+            }
+            if (action->text() == QStringLiteral("Check for Updates")) {
+                EXPECT_FALSE(action->isEnabled());
+            }
         }
         EXPECT_EQ(texts, expected.value(entry->text())) << entry->text().toStdString();
         if (entry->text() == QStringLiteral("Help")) help = entry->menu();

@@ -214,7 +214,9 @@ TEST(FileListModel, ALocalFolderListsWhatLsListsAsThePreferencesSay) {
             EXPECT_TRUE(item->isDirectory()) << item->type().toStdString();
             EXPECT_EQ(item->symLinkTo(), dir.path() + "/sub");
         }
-        if (item->filename() == "l") EXPECT_TRUE(item->isSymLink());
+        if (item->filename() == "l") {
+            EXPECT_TRUE(item->isSymLink());
+        }
     }
 }
 

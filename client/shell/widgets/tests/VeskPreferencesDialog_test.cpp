@@ -353,8 +353,7 @@ TEST(VeskPreferencesDialog, StaticExecDeletesTheDialogItOpened) {
     });
     VeskPreferencesDialog::s_exec(&parent);
     ASSERT_FALSE(opened.isNull()) << "deleted before s_exec returned";
-    QTest::qWaitFor([&] { return opened.isNull(); }, 5000);
-    EXPECT_TRUE(opened.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.isNull(); }, 5000));
 }
 
 }  // namespace

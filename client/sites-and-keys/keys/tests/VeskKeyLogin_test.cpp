@@ -151,7 +151,9 @@ TEST_F(VeskKeyLogin, ImportedEcAndEd25519PemKeysLogIn) {
             generate << "-aes256"
                      << "-pass" << pass;
         ASSERT_EQ(run(generate).status, 0);
-        if (!c.rewrite.isEmpty()) ASSERT_EQ(run(c.rewrite).status, 0);
+        if (!c.rewrite.isEmpty()) {
+            ASSERT_EQ(run(c.rewrite).status, 0);
+        }
         EXPECT_EQ(login(import(keytools::readAll(path("key-pem")), "pem")).toStdString(), "0x0000");
     }
 }
