@@ -218,7 +218,7 @@ const char* stepOf(uint32_t cmdId) {
         case ZYRTPIPC_CMD_ID_TERM_RELEASE:
             return "recv_cmdresp term_release";
         case ZYRTPIPC_CMD_ID_OPERATION_CREATE_TRANSFER:
-            return "recv_cmdresp op_create_transfer";
+            return "recv_cmdresp op_create_tansfer";
         case ZYRTPIPC_CMD_ID_OPERATION_CREATE_REMOVE:
             return "recv_cmdresp op_create_remove";
         case ZYRTPIPC_CMD_ID_OPERATION_CREATE_LISTRAW:
