@@ -1079,6 +1079,102 @@ TEST_F(Handler, ATransferAsksTheEngineForWhatItsOptionsSay) {
     }
 }
 
+// What the transfer's events told the session.
+class RecordingProgress : public fs::KobZyrTransferProgress {
+public:
+    std::vector<std::string> calls;
+    void onTransferCompleted(const std::string& name) override { calls.push_back("completed " + name); }
+    void onTransferFailed(const std::string& name, uint16_t reason) override {
+        calls.push_back("failed " + name + " " + std::to_string(reason));
+    }
+    void onFilesAccepted(int64_t size, int64_t bytes, uint64_t files) override {
+        calls.push_back("accepted " + std::to_string(size) + " " + std::to_string(bytes) + " " + std::to_string(files));
+    }
+    void onFilesAcceptedFileNames(const std::list<std::string>& names) override {
+        std::string line = "names";
+        for (const std::string& name : names) line += " " + name;
+        calls.push_back(line);
+    }
+};
+
+// The worker reports the end only on a call that finds nothing queued, and
+// a cancellation found then is sent as one on-abort that wins over an end
+// already seen; a file's failure without the error bit reaches nobody.
+TEST_F(Handler, ATransfersEndIsReportedOnceItsEventsAreHandledAndACancelWinsOverIt) {
+    fs::KobZyrTransferOptions options;
+    RecordingProgress progress;
+    zyrtpc::ZyrTerminalProxyClientTransfer transfer(handler, options, &progress, 1, false, true, "h", 1, {"s"}, "d",
+                                                    false);
+    auto offer = [&](__ZYRTPIPC_DATA* argument) { EXPECT_EQ(transfer.notifyData(argument), 0); };
+    auto word = [&](uint32_t v) {
+        auto* a = ZYRTPIPC_CreateDataArgUint32();
+        a->value = v;
+        offer(&a->head);
+    };
+    auto number = [&](uint64_t v) {
+        auto* a = ZYRTPIPC_CreateDataArgUint64();
+        a->value = v;
+        offer(&a->head);
+    };
+    auto text = [&](const char* v) {
+        auto* a = ZYRTPIPC_CreateDataArgNTS();
+        ZYRTPIPC_DataArgNTSSetValue(a, v);
+        offer(&a->head);
+    };
+    word(0x14800000);
+    number(10);
+    number(7);
+    number(2);
+    text("x");
+    text("y");
+    word(0x04800000);
+    text("a");
+    number(7);
+    word(0x04020001);
+    word(3);
+    text("no error");
+    word(0x04028001);
+    word(4);
+    text("b");
+    word(0x04080000);
+    word(0x04400000);
+    text("a");
+
+    bool completed = false, failed = false, aborted = false;
+    EXPECT_TRUE(transfer.handleEvents(&progress, completed, failed, aborted));
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(progress.file(), "a");
+    EXPECT_EQ(progress.transferSize(), 7);
+    EXPECT_EQ(progress.calls,
+              (std::vector<std::string>{"accepted 10 7 2", "names x y", "failed b 32769", "completed a"}));
+    EXPECT_FALSE(transfer.handleEvents(&progress, completed, failed, aborted));
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(failed || aborted);
+
+    completed = false;
+    progress.cancel();
+    PlayedThread played{engine, std::thread([&] {
+                            std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> r(
+                                engine.nextRequest(), messages::releaseRequest);
+                            ASSERT_TRUE(r);
+                            EXPECT_EQ(r->cmd_id, ZYRTPIPC_CMD_ID_OPERATION_ON_ABORT);
+                            const auto* abort = reinterpret_cast<__ZYRTPIPC_CMD_REQ_OPERATION_ON_ABORT*>(r.get());
+                            EXPECT_TRUE(isSetTo(abort->reason, 0x9FFD));
+                            EXPECT_TRUE(isSetTo(abort->immediately, 1));
+                            engine.answer(r.get(), 0, [](__ZYRTPIPC_CMD_RESP*) {});
+                        })};
+    EXPECT_FALSE(transfer.handleEvents(&progress, completed, failed, aborted));
+    played.thread.join();
+    EXPECT_TRUE(aborted);
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(progress.transferringFile());
+    // One abort per transfer: the next quiet call reports the end it saw.
+    aborted = false;
+    EXPECT_FALSE(transfer.handleEvents(&progress, completed, failed, aborted));
+    EXPECT_FALSE(aborted);
+    EXPECT_TRUE(completed);
+}
+
 TEST(Messages, EveryRequestIsMadeByTheLibrarysCreateFunctionWithItsOwnId) {
     // The operation codes are the library's: change attributes is 9 and
     // change working directory 6, not the remote-initiated transfer (10) or
