@@ -1175,6 +1175,62 @@ TEST_F(Handler, ATransfersEndIsReportedOnceItsEventsAreHandledAndACancelWinsOver
     EXPECT_TRUE(completed);
 }
 
+// Elements the receiver cannot read end it with the text's codes, and the
+// handler then reports the receiver to every caller.
+TEST(HandlerReceiver, AnElementItCannotReadEndsTheReceiverWithItsCode) {
+    ZYRTPIPC_DisableLogging();
+    struct Case {
+        const char* what;
+        std::function<void(ZYRTPIPC_FILTER*)> send;
+        uint16_t errorNumber;
+    };
+    auto withData = [](ZYRTPIPC_FILTER* f, const std::function<int()>& body) {
+        ASSERT_EQ(ZYRTPIPC_send_header_constructed(f, ZYRTPIPC_CONSTRUCTED_DATA), 0);
+        ASSERT_EQ(body(), 0);
+        ASSERT_EQ(ZYRTPIPC_send_footer_constructed(f), 0);
+    };
+    const Case cases[] = {
+        {"an element of type 4", [](ZYRTPIPC_FILTER* f) { ZYRTPIPC_send_header_constructed(f, 4); }, 127},
+        {"a data argument of another kind",
+         [&](ZYRTPIPC_FILTER* f) {
+             auto* a = ZYRTPIPC_CreateDataArgUint16();
+             a->head.data_type = 0x02030000u;
+             withData(f, [&] { return ZYRTPIPC_send_DataArgUint16(f, a); });
+             ZYRTPIPC_ReleaseDataArgUint16(a);
+         },
+         127},
+        {"a boolean data argument",
+         [&](ZYRTPIPC_FILTER* f) {
+             auto* a = ZYRTPIPC_CreateDataArgBool();
+             withData(f, [&] { return ZYRTPIPC_send_DataArgBool(f, a); });
+             ZYRTPIPC_ReleaseDataArgBool(a);
+         },
+         22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayedEngine engine;
+        fs::KobZyrSessionConfiguration config;
+        Listener listener;
+        ZyrTerminalProxyClient client(&config, &listener);
+        ZyrTerminalProxyClientHandler* handler =
+            ZyrTerminalProxyClientHandler::createInstance(engine.clientFilter, &client);
+        ASSERT_NE(handler, nullptr);
+        c.send(engine.engineFilter);
+        EXPECT_TRUE(handler->waitForReceiverEnd(60s));
+        EXPECT_EQ(handler->receiver()->getErrno(), c.errorNumber);
+        __ZYRTPIPC_CMD_RESP* response = nullptr;
+        auto* request = ZYRTPIPC_CreateCmdReqTermIsWorking();
+        EXPECT_EQ(handler->pushCmdReq(&request->head.req, true, -1), ZyrTerminalProxyClientHandler::kFailed);
+        EXPECT_EQ(handler->nextCmdResp(response, true, 0), ZyrTerminalProxyClientHandler::kFailed);
+        messages::releaseRequest(&request->head.req);
+        handler->shutdown();
+        engine.hangUp();
+        handler->join();
+        delete handler;
+    }
+}
+
 TEST(Messages, EveryRequestIsMadeByTheLibrarysCreateFunctionWithItsOwnId) {
     // The operation codes are the library's: change attributes is 9 and
     // change working directory 6, not the remote-initiated transfer (10) or
