@@ -799,10 +799,15 @@ TEST_F(Handler, ARawListingHandsOutItsLinesAndEndsOnItsExitCode) {
                                     engine.text("host", 3);
                                     engine.u16(22, 3);
                                     engine.text("/p", 3);
-                                    for (const char* text : {"a\n", "b\n\n", "c"}) {
+                                    for (const char* text : {"a\n", "b\n\n", ""}) {
                                         engine.u32(0x01010000, 3);
                                         engine.text(text, 3);
                                     }
+                                    // A file notice broken off by the next word is dropped.
+                                    engine.u32(0x01400000, 3);
+                                    engine.u32(8, 3);
+                                    engine.u32(0x01010000, 3);
+                                    engine.text("c", 3);
                                     engine.u32(0x01200000, 3);
                                     engine.u32(0x01100000, 3);
                                 });
@@ -829,7 +834,7 @@ TEST_F(Handler, ARawListingHandsOutItsLinesAndEndsOnItsExitCode) {
             break;
         }
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b\n", "c"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b\n", "", "c"}));
     EXPECT_TRUE(op->hasExitCode());
     EXPECT_EQ(op->getExitCode(), 0);
     EXPECT_FALSE(op->nextLine(line, timedOut));
@@ -1002,6 +1007,7 @@ TEST_F(Handler, ATransferAsksTheEngineForWhatItsOptionsSay) {
         uint32_t flags;
         std::function<void(fs::KobZyrTransferOptions&)> options;
         std::function<void(const Request&)> check;
+        const char* label;
     };
     const std::vector<Case> cases = {
         {"a download without the overwrite question or hidden files", false, false, 0, nullptr,
@@ -1015,7 +1021,8 @@ TEST_F(Handler, ATransferAsksTheEngineForWhatItsOptionsSay) {
              EXPECT_NE(r.copy_mode.unset, 0);
              EXPECT_TRUE(isSetTo(r.head.validate_doc_point_canonical, 1));
              EXPECT_NE(r.head.use_atomic_like_saving.unset, 0);
-         }},
+         },
+         "ZYR transfer (server -> client)"},
         {"an upload that asks, shows hidden files and saves through a temporary file", false, true, 0x1 | 0x2 | 0x10,
          [](fs::KobZyrTransferOptions& o) {
              o.setResumeInfoPath("/r");
@@ -1033,7 +1040,8 @@ TEST_F(Handler, ATransferAsksTheEngineForWhatItsOptionsSay) {
              EXPECT_TRUE(isSetTo(r.head.atomic_like_saving_random_suffix_length, 6));
              EXPECT_TRUE(isSetTo(r.head.atomic_like_saving_keep_on_abort, 1));
              EXPECT_TRUE(isText(r.head.atomic_like_saving_part_dir, "/part"));
-         }},
+         },
+         "ZYR transfer (client -> server)"},
         {"a synchronisation by update that ignores times, with a user map", true, true, 0x20 | 0x40 | 0x80,
          [](fs::KobZyrTransferOptions& o) { o.setUsermap("a:b"); },
          [](const Request& r) {
@@ -1054,7 +1062,23 @@ TEST_F(Handler, ATransferAsksTheEngineForWhatItsOptionsSay) {
              EXPECT_NE(r.copy_mode.unset, 0);
              EXPECT_EQ(textsOf(r.source_paths), std::vector<std::string>{"/s"});
              EXPECT_TRUE(isSetTo(r.head.use_atomic_like_saving, 1));
-         }},
+         },
+         "ZYR synchronize (client -> server)"},
+        {"a synchronisation that deletes extraneous files", true, false, 0x8, nullptr,
+         [](const Request& r) {
+             EXPECT_TRUE(isSetTo(r.sync_ex_delete_extraneous_from_destination, 1));
+             EXPECT_TRUE(isSetTo(r.sync_ex_delete_during, 1));
+             EXPECT_TRUE(isSetTo(r.head.no_content_tx, 0));
+         },
+         "ZYR synchronize (server -> client)"},
+        // An estimate transfers nothing, so it deletes nothing either.
+        {"an estimate of a synchronisation that would delete", true, false, 0x8 | 0x10, nullptr,
+         [](const Request& r) {
+             EXPECT_TRUE(isSetTo(r.sync_ex_delete_extraneous_from_destination, 0));
+             EXPECT_NE(r.sync_ex_delete_during.unset, 0);
+             EXPECT_TRUE(isSetTo(r.head.no_content_tx, 1));
+         },
+         "ZYR synchronize (server -> client)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1074,9 +1098,49 @@ TEST_F(Handler, ATransferAsksTheEngineForWhatItsOptionsSay) {
                                                             std::list<std::string>{"/s"}, "/d", false);
         ASSERT_NE(transfer, nullptr);
         EXPECT_EQ(transfer->getIndicator(), 1);
+        EXPECT_EQ(transfer->getLabel(), c.label);
         transfer->_release(false);
         played.thread.join();
     }
+}
+
+// A release the engine refuses still ends the proxy, so that none stays
+// registered; a quiet shutdown on a dead sender returns, a loud one raises
+// the lost connection.
+TEST_F(Handler, ARefusedReleaseEndsTheProxyAndAQuietShutdownOnADeadChannelReturns) {
+    PlayedThread played{engine, std::thread([&] {
+                            for (int i = 0; i < 2; ++i) {
+                                std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> r(
+                                    engine.nextRequest(), messages::releaseRequest);
+                                if (!r) return;
+                                engine.answer(r.get(), 5, [&](__ZYRTPIPC_CMD_RESP* resp) {
+                                    if (r->cmd_id == ZYRTPIPC_CMD_ID_OPERATION_RELEASE) resp->result = 127;
+                                });
+                            }
+                        })};
+    auto* refused = zyrtpc::ZyrTerminalProxyClientMakeDirectory::createInstance(handler, &config, 1, "/d");
+    ASSERT_NE(refused, nullptr);
+    try {
+        refused->_release(false);
+        ADD_FAILURE() << "no failure";
+    } catch (const fs::KobFileSystemException& e) {
+        EXPECT_STREQ(e.what(), "The result of a command sequence is not successfull.");
+        EXPECT_FALSE(e.disconnected());
+    }
+    played.thread.join();
+    EXPECT_EQ(handler->operationCount(), 0u);
+
+    PlayedThread created{engine, std::thread([&] { serveOperation(6, [](const __ZYRTPIPC_CMD_REQ*) {}); })};
+    auto* op = zyrtpc::ZyrTerminalProxyClientMakeDirectory::createInstance(handler, &config, 1, "/e");
+    ASSERT_NE(op, nullptr);
+    auto* unknown = reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(ZYRTPIPC_CreateCmdRespTermCreate());
+    unknown->cmd_id = 0x03010000u;
+    ASSERT_EQ(handler->pushCmdResp(unknown), 0);
+    ASSERT_TRUE(eventually([&] { return handler->sender()->isFinished(); }));
+    op->shutdown(true);
+    expectDisconnection([&] { op->shutdown(false); }, "IPC sender is finished unexpectedly.");
+    op->_release(true);
+    EXPECT_EQ(handler->operationCount(), 0u);
 }
 
 // What the transfer's events told the session.
