@@ -1104,22 +1104,28 @@ TEST_F(Handler, ATransferAsksTheEngineForWhatItsOptionsSay) {
     }
 }
 
-// A release the engine refuses still ends the proxy, so that none stays
-// registered; a quiet shutdown on a dead sender returns, a loud one raises
-// the lost connection.
+// A start the engine refuses leaves the proxy unstarted, and its release
+// then sends no shutdown; a release the engine refuses still ends the
+// proxy, so that none stays registered; a quiet shutdown on a dead sender
+// returns, a loud one raises the lost connection.
 TEST_F(Handler, ARefusedReleaseEndsTheProxyAndAQuietShutdownOnADeadChannelReturns) {
+    std::vector<uint32_t> sent;
     PlayedThread played{engine, std::thread([&] {
-                            for (int i = 0; i < 2; ++i) {
+                            for (int i = 0; i < 3; ++i) {
                                 std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> r(
                                     engine.nextRequest(), messages::releaseRequest);
                                 if (!r) return;
+                                sent.push_back(r->cmd_id);
                                 engine.answer(r.get(), 5, [&](__ZYRTPIPC_CMD_RESP* resp) {
+                                    if (r->cmd_id == ZYRTPIPC_CMD_ID_OPERATION_START) resp->result = 2;
                                     if (r->cmd_id == ZYRTPIPC_CMD_ID_OPERATION_RELEASE) resp->result = 127;
                                 });
                             }
                         })};
     auto* refused = zyrtpc::ZyrTerminalProxyClientMakeDirectory::createInstance(handler, &config, 1, "/d");
     ASSERT_NE(refused, nullptr);
+    EXPECT_FALSE(refused->start());
+    EXPECT_FALSE(refused->wasStarted());
     try {
         refused->_release(false);
         ADD_FAILURE() << "no failure";
@@ -1129,6 +1135,8 @@ TEST_F(Handler, ARefusedReleaseEndsTheProxyAndAQuietShutdownOnADeadChannelReturn
     }
     played.thread.join();
     EXPECT_EQ(handler->operationCount(), 0u);
+    EXPECT_EQ(sent, (std::vector<uint32_t>{ZYRTPIPC_CMD_ID_OPERATION_CREATE_MKD, ZYRTPIPC_CMD_ID_OPERATION_START,
+                                           ZYRTPIPC_CMD_ID_OPERATION_RELEASE}));
 
     PlayedThread created{engine, std::thread([&] { serveOperation(6, [](const __ZYRTPIPC_CMD_REQ*) {}); })};
     auto* op = zyrtpc::ZyrTerminalProxyClientMakeDirectory::createInstance(handler, &config, 1, "/e");
@@ -1261,6 +1269,15 @@ TEST(HandlerReceiver, AnElementItCannotReadEndsTheReceiverWithItsCode) {
              a->head.data_type = 0x02030000u;
              withData(f, [&] { return ZYRTPIPC_send_DataArgUint16(f, a); });
              ZYRTPIPC_ReleaseDataArgUint16(a);
+         },
+         127},
+        {"a process response",
+         [](ZYRTPIPC_FILTER* f) {
+             auto* r = ZYRTPIPC_CreateCmdRespProcEnd();
+             ASSERT_EQ(ZYRTPIPC_send_header_constructed(f, ZYRTPIPC_CONSTRUCTED_CMD_RESP), 0);
+             ASSERT_EQ(ZYRTPIPC_send_CmdRespProcEnd(f, r), 0);
+             ASSERT_EQ(ZYRTPIPC_send_footer_constructed(f), 0);
+             ZYRTPIPC_ReleaseCmdRespProcEnd(r);
          },
          127},
         {"a boolean data argument",
