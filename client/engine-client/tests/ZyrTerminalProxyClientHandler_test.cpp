@@ -774,6 +774,21 @@ struct PlayedThread {
     }
 };
 
+// A write to an engine that has gone disables the sender with the channel's
+// error number, and the handler then reports the sender first.
+TEST_F(Handler, AWriteToAnEngineThatHasGoneEndsTheSenderWithItsErrorNumber) {
+    ::close(engine.engine);
+    engine.engine = -1;
+    ASSERT_TRUE(handler->waitForReceiverEnd(60s));
+    auto* request = isWorking();
+    ASSERT_EQ(handler->sender()->pushComReq(request), 0);
+    ASSERT_TRUE(eventually([&] { return handler->sender()->isFinished(); }));
+    EXPECT_EQ(handler->sender()->getErrno(), EPIPE);
+    EXPECT_EQ(handler->sender()->pushComReq(request), 127);
+    expectDisconnection([&] { handler->checkErrors(); }, "IPC sender is finished unexpectedly.");
+    messages::releaseRequest(request);
+}
+
 // A raw listing hands out its lines without one line break, skips the
 // notices around them and ends on its exit code; a text that belongs to no
 // message is refused, a word of another family dropped, neither ends the
