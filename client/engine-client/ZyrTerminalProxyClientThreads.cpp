@@ -218,7 +218,7 @@ const char* stepOf(uint32_t cmdId) {
         case ZYRTPIPC_CMD_ID_TERM_RELEASE:
             return "recv_cmdresp term_release";
         case ZYRTPIPC_CMD_ID_OPERATION_CREATE_TRANSFER:
-            return "recv_cmdresp op_create_transfer";
+            return "recv_cmdresp op_create_tansfer";
         case ZYRTPIPC_CMD_ID_OPERATION_CREATE_REMOVE:
             return "recv_cmdresp op_create_remove";
         case ZYRTPIPC_CMD_ID_OPERATION_CREATE_LISTRAW:
@@ -390,7 +390,13 @@ uint16_t ZyrTerminalProxyClientReceiver::_recvData() {
         qInfo("kob::zyrtpc::receiver::recv_data skipped [unknown_kind, %08X].", head.data_type);
         return 127;
     }
-    logStep(stepOfData(head.data_type));
+    // The engine notifies 16-, 32- and 64-bit numbers and texts only.
+    const char* step = stepOfData(head.data_type);
+    if (step == nullptr) {
+        qInfo("kob::zyrtpc::receiver::recv_data skipped [unknown_element, %08X].", head.data_type);
+        return 22;
+    }
+    logStep(step);
     int error = 0;
     __ZYRTPIPC_DATA* data = messages::receiveData(_channel, head, &error);
     if (data == nullptr) {

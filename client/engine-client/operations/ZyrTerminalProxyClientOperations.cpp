@@ -112,31 +112,31 @@ ZyrTerminalProxyClientRename* ZyrTerminalProxyClientRename::createInstance(ZyrTe
                                                                            fs::KobZyrSessionConfiguration* c,
                                                                            uint16_t terminalId,
                                                                            const std::string& source,
-                                                                           const std::string& destination, bool force) {
-    return createInstance(handler, c, terminalId, std::list<std::string>{source}, destination, force);
+                                                                           const std::string& destination) {
+    return createInstance(handler, c, terminalId, std::list<std::string>{source}, destination);
 }
 
 ZyrTerminalProxyClientRename* ZyrTerminalProxyClientRename::createInstance(ZyrTerminalProxyClientHandler* handler,
                                                                            fs::KobZyrSessionConfiguration*,
                                                                            uint16_t terminalId,
                                                                            const std::list<std::string>& sources,
-                                                                           const std::string& destination, bool force) {
+                                                                           const std::string& destination) {
     return created<ZyrTerminalProxyClientRename>(handler, terminalId, [&](ZyrTerminalProxyClientRename& p) {
         p._sources = sources;
         p._destination = destination;
-        p._force = force;
         p._createOperation();
     });
 }
 
-// Force and no-overwrite contradict each other: the request carries the
-// one the caller asked for.
+// Force spares the user the engine's question about a write-protected
+// target; no-overwrite, which the engine honours first, keeps an existing
+// destination.
 void ZyrTerminalProxyClientRename::_createOperation() {
     auto* r = createdRequest(ZYRTPIPC_CreateCmdReqOperationCreateRename,
                              "Creating command request of operation to create rename was failed.");
     _setupCreateOperation(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), false, false, false, std::string(), false);
-    setBool(r->force, _force);
-    setBool(r->no_overwrite, !_force);
+    setBool(r->force, true);
+    setBool(r->no_overwrite, true);
     if (!setText(r->destination, _destination)) failed(r, "Setting new file name was failed.");
     if (!setSequence(r->sources, _sources)) failed(r, "Adding file name to a sequence in the request was failed.");
     _createOperationRoundTrip(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));

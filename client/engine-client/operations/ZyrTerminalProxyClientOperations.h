@@ -66,22 +66,21 @@ private:
 class ZyrTerminalProxyClientRename : public ZyrTerminalProxyClientOperation {
 public:
     // Renames one source, or moves sources into the destination folder. An
-    // existing destination is not replaced unless force is asked for.
+    // existing destination is never replaced.
     static ZyrTerminalProxyClientRename* createInstance(ZyrTerminalProxyClientHandler* handler,
                                                         fs::KobZyrSessionConfiguration* configuration,
                                                         uint16_t terminalId, const std::string& source,
-                                                        const std::string& destination, bool force = false);
+                                                        const std::string& destination);
     static ZyrTerminalProxyClientRename* createInstance(ZyrTerminalProxyClientHandler* handler,
                                                         fs::KobZyrSessionConfiguration* configuration,
                                                         uint16_t terminalId, const std::list<std::string>& sources,
-                                                        const std::string& destination, bool force = false);
+                                                        const std::string& destination);
 
 private:
     using ZyrTerminalProxyClientOperation::ZyrTerminalProxyClientOperation;
     void _createOperation();
     std::list<std::string> _sources;
     std::string _destination;
-    bool _force = false;
 };
 
 class ZyrTerminalProxyClientChangeWorkingDirectory : public ZyrTerminalProxyClientOperation {

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -144,8 +146,8 @@ public:
         messages::releaseRequest(q);
     }
     void u32(uint32_t v, uint16_t op = 0) { data<ZYRTPIPC_DataArgUint32>(ZYRTPIPC_CreateDataArgUint32, v, op); }
-    void u16(uint16_t v) { data<ZYRTPIPC_DataArgUint16>(ZYRTPIPC_CreateDataArgUint16, v, 0); }
-    void u64(uint64_t v) { data<ZYRTPIPC_DataArgUint64>(ZYRTPIPC_CreateDataArgUint64, v, 0); }
+    void u16(uint16_t v, uint16_t op = 0) { data<ZYRTPIPC_DataArgUint16>(ZYRTPIPC_CreateDataArgUint16, v, op); }
+    void u64(uint64_t v, uint16_t op = 0) { data<ZYRTPIPC_DataArgUint64>(ZYRTPIPC_CreateDataArgUint64, v, op); }
     void text(const char* t, uint16_t op = 0) {
         auto* a = ZYRTPIPC_CreateDataArgNTS();
         a->head.term_id = 1;
@@ -260,6 +262,30 @@ protected:
             std::this_thread::sleep_for(1ms);
         }
         return true;
+    }
+
+    // The engine's side of one operation's life, on the calling thread: every
+    // request is answered under the operation id (is-working as working),
+    // the create request is shown to `created` first, `started` runs once
+    // the start is answered, and the release ends it.
+    void serveOperation(
+        uint16_t operationId, const std::function<void(const __ZYRTPIPC_CMD_REQ*)>& created,
+        const std::function<void()>& started = [] {}) {
+        for (;;) {
+            std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> r(engine.nextRequest(),
+                                                                                 messages::releaseRequest);
+            if (!r) return;
+            if ((r->cmd_id & 0xFFFF0000u) == 0x02010000u) created(r.get());
+            engine.answer(r.get(), operationId, [&](__ZYRTPIPC_CMD_RESP* resp) {
+                if (r->cmd_id == ZYRTPIPC_CMD_ID_OPERATION_IS_WORKING) {
+                    auto* w = reinterpret_cast<__ZYRTPIPC_CMD_RESP_OPERATION_IS_WORKING*>(resp);
+                    w->working.unset = 0;
+                    w->working.value = 1;
+                }
+            });
+            if (r->cmd_id == ZYRTPIPC_CMD_ID_OPERATION_START) started();
+            if (r->cmd_id == ZYRTPIPC_CMD_ID_OPERATION_RELEASE) return;
+        }
     }
 
     PlayedEngine engine;
@@ -741,6 +767,598 @@ TEST_F(Handler, AnOperationsStepsAreLoggedAndAnUnsetExitCodeIsAFailure) {
         "kob::zyrtpc::op::destruct ...",
         "kob::zyrtpc::op::release done.",
     }));
+}
+
+// The texts of a sequence argument, in order.
+std::vector<std::string> textsOf(const ZYRTPIPC_DataArgNormalSeqNTS& sequence) {
+    std::vector<std::string> texts;
+    for (uint32_t i = 0; i < sequence.count; ++i) texts.emplace_back(sequence.values[i]);
+    return texts;
+}
+
+template <class A>
+bool isSetTo(const A& argument, uint64_t value) {
+    return argument.unset == 0 && argument.value == value;
+}
+
+bool isText(const ZYRTPIPC_DataArgNTS& argument, const std::string& text) {
+    return argument.unset == 0 && argument.value != nullptr && argument.value == text;
+}
+
+// The common part of every create request but the transfer's: no canonical
+// check, no atomic-like saving, content transmitted.
+void expectPlainCommonPart(const __ZYRTPIPC_CMD_REQ* request) {
+    const auto* c = reinterpret_cast<const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE*>(request);
+    EXPECT_TRUE(isSetTo(c->validate_doc_point_canonical, 0));
+    EXPECT_TRUE(isSetTo(c->no_content_tx, 0));
+    EXPECT_NE(c->use_atomic_like_saving.unset, 0);
+    EXPECT_NE(c->atomic_like_saving_prefix.unset, 0);
+    EXPECT_NE(c->atomic_like_saving_part_dir.unset, 0);
+}
+
+// Ends the played engine's thread when a test leaves early.
+struct PlayedThread {
+    PlayedEngine& engine;
+    std::thread thread;
+    ~PlayedThread() {
+        if (thread.joinable()) {
+            engine.hangUp();
+            thread.join();
+        }
+    }
+};
+
+// A write to an engine that has gone disables the sender with the channel's
+// error number, and the handler then reports the sender first.
+TEST_F(Handler, AWriteToAnEngineThatHasGoneEndsTheSenderWithItsErrorNumber) {
+    ::close(engine.engine);
+    engine.engine = -1;
+    ASSERT_TRUE(handler->waitForReceiverEnd(60s));
+    auto* request = isWorking();
+    ASSERT_EQ(handler->sender()->pushComReq(request), 0);
+    ASSERT_TRUE(eventually([&] { return handler->sender()->isFinished(); }));
+    EXPECT_EQ(handler->sender()->getErrno(), EPIPE);
+    EXPECT_EQ(handler->sender()->pushComReq(request), 127);
+    expectDisconnection([&] { handler->checkErrors(); }, "IPC sender is finished unexpectedly.");
+    messages::releaseRequest(request);
+}
+
+// A raw listing hands out its lines without one line break, skips the
+// notices around them and ends on its exit code; a text that belongs to no
+// message is refused, a word of another family dropped, neither ends the
+// session.
+TEST_F(Handler, ARawListingHandsOutItsLinesAndEndsOnItsExitCode) {
+    PlayedThread played{engine, std::thread([&] {
+                            serveOperation(
+                                3,
+                                [](const __ZYRTPIPC_CMD_REQ* r) {
+                                    const auto* c =
+                                        reinterpret_cast<const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_LISTRAW*>(r);
+                                    expectPlainCommonPart(r);
+                                    EXPECT_TRUE(isSetTo(c->query_command_name, 1));
+                                    EXPECT_NE(c->command_options.unset, 0);
+                                    EXPECT_NE(c->paths.unset, 0);
+                                },
+                                [&] {
+                                    engine.text("no message under assembly", 3);
+                                    engine.u32(0x02000000, 3);
+                                    engine.u32(0x01800000, 3);
+                                    engine.u32(0x01400000, 3);
+                                    engine.u32(7, 3);
+                                    engine.text("host", 3);
+                                    engine.u16(22, 3);
+                                    engine.text("/p", 3);
+                                    for (const char* text : {"a\n", "b\n\n", ""}) {
+                                        engine.u32(0x01010000, 3);
+                                        engine.text(text, 3);
+                                    }
+                                    // A file notice broken off by the next word is dropped.
+                                    engine.u32(0x01400000, 3);
+                                    engine.u32(8, 3);
+                                    engine.u32(0x01010000, 3);
+                                    engine.text("c", 3);
+                                    engine.u32(0x01200000, 3);
+                                    engine.u32(0x01100000, 3);
+                                });
+                        })};
+    auto* op = zyrtpc::ZyrTerminalProxyClientListRaw::createInstance(handler, &config, 1, "", "", true);
+    ASSERT_NE(op, nullptr);
+    // Nothing sent before the start: the call only times out.
+    std::string line = "kept";
+    bool timedOut = false;
+    EXPECT_TRUE(op->nextLine(line, timedOut));
+    EXPECT_TRUE(timedOut);
+    EXPECT_EQ(line, "kept");
+    EXPECT_FALSE(op->hasExitCode());
+
+    ASSERT_TRUE(op->start());
+    std::vector<std::string> lines;
+    const auto until = Clock::now() + 60s;
+    for (;;) {
+        timedOut = false;
+        if (!op->nextLine(line, timedOut)) break;
+        if (!timedOut) lines.push_back(line);
+        if (Clock::now() > until) {
+            ADD_FAILURE() << "no end of the listing";
+            break;
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b\n", "", "c"}));
+    EXPECT_TRUE(op->hasExitCode());
+    EXPECT_EQ(op->getExitCode(), 0);
+    EXPECT_FALSE(op->nextLine(line, timedOut));
+    EXPECT_EQ(handler->receiver()->droppedCount(), 1u);
+    op->_release(false);
+    played.thread.join();
+}
+
+// The working directory's start waits for a name: an empty one does not end
+// the wait, the next one does; a word of the raw listing's family is refused.
+TEST_F(Handler, APrintWorkingDirectoryStartWaitsForANonEmptyName) {
+    std::atomic<bool> returned{false};
+    bool waitedPastTheEmptyName = false;
+    PlayedThread played{engine, std::thread([&] {
+                            serveOperation(
+                                4,
+                                [](const __ZYRTPIPC_CMD_REQ* r) {
+                                    const auto* c = reinterpret_cast<const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_PWD*>(r);
+                                    expectPlainCommonPart(r);
+                                    EXPECT_TRUE(isSetTo(c->logical, 1));
+                                    EXPECT_TRUE(isSetTo(c->physical, 0));
+                                },
+                                [&] {
+                                    engine.u32(0x02000000, 4);
+                                    engine.text("", 4);
+                                    engine.u32(0x01010000, 4);
+                                    waitedPastTheEmptyName =
+                                        eventually([&] { return handler->receiver()->droppedCount() == 1; }) &&
+                                        !returned;
+                                    engine.text("/home/u", 4);
+                                });
+                        })};
+    auto* op = zyrtpc::ZyrTerminalProxyClientPrintWorkingDirectory::createInstance(handler, &config, 1);
+    ASSERT_NE(op, nullptr);
+    EXPECT_TRUE(op->start());
+    returned = true;
+    EXPECT_EQ(op->getWorkingDirectory(), "/home/u");
+    op->_release(false);
+    played.thread.join();
+    EXPECT_TRUE(waitedPastTheEmptyName);
+}
+
+// What each file operation asks of the engine.
+TEST_F(Handler, FileOperationsAskTheEngineForExactlyWhatTheyDo) {
+    using namespace zyrtpc;
+    using Check = std::function<void(const __ZYRTPIPC_CMD_REQ*)>;
+    struct Case {
+        const char* what;
+        std::function<ZyrTerminalProxyClientOperation*()> create;
+        Check check;
+    };
+    auto link = [](const __ZYRTPIPC_CMD_REQ* r) {
+        return reinterpret_cast<const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_LINK*>(r);
+    };
+    auto rename = [](const __ZYRTPIPC_CMD_REQ* r) {
+        return reinterpret_cast<const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_RENAME*>(r);
+    };
+    const std::vector<Case> cases = {
+        {"symbolic link",
+         [&] { return ZyrTerminalProxyClientLink::createInstance(handler, &config, 1, "/l", "/t", true); },
+         [&](const __ZYRTPIPC_CMD_REQ* r) {
+             EXPECT_TRUE(isSetTo(link(r)->symbolic, 1));
+             // An existing file of the link's name is never replaced.
+             EXPECT_TRUE(isSetTo(link(r)->force, 0));
+             EXPECT_EQ(textsOf(link(r)->targets), std::vector<std::string>{"/t"});
+             EXPECT_TRUE(isText(link(r)->link_name_or_directory, "/l"));
+             EXPECT_NE(link(r)->interactive.unset, 0);
+         }},
+        {"hard link",
+         [&] { return ZyrTerminalProxyClientLink::createInstance(handler, &config, 1, "/l", "/t", false); },
+         [&](const __ZYRTPIPC_CMD_REQ* r) { EXPECT_TRUE(isSetTo(link(r)->symbolic, 0)); }},
+        {"folder of an empty path",
+         [&] { return ZyrTerminalProxyClientMakeDirectory::createInstance(handler, &config, 1, ""); },
+         [](const __ZYRTPIPC_CMD_REQ* r) {
+             const auto* c = reinterpret_cast<const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_MKD*>(r);
+             EXPECT_EQ(c->paths.unset, 0);
+             EXPECT_EQ(textsOf(c->paths), std::vector<std::string>{""});
+             EXPECT_NE(c->parents.unset, 0);
+         }},
+        {"removal of nothing", [&] { return ZyrTerminalProxyClientRemove::createInstance(handler, &config, 1, {}); },
+         [](const __ZYRTPIPC_CMD_REQ* r) {
+             const auto* c = reinterpret_cast<const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_REMOVE*>(r);
+             EXPECT_TRUE(isSetTo(c->force, 1));
+             EXPECT_TRUE(isSetTo(c->recursive, 1));
+             EXPECT_EQ(c->targets.unset, 0);
+             EXPECT_EQ(c->targets.count, 0u);
+             EXPECT_NE(c->prompt_once.unset, 0);
+         }},
+        {"rename", [&] { return ZyrTerminalProxyClientRename::createInstance(handler, &config, 1, "/a", "/b"); },
+         [&](const __ZYRTPIPC_CMD_REQ* r) {
+             EXPECT_TRUE(isSetTo(rename(r)->force, 1));
+             EXPECT_TRUE(isSetTo(rename(r)->no_overwrite, 1));
+             EXPECT_NE(rename(r)->interactive.unset, 0);
+             EXPECT_TRUE(isText(rename(r)->destination, "/b"));
+             EXPECT_EQ(textsOf(rename(r)->sources), std::vector<std::string>{"/a"});
+         }},
+        {"move",
+         [&] {
+             return ZyrTerminalProxyClientRename::createInstance(handler, &config, 1,
+                                                                 std::list<std::string>{"/y", "/x"}, "/d");
+         },
+         [&](const __ZYRTPIPC_CMD_REQ* r) {
+             EXPECT_TRUE(isSetTo(rename(r)->force, 1));
+             EXPECT_TRUE(isSetTo(rename(r)->no_overwrite, 1));
+             EXPECT_EQ(textsOf(rename(r)->sources), (std::vector<std::string>{"/y", "/x"}));
+         }},
+        {"copy at the server",
+         [&] {
+             return ZyrTerminalProxyClientRemoteOperation::createInstanceToTransferAtRemote(handler, &config, 1, "/s",
+                                                                                            "/d");
+         },
+         [](const __ZYRTPIPC_CMD_REQ* r) {
+             const auto* c = reinterpret_cast<const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_ROP*>(r);
+             EXPECT_TRUE(isSetTo(c->use_transfer, 1));
+             // Asked, and nobody answers the server's own transfer yes: an
+             // existing destination stays.
+             EXPECT_TRUE(isSetTo(c->transfer.overwrite_mode, 11));
+             EXPECT_TRUE(isSetTo(c->transfer.copy_in_recursive, 1));
+             EXPECT_TRUE(isSetTo(c->transfer.preserve_permission, 1));
+             EXPECT_TRUE(isText(c->transfer.destination_path, "/d"));
+             EXPECT_EQ(textsOf(c->transfer.source_paths), std::vector<std::string>{"/s"});
+             EXPECT_NE(c->transfer.fail_action.unset, 0);
+             EXPECT_NE(c->transfer.ahead_listing.unset, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayedThread played{engine, std::thread([&] {
+                                serveOperation(9, [&](const __ZYRTPIPC_CMD_REQ* r) {
+                                    expectPlainCommonPart(r);
+                                    c.check(r);
+                                });
+                            })};
+        ZyrTerminalProxyClientOperation* op = c.create();
+        ASSERT_NE(op, nullptr);
+        EXPECT_EQ(handler->operationCount(), 1u);
+        op->_release(false);
+        played.thread.join();
+        EXPECT_EQ(handler->operationCount(), 0u);
+    }
+}
+
+// The server is the destination of an upload and the source of a download;
+// only an upload asks for acknowledged sequences.
+void expectRemoteEnd(const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_TRANSFER& r, bool upload) {
+    EXPECT_TRUE(isText(upload ? r.destination_host : r.source_host, "h"));
+    EXPECT_TRUE(isSetTo(upload ? r.destination_port : r.source_port, 22));
+    EXPECT_NE((upload ? r.source_host : r.destination_host).unset, 0);
+    EXPECT_NE((upload ? r.source_port : r.destination_port).unset, 0);
+    EXPECT_EQ(r.notify_ack_seq.unset == 0, upload);
+}
+
+// Without hidden entries shown, names that begin with a dot and dead links
+// stay behind.
+void expectHiddenEntries(const __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_TRANSFER& r, bool shown) {
+    EXPECT_TRUE(isSetTo(r.copy_hidden, shown));
+    EXPECT_TRUE(isSetTo(r.no_copy_file_start_in_dot, !shown));
+    EXPECT_TRUE(isSetTo(r.no_copy_directory_start_in_dot, !shown));
+    EXPECT_TRUE(isSetTo(r.no_dead_symbolic_link, !shown));
+}
+
+// What a transfer asks of the engine, by direction and options.
+TEST_F(Handler, ATransferAsksTheEngineForWhatItsOptionsSay) {
+    using Transfer = zyrtpc::ZyrTerminalProxyClientTransfer;
+    using Request = __ZYRTPIPC_CMD_REQ_OPERATION_CREATE_TRANSFER;
+    struct Case {
+        const char* what;
+        bool synchronise;
+        bool upload;
+        uint32_t flags;
+        std::function<void(fs::KobZyrTransferOptions&)> options;
+        std::function<void(const Request&)> check;
+        const char* label;
+    };
+    const std::vector<Case> cases = {
+        {"a download without the overwrite question or hidden files", false, false, 0, nullptr,
+         [](const Request& r) {
+             expectRemoteEnd(r, false);
+             EXPECT_TRUE(isSetTo(r.overwrite_mode, 12));
+             expectHiddenEntries(r, false);
+             EXPECT_TRUE(isSetTo(r.fail_action, 22));
+             EXPECT_NE(r.resuming.unset, 0);
+             EXPECT_NE(r.resuming_info_path.unset, 0);
+             EXPECT_NE(r.copy_mode.unset, 0);
+             EXPECT_TRUE(isSetTo(r.head.validate_doc_point_canonical, 1));
+             EXPECT_NE(r.head.use_atomic_like_saving.unset, 0);
+         },
+         "ZYR transfer (server -> client)"},
+        {"an upload that asks, shows hidden files and saves through a temporary file", false, true, 0x1 | 0x2 | 0x10,
+         [](fs::KobZyrTransferOptions& o) {
+             o.setResumeInfoPath("/r");
+             o.setPartialDir("/part");
+         },
+         [](const Request& r) {
+             expectRemoteEnd(r, true);
+             EXPECT_TRUE(isSetTo(r.overwrite_mode, 11));
+             expectHiddenEntries(r, true);
+             EXPECT_TRUE(isText(r.resuming_info_path, "/r"));
+             EXPECT_TRUE(isSetTo(r.resuming, 1));
+             EXPECT_TRUE(isSetTo(r.head.use_atomic_like_saving, 1));
+             EXPECT_TRUE(isText(r.head.atomic_like_saving_prefix, ".part."));
+             EXPECT_TRUE(isText(r.head.atomic_like_saving_suffix, "RAND"));
+             EXPECT_TRUE(isSetTo(r.head.atomic_like_saving_random_suffix_length, 6));
+             EXPECT_TRUE(isSetTo(r.head.atomic_like_saving_keep_on_abort, 1));
+             EXPECT_TRUE(isText(r.head.atomic_like_saving_part_dir, "/part"));
+         },
+         "ZYR transfer (client -> server)"},
+        {"a synchronisation by update that ignores times, with a user map", true, true, 0x20 | 0x40 | 0x80,
+         [](fs::KobZyrTransferOptions& o) { o.setUsermap("a:b"); },
+         [](const Request& r) {
+             EXPECT_TRUE(isSetTo(r.sync_ex, 1));
+             EXPECT_TRUE(isSetTo(r.sync_ex_rsync_compat, 1));
+             EXPECT_TRUE(isSetTo(r.sync_ex_include_modified_newer, 1));
+             EXPECT_TRUE(isSetTo(r.sync_ex_include_size_different, 0));
+             EXPECT_NE(r.sync_ex_exclude_modified_older.unset, 0);
+             EXPECT_NE(r.sync_ex_use_checksum.unset, 0);
+             EXPECT_TRUE(isSetTo(r.preserve_owner, 1));
+             EXPECT_TRUE(isSetTo(r.preserve_permission, 1));
+             EXPECT_TRUE(isText(r.usermap, "a:b"));
+             EXPECT_NE(r.groupmap.unset, 0);
+             EXPECT_NE(r.mode_modifiers.unset, 0);
+             EXPECT_EQ(r.sync_ex_maximum_file_size.unset, 0);
+             EXPECT_EQ(r.sync_ex_minimum_file_size.unset, 0);
+             EXPECT_NE(r.overwrite_mode.unset, 0);
+             EXPECT_NE(r.copy_mode.unset, 0);
+             EXPECT_EQ(textsOf(r.source_paths), std::vector<std::string>{"/s"});
+             EXPECT_TRUE(isSetTo(r.head.use_atomic_like_saving, 1));
+         },
+         "ZYR synchronize (client -> server)"},
+        {"a synchronisation that deletes extraneous files", true, false, 0x8, nullptr,
+         [](const Request& r) {
+             EXPECT_TRUE(isSetTo(r.sync_ex_delete_extraneous_from_destination, 1));
+             EXPECT_TRUE(isSetTo(r.sync_ex_delete_during, 1));
+             EXPECT_TRUE(isSetTo(r.head.no_content_tx, 0));
+         },
+         "ZYR synchronize (server -> client)"},
+        // An estimate transfers nothing, so it deletes nothing either.
+        {"an estimate of a synchronisation that would delete", true, false, 0x8 | 0x10, nullptr,
+         [](const Request& r) {
+             EXPECT_TRUE(isSetTo(r.sync_ex_delete_extraneous_from_destination, 0));
+             EXPECT_NE(r.sync_ex_delete_during.unset, 0);
+             EXPECT_TRUE(isSetTo(r.head.no_content_tx, 1));
+         },
+         "ZYR synchronize (server -> client)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::KobZyrTransferOptions options;
+        options.addFlags(c.flags);
+        if (c.options) c.options(options);
+        PlayedThread played{engine, std::thread([&] {
+                                serveOperation(9, [&](const __ZYRTPIPC_CMD_REQ* r) {
+                                    EXPECT_EQ(r->cmd_id, ZYRTPIPC_CMD_ID_OPERATION_CREATE_TRANSFER);
+                                    c.check(*reinterpret_cast<const Request*>(r));
+                                });
+                            })};
+        Transfer* transfer = c.synchronise
+                                 ? Transfer::createInstance(handler, &config, options, nullptr, 1, c.upload, "h", 22,
+                                                            std::string("/s"), "/d", false)
+                                 : Transfer::createInstance(handler, &config, options, nullptr, 1, c.upload, "h", 22,
+                                                            std::list<std::string>{"/s"}, "/d", false);
+        ASSERT_NE(transfer, nullptr);
+        EXPECT_EQ(transfer->getIndicator(), 1);
+        EXPECT_EQ(transfer->getLabel(), c.label);
+        transfer->_release(false);
+        played.thread.join();
+    }
+}
+
+// A start the engine refuses leaves the proxy unstarted, and its release
+// then sends no shutdown; a release the engine refuses still ends the
+// proxy, so that none stays registered; a quiet shutdown on a dead sender
+// returns, a loud one raises the lost connection.
+TEST_F(Handler, ARefusedReleaseEndsTheProxyAndAQuietShutdownOnADeadChannelReturns) {
+    std::vector<uint32_t> sent;
+    PlayedThread played{engine, std::thread([&] {
+                            for (int i = 0; i < 3; ++i) {
+                                std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> r(
+                                    engine.nextRequest(), messages::releaseRequest);
+                                if (!r) return;
+                                sent.push_back(r->cmd_id);
+                                engine.answer(r.get(), 5, [&](__ZYRTPIPC_CMD_RESP* resp) {
+                                    if (r->cmd_id == ZYRTPIPC_CMD_ID_OPERATION_START) resp->result = 2;
+                                    if (r->cmd_id == ZYRTPIPC_CMD_ID_OPERATION_RELEASE) resp->result = 127;
+                                });
+                            }
+                        })};
+    auto* refused = zyrtpc::ZyrTerminalProxyClientMakeDirectory::createInstance(handler, &config, 1, "/d");
+    ASSERT_NE(refused, nullptr);
+    EXPECT_FALSE(refused->start());
+    EXPECT_FALSE(refused->wasStarted());
+    try {
+        refused->_release(false);
+        ADD_FAILURE() << "no failure";
+    } catch (const fs::KobFileSystemException& e) {
+        EXPECT_STREQ(e.what(), "The result of a command sequence is not successfull.");
+        EXPECT_FALSE(e.disconnected());
+    }
+    played.thread.join();
+    EXPECT_EQ(handler->operationCount(), 0u);
+    EXPECT_EQ(sent, (std::vector<uint32_t>{ZYRTPIPC_CMD_ID_OPERATION_CREATE_MKD, ZYRTPIPC_CMD_ID_OPERATION_START,
+                                           ZYRTPIPC_CMD_ID_OPERATION_RELEASE}));
+
+    PlayedThread created{engine, std::thread([&] { serveOperation(6, [](const __ZYRTPIPC_CMD_REQ*) {}); })};
+    auto* op = zyrtpc::ZyrTerminalProxyClientMakeDirectory::createInstance(handler, &config, 1, "/e");
+    ASSERT_NE(op, nullptr);
+    auto* unknown = reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(ZYRTPIPC_CreateCmdRespTermCreate());
+    unknown->cmd_id = 0x03010000u;
+    ASSERT_EQ(handler->pushCmdResp(unknown), 0);
+    ASSERT_TRUE(eventually([&] { return handler->sender()->isFinished(); }));
+    op->shutdown(true);
+    expectDisconnection([&] { op->shutdown(false); }, "IPC sender is finished unexpectedly.");
+    op->_release(true);
+    EXPECT_EQ(handler->operationCount(), 0u);
+}
+
+// What the transfer's events told the session.
+class RecordingProgress : public fs::KobZyrTransferProgress {
+public:
+    std::vector<std::string> calls;
+    void onTransferCompleted(const std::string& name) override { calls.push_back("completed " + name); }
+    void onTransferFailed(const std::string& name, uint16_t reason) override {
+        calls.push_back("failed " + name + " " + std::to_string(reason));
+    }
+    void onFilesAccepted(int64_t size, int64_t bytes, uint64_t files) override {
+        calls.push_back("accepted " + std::to_string(size) + " " + std::to_string(bytes) + " " + std::to_string(files));
+    }
+    void onFilesAcceptedFileNames(const std::list<std::string>& names) override {
+        std::string line = "names";
+        for (const std::string& name : names) line += " " + name;
+        calls.push_back(line);
+    }
+};
+
+// The worker reports the end only on a call that finds nothing queued, and
+// a cancellation found then is sent as one on-abort that wins over an end
+// already seen; a file's failure without the error bit reaches nobody.
+TEST_F(Handler, ATransfersEndIsReportedOnceItsEventsAreHandledAndACancelWinsOverIt) {
+    fs::KobZyrTransferOptions options;
+    RecordingProgress progress;
+    zyrtpc::ZyrTerminalProxyClientTransfer transfer(handler, options, &progress, 1, false, true, "h", 1, {"s"}, "d",
+                                                    false);
+    auto offer = [&](__ZYRTPIPC_DATA* argument) { EXPECT_EQ(transfer.notifyData(argument), 0); };
+    auto word = [&](uint32_t v) {
+        auto* a = ZYRTPIPC_CreateDataArgUint32();
+        a->value = v;
+        offer(&a->head);
+    };
+    auto number = [&](uint64_t v) {
+        auto* a = ZYRTPIPC_CreateDataArgUint64();
+        a->value = v;
+        offer(&a->head);
+    };
+    auto text = [&](const char* v) {
+        auto* a = ZYRTPIPC_CreateDataArgNTS();
+        ZYRTPIPC_DataArgNTSSetValue(a, v);
+        offer(&a->head);
+    };
+    word(0x14800000);
+    number(10);
+    number(7);
+    number(2);
+    text("x");
+    text("y");
+    word(0x04800000);
+    text("a");
+    number(7);
+    word(0x04020001);
+    word(3);
+    text("no error");
+    word(0x04028001);
+    word(4);
+    text("b");
+    word(0x04080000);
+    word(0x04400000);
+    text("a");
+
+    bool completed = false, failed = false, aborted = false;
+    EXPECT_TRUE(transfer.handleEvents(&progress, completed, failed, aborted));
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(progress.file(), "a");
+    EXPECT_EQ(progress.transferSize(), 7);
+    EXPECT_EQ(progress.calls,
+              (std::vector<std::string>{"accepted 10 7 2", "names x y", "failed b 32769", "completed a"}));
+    EXPECT_FALSE(transfer.handleEvents(&progress, completed, failed, aborted));
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(failed || aborted);
+
+    completed = false;
+    progress.cancel();
+    PlayedThread played{engine, std::thread([&] {
+                            std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> r(
+                                engine.nextRequest(), messages::releaseRequest);
+                            ASSERT_TRUE(r);
+                            EXPECT_EQ(r->cmd_id, ZYRTPIPC_CMD_ID_OPERATION_ON_ABORT);
+                            const auto* abort = reinterpret_cast<__ZYRTPIPC_CMD_REQ_OPERATION_ON_ABORT*>(r.get());
+                            EXPECT_TRUE(isSetTo(abort->reason, 0x9FFD));
+                            EXPECT_TRUE(isSetTo(abort->immediately, 1));
+                            engine.answer(r.get(), 0, [](__ZYRTPIPC_CMD_RESP*) {});
+                        })};
+    EXPECT_FALSE(transfer.handleEvents(&progress, completed, failed, aborted));
+    played.thread.join();
+    EXPECT_TRUE(aborted);
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(progress.transferringFile());
+    // One abort per transfer: the next quiet call reports the end it saw.
+    aborted = false;
+    EXPECT_FALSE(transfer.handleEvents(&progress, completed, failed, aborted));
+    EXPECT_FALSE(aborted);
+    EXPECT_TRUE(completed);
+}
+
+// Elements the receiver cannot read end it with the text's codes, and the
+// handler then reports the receiver to every caller.
+TEST(HandlerReceiver, AnElementItCannotReadEndsTheReceiverWithItsCode) {
+    ZYRTPIPC_DisableLogging();
+    struct Case {
+        const char* what;
+        std::function<void(ZYRTPIPC_FILTER*)> send;
+        uint16_t errorNumber;
+    };
+    auto withData = [](ZYRTPIPC_FILTER* f, const std::function<int()>& body) {
+        ASSERT_EQ(ZYRTPIPC_send_header_constructed(f, ZYRTPIPC_CONSTRUCTED_DATA), 0);
+        ASSERT_EQ(body(), 0);
+        ASSERT_EQ(ZYRTPIPC_send_footer_constructed(f), 0);
+    };
+    const Case cases[] = {
+        {"an element of type 4", [](ZYRTPIPC_FILTER* f) { ZYRTPIPC_send_header_constructed(f, 4); }, 127},
+        {"a data argument of another kind",
+         [&](ZYRTPIPC_FILTER* f) {
+             auto* a = ZYRTPIPC_CreateDataArgUint16();
+             a->head.data_type = 0x02030000u;
+             withData(f, [&] { return ZYRTPIPC_send_DataArgUint16(f, a); });
+             ZYRTPIPC_ReleaseDataArgUint16(a);
+         },
+         127},
+        {"a process response",
+         [](ZYRTPIPC_FILTER* f) {
+             auto* r = ZYRTPIPC_CreateCmdRespProcEnd();
+             ASSERT_EQ(ZYRTPIPC_send_header_constructed(f, ZYRTPIPC_CONSTRUCTED_CMD_RESP), 0);
+             ASSERT_EQ(ZYRTPIPC_send_CmdRespProcEnd(f, r), 0);
+             ASSERT_EQ(ZYRTPIPC_send_footer_constructed(f), 0);
+             ZYRTPIPC_ReleaseCmdRespProcEnd(r);
+         },
+         127},
+        {"a boolean data argument",
+         [&](ZYRTPIPC_FILTER* f) {
+             auto* a = ZYRTPIPC_CreateDataArgBool();
+             withData(f, [&] { return ZYRTPIPC_send_DataArgBool(f, a); });
+             ZYRTPIPC_ReleaseDataArgBool(a);
+         },
+         22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayedEngine engine;
+        fs::KobZyrSessionConfiguration config;
+        Listener listener;
+        ZyrTerminalProxyClient client(&config, &listener);
+        ZyrTerminalProxyClientHandler* handler =
+            ZyrTerminalProxyClientHandler::createInstance(engine.clientFilter, &client);
+        ASSERT_NE(handler, nullptr);
+        c.send(engine.engineFilter);
+        EXPECT_TRUE(handler->waitForReceiverEnd(60s));
+        EXPECT_EQ(handler->receiver()->getErrno(), c.errorNumber);
+        __ZYRTPIPC_CMD_RESP* response = nullptr;
+        auto* request = ZYRTPIPC_CreateCmdReqTermIsWorking();
+        EXPECT_EQ(handler->pushCmdReq(&request->head.req, true, -1), ZyrTerminalProxyClientHandler::kFailed);
+        EXPECT_EQ(handler->nextCmdResp(response, true, 0), ZyrTerminalProxyClientHandler::kFailed);
+        messages::releaseRequest(&request->head.req);
+        handler->shutdown();
+        engine.hangUp();
+        handler->join();
+        delete handler;
+    }
 }
 
 TEST(Messages, EveryRequestIsMadeByTheLibrarysCreateFunctionWithItsOwnId) {

@@ -78,6 +78,10 @@ TEST_F(SiteModel, AnEmptyRepositoryShowsTheNewSiteRowAndSavesIt) {
     secure->setId(QStringLiteral("{b}"));
     secure->setEncryptionSpec(QStringLiteral("ENCRYPTED"));
     model.addItem(QModelIndex(), secure);
+    // Ids and names are found whatever their letter case.
+    EXPECT_EQ(model._find(QStringLiteral("{A}")), site);
+    EXPECT_EQ(model._findByName(QStringLiteral("PLAIN ONE")), site);
+    EXPECT_EQ(model._find(QStringLiteral("{c}")), nullptr);
     EXPECT_EQ(model.data(model.index(1, 0), Qt::DecorationRole).toString(), Model::ICON_SITE_);
     EXPECT_EQ(model.data(model.index(2, 0), Qt::DecorationRole).toString(), Model::ICON_SITE_SECURE_);
     model.deleteItem(QModelIndex(), model.index(2, 0));

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <future>
@@ -49,10 +50,21 @@ public:
         filterAsked.push_back(source);
         return folder || source.find(pass) != std::string::npos;
     }
-    bool handleOverwriteConfirmation(const std::string& source, int64_t, const std::tm&, const std::string& target,
-                                     int64_t, const std::tm&, const std::string&, bool& toAll) override {
+    // "size yyyy-mm-dd hh:mm:ss" of the source and of the target last asked about.
+    std::string overwriteSource, overwriteTarget;
+    static std::string sizeAndTime(int64_t size, const std::tm& t) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%lld %04d-%02d-%02d %02d:%02d:%02d", static_cast<long long>(size),
+                      t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+        return text;
+    }
+    bool handleOverwriteConfirmation(const std::string& source, int64_t sourceSize, const std::tm& sourceTime,
+                                     const std::string& target, int64_t targetSize, const std::tm& targetTime,
+                                     const std::string&, bool& toAll) override {
         ++overwriteAsked;
         overwritePaths.push_back(target.empty() ? source : target);
+        overwriteSource = sizeAndTime(sourceSize, sourceTime);
+        overwriteTarget = sizeAndTime(targetSize, targetTime);
         toAll = false;
         return overwriteAnswer;
     }
@@ -212,8 +224,8 @@ TEST_F(RemoteFileSystem, ACancelFromTheRelayEndsTheTransferAsAborted) {
 }
 
 TEST_F(RemoteFileSystem, OverwriteQuestionsReachTheRelayAndItsAnswerHolds) {
-    sh(local, "echo new > f");
-    sh(root, "echo old > f");
+    sh(local, "echo newer > f && touch -d '2024-02-29 13:05:07' f");
+    sh(root, "echo old > f && touch -d '2023-01-02 03:04:05' f");
     fs::KobZyrTransferOptions ask;
     ask.addFlags(0x1);
     std::list<std::string> one = {local + "/f"};
@@ -225,7 +237,12 @@ TEST_F(RemoteFileSystem, OverwriteQuestionsReachTheRelayAndItsAnswerHolds) {
         EXPECT_EQ(p.overwriteAsked, 1);
         ASSERT_EQ(p.overwritePaths.size(), 1u);
         EXPECT_NE(p.overwritePaths[0].find("f"), std::string::npos);
-        EXPECT_EQ(sh(root, "cat f"), answer ? "new\n" : "old\n");
+        // The question shows both files' sizes and modification times.
+        if (!answer) {
+            EXPECT_EQ(p.overwriteSource, "6 2024-02-29 13:05:07");
+            EXPECT_EQ(p.overwriteTarget, "4 2023-01-02 03:04:05");
+        }
+        EXPECT_EQ(sh(root, "cat f"), answer ? "newer\n" : "old\n");
     }
 }
 

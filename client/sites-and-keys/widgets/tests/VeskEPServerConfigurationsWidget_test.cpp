@@ -418,6 +418,37 @@ TEST_F(SiteManager, DescribesTheSelectedSiteAndClosesFromAMainWindow) {
     EXPECT_FALSE(dialog_->isVisible());
 }
 
+// The site manager dialog as the menus and the tray open it; the panel's
+// buttons act at the press of the mouse, before its release.
+TEST_F(SiteManager, TheDialogIsTitledAndBoundedAndItsButtonsActAtThePress) {
+    QString title;
+    Qt::WindowFlags flags;
+    QSize maximum, size;
+    bool editorAtPress = false;
+    whenModal<VeskServerConfigurationStoreDialog>([&](VeskServerConfigurationStoreDialog* dialog) {
+        title = dialog->windowTitle();
+        flags = dialog->windowFlags();
+        maximum = dialog->maximumSize();
+        size = dialog->size();
+        QPushButton* create = buttonNamed<QPushButton>(dialog->serverConfigurationsWidget(), "New...");
+        whenModal<Editor>([&](Editor* editor) {
+            editorAtPress = create->isDown();
+            editor->reject();
+        });
+        QTest::mousePress(create, Qt::LeftButton);
+        QTest::mouseRelease(create, Qt::LeftButton);
+        dialog->reject();
+    });
+    EXPECT_EQ(VeskServerConfigurationStoreDialog::s_exec(nullptr, 0, nullptr), QDialog::Rejected);
+    EXPECT_EQ(title, QStringLiteral("Site Manager"));
+    // Qt adds the system menu that a close button needs.
+    EXPECT_EQ(flags & ~Qt::WindowSystemMenuHint,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    EXPECT_EQ(maximum, QSize(400, 500));
+    EXPECT_EQ(size, QSize(400, 500));
+    EXPECT_TRUE(editorAtPress);
+}
+
 // A login window as the panel sees it: the panel's host, which asks it to
 // reload the sites.
 class FakeLoginWindow : public QWidget {
