@@ -76,15 +76,15 @@ void KobZyrTransferProgress::onListed(int64_t, int64_t) {}
 void KobZyrTransferProgress::onFilesAccepted(int64_t, int64_t, uint64_t) {}
 void KobZyrTransferProgress::onFilesAcceptedFileNames(const std::list<std::string>&) {}
 void KobZyrTransferProgress::onFilesAcceptedDir(int64_t, int64_t) {}
-bool KobZyrTransferProgress::handleOverwriteConfirmation(const std::string&, int64_t, const std::tm&,
-                                                         const std::string&, int64_t, const std::tm&,
+bool KobZyrTransferProgress::handleOverwriteConfirmation(const std::string&, int64_t, const fs::KobZyrDateTime&,
+                                                         const std::string&, int64_t, const fs::KobZyrDateTime&,
                                                          const std::string&, bool& toAll) {
     toAll = false;
     return false;
 }
-bool KobZyrTransferProgress::handleFileConfirmation(uint32_t, const std::string&, bool, int64_t, const std::tm&, bool,
-                                                    const std::string&, bool, int64_t, const std::tm&,
-                                                    const std::string&, bool) {
+bool KobZyrTransferProgress::handleFileConfirmation(uint32_t, const std::string&, bool, int64_t,
+                                                    const fs::KobZyrDateTime&, bool, const std::string&, bool, int64_t,
+                                                    const fs::KobZyrDateTime&, const std::string&, bool) {
     return false;
 }
 

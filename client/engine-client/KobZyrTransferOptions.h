@@ -2,9 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <ctime>
 #include <list>
 #include <string>
+
+#include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 
 namespace fs {
 
@@ -136,14 +137,15 @@ public:
     // The engine's questions: true to overwrite (toAll: for every later
     // file too), true when the file passes the filters.
     virtual bool handleOverwriteConfirmation(const std::string& sourcePath, int64_t sourceSize,
-                                             const std::tm& sourceTime, const std::string& targetPath,
-                                             int64_t targetSize, const std::tm& targetTime, const std::string& text,
-                                             bool& toAll);
+                                             const fs::KobZyrDateTime& sourceTime, const std::string& targetPath,
+                                             int64_t targetSize, const fs::KobZyrDateTime& targetTime,
+                                             const std::string& text, bool& toAll);
     virtual bool handleFileConfirmation(uint32_t code, const std::string& sourcePath, bool sourceIsFolder,
-                                        int64_t sourceSize, const std::tm& sourceTime, bool destinationExists,
-                                        const std::string& destinationPath, bool destinationIsFolder,
-                                        int64_t destinationSize, const std::tm& destinationTime,
-                                        const std::string& text, bool upload);
+                                        int64_t sourceSize, const fs::KobZyrDateTime& sourceTime,
+                                        bool destinationExists, const std::string& destinationPath,
+                                        bool destinationIsFolder, int64_t destinationSize,
+                                        const fs::KobZyrDateTime& destinationTime, const std::string& text,
+                                        bool upload);
 
 private:
     std::string _file;

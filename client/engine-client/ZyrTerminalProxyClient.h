@@ -19,6 +19,7 @@ class KobZyrSessionConfiguration;
 class KobZyrTransferOptions;
 class KobZyrTransferProgress;
 class KobZyrRemoteFile;
+class KobZyrDateTime;
 class KobZyrModificationOptions;
 }  // namespace fs
 
@@ -167,15 +168,16 @@ public:
     // A transfer's questions, forwarded by the handler from its dispatcher
     // thread to the transfer's progress relay; the relay's answer (1 yes,
     // 0 no). The options are the transfer's own.
-    uint8_t handleOverwriteConfirmation(const std::string& sourcePath, int64_t sourceSize, const std::tm& sourceTime,
-                                        const std::string& targetPath, int64_t targetSize, const std::tm& targetTime,
+    uint8_t handleOverwriteConfirmation(const std::string& sourcePath, int64_t sourceSize,
+                                        const fs::KobZyrDateTime& sourceTime, const std::string& targetPath,
+                                        int64_t targetSize, const fs::KobZyrDateTime& targetTime,
                                         const std::string& text, const fs::KobZyrTransferOptions& options,
                                         fs::KobZyrTransferProgress* progress, bool& toAll);
     uint8_t handleFileConfirmation(uint32_t code, const std::string& sourcePath, bool sourceIsFolder,
-                                   int64_t sourceSize, const std::tm& sourceTime, bool destinationExists,
+                                   int64_t sourceSize, const fs::KobZyrDateTime& sourceTime, bool destinationExists,
                                    const std::string& destinationPath, bool destinationIsFolder,
-                                   int64_t destinationSize, const std::tm& destinationTime, const std::string& text,
-                                   bool upload, const fs::KobZyrTransferOptions& options,
+                                   int64_t destinationSize, const fs::KobZyrDateTime& destinationTime,
+                                   const std::string& text, bool upload, const fs::KobZyrTransferOptions& options,
                                    fs::KobZyrTransferProgress* progress);
 
     // The session's values. The working directory is the handler's

@@ -108,17 +108,12 @@ uint16_t ZyrTerminalProxyClientEventDispatcher::notifyCmdReqOperationConfirm(__Z
     event->operationId = head->operation_id;
     event->cmdId = request->cmd_id;
     event->seq = request->seq;
+    // The engine's broken-down time (years since 1900, months from 0) as
+    // the plain date and time the questions carry; an unset time is all 0.
     auto timeOf = [](const ZYRTPIPC_DataArgTm& arg) {
-        std::tm t{};
-        if (!arg.unset) {
-            t.tm_sec = arg.value.tm_sec;
-            t.tm_min = arg.value.tm_min;
-            t.tm_hour = arg.value.tm_hour;
-            t.tm_mday = arg.value.tm_mday;
-            t.tm_mon = arg.value.tm_mon;
-            t.tm_year = arg.value.tm_year;
-        }
-        return t;
+        if (arg.unset) return fs::KobZyrDateTime();
+        return fs::KobZyrDateTime(arg.value.tm_year + 1900, arg.value.tm_mon + 1, arg.value.tm_mday, arg.value.tm_hour,
+                                  arg.value.tm_min, arg.value.tm_sec);
     };
     bool whole = true;
     if (code <= 2) {

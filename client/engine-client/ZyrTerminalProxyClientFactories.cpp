@@ -210,8 +210,9 @@ const fs::KobZyrSessionConfiguration& ZyrTerminalProxyClient::_configurationForV
 }
 
 uint8_t ZyrTerminalProxyClient::handleOverwriteConfirmation(const std::string& sourcePath, int64_t sourceSize,
-                                                            const std::tm& sourceTime, const std::string& targetPath,
-                                                            int64_t targetSize, const std::tm& targetTime,
+                                                            const fs::KobZyrDateTime& sourceTime,
+                                                            const std::string& targetPath, int64_t targetSize,
+                                                            const fs::KobZyrDateTime& targetTime,
                                                             const std::string& text, const fs::KobZyrTransferOptions&,
                                                             fs::KobZyrTransferProgress* progress, bool& toAll) {
     qDebug("kob::zyrtpc::term::handle_ow_confirm ...");
@@ -225,10 +226,10 @@ uint8_t ZyrTerminalProxyClient::handleOverwriteConfirmation(const std::string& s
 }
 
 uint8_t ZyrTerminalProxyClient::handleFileConfirmation(
-    uint32_t code, const std::string& sourcePath, bool sourceIsFolder, int64_t sourceSize, const std::tm& sourceTime,
-    bool destinationExists, const std::string& destinationPath, bool destinationIsFolder, int64_t destinationSize,
-    const std::tm& destinationTime, const std::string& text, bool upload, const fs::KobZyrTransferOptions&,
-    fs::KobZyrTransferProgress* progress) {
+    uint32_t code, const std::string& sourcePath, bool sourceIsFolder, int64_t sourceSize,
+    const fs::KobZyrDateTime& sourceTime, bool destinationExists, const std::string& destinationPath,
+    bool destinationIsFolder, int64_t destinationSize, const fs::KobZyrDateTime& destinationTime,
+    const std::string& text, bool upload, const fs::KobZyrTransferOptions&, fs::KobZyrTransferProgress* progress) {
     qDebug("kob::zyrtpc::term::handle_ff_confirm ...");
     const bool passed = progress != nullptr &&
                         progress->handleFileConfirmation(code, sourcePath, sourceIsFolder, sourceSize, sourceTime,

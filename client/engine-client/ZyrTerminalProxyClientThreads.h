@@ -13,6 +13,7 @@
 #include <string>
 
 #include "client/engine-client/ZyrTerminalProxyClientHandler.h"
+#include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 
 namespace zyrtpc {
 
@@ -112,7 +113,7 @@ struct ZyrTerminalProxyClientDispatchedEvent {
     // A transfer's question: the files it asks about.
     std::string sourcePath, destPath;
     int64_t sourceSize = 0, destSize = 0;
-    std::tm sourceTime{}, destTime{};
+    fs::KobZyrDateTime sourceTime, destTime;
     uint32_t sourceIndex = 0;
     bool destExists = false, sourceIsFolder = false, destIsFolder = false;
 };

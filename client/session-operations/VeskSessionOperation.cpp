@@ -21,9 +21,8 @@ int64_t nowMs() {
 }
 
 // The engine tells a file's time as the local date and time it reads.
-QDateTime fromTm(const std::tm& t) {
-    return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QTime(t.tm_hour, t.tm_min, t.tm_sec),
-                     Qt::LocalTime);
+QDateTime fromDateTime(const fs::KobZyrDateTime& t) {
+    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second), Qt::LocalTime);
 }
 
 QString fromUtf8(const std::string& s) {
@@ -837,20 +836,24 @@ void VeskSessionOperation::Progress::onFilesAcceptedDir(int64_t first, int64_t s
     _op->onFilesAcceptedDir(static_cast<uint64_t>(first), static_cast<uint64_t>(second));
 }
 bool VeskSessionOperation::Progress::handleOverwriteConfirmation(const std::string& sourcePath, int64_t sourceSize,
-                                                                 const std::tm& sourceTime,
+                                                                 const fs::KobZyrDateTime& sourceTime,
                                                                  const std::string& targetPath, int64_t targetSize,
-                                                                 const std::tm& targetTime, const std::string& text,
-                                                                 bool& toAll) {
+                                                                 const fs::KobZyrDateTime& targetTime,
+                                                                 const std::string& text, bool& toAll) {
     qDebug("sess::op_type::handle_ow_confirm");
-    return _op->handleOverwriteConfirmation(fromUtf8(sourcePath), sourceSize, fromTm(sourceTime), fromUtf8(targetPath),
-                                            targetSize, fromTm(targetTime), fromUtf8(text), toAll);
+    return _op->handleOverwriteConfirmation(fromUtf8(sourcePath), sourceSize, fromDateTime(sourceTime),
+                                            fromUtf8(targetPath), targetSize, fromDateTime(targetTime), fromUtf8(text),
+                                            toAll);
 }
-bool VeskSessionOperation::Progress::handleFileConfirmation(
-    uint32_t code, const std::string& sourcePath, bool sourceIsFolder, int64_t sourceSize, const std::tm& sourceTime,
-    bool destinationExists, const std::string& destinationPath, bool destinationIsFolder, int64_t destinationSize,
-    const std::tm& destinationTime, const std::string& text, bool upload) {
+bool VeskSessionOperation::Progress::handleFileConfirmation(uint32_t code, const std::string& sourcePath,
+                                                            bool sourceIsFolder, int64_t sourceSize,
+                                                            const fs::KobZyrDateTime& sourceTime,
+                                                            bool destinationExists, const std::string& destinationPath,
+                                                            bool destinationIsFolder, int64_t destinationSize,
+                                                            const fs::KobZyrDateTime& destinationTime,
+                                                            const std::string& text, bool upload) {
     qDebug("sess::op_type::handle_file_confirm");
-    return _op->handleFileConfirmation(code, fromUtf8(sourcePath), sourceIsFolder, sourceSize, fromTm(sourceTime),
+    return _op->handleFileConfirmation(code, fromUtf8(sourcePath), sourceIsFolder, sourceSize, fromDateTime(sourceTime),
                                        destinationExists, fromUtf8(destinationPath), destinationIsFolder,
-                                       destinationSize, fromTm(destinationTime), fromUtf8(text), upload);
+                                       destinationSize, fromDateTime(destinationTime), fromUtf8(text), upload);
 }

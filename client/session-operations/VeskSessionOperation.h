@@ -339,13 +339,15 @@ public:
     void onFilesAccepted(int64_t totalSize, int64_t totalBytes, uint64_t files) override;
     void onFilesAcceptedFileNames(const std::list<std::string>& names) override;
     void onFilesAcceptedDir(int64_t first, int64_t second) override;
-    bool handleOverwriteConfirmation(const std::string& sourcePath, int64_t sourceSize, const std::tm& sourceTime,
-                                     const std::string& targetPath, int64_t targetSize, const std::tm& targetTime,
-                                     const std::string& text, bool& toAll) override;
+    bool handleOverwriteConfirmation(const std::string& sourcePath, int64_t sourceSize,
+                                     const fs::KobZyrDateTime& sourceTime, const std::string& targetPath,
+                                     int64_t targetSize, const fs::KobZyrDateTime& targetTime, const std::string& text,
+                                     bool& toAll) override;
     bool handleFileConfirmation(uint32_t code, const std::string& sourcePath, bool sourceIsFolder, int64_t sourceSize,
-                                const std::tm& sourceTime, bool destinationExists, const std::string& destinationPath,
-                                bool destinationIsFolder, int64_t destinationSize, const std::tm& destinationTime,
-                                const std::string& text, bool upload) override;
+                                const fs::KobZyrDateTime& sourceTime, bool destinationExists,
+                                const std::string& destinationPath, bool destinationIsFolder, int64_t destinationSize,
+                                const fs::KobZyrDateTime& destinationTime, const std::string& text,
+                                bool upload) override;
 
 private:
     VeskSessionOperation* const _op;

@@ -89,7 +89,7 @@ TEST(LoginWindow, TheMenusListTheirEntriesInOrderWithTheirIcons) {
         EXPECT_EQ(bar[m]->text(), QString::fromLatin1(menus[m].title));
         const QList<QAction*> entries = bar[m]->menu()->actions();
         ASSERT_EQ(entries.size(), qsizetype(menus[m].entries.size())) << menus[m].title;
-        for (size_t e = 0; e < entries.size(); ++e) {
+        for (size_t e = 0; e < size_t(entries.size()); ++e) {
             const auto& [text, icon] = menus[m].entries[e];
             EXPECT_EQ(entries[qsizetype(e)]->text(), QString::fromLatin1(text));
             EXPECT_EQ(entries[qsizetype(e)]->isSeparator(), text[0] == '\0');

@@ -125,7 +125,7 @@ TEST(KobZyrTransferOptions, ACopyCarriesEveryFieldAndFlagsAreTestedTogether) {
 
     // Without a session operation behind it the relay answers no.
     fs::KobZyrTransferProgress progress;
-    std::tm t{};
+    const fs::KobZyrDateTime t;
     bool toAll = true;
     EXPECT_FALSE(progress.handleOverwriteConfirmation("s", 1, t, "d", 2, t, std::string(), toAll));
     EXPECT_FALSE(toAll);

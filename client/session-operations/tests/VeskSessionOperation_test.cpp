@@ -352,7 +352,7 @@ bool questionShowsLocalTime(const char* zone) {
         shown = o->overwriteConfirmationSourceDateTime();
         o->setOverwriteConfirmationResponse(Op::ANSWER_NO);
     });
-    std::tm t{9, 5, 13, 29, 1, 2024 - 1900, 4, 59, 0, 3600, nullptr};
+    const fs::KobZyrDateTime t(2024, 2, 29, 13, 5, 9);
     Op::Progress progress(&op);
     bool toAll = false;
     progress.handleOverwriteConfirmation("/l/s", 1, t, "/r/t", 2, t, std::string(), toAll);

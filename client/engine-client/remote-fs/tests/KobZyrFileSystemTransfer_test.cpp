@@ -45,22 +45,24 @@ public:
     void onDisconnected() override { ++disconnected; }
     std::vector<std::string> filterAsked;
     std::string pass;  // a file filter: names that contain it pass
-    bool handleFileConfirmation(uint32_t, const std::string& source, bool folder, int64_t, const std::tm&, bool,
-                                const std::string&, bool, int64_t, const std::tm&, const std::string&, bool) override {
+    bool handleFileConfirmation(uint32_t, const std::string& source, bool folder, int64_t, const fs::KobZyrDateTime&,
+                                bool, const std::string&, bool, int64_t, const fs::KobZyrDateTime&, const std::string&,
+                                bool) override {
         filterAsked.push_back(source);
         return folder || source.find(pass) != std::string::npos;
     }
     // "size yyyy-mm-dd hh:mm:ss" of the source and of the target last asked about.
     std::string overwriteSource, overwriteTarget;
-    static std::string sizeAndTime(int64_t size, const std::tm& t) {
+    static std::string sizeAndTime(int64_t size, const fs::KobZyrDateTime& t) {
         char text[64];
-        std::snprintf(text, sizeof text, "%lld %04d-%02d-%02d %02d:%02d:%02d", static_cast<long long>(size),
-                      t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+        std::snprintf(text, sizeof text, "%lld %04d-%02d-%02d %02d:%02d:%02d", static_cast<long long>(size), t.year,
+                      t.month, t.day, t.hour, t.minute, t.second);
         return text;
     }
-    bool handleOverwriteConfirmation(const std::string& source, int64_t sourceSize, const std::tm& sourceTime,
-                                     const std::string& target, int64_t targetSize, const std::tm& targetTime,
-                                     const std::string&, bool& toAll) override {
+    bool handleOverwriteConfirmation(const std::string& source, int64_t sourceSize,
+                                     const fs::KobZyrDateTime& sourceTime, const std::string& target,
+                                     int64_t targetSize, const fs::KobZyrDateTime& targetTime, const std::string&,
+                                     bool& toAll) override {
         ++overwriteAsked;
         overwritePaths.push_back(target.empty() ? source : target);
         overwriteSource = sizeAndTime(sourceSize, sourceTime);
@@ -265,9 +267,10 @@ TEST_F(RemoteFileSystem, FileFilterQuestionsDecideWhatIsTransferred) {
 class StartingOtherProgress : public RecordingProgress {
 public:
     std::promise<void> asked;
-    bool handleOverwriteConfirmation(const std::string& source, int64_t sourceSize, const std::tm& sourceTime,
-                                     const std::string& target, int64_t targetSize, const std::tm& targetTime,
-                                     const std::string& text, bool& toAll) override {
+    bool handleOverwriteConfirmation(const std::string& source, int64_t sourceSize,
+                                     const fs::KobZyrDateTime& sourceTime, const std::string& target,
+                                     int64_t targetSize, const fs::KobZyrDateTime& targetTime, const std::string& text,
+                                     bool& toAll) override {
         if (overwriteAsked == 0) asked.set_value();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         return RecordingProgress::handleOverwriteConfirmation(source, sourceSize, sourceTime, target, targetSize,
