@@ -13,17 +13,12 @@ ZyrTerminalProxyReceiver* ZyrTerminalProxyReceiver::createInstance(ZyrTerminalPr
 }
 
 ZyrTerminalProxyReceiver::~ZyrTerminalProxyReceiver() {
-    _finishStarting();
-}
-
-bool ZyrTerminalProxyReceiver::_finishStarting() {
-    if (_starting.joinable()) _starting.join();
-    return _startingQueued.exchange(true);
+    _pending.finishAll();
 }
 
 int ZyrTerminalProxyReceiver::run() {
     const int result = _loop();
-    return _finishStarting() ? result : -1;
+    return _pending.finishAll() ? result : -1;
 }
 
 int ZyrTerminalProxyReceiver::_loop() {
@@ -37,7 +32,7 @@ int ZyrTerminalProxyReceiver::_loop() {
             __ZYRTPIPC_CMD_REQ head{};
             if (ZYRTPIPC_recv_CmdReq(_filter, &head) != 0) return -1;
             ZYRTP_TRACE(RECEIVER_TAG_, "CMD REQ received : %08x.", head.cmd_id);
-            if (!_finishStarting()) return -1;
+            if (_pending.failed()) return -1;
             switch (ZYRTPIPC_CMD_FAMILY(head.cmd_id)) {
                 case ZYRTPIPC_FAMILY_TERM: {
                     bool done = false;

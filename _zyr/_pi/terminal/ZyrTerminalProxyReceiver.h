@@ -8,15 +8,16 @@
 // ZyrTerminalProxyReceiverTerm.cpp, operation handlers in
 // ZyrTerminalProxyReceiverOperation.cpp.
 //
-// An operation's start runs on a thread of its own: a transfer's start
-// waits for the peer to take the operation, and the peer's messages of the
-// session wait while another transfer of the session asks the client a
-// question, whose answer only this loop can read. The next request waits
-// until the start has answered, so requests are still handled one by one.
-#include <atomic>
+// An operation's start, shutdown and get-result run on threads of their
+// own (ZyrTerminalProxyPendingCommands): they may wait for the peer, whose
+// messages of the session wait while a transfer of the session asks the
+// client a question, and only this loop can read the answer. A later
+// request of the same operation waits for them, as do the terminal's
+// requests but its is-working (the client's keep-alive): requests of other
+// operations and every answer go on meanwhile.
 #include <cstdint>
-#include <thread>
 
+#include "_zyr/_pi/terminal/ZyrTerminalProxyPendingCommands.h"
 #include "_zyr/_pi/terminal/ZyrTerminalProxySender.h"
 #include "zyrtpipc/element.h"
 #include "zyrtpipc/filter.h"
@@ -78,9 +79,6 @@ private:
         : _context(context), _filter(filter) {}
 
     int _loop();
-    // Waits for the start under way; false when its response could not be
-    // queued.
-    bool _finishStarting();
 
     // Creates the response of the request's command, fills its head and
     // queues it; false (the response released) when it is not the
@@ -114,19 +112,21 @@ private:
     bool _processOperation(const __ZYRTPIPC_CMD_REQ& head);
     bool _processRespOperation(const __ZYRTPIPC_CMD_RESP& head);
     bool _processOperationCreate(const __ZYRTPIPC_CMD_REQ& head);
-    bool _processOperationStart(const __ZYRTPIPC_CMD_REQ& head);
     template <class Command, class Create>
     bool _processOperationCreateOf(const __ZYRTPIPC_CMD_REQ& head, const Command& command, Create create);
+    // A request of one operation: act on its context (2 when there is none)
+    // and respond; after the operation's pending request, and, when pending,
+    // on a thread of its own (then act and fill must own what they use).
     template <class Command, class Act, class Fill>
-    bool _processOperationControlOf(const __ZYRTPIPC_CMD_REQ& head, const Command& command, Act act, Fill fill);
+    bool _processOperationControlOf(const __ZYRTPIPC_CMD_REQ& head, const Command& command, Act act, Fill fill,
+                                    bool pending = false);
     template <class Command, class Deliver>
     bool _processRespOperationConfirmOf(const __ZYRTPIPC_CMD_RESP& head, const Command& command, Deliver deliver);
 
     ZyrTerminalProxyContext* _context;
     ZYRTPIPC_FILTER* _filter;
     ZyrTerminalProxySender* _sender = nullptr;
-    std::thread _starting;
-    std::atomic<bool> _startingQueued{true};
+    ZyrTerminalProxyPendingCommands _pending;
 };
 
 template <class Response, class Fill>

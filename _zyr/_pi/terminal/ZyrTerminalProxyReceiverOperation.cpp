@@ -12,7 +12,8 @@
 #include "zyrtpipc/cmd/operation/control.h"
 #include "zyrtpipc/cmd/operation/create.h"
 
-#include <system_error>
+#include <memory>
+#include <utility>
 
 namespace _zyr::_pi::terminal {
 
@@ -81,6 +82,8 @@ bool ZyrTerminalProxyReceiver::_processOperationCreateOf(const __ZYRTPIPC_CMD_RE
 
 bool ZyrTerminalProxyReceiver::_processOperationCreate(const __ZYRTPIPC_CMD_REQ& head) {
     using T = ZyrTerminalProxyTerminalContext;
+    // A new operation follows every request still pending.
+    if (!_pending.finishAll()) return false;
     switch (ZYRTPIPC_CMD_CODE(head.cmd_id)) {
         case 1:
             return _processOperationCreateOf(
@@ -129,57 +132,36 @@ bool ZyrTerminalProxyReceiver::_processOperationCreate(const __ZYRTPIPC_CMD_REQ&
 
 template <class Command, class Act, class Fill>
 bool ZyrTerminalProxyReceiver::_processOperationControlOf(const __ZYRTPIPC_CMD_REQ& head, const Command& command,
-                                                          Act act, Fill fill) {
-    ZyrTerminalProxyIpcCommand<typename Command::Request> request(command.construct, command.destruct);
-    if (!request.receive(_filter, command.recv, head)) return false;
-    const uint16_t termId = request.value.head.term_id;
-    const uint16_t opId = request.value.head.operation_id;
+                                                          Act act, Fill fill, bool pending) {
+    auto request =
+        std::make_shared<ZyrTerminalProxyIpcCommand<typename Command::Request>>(command.construct, command.destruct);
+    if (!request->receive(_filter, command.recv, head)) return false;
+    const uint16_t termId = request->value.head.term_id;
+    const uint16_t opId = request->value.head.operation_id;
     ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION %s IN  id=%u, term=%u", command.word, opId, termId);
-    uint16_t result = 2;
-    if (ZyrTerminalProxyOperationContext* context = _context->findOperation(termId, opId)) {
-        result = act(*context, request.value);
-        ZyrTerminalProxyOperationContext::drop(context);
-    }
-    const bool queued = _respond(command.create, command.release, head, result, [&](auto& response) {
-        response.head.term_id = termId;
-        response.head.operation_id = opId;
-        fill(response);
-    });
-    ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION %s OUT id=%u, term=%u, resp=%u", command.word, opId, termId, result);
-    return queued;
-}
-
-bool ZyrTerminalProxyReceiver::_processOperationStart(const __ZYRTPIPC_CMD_REQ& head) {
-    const auto command = ZYRTP_OPERATION_COMMAND("START", OperationStart, OPERATION_START);
-    ZyrTerminalProxyIpcCommand<__ZYRTPIPC_CMD_REQ_OPERATION_START> request(command.construct, command.destruct);
-    if (!request.receive(_filter, command.recv, head)) return false;
-    const uint16_t termId = request.value.head.term_id;
-    const uint16_t opId = request.value.head.operation_id;
-    ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION %s IN  id=%u, term=%u", command.word, opId, termId);
-    ZyrTerminalProxyOperationContext* context = _context->findOperation(termId, opId);
     // Takes the found context's reference.
-    auto start = [this, command, head, termId, opId, context] {
+    ZyrTerminalProxyOperationContext* context = _context->findOperation(termId, opId);
+    auto perform = [this, command, head, termId, opId, context, request, act, fill]() mutable {
         uint16_t result = 2;
         if (context != nullptr) {
-            result = context->start();
+            result = act(*context, request->value);
             ZyrTerminalProxyOperationContext::drop(context);
         }
         const bool queued = _respond(command.create, command.release, head, result, [&](auto& response) {
             response.head.term_id = termId;
             response.head.operation_id = opId;
+            fill(response);
         });
         ZYRTP_TRACE(RECEIVER_TAG_, "OPERATION %s OUT id=%u, term=%u, resp=%u", command.word, opId, termId, result);
         return queued;
     };
-    if (context == nullptr) return start();
-    try {
-        _starting = std::thread([this, start] {
-            if (!start()) _startingQueued = false;
-        });
+    const uint32_t key = ZyrTerminalProxyPendingCommands::keyOf(termId, opId);
+    if (pending && context != nullptr) {
+        _pending.run(key, std::move(perform));
         return true;
-    } catch (const std::system_error&) {
-        return start();
     }
+    _pending.finish(key);
+    return perform();
 }
 
 bool ZyrTerminalProxyReceiver::_processOperation(const __ZYRTPIPC_CMD_REQ& head) {
@@ -189,7 +171,9 @@ bool ZyrTerminalProxyReceiver::_processOperation(const __ZYRTPIPC_CMD_REQ& head)
         case 0x01:
             return _processOperationCreate(head);
         case 0x02:
-            return _processOperationStart(head);
+            return _processOperationControlOf(
+                head, ZYRTP_OPERATION_COMMAND("START", OperationStart, OPERATION_START),
+                [](C& c, const auto&) { return c.start(); }, none, true);
         case 0x03: {
             bool working = false;
             return _processOperationControlOf(
@@ -203,19 +187,21 @@ bool ZyrTerminalProxyReceiver::_processOperation(const __ZYRTPIPC_CMD_REQ& head)
         case 0x04:
             return _processOperationControlOf(
                 head, ZYRTP_OPERATION_COMMAND("SHUTDOWN", OperationShutdown, OPERATION_SHUTDOWN),
-                [](C& c, const auto&) { return c.shutdown(); }, none);
+                [](C& c, const auto&) { return c.shutdown(); }, none, true);
         case 0x05: {
-            uint8_t exitCode = 0;
-            uint16_t reason = 0;
+            // Shuts an ended operation down first: the result outlives this
+            // call on the request's own thread.
+            auto outcome = std::make_shared<std::pair<uint8_t, uint16_t>>(0, 0);
             return _processOperationControlOf(
                 head, ZYRTP_OPERATION_COMMAND("GET_RESULT", OperationGetResult, OPERATION_GET_RESULT),
-                [&](C& c, const auto&) { return c.getResult(exitCode, reason); },
-                [&](auto& response) {
+                [outcome](C& c, const auto&) { return c.getResult(outcome->first, outcome->second); },
+                [outcome](auto& response) {
                     response.exit_code.unset = 0;
-                    response.exit_code.value = exitCode;
+                    response.exit_code.value = outcome->first;
                     response.reason.unset = 0;
-                    response.reason.value = reason;
-                });
+                    response.reason.value = outcome->second;
+                },
+                true);
         }
         case 0x81:
             return _processOperationControlOf(

@@ -60,6 +60,10 @@ public:
 
 bool ZyrTerminalProxyReceiver::_processTerm(const __ZYRTPIPC_CMD_REQ& head, bool* done) {
     const uint8_t code = ZYRTPIPC_CMD_CODE(head.cmd_id);
+    // The terminal's requests follow every operation's pending one, but its
+    // is-working, the client's keep-alive, which the client sends while an
+    // operation waits for the answer to a question.
+    if (ZYRTPIPC_CMD_GROUP(head.cmd_id) != GROUP_IS_WORKING && !_pending.finishAll()) return false;
     switch (ZYRTPIPC_CMD_GROUP(head.cmd_id)) {
         case GROUP_CREATE:
             return _processTermCreate(head);
