@@ -36,6 +36,7 @@
 VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& initialSpeedLimit, QWidget* parent)
     : QWidget(parent), _view(new VeskSessionOperationQueueView(this)) {
     setObjectName(QStringLiteral("operationQueue"));
+    setContentsMargins(0, 0, 0, 0);
     int64_t ignored = 0;
     _currentLimit = VeskUtility::speedLimitNormalized(initialSpeedLimit, ignored);
     _model = new VeskSessionOperationQueueModel(this);
@@ -137,10 +138,7 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& 
     }
     _view->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(_view);
-    // The header row and about five rows.
-    const int rowHeight = VeskWidgetUtility::pixelsForCharacters(1, _view);
-    setFixedHeight(std::max(_speedLimitComboBox->sizeHint().height(), iconSize.height()) +
-                   _view->horizontalHeader()->sizeHint().height() + 5 * rowHeight + 4);
+    setFixedHeight(144);
     connect(_model, &VeskSessionOperationQueueModel::operationEntered, this,
             &VeskSessionOperationQueueWidget::_onOperationEntered);
     connect(_model, &VeskSessionOperationQueueModel::allOperationsExited, this,

@@ -13,6 +13,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTranslator>
 #include <QTreeWidget>
 #include <chrono>
@@ -129,6 +131,54 @@ public:
         return QString::fromLatin1(text) == "Transfer Control" ? QStringLiteral("Übertragung") : QString();
     }
 };
+
+// The strip's fixed height and its header row: the queue's icon, then a
+// fixed tool bar of small icons with the three commands, all off until a
+// transfer is selected.
+TEST(SessionOperationQueueWidget, TheStripHasItsFixedHeightAndItsHeaderRow) {
+    VeskSessionOperationQueueWidget queue;
+    EXPECT_TRUE(queue.isHidden());
+    EXPECT_EQ(queue.minimumHeight(), 144);
+    EXPECT_EQ(queue.maximumHeight(), 144);
+    EXPECT_EQ(queue.contentsMargins(), QMargins());
+    bool iconFound = false;
+    for (const QLabel* label : queue.findChildren<QLabel*>()) {
+        if (label->toolTip() == QStringLiteral("Queue of transfers")) iconFound = !label->pixmap().isNull();
+    }
+    EXPECT_TRUE(iconFound);
+    auto* toolBar = queue.findChild<QToolBar*>();
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_FALSE(toolBar->isMovable());
+    EXPECT_EQ(toolBar->iconSize(), QSize(16, 16));
+    EXPECT_EQ(toolBar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    const struct {
+        const char* id;
+        const char* text;
+        const char* tip;
+    } commands[] = {
+        {"sess::op::suspend", "Suspend", "Suspend selected operations"},
+        {"sess::op::resume", "Resume", "Resume selected operations"},
+        {"sess::op::delete", "Delete", "Delete finished operations and cancel working operations"},
+    };
+    QStringList order;
+    for (QAction* action : toolBar->actions()) {
+        if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action))) order << button->objectName();
+    }
+    EXPECT_EQ(order, QStringList({"sess::op::suspend", "sess::op::resume", "sess::op::delete"}));
+    EXPECT_TRUE(toolBar->actions().value(0) != nullptr && toolBar->actions().value(0)->isSeparator());
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.id);
+        auto* button = toolBar->findChild<QToolButton*>(QString::fromLatin1(c.id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QAction* action = queue.action(QString::fromLatin1(c.id));
+        ASSERT_EQ(button->defaultAction(), action);
+        EXPECT_EQ(action->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(action->toolTip(), QString::fromLatin1(c.tip));
+        EXPECT_FALSE(action->icon().isNull());
+        EXPECT_FALSE(action->isEnabled());
+    }
+}
 
 // The speed-limit label opens the preferences on the transfer page, also
 // when the categories are translated.
