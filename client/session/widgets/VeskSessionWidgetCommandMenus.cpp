@@ -3,6 +3,7 @@
 // dispatch of their actions by id and the rules that enable them.
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QStandardPaths>
@@ -110,6 +111,13 @@ void VeskSessionWidget::_setupCommandMenus() {
     row->addWidget(_reconnectToolBar);
     row->addStretch(1);
     _remotePane->setToolBar(remoteBars);
+    // Fixed bars of small icons; the local one puts a button's text beside
+    // its icon where it has one.
+    for (QToolBar* bar : {_localToolBar, _remoteToolBar, _reconnectToolBar}) {
+        bar->setMovable(false);
+        bar->setIconSize(QSize(16, 16));
+    }
+    _localToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     _localSetupCommandMenu();
     _remoteSetupCommandMenu(true);
 
@@ -165,8 +173,13 @@ void VeskSessionWidget::_localSetupCommandMenu() {
     _addToolBarAction(bar, QStringLiteral(":icons/Home.svg"), S_ACTION_L_HOME_, QString(),
                       VeskUtility::formatGoToHome(), false, true);
     if (!_desktopPath.isEmpty()) {
-        _addToolBarAction(bar, QStringLiteral(":icons/ToDesktop.svg"), S_ACTION_L_TO_DESKTOP_, QString(),
-                          VeskUtility::formatGoToDesktop(), false, true);
+        QAction* desktop = _addToolBarAction(bar, QStringLiteral(":icons/ToDesktop.svg"), S_ACTION_L_TO_DESKTOP_,
+                                             QString(), VeskUtility::formatGoToDesktop(), false, true);
+        // The desktop folder's own icon where the system has one.
+        const QIcon own = VeskUtility::iconLocalFile(QFileInfo(_desktopPath));
+        if (!own.isNull()) {
+            desktop->setIcon(own);
+        }
     }
     _addToolBarAction(bar, QStringLiteral(":icons/ToAnyFolder.svg"), S_ACTION_L_TO_ANY_, QString(),
                       VeskUtility::formatGoToAnyFolder(), false, true);

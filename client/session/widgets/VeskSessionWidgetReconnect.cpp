@@ -20,7 +20,7 @@
 
 void VeskSessionWidget::_setupReconnect() {
     _addToolBarAction(_reconnectToolBar, QStringLiteral(":icons/Login.svg"), S_ACTION_R_RE_CONNECT_, tr("Reconnect"),
-                      tr("Connect to the server again"), true, true);
+                      tr("Re-connect to the server"), true, true);
     _reconnectToolBar->hide();
     connect(this, &VeskSessionWidget::disconnected, this, &VeskSessionWidget::_onDisconnected);
     connect(this, &VeskSessionWidget::reconnected, this, &VeskSessionWidget::_onReconnected);
