@@ -211,6 +211,35 @@ TEST(SessionOperation, ALostConnectionSuspendsAndTellsTheSession) {
     EXPECT_EQ(op.result(), Op::SESS_OP_RESULT_CANCELED);
 }
 
+// A failed transfer stays listed until the user deletes it, and none
+// leaves while its detail is open; a completed one not before its time.
+TEST(SessionOperation, ReadyToRemoveWaitsForTheUserAfterAFailureAndForAnOpenDetail) {
+    Scripted failed(Op::SESS_OP_TYPE_UPLOAD);
+    failed.start();
+    EXPECT_FALSE(failed.readyToRemove());  // still working
+    // Resuming a transfer that was never suspended starts nothing.
+    failed.resume();
+    EXPECT_EQ(failed.starts, 1);
+    EXPECT_EQ(failed.state(), Op::SESS_OP_STATE_WAITING);
+    failed.onTransferFailed("f", 0xA003);
+    failed.onCompleted();
+    ASSERT_EQ(failed.result(), Op::SESS_OP_RESULT_FAILED);
+    EXPECT_FALSE(failed.readyToRemove());
+    failed.setShowingDetail(true);
+    failed.requestDeletingFinished();
+    EXPECT_FALSE(failed.readyToRemove());
+    failed.setShowingDetail(false);
+    EXPECT_TRUE(failed.readyToRemove());
+
+    Scripted completed(Op::SESS_OP_TYPE_DOWNLOAD);
+    completed.start();
+    completed.onCompleted();
+    ASSERT_EQ(completed.result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_FALSE(completed.readyToRemove());  // finished just now
+    completed.requestDeletingFinished();
+    EXPECT_TRUE(completed.readyToRemove());
+}
+
 TEST(SessionOperation, EveryOverwriteAnswerDoesWhatItSays) {
     struct Case {
         int answer;
