@@ -76,7 +76,7 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     connect(_localPane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onLocalActivated);
     connect(_remotePane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onRemoteActivated);
     // A typed path is gone to, and the editor goes away; a double click on
-    // the location shows the favorites, unless the editor is open.
+    // the location shows the favorites.
     for (bool isLocal : {true, false}) {
         VeskFilePane* pane = isLocal ? _localPane : _remotePane;
         connect(pane, &VeskFilePane::pathEntered, this, [this, isLocal](const QString& typed) {
@@ -95,7 +95,12 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
             _remotePane->setActive(!isLocal);
         });
         connect(pane, &VeskFilePane::locationDoubleClicked, this, [this, isLocal, pane] {
-            if (pane->pathEdit()->isVisible() || (!isLocal && !_session->isConnected())) return;
+            // Only while the location itself is shown: neither the path
+            // editor nor the favorites selector open.
+            if (pane->pathEdit()->isVisible() || pane->favoritesComboBox()->isVisible() ||
+                (!isLocal && !_session->isConnected())) {
+                return;
+            }
             emit onlineBookmarkRequested(this, isLocal ? S_ACTION_L_TO_FAVORITE_ : S_ACTION_R_TO_FAVORITE_);
         });
     }

@@ -64,10 +64,14 @@ void expectButtons(const W& session, const QToolBar* bar, const std::vector<Butt
 // pane's ids in the order parent, home, any folder, favorites, refresh,
 // properties, new folder, new favorite, edit favorites.
 void addPaneButtons(std::vector<Button>& buttons, const QStringList& ids) {
-    const QStringList tips = {VeskUtility::formatGoToParent(),           VeskUtility::formatGoToHome(),
-                              VeskUtility::formatGoToAnyFolder(),        VeskUtility::formatGoToFavoriteFolders(),
-                              VeskUtility::formatRefreshFolderView(),    VeskUtility::formatShowPropsFileOrFolder(),
-                              VeskUtility::formatCreateFolder(),         VeskUtility::formatSaveFolderAsFavorite(),
+    const QStringList tips = {VeskUtility::formatGoToParent(),
+                              VeskUtility::formatGoToHome(),
+                              VeskUtility::formatGoToAnyFolder(),
+                              VeskUtility::formatGoToFavoriteFolders(),
+                              VeskUtility::formatRefreshFolderView(),
+                              VeskUtility::formatShowPropsFileOrFolder(),
+                              VeskUtility::formatCreateFolder(),
+                              VeskUtility::formatSaveFolderAsFavorite(),
                               QStringLiteral("Edit favorites (and histories)")};
     for (int i = 0; i < ids.size(); ++i) buttons.push_back({ids[i], QString(), tips.value(i), false});
 }
@@ -95,15 +99,15 @@ TEST(SessionToolBars, EachPaneHasItsButtonsInOrderOnAFixedBarOfSmallIcons) {
                            W::S_ACTION_L_NEW_FAVORITE_, W::S_ACTION_L_EDIT_FAVORITE_});
     expectButtons(*session, session->localToolBar(), local);
 
-    EXPECT_EQ(layoutOf(session->remoteToolBar()),
-              (QStringList{W::S_ACTION_R_DOWNLOAD_, "|", W::S_ACTION_R_TO_PARENT_, W::S_ACTION_R_HOME_,
-                           W::S_ACTION_R_TO_ANY_, W::S_ACTION_R_TO_FAVORITE_, W::S_ACTION_R_REFRESH_, "|",
-                           W::S_ACTION_R_PROPS_, W::S_ACTION_R_NEW_, "|", W::S_ACTION_R_NEW_FAVORITE_,
-                           W::S_ACTION_R_EDIT_FAVORITE_}));
+    EXPECT_EQ(
+        layoutOf(session->remoteToolBar()),
+        (QStringList{W::S_ACTION_R_DOWNLOAD_, "|", W::S_ACTION_R_TO_PARENT_, W::S_ACTION_R_HOME_, W::S_ACTION_R_TO_ANY_,
+                     W::S_ACTION_R_TO_FAVORITE_, W::S_ACTION_R_REFRESH_, "|", W::S_ACTION_R_PROPS_, W::S_ACTION_R_NEW_,
+                     "|", W::S_ACTION_R_NEW_FAVORITE_, W::S_ACTION_R_EDIT_FAVORITE_}));
     std::vector<Button> remote = {{W::S_ACTION_R_DOWNLOAD_, "Download", "Download selected remote files", true}};
     addPaneButtons(remote, {W::S_ACTION_R_TO_PARENT_, W::S_ACTION_R_HOME_, W::S_ACTION_R_TO_ANY_,
-                            W::S_ACTION_R_TO_FAVORITE_, W::S_ACTION_R_REFRESH_, W::S_ACTION_R_PROPS_, W::S_ACTION_R_NEW_,
-                            W::S_ACTION_R_NEW_FAVORITE_, W::S_ACTION_R_EDIT_FAVORITE_});
+                            W::S_ACTION_R_TO_FAVORITE_, W::S_ACTION_R_REFRESH_, W::S_ACTION_R_PROPS_,
+                            W::S_ACTION_R_NEW_, W::S_ACTION_R_NEW_FAVORITE_, W::S_ACTION_R_EDIT_FAVORITE_});
     expectButtons(*session, session->remoteToolBar(), remote);
     // Nothing to do on the remote side before the connection.
     for (const QString& id : layoutOf(session->remoteToolBar())) {

@@ -23,6 +23,7 @@
 #include "client/session/widgets/VeskFilePane.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/VeskBookmark.h"
+#include "client/shell/widgets/VeskFrame.h"
 #include "client/shell/widgets/VeskTableView.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "testsupport/qt/KobWidgetTesting.h"
@@ -112,6 +113,31 @@ TEST_F(SessionBookmarks, SelectorOffersTheFolderThenFavoritesAndHistoriesAndTogg
     EXPECT_FALSE(widget->localPane()->pathEdit()->isVisible());
     answer("sess::local::to_favorite", nullptr);
     EXPECT_FALSE(selector()->isVisible());
+}
+
+// A double click on the location asks for the favorites selector, but only
+// while the location itself is shown: neither the path editor nor the
+// selector open.
+TEST_F(SessionBookmarks, ADoubleClickOnTheLocationAsksForTheFavoritesOnlyWhileItIsShown) {
+    QSignalSpy requested(widget.get(), &VeskSessionWidget::onlineBookmarkRequested);
+    auto* frame = widget->localPane()->findChild<VeskFrame*>(QStringLiteral("locationFrame"));
+    ASSERT_NE(frame, nullptr);
+    auto doubleClick = [&] {
+        requested.clear();
+        emit frame->doubleClicked();
+        QStringList actions;
+        for (const QList<QVariant>& call : requested) actions << call.at(1).toString();
+        return actions;
+    };
+    EXPECT_EQ(doubleClick(), QStringList{QStringLiteral("sess::local::to_favorite")});
+    answer("sess::local::to_favorite", bookmark.get());
+    ASSERT_TRUE(selector()->isVisible());
+    EXPECT_EQ(doubleClick(), QStringList());
+    EXPECT_TRUE(selector()->isVisible());
+    widget->localPane()->closeFavoriteSelectorButton()->click();
+    answer("sess::local::to_any", bookmark.get());
+    ASSERT_TRUE(widget->localPane()->pathEdit()->isVisible());
+    EXPECT_EQ(doubleClick(), QStringList());
 }
 
 // Going to any folder opens the path editor with the folder in it; a typed
