@@ -146,7 +146,10 @@ TEST_F(Commander, AFailedConnectSaysSoInThePaneAndLeavesNoEngine) {
     EXPECT_FALSE(outcomes[0].isEmpty());
     EXPECT_FALSE(opened->session()->isConnected());
     EXPECT_EQ(opened->session()->enginePid(), 0);
-    EXPECT_FALSE(opened->findChild<QLabel*>("information")->text().isEmpty());
+    // The remote pane's footer says why; the window has no line of its own
+    // for it.
+    EXPECT_EQ(opened->remotePane()->findChild<QLabel*>("status")->text(), outcomes[0]);
+    EXPECT_EQ(opened->findChild<QLabel*>("information"), nullptr);
     // The local pane works without the remote one.
     EXPECT_EQ(sorted(paneNames(opened->localPane())), sorted(lsNames(local)));
 }

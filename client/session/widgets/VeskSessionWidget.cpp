@@ -67,9 +67,6 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
     _setupTransfers();
     _setupLocalCommands();
     layout->addWidget(_operationQueueWidget);
-    _information = new QLabel(this);
-    _information->setObjectName(QStringLiteral("information"));
-    layout->addWidget(_information);
 
     connect(_session.get(), &VeskSession::connectFinished, this, &VeskSessionWidget::_onConnectFinished);
     connect(_session.get(), &VeskSession::remoteListed, this, &VeskSessionWidget::_onRemoteListed);
@@ -222,7 +219,7 @@ void VeskSessionWidget::setup(const QString& localFolder) {
     _localModel->setWorkingDirectory(QDir(folder).absolutePath());
     refreshLocal();
     _remotePane->setBusy(true);
-    _information->setText(tr("Connecting to %1 ...").arg(site->host()));
+    _remotePane->updateStatus(tr("Connecting to %1 ...").arg(site->host()));
     _session->start();
 }
 
@@ -317,7 +314,6 @@ void VeskSessionWidget::_onConnectFinished(bool connected, const QString& messag
         if (_remoteHomePath.isEmpty()) {
             _remoteHomePath = _session->remoteWorkingDirectory();
         }
-        _updateInformationLine();
         // The new connection starts with its own speed limit.
         if (const fs::KobZyrFileSystem* fileSystem = _session->fileSystem();
             fileSystem != nullptr && _operationQueueWidget != nullptr) {
@@ -326,8 +322,8 @@ void VeskSessionWidget::_onConnectFinished(bool connected, const QString& messag
         navigateRemote(_initialRemoteFolder());
     } else {
         _remotePane->setBusy(false);
-        _remotePane->updateStatus(tr("Not connected"));
-        _information->setText(message.isEmpty() ? tr("The connection could not be made.") : message);
+        // The footer says why.
+        _remotePane->updateStatus(message.isEmpty() ? tr("The connection could not be made.") : message);
     }
     emit connectFinished(this, connected, message);
 }
@@ -362,7 +358,6 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
     _remoteModel->setWorkingDirectory(folder);
     _remoteModel->setRemoteItems(items, listing, header->sortIndicatorSection(), header->sortIndicatorOrder());
     _remotePane->updateStatus();
-    _updateInformationLine();
     if (changed) {
         _hideRemoteBookmark();
         requestOnlineBookmark(QStringLiteral("sess::remote::detect_favorite"));
@@ -375,7 +370,6 @@ void VeskSessionWidget::disconnectSession() {
     _session->closeFileSystem([this] { return _transferRunsEnded(); });
     _remoteUpdateCommandMenuState();
     _remotePane->updateStatus(tr("Disconnected"));
-    _information->setText(tr("Disconnected from %1").arg(_session->site()->host()));
 }
 
 QString VeskSessionWidget::informationText() const {
@@ -401,13 +395,4 @@ QString VeskSessionWidget::informationText() const {
 
 void VeskSessionWidget::showInformation() {
     VeskMessageBox::information(this, tr("Session information"), informationText(), QMessageBox::Ok, QMessageBox::Ok);
-}
-
-void VeskSessionWidget::_updateInformationLine() {
-    const VeskSession::Information info = _session->information();
-    QString text = tr("Connected to %1 as %2").arg(info.hostname, info.username);
-    if (!info.cipher.empty()) {
-        text += QStringLiteral(" (%1)").arg(QString::fromStdString(info.cipher));
-    }
-    _information->setText(text);
 }

@@ -247,7 +247,6 @@ private:
                          const VeskFileListModel::RemoteListing& listing, const QString& error, bool lost = false);
     void _onLocalActivated(QFileItem* item);
     void _onRemoteActivated(QFileItem* item);
-    void _updateInformationLine();
 
     // Online bookmarks
     void _onOnlineBookmarkResponded(const VeskOnlineBookmarkKey& key, VeskOnlineBookmark* bookmark,
@@ -350,7 +349,6 @@ private:
     VeskFilePane* _localPane;
     VeskFilePane* _remotePane;
     QSplitter* _splitter;
-    QLabel* _information;
     VeskSessionThemeFilter* _themeFilter;
     // Session information
     QString _statRecordingPath;

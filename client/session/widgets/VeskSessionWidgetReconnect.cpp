@@ -39,7 +39,6 @@ void VeskSessionWidget::_onDisconnected() {
     // The header says it; the footer has nothing to count.
     _remotePane->setLocationText(tr("Not Connected"));
     _remotePane->clearStatus();
-    _information->setText(tr("Not Connected"));
     _reconnectToolBar->show();
     // The file system goes on the session's worker once no transfer run
     // calls it any more (a lost connection ends them; the others are
@@ -87,7 +86,7 @@ void VeskSessionWidget::reconnect() {
         action->setEnabled(false);
     }
     _remotePane->setBusy(true);
-    _information->setText(tr("Connecting to %1 ...").arg(_session->site()->host()));
+    _remotePane->updateStatus(tr("Connecting to %1 ...").arg(_session->site()->host()));
     emit reconnectStarted(this);
 }
 
@@ -103,7 +102,6 @@ void VeskSessionWidget::_onReconnectFinished(bool connected, const QString& mess
         qDebug("kob::cmdr::sess_wdgt::reconnect skipped [fs_cannot_created].");
         _remotePane->setLocationText(tr("Not Connected"));
         _remotePane->clearStatus();
-        _information->setText(message.isEmpty() ? tr("The connection could not be made.") : message);
         return;
     }
     qDebug("kob::cmdr::sess_wdgt::reconnect done.");
@@ -115,7 +113,6 @@ void VeskSessionWidget::_onReconnected() {
     qDebug("kob::cmdr::sess_wdgt::on_reconnected ...");
     _reconnectToolBar->hide();
     _remotePane->view()->setEnabled(true);
-    _updateInformationLine();
     if (fs::KobZyrFileSystem* fileSystem = _session->fileSystem()) {
         _operationQueueWidget->setSessionSpeedLimit(QString::fromStdString(fileSystem->getSpeedLimitAsFormatted()));
         // The suspended transfers resume on the new connection.
