@@ -101,7 +101,7 @@ QVariant VeskSessionOperationQueueModel::data(const QModelIndex& index, int role
         case COL_TRANSFERRED:
             return op->transferedBytesDesc();
         case COL_SOURCE:
-            return op->sourcePath().isEmpty() ? op->sourcePrefix() : op->sourcePath();
+            return op->sourcePath();
         case COL_DESTINATION:
             return op->destinationPath();
         default:

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
 
 namespace {
@@ -33,6 +34,10 @@ public:
     void start() override {
         ++starts;
         _beginRun();
+    }
+    void setParameters(const QString& sourcePrefix, const QString& destination) {
+        _sourcePrefix = sourcePrefix;
+        _destinationPath = destination;
     }
     void setFilters(const QString& includeFiles, const QString& excludeFiles, const QString& includeDirs,
                     const QString& excludeDirs) {
@@ -238,6 +243,38 @@ TEST(SessionOperation, ReadyToRemoveWaitsForTheUserAfterAFailureAndForAnOpenDeta
     EXPECT_FALSE(completed.readyToRemove());  // finished just now
     completed.requestDeletingFinished();
     EXPECT_TRUE(completed.readyToRemove());
+}
+
+// A queue row's cells: the kind and its icon, the file being sent (nothing
+// before the first one starts), the destination, and the colour of its end.
+TEST(SessionOperationQueueList, ARowShowsTheOperationsOwnTextsAndItsEndsColour) {
+    using Model = VeskSessionOperationQueueModel;
+    Model model;
+    auto* op = new Scripted(Op::SESS_OP_TYPE_UPLOAD);
+    auto* failed = new Scripted(Op::SESS_OP_TYPE_DOWNLOAD);
+    for (Scripted* o : {op, failed}) {
+        o->setParameters("/local/folder", "/remote/dest");
+        model.registerOperation(o);
+        o->start();
+    }
+    auto cell = [&model](int row, int column, int role = Qt::DisplayRole) {
+        return model.index(row, column).data(role);
+    };
+    EXPECT_EQ(cell(0, Model::COL_NAME).toString(), QStringLiteral("scripted"));
+    EXPECT_EQ(cell(0, Model::COL_NAME, Qt::DecorationRole).toString(), QStringLiteral(":icons/Upload.svg"));
+    EXPECT_EQ(cell(1, Model::COL_NAME, Qt::DecorationRole).toString(), QStringLiteral(":icons/Download.svg"));
+    EXPECT_EQ(cell(0, Model::COL_SOURCE).toString(), QString());
+    op->startTransfer("a.txt", 10);
+    EXPECT_EQ(cell(0, Model::COL_SOURCE).toString(), QStringLiteral("/local/folder/a.txt"));
+    EXPECT_EQ(cell(0, Model::COL_DESTINATION).toString(), QStringLiteral("/remote/dest"));
+    EXPECT_FALSE(cell(0, Model::COL_NAME, Qt::ForegroundRole).isValid());
+    op->onCompleted();
+    failed->onFailed();
+    EXPECT_EQ(cell(0, Model::COL_NAME, Qt::ForegroundRole).value<Qt::GlobalColor>(), Qt::gray);
+    EXPECT_EQ(cell(1, Model::COL_NAME, Qt::ForegroundRole).value<Qt::GlobalColor>(), Qt::red);
+    EXPECT_EQ(model.headerData(Model::COL_TRANSFERRED, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Transferred"));
+    EXPECT_EQ(model.headerData(1, Qt::Vertical, Qt::DisplayRole).toInt(), 2);
 }
 
 TEST(SessionOperation, EveryOverwriteAnswerDoesWhatItSays) {
