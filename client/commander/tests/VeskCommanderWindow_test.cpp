@@ -4,6 +4,7 @@
 // (engine gone, socket gone).
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QToolButton>
 
 #include "client/commander/tests/CommanderTesting.h"
@@ -74,11 +75,23 @@ TEST_F(Commander, PanesListWhatLsListsAndNavigationLandsWhereCdLands) {
     ASSERT_TRUE(waitListed(session));
     EXPECT_TRUE(paneNames(remote).contains(QStringLiteral("new-file")));
 
-    // A folder that is not there leaves the pane where it was and says so.
+    // A folder that is not there leaves the pane where it was and says so
+    // in a "Session error" box.
     const QString before = remote->model()->getWorkingDirectory();
+    const QStringList names = paneNames(remote);
     session->navigateRemote(QStringLiteral("no-such-folder"));
     EXPECT_FALSE(waitListed(session));
     EXPECT_EQ(remote->model()->getWorkingDirectory(), before);
+    EXPECT_EQ(paneNames(remote), names);
+    EXPECT_EQ(remote->locationLabel()->text(), before);
+    auto* failed = session->findChild<QMessageBox*>(QStringLiteral("remoteListingFailed"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->windowTitle(), QStringLiteral("Session error"));
+    EXPECT_EQ(failed->icon(), QMessageBox::Critical);
+    EXPECT_FALSE(failed->text().isEmpty());
+    expectScreenshot(failed, QStringLiteral("remote-listing-failed"), QStringLiteral("session"));
+    failed->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(session->session()->isConnected());
 
     // The local pane: into a folder and back up, as cd does.
     activate(localPane, QStringLiteral("here"));

@@ -337,11 +337,23 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
         if (!lost && _openAtHomeInstead(error)) {
             return;
         }
-        _remotePane->updateStatus(error);
         if (lost && _session->isConnected()) {
             // The disconnected window says only "Not Connected": the box
             // tells why first.
+            _remotePane->updateStatus(error);
             _onFileSystemExceptionThrown(tr("Session error"), error, true);
+        } else {
+            // The pane keeps its folder and list; the box says why the
+            // change failed, without holding up the window.
+            _remotePane->updateStatus();
+            _hideRemoteBookmark();
+            qInfo().noquote() << "kob::cmdr::sess_wdgt::on_fs_exception_thrown msg_box title " << tr("Session error")
+                              << " text " << error;
+            auto* box = new QMessageBox(QMessageBox::Critical, tr("Session error"), error, QMessageBox::Ok, this);
+            box->setObjectName(QStringLiteral("remoteListingFailed"));
+            box->setTextFormat(Qt::PlainText);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
         }
         emit remoteListed(this, false);
         return;
