@@ -24,8 +24,8 @@ COMMANDER = program_test.COMMANDER
 
 # The remote pane's toolbar buttons, from the pane's left edge (the middle
 # of the window) on the toolbar's line: favorites, save as favorite, edit.
-TOOLBAR_Y = 102
-TO_FAVORITE_X, NEW_FAVORITE_X, EDIT_FAVORITE_X = 230, 376, 410
+TOOLBAR_Y = 98
+TO_FAVORITE_X, NEW_FAVORITE_X, EDIT_FAVORITE_X = 199, 313, 338
 
 
 def remote_bookmark(config, kind="favorites"):
@@ -72,7 +72,7 @@ def main():
         # favorite is offered there. A loaded machine lists it in its own
         # time: the client's log says when the window shows the new folder.
         shown = folders_shown(work)
-        x.click(commander, pane + 30, 197, times=2)
+        x.click(commander, pane + 30, 184, times=2)
         wait_for(lambda: folders_shown(work) > shown, "the double-click on docs showed no folder", 30)
         x.click(commander, pane + TO_FAVORITE_X, TOOLBAR_Y)
         time.sleep(0.5)

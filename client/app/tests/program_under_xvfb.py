@@ -360,7 +360,7 @@ def main():
         # A right click on the remote pane's file opens its menu, where the
         # button goes up; Escape closes it.
         x.focus(commander)
-        x.xdotool("mousemove", "--window", str(commander), "700", "217")
+        x.xdotool("mousemove", "--window", str(commander), "700", "204")
         x.xdotool("click", "3")
         time.sleep(0.5)
         _, _, menu = x.screenshot(os.path.join(shots, "09-screen-file-menu.png"))
@@ -385,14 +385,14 @@ def main():
             return drawn
 
         x.click(commander, 700, 400)
-        wait_for(shows("09-drag-none-selected.png", lambda rows: not selected(rows, 217)),
+        wait_for(shows("09-drag-none-selected.png", lambda rows: not selected(rows, 204)),
                  "a click on the empty area kept the file selected", 30)
         x.xdotool("mousedown", "1")
-        for y in (380, 300, 240, 217):
+        for y in (380, 300, 240, 204):
             x.xdotool("mousemove", "--window", str(commander), "700", str(y))
             time.sleep(0.1)
         x.xdotool("mouseup", "1")
-        wait_for(shows("09-drag-selected.png", lambda rows: selected(rows, 217) and not selected(rows, 197)),
+        wait_for(shows("09-drag-selected.png", lambda rows: selected(rows, 204) and not selected(rows, 184)),
                  "a drag from the empty area did not select the file alone", 30)
 
         # The synchronisation dialog opens from the File menu for the

@@ -29,14 +29,14 @@ from program_under_xvfb import Failure, check, log_in, shoot, wait_for  # noqa: 
 # and the row height, and a line of the lists below the few rows they show
 # and above the transfer queue's strip; the local pane starts at the left
 # edge, the remote one in the middle of the window.
-TOOLBAR_Y, FIRST_ROW_Y, ROW_HEIGHT, EMPTY_Y = 102, 177, 20, 486
+TOOLBAR_Y, FIRST_ROW_Y, ROW_HEIGHT, EMPTY_Y = 98, 164, 20, 486
 # Toolbar buttons from their pane's left edge; the remote toolbar's first
 # button, Download, is wider than Upload, and the buttons after it sit
 # further right.
 UPLOAD_X, DOWNLOAD_X = 45, 50
-GO_TO_X = {"local": 182, "remote": 201}
-PROPERTIES_X = {"local": 287, "remote": 307}
-NEW_FOLDER_X = {"local": 321, "remote": 340}
+GO_TO_X = {"local": 154, "remote": 174}
+PROPERTIES_X = {"local": 237, "remote": 256}
+NEW_FOLDER_X = {"local": 262, "remote": 281}
 # The entries of a row's context menu, counted with Down from the top
 # (disabled ones are skipped).
 MENU = {"local": {"delete": 2, "rename": 3}, "remote": {"delete": 4, "rename": 5, "link": 6}}
