@@ -164,20 +164,48 @@ void VeskSessionWidget::beginClose() {
     qDebug("kob::cmdr::sess_wdgt::begin_close ...");
     _cancelQuestions();
     _stopTransfers();
-    _sequentialOperationQueue->stop();
-    _saveLastUsedDirectories();
     connect(_session.get(), &VeskSession::closed, this, [this] {
         qDebug("kob::cmdr::sess_wdgt::begin_close done.");
         emit sessionClosed(this);
     });
-    if (_session->isClosed()) {
-        QMetaObject::invokeMethod(
-            this, [this] { emit sessionClosed(this); }, Qt::QueuedConnection);
+    _pushAndExecCloseOperation([this] {
+        qDebug("kob::cmdr::sess_wdgt::perf_close_op ...");
+        if (_session->fileSystem() == nullptr) {
+            // No file system to close; the session itself ends all the same.
+            qDebug("kob::cmdr::sess_wdgt::perf_close_op skipped [disconnected].");
+        }
+        if (_session->isClosed()) {
+            QMetaObject::invokeMethod(
+                this, [this] { emit sessionClosed(this); }, Qt::QueuedConnection);
+            return;
+        }
+        // The transfer runs and the queue's last command end on their own
+        // threads; the session closes once neither calls its file system.
+        _session->close([this] { return _transferRunsEnded() && _sequentialOperationQueue->isFinished(); });
+        qDebug("kob::cmdr::sess_wdgt::perf_close_op done.");
+    });
+    _sequentialOperationQueue->stop();
+    _saveLastUsedDirectories();
+}
+
+void VeskSessionWidget::_pushAndExecCloseOperation(const std::function<void()>& perform) {
+    qDebug("kob::cmdr::sess_wdgt::push_and_exec_close_op ...");
+    auto* op = new VeskSessionCloseOperation(perform, this);
+    if (!_sequentialOperationQueue->registerOperation(op)) {
+        // Only a close already queued refuses it, and each close leaves the
+        // queue before this returns; the connection ends all the same.
+        qDebug("kob::cmdr::sess_wdgt::push_and_exec_close_op skipped [cannot_reg].");
+        delete op;
+        perform();
         return;
     }
-    // The transfer runs and the queue's last command end on their own
-    // threads; the session closes once neither calls its file system.
-    _session->close([this] { return _transferRunsEnded() && _sequentialOperationQueue->isFinished(); });
+    while (!_sequentialOperationQueue->canPerformOperationAsForeground(op)) {
+        QCoreApplication::processEvents();
+    }
+    op->exec();
+    _sequentialOperationQueue->unregisterForegroundOperation(op);
+    op->deleteLater();
+    qDebug("kob::cmdr::sess_wdgt::push_and_exec_close_op done.");
 }
 
 void VeskSessionWidget::finishClosingSessions(int ms) {
@@ -379,7 +407,14 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
 
 void VeskSessionWidget::disconnectSession() {
     _stopTransfers();
-    _session->closeFileSystem([this] { return _transferRunsEnded(); });
+    _pushAndExecCloseOperation([this] {
+        qDebug("kob::cmdr::sess_wdgt::perf_close_op ...");
+        if (_session->fileSystem() == nullptr) {
+            qDebug("kob::cmdr::sess_wdgt::perf_close_op skipped [disconnected].");
+        }
+        _session->closeFileSystem([this] { return _transferRunsEnded(); });
+        qDebug("kob::cmdr::sess_wdgt::perf_close_op done.");
+    });
     _remoteUpdateCommandMenuState();
     _remotePane->updateStatus(tr("Disconnected"));
 }

@@ -335,6 +335,10 @@ private:
     std::unique_ptr<VeskSession> _session;
     bool _closing = false;
     void _cancelQuestions();
+    // The end of the connection as the foreground queue's terminate-session
+    // operation: registered beside whatever runs, then run here at once
+    // (the call itself never waits on the GUI thread).
+    void _pushAndExecCloseOperation(const std::function<void()>& perform);
     // Reconnect
     void _setupReconnect();
     void _onDisconnected();

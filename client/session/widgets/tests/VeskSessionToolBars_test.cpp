@@ -1,12 +1,16 @@
-// The session window's command toolbars before it connects: the buttons of
-// each pane in their order with their texts, tooltips and icons, fixed bars
-// of small icons, the remote commands off until a connection has a file
-// system, and the Reconnect button hidden.
+// The session window before it connects: the buttons of each pane's
+// command toolbar in their order with their texts, tooltips and icons,
+// fixed bars of small icons, the remote commands off until a connection has
+// a file system, the Reconnect button hidden; and its close, which ends the
+// session through the foreground queue's terminate-session operation even
+// without a file system.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QDir>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
@@ -118,6 +122,27 @@ TEST(SessionToolBars, EachPaneHasItsButtonsInOrderOnAFixedBarOfSmallIcons) {
     EXPECT_EQ(layoutOf(session->reconnectToolBar()), QStringList{W::S_ACTION_R_RE_CONNECT_});
     expectButtons(*session, session->reconnectToolBar(),
                   {{W::S_ACTION_R_RE_CONNECT_, "Reconnect", "Re-connect to the server", true}});
+}
+
+// The debug lines written while a test runs.
+QStringList* capturedLines = nullptr;
+void captureLine(QtMsgType, const QMessageLogContext&, const QString& line) {
+    if (capturedLines != nullptr) capturedLines->append(line);
+}
+
+TEST(SessionClose, ASessionWithoutAFileSystemEndsThroughTheTerminateOperation) {
+    auto session = unconnectedSession();
+    QSignalSpy closed(session.get(), &W::sessionClosed);
+    QStringList lines;
+    capturedLines = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler(captureLine);
+    session->beginClose();
+    qInstallMessageHandler(previous);
+    capturedLines = nullptr;
+    EXPECT_TRUE(session->isClosing());
+    EXPECT_TRUE(lines.contains(QStringLiteral("kob::cmdr::sess_wdgt::perf_close_op skipped [disconnected].")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("kob::cmdr::sess_wdgt::push_and_exec_close_op done.")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }, 10000));
 }
 
 }  // namespace
