@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/VeskUtility.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"

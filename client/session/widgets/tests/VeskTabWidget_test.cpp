@@ -11,6 +11,7 @@
 #include <QTest>
 #include <memory>
 
+#include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/session/widgets/VeskSessionThemeFilter.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
