@@ -58,7 +58,9 @@ void expectButtons(const W& session, const QToolBar* bar, const std::vector<Butt
         QAction* action = session.action(b.id);
         ASSERT_EQ(button->defaultAction(), action);
         EXPECT_EQ(action->toolTip(), b.toolTip);
-        if (!b.text.isEmpty()) EXPECT_EQ(action->text(), b.text);
+        if (!b.text.isEmpty()) {
+            EXPECT_EQ(action->text(), b.text);
+        }
         EXPECT_EQ(button->toolButtonStyle(), b.textBesideIcon ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
         EXPECT_FALSE(action->icon().isNull());
         EXPECT_TRUE(action->shortcut().isEmpty());
@@ -116,7 +118,9 @@ TEST(SessionToolBars, EachPaneHasItsButtonsInOrderOnAFixedBarOfSmallIcons) {
     expectButtons(*session, session->remoteToolBar(), remote);
     // Nothing to do on the remote side before the connection.
     for (const QString& id : layoutOf(session->remoteToolBar())) {
-        if (id != QLatin1String("|")) EXPECT_FALSE(session->action(id)->isEnabled()) << id.toStdString();
+        if (id != QLatin1String("|")) {
+            EXPECT_FALSE(session->action(id)->isEnabled()) << id.toStdString();
+        }
     }
 
     EXPECT_TRUE(session->reconnectToolBar()->isHidden());
