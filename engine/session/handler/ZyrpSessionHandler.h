@@ -177,7 +177,8 @@ public:
     ZyrpSessionProperties* getProperties() const override { return _properties; }
     ZyrpSessionChannelHandler* getChannelHandler() const override { return _channelHandler; }
     ZyrpMessageEventListener* getMessageEventListener() const override { return _messageListener; }
-    bool isCompleted();
+    bool isCompleted() override;
+    bool isClosing() override;
     bool isFinished(bool force) override;
     bool canAcceptFurtherOperation() const override;
     ZyrpSessionProperties& _checkProps() const;
