@@ -272,16 +272,6 @@ bool ZyrpSessionHandler::isCompleted() {
     return completed;
 }
 
-bool ZyrpSessionHandler::isClosing() {
-    if (!_noFurtherOperations) return false;
-    ZyrpSessionOperationHandler* final = _operationManager.getFinalOperationHandler();
-    if (final == nullptr) return true;
-    const bool closing =
-        final->isFinSent() || final->isFinReceived() || final->isFinRespSent() || final->isFinRespReceived();
-    final->release();
-    return closing;
-}
-
 bool ZyrpSessionHandler::isFinished(bool force) {
     if (isCompleted()) return true;
     if (!isAborted()) return false;

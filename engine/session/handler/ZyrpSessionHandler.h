@@ -177,8 +177,7 @@ public:
     ZyrpSessionProperties* getProperties() const override { return _properties; }
     ZyrpSessionChannelHandler* getChannelHandler() const override { return _channelHandler; }
     ZyrpMessageEventListener* getMessageEventListener() const override { return _messageListener; }
-    bool isCompleted() override;
-    bool isClosing() override;
+    bool isCompleted();
     bool isFinished(bool force) override;
     bool canAcceptFurtherOperation() const override;
     ZyrpSessionProperties& _checkProps() const;

@@ -75,12 +75,6 @@ public:
     // Whether the session has ended; force answers true at once for an
     // aborted session.
     virtual bool isFinished(bool force) = 0;
-    // Whether the session ended in order: no operation follows and its final
-    // operation's closing answers went both ways.
-    virtual bool isCompleted() = 0;
-    // Whether the session is in its closing exchange: no operation follows
-    // and its final operation's closing went at least one way.
-    virtual bool isClosing() = 0;
 
     // A message was written (complete) or writing it failed (fail). Neither
     // releases the message.

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <atomic>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -120,9 +119,6 @@ public:
         std::lock_guard<std::mutex> g(_lock);
         return _finished && _outgoing.empty();
     }
-    // Set by a test whose session is in its closing exchange.
-    std::atomic<bool> closing{false};
-    bool isClosing() override { return closing; }
 
     void completeDataChunk(msg::ZyrpDataChunkMessage*) override {
         if (throwOnComplete) throw std::runtime_error("driver failed");

@@ -153,23 +153,6 @@ TEST(ZyrpSessionPrimaryChannel, LostTransportEndsTheSessionAsUnavailable) {
     EXPECT_EQ(pair.clientHub.reasons.front(), ZyrpReasonCodes::REASON_NET_UNAVAIL);
 }
 
-// The peer closes its connection once its side of the closing exchange is
-// done, before this side has taken the exchange's last answer in: the
-// failed send waits for that answer and the session ends in order, with no
-// transport failure told. A peer lost outside the closing exchange is the
-// failure above.
-TEST(ZyrpSessionPrimaryChannel, APeerClosingDuringTheClosingExchangeEndsTheSessionInOrder) {
-    ChannelPair pair({"plain", 0, false, false, false, false});
-    pair.clientHub.closing = true;
-    pair.start();
-    ::shutdown(pair.clientChannel->getSocket(), SHUT_RDWR);
-    pair.clientHub.send(dataChunk(pattern(100, 1)));
-    ASSERT_TRUE(pair.clientHub.waitFor([&] { return pair.clientHub.failed == 1; }));
-    pair.clientHub.finish();
-    pair.end();
-    EXPECT_TRUE(pair.clientHub.reasons.empty());
-}
-
 // The peer ends its stream mid-session on a transport with a long time-out
 // (the server was killed, the session still needs it): nothing more can
 // arrive, so the receiving side ends the session after a short wait rather

@@ -28,8 +28,6 @@ public:
     }
     void waitForNextMessage(int) override {}
     bool isFinished(bool) override { return false; }
-    bool isCompleted() override { return isFinished(false); }
-    bool isClosing() override { return false; }
     void completeRequest(msg::ZyrpRequestMessage*) override {}
     void completeResponse(msg::ZyrpResponseMessage*) override {}
     void completeFileRequest(msg::ZyrpFileRequestMessage*) override {}

@@ -80,16 +80,12 @@ void ZyrpSessionTransportThread::run() {
 
 bool ZyrpSessionTransportThread::_endedInOrder() noexcept {
     if (_isAborted() || _isHalted()) return false;
-    // A connection that fails while the session is about to end was closed
-    // by a peer whose session ended first: any connection of a session with
-    // several channels, and the one connection of a session already in its
-    // closing exchange (the peer closes once its side of it is done, while
-    // this side may not yet have taken the last answer in).
+    // A connection of a session with several channels that fails while the
+    // session is about to end was closed by a peer whose session ended
+    // first.
+    const bool peerMayHaveEnded = _sessionBonding != nullptr && ZyrpTransportFailure::isTransportInFlight();
     try {
-        if (_isFinished()) return true;
-        if (!ZyrpTransportFailure::isTransportInFlight()) return false;
-        _checkHandler();
-        return (_sessionBonding != nullptr || _handler->isClosing()) && _sessionEndsInGrace();
+        return _isFinished() || (peerMayHaveEnded && _sessionEndsInGrace());
     } catch (...) {
         return false;
     }
@@ -98,13 +94,7 @@ bool ZyrpSessionTransportThread::_endedInOrder() noexcept {
 bool ZyrpSessionTransportThread::_sessionEndsInGrace() {
     _checkHandler();
     const auto deadline = std::chrono::steady_clock::now() + ORDERLY_END_GRACE_;
-    // With one channel only the orderly end counts: a session that aborted
-    // meanwhile still has this thread tell its endpoint the transport is
-    // gone.
-    const auto ended = [this] {
-        return _sessionBonding != nullptr ? _handler->isFinished(false) : _handler->isCompleted();
-    };
-    while (!ended()) {
+    while (!_handler->isFinished(false)) {
         if (_isHalted() || std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -109,8 +109,8 @@ private:
     // is halted first.
     bool _sessionEndsInGrace();
 
-    // How long a transport failure of a session with several channels, or of
-    // one in its closing exchange, waits for the session to end. The peer closes its connections as soon as
+    // How long a transport failure of a session with several channels waits
+    // for the session to end. The peer closes its connections as soon as
     // its own session has ended, while this side sees its end only once the
     // thread that waits for its last operation has looked again (its waits
     // last up to 64 ms) and said that no operation follows; a loaded
