@@ -387,6 +387,9 @@ def main():
         x.click(commander, 700, 400)
         wait_for(shows("09-drag-none-selected.png", lambda rows: not selected(rows, 204)),
                  "a click on the empty area kept the file selected", 30)
+        # Past the double-click interval: a press soon after the click at
+        # the same place would be its double click, which starts no drag.
+        time.sleep(0.6)
         x.xdotool("mousedown", "1")
         for y in (380, 300, 240, 204):
             x.xdotool("mousemove", "--window", str(commander), "700", str(y))
