@@ -128,9 +128,10 @@ TEST_F(Session, AnUploadSuspendedAndResumedThreeTimesEndsIdenticalWithNothingSen
     makeSuspendableTree(*this, local);
     // At loopback speed the 60 MB are through before a third suspension,
     // now that a resumed run sends only what is left: a limit keeps the
-    // run several seconds long, long enough on a loaded machine too, where
-    // each resumed run first lists the tree again.
-    fsys->notifySpeedLimit(8000000, "8M");
+    // run some fifteen seconds long, long enough on a loaded machine too,
+    // where each resumed run first lists the tree again and a suspension
+    // takes effect only after the data already handed to the session.
+    fsys->notifySpeedLimit(4000000, "4M");
     VeskSessionOperationQueueModel model;
     auto* op = uploadOf(model, "many");
     op->start();
