@@ -126,11 +126,13 @@ void makeSuspendableTree(Session& s, const std::string& base) {
 
 TEST_F(Session, AnUploadSuspendedAndResumedThreeTimesEndsIdenticalWithNothingSentTwice) {
     makeSuspendableTree(*this, local);
-    // At loopback speed the 60 MB are through before a third suspension,
-    // now that a resumed run sends only what is left: a limit keeps the
-    // run some fifteen seconds long, long enough on a loaded machine too,
-    // where each resumed run first lists the tree again and a suspension
-    // takes effect only after the data already handed to the session.
+    // At loopback speed the 60 MB are through before a second suspension,
+    // now that a resumed run sends only what is left. Under the limit each
+    // run moves some 4 MB a second; a suspension then lets the data the
+    // session already holds (some 17 MB, whatever the load) leave at once,
+    // so that an abort ends promptly. Two suspensions take some 42 MB,
+    // which leaves a second suspension its work on a loaded machine too,
+    // where each resumed run first lists the tree again.
     fsys->notifySpeedLimit(4000000, "4M");
     VeskSessionOperationQueueModel model;
     auto* op = uploadOf(model, "many");
