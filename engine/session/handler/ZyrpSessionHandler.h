@@ -179,6 +179,7 @@ public:
     ZyrpMessageEventListener* getMessageEventListener() const override { return _messageListener; }
     bool isCompleted();
     bool isFinished(bool force) override;
+    bool isClosingExchangeOver() const override { return _closingExchangeOver.load(std::memory_order_acquire); }
     bool canAcceptFurtherOperation() const override;
     ZyrpSessionProperties& _checkProps() const;
 
@@ -472,6 +473,10 @@ private:
                        void (ZyrpSessionTxStatistics::*Counters::*counter)(uint64_t));
     bool _handToNegotiatingOperation(ZyrpSessionOperationHandler* op, msg::ZyrpMessage* message, bool written);
     bool _isNegotiatedOnceItsMessagesAreWritten(const ZyrpSessionOperationHandler& op);
+    // After a FIN response of op passed: marks the closing exchange over
+    // when op is the session's final operation (no sequence of its own, or
+    // session level) and has both sent and received its FIN response.
+    void _noteFinResponsePassed(const ZyrpSessionOperationHandler& op);
     template <class Message>
     void _notifyNegotiatingOperation(ZyrpSessionOperationHandler* op, Message* message);
     template <class Message>
@@ -508,6 +513,9 @@ private:
     bool _establishmentResult = false;
     bool _established = false;
     bool _noFurtherOperations = false;
+    // Set once the final operation has both sent and received its FIN
+    // response; see isClosingExchangeOver.
+    std::atomic<bool> _closingExchangeOver{false};
     std::atomic<bool> _aborted{false};
     uint16_t _abortReason = 0;
     uint16_t _handshakeMessageCount = 0;

@@ -463,9 +463,16 @@ void ZyrpSessionHandler::completeResponse(ZyrpResponseMessage* message) {
     if (op->isFinReceived() && !op->isFinRespSent() && acknowledged) {
         op->onFinRespSent(message);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "complete_resp FIN response sent.");
+        _noteFinResponsePassed(*op.get());
         _operationManager.operationHandlerOnGracefulFinished(op.get());
         _wakeWaiters();
     }
+}
+
+void ZyrpSessionHandler::_noteFinResponsePassed(const ZyrpSessionOperationHandler& op) {
+    const bool final = !op.hasSequence() || op.isSessionLevel();
+    if (final && op.isFinRespSent() && op.isFinRespReceived())
+        _closingExchangeOver.store(true, std::memory_order_release);
 }
 
 // The kinds the operation table routes itself: counted as completed or
@@ -653,6 +660,7 @@ void ZyrpSessionHandler::notifyResponse(ZyrpResponseMessage* message) {
     if (!op->isFinRespReceived() && message->hasFlags(ZyrpResponseMessage::FLAGS_ACK_)) {
         op->onNotifyFinRespReceived(message);
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "notify_resp_msg FIN response received.");
+        _noteFinResponsePassed(*op.get());
         _operationManager.operationHandlerOnGracefulFinished(op.get());
         _wakeWaiters();
     }

@@ -75,6 +75,11 @@ public:
     // Whether the session has ended; force answers true at once for an
     // aborted session.
     virtual bool isFinished(bool force) = 0;
+    // Whether the session's final operation has sent its FIN response and
+    // received the peer's: neither side has anything more to say, and the
+    // peer may close its connection from then on. Read by the transport
+    // threads without touching the operation table.
+    virtual bool isClosingExchangeOver() const { return false; }
 
     // A message was written (complete) or writing it failed (fail). Neither
     // releases the message.

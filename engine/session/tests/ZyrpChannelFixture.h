@@ -3,6 +3,7 @@
 // pair of primary channels over a loopback TCP connection.
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -119,6 +120,9 @@ public:
         std::lock_guard<std::mutex> g(_lock);
         return _finished && _outgoing.empty();
     }
+    // Set by a test whose session has passed its final FIN responses.
+    std::atomic<bool> closingExchangeOver{false};
+    bool isClosingExchangeOver() const override { return closingExchangeOver; }
 
     void completeDataChunk(msg::ZyrpDataChunkMessage*) override {
         if (throwOnComplete) throw std::runtime_error("driver failed");
@@ -182,6 +186,10 @@ public:
     size_t completedCount() {
         std::lock_guard<std::mutex> g(_lock);
         return completed;
+    }
+    size_t failedCount() {
+        std::lock_guard<std::mutex> g(_lock);
+        return failed;
     }
 
     _zyr::proto::ZyrpSessionProperties properties;

@@ -229,11 +229,45 @@ TEST_F(RoutingTest, TheFinExchangeIsRecordedOnceOnEachSide) {
     handler->notifyResponse(ack.get());
     EXPECT_TRUE(op.isFinRespReceived());
     EXPECT_TRUE(op.isFinished());
+    // An operation of its own sequence is not the session's final one.
+    EXPECT_FALSE(handler->isClosingExchangeOver());
 
     auto stranger = owned(ZyrpResponseMessage::createInstance(false));
     stranger->setOperationSequence(99);
     handler->notifyResponse(stranger.get());
     EXPECT_EQ(heard.notified, notified + 2);
+}
+
+// The final operation's closing exchange is over once its FIN responses
+// have passed both ways, in either order; one of them alone is not enough.
+TEST_F(RoutingTest, TheClosingExchangeIsOverOnceTheFinalOperationsFinResponsesPassedBothWays) {
+    for (const bool sentFirst : {true, false}) {
+        SCOPED_TRACE(sentFirst ? "sent first" : "received first");
+        TearDown();
+        ops.clear();
+        drivers.clear();
+        SetUp();
+        TestOperation& final = admit(0);
+        auto fin = owned(ZyrpRequestMessage::createInstance(false));
+        fin->setFlags(ZyrpRequestMessage::FLAGS_FIN_);
+        handler->completeRequest(fin.get());
+        handler->notifyRequest(fin.get());
+        auto ack = owned(ZyrpResponseMessage::createInstance(false));
+        ack->setFlags(ZyrpResponseMessage::FLAGS_ACK_);
+        if (sentFirst) {
+            handler->completeResponse(ack.get());
+        } else {
+            handler->notifyResponse(ack.get());
+        }
+        EXPECT_FALSE(handler->isClosingExchangeOver());
+        if (sentFirst) {
+            handler->notifyResponse(ack.get());
+        } else {
+            handler->completeResponse(ack.get());
+        }
+        EXPECT_TRUE(final.isFinished());
+        EXPECT_TRUE(handler->isClosingExchangeOver());
+    }
 }
 
 TEST_F(RoutingTest, ASessionLevelSignalAbortsWithItsReasonAndTheFirstReasonStays) {

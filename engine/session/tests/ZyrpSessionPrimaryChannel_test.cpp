@@ -153,6 +153,54 @@ TEST(ZyrpSessionPrimaryChannel, LostTransportEndsTheSessionAsUnavailable) {
     EXPECT_EQ(pair.clientHub.reasons.front(), ZyrpReasonCodes::REASON_NET_UNAVAIL);
 }
 
+// The peer closes its connection at once when its session has ended, which
+// is right after the final FIN responses have passed; this side may still
+// write a message then (the end of a pause that its event thread took in
+// late). The write fails on the closed connection: once the closing
+// exchange is over that loses nothing and the session ends in order, while
+// before it the same failure is the lost transport it always was.
+struct LateWrite {
+    const char* name;
+    uint8_t cipher;
+    bool closingExchangeOver;
+};
+
+void PrintTo(const LateWrite& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ZyrpSessionPrimaryChannelLateWrite : public ::testing::TestWithParam<LateWrite> {};
+
+TEST_P(ZyrpSessionPrimaryChannelLateWrite, AfterThePeerClosedFailsTheSessionOnlyBeforeTheClosingExchangeIsOver) {
+    const LateWrite& c = GetParam();
+    const ChannelConfig config{c.name, c.cipher, c.cipher != 0, c.cipher != 0, false, false};
+    ChannelPair pair(config);
+    pair.clientHub.closingExchangeOver = c.closingExchangeOver;
+    pair.start();
+    pair.serverChannel->shutdown(true, true, false);
+    // The first write after the peer's close may still be taken by the
+    // connection; the peer's reset makes a later one fail.
+    for (size_t sent = 1; pair.clientHub.failedCount() == 0 && !pair.clientHub.transportFailed(); ++sent) {
+        pair.clientHub.send(dataChunk(pattern(100, 1)));
+        ASSERT_TRUE(pair.clientHub.waitFor([&] {
+            return pair.clientHub.completed + pair.clientHub.failed == sent || !pair.clientHub.reasons.empty();
+        }));
+    }
+    if (!c.closingExchangeOver) {
+        ASSERT_TRUE(pair.clientHub.waitFor([&] { return !pair.clientHub.reasons.empty(); }));
+        EXPECT_EQ(pair.clientHub.reasons.front(), ZyrpReasonCodes::REASON_NET_UNAVAIL);
+        return;
+    }
+    pair.end();
+    EXPECT_FALSE(pair.clientHub.transportFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, ZyrpSessionPrimaryChannelLateWrite,
+                         ::testing::Values(LateWrite{"plain_over", 0, true}, LateWrite{"plain_not_over", 0, false},
+                                           LateWrite{"gcm_over", AES_128_GCM, true},
+                                           LateWrite{"gcm_not_over", AES_128_GCM, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The peer ends its stream mid-session on a transport with a long time-out
 // (the server was killed, the session still needs it): nothing more can
 // arrive, so the receiving side ends the session after a short wait rather

@@ -80,12 +80,22 @@ void ZyrpSessionTransportThread::run() {
 
 bool ZyrpSessionTransportThread::_endedInOrder() noexcept {
     if (_isAborted() || _isHalted()) return false;
-    // A connection of a session with several channels that fails while the
-    // session is about to end was closed by a peer whose session ended
-    // first.
-    const bool peerMayHaveEnded = _sessionBonding != nullptr && ZyrpTransportFailure::isTransportInFlight();
+    const bool transport = ZyrpTransportFailure::isTransportInFlight();
     try {
-        return _isFinished() || (peerMayHaveEnded && _sessionEndsInGrace());
+        if (_isFinished()) return true;
+        if (!transport) return false;
+        // Once the final operation's FIN responses have passed both ways the
+        // peer has said all it will and heard all this side had to say, and
+        // it closes its connection as soon as its own session has ended: a
+        // failure from then on (a message this side still sends, or the
+        // closed or reset connection under a read) loses nothing, although
+        // this side's session ends only once it has said that no operation
+        // follows.
+        if (_handler != nullptr && _handler->isClosingExchangeOver()) return true;
+        // A connection of a session with several channels that fails while
+        // the session is about to end was closed by a peer whose session
+        // ended first.
+        return _sessionBonding != nullptr && _sessionEndsInGrace();
     } catch (...) {
         return false;
     }
