@@ -6,12 +6,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <future>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
@@ -67,6 +69,50 @@ TEST(SessionOperation, AKnownTotalReachedIsNoSuccessUntilTheEngineEndsTheRun) {
     // A later end of the run changes nothing.
     op.onCompleted();
     EXPECT_EQ(op.result(), Op::SESS_OP_RESULT_FAILED);
+}
+
+// The engine tells a file's end at once and its acceptance in a batch, so
+// that under load the end can come first; its folders end without being
+// accepted. Each case is the engine's order of one run, its end right after
+// the last report: the count the operation shows when it reports finished
+// holds every accepted file and no folder.
+TEST(SessionOperation, EveryFileEndedBeforeTheRunsEndIsCountedWhenItFinishesWhateverCameFirst) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<char, QStringList>> reports;  // 'a' accepted, 'e' ended
+        uint64_t completed;
+    };
+    const QStringList files{"up/zero", "up/sub/a", "up/big"};
+    const std::vector<Case> cases = {
+        {"acceptances first", {{'a', files}, {'e', {"up/zero", "up/sub", "up/sub/a", "up/big", "up"}}}, 3},
+        {"every end before the batch of acceptances",
+         {{'e', {"up", "up/zero", "up/sub", "up/sub/a", "up/big"}}, {'a', files}},
+         3},
+        {"one batch before some ends, the next after",
+         {{'a', {"up/zero"}}, {'e', {"up/zero", "up/sub/a"}}, {'a', {"up/sub/a", "up/big"}}, {'e', {"up/big"}}},
+         3},
+        {"folders alone end", {{'e', {"up", "up/sub"}}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
+        op.start();
+        uint64_t atFinish = ~uint64_t(0);
+        QObject::connect(
+            &op, &Op::stateIntoFinished, &op, [&atFinish](Op* o, int) { atFinish = o->fileCompletedCount(); },
+            Qt::DirectConnection);
+        for (const auto& [kind, paths] : c.reports) {
+            if (kind == 'a') {
+                op.onFilesAccepted(0, 0, static_cast<uint64_t>(paths.size()));
+                op.onFilesAcceptedFileNames(paths);
+            } else {
+                for (const QString& path : paths) op.onTransferCompleted(path);
+            }
+        }
+        op.onCompleted();
+        EXPECT_EQ(atFinish, c.completed);
+        EXPECT_EQ(op.fileCompletedCount(), c.completed);
+    }
 }
 
 // The queue row's text and bar through a transfer's life, 42 of 100 bytes
