@@ -713,10 +713,11 @@ bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath
                 if (_owResponse == 0) _owResponse = ANSWER_CANCEL;
                 break;
             }
-            // The answer and this operation's own cancels wake it at once
-            // (a cancelled run takes the question as Cancel); a cancel of
-            // the run's progress from elsewhere is seen within the slice.
-            _owChanged.wait(&_owMutex, 64);
+            // Only a wake-up ends the wait, with no time-out to look again:
+            // the answer, and every stop of a run (a cancel, a suspension,
+            // the operation going), which this class alone makes and which
+            // sets the run's cancel before it wakes the question.
+            _owChanged.wait(&_owMutex);
         }
     }
     qDebug("kob::cmdr::sess_op::handle_ow_confirm resp_received.");

@@ -382,39 +382,35 @@ TEST(SessionOperation, AQuestionAskedOnTheWorkerIsAnsweredFromTheGuiThreadAndEnd
     EXPECT_EQ(stopped.wait_for(std::chrono::seconds(2)), std::future_status::ready);
 }
 
-// How long the worker's question takes to return once done(op) has ended
-// it from another thread.
+// Whether the worker's question returns once done(op) has ended it from
+// another thread. The question waits for a wake-up alone, so one that is
+// missed leaves it waiting for good; the minute only stops such a test.
 template <class End>
-std::chrono::microseconds questionReturnsAfter(Op& op, End done) {
+bool questionReturnsAfter(Op& op, End done) {
     auto asked = std::async(std::launch::async, [&op] {
         bool toAll = false;
         op.handleOverwriteConfirmation("s", 1, {}, "t", 1, {}, "d", toAll);
-        return std::chrono::steady_clock::now();
     });
     while (!op.overwriteConfirmationWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));  // well inside its wait
-    const auto ended = std::chrono::steady_clock::now();
     done(op);
-    return std::chrono::duration_cast<std::chrono::microseconds>(asked.get() - ended);
+    if (asked.wait_for(std::chrono::minutes(1)) == std::future_status::ready) return true;
+    op.setOverwriteConfirmationResponse(Op::ANSWER_CANCEL);  // lets the worker end
+    return false;
 }
 
-TEST(SessionOperation, AnAnswerOrACancelEndsTheWaitingQuestionAtOnce) {
-    // A question that looked for its answer every 64 ms would take some
-    // 160 ms over five rounds of either kind.
-    const int rounds = 5;
-    std::chrono::microseconds answering{0}, cancelling{0};
+TEST(SessionOperation, AnAnswerACancelOrASuspensionEndsTheWaitingQuestion) {
     Scripted answered(Op::SESS_OP_TYPE_DOWNLOAD);
     answered.start();
-    for (int i = 0; i < rounds; ++i) {
-        answering += questionReturnsAfter(answered, [](Op& o) { o.setOverwriteConfirmationResponse(Op::ANSWER_NO); });
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(questionReturnsAfter(answered, [](Op& o) { o.setOverwriteConfirmationResponse(Op::ANSWER_NO); }));
     }
-    for (int i = 0; i < rounds; ++i) {
-        Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
-        op.start();
-        cancelling += questionReturnsAfter(op, [](Op& o) { o.cancel(); });
-    }
-    EXPECT_LT(answering.count(), 60000);
-    EXPECT_LT(cancelling.count(), 60000);
+    Scripted cancelled(Op::SESS_OP_TYPE_DOWNLOAD);
+    cancelled.start();
+    EXPECT_TRUE(questionReturnsAfter(cancelled, [](Op& o) { o.cancel(); }));
+    Scripted suspended(Op::SESS_OP_TYPE_DOWNLOAD);
+    suspended.start();
+    EXPECT_TRUE(questionReturnsAfter(suspended, [](Op& o) { o.suspend(false); }));
 }
 
 TEST(SessionOperation, FileFilterQuestionsAreAnsweredFromTheOperationsOwnFilters) {
