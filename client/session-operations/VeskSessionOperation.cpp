@@ -571,12 +571,18 @@ void VeskSessionOperation::_saturatingIncrement(std::atomic<uint32_t>& counter) 
 }
 
 void VeskSessionOperation::onTransferCompleted(const QString& fileName) {
-    bool file;
     {
+        // The engine batches its acceptances and tells a file's end at
+        // once: an end may come before the file's acceptance, which then
+        // counts it (the engine tells every acceptance before its end of
+        // the run).
         QMutexLocker lock(&_mutex);
-        file = _acceptedFiles.contains(fileName);
+        if (_acceptedFiles.contains(fileName)) {
+            ++_fileCompletedCount;
+        } else {
+            _completedBeforeAccepted.insert(fileName);
+        }
     }
-    if (file) ++_fileCompletedCount;
     emit _sourceTransferCompleted(fileName);
 }
 
@@ -627,7 +633,10 @@ void VeskSessionOperation::onFilesAccepted(int64_t size, int64_t transferSize, u
 void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList& paths) {
     {
         QMutexLocker lock(&_mutex);
-        for (const QString& path : paths) _acceptedFiles.insert(path);
+        for (const QString& path : paths) {
+            _acceptedFiles.insert(path);
+            if (_completedBeforeAccepted.remove(path)) ++_fileCompletedCount;
+        }
     }
     if (_resuming) {
         qDebug("kob::cmdr::sess_op::on_files_accepted_filenames skipped [resuming].");
@@ -704,10 +713,11 @@ bool VeskSessionOperation::handleOverwriteConfirmation(const QString& sourcePath
                 if (_owResponse == 0) _owResponse = ANSWER_CANCEL;
                 break;
             }
-            // The answer and this operation's own cancels wake it at once
-            // (a cancelled run takes the question as Cancel); a cancel of
-            // the run's progress from elsewhere is seen within the slice.
-            _owChanged.wait(&_owMutex, 64);
+            // Only a wake-up ends the wait, with no time-out to look again:
+            // the answer, and every stop of a run (a cancel, a suspension,
+            // the operation going), which this class alone makes and which
+            // sets the run's cancel before it wakes the question.
+            _owChanged.wait(&_owMutex);
         }
     }
     qDebug("kob::cmdr::sess_op::handle_ow_confirm resp_received.");

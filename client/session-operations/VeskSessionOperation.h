@@ -296,6 +296,10 @@ private:
     // Every file the engine accepted, over all runs (under _mutex): the
     // engine also reports its folders as completed, which are no files.
     QSet<QString> _acceptedFiles;
+    // The ends the engine told of paths it had not yet accepted (under
+    // _mutex): folders, which it never accepts, and files whose acceptance
+    // is still in its batch.
+    QSet<QString> _completedBeforeAccepted;
     QString _recordingPath, _prevRecordingPath;
 
     std::atomic<bool> _owWaiting{false};

@@ -6,12 +6,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <future>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
@@ -67,6 +69,50 @@ TEST(SessionOperation, AKnownTotalReachedIsNoSuccessUntilTheEngineEndsTheRun) {
     // A later end of the run changes nothing.
     op.onCompleted();
     EXPECT_EQ(op.result(), Op::SESS_OP_RESULT_FAILED);
+}
+
+// The engine tells a file's end at once and its acceptance in a batch, so
+// that under load the end can come first; its folders end without being
+// accepted. Each case is the engine's order of one run, its end right after
+// the last report: the count the operation shows when it reports finished
+// holds every accepted file and no folder.
+TEST(SessionOperation, EveryFileEndedBeforeTheRunsEndIsCountedWhenItFinishesWhateverCameFirst) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<char, QStringList>> reports;  // 'a' accepted, 'e' ended
+        uint64_t completed;
+    };
+    const QStringList files{"up/zero", "up/sub/a", "up/big"};
+    const std::vector<Case> cases = {
+        {"acceptances first", {{'a', files}, {'e', {"up/zero", "up/sub", "up/sub/a", "up/big", "up"}}}, 3},
+        {"every end before the batch of acceptances",
+         {{'e', {"up", "up/zero", "up/sub", "up/sub/a", "up/big"}}, {'a', files}},
+         3},
+        {"one batch before some ends, the next after",
+         {{'a', {"up/zero"}}, {'e', {"up/zero", "up/sub/a"}}, {'a', {"up/sub/a", "up/big"}}, {'e', {"up/big"}}},
+         3},
+        {"folders alone end", {{'e', {"up", "up/sub"}}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
+        op.start();
+        uint64_t atFinish = ~uint64_t(0);
+        QObject::connect(
+            &op, &Op::stateIntoFinished, &op, [&atFinish](Op* o, int) { atFinish = o->fileCompletedCount(); },
+            Qt::DirectConnection);
+        for (const auto& [kind, paths] : c.reports) {
+            if (kind == 'a') {
+                op.onFilesAccepted(0, 0, static_cast<uint64_t>(paths.size()));
+                op.onFilesAcceptedFileNames(paths);
+            } else {
+                for (const QString& path : paths) op.onTransferCompleted(path);
+            }
+        }
+        op.onCompleted();
+        EXPECT_EQ(atFinish, c.completed);
+        EXPECT_EQ(op.fileCompletedCount(), c.completed);
+    }
 }
 
 // The queue row's text and bar through a transfer's life, 42 of 100 bytes
@@ -336,39 +382,35 @@ TEST(SessionOperation, AQuestionAskedOnTheWorkerIsAnsweredFromTheGuiThreadAndEnd
     EXPECT_EQ(stopped.wait_for(std::chrono::seconds(2)), std::future_status::ready);
 }
 
-// How long the worker's question takes to return once done(op) has ended
-// it from another thread.
+// Whether the worker's question returns once done(op) has ended it from
+// another thread. The question waits for a wake-up alone, so one that is
+// missed leaves it waiting for good; the minute only stops such a test.
 template <class End>
-std::chrono::microseconds questionReturnsAfter(Op& op, End done) {
+bool questionReturnsAfter(Op& op, End done) {
     auto asked = std::async(std::launch::async, [&op] {
         bool toAll = false;
         op.handleOverwriteConfirmation("s", 1, {}, "t", 1, {}, "d", toAll);
-        return std::chrono::steady_clock::now();
     });
     while (!op.overwriteConfirmationWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));  // well inside its wait
-    const auto ended = std::chrono::steady_clock::now();
     done(op);
-    return std::chrono::duration_cast<std::chrono::microseconds>(asked.get() - ended);
+    if (asked.wait_for(std::chrono::minutes(1)) == std::future_status::ready) return true;
+    op.setOverwriteConfirmationResponse(Op::ANSWER_CANCEL);  // lets the worker end
+    return false;
 }
 
-TEST(SessionOperation, AnAnswerOrACancelEndsTheWaitingQuestionAtOnce) {
-    // A question that looked for its answer every 64 ms would take some
-    // 160 ms over five rounds of either kind.
-    const int rounds = 5;
-    std::chrono::microseconds answering{0}, cancelling{0};
+TEST(SessionOperation, AnAnswerACancelOrASuspensionEndsTheWaitingQuestion) {
     Scripted answered(Op::SESS_OP_TYPE_DOWNLOAD);
     answered.start();
-    for (int i = 0; i < rounds; ++i) {
-        answering += questionReturnsAfter(answered, [](Op& o) { o.setOverwriteConfirmationResponse(Op::ANSWER_NO); });
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(questionReturnsAfter(answered, [](Op& o) { o.setOverwriteConfirmationResponse(Op::ANSWER_NO); }));
     }
-    for (int i = 0; i < rounds; ++i) {
-        Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
-        op.start();
-        cancelling += questionReturnsAfter(op, [](Op& o) { o.cancel(); });
-    }
-    EXPECT_LT(answering.count(), 60000);
-    EXPECT_LT(cancelling.count(), 60000);
+    Scripted cancelled(Op::SESS_OP_TYPE_DOWNLOAD);
+    cancelled.start();
+    EXPECT_TRUE(questionReturnsAfter(cancelled, [](Op& o) { o.cancel(); }));
+    Scripted suspended(Op::SESS_OP_TYPE_DOWNLOAD);
+    suspended.start();
+    EXPECT_TRUE(questionReturnsAfter(suspended, [](Op& o) { o.suspend(false); }));
 }
 
 TEST(SessionOperation, FileFilterQuestionsAreAnsweredFromTheOperationsOwnFilters) {
