@@ -20,10 +20,10 @@ namespace {
 
 struct HeldLineWriter {
     std::mutex lock;
-    std::condition_variable wake;
-    int64_t next = INT64_MAX;  // when the earliest held line is due
-    bool started = false;
-    bool failed = false;
+    std::condition_variable wake;     // the writer: a line is due sooner
+    std::condition_variable running;  // the writer's thread has begun
+    int64_t next = INT64_MAX;         // when the earliest held line is due
+    enum { kIdle, kStarting, kRunning, kFailed } state = kIdle;
 };
 
 // Never destroyed: the writer thread waits on it until the process ends. A
@@ -37,16 +37,25 @@ void writeEveryHeldLine() {
 }
 
 // Around a fork the registry stays locked, so that the child finds it
-// whole and unowned by a thread it does not have.
+// whole and unowned by a thread it does not have, and so does the writer,
+// once its thread has begun: a thread that is still being set up may hold
+// locks of the runtime (the allocator's, under the sanitizers) that the
+// child, which does not have that thread, would wait for forever.
 void beforeFork() {
     writeEveryHeldLine();
     pthread_mutex_lock(&_FA_REG.mutex);
+    HeldLineWriter* w = heldLineWriter.load(std::memory_order_acquire);
+    std::unique_lock<std::mutex> guard(w->lock);
+    w->running.wait(guard, [w] { return w->state != HeldLineWriter::kStarting; });
+    guard.release();
 }
 
 void afterForkInParent() {
+    heldLineWriter.load(std::memory_order_acquire)->lock.unlock();
     pthread_mutex_unlock(&_FA_REG.mutex);
 }
 
+// The parent's writer, still locked, stays behind unused.
 void afterForkInChild() {
     heldLineProcess.store(static_cast<int32_t>(::getpid()), std::memory_order_relaxed);
     heldLineWriter.store(new HeldLineWriter, std::memory_order_release);
@@ -55,6 +64,8 @@ void afterForkInChild() {
 
 [[noreturn]] void runHeldLineWriter(HeldLineWriter* w) {
     std::unique_lock<std::mutex> guard(w->lock);
+    w->state = HeldLineWriter::kRunning;
+    w->running.notify_all();
     for (;;) {
         const int64_t now = heldLinesNow();
         if (w->next == INT64_MAX) {
@@ -71,23 +82,25 @@ void afterForkInChild() {
     }
 }
 
-// Starts the writer's thread, and once for the process and its children the
-// exit and fork hooks; the caller holds the writer's lock.
-bool startHeldLineWriter(HeldLineWriter* w) {
-    if (w->started || w->failed) {
-        return w->started;
-    }
-    try {
-        std::thread(runHeldLineWriter, w).detach();
-    } catch (const std::system_error&) {
-        w->failed = true;
-        return false;
+// Once for the process and its children the exit and fork hooks, then the
+// writer's thread, which has begun when this returns; the caller holds the
+// writer's lock.
+bool startHeldLineWriter(HeldLineWriter* w, std::unique_lock<std::mutex>& guard) {
+    if (w->state != HeldLineWriter::kIdle) {
+        return w->state != HeldLineWriter::kFailed;
     }
     std::call_once(heldLineHooks, [] {
         std::atexit(writeEveryHeldLine);
         pthread_atfork(beforeFork, afterForkInParent, afterForkInChild);
     });
-    w->started = true;
+    w->state = HeldLineWriter::kStarting;
+    try {
+        std::thread(runHeldLineWriter, w).detach();
+    } catch (const std::system_error&) {
+        w->state = HeldLineWriter::kFailed;
+        return false;
+    }
+    w->running.wait(guard, [w] { return w->state == HeldLineWriter::kRunning; });
     return true;
 }
 
@@ -100,8 +113,8 @@ int64_t heldLinesNow() {
 
 bool heldLinesDueBy(int64_t deadline) {
     HeldLineWriter* w = heldLineWriter.load(std::memory_order_acquire);
-    std::lock_guard<std::mutex> guard(w->lock);
-    if (!startHeldLineWriter(w)) {
+    std::unique_lock<std::mutex> guard(w->lock);
+    if (!startHeldLineWriter(w, guard)) {
         return false;
     }
     if (deadline < w->next) {

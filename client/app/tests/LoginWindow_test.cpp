@@ -2,6 +2,9 @@
 // back when a commander window is closed: the closing window is gone before
 // the login window shows, so that nothing of it still covers the login
 // window and takes the clicks meant for it.
+// Each test that runs the event loop runs an installed application: the
+// login window checks the installation once a second and, finding none,
+// puts its notice over whatever window the test is waiting for at the time.
 #include "client/app/LoginWindow.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +26,12 @@
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/widgets/VeskEPServerConfigurationDialog.h"
 #include "client/sites-and-keys/widgets/keys/VeskEPKeyStoreDialog.h"
+#include "client/shell/widgets/tests/InstalledApplication.h"
 #include "client/sites-and-keys/widgets/tests/SiteWindowTesting.h"
 #include "testsupport/qt/KobWidgetTesting.h"
 
 TEST(LoginWindow, ClosingTheCommanderWindowHidesItBeforeTheLoginWindowShows) {
+    const kobtest::InstalledApplication installed;
     LoginWindow login;
     QPointer<VeskCommanderWindow> commander = new VeskCommanderWindow(nullptr);
     commander->installEventFilter(&login);
@@ -112,6 +117,7 @@ QAction* entry(LoginWindow& login, const QString& text) {
 // window; the site editor that Sites > New... opens runs it from its
 // button too.
 TEST(LoginWindow, ThePrivateKeyManagerOpensFromTheSettingsMenuAndFromTheSiteEditor) {
+    const kobtest::InstalledApplication installed;
     LoginWindow login;
     login.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
@@ -147,6 +153,7 @@ TEST(LoginWindow, ThePrivateKeyManagerOpensFromTheSettingsMenuAndFromTheSiteEdit
 // dialogs of the site import and export, the preferences, the application
 // diagnostic and the about box.
 TEST(LoginWindow, EachEntryOpensItsWindowOverTheLoginWindow) {
+    const kobtest::InstalledApplication installed;
     LoginWindow login;
     login.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
@@ -185,6 +192,7 @@ TEST(LoginWindow, EachEntryOpensItsWindowOverTheLoginWindow) {
 // An entry of any other text does nothing; a login on an index without a
 // site counts its commander window and deletes it again.
 TEST(LoginWindow, AnUnknownEntryDoesNothingAndALoginWithoutASiteLeavesNoWindow) {
+    const kobtest::InstalledApplication installed;
     LoginWindow login;
     login.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));

@@ -162,14 +162,12 @@ TEST(HeldLines, EveryEndOfAProcessKeepsTheLinesItHeld) {
          "", SIGKILL},
         {"forks a child that exits",
          [](SEFOFileAppender* a) {
-             const pid_t pid = ::fork();
-             if (pid == 0) {
+             const int child = statusOfChild([a] {
                  SEFOFileAppenderLogHeld(a, "child\n");
                  std::exit(0);
-             }
-             ::waitpid(pid, nullptr, 0);
+             });
              SEFOFileAppenderLogHeld(a, "parent\n");
-             std::exit(0);
+             std::exit(child == 0 ? 0 : 1);
          },
          "child\nparent\n", 0},
     };
@@ -183,5 +181,28 @@ TEST(HeldLines, EveryEndOfAProcessKeepsTheLinesItHeld) {
         });
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(readFile(path), expected + c.tail);
+    }
+}
+
+// A process that forks as soon as it holds its first line, while the writer
+// that line started may not have begun yet, leaves a child that holds lines
+// and ends like any other: the fork waits for the writer to be under way.
+TEST(HeldLines, AForkJustAfterTheFirstHeldLineLeavesAChildThatEnds) {
+    TempDir dir;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const std::string path = dir.file("round-" + std::to_string(round));
+        const int status = statusOfChild([&] {
+            SEFOFileAppender* a = heldTestAppender(path).release();
+            SEFOFileAppenderLogHeld(a, "first\n");
+            const int child = statusOfChild([a] {
+                SEFOFileAppenderLogHeld(a, "child\n");
+                std::exit(0);
+            });
+            SEFOFileAppenderLogHeld(a, "parent\n");
+            std::exit(child == 0 ? 0 : 1);
+        });
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(readFile(path), "first\nchild\nparent\n");
     }
 }

@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
@@ -15,33 +12,12 @@
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/widgets/VeskDiagnosticDialog.h"
 #include "client/shell/widgets/VeskTableView.h"
+#include "client/shell/widgets/tests/InstalledApplication.h"
 #include "client/shell/widgets/tests/PreferencesTesting.h"
 
 namespace {
 
-const char kProgram[] = "/Applications/Morvex Selune dialog.app/Contents/MacOS/Morvex Selune dialog";
-
-// The application installed under a temporary prefix, with or without its
-// engine program and folder; the previous application location comes back
-// afterwards.
-class Installed {
-public:
-    Installed(bool folder, bool engine) : previous_(VeskPersistentUtility::actualAppPath().toUtf8()) {
-        VeskPersistentUtility::initFromPath((prefix_.path() + QString::fromLatin1(kProgram)).toUtf8());
-        if (folder) {
-            EXPECT_TRUE(QDir().mkpath(VeskPersistentUtility::appLocation()));
-        }
-        if (engine) {
-            QFile file(VeskPersistentUtility::appLocation() + QStringLiteral("/zyr-terminal-proxy"));
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        }
-    }
-    ~Installed() { VeskPersistentUtility::initFromPath(previous_); }
-
-private:
-    QTemporaryDir prefix_;
-    QByteArray previous_;
-};
+using Installed = kobtest::InstalledApplication;
 
 struct Row {
     QString label, name, detail, icon;
