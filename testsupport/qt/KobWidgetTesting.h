@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QSaveFile>
 #include <QString>
 #include <QTableView>
 #include <QTest>
@@ -93,7 +94,11 @@ inline void expectWindowScreenshot(QWidget* window, const QString& folder, const
     QApplication::processEvents();
     const QPixmap pixmap = window->grab();
     QDir().mkpath(folder);
-    EXPECT_TRUE(pixmap.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+    // Written beside its place and renamed over it: a reader, or another
+    // run of the same test in this build tree, never meets a half-written
+    // or interleaved file.
+    QSaveFile file(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && pixmap.save(&file, "PNG") && file.commit()) << name.toStdString();
     const QSize frame = window->frameGeometry().size().expandedTo(pixmap.size());
     EXPECT_LE(frame.width(), kMaxWidth) << name.toStdString();
     EXPECT_LE(frame.height(), kMaxHeight) << name.toStdString();

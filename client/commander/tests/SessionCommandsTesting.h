@@ -81,6 +81,7 @@ inline int rowOf(const VeskFilePane* pane, const QString& name) {
 struct SeenBox {
     bool seen = false;
     QString title, text, informativeText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
 // Answers the next modal message box with the button, once.
@@ -97,6 +98,7 @@ inline std::shared_ptr<SeenBox> answerNextBox(QObject* owner, QMessageBox::Stand
         // The text without the bold that an informative text brings.
         seen->text = QTextDocumentFragment::fromHtml(box->text()).toPlainText();
         seen->informativeText = box->informativeText();
+        seen->icon = box->icon();
         timer->stop();
         timer->deleteLater();
         if (!screenshot.isEmpty()) expectScreenshot(box, screenshot, QStringLiteral("session"));

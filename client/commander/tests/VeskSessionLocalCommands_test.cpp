@@ -69,6 +69,7 @@ TEST_F(SessionLocalCommands, ANewFolderIsMadeOrItsFailureToldWithTheReason) {
         ASSERT_TRUE(box->seen) << f.name.toStdString();
         EXPECT_EQ(box->text, QStringLiteral("The folder '%1' could not be created.").arg(f.name));
         EXPECT_EQ(box->informativeText, f.reason);
+        EXPECT_EQ(box->icon, QMessageBox::Warning);
     }
     EXPECT_EQ(sh(local, "find made | wc -l"), "1\n");
     EXPECT_EQ(sorted(lsNames(local)), sorted({"..", "made"}));

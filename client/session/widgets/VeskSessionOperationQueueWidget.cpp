@@ -136,7 +136,11 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& 
         _view->setColumnWidth(column, std::max(VeskWidgetUtility::pixelsForCharacters(widths[column], _view),
                                                widest[column] + 3 * metrics.averageCharWidth()));
     }
-    _view->horizontalHeader()->setStretchLastSection(true);
+    // Source and Destination share the width beyond the other columns, so
+    // that neither is cut while the other has room.
+    _view->horizontalHeader()->setSectionResizeMode(VeskSessionOperationQueueModel::COL_SOURCE, QHeaderView::Stretch);
+    _view->horizontalHeader()->setSectionResizeMode(VeskSessionOperationQueueModel::COL_DESTINATION,
+                                                    QHeaderView::Stretch);
     layout->addWidget(_view);
     setFixedHeight(144);
     connect(_model, &VeskSessionOperationQueueModel::operationEntered, this,

@@ -162,6 +162,16 @@ int VeskWidgetUtility::informationEx(QWidget* parent, const QString& title, cons
     return result;
 }
 
+int VeskWidgetUtility::warningEx(QWidget* parent, const QString& title, const QString& text,
+                                 const QString& informativeText, QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton) {
+    QPointer<VeskMessageBox> box = newInformationBox(parent, title, text, informativeText, buttons, defaultButton);
+    box->setIcon(QMessageBox::Warning);
+    const int result = box->exec();
+    if (!box.isNull()) box->deleteLater();
+    return result;
+}
+
 QMessageBox* VeskWidgetUtility::informationEx2(QWidget* parent, const QString& title, const QString& text,
                                                const QString& informativeText, QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton) {

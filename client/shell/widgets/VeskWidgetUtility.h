@@ -59,7 +59,10 @@ public:
     // given. Returns the standard button chosen.
     static int informationEx(QWidget* parent, const QString& title, const QString& text, const QString& informativeText,
                              QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
-    // The same box, not shown; the caller owns it.
+    // The same box with the warning icon, for a failure.
+    static int warningEx(QWidget* parent, const QString& title, const QString& text, const QString& informativeText,
+                         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
+    // The information box, not shown; the caller owns it.
     static QMessageBox* informationEx2(QWidget* parent, const QString& title, const QString& text,
                                        const QString& informativeText, QMessageBox::StandardButtons buttons,
                                        QMessageBox::StandardButton defaultButton);

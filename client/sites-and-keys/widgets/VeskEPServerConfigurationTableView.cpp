@@ -139,3 +139,10 @@ void VeskEPServerConfigurationTableView::keyPressEvent(QKeyEvent* event) {
         qDebug().nospace() << kKeyTag << " done [no_propagate_evt].";
     }
 }
+
+void VeskEPServerConfigurationTableView::updateGeometries() {
+    const bool fits = model() == nullptr || sizeHintForColumn(0) <= viewport()->width();
+    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    if (horizontalScrollBarPolicy() != policy) setHorizontalScrollBarPolicy(policy);
+    VeskTableView::updateGeometries();
+}

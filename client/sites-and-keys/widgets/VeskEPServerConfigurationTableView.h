@@ -38,6 +38,9 @@ public slots:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The one column is wider than the list: its scroll bar shows only
+    // while an outline does not fit.
+    void updateGeometries() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

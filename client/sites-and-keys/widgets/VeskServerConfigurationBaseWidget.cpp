@@ -57,7 +57,7 @@ VeskServerConfigurationBaseWidget::VeskServerConfigurationBaseWidget(VeskEPServe
     hostEdit_->setObjectName(QStringLiteral("host"));
     hostEdit_->setPlaceholderText(tr("server.example.com or 192.0.2.10"));
     hostEdit_->setMinimumWidth(VeskWidgetUtility::pixelsForCharacters(32, this));
-    auto* hostLabel = new QLabel(tr("FQDN( or IP address)"), authGroup);
+    auto* hostLabel = new QLabel(tr("FQDN (or IP address)"), authGroup);
     hostLabel->setBuddy(hostEdit_);
     authGrid->addWidget(hostLabel, 0, 0);
     authGrid->addWidget(hostEdit_, 0, 1, 1, 4);

@@ -134,7 +134,7 @@ VeskAboutDialog::VeskAboutDialog(QWidget* parent, Qt::WindowFlags flags) : VeskD
     QGridLayout* libraries = veskAddInformationGroup(main, librariesTitle, this);
     static_cast<QGroupBox*>(libraries->parentWidget())->setAlignment(Qt::AlignLeft);
     _openssl = orDash(_parseOpensslBanner(opensslVersionText()));
-    _libwebsockets = orDash(libwebsocketsVersionText());
+    _libwebsockets = orDash(_parseLibwebsocketsVersion(libwebsocketsVersionText()));
     const QString pending = QStringLiteral("...");
     _libraryLabel = addRow(libraries, 0, QStringLiteral("ZYR client"), pending, this);
     _libraryLabel->setObjectName(QStringLiteral("zyrLibraryVersion"));
@@ -258,6 +258,14 @@ QString VeskAboutDialog::_parseOpensslBanner(const QString& banner) {
     }
     qDebug("kob::cmdr::about_dlg::parse_openssl_banner done.");
     return rest.split(QLatin1Char(' ')).first();
+}
+
+QString VeskAboutDialog::_parseLibwebsocketsVersion(const QString& version) {
+    // The library writes its version, "-" and its build's hash; a build
+    // without one leaves the dash alone at the end.
+    QString text = version.trimmed();
+    while (text.endsWith(QLatin1Char('-'))) text.chop(1);
+    return text.trimmed();
 }
 
 QString VeskAboutDialog::opensslVersionText() {

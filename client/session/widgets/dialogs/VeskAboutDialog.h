@@ -34,6 +34,9 @@ public:
     // The version number of an OpenSSL version text ("OpenSSL 3.0.15 3 Sep
     // 2024" gives 3.0.15); empty for a text of another form.
     static QString _parseOpensslBanner(const QString& banner);
+    // The version of a libwebsockets version text ("4.1.6-v4.1.6" gives
+    // "4.1.6-v4.1.6", "4.1.6-" without a build hash gives 4.1.6).
+    static QString _parseLibwebsocketsVersion(const QString& version);
     // The texts of the libraries the client runs with.
     static QString opensslVersionText();
     static QString libwebsocketsVersionText();

@@ -86,7 +86,7 @@ VeskEPKeyManagementDialog::VeskEPKeyManagementDialog(const QModelIndex& index, Q
         grid->addWidget(buddyLabel(tr("Passphrase"), passphraseEdit_, information), 2, 0);
         grid->addWidget(passphraseEdit_, 2, 1, 1, 2, Qt::AlignLeft);
         passphraseNote_ =
-            new QLabel(tr("Please take a note of this passphrase\nsince you cannot never see after the key is saved."),
+            new QLabel(tr("Please take a note of this passphrase\nsince you can never see it after the key is saved."),
                        information);
         grid->addWidget(passphraseNote_, 3, 1, 1, 2);
         row = 4;

@@ -157,6 +157,9 @@ TEST_F(SiteManager, CreatesEditsCopiesAndDeletesSites) {
     for (const char* on : {"Clone...", "Edit...", "Delete", "Export...", "Connect"}) {
         EXPECT_TRUE(button(on)->isEnabled()) << on;
     }
+    // Short outlines fit: no scroll bar under them.
+    QApplication::processEvents();
+    EXPECT_FALSE(view_->horizontalScrollBar()->isVisible());
     expectScreenshot(dialog_.get(), "site-manager-selected");
 
     whenEditor([](Editor* editor) {

@@ -140,6 +140,12 @@ TEST(AboutDialog, ParsesTheEngineVersionLine) {
     EXPECT_EQ(VeskAboutDialog::_parseOpensslBanner(QStringLiteral("openSSL 3.0.15 3 Sep 2024")), "3.0.15");
     EXPECT_EQ(VeskAboutDialog::_parseOpensslBanner(QStringLiteral("LibreSSL 3.8.2")), QString());
     EXPECT_EQ(VeskAboutDialog::_parseOpensslBanner(QStringLiteral("OpenSSL  ")), QString());
+    // libwebsockets appends "-" and its build's hash, which a build may lack.
+    EXPECT_EQ(VeskAboutDialog::_parseLibwebsocketsVersion(QStringLiteral("4.1.6-")), "4.1.6");
+    EXPECT_EQ(VeskAboutDialog::_parseLibwebsocketsVersion(QStringLiteral("4.3.2-v4.3.2-12-gabc")),
+              "4.3.2-v4.3.2-12-gabc");
+    EXPECT_EQ(VeskAboutDialog::_parseLibwebsocketsVersion(QStringLiteral("4.2 ")), "4.2");
+    EXPECT_EQ(VeskAboutDialog::_parseLibwebsocketsVersion(QStringLiteral("-")), QString());
 }
 
 TEST(AboutDialog, ShowsTheVersionsOfTheRunningEngineAndOfTheLinkedLibraries) {
@@ -169,7 +175,9 @@ TEST(AboutDialog, ShowsTheVersionsOfTheRunningEngineAndOfTheLinkedLibraries) {
     EXPECT_EQ(text(&dialog, "opensslVersion"), openssl.section(QLatin1Char(' '), 1, 1));
     EXPECT_EQ(text(&dialog, "opensslVersion"),
               QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION)).section(QLatin1Char(' '), 1, 1));
-    EXPECT_EQ(text(&dialog, "libwebsocketsVersion"), QString::fromLatin1(lws_get_library_version()));
+    const QString linked = VeskAboutDialog::_parseLibwebsocketsVersion(QString::fromLatin1(lws_get_library_version()));
+    EXPECT_EQ(text(&dialog, "libwebsocketsVersion"), linked);
+    EXPECT_FALSE(linked.endsWith(QLatin1Char('-'))) << linked.toStdString();
     EXPECT_TRUE(text(&dialog, "libwebsocketsVersion").startsWith(lws)) << lws.toStdString();
     for (const char* fixed : {"3.1.0", "modified by us"}) {
         EXPECT_FALSE(dialog.clipboardText().contains(QLatin1String(fixed))) << fixed;
@@ -191,8 +199,7 @@ TEST(AboutDialog, ShowsTheVersionsOfTheRunningEngineAndOfTheLinkedLibraries) {
     EXPECT_EQ(report, dialog.clipboardText());
     EXPECT_TRUE(report.endsWith(QStringLiteral("\nZYR client proxy: ") + parts.captured(1))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("\nopenssl: ") + text(&dialog, "opensslVersion") + QLatin1Char('\n')));
-    EXPECT_TRUE(report.contains(QStringLiteral("\nlibwebsockets: ") + QString::fromLatin1(lws_get_library_version()) +
-                                QLatin1Char('\n')));
+    EXPECT_TRUE(report.contains(QStringLiteral("\nlibwebsockets: ") + linked + QLatin1Char('\n')));
 }
 
 TEST(AboutDialog, TheWindowDoesNotWaitForTheEngineWhichIsReapedWithItsPipe) {
