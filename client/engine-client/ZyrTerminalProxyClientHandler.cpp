@@ -158,11 +158,18 @@ double elapsedMs(Clock::time_point since) {
     return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
 }
 
+void noteEngineWait() {
+    if (void (*observer)() = ZyrTerminalProxyClientHandler::onEngineWait.load()) observer();
+}
+
 }  // namespace
+
+std::atomic<void (*)()> ZyrTerminalProxyClientHandler::onEngineWait{nullptr};
 
 uint16_t ZyrTerminalProxyClientHandler::pushCmdReq(__ZYRTPIPC_CMD_REQ* request, bool quiet, int timeoutMs) {
     std::unique_lock<std::mutex> lock(_exchangeLock);
     if (!_checkErrors(quiet)) return kFailed;
+    if (_requestSlot != nullptr && timeoutMs != 0) noteEngineWait();
     const auto start = Clock::now();
     for (;;) {
         if (_requestSlot == nullptr) {
@@ -196,6 +203,7 @@ uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& respon
     std::unique_lock<std::mutex> lock(_exchangeLock);
     if (!_checkErrors(quiet)) return kFailed;
     if (_requestSlot == nullptr) return kNone;
+    if (_responseSlot == nullptr) noteEngineWait();
     const auto start = Clock::now();
     for (;;) {
         if (_responseSlot != nullptr) {

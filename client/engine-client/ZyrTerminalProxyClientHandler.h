@@ -90,6 +90,10 @@ public:
     void shutdown();
     void join();
 
+    // Called, when set, on a thread about to wait for the engine: for room
+    // for its request or for the answer to it (tests see which thread waits).
+    static std::atomic<void (*)()> onEngineWait;
+
     uint16_t generateCmdSeq(uint16_t& seq);
     uint16_t pushCmdReq(__ZYRTPIPC_CMD_REQ* request, bool quiet, int timeoutMs);
     uint16_t nextCmdResp(__ZYRTPIPC_CMD_RESP*& response, bool quiet, int timeoutMs);

@@ -86,6 +86,7 @@ int32_t VuriTransferIOManagedContext::acquire(int32_t bytes) {
     if (_limitation != NONE_) {
         grant = _budget > 0 ? static_cast<int32_t>(std::min<int64_t>(bytes, _budget)) : 0;
         _budget -= grant;
+        _granted += static_cast<uint64_t>(grant);
     }
     _acquired += static_cast<uint64_t>(grant);
     _checkToReset();
@@ -110,6 +111,12 @@ void VuriTransferIOManagedContext::giveBack(int64_t bytes) {
     if (_limitation == NONE_) return;
     _budget = std::min(_budget + bytes, _periodBudget);
     _acquired -= std::min(static_cast<uint64_t>(bytes), _acquired);
+    _granted -= std::min(static_cast<uint64_t>(bytes), _granted);
+}
+
+uint64_t VuriTransferIOManagedContext::getGrantedBytes() const {
+    std::lock_guard<std::mutex> guard(_mutex);
+    return _granted;
 }
 
 double VuriTransferIOManagedContext::getThroughput(int32_t window, bool* complete) {

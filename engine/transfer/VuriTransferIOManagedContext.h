@@ -46,6 +46,8 @@ public:
     // Returns granted bytes that were not used (a file that ended before its
     // grant did) to the current period's budget.
     void giveBack(int64_t bytes);
+    // The bytes granted under the limit so far, less those given back.
+    uint64_t getGrantedBytes() const;
     // Bits per second over the last window microseconds.
     double getThroughput(int32_t window, bool* complete);
 
@@ -61,6 +63,7 @@ private:
     int64_t _periodBudget = 0;
     int64_t _carriedBits = 0;
     uint64_t _acquired = 0;
+    uint64_t _granted = 0;
     struct timespec _periodStart {};
 };
 

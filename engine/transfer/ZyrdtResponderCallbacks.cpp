@@ -86,7 +86,10 @@ void ZyrdtResponder_::_waitForLoaded() const {
     // Only a side still being set up becomes loaded: one that has ended
     // (unloading, unloaded) never does, and what the session still delivers
     // for it goes on at once instead of holding the session's thread.
-    for (int i = 0; i < LOAD_WAIT_TRIES && _manager.isLoading(); ++i) std::this_thread::sleep_for(LOAD_WAIT_STEP);
+    for (int i = 0; i < LOAD_WAIT_TRIES && _manager.isLoading(); ++i) {
+        ++_loadWaitSteps;
+        std::this_thread::sleep_for(LOAD_WAIT_STEP);
+    }
 }
 
 bool ZyrdtResponder_::_cutsSourceDirectoryName(bool includesSourceDirectoryName) const {

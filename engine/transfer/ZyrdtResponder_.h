@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -133,6 +134,9 @@ public:
     bool hasFileDigestCalculator() const { return _fileDigestCalculator != nullptr; }
     bool hasMirroring() const { return _fileFinder != nullptr; }
     bool hasSourceSupplier() const { return _sourceSupplier != nullptr; }
+    // The pauses the session's notifications have made so far waiting for
+    // the side to be loaded.
+    unsigned getLoadWaitSteps() const { return _loadWaitSteps.load(); }
 
     // The first path element cut off: a/b/c gives b/c, /a/b gives a/b, a
     // single element the empty string.
@@ -172,6 +176,7 @@ private:
     responder::ZyrdtrDataChunkWriter _dataChunkWriter;
     std::unique_ptr<ZyrdtSessionDriver> _sessionDriver;
     std::unique_ptr<ZyrpSessionResponder_> _sessionResponder;
+    mutable std::atomic<unsigned> _loadWaitSteps{0};
 };
 
 }  // namespace _zyr::driver::transfer

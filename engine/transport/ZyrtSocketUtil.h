@@ -117,6 +117,8 @@ public:
     double realt_tx(int span, bool* complete) { return _txChannel.getThroughput(span, complete); }
     double realt_rx(int span, bool* complete) { return _rxChannel.getThroughput(span, complete); }
     long long limit_tx() const { return _txChannel.getLimitation(); }
+    // Bytes the send limit has granted so far.
+    long long acquired_tx() const { return static_cast<long long>(_statistics->txAcquire()); }
     long long limit_rx() const { return _rxChannel.getLimitation(); }
 
     // "TCP", the local and the peer address with their ports.

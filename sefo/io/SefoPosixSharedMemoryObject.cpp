@@ -332,14 +332,9 @@ void SefoPosixSharedMemoryObject::_wait(uint32_t timeoutMillis) {
     if (timeoutMillis == WAIT_FOREVER) {
         rc = ::pthread_cond_wait(conditionOf(_header), mutexOf(_header));
     } else {
-        struct timespec deadline {};
-        if (::clock_gettime(CLOCK_MONOTONIC, &deadline) != 0) throw SefoStdException(CLAZZ, __LINE__, errno);
-        deadline.tv_sec += timeoutMillis / 1000;
-        deadline.tv_nsec += static_cast<long>(timeoutMillis % 1000) * 1000000L;
-        if (deadline.tv_nsec >= 1000000000L) {
-            deadline.tv_sec += 1;
-            deadline.tv_nsec -= 1000000000L;
-        }
+        struct timespec now {};
+        if (::clock_gettime(CLOCK_MONOTONIC, &now) != 0) throw SefoStdException(CLAZZ, __LINE__, errno);
+        const struct timespec deadline = _deadlineAfter(now, timeoutMillis);
         rc = ::pthread_cond_timedwait(conditionOf(_header), mutexOf(_header), &deadline);
     }
     if (rc == EOWNERDEAD) {
@@ -349,6 +344,17 @@ void SefoPosixSharedMemoryObject::_wait(uint32_t timeoutMillis) {
         return;
     }
     if (rc != 0) throw SefoStdException(CLAZZ, __LINE__, rc);
+}
+
+struct timespec SefoPosixSharedMemoryObject::_deadlineAfter(const struct timespec& now, uint32_t timeoutMillis) {
+    struct timespec deadline = now;
+    deadline.tv_sec += timeoutMillis / 1000;
+    deadline.tv_nsec += static_cast<long>(timeoutMillis % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    return deadline;
 }
 
 void SefoPosixSharedMemoryObject::_notify() {

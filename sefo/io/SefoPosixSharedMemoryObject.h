@@ -9,6 +9,8 @@
 // opener never sees a half-made object. An existing object is used only
 // when it belongs to this process's effective user and its size is 0 or
 // holds the header.
+#include <time.h>
+
 #include <cstdint>
 #include <string>
 
@@ -38,6 +40,9 @@ public:
     void _lock();
     void _unlock();
     void _wait(uint32_t timeoutMillis);
+    // The deadline of a timed wait begun at now (the monotonic clock, which
+    // the condition measures by).
+    static struct timespec _deadlineAfter(const struct timespec& now, uint32_t timeoutMillis);
     void _notify();
     void _notifyAll();
 

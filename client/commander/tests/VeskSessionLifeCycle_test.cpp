@@ -15,7 +15,11 @@
 #include <QToolButton>
 #include <signal.h>
 
+#include <atomic>
+#include <thread>
+
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/engine-client/ZyrTerminalProxyClientHandler.h"
 #include "client/commander/tests/SessionCommandsTesting.h"
 #include "client/session/widgets/VeskSessionOperationQueueView.h"
 #include "testsupport/SilentTcpServer.h"
@@ -27,9 +31,27 @@ using namespace kobtest;
 // The response time the stopped engine's answers are given up after, and
 // half of it: a wait for the stopped engine lasts the whole of it at least,
 // while a close that does not wait takes milliseconds, also on a loaded
-// machine.
+// machine. Which thread waits for the engine is watched besides; the bounds
+// catch any other wait of the GUI thread (a join, a process reaped).
 constexpr int kStoppedEngineResponseMs = 20000;
 constexpr qint64 kBelowTheResponseTimeMs = kStoppedEngineResponseMs / 2;
+
+// The waits for the engine, on the GUI thread and on others, from
+// watchEngineWaits on.
+std::thread::id guiThread;
+std::atomic<int> guiThreadEngineWaits{0};
+std::atomic<int> otherEngineWaits{0};
+
+void countEngineWait() {
+    ++(std::this_thread::get_id() == guiThread ? guiThreadEngineWaits : otherEngineWaits);
+}
+
+void watchEngineWaits() {
+    guiThread = std::this_thread::get_id();
+    guiThreadEngineWaits = 0;
+    otherEngineWaits = 0;
+    zyrtpc::ZyrTerminalProxyClientHandler::onEngineWait = &countEngineWait;
+}
 
 bool processAlive(int64_t pid) {
     return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
@@ -63,6 +85,7 @@ protected:
     }
 
     void TearDown() override {
+        zyrtpc::ZyrTerminalProxyClientHandler::onEngineWait = nullptr;
         Commander::TearDown();
         zyrtpc::ZyrTerminalProxyClient::responseTimeoutMs = 10000;
     }
@@ -98,15 +121,19 @@ TEST_F(SessionLifeCycle, ASessionWhoseEngineStopsAnsweringClosesWithoutHoldingUp
     ASSERT_NE(pid, 0);
 
     QPointer<VeskSessionWidget> closing(session);
+    watchEngineWaits();
     LatencyProbe probe;
     QElapsedTimer clock;
     clock.start();
     window->closeSession(session);
     EXPECT_LT(clock.elapsed(), kBelowTheResponseTimeMs);
     EXPECT_TRUE(window->sessionWidgets().isEmpty());
-    // The run, the engine and the widget go on their own; the window goes
-    // on answering meanwhile.
+    // The run, the engine and the widget go on their own, the waits for the
+    // engine on threads of their own; the window goes on answering
+    // meanwhile.
     EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull() && !processAlive(pid); }, 180000));
+    EXPECT_EQ(guiThreadEngineWaits.load(), 0) << "the GUI thread waited for the engine";
+    EXPECT_GT(otherEngineWaits.load(), 0);
     EXPECT_LT(probe.longestMs(), kBelowTheResponseTimeMs) << "the GUI thread waited";
     EXPECT_FALSE(QFileInfo::exists(socket));
 }
@@ -115,6 +142,7 @@ TEST_F(SessionLifeCycle, TheProgramsEndWithAnEngineThatStoppedAnsweringWaitsInNo
     const int64_t pid = downloadWithAStoppedEngine();
     ASSERT_NE(pid, 0);
     QPointer<VeskSessionWidget> closing(session);
+    watchEngineWaits();
     // The window goes as the program's end lets it go, its session open.
     QElapsedTimer clock;
     clock.start();
@@ -127,6 +155,7 @@ TEST_F(SessionLifeCycle, TheProgramsEndWithAnEngineThatStoppedAnsweringWaitsInNo
     VeskSessionWidget::finishClosingSessions(300);
     EXPECT_TRUE(closing.isNull());
     EXPECT_FALSE(processAlive(pid));
+    EXPECT_EQ(guiThreadEngineWaits.load(), 0) << "the GUI thread waited for the engine";
     EXPECT_LT(probe.longestMs(), kBelowTheResponseTimeMs) << "the GUI thread waited";
 }
 

@@ -13,9 +13,9 @@ namespace _zyr::driver::transfer {
 // True only when a wait was made and woken before its time: a worker then
 // looks again at once instead of pausing; false when nothing blocked (what
 // is there may be work the caller cannot take yet) or the time ran out.
-template <class Blocked>
-bool waitOnceWhile(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, uint32_t microseconds,
-                   Blocked blocked) {
+// Condition is std::condition_variable, or what a test has in its place.
+template <class Condition, class Blocked>
+bool waitOnceWhile(std::unique_lock<std::mutex>& lock, Condition& changed, uint32_t microseconds, Blocked blocked) {
     constexpr uint32_t DEFAULT_WAIT_MICROSECONDS = 16000;
     if (!blocked()) return false;
     const uint32_t wait = microseconds == 0 || (microseconds & 0x80000000u) ? DEFAULT_WAIT_MICROSECONDS : microseconds;

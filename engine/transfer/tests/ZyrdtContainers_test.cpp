@@ -3,10 +3,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "engine/transfer/reading/ZyrdtContainerWait.h"
 #include "engine/transfer/reading/ZyrdtDataChunk.h"
 #include "engine/transfer/reading/ZyrdtDataChunkQueue.h"
 #include "engine/transfer/files/ZyrdtFileMap.h"
@@ -16,6 +19,7 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "testsupport/ProcessCpu.h"
 
+using _zyr::driver::transfer::waitOnceWhile;
 using _zyr::driver::transfer::ZyrdtDataChunk;
 using _zyr::driver::transfer::ZyrdtDataChunkQueue;
 using _zyr::driver::transfer::ZyrdtFileMap;
@@ -162,16 +166,53 @@ TEST(ZyrdtFileMap, ConcurrentGettersAndRemoversNeverSeeAFreedFile) {
     EXPECT_EQ(filesDeleted(), before + static_cast<int>(files));
 }
 
+// The one bounded wait beneath the containers' waits: the time it asks of
+// its condition, whether it waits at all, and what it reports.
+TEST(ZyrdtContainers, TheBoundedWaitAsksItsTimeOrTheDefault) {
+    struct Condition {
+        std::vector<std::chrono::microseconds> asked;
+        std::cv_status answer = std::cv_status::timeout;
+        std::cv_status wait_for(std::unique_lock<std::mutex>&, std::chrono::microseconds time) {
+            asked.push_back(time);
+            return answer;
+        }
+    };
+    std::mutex mutex;
+    std::unique_lock<std::mutex> lock(mutex);
+    const auto blocked = [] { return true; };
+    // 0 and any time with its top bit set are the default 16 ms.
+    const struct {
+        uint32_t given;
+        long long asked;
+    } cases[] = {{0, 16000}, {0x80000000u, 16000}, {0xFFFFFFFFu, 16000},
+                 {1, 1},     {30000000, 30000000}, {0x7FFFFFFFu, 0x7FFFFFFF}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        Condition ranOut;
+        EXPECT_FALSE(waitOnceWhile(lock, ranOut, c.given, blocked));
+        ASSERT_EQ(ranOut.asked.size(), 1u);
+        EXPECT_EQ(ranOut.asked[0].count(), c.asked);
+    }
+    Condition woken;
+    woken.answer = std::cv_status::no_timeout;
+    EXPECT_TRUE(waitOnceWhile(lock, woken, 30000000, blocked));
+    EXPECT_EQ(woken.asked.size(), 1u);
+    // Nothing blocks: no wait.
+    Condition idle;
+    EXPECT_FALSE(waitOnceWhile(lock, idle, 30000000, [] { return false; }));
+    EXPECT_TRUE(idle.asked.empty());
+}
+
 TEST(ZyrdtContainers, WaitsBlockOnceAndWakeEarly) {
     ZyrdtDataChunkQueue queue;
-    // Nothing comes: one wait of the default 16 ms.
+    // Nothing comes: one wait of the default 16 ms (which time the wait
+    // asks for is pinned above).
     auto start = Clock::now();
     queue.waitForPoll(0);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(15));
     start = Clock::now();
     queue.waitForPoll(0x80000000u);  // a time with its top bit set is the default too
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(15));
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 
     // Something comes: the wait ends long before its time.
     std::thread producer([&queue] {
@@ -182,9 +223,10 @@ TEST(ZyrdtContainers, WaitsBlockOnceAndWakeEarly) {
     while (queue.size() == 0 && Clock::now() - start < std::chrono::seconds(30)) queue.waitForPoll(30000000);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
     producer.join();
+    // Not empty: no wait (a wait would sleep out its 30 s).
     start = Clock::now();
-    queue.waitForPoll(30000000);  // not empty: at once
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    queue.waitForPoll(30000000);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
 
     // A full map waits for room; a removal, even of an absent sequence, wakes it.
     ZyrdtFileMap map;

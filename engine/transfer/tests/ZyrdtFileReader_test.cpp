@@ -197,11 +197,11 @@ TEST(ZyrdtFileReader, OneBudgetLimitsEveryFileTogether) {
         ASSERT_EQ(readAll(*reader, 64 * 1024).size(), 1000u);
         reader->_close();
     }
-    // 20,000 bytes take eight periods at least; a fresh budget per file
-    // would take none, and leftovers lost would take twenty.
-    const auto elapsed = Clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(1500));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(4000));
+    // 20,000 bytes take eight periods at least, where a fresh budget per
+    // file would take none; and the limit is charged with the bytes read,
+    // where leftovers lost would charge it a period's 2,500 for each file.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_EQ(budget->getGrantedBytes(), 20000u);
 }
 
 TEST(ZyrdtFileReader, LimitBelow32BitsPerSecondEndsAndHearsAnAbort) {
@@ -212,7 +212,9 @@ TEST(ZyrdtFileReader, LimitBelow32BitsPerSecondEndsAndHearsAnAbort) {
     auto slow = fileReader(path, nullptr, budgetOf(8));
     const auto start = Clock::now();
     EXPECT_EQ(slow->_read(buffer, sizeof buffer), 1u);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    // The byte comes in the fourth period (0.75 s); a limit whose part of a
+    // byte is not carried would never grant one.
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
 
     std::atomic<bool> aborting{false};
     auto waiting = fileReader(path, nullptr, budgetOf(1), [&aborting] { return aborting.load(); });

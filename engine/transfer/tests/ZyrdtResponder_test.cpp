@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,7 +20,6 @@
 namespace zyrdt_responder_test {
 
 using _zyr::driver::transfer::ZyrdtResponder_;
-using Clock = std::chrono::steady_clock;
 
 class ResponderFacade : public transfertest::TransferLogCapture {
 protected:
@@ -53,14 +51,12 @@ TEST_F(ResponderFacade, WhatArrivesAfterTheUnloadIsTakenWithoutWaiting) {
     load();
     facade->start();
     facade->unload();
-    const auto started = Clock::now();
     facade->notifyTransportIntoUnavailable();
     facade->notifyHeaderBlockSize(4096);
     auto* block = static_cast<uint8_t*>(std::malloc(4));
     std::memcpy(block, "abcd", 4);
     facade->notifyDataChunk(1, block, 0, 4, 0, block, 4, 0, 0, nullptr, false, 0, 0, 0, nullptr, false);
-    // Each would have waited 3 s: far beyond what a loaded machine adds.
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(facade->getLoadWaitSteps(), 0u);
 }
 
 }  // namespace zyrdt_responder_test

@@ -733,10 +733,14 @@ static void close_connected(kelv_socket_handle* h) {
         pthread_mutex_unlock(&s->mutex);
         const uint64_t start = kelv_clock_usec();
         uint64_t last_fin = 0;
+        int answered = 0;
         while (kelv_clock_usec() - start < 10000000u) {
             state = atomic_load(&s->state);
-            if (state == SESSION_STATE_CLOSED || state == SESSION_STATE_CLOSING) break;
-            if (state == SESSION_STATE_FIN_RECEIVED) break;
+            if (state == SESSION_STATE_CLOSED || state == SESSION_STATE_CLOSING ||
+                state == SESSION_STATE_FIN_RECEIVED) {
+                answered = 1;
+                break;
+            }
             uint64_t head, readable, write_head;
             pthread_mutex_lock(&s->mutex);
             if (atomic_load(&s->state) != SESSION_STATE_CLOSED) {
@@ -762,6 +766,7 @@ static void close_connected(kelv_socket_handle* h) {
             pthread_mutex_unlock(&s->mutex);
             sleep_usec(10000);
         }
+        if (!answered) atomic_fetch_add(&instance->closes_out_of_time, 1);
         pthread_mutex_lock(&s->mutex);
         if (atomic_load(&s->state) != SESSION_STATE_CLOSED && atomic_load(&s->state) != SESSION_STATE_CLOSING) {
             session_state_update(instance, s, SESSION_STATE_CLOSING);
@@ -773,6 +778,7 @@ static void close_connected(kelv_socket_handle* h) {
             sleep_usec(10000);
         }
         if (atomic_load(&s->state) != SESSION_STATE_CLOSED) {
+            atomic_fetch_add(&instance->closes_out_of_time, 1);
             kelv_log_printf("%s[L%d] Could not close session: id = %d\n", MOD, __LINE__, s->id);
         }
     } else {

@@ -254,6 +254,9 @@ struct kelv_instance {
     void* capture_context;
     _Atomic(unsigned long long) dropped;
     _Atomic(unsigned long long) sent_while_detached;
+    /* Closes of a connected socket that waited out their limit for the
+     * peer's end of the closing exchange. */
+    _Atomic(unsigned long long) closes_out_of_time;
 };
 
 typedef struct kelv_socket_handle {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -63,6 +64,27 @@ std::string messageOf(const ZyrtIOException& e) {
 }
 
 using Clock = std::chrono::steady_clock;
+
+// Counts the receives that come back with nothing because the socket's
+// time-out ran out; onEmpty runs after each.
+class CountingSocketUtil : public ZyrtSocketUtil {
+public:
+    using ZyrtSocketUtil::ZyrtSocketUtil;
+    int empty = 0;
+    std::function<void()> onEmpty;
+
+protected:
+    ssize_t _sys_recv(int sock, uint8_t* data, size_t count, int flags) override {
+        const ssize_t n = ZyrtSocketUtil::_sys_recv(sock, data, count, flags);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const int error = errno;
+            ++empty;
+            if (onEmpty) onEmpty();
+            errno = error;
+        }
+        return n;
+    }
+};
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -194,10 +216,11 @@ TEST(ZyrtSocketUtil, EndOfStreamBetweenMessagesIsZeroAndInsideOneFails) {
 }
 
 TEST(ZyrtSocketUtil, TimeOuts) {
-    // Nothing moves: the second one-second socket time-out ends the call.
+    // Nothing moves: the second one-second socket time-out ends the call
+    // (the first starts the monitor).
     {
         zyrttest::LoopbackPair pair;
-        ZyrtSocketUtil util(pair.client);
+        CountingSocketUtil util(pair.client);
         util.setTimeout(1, 1);
         EXPECT_EQ(util.getTimeout(), 1U);
         uint8_t buffer[4];
@@ -210,24 +233,26 @@ TEST(ZyrtSocketUtil, TimeOuts) {
         } catch (const ZyrtIOException& e) {
             EXPECT_NE(messageOf(e).find("A transport on a socket was timed out."), std::string::npos);
         }
+        EXPECT_EQ(util.empty, 2);
         EXPECT_GE(secondsSince(start), 1.9);
-        EXPECT_LT(secondsSince(start), 3.5);
     }
-    // Short mode: a wait for a new message gives control back after 0.5 s
-    // (the 30 s time-out would end it with ZyrtIOException); inside a
-    // message it keeps waiting.
+    // Short mode: a wait for a new message gives control back after its
+    // first 0.5 s time-out (the 30 s time-out would end it with
+    // ZyrtIOException); inside a message it keeps waiting past one, until
+    // the bytes come.
     zyrttest::LoopbackPair pair;
-    ZyrtSocketUtil util(pair.client);
+    CountingSocketUtil util(pair.client);
     util.setTimeout(30, 0);
     util.setNoBlockRecvMessagetBoundary();
     uint8_t buffer[4];
     EXPECT_THROW(util.s_recv(buffer, sizeof(buffer), 0, true), ZyrtTimeoutException);
-    std::thread late([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        writeAll(pair.server, reinterpret_cast<const uint8_t*>("late"), 4);
-    });
+    EXPECT_EQ(util.empty, 1);
+    util.onEmpty = [&] {
+        if (util.empty == 2) writeAll(pair.server, reinterpret_cast<const uint8_t*>("late"), 4);
+    };
     EXPECT_EQ(util.s_recv(buffer, sizeof(buffer), 0, false), 4U);
-    late.join();
+    EXPECT_EQ(util.empty, 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), 4), "late");
 }
 
 TEST(ZyrtSocketUtil, StopSignalEndsAWaitingReceive) {
@@ -306,16 +331,18 @@ TEST(ZyrtSocketUtil, SpeedLimitsGrantTheBytesThatReachTheSocket) {
     EXPECT_GE(secondsSince(start), 0.7);
     EXPECT_EQ(util.limit_tx(), 1600000);
 
-    // Disabled: the same limits are not asked.
+    // Disabled: the same limits are not asked (at 8 kbit/s the bytes would
+    // take 250 s).
+    const long long acquired = util.acquired_tx();
+    EXPECT_EQ(acquired, static_cast<long long>(bytes.size()));
     util.setBandwidthManagement(8000, 8000, nullptr, nullptr, false, true);
     seen.clear();
     std::thread again([&] { drain(pair.server, seen, bytes.size(), 3000); });
-    const auto fast = Clock::now();
     util.s_send(bytes.data(), bytes.size(), 0);
     util.s_flush();
     again.join();
     EXPECT_EQ(seen.size(), bytes.size());
-    EXPECT_LT(secondsSince(fast), 0.5);
+    EXPECT_EQ(util.acquired_tx(), acquired);
 }
 
 // At 80 kbit/s (2,500 bytes a quarter second) a megabyte would take 100 s
@@ -349,6 +376,8 @@ TEST(ZyrtSocketUtil, AnExemptionEndsTheWaitsForBandwidthAtOnce) {
     const double exempted = secondsSince(start);
     writer.join();
     reader.join();
+    // Still waiting for grants, both would need 100 s; the megabyte itself
+    // crosses the loopback in milliseconds, even on a loaded machine.
     EXPECT_LT(exempted, 5.0);
     EXPECT_EQ(seen, bytes);
     EXPECT_EQ(got, bytes);

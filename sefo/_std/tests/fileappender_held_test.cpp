@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "sefo/_std/fileappender.h"
+#include "sefo/_std/heldlines.h"
 #include "sefo/_std/tests/TestAppender.h"
 #include "testsupport/TempDir.h"
 
@@ -120,19 +121,28 @@ TEST(HeldLines, AnIdleProcessGetsItsLineWithinTheBound) {
     const std::string line = numberedRecord(1);
     for (int round = 0; round < 3; ++round) {
         const Clock::time_point taken = Clock::now();
+        const int64_t before = sefo::_std::heldLinesNow();
         SEFOFileAppenderLogHeld(a.get(), line.c_str());
+        const int64_t after = sefo::_std::heldLinesNow();
+        // Due one bound after it was taken, not later.
+        EXPECT_GE(a->heldUntil, before + SEFO_FILE_APPENDER_HOLD_NS);
+        EXPECT_LE(a->heldUntil, after + SEFO_FILE_APPENDER_HOLD_NS) << "held past the bound";
         const std::string expected = [&] {
             std::string s;
             for (int i = 0; i <= round; ++i) s += line;
             return s;
         }();
-        while (readFile(dir.file("idle")) != expected && Clock::now() - taken < std::chrono::seconds(5)) {
+        while (readFile(dir.file("idle")) != expected && Clock::now() - taken < std::chrono::seconds(10)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         const auto waited = Clock::now() - taken;
-        EXPECT_EQ(readFile(dir.file("idle")), expected);
+        EXPECT_EQ(readFile(dir.file("idle")), expected) << "an idle process's writer never wrote it";
         EXPECT_GE(waited, kBound) << "written before it was due";
-        EXPECT_LT(waited, kBound + std::chrono::milliseconds(400)) << "held past the bound";
+        // The writer sleeps until the line is due and is scheduled within
+        // milliseconds then, even on a loaded machine; one that waited for
+        // anything else (a next line, a poll of seconds) is late by seconds
+        // or never writes.
+        EXPECT_LT(waited, kBound + std::chrono::seconds(1)) << "written long after it was due";
     }
 }
 

@@ -24,6 +24,9 @@ TEST(SefoSharedMemoryObjectSlow, FiveSecondWait) {
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(5000));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(7000));
+    // Its deadline is pinned in the fast test; this only sees the long wait
+    // end by itself (in seconds taken for milliseconds it would wait 83
+    // minutes).
+    EXPECT_LT(elapsed, std::chrono::seconds(20));
     a->unlock();
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "sefo/io/SefoIOException.h"
+#include "sefo/io/SefoPosixSharedMemoryObject.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoSecurityException.h"
@@ -170,7 +171,30 @@ TEST(SefoSharedMemoryObject, MutexAndConditionAcrossProcesses) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// A timed wait ends by itself: its deadline is the time asked after now, on
+// the clock the condition measures by, so that it neither returns early nor
+// waits on (as a deadline on another clock, or in other units, would).
 TEST(SefoSharedMemoryObject, TimedWait) {
+    using sefo::io::_shm::posix::SefoPosixSharedMemoryObject;
+    const struct {
+        timespec now;
+        uint32_t ms;
+        timespec deadline;
+    } cases[] = {
+        {{100, 0}, 0, {100, 0}},
+        {{100, 5}, 200, {100, 200000005}},
+        {{100, 900000000}, 200, {101, 100000000}},
+        {{100, 1}, 5000, {105, 1}},
+        {{100, 999999999}, 999, {101, 998999999}},
+        {{7, 0}, 0xFFFFFFFEu, {7 + 4294967, 294000000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        const timespec d = SefoPosixSharedMemoryObject::_deadlineAfter(c.now, c.ms);
+        EXPECT_EQ(d.tv_sec, c.deadline.tv_sec);
+        EXPECT_EQ(d.tv_nsec, c.deadline.tv_nsec);
+    }
+
     ShmName n;
     Shm a = createExclusive(n, 0);
     EXPECT_EQ(a->mappedLength(), 0u);
@@ -184,9 +208,8 @@ TEST(SefoSharedMemoryObject, TimedWait) {
         } catch (const SefoStdException& e) {
             EXPECT_EQ(e.getErrorCode(), ETIMEDOUT);
         }
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(elapsed, std::chrono::milliseconds(ms));
-        EXPECT_LT(elapsed, std::chrono::milliseconds(ms + 2000));
+        // Not before its time; a wait on another clock would not end at all.
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ms));
     }
     a->unlock();
 }

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -230,12 +229,16 @@ TEST(ResponderBackupStamp, EveryStampIsItsOwnSecondWithoutWaiting) {
     local.tm_sec = 12;
     EXPECT_EQ(ZyrdtrBackupStamp::format(local), "20261215_013012");
 
-    const auto start = std::chrono::steady_clock::now();
+    // Eight transfers at once: each gets the next second, the later ones
+    // seconds the clock has not reached yet, where waiting for the clock
+    // would give none past the time read after them.
     std::vector<std::string> stamps;
     for (int i = 0; i < 8; ++i) stamps.push_back(ZyrdtrBackupStamp::take());
-    const auto waited = std::chrono::steady_clock::now() - start;
+    const time_t after = ::time(nullptr);
+    struct tm now {};
+    ASSERT_NE(::localtime_r(&after, &now), nullptr);
     for (size_t i = 1; i < stamps.size(); ++i) EXPECT_LT(stamps[i - 1], stamps[i]);
-    EXPECT_LT(waited, std::chrono::seconds(1)) << "eight transfers in one second do not wait for the clock";
+    EXPECT_GT(stamps.back(), ZyrdtrBackupStamp::format(now)) << "eight transfers do not wait for the clock";
 }
 
 }  // namespace zyrdtr_backup_test

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -169,7 +168,8 @@ TEST(KelvSocket, OrderlyCloseDeliversEverythingThenTheEndFromEitherSide) {
 
 // Both ends of many sessions close at the same moment, on a machine kept
 // busy meanwhile: FINs cross, and each end must still see its peer's FIN or
-// FINACK, so that no close waits out its ten-second limit.
+// FINACK, so that no close waits out its ten-second limit (which each
+// instance counts).
 TEST(KelvSocket, SimultaneousClosesFromBothEndsEndPromptly) {
     KelvPair pair;
     ASSERT_TRUE(pair.connected());
@@ -201,23 +201,19 @@ TEST(KelvSocket, SimultaneousClosesFromBothEndsEndPromptly) {
             while (!done.load()) {}
         });
     }
-    std::vector<double> seconds(2 * N, 0);
     std::vector<std::thread> closers;
     for (int i = 0; i < 2 * N; ++i) {
         closers.emplace_back([&, i] {
             while (!go.load()) std::this_thread::yield();
-            const auto start = std::chrono::steady_clock::now();
             kelv_socket_close(handles[i]);
-            seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         });
     }
     go = true;
     for (auto& c : closers) c.join();
     done = true;
     for (auto& s : spinners) s.join();
-    for (int i = 0; i < 2 * N; ++i) {
-        EXPECT_LT(seconds[i], 1.0) << (i < N ? "client " : "server ") << i % N;
-    }
+    EXPECT_EQ(atomic_load(&pair.clientInstance->closes_out_of_time), 0u);
+    EXPECT_EQ(atomic_load(&pair.serverInstance->closes_out_of_time), 0u);
 }
 
 TEST(KelvSocket, ResetFromEitherSideEndsTheStream) {

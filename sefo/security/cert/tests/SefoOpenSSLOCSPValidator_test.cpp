@@ -419,6 +419,8 @@ TEST_F(OCSPValidatorTest, SilentResponderTimesOut) {
     auto cert = leaf("1001", {url(r)});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(v->verify(*cert), SefoStdException);
+    // The 300 ms set, where a time-out not applied would wait the default
+    // 10 s or for ever; a loaded machine adds milliseconds to the 300.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     EXPECT_EQ(r.connections(), 1);
 }
