@@ -178,7 +178,9 @@ TEST(AboutDialog, ShowsTheVersionsOfTheRunningEngineAndOfTheLinkedLibraries) {
     const QString linked = VeskAboutDialog::_parseLibwebsocketsVersion(QString::fromLatin1(lws_get_library_version()));
     EXPECT_EQ(text(&dialog, "libwebsocketsVersion"), linked);
     EXPECT_FALSE(linked.endsWith(QLatin1Char('-'))) << linked.toStdString();
-    EXPECT_TRUE(text(&dialog, "libwebsocketsVersion").startsWith(lws)) << lws.toStdString();
+    // pkg-config tells the version as the library does, dash and all.
+    EXPECT_TRUE(text(&dialog, "libwebsocketsVersion").startsWith(VeskAboutDialog::_parseLibwebsocketsVersion(lws)))
+        << lws.toStdString();
     for (const char* fixed : {"3.1.0", "modified by us"}) {
         EXPECT_FALSE(dialog.clipboardText().contains(QLatin1String(fixed))) << fixed;
     }
