@@ -46,7 +46,10 @@ def tree_contents(top):
 
 
 def notifications(data, operation_id):
-    """The operation's data arguments as (code, values) notifications."""
+    """The operation's data arguments as (code, values) notifications. The
+    engine sends a notification's values one by one, and the answer to a
+    request can come between them: a notification whose values have not all
+    been read yet is left for a later look."""
     args = [a for a in data if a["operation_id"] == operation_id]
     out = []
     i = 0
@@ -55,8 +58,11 @@ def notifications(data, operation_id):
         i += 1
         count = values_of(code, args)
         if count is None:
-            head = [a["value"] for a in args[i:i + 3]]
-            count = 3 + head[2]
+            if i + 3 > len(args):
+                break
+            count = 3 + args[i + 2]["value"]
+        if i + count > len(args):
+            break
         out.append((code, [a["value"] for a in args[i:i + count]]))
         i += count
     return out
