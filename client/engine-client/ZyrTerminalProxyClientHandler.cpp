@@ -211,7 +211,9 @@ uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& respon
             if (_responseSlot->seq == _expectedSeq && _responseSlot->cmd_id == _expectedCmdId) {
                 response = _responseSlot;
             } else {
-                qInfo("kob::zyrtpc::handler::next_cmd_resp skipped [mismatch].");
+                qInfo("kob::zyrtpc::handler::next_cmd_resp skipped [mismatch] (expected %08X seq %u, got %08X seq %u).",
+                      _expectedCmdId, static_cast<unsigned>(_expectedSeq), _responseSlot->cmd_id,
+                      static_cast<unsigned>(_responseSlot->seq));
                 messages::releaseResponse(_responseSlot);
                 result = kFailed;
             }
