@@ -117,11 +117,15 @@ protected:
 
 TEST_F(SessionLifeCycle, ASessionWhoseEngineStopsAnsweringClosesWithoutHoldingUpTheWindowAndItsEngineEnds) {
     const QString socket = session->session()->socketPath();
+    // The download's run waits for the engine's answers on its own thread
+    // from the start; which waits come once the engine has stopped depends
+    // on where the run was then, so only the GUI thread's are counted anew.
+    watchEngineWaits();
     const int64_t pid = downloadWithAStoppedEngine();
     ASSERT_NE(pid, 0);
 
     QPointer<VeskSessionWidget> closing(session);
-    watchEngineWaits();
+    guiThreadEngineWaits = 0;
     LatencyProbe probe;
     QElapsedTimer clock;
     clock.start();
