@@ -36,6 +36,19 @@ HttpProxy::HttpProxy(Kind kind, const std::string& user, const std::string& pass
     if (!waitForPort(_port)) throw std::runtime_error("the proxy does not listen");
 }
 
+std::string HttpProxy::log() const {
+    std::string all;
+    for (const std::string& path : _logs) {
+        all += "\n" + path + ":\n";
+        try {
+            all += readFile(path);
+        } catch (const std::runtime_error& e) {
+            all += e.what();
+        }
+    }
+    return all;
+}
+
 std::string HttpProxy::address() const {
     return "127.0.0.1:" + std::to_string(_port);
 }
@@ -45,7 +58,8 @@ void HttpProxy::startTinyproxy(const std::string& user, const std::string& passw
     const std::string conf =
         _dir.write("tinyproxy.conf", "Port " + std::to_string(_port) +
                                          "\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\nBasicAuth " + user + " " +
-                                         password + "\nLogFile \"" + _dir.file("log") + "\"\n");
+                                         password + "\nLogFile \"" + _dir.file("log") + "\"\nLogLevel Connect\n");
+    _logs = {_dir.file("log")};
     _program = std::make_unique<SpawnedProgram>(std::vector<std::string>{TINYPROXY, "-d", "-c", conf});
 }
 
@@ -63,12 +77,13 @@ void HttpProxy::startSquid(Kind kind, const std::string& user, const std::string
     mustRun({"/bin/mkdir", "-p", run});
     const std::string schemeName = kind == Kind::SQUID_BASIC ? "basic" : "digest";
     const std::string conf = _dir.write(
-        "squid.conf", "http_port 127.0.0.1:" + std::to_string(_port) + "\npid_filename " + run + "/pid\ncache_log " +
-                          run + "/cache.log\naccess_log none\ncache deny all\ncache_mem 8 MB\ncoredump_dir " + run +
-                          "\nvisible_hostname zyr-test\nshutdown_lifetime 0 seconds\ncache_effective_user proxy\n" +
-                          "auth_param " + scheme + " " + _dir.file("passwords") + "\nauth_param " + schemeName +
-                          " realm " + _realm +
-                          "\nacl authed proxy_auth REQUIRED\nhttp_access allow authed\nhttp_access deny all\n");
+        "squid.conf",
+        "http_port 127.0.0.1:" + std::to_string(_port) + "\npid_filename " + run + "/pid\ncache_log " + run +
+            "/cache.log\naccess_log " + run + "/access.log\ncache deny all\ncache_mem 8 MB\ncoredump_dir " + run +
+            "\nvisible_hostname zyr-test\nshutdown_lifetime 0 seconds\ncache_effective_user proxy\n" + "auth_param " +
+            scheme + " " + _dir.file("passwords") + "\nauth_param " + schemeName + " realm " + _realm +
+            "\nacl authed proxy_auth REQUIRED\nhttp_access allow authed\nhttp_access deny all\n");
+    _logs = {run + "/access.log", run + "/cache.log"};
     // Squid drops to the proxy user, which must read the passwords and write
     // its run directory.
     mustRun({"chown", "-R", "proxy", _dir.path()});

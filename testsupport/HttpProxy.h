@@ -6,6 +6,7 @@
 // and is stopped when the object goes.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
@@ -29,6 +30,9 @@ public:
     std::string address() const;
     // The realm the proxy names in its challenge.
     const std::string& realm() const { return _realm; }
+    // What the proxy logged so far (its requests and their answers), for a
+    // failing test to show.
+    std::string log() const;
 
 private:
     void startTinyproxy(const std::string& user, const std::string& password);
@@ -37,6 +41,7 @@ private:
     TempDir _dir;
     int _port = 0;
     std::string _realm;
+    std::vector<std::string> _logs;
     std::unique_ptr<SpawnedProgram> _program;
 };
 

@@ -140,10 +140,10 @@ TEST_P(EndToEndTransferProxy, UploadsAndDownloadsThroughAnAuthenticatingProxy) {
         return finishSaying(*startClient(listening["wss"], "alice", PASSWORD, "31", "", false, words, "proxy-pw-7"));
     };
     const Said up = run({"upload", source, "tree"});
-    EXPECT_EQ(up.exitCode(), "0x0000") << up.told();
+    EXPECT_EQ(up.exitCode(), "0x0000") << up.told() << proxy.log();
     expectSameTree(root + "/tree");
     const Said down = run({"download", "tree", back});
-    EXPECT_EQ(down.exitCode(), "0x0000") << down.told();
+    EXPECT_EQ(down.exitCode(), "0x0000") << down.told() << proxy.log();
     expectSameTree(back + "/tree");
 }
 
