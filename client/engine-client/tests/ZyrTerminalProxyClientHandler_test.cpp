@@ -679,7 +679,11 @@ TEST_F(Handler, TheLogFollowsEachElementTheReceiverTakesAndWhereItsDataWent) {
         "kob::zyrtpc::receiver::recv_data nts ...",
         "kob::zyrtpc::handler::recv_data not_for_op.",
     }));
-    EXPECT_TRUE(log.hasInOrder({"kob::zyrtpc::sender::next_msg ...", "kob::zyrtpc::sender::next_msg done."}));
+    // The sender took the request, then went back for the next message (its
+    // first look may have come before the log was captured).
+    EXPECT_TRUE(eventually([&] {
+        return log.hasInOrder({"kob::zyrtpc::sender::next_msg done.", "kob::zyrtpc::sender::next_msg ..."});
+    }));
 }
 
 // A transfer whose engine goes away while it is being aborted reports the
