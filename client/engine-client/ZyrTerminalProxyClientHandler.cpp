@@ -174,11 +174,15 @@ uint16_t ZyrTerminalProxyClientHandler::pushCmdReq(__ZYRTPIPC_CMD_REQ* request, 
     for (;;) {
         if (_requestSlot == nullptr) {
             if (_sender == nullptr) return kNone;
+            // Read before the request leaves: once queued it belongs to the
+            // sender thread, which clears it after writing it.
+            const uint32_t cmdId = request->cmd_id;
+            const uint16_t seq = request->seq;
             const uint16_t pushed = _sender->pushComReq(request);
             if (pushed != 0) return pushed;
             _requestSlot = request;
-            _expectedCmdId = request->cmd_id;
-            _expectedSeq = request->seq;
+            _expectedCmdId = cmdId;
+            _expectedSeq = seq;
             _exchangeCondition.notify_all();
             return kOk;
         }
