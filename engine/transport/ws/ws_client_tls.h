@@ -40,7 +40,8 @@ using ws_ssl_ctx_ptr = std::unique_ptr<SSL_CTX, ws_ssl_ctx_free>;
 ws_ssl_ctx_ptr ws_client_tls_context(const ws_client_tls_settings& settings);
 
 // Names the host a handshake on this thread verifies against; each
-// connection's service thread sets it before its first handshake.
+// connection's service thread sets it before its first handshake, and the
+// connecting thread while it asks the library for the connection.
 void ws_client_tls_verify_host(const std::string* host);
 
 // Why the last handshake on this thread refused the server's certificate;

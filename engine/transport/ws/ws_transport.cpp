@@ -774,7 +774,14 @@ int ws_connect(ws_instance* instance, const char* host, uint16_t port, ws_set_id
     ci.pwsi = &c->wsi;
     lwsl_user("connecting to %s:%d/%s\n", host, port, "/");
     ws_instance_hold(instance);
-    if (lws_client_connect_via_info(&ci) == nullptr) {
+    // A connection the library makes at once (the relay of a proxy tunnel,
+    // a loop-back peer) starts its handshake on this thread, which may then
+    // see the server's certificate: it checks the same host as the service
+    // thread.
+    ws_client_tls_verify_host(&c->host);
+    const lws* made = lws_client_connect_via_info(&ci);
+    ws_client_tls_verify_host(nullptr);
+    if (made == nullptr) {
         lwsl_user("connect failed\n");
         std::lock_guard<std::mutex> held(c->state_lock);
         if (c->state == 0) c->state = -1;

@@ -56,10 +56,12 @@ struct TlsSettings {
     int expired = 0;
 };
 
-int connectTo(const TlsSettings& t, const char* host, int port, ws_instance** made = nullptr) {
+// Directly, or through proxy ("HOST:PORT", asking no credentials).
+int connectTo(const TlsSettings& t, const char* host, int port, ws_instance** made = nullptr,
+              const char* proxy = nullptr) {
     ws_instance* instance =
         ws_client_instance_init(t.tls, 0, t.self_signed, t.insecure, t.skip_host, t.expired, nullptr, nullptr,
-                                t.ca.empty() ? nullptr : t.ca.c_str(), nullptr, nullptr, 1, 0);
+                                t.ca.empty() ? nullptr : t.ca.c_str(), proxy, nullptr, proxy == nullptr ? 1 : 0, 0);
     if (instance == nullptr) return -1;
     const int handle = ws_connect(instance, host, static_cast<uint16_t>(port), nullptr, nullptr);
     if (made != nullptr) {
@@ -351,6 +353,37 @@ TEST_F(WsClient, TlsNamesAHostNameToTheServerButNeverAnAddress) {
         ws_close(handle);
         EXPECT_TRUE(waitForText(log, host == "localhost" ? "SNI localhost\n" : "SNI None\n"));
     }
+}
+
+// Through a proxy the library reaches the tunnel's relay at once and starts
+// the handshake on the connecting thread: it names no address to the server
+// and checks the certificate against the host, as a direct connection does.
+TEST_F(WsClient, TlsThroughAProxyNamesNoAddressAndChecksTheHost) {
+    zyrtest::TempDir dir;
+    makeCertificate(dir, "good", "IP:127.0.0.1", 1);
+    makeCertificate(dir, "other", "DNS:other.example", 1);
+    TlsSettings trusted;
+    trusted.tls = true;
+    trusted.ca = dir.file("good.pem");
+    WsTestPeer proxy({kPython, wsPeersScript(), "proxy", "--mode", "basic", "--user", "alice", "--password", "pw"});
+    ASSERT_GT(proxy.port(), 0);
+    const std::string via = "http://alice:pw@127.0.0.1:" + std::to_string(proxy.port());
+    const std::string log = dir.file("sni");
+    WsTestPeer server({kPython, wsPeersScript(), "echo", "--cert", dir.file("good.pem"), "--key", dir.file("good.key"),
+                       "--log", log});
+    ASSERT_GT(server.port(), 0);
+    for (int round = 0; round < 5; ++round) {
+        const int handle = connectTo(trusted, "127.0.0.1", server.port(), nullptr, via.c_str());
+        ASSERT_GE(handle, 0) << ws_connect_failure();
+        EXPECT_TRUE(echoes(handle, 1000));
+        ws_close(handle);
+    }
+    EXPECT_TRUE(waitForText(log, "SNI None\n"));
+    EXPECT_EQ(zyrtest::readFile(log).find("SNI 127"), std::string::npos) << zyrtest::readFile(log);
+    WsTestPeer impostor(
+        {kPython, wsPeersScript(), "echo", "--cert", dir.file("other.pem"), "--key", dir.file("other.key")});
+    ASSERT_GT(impostor.port(), 0);
+    EXPECT_EQ(connectTo(trusted, "127.0.0.1", impostor.port(), nullptr, via.c_str()), -1);
 }
 
 TEST_F(WsClient, TlsRefusesWrongHostAndExpiredCertificates) {
