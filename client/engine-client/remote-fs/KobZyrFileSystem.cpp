@@ -285,13 +285,14 @@ void KobZyrFileSystem::listFiles(const std::string& path, std::vector<KobZyrRemo
                 }
                 // Every line the engine sent came before its answer that
                 // the operation stopped: once nothing more is queued, the
-                // listing is whole, with or without its exit message.
+                // listing is whole, with or without its exit message. A
+                // failed one is read to its end too, for the remote's own
+                // error line.
                 if (shutDown) break;
                 if (!ls->isWorking()) {
                     ls->shutdown(false);
                     shutDown = true;
                     ls->queryResult(exitCode, reason);
-                    if (exitCode != 0 || reason != 0) break;
                 }
             }
             if (!shutDown) ls->shutdown(false);
