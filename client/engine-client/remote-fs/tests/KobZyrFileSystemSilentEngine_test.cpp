@@ -2,7 +2,8 @@
 // without its end notice ends with the result the engine gives, a print
 // working directory that never tells a directory does not wait for one, and
 // a listing or a stat that stops without its exit message ends with the
-// lines it sent; a listing's broken-off message loses none after it.
+// lines it sent; a listing's broken-off message loses none after it, and a
+// failed listing's late error line is told.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -52,6 +53,17 @@ TEST(RemoteFileSystemSilentEngine, OperationsThatEndUntoldDoNotWaitForever) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0]->fileNameBytes(), "one");
     for (fs::KobZyrRemoteFile* f : files) delete f;
+    files.clear();
+
+    // The error line of a failed listing that comes only after the client
+    // found nothing queued, just before the answer that the listing stopped,
+    // is still told.
+    try {
+        fsys.listFiles("/remote/late", files, links, false, false, false);
+        ADD_FAILURE() << "a failed listing was taken";
+    } catch (const fs::KobFileSystemException& e) {
+        EXPECT_NE(std::string(e.what()).find("\n\nls: cannot access '/remote/late'"), std::string::npos) << e.what();
+    }
 
     fs::KobZyrRemoteFile* entry = nullptr;
     fsys.statFile("/remote/one", entry);

@@ -48,12 +48,14 @@ def lines(operation_id, texts, exit_code=0):
 
 
 def serve(on_start, result_of=lambda create: (0, 0), on_create=lambda create: None,
-          start_result=lambda create: 0):
+          start_result=lambda create: 0, on_is_working=lambda op, create: None):
     """Answers the client until process-end: the connect at once, every
     operation-create with a new operation id, every operation as stopped.
     on_start(operation id, its create request) follows each operation-start's
     answer, whose result start_result(create request) gives;
-    result_of(create request) gives an operation's exit code and reason."""
+    on_is_working(operation id, its create request) comes before each answer
+    that an operation is not working; result_of(create request) gives an
+    operation's exit code and reason."""
     creates = {}
     try:
         while True:
@@ -70,6 +72,8 @@ def serve(on_start, result_of=lambda create: (0, 0), on_create=lambda create: No
                 respond(m, result=start_result(creates.get(op)))
                 on_start(op, creates.get(op))
             elif name in ("operation_is_working", "term_connect_is_working", "term_is_working"):
+                if name == "operation_is_working":
+                    on_is_working(op, creates.get(op))
                 respond(m, working=0)
             elif name == "operation_get_result":
                 exit_code, reason = result_of(creates.get(op))
