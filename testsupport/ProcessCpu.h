@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 namespace zyrtest {
@@ -21,14 +22,21 @@ inline uint64_t processCpuNanoseconds() {
     return total;
 }
 
-// How often the threads of this process were put on a CPU: each wake-up of
-// a sleeping thread counts one.
+// How often the threads of this process went to sleep of their own accord:
+// each wait that ends in a wake-up counts one. A thread that a loaded
+// machine takes off its CPU while it runs counts none, unlike the times it
+// was put on a CPU.
 inline uint64_t processWakeUps() {
     uint64_t total = 0;
     for (const std::filesystem::directory_entry& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream in(task.path() / "schedstat");
-        uint64_t onCpu = 0, waiting = 0, slices = 0;
-        if (in >> onCpu >> waiting >> slices) total += slices;
+        std::ifstream in(task.path() / "status");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+                total += std::stoull(line.substr(line.find(':') + 1));
+                break;
+            }
+        }
     }
     return total;
 }
