@@ -354,6 +354,16 @@ def main():
         print(f"figure enter_to_session_window_ms {1000 * (time.monotonic() - asked):.0f}")
         time.sleep(0.5)
         check(not x.windows("Login Panel"), "the login window stays shown beside the session window")
+
+        # The remote pane lists its folder after the window shows: the
+        # clicks below are on its rows, so its file's name (dark text in the
+        # row at y 204) is waited for.
+        def remote_listed():
+            _, _, rows = x.screenshot(os.path.join(shots, "08-remote-listed.png"), commander)
+            row = rows[204][3 * 665:3 * 720]
+            return any(sum(row[i:i + 3]) < 300 for i in range(0, len(row), 3))
+
+        wait_for(remote_listed, "the remote pane never listed its folder", 30)
         shoot(x, shots, "08-screen-commander")
         shoot(x, shots, "09-commander", commander)
 
