@@ -355,15 +355,22 @@ def main():
         time.sleep(0.5)
         check(not x.windows("Login Panel"), "the login window stays shown beside the session window")
 
+        # Each state is waited for, not slept for: a loaded machine may
+        # draw it late.
+        def shows(name, condition):
+            def drawn():
+                _, _, rows = x.screenshot(os.path.join(shots, name), commander)
+                return condition(rows)
+            return drawn
+
         # The remote pane lists its folder after the window shows: the
         # clicks below are on its rows, so its file's name (dark text in the
         # row at y 204) is waited for.
-        def remote_listed():
-            _, _, rows = x.screenshot(os.path.join(shots, "08-remote-listed.png"), commander)
+        def file_name_drawn(rows):
             row = rows[204][3 * 665:3 * 720]
             return any(sum(row[i:i + 3]) < 300 for i in range(0, len(row), 3))
 
-        wait_for(remote_listed, "the remote pane never listed its folder", 30)
+        wait_for(shows("08-remote-listed.png", file_name_drawn), "the remote pane never listed its folder", 30)
         shoot(x, shots, "08-screen-commander")
         shoot(x, shots, "09-commander", commander)
 
@@ -385,14 +392,6 @@ def main():
         def selected(rows, y):
             r, g, b = rows[y][3 * 1000:3 * 1000 + 3]
             return b > r + 60
-
-        # Each state is waited for, not slept for: a loaded machine may
-        # draw it late.
-        def shows(name, condition):
-            def drawn():
-                _, _, rows = x.screenshot(os.path.join(shots, name), commander)
-                return condition(rows)
-            return drawn
 
         x.click(commander, 700, 400)
         wait_for(shows("09-drag-none-selected.png", lambda rows: not selected(rows, 204)),
