@@ -11,6 +11,7 @@
 #include <QPersistentModelIndex>
 #include <QStyle>
 #include <algorithm>
+#include <vector>
 
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
@@ -200,17 +201,20 @@ void VeskFileListView::fitColumnsToHeaders() {
     const QFontMetrics metrics(header->font());
     const int indicator = style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
                           style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) * 2 + 6;
+    std::vector<int> widths;
     for (int column = 0; column < _model->columnCount(); ++column) {
         const QString text = _model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         int width = metrics.horizontalAdvance(text) + indicator;
         if (column == VeskFileListModel::COL_MODIFIED) {
             width = std::max(width, metrics.horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + 12);
         }
-        header->resizeSection(column, width);
+        widths.push_back(width);
     }
-    // The name takes what the other columns leave, and no less than its
-    // header needs.
-    header->setMinimumSectionSize(metrics.horizontalAdvance(QStringLiteral("Filename")) + indicator);
+    // The header's minimum holds for every column: the narrowest header's
+    // need, so that a short header ("Size") does not take the name's room.
+    header->setMinimumSectionSize(*std::min_element(widths.begin(), widths.end()));
+    for (int column = 0; column < int(widths.size()); ++column) header->resizeSection(column, widths[column]);
+    // The name takes what the other columns leave.
     header->setSectionResizeMode(VeskFileListModel::COL_NAME, QHeaderView::Stretch);
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDataStream>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -67,6 +68,17 @@ TEST(FileListView, RowsShowTheirKindsIconAndALinksEmblem) {
     EXPECT_NE(image(pane.icon(pane.dead)), image(pane.icon(pane.live)));
     kobtest::expectWindowScreenshot(&pane.view, QStringLiteral(ZYR_BUILD_DIR "/screenshots/files"),
                                     QStringLiteral("remote-pane"));
+}
+
+// Each column but the name is as wide as its header needs, a short one too,
+// and the name takes the rest of the pane.
+TEST(FileListView, ShortHeadersLeaveTheirRoomToTheName) {
+    Pane pane;
+    const QHeaderView* header = pane.view.horizontalHeader();
+    EXPECT_LT(header->sectionSize(VeskFileListModel::COL_SIZE), header->sectionSize(VeskFileListModel::COL_TYPE));
+    int others = 0;
+    for (int column = 1; column < pane.model.columnCount(); ++column) others += header->sectionSize(column);
+    EXPECT_EQ(header->sectionSize(VeskFileListModel::COL_NAME), pane.view.viewport()->width() - others);
 }
 
 TEST(FileListView, AHiddenEntryIsGreyUntilSelectedAndSelectAllLeavesTheParentOut) {
