@@ -34,6 +34,7 @@
 #include "client/engine-client/tests/ProcessLeftovers.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "testsupport/qt/KobCapturedLog.h"
 #include "zyrtpipc/commands.h"
 
 namespace hostile_engine_test {
@@ -203,29 +204,7 @@ TEST_F(HostileEngine, TheSpeedLimitReachesTheEngineInBitsBothWaysAndItsRefusalIs
     expectNothingLeft();
 }
 
-// The client log's debug lines while one start runs.
-class LogLines {
-public:
-    LogLines() {
-        std::lock_guard<std::mutex> lock(_lock);
-        _lines.clear();
-        _previous = qInstallMessageHandler(record);
-    }
-    ~LogLines() { qInstallMessageHandler(_previous); }
-    static bool has(const std::string& line) {
-        std::lock_guard<std::mutex> lock(_lock);
-        return std::find(_lines.begin(), _lines.end(), line) != _lines.end();
-    }
-
-private:
-    static void record(QtMsgType, const QMessageLogContext&, const QString& text) {
-        std::lock_guard<std::mutex> lock(_lock);
-        _lines.push_back(text.toStdString());
-    }
-    QtMessageHandler _previous;
-    static inline std::mutex _lock;
-    static inline std::vector<std::string> _lines;
-};
+using kobtest::CapturedLog;
 
 TEST_F(HostileEngine, AStartTheEngineRefusesNamesTheStepInTheLogAndFailsWithItsSentence) {
     const std::string created = "Creating a terminal proxy for ZYR protocol was failed.\n";
@@ -253,12 +232,12 @@ TEST_F(HostileEngine, AStartTheEngineRefusesNamesTheStepInTheLogAndFailsWithItsS
         SCOPED_TRACE(c.mode);
         play(c.mode);
         pid = -1;
-        const LogLines log;
+        const CapturedLog log;
         bool disconnected = true;
         EXPECT_EQ(run(disconnected), c.failure);
         EXPECT_FALSE(disconnected);
-        for (const std::string& line : c.lines) EXPECT_TRUE(LogLines::has(line)) << line;
-        EXPECT_FALSE(LogLines::has("kob::zyrtpc::term::setup done."));
+        for (const std::string& line : c.lines) EXPECT_TRUE(log.contains(line)) << line;
+        EXPECT_FALSE(log.contains("kob::zyrtpc::term::setup done."));
         expectNothingLeft();
     }
 }
@@ -282,17 +261,17 @@ TEST_F(HostileEngine, TheFirstNegotiatedCipherStaysAndTheServerKeyIsKept) {
 // engine does not answer within a second is given up and the end goes on.
 TEST_F(HostileEngine, AFailedConnectsCloseTheEngineNeverAnswersIsGivenUpAndTheEndGoesOn) {
     play("refuses-and-never-closes");
-    const LogLines log;
+    const CapturedLog log;
     {
         const std::unique_ptr<ZyrTerminalProxyClient> client = started(config);
         EXPECT_FALSE(client->_connect());
         EXPECT_EQ(client->reason(), 0xB002);
-        EXPECT_TRUE(LogLines::has("kob::zyrtpc::term::close_term term_id 1 no_proc_sdk_evt 1 ..."));
-        EXPECT_TRUE(LogLines::has("kob::zyrtpc::term::close_term skipped [next_cmdreq_failed]."));
-        EXPECT_TRUE(LogLines::has("kob::zyrtpc::term::shutdown_term skipped [not_normal_clsoe]."));
+        EXPECT_TRUE(log.contains("kob::zyrtpc::term::close_term term_id 1 no_proc_sdk_evt 1 ..."));
+        EXPECT_TRUE(log.contains("kob::zyrtpc::term::close_term skipped [next_cmdreq_failed]."));
+        EXPECT_TRUE(log.contains("kob::zyrtpc::term::shutdown_term skipped [not_normal_clsoe]."));
     }
-    EXPECT_TRUE(LogLines::has("kob::zyrtpc::term::shutdown_term done."));
-    EXPECT_TRUE(LogLines::has("kob::zyrtpc::term::teardown done."));
+    EXPECT_TRUE(log.contains("kob::zyrtpc::term::shutdown_term done."));
+    EXPECT_TRUE(log.contains("kob::zyrtpc::term::teardown done."));
     expectNothingLeft();
 }
 
@@ -329,7 +308,7 @@ TEST_F(HostileEngine, ACloseOrAnAbortEndsTheTerminalOnceAndTheLogSaysSo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.abortFirst ? "aborted" : "closed");
         play("records");
-        const LogLines log;
+        const CapturedLog log;
         {
             const std::unique_ptr<ZyrTerminalProxyClient> client = started(config);
             ASSERT_TRUE(client->_connect());
@@ -345,7 +324,7 @@ TEST_F(HostileEngine, ACloseOrAnAbortEndsTheTerminalOnceAndTheLogSaysSo) {
         std::stringstream requests;
         requests << std::ifstream(runtime() + "/fake-engine.requests").rdbuf();
         EXPECT_EQ(requests.str(), c.requests);
-        for (const std::string& line : c.lines) EXPECT_TRUE(LogLines::has(line)) << line;
+        for (const std::string& line : c.lines) EXPECT_TRUE(log.contains(line)) << line;
         expectNothingLeft();
     }
 }

@@ -33,6 +33,7 @@
 #include "zyrtpipc/element.h"
 #include "zyrtpipc/log.h"
 #include "testsupport/ProcessCpu.h"
+#include "testsupport/qt/KobCapturedLog.h"
 
 namespace handler_test {
 
@@ -620,37 +621,7 @@ TEST_F(Handler, HostKeyAnswersFollowTheDecisionAndAnUnreadableQuestionIsRefused)
     }
 }
 
-// The lines the client log holds, caught while one lives.
-class CapturedLog {
-public:
-    CapturedLog() {
-        current = this;
-        previous = qInstallMessageHandler(&CapturedLog::write);
-    }
-    ~CapturedLog() {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    // Whether the lines starting so appear in this order (others between).
-    bool hasInOrder(const std::vector<std::string>& prefixes) {
-        std::lock_guard<std::mutex> l(lock);
-        size_t next = 0;
-        for (const std::string& line : lines) {
-            if (next < prefixes.size() && line.rfind(prefixes[next], 0) == 0) ++next;
-        }
-        return next == prefixes.size();
-    }
-
-private:
-    static void write(QtMsgType, const QMessageLogContext&, const QString& message) {
-        std::lock_guard<std::mutex> l(current->lock);
-        current->lines.push_back(message.toStdString());
-    }
-    static inline CapturedLog* current = nullptr;
-    QtMessageHandler previous = nullptr;
-    std::mutex lock;
-    std::vector<std::string> lines;
-};
+using kobtest::CapturedLog;
 
 TEST_F(Handler, TheLogFollowsEachElementTheReceiverTakesAndWhereItsDataWent) {
     CapturedLog log;

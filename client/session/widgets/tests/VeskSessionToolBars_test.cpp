@@ -19,6 +19,7 @@
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/shell/VeskUtility.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "testsupport/qt/KobCapturedLog.h"
 
 namespace {
 
@@ -129,24 +130,17 @@ TEST(SessionToolBars, EachPaneHasItsButtonsInOrderOnAFixedBarOfSmallIcons) {
                   {{W::S_ACTION_R_RE_CONNECT_, "Reconnect", "Re-connect to the server", true}});
 }
 
-// The debug lines written while a test runs.
-QStringList* capturedLines = nullptr;
-void captureLine(QtMsgType, const QMessageLogContext&, const QString& line) {
-    if (capturedLines != nullptr) capturedLines->append(line);
-}
-
 TEST(SessionClose, ASessionWithoutAFileSystemEndsThroughTheTerminateOperation) {
     auto session = unconnectedSession();
     QSignalSpy closed(session.get(), &W::sessionClosed);
-    QStringList lines;
-    capturedLines = &lines;
-    const QtMessageHandler previous = qInstallMessageHandler(captureLine);
-    session->beginClose();
-    qInstallMessageHandler(previous);
-    capturedLines = nullptr;
+    {
+        // The session's queue thread logs beside the close.
+        const kobtest::CapturedLog log;
+        session->beginClose();
+        EXPECT_TRUE(log.contains("kob::cmdr::sess_wdgt::perf_close_op skipped [disconnected]."));
+        EXPECT_TRUE(log.contains("kob::cmdr::sess_wdgt::push_and_exec_close_op done."));
+    }
     EXPECT_TRUE(session->isClosing());
-    EXPECT_TRUE(lines.contains(QStringLiteral("kob::cmdr::sess_wdgt::perf_close_op skipped [disconnected].")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("kob::cmdr::sess_wdgt::push_and_exec_close_op done.")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }, 10000));
 }
 
