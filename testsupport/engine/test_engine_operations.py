@@ -299,6 +299,48 @@ class Operations(EngineTest):
                 made.add(name)
                 self.assertEqual(set(os.listdir(self.server.root)), made, "a partial folder or file stayed")
 
+    def test_a_folder_with_a_path_too_long_is_named_to_the_client_and_the_rest_arrives(self):
+        # A chain of folders whose path passes 2,048 bytes beside files and
+        # folders enough that some come after it in any listing order. Both
+        # ways, with the engine's own fail action, the chain's folder that
+        # reaches the limit is passed over and named to the client as a file
+        # failure; everything else arrives.
+        def make(top):
+            level = top
+            for i in range(15):
+                level = os.path.join(level, "%d%s" % (10 + i, "x" * 248))
+                os.makedirs(level)
+                with open(os.path.join(level, "f.txt"), "w") as f:
+                    f.write("%d\n" % i)
+            for i in range(12):
+                os.makedirs(os.path.join(top, "beside%d" % i))
+                for name in ("beside%d/g.txt" % i, "h%d.txt" % i):
+                    with open(os.path.join(top, name), "w") as f:
+                        f.write(name)
+        deep = os.path.join(self.local, "deep")
+        make(deep)
+        make(os.path.join(self.server.root, "deep"))
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+        expected = {k: v for k, v in tree_contents(deep).items() if k.count(os.sep) <= 8}
+        for upload in (True, False):
+            if upload:
+                op, result = self.run_operation("operation_create_transfer", source_paths=texts(deep),
+                                                destination_path="up", copy_in_recursive=1,
+                                                destination_host="127.0.0.1", destination_port=self.server.port)
+                landed, offset = os.path.join(self.server.root, "up"), 0
+            else:
+                op, result = self.run_operation("operation_create_transfer", source_paths=texts("deep"),
+                                                destination_path=back, copy_in_recursive=1,
+                                                source_host="127.0.0.1", source_port=self.server.port)
+                landed, offset = os.path.join(back, "deep"), 0x01000000
+            self.assertEqual(result[1], 0x9006, upload)
+            self.assertEqual(tree_contents(landed), expected, upload)
+            failed = [v[1] for c, v in notifications(self.e.data, op) if c == FILE_FAILURE + offset + 0x9006]
+            self.assertEqual(len(failed), 1, upload)
+            chain = os.path.join("deep", *("%d%s" % (10 + i, "x" * 248) for i in range(9)))
+            self.assertTrue(failed[0] == chain or failed[0].endswith("/" + chain), upload)
+
     def test_listing_working_directory_and_file_operations(self):
         root = self.server.root
         _, result = self.run_operation("operation_create_mkd", paths=texts("m/n"), parents=1)

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -202,42 +203,60 @@ TEST_F(EndToEndTransfer, NewFoldersTakeTheSourcesPermissionBitsUnderTheUmask) {
     EXPECT_EQ(zyrtest::treeWithOwners(back + "/down"), zyrtest::treeWithOwners(work.file("cp-down")));
 }
 
-// A folder whose path below the source reaches 2,048 bytes is not sent: it
-// fails with the reason of a name that cannot be held (0x9006), which is the
-// transfer's exit code, and the sending side says which; with failures
-// skipped, everything above it arrives, both ways.
-TEST_F(EndToEndTransfer, AFolderWithAPathTooLongToSendFailsWithItsReason) {
+// A folder whose path below the source reaches 2,048 bytes is passed over
+// with what it holds, and the walk goes on: with the default fail action,
+// which halts at a failed file, every other entry arrives all the same, both
+// ways. The transfer's exit code is the reason of a name that cannot be held
+// (0x9006), and the requesting side's result record names the folder, in a
+// download as in an upload (its line cut at the record's line length).
+TEST_F(EndToEndTransfer, AFolderWithAPathTooLongIsPassedOverAndTheRestArrives) {
     const std::string deep = work.file("deep");
     ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+    // Beside the deep chain, folders and files enough that some of them come
+    // after it in any listing order.
+    for (int i = 0; i < 12; ++i) {
+        const std::string beside = "deep/beside" + std::to_string(i);
+        ASSERT_EQ(::mkdir(work.file(beside).c_str(), 0755), 0);
+        work.write(beside + "/g.txt", std::to_string(i) + "\n");
+        work.write("deep/h" + std::to_string(i) + ".txt", std::to_string(i) + "\n");
+    }
     std::string level = deep;
-    size_t below = 0;
     for (int i = 0; i < 15; ++i) {
-        const std::string name = std::to_string(10 + i) + std::string(248, 'x');
-        level += "/" + name;
-        below += 1 + name.size();
+        level += "/" + std::to_string(10 + i) + std::string(248, 'x');
         ASSERT_EQ(::mkdir(level.c_str(), 0755), 0);
         zyrtest::runCommand({"sh", "-c", "echo $2 > \"$1\"/f.txt", "sh", level, std::to_string(i)});
     }
-    ASSERT_GT(below, 3500u);
-    const auto arrived = [](const std::string& top) {
-        return zyrtest::runCommand({"sh", "-c", "find \"$1\" -name f.txt | wc -l", "sh", top}).out;
+    const auto count = [](const std::string& top, const char* name) {
+        return zyrtest::runCommand({"sh", "-c", "find \"$1\" -name \"$2\" | wc -l", "sh", top, name}).out;
     };
-    const std::string kept = "8\n";  // the levels whose folder's path stays below 2,048 bytes
-    const std::string says = "is not sent with what it holds";
+    const auto failedIn = [](const std::string& record) {
+        std::vector<std::string> failed;
+        std::istringstream lines(zyrtest::readFile(record));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("NG ", 0) == 0) failed.push_back(line);
+        return failed;
+    };
     const std::string port = startTransferServer({"sessions=2"});
     ASSERT_FALSE(port.empty());
 
-    const Said up = transfer(port, "31", false, {"recursive", "skip", "upload", deep, "up"});
-    EXPECT_EQ(up.exitCode(), "0x9006") << up.told();
-    EXPECT_EQ(serverReason(), "0x9006");
-    EXPECT_EQ(arrived(root + "/up"), kept);
-    EXPECT_NE(up.out.find(says), std::string::npos) << up.out;
+    const auto check = [&](const Said& said, const std::string& top, const std::string& record) {
+        EXPECT_EQ(said.exitCode(), "0x9006") << said.told();
+        EXPECT_EQ(serverReason(), "0x9006");
+        EXPECT_EQ(count(top, "f.txt"), "8\n");  // the levels whose folder's path stays below 2,048 bytes
+        EXPECT_EQ(count(top, "g.txt"), "12\n") << said.told();
+        EXPECT_EQ(count(top, "h*.txt"), "12\n") << said.told();
+        const auto failed = failedIn(record);
+        ASSERT_EQ(failed.size(), 1u) << zyrtest::readFile(record);
+        EXPECT_EQ(failed.front().rfind("NG 9006 FT ", 0), 0u) << failed.front();
+        EXPECT_NE(failed.front().find("/deep/10xxx"), std::string::npos) << failed.front();
+    };
+    const Said up = transfer(port, "31", false, {"recursive", "record=" + work.file("up.rec"), "upload", deep, "up"});
+    check(up, root + "/up", work.file("up.rec"));
 
     ASSERT_EQ(zyrtest::runCommand({"cp", "-r", deep, root + "/deep"}).status, 0);
-    const Said down = transfer(port, "31", false, {"recursive", "skip", "download", "deep", back + "/down"});
-    EXPECT_EQ(down.exitCode(), "0x9006") << down.told();
-    EXPECT_EQ(serverReason(), "0x9006");
-    EXPECT_EQ(arrived(back + "/down"), kept);
+    const Said down = transfer(port, "31", false,
+                               {"recursive", "record=" + work.file("down.rec"), "download", "deep", back + "/down"});
+    check(down, back + "/down", work.file("down.rec"));
 }
 
 // A partial directory the user names by an absolute path outside the

@@ -242,9 +242,12 @@ void ZyrdtiFileRequester::_reject(ZyrdtFileMap& table, ZyrdtiFile& file, uint16_
     table.remove(file.getSequence());
     ZyrdtiManager& manager = _manager();
     manager.notifyFileRejected(&file, reason);
-    // A link the walk followed to nothing was reported skipped and fails
-    // alone, as rsync's does, whatever the fail action.
-    const bool reportedSkip = reason == ZyrdtiFileFinderRules::REASON_NO_REFERENT_ && file.getAbortReason() == reason;
+    // What the walk passed over and reported (a link it followed to
+    // nothing, a folder whose path is too long to send) fails alone, as
+    // rsync's does, whatever the fail action: the walk has gone on past it.
+    const bool reportedSkip =
+        file.getAbortReason() == reason && (reason == ZyrdtiFileFinderRules::REASON_NO_REFERENT_ ||
+                                            reason == ZyrdtiFileFinderRules::REASON_PATH_TOO_LONG_);
     if ((reason & ERROR_BIT) != 0 && reason != REASON_FILE_SIZE_OVER_LIMIT_ && !reportedSkip &&
         manager.isHaltInFailure())
         _handleAbort(reason);

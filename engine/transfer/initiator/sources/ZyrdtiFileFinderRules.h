@@ -25,7 +25,9 @@ public:
     static constexpr uint16_t REASON_NO_REFERENT_ = 0xA001;
     // A subdirectory whose specifier reaches this many bytes is not entered:
     // it is reported to the peer as failed with REASON_PATH_TOO_LONG_, the
-    // reason with which a receiver refuses a name it cannot hold.
+    // reason with which a receiver refuses a name it cannot hold, so that
+    // both sides' results name it; the walk goes on with the next entry and
+    // the report fails that folder alone, whatever the fail action.
     static constexpr uint16_t MAX_PATH_LENGTH_ = 2048;
     static constexpr uint16_t REASON_PATH_TOO_LONG_ = 0x9006;
     static constexpr char DOT_ = '.';
