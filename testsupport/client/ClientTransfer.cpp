@@ -112,6 +112,7 @@ bool ClientTransfer::parseOption(const char* word) {
     if (isFlag(word, "recursive")) return _recursive = true;
     if (isFlag(word, "perms")) return _perms = true;
     if (isFlag(word, "sync")) return _sync = true;
+    if (isFlag(word, "delete")) return _delete = true;
     if (isFlag(word, "copy-links")) return _copyLinks = true;
     if (isFlag(word, "skip")) return _skip = true;
     if (isFlag(word, "keep-on-abort")) return _keepOnAbort = true;
@@ -171,6 +172,7 @@ ZyrnInitiatorTransferProperties ClientTransfer::_transferOptions(const std::stri
         p.setPreservePermissionTimestampsOnDirectoryExit(true);
     }
     if (_sync) applySync(p);
+    if (_delete) p.setSyncExDeleteExtraneousFromDestination(true);
     if (!_filesFrom.empty()) p.setSyncExFilesFrom(_filesFrom);
     if (!_resume.empty()) p.setResuming(true, _resume, false);
     return p;
@@ -288,6 +290,7 @@ void ClientTransfer::_fill(Settings& p, const std::string& host, uint16_t port) 
         p.setPreservePermissionTimestampsOnDirectoryExit(true);
     }
     if (_sync) applySync(p);
+    if (_delete) p.setSyncExDeleteExtraneousFromDestination(true);
     if (!_filesFrom.empty()) p.setSyncExFilesFrom(_filesFrom);
     if (!_resume.empty()) p.setResuming(true, _resume, false);
     p.setVerifyPayload(_digest != Vocabulary::DIGM_NONE_);

@@ -16,6 +16,8 @@
 //   sync           an rsync-like synchronisation, as the desktop client's
 //                  run of rsync -a: only the files whose size or time
 //                  differs are sent (modes and times kept, as with perms)
+//   delete         with sync, remove what the source no longer holds from
+//                  the destination, as rsync --delete does
 //   (and deflate for compressed headers and contents)
 //   digest=NAME    the chunk and file digest (default SHA256; NONE for none)
 //   record=PATH    write the result-record file at PATH
@@ -131,6 +133,7 @@ private:
     bool _recursive = false;
     bool _perms = false;
     bool _sync = false;
+    bool _delete = false;
     bool _copyLinks = false;
     bool _skip = false;
     _zyr::driver::transfer::ZyrdtCopyMode _mode = _zyr::driver::transfer::ZyrdtCopyMode::ALLCOPY;

@@ -1,6 +1,9 @@
 #include "engine/transfer/initiator/requests/ZyrdtiFileSyncResponder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -41,6 +44,16 @@ bool climbsOut(const std::string& specifier) {
         start = end + 1;
     }
     return false;
+}
+
+// The peer asks about a path with a file on its way (its "y/inner" where the
+// source's y has become a file): the source holds nothing there, and the
+// path cannot be resolved for the document roots' check either. Its own
+// last name may be anything ("y/" is asked for as y, whatever y is).
+bool liesBehindANonDirectory(const std::string& path) {
+    const std::string plain = sefo::io::SefoFile::normalizeTrailingDirectorySeparator(path, false);
+    struct stat st {};
+    return ::lstat(plain.c_str(), &st) != 0 && errno == ENOTDIR;
 }
 }  // namespace
 
@@ -201,6 +214,7 @@ void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
             continue;
         }
         underDirectory = underDirectory || asDirectory;
+        if (liesBehindANonDirectory(file.getPath())) continue;
         if (const uint16_t refused = _refusal(file); refused != 0) {
             _reject(file, refused);
             return;
