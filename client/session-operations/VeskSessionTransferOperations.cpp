@@ -83,11 +83,17 @@ protected:
             _operation->setTotalSize(total, _sources.size(), determined);
             if (!determined) options.addFlags(0x8);
             if (_fileSystem == nullptr) return _progress->onDisconnected();
+            // The destination is a folder, the pane's or the one dropped
+            // on, and goes to the engine ending with a separator: a folder
+            // removed meanwhile then fails the run with its reason (not a
+            // directory), as cp does for "dir/", where the bare name would
+            // have the engine write the first file under the folder's name.
+            const std::string destination = utf8(VeskUtility::ensureEndingCommonPathSeparator(_destination));
             auto transfer = [&] {
                 if (_upload) {
-                    _fileSystem->copyTo(utf8(_destination), &paths, &options, _progress);
+                    _fileSystem->copyTo(destination, &paths, &options, _progress);
                 } else {
-                    _fileSystem->copyFrom(&paths, utf8(_destination), &options, _progress);
+                    _fileSystem->copyFrom(&paths, destination, &options, _progress);
                 }
             };
             try {

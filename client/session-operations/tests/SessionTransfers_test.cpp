@@ -117,6 +117,42 @@ TEST_F(Session, FourTransfersOnTheirWorkersLeaveTheTreesOfTheirSources) {
     EXPECT_GE(toLocal->transfered(), 9000);
 }
 
+// The pane's folder removed before a transfer into it: the run fails and
+// writes nothing, where the folder's name would otherwise have become the
+// first file's, both ways; into a folder that is there the file lands
+// inside it.
+TEST_F(Session, ATransferIntoAFolderRemovedMeanwhileFailsAndWritesNothing) {
+    sh(local, "echo readme > README.txt && mkdir down");
+    sh(root, "echo remote > remote.txt");
+    VeskSessionOperationQueueModel model;
+    const auto upload = [&](const std::string& folder) {
+        auto* op = new VeskSessionUploadOperation(nullptr);
+        op->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/README.txt")},
+                          QString::fromStdString(folder), fs::KobZyrTransferOptions());
+        model.registerOperation(op);
+        op->start();
+        EXPECT_TRUE(settle(op));
+        return op->result();
+    };
+    EXPECT_EQ(upload(root + "/dir3"), Op::SESS_OP_RESULT_FAILED);
+    EXPECT_EQ(sh(root, "ls -A"), "remote.txt\n");
+    sh(root, "mkdir dir3");
+    EXPECT_EQ(upload(root + "/dir3"), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(sh(root, "cat dir3/README.txt"), "readme\n");
+
+    items.push_back(std::make_unique<QFileItem>(
+        true, QString::fromStdString(root), QStringLiteral("remote.txt"), QString(), 7, QString(), "File", QString(),
+        QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false, false));
+    auto* down = new VeskSessionDownloadOperation(nullptr);
+    down->setParameters(fsys, QString::fromStdString(root), {items.back().get()},
+                        QString::fromStdString(local + "/gone"), fs::KobZyrTransferOptions());
+    model.registerOperation(down);
+    down->start();
+    ASSERT_TRUE(settle(down));
+    EXPECT_EQ(down->result(), Op::SESS_OP_RESULT_FAILED);
+    EXPECT_EQ(sh(local, "ls -A"), "README.txt\ndown\n");
+}
+
 // Many files and one large one: long enough to be suspended several times.
 void makeSuspendableTree(Session& s, const std::string& base) {
     s.sh(base,
