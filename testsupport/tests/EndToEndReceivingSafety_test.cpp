@@ -31,11 +31,14 @@ namespace fs = std::filesystem;
 const std::string SUCCESS = "0x0000";
 const std::string ACCESS_DENIED = "0xA003";
 const std::string WRITE_ERROR = "0xA005";
+const std::string NOT_PERMITTED = "0xB802";
 const std::string OUT_OF_DOCUMENT_ROOT = "0xAFFE";
 // What the client says beside the codes a user can act on.
 const std::string DENIED_SAYS = "Permission denied.";
 const std::string WRITE_ERROR_SAYS =
     "Writing a file was failed: the disk may be full, the file system read-only or the folder not writable.";
+const std::string NOT_PERMITTED_SAYS =
+    "Operation not permitted: the file system refused the change (the file or its folder may be immutable).";
 
 // Bytes that differ from one seed to another.
 std::string contents(size_t size, unsigned seed) {
@@ -381,6 +384,51 @@ TEST_F(ReceivingSafety, AReadOnlyFileSystemIsAWriteErrorThatSaysSo) {
     EXPECT_NE(up.out.find("exit " + WRITE_ERROR + " " + WRITE_ERROR_SAYS + "\n"), std::string::npos) << up.out;
     EXPECT_EQ(serverReason(), WRITE_ERROR);
     EXPECT_TRUE(namesIn(readOnly).empty());
+}
+
+// A folder made immutable (chattr +i) for as long as the object lives.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(const std::string& at) : _at(at) {
+        _made = zyrtest::haveProgram("chattr") && zyrtest::runCommand({"chattr", "+i", at}).status == 0;
+    }
+    ~ImmutableFolder() {
+        if (_made) zyrtest::runCommand({"chattr", "-i", _at});
+    }
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+    bool made() const { return _made; }
+
+private:
+    std::string _at;
+    bool _made = false;
+};
+
+// A folder the file system refuses to change even to root (immutable)
+// refuses a file, through a temporary file or in place, and a folder made in
+// it, as an operation not permitted, and the client says so; nothing is
+// written.
+TEST_F(ReceivingSafety, AnImmutableFolderRefusesAsAnOperationNotPermitted) {
+    const std::string locked = root + "/locked";
+    ::mkdir(locked.c_str(), 0755);
+    ::mkdir((source + "/tree").c_str(), 0755);
+    const std::string file = work.write("src/tree/one.bin", contents(4096, 10));
+    const ImmutableFolder immutable(locked);
+    if (!immutable.made()) GTEST_SKIP() << "chattr +i needs root and a file system that keeps the flag";
+    for (const bool atomic : {true, false}) {
+        const std::string port = startReceiver(atomic, 2);
+        ASSERT_FALSE(port.empty());
+        for (const auto& words : {std::vector<std::string>{"upload", file, "locked/one.bin"},
+                                  std::vector<std::string>{"recursive", "upload", source + "/tree", "locked/tree"}}) {
+            const Said up = upload(port, words);
+            EXPECT_EQ(up.exitCode(), NOT_PERMITTED) << atomic << " " << words.back() << "\n" << up.told();
+            EXPECT_NE(up.out.find("exit " + NOT_PERMITTED + " " + NOT_PERMITTED_SAYS + "\n"), std::string::npos)
+                << up.out;
+            EXPECT_EQ(serverReason(), NOT_PERMITTED) << atomic << " " << words.back();
+            EXPECT_TRUE(namesIn(locked).empty());
+        }
+        server.reset();
+    }
 }
 
 // ---- a root-run receiver -----------------------------------------------------

@@ -63,6 +63,9 @@ const char* textOf(uint16_t reason) {
         case 0xB001:
         case 0xB002:
             return "Connecting to a remote server was failed.";
+        case 0xB802:
+            return "Operation not permitted: the file system refused the change (the file or its folder may be "
+                   "immutable).";
         case 0xBFFD:
             return "No space is left on the disk.";
         case 0xBFF8:

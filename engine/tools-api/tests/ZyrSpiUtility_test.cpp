@@ -41,6 +41,8 @@ TEST(ToolsApiSpiUtility, ReasonsAUserCanActOnHaveTheirCause) {
          "Writing a file was failed: the disk may be full, the file system read-only or the folder not writable."},
         {0xAFFE, "The path is outside the document roots."},
         {0xBFFD, "No space is left on the disk."},
+        {0xB802,
+         "Operation not permitted: the file system refused the change (the file or its folder may be immutable)."},
         {0xA001, "File is not found."}};
     for (const auto& row : rows) {
         const char* text = zyr::_spi::ZyrSpiUtility::reasonText(row.reason);

@@ -31,6 +31,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoFileNotFoundException.h"
+#include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -363,6 +364,12 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
                 modifier.makeDirectories(parent);
             } catch (const sefo::_rt::SefoException& e) {
                 _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
+                // A folder the file system does not let anyone change (an
+                // immutable one) keeps its cause, by which the writer
+                // reports the file as not permitted rather than as a
+                // write error.
+                const auto* io = dynamic_cast<const sefo::io::SefoIOException*>(&e);
+                if (io != nullptr && io->getErrno() == EPERM) throw VuriException(CLAZZ, __LINE__, &e, 0);
                 throw VuriException(CLAZZ, __LINE__, true);
             }
         }

@@ -1,5 +1,6 @@
 #include "engine/transfer/responder/writer/ZyrdtrDataChunkWriter.h"
 
+#include <cerrno>
 #include <cstdint>
 
 #include "engine/operations/VuriException.h"
@@ -17,6 +18,7 @@
 #include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFileAttributes.h"
+#include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoSecurityException.h"
@@ -410,6 +412,13 @@ uint16_t ZyrdtrDataChunkWriter::_reasonOf(const sefo::_rt::SefoException& e) {
     const sefo::_rt::SefoException& cause = e.getCause();
     if (dynamic_cast<const sefo::_rt::SefoSecurityException*>(&cause) != nullptr) return REASON_FILE_ACCESS_DENIED_;
     if (dynamic_cast<const sefo::_rt::SefoUnpermittedOperationException*>(&cause) != nullptr)
+        return REASON_OPERATION_NOT_PERMITTED_;
+    // The writer's own calls (opening beneath the destination, making its
+    // folders, creating and renaming its files) report their errno in an
+    // I/O failure: EPERM, a change the file system refuses even to root
+    // (an immutable folder or file), is the same refusal.
+    if (const auto* io = dynamic_cast<const sefo::io::SefoIOException*>(&cause);
+        io != nullptr && io->getErrno() == EPERM)
         return REASON_OPERATION_NOT_PERMITTED_;
     if (const auto* own = dynamic_cast<const VuriException*>(&e); own != nullptr && own->getReason() != 0)
         return own->getReason();
