@@ -76,6 +76,12 @@ TEST_P(EndToEndChangingSource, TheListedSizeIsSentOrTheFileFails) {
     if (change.by > 0) {
         EXPECT_EQ(zyrtest::readFile(receiving + "/1-changing"), LISTED);
     }
+    // The sending side says which file grew; in an upload that is the
+    // client's own output.
+    if (change.by > 0 && change.upload) {
+        EXPECT_NE(said.out.find("The file ./tree/1-changing changed while it was sent: it grew"), std::string::npos)
+            << said.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, EndToEndChangingSource,

@@ -2,10 +2,13 @@
 // progress becomes its state, one event for the event listener and, where
 // the step produces output, a call of the output listener; the three final
 // ones give the outcome word, count the file and take it from the maps.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
 
+#include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/output/ZyrdtOutputRecord.h"
 #include "engine/transfer/initiator/output/ZyrdiTransferOutputListener.h"
 #include "engine/transfer/initiator/output/ZyrdtiEventListener.h"
@@ -14,6 +17,7 @@
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/initiator/requests/ZyrdtiSyncFile.h"
 #include "engine/transfer/initiator/requests/ZyrdtiSyncFileEvent.h"
+#include "sefo/_std/log.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
 namespace _zyr::driver::transfer::initiator {
@@ -50,6 +54,19 @@ bool isMarker(const ZyrdtiFile& file) {
 bool isRegular(const ZyrdtiFile& file) {
     return !isMarker(file) && file.isToPerformAsRegularFile();
 }
+// A file is sent as it was listed, however it changes meanwhile. One that
+// is longer at its end, once its bytes are read and the peer has written
+// them, than it was listed with grew while it was sent, whether before its
+// reading ended or after: the user is told at that end, once.
+void warnWhenGrown(const ZyrdtiFile& file) {
+    if (!isRegular(file)) return;
+    struct stat now {};
+    if (::stat(file.getPath().c_str(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_size <= sizeOf(file)) return;
+    _SEFOLogWarn(CLAZZ, 0, __LINE__,
+                 "The file %s changed while it was sent: it grew, and the %llu bytes it was listed with were sent.",
+                 safe(file.getSpecifier()).c_str(), static_cast<unsigned long long>(sizeOf(file)));
+}
+
 // The destination holds the file from its start up to the peer's last
 // acknowledgement, or up to the position it resumes from before that.
 void recordInTransfer(ZyrdiTransferOutputListener& output, ZyrdtiFile& file, const Names& names) {
@@ -134,7 +151,10 @@ void ZyrdtiManager::notifyFileSupplyFinished(ZyrdtiFile* file) {
     const uint8_t state = file->updateState(ZyrdtiFile::STATE_SUPPLY_FINISHED_, &previous);
     ZyrdtiFileEvent event = eventOf(*file, Names(*file));
     _eventListener.load()->fileOnSupplyFinished(event);
-    if (state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_) notifyFileCompleted(file, 0);
+    if (state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_) {
+        warnWhenGrown(*file);
+        notifyFileCompleted(file, 0);
+    }
 }
 
 void ZyrdtiManager::notifyFileWStartReceived(ZyrdtiFile* file) {
@@ -177,6 +197,7 @@ void ZyrdtiManager::notifyFileWFinReceived(ZyrdtiFile* file, uint16_t reason) {
     const uint8_t state = file->updateState(ZyrdtiFile::STATE_WFIN_RECEIVED_, &previous);
     const bool completes = state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_;
     const ZyrdtiFileEvent event = eventOf(*file, names);
+    if (completes) warnWhenGrown(*file);
     // The client counts a file done when it hears it written: by then its
     // record says so, and a run killed right after resumes past it.
     if (completes) ZyrdtiFileReport::completed(*_outputListener.load(), *file, names, reason, nullptr);

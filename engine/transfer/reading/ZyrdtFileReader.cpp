@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -230,12 +229,6 @@ int ZyrdtFileReader::lendableDescriptor() const {
     if (!_file || _digest || (_budget && _budget->isBandwidthManaged())) return -1;
     const sefo::io::SefoFileDescriptor* descriptor = _file->getFD();
     return descriptor != nullptr ? descriptor->getFD() : -1;
-}
-
-bool ZyrdtFileReader::grewPastSize() const {
-    const sefo::io::SefoFileDescriptor* descriptor = _file ? _file->getFD() : nullptr;
-    struct stat now {};
-    return descriptor != nullptr && ::fstat(descriptor->getFD(), &now) == 0 && now.st_size > _size;
 }
 
 size_t ZyrdtFileReader::_read(void* buffer, size_t length) {

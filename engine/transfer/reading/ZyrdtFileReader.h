@@ -57,7 +57,7 @@ public:
         int32_t openFlags = 0;
         // A file's reads end at the size it was listed with: a file that
         // ends before it fails the read (VuriException, reason 0xA008), one
-        // that grew past it is sent as listed (see grewPastSize).
+        // that grew past it is sent as listed.
         bool endsAtSize = false;
     };
 
@@ -103,9 +103,6 @@ public:
     // without being read here: a file (no device, no block in memory) that
     // keeps no whole-file digest and reads within no budget; -1 otherwise.
     int lendableDescriptor() const;
-    // Whether the file, read to the end of its listed size, is longer now
-    // than it was when it was listed; false for a reader of no file.
-    bool grewPastSize() const;
     // Releases the lock and closes the file, or closes the device; granted
     // bytes left unused go back to the budget.
     void _close();

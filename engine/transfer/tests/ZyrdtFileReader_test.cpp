@@ -127,16 +127,15 @@ TEST(ZyrdtFileReader, ASendersReadsEndAtTheListedSize) {
         int64_t listed;
         int64_t from;  // the resume position
         bool digesting;
-        bool grew;
     };
     const Row rows[] = {
-        {"as listed", 300000, 300000, 0, false, false},
-        {"grown", 300000, 200003, 0, false, true},
-        {"grown, digesting", 300000, 200003, 0, true, true},
-        {"grown, resumed", 300000, 200003, 100000, false, true},
-        {"shrunk", 100000, 200003, 0, false, false},
-        {"shrunk, digesting", 100000, 200003, 0, true, false},
-        {"shrunk below the resume position", 100, 200003, 1000, false, false},
+        {"as listed", 300000, 300000, 0, false},
+        {"grown", 300000, 200003, 0, false},
+        {"grown, digesting", 300000, 200003, 0, true},
+        {"grown, resumed", 300000, 200003, 100000, false},
+        {"shrunk", 100000, 200003, 0, false},
+        {"shrunk, digesting", 100000, 200003, 0, true},
+        {"shrunk below the resume position", 100, 200003, 1000, false},
     };
     zyrtest::TempDir dir;
     std::string content(300000, '\0');
@@ -161,7 +160,6 @@ TEST(ZyrdtFileReader, ASendersReadsEndAtTheListedSize) {
         }
         const size_t sent = static_cast<size_t>(row.listed - row.from);
         EXPECT_EQ(readAll(*reader, 64 * 1024 + 3), content.substr(static_cast<size_t>(row.from), sent)) << row.name;
-        EXPECT_EQ(reader->grewPastSize(), row.grew) << row.name;
         reader->_close();
     }
 }

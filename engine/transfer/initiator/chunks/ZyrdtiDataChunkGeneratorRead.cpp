@@ -12,7 +12,6 @@
 #include "engine/operations/VuriException.h"
 #include "engine/runtime/process/ZyrSystem.h"
 #include "engine/runtime/ZyruHashWrapper.h"
-#include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/reading/ZyrdtFileReader.h"
 #include "engine/transfer/reading/ZyrdtLocalCopyWindow.h"
 #include "engine/transfer/initiator/chunks/ZyrdtiChunkSigner.h"
@@ -20,7 +19,6 @@
 #include "engine/transfer/initiator/chunks/ZyrdtiDataChunkGenerator.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
-#include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -98,11 +96,6 @@ uint8_t ZyrdtiDataChunkGenerator::_readCurrentFile() {
         _position += got;
         manager.notifyFileRead(&file, got);
         if (end) {
-            if (reader->grewPastSize())
-                _SEFOLogWarn(CLAZZ, 0, __LINE__,
-                             "The file %s changed while it was sent: it grew, and the %llu bytes it was listed with "
-                             "were sent.",
-                             safe(file.getSpecifier()).c_str(), static_cast<unsigned long long>(fileSize));
             _closeCurrentFile(0, true, true);
             return STEP_PROGRESS_;
         }

@@ -77,6 +77,36 @@ TEST_F(Notifications, AFileCompletesOnTheSecondOfItsTwoEnds) {
               (std::vector<std::string>{"supply-finished 2 0 0", "wfin 2 0 0", "completed 2 0 0"}));
 }
 
+// A file that is longer at its end than it was listed with grew while it
+// was sent, whenever it grew after its listing: before its reading ended or
+// after, until the peer finished writing it. Its end warns once, whichever
+// of its two ends comes second; a file as long as listed, or shorter, and
+// a directory give no warning.
+TEST_F(Notifications, AFileLongerAtItsEndThanListedWarnsOnce) {
+    setUpManager();
+    const std::string says = "changed while it was sent: it grew, and the 10 bytes it was listed with were sent.";
+    ZyrdtiFileRef grownLate = accepted(1);
+    manager.notifyFileSupplyFinished(grownLate.get());
+    tmp.write("f1", std::string(14, 'x'));  // after the reading, before the peer's notice
+    manager.notifyFileWFinReceived(grownLate.get(), 0);
+    ZyrdtiFileRef grownEarly = accepted(2);
+    tmp.write("f2", std::string(11, 'x'));
+    manager.notifyFileWFinReceived(grownEarly.get(), 0);
+    manager.notifyFileSupplyFinished(grownEarly.get());
+    ZyrdtiFileRef asListed = accepted(3);
+    manager.notifyFileSupplyFinished(asListed.get());
+    manager.notifyFileWFinReceived(asListed.get(), 0);
+    ZyrdtiFileRef shrunk = accepted(4);
+    tmp.write("f4", "short");
+    manager.notifyFileSupplyFinished(shrunk.get());
+    manager.notifyFileWFinReceived(shrunk.get(), 0);
+    const auto warned = containing(says);
+    ASSERT_EQ(warned.size(), 2u);
+    EXPECT_NE(warned[0].text.find("./f1 "), std::string::npos) << warned[0].text;
+    EXPECT_NE(warned[1].text.find("./f2 "), std::string::npos) << warned[1].text;
+    EXPECT_EQ(manager.getNumberOfFilesCompleted(), 4u) << "a grown file is completed all the same";
+}
+
 // The client counts a file done when it hears it written, and a run killed
 // right after resumes from the record: the record says done by then.
 TEST_F(Notifications, AFileIsRecordedDoneBeforeItsWriteFinishedIsHeard) {
