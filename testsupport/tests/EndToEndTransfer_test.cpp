@@ -259,13 +259,13 @@ TEST_F(EndToEndTransfer, AFolderWithAPathTooLongIsPassedOverAndTheRestArrives) {
     check(down, back + "/down", work.file("down.rec"));
 }
 
-// A mirror downloaded again after a file and a folder swapped kinds on the
-// server (x a file, then a folder; y a folder, then a file) arrives as
+// A mirror made again after a file and a folder swapped kinds at the source
+// (x a file, then a folder; y a folder, then a file) arrives as
 // rsync -a --delete leaves the same change, in the copy mode that mirrors
-// and in the rsync-like synchronisation with deletion alike.
-TEST_F(EndToEndTransfer, AMirrorDownloadFollowsFilesAndFoldersThatSwappedKinds) {
+// and in the rsync-like synchronisation with deletion alike, downloaded and
+// uploaded.
+TEST_F(EndToEndTransfer, AMirrorFollowsFilesAndFoldersThatSwappedKinds) {
     if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
-    const std::string top = root + "/top";
     const auto make = [](const std::string& at, const std::string& script) {
         ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "mkdir -p \"$1\" && cd \"$1\" && " + script, "sh", at}).status, 0);
     };
@@ -273,33 +273,40 @@ TEST_F(EndToEndTransfer, AMirrorDownloadFollowsFilesAndFoldersThatSwappedKinds) 
         "echo x > x && mkdir y && echo inner > y/inner && mkdir y/deeper && "
         "echo d > y/deeper/d && echo kept > kept";
     const std::string after = "rm x && mkdir x && echo new > x/inside && rm -r y && echo y > y";
-    const std::string port = startTransferServer({"sessions=4"});
+    const std::string port = startTransferServer({"sessions=8"});
     ASSERT_FALSE(port.empty());
-    for (const auto& words : {std::vector<std::string>{"mode=SYNC"}, std::vector<std::string>{"sync", "delete"}}) {
-        const std::string name = words.front();
-        SCOPED_TRACE(name);
-        ASSERT_EQ(zyrtest::runCommand({"rm", "-rf", top}).status, 0);
-        make(top, before);
-        const std::string mirror = back + "/" + name;
-        const std::string judged = work.file("judged-" + name);
-        ::mkdir(mirror.c_str(), 0755);
-        const std::string record = work.file("record-" + name);
-        std::vector<std::string> args = {"recursive", "record=" + record};
-        args.insert(args.end(), words.begin(), words.end());
-        args.insert(args.end(), {"download", "top", mirror});
-        const Said first = transfer(port, "31", false, args);
-        ASSERT_EQ(first.exitCode(), "0x0000") << first.told();
-        EXPECT_EQ(serverReason(), "0x0000");
-        ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", "--delete", top, judged}).status, 0);
+    for (const bool upload : {false, true}) {
+        for (const auto& words : {std::vector<std::string>{"mode=SYNC"}, std::vector<std::string>{"sync", "delete"}}) {
+            const std::string name = std::string(upload ? "up-" : "down-") + words.front();
+            SCOPED_TRACE(name);
+            const std::string top = upload ? work.file("top") : root + "/top";
+            ASSERT_EQ(zyrtest::runCommand({"rm", "-rf", top}).status, 0);
+            make(top, before);
+            const std::string mirror = upload ? root + "/" + name : back + "/" + name;
+            const std::string judged = work.file("judged-" + name);
+            ::mkdir(mirror.c_str(), 0755);
+            const std::string record = work.file("record-" + name);
+            std::vector<std::string> args = {"recursive", "record=" + record};
+            args.insert(args.end(), words.begin(), words.end());
+            if (upload) {
+                args.insert(args.end(), {"upload", top, name});
+            } else {
+                args.insert(args.end(), {"download", "top", mirror});
+            }
+            const Said first = transfer(port, "31", false, args);
+            ASSERT_EQ(first.exitCode(), "0x0000") << first.told();
+            EXPECT_EQ(serverReason(), "0x0000");
+            ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", "--delete", top, judged}).status, 0);
 
-        make(top, after);
-        const Said again = transfer(port, "31", false, args);
-        EXPECT_EQ(again.exitCode(), "0x0000") << again.told();
-        EXPECT_EQ(serverReason(), "0x0000");
-        ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", "--delete", top, judged}).status, 0);
-        EXPECT_EQ(zyrtest::treeListing(mirror + "/top"), zyrtest::treeListing(judged + "/top"))
-            << zyrtest::readFile(record);
-        EXPECT_EQ(zyrtest::treeContentsDigest(mirror + "/top"), zyrtest::treeContentsDigest(judged + "/top"));
+            make(top, after);
+            const Said again = transfer(port, "31", false, args);
+            EXPECT_EQ(again.exitCode(), "0x0000") << again.told();
+            EXPECT_EQ(serverReason(), "0x0000");
+            ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", "--delete", top, judged}).status, 0);
+            EXPECT_EQ(zyrtest::treeListing(mirror + "/top"), zyrtest::treeListing(judged + "/top"))
+                << zyrtest::readFile(record);
+            EXPECT_EQ(zyrtest::treeContentsDigest(mirror + "/top"), zyrtest::treeContentsDigest(judged + "/top"));
+        }
     }
 }
 
