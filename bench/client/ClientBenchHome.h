@@ -19,8 +19,10 @@ namespace kobbench {
 inline void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // Points HOME and the XDG folders beneath dir and makes the application
-// object the client's locations need; program names the process.
-inline std::unique_ptr<QCoreApplication> clientApplication(zyrtest::TempDir& dir, const char* program) {
+// object the client's locations need (a QApplication where windows are
+// shown); program names the process.
+template <class Application = QCoreApplication>
+std::unique_ptr<Application> clientApplication(zyrtest::TempDir& dir, const char* program) {
     for (const char* name : {"home", "data", "config", "cache", "runtime"})
         zyrtest::runCommand({"mkdir", "-p", "-m", "0700", dir.file(name)});
     ::setenv("HOME", dir.file("home").c_str(), 1);
@@ -32,7 +34,7 @@ inline std::unique_ptr<QCoreApplication> clientApplication(zyrtest::TempDir& dir
     static std::string name;
     name = program;
     static char* argv[] = {name.data(), nullptr};
-    auto app = std::make_unique<QCoreApplication>(argc, argv);
+    auto app = std::make_unique<Application>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Morvex Selune dialog"));
     qInstallMessageHandler(quiet);
     return app;

@@ -8,9 +8,9 @@
 #include <QKeyEvent>
 #include <chrono>
 #include <future>
-#include <memory>
 #include <string>
 
+#include "bench/client/ClientBenchMain.h"
 #include "client/app/VeskConnectDialog.h"
 #include "client/shell/widgets/VeskLineEdit.h"
 
@@ -18,19 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "kob_connect_dialog_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
-
 void BM_ReturnToTheWaitingQuestionsReturn(benchmark::State& state) {
-    application();
     VeskConnectDialog dialog;
     dialog.show();
     for (auto _ : state) {
@@ -59,3 +47,11 @@ void BM_ReturnToTheWaitingQuestionsReturn(benchmark::State& state) {
 BENCHMARK(BM_ReturnToTheWaitingQuestionsReturn)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 }  // namespace
+
+// The application lives on main's stack, so that it goes before the
+// devices and fonts it uses, not after them among the static objects.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return kobbench::runBenchmarks(argc, argv, [] {});
+}

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/client/ClientBenchHome.h"
+#include "bench/client/ClientBenchMain.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/ZyrTerminalProxyClientHandler.h"
@@ -92,9 +93,13 @@ struct World {
     }
 };
 
+// Made by the first benchmark that needs it; main ends it after the run,
+// which stops the test server and removes its 100,000 files.
+std::unique_ptr<World> theWorld;
+
 World& world() {
-    static World* const w = new World();
-    return *w;
+    if (!theWorld) theWorld = std::make_unique<World>();
+    return *theWorld;
 }
 
 // One exchange through the handler; the response or null.
@@ -312,3 +317,7 @@ void BM_EngineStartToConnectedSession(benchmark::State& state) {
 BENCHMARK(BM_EngineStartToConnectedSession)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return kobbench::runBenchmarks(argc, argv, [] { theWorld.reset(); });
+}

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "bench/client/ClientBenchHome.h"
+#include "bench/client/ClientBenchMain.h"
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
 #include "testsupport/TempDir.h"
@@ -23,9 +24,16 @@ namespace {
 
 constexpr int kEntries = 100000;
 
+// The private home and the application, made by the first benchmark and
+// ended by main after the run.
+std::unique_ptr<zyrtest::TempDir> home;
+std::unique_ptr<QCoreApplication> app;
+
 QCoreApplication& application() {
-    static zyrtest::TempDir* dir = new zyrtest::TempDir();
-    static std::unique_ptr<QCoreApplication> app = kobbench::clientApplication(*dir, "file_list_bench");
+    if (!app) {
+        home = std::make_unique<zyrtest::TempDir>();
+        app = kobbench::clientApplication(*home, "file_list_bench");
+    }
     return *app;
 }
 
@@ -109,3 +117,10 @@ BENCHMARK(BM_HundredThousandEntriesSorted)
     ->Iterations(4);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return kobbench::runBenchmarks(argc, argv, [] {
+        app.reset();
+        home.reset();
+    });
+}

@@ -10,14 +10,16 @@
 // runs in a private home.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <chrono>
 #include <list>
 #include <memory>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "bench/client/ClientBenchHome.h"
+#include "bench/client/ClientBenchMain.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
@@ -32,12 +35,14 @@
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session-operations/VeskTransferPreferences.h"
+#include "client/session/widgets/VeskSessionOperationQueueWidget.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TestCredentials.h"
+#include "testsupport/qt/TimerLateness.h"
 
 namespace {
 
@@ -57,7 +62,7 @@ struct World {
     zyrtest::TempDir dir;
     std::string root = dir.file("root"), local = dir.file("local");
     std::unique_ptr<zyrtest::SpawnedProgram> server;
-    std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<QApplication> app;
     std::unique_ptr<VeskPreferences> preferences{nullptr};
     std::unique_ptr<fs::KobZyrSessionConfiguration> configuration;
     kobbench::Answers answers;
@@ -65,7 +70,7 @@ struct World {
     std::vector<std::unique_ptr<QFileItem>> items;
 
     World() {
-        app = kobbench::clientApplication(dir, "session_queue_bench");
+        app = kobbench::clientApplication<QApplication>(dir, "session_queue_bench");
         zyrtest::runCommand({"mkdir", "-p", dir.file("root"), dir.file("local")});
         // The engine keeps its record files in the application's data
         // folder, which the client makes when it starts.
@@ -125,8 +130,8 @@ struct World {
         return names;
     }
 
-    Op* upload(VeskSessionOperationQueueModel& model, const std::string& folder, const std::vector<std::string>& names,
-               const std::string& destination) {
+    // An upload or a download of the tree, not yet registered anywhere.
+    Op* upload(const std::string& folder, const std::vector<std::string>& names, const std::string& destination) {
         QList<QFileItem*> sources;
         for (const std::string& name : names) {
             items.push_back(
@@ -136,32 +141,31 @@ struct World {
         auto* op = new VeskSessionUploadOperation(nullptr);
         op->setParameters(fsys.get(), QString::fromStdString(folder), sources, QString::fromStdString(destination),
                           options());
-        model.registerOperation(op);
         return op;
     }
-    Op* upload(VeskSessionOperationQueueModel& model) { return upload(model, local, {"big"}, root); }
+    Op* upload() { return upload(local, {"big"}, root); }
 
     // A download of the server's copy of the tree into the local folder.
-    Op* download(VeskSessionOperationQueueModel& model) {
+    Op* download() {
         items.push_back(std::make_unique<QFileItem>(
             true, QString::fromStdString(root), QStringLiteral("many"), QString(), 0, QString(), "Directory", QString(),
             QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false, false));
         auto* op = new VeskSessionDownloadOperation(nullptr);
         op->setParameters(fsys.get(), QString::fromStdString(root), {items.back().get()},
                           QString::fromStdString(local + "/down"), options());
-        model.registerOperation(op);
         return op;
     }
 };
 
+// Made by the first benchmark that needs it; main ends it after the run:
+// the session, the test server and the 2 GiB of trees.
+std::unique_ptr<World> theWorld;
+
 World& world(benchmark::State& state) {
-    static World* const w = new World();
-    // The session, the test server and the 2 GiB of trees go with the
-    // program.
-    static const int ends = std::atexit([] { delete w; });
-    static_cast<void>(ends);
-    if (!w->fsys || !w->fsys->client()->isConnected()) state.SkipWithError("no session on the test server");
-    return *w;
+    if (!theWorld) theWorld = std::make_unique<World>();
+    if (!theWorld->fsys || !theWorld->fsys->client()->isConnected())
+        state.SkipWithError("no session on the test server");
+    return *theWorld;
 }
 
 // Runs the event loop, blocking as the program's does, until the operation
@@ -210,7 +214,8 @@ void BM_UploadOf1GiBThroughASessionOperation(benchmark::State& state) {
     World& w = world(state);
     for (auto _ : state) {
         VeskSessionOperationQueueModel model;
-        Op* op = w.upload(model);
+        Op* op = w.upload();
+        model.registerOperation(op);
         op->start();
         const bool ended = settle(op);
         state.PauseTiming();
@@ -222,43 +227,64 @@ void BM_UploadOf1GiBThroughASessionOperation(benchmark::State& state) {
 WHOLE_RUN_BENCHMARK(BM_UploadOf1GiBThroughASessionOperation);
 
 // The same 10,000 files of 1 KiB as 10,000 sources of one upload (a drop
-// of a folder's files lists each), alone and through a session operation.
-void BM_TenThousandSourcesThroughTheFileSystemAlone(benchmark::State& state) {
+// of a folder's files lists each), through the remote file system alone and
+// through a session operation in turn, round after round (the first of a
+// round changes from one round to the next), each into an empty folder on
+// the server that is removed after its run: what one run leaves on the
+// server's file system does not fall on the other alone. Reports the median
+// of each, in milliseconds, and the operation's over the file system's.
+void BM_TenThousandSourcesAloneAndThroughASessionOperationInTurn(benchmark::State& state) {
     World& w = world(state);
+    const std::vector<std::string> names = w.flatNames();
     std::list<std::string> sources;
-    for (const std::string& name : w.flatNames()) sources.push_back(w.local + "/flat/" + name);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::string destination = w.freshServerFolder();
-        state.ResumeTiming();
+    for (const std::string& name : names) sources.push_back(w.local + "/flat/" + name);
+    const auto alone = [&](const std::string& destination) {
         CompletedCount done;
         const fs::KobZyrTransferOptions options = w.options();
         w.fsys->copyTo(destination, &sources, &options, &done);
-        if (done.completed != 1) state.SkipWithError("the upload did not complete");
-    }
-}
-WHOLE_RUN_BENCHMARK(BM_TenThousandSourcesThroughTheFileSystemAlone);
-
-void BM_TenThousandSourcesThroughASessionOperation(benchmark::State& state) {
-    World& w = world(state);
-    const std::vector<std::string> names = w.flatNames();
-    for (auto _ : state) {
-        state.PauseTiming();
+        return done.completed == 1;
+    };
+    const auto queued = [&](const std::string& destination) {
         VeskSessionOperationQueueModel model;
-        Op* op = w.upload(model, w.local + "/flat", names, w.freshServerFolder());
-        state.ResumeTiming();
+        Op* op = w.upload(w.local + "/flat", names, destination);
+        model.registerOperation(op);
         op->start();
-        const bool ended = settle(op);
-        state.PauseTiming();
-        if (!ended || op->result() != Op::SESS_OP_RESULT_COMPLETED) state.SkipWithError("the upload did not complete");
+        const bool ended = settle(op) && op->result() == Op::SESS_OP_RESULT_COMPLETED;
         w.items.clear();
-        state.ResumeTiming();
+        return ended;
+    };
+    std::vector<double> aloneMs, queuedMs;
+    for (auto _ : state) {
+        for (int round = 0; round < 6; ++round) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool theFileSystem = (round + turn) % 2 == 0;
+                const std::string destination = w.freshServerFolder();
+                QElapsedTimer clock;
+                clock.start();
+                const bool completed = theFileSystem ? alone(destination) : queued(destination);
+                (theFileSystem ? aloneMs : queuedMs).push_back(static_cast<double>(clock.elapsed()));
+                if (!completed) state.SkipWithError("an upload did not complete");
+                sh(w.root, "rm -rf \"" + destination + "\" && sync");
+            }
+        }
     }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["alone_ms"] = median(aloneMs);
+    state.counters["queue_ms"] = median(queuedMs);
+    state.counters["queue_over_alone"] = median(aloneMs) > 0 ? median(queuedMs) / median(aloneMs) : 0;
 }
-WHOLE_RUN_BENCHMARK(BM_TenThousandSourcesThroughASessionOperation);
+BENCHMARK(BM_TenThousandSourcesAloneAndThroughASessionOperationInTurn)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The worst lateness of a 10 ms timer on the GUI thread and the row
-// refreshes an operation and second, while both transfers run.
+// refreshes an operation and second, while both transfers run in the
+// session window's transfer queue, shown on the display (painting
+// included).
 void BM_GuiWhileAnUploadAndADownloadRunAtOnce(benchmark::State& state) {
     World& w = world(state);
     sh(w.root, "rm -rf many && cp -a \"" + w.local + "/many\" .");
@@ -266,26 +292,20 @@ void BM_GuiWhileAnUploadAndADownloadRunAtOnce(benchmark::State& state) {
     double refreshRate = 0;
     for (auto _ : state) {
         sh(w.local, "mkdir -p down");
-        VeskSessionOperationQueueModel model;
-        Op* up = w.upload(model);
-        Op* down = w.download(model);
+        VeskSessionOperationQueueWidget queue;
+        queue.resize(1000, 300);
+        queue.show();
         int refreshes = 0;
-        QObject::connect(&model, &QAbstractItemModel::dataChanged, [&refreshes] { ++refreshes; });
+        QObject::connect(queue.model(), &QAbstractItemModel::dataChanged, [&refreshes] { ++refreshes; });
         QElapsedTimer clock;
         clock.start();
-        qint64 last = 0;
-        QTimer probe;
-        probe.setInterval(10);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            if (last != 0) worst = std::max(worst, now - last - 10);
-            last = now;
-        });
-        probe.start();
-        up->start();
-        down->start();
+        kobtest::TimerLateness lateness;
+        Op* up = w.upload();
+        Op* down = w.download();
+        queue.registerOperation(up, nullptr);
+        queue.registerOperation(down, nullptr);
         const bool ended = settle(up) && settle(down);
-        probe.stop();
+        worst = std::max(worst, lateness.worstMs());
         refreshRate = std::max(refreshRate, refreshes / (clock.elapsed() / 1000.0) / 2);
         state.PauseTiming();
         if (!ended || up->result() != Op::SESS_OP_RESULT_COMPLETED || down->result() != Op::SESS_OP_RESULT_COMPLETED)
@@ -300,3 +320,21 @@ void BM_GuiWhileAnUploadAndADownloadRunAtOnce(benchmark::State& state) {
 WHOLE_RUN_BENCHMARK(BM_GuiWhileAnUploadAndADownloadRunAtOnce);
 
 }  // namespace
+
+// The queue is shown on the display in use, or on an Xvfb of the run's own
+// when there is none.
+int main(int argc, char** argv) {
+    std::unique_ptr<zyrtest::SpawnedProgram> xvfb;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        xvfb = std::make_unique<zyrtest::SpawnedProgram>(
+            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        const std::optional<std::string> display = xvfb->readLine(30s);
+        if (!display) {
+            std::fprintf(stderr, "Xvfb did not start\n");
+            return 1;
+        }
+        qputenv("DISPLAY", (":" + *display).c_str());
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return kobbench::runBenchmarks(argc, argv, [] { theWorld.reset(); });
+}

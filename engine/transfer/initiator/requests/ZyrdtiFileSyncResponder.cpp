@@ -166,16 +166,23 @@ uint8_t ZyrdtiFileSyncResponder::perform() {
 
 uint8_t ZyrdtiFileSyncResponder::_step() {
     ZyrdtiManager& manager = _manager();
+    bool answered = false;
     if (auto* query = static_cast<ZyrdtiSyncFile*>(_work.poll())) {
         _statistics.updateOnFileForSyncing(0);
         manager.notifySyncFileSyncing(query);
         _answer(*query);
+        answered = true;
     }
     if (auto* result = static_cast<ZyrdtiSyncFile*>(_results.poll())) {
         _statistics.updateOnFileForCompleted(0);
         manager.notifySyncFileCompleted(result, result->getAbortReason());
         return STEP_PROGRESS_;
     }
+    // A step that answered a query goes on at once with the next one: the
+    // peer asks about every entry of its destination, and waiting after each
+    // answer put a pause of a millisecond or two on every file of a mirror.
+    // The answers are flushed once the queries run out.
+    if (answered) return STEP_PROGRESS_;
     _session().flushSyncFileResponses();
     // The peer reports its ends after its last query and result, so the
     // queues are looked at after the flags.

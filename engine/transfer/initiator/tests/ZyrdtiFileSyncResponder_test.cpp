@@ -197,6 +197,7 @@ TEST_F(SyncResponder, ThePeersResultClosesADeletionAndTheEndsEndTheModule) {
     v.isSyncExRsyncCompatible = true;
     start();
     ask(1, "./src/missing");
+    EXPECT_EQ(responder.perform(), 0) << "a step that answered a query";
     EXPECT_EQ(responder.perform(), ZyrdtiFileSyncResponder::STEP_IDLE_);
     EXPECT_EQ(initiator.syncResponses, (std::vector<Answer>{{1, 0xA001}}));
     EXPECT_TRUE(outcomes().empty());
@@ -228,6 +229,21 @@ TEST_F(SyncResponder, AQueryWaitsForTheSourcesToBeComplete) {
     for (int i = 0; i < 200 && !responder.isFinished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(responder.isFinished());
     EXPECT_EQ(initiator.syncResponses, (std::vector<Answer>{{1, 0}}));
+}
+
+// Queries asked together are answered one step after another without a
+// pause between them (a step that answered returns progress, so the run
+// loop does not sleep), and the answers are flushed to the session once,
+// when the queries have run out: a mirror asks about every file it holds.
+TEST_F(SyncResponder, QueriesAskedTogetherAreAnsweredWithoutAPauseAndFlushedOnce) {
+    start();
+    for (uint32_t sequence = 1; sequence <= 3; ++sequence) ask(sequence, "./src/a");
+    const int flushesBefore = initiator.syncFlushes;
+    for (int step = 0; step < 3; ++step) EXPECT_EQ(responder.perform(), 0) << "step " << step;
+    EXPECT_EQ(initiator.syncFlushes, flushesBefore) << "flushed while queries were waiting";
+    EXPECT_EQ(responder.perform(), ZyrdtiFileSyncResponder::STEP_IDLE_);
+    EXPECT_EQ(initiator.syncFlushes, flushesBefore + 1);
+    EXPECT_EQ(initiator.syncResponses, (std::vector<Answer>{{1, 0}, {2, 0}, {3, 0}}));
 }
 
 // Answers queued while the session's queue is full still reach the peer.
