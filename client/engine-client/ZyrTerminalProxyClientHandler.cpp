@@ -10,6 +10,7 @@
 #include "client/engine-client/ZyrTerminalProxyClientMessages.h"
 #include "client/engine-client/ZyrTerminalProxyClientOperation.h"
 #include "client/engine-client/ZyrTerminalProxyClientThreads.h"
+#include "zyrtpipc/commands.h"
 #include "zyrtpipc/data/arg/arg.h"
 
 namespace zyrtpc {
@@ -95,6 +96,7 @@ ZyrTerminalProxyClientHandler::~ZyrTerminalProxyClientHandler() {
     delete _sender;
     delete _receiver;
     messages::releaseRequest(_requestSlot);
+    messages::releaseRequest(_keepAlive);
     messages::releaseResponse(_responseSlot);
     for (auto& entry : _registry) {
         if (entry.second->refRelease()) delete entry.second;
@@ -208,7 +210,10 @@ uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& respon
     if (!_checkErrors(quiet)) return kFailed;
     if (_requestSlot == nullptr) return kNone;
     if (_responseSlot == nullptr) noteEngineWait();
-    const auto start = Clock::now();
+    // Since when the engine has not shown that it answers: the request's
+    // push, then each keep-alive sent.
+    auto start = Clock::now();
+    bool keepAliveOut = false;
     for (;;) {
         if (_responseSlot != nullptr) {
             uint16_t result = kOk;
@@ -228,19 +233,58 @@ uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& respon
             return result;
         }
         if (timeoutMs == 0) return kTimedOut;
+        if (keepAliveOut && _keepAliveAnswered) {
+            keepAliveOut = false;
+            _dropKeepAlive();
+        }
         if (timeoutMs > 0) {
             const double elapsed = elapsedMs(start);
             if (elapsed > timeoutMs) {
-                qDebug(
-                    "kob::zyrtpc::handler::push_cmd_resp skipped [retry_with_timeout] (elapsed=%f sec, "
-                    "timeout=%d msec)",
-                    elapsed / 1000.0, timeoutMs);
-                return kTimedOut;
+                if (keepAliveOut || !_sendKeepAlive()) {
+                    qDebug(
+                        "kob::zyrtpc::handler::push_cmd_resp skipped [retry_with_timeout] (elapsed=%f sec, "
+                        "timeout=%d msec)",
+                        elapsed / 1000.0, timeoutMs);
+                    return kTimedOut;
+                }
+                qInfo("kob::zyrtpc::handler::next_cmd_resp keep_alive sent (%08X seq %u unanswered for %d msec).",
+                      _expectedCmdId, static_cast<unsigned>(_expectedSeq), timeoutMs);
+                keepAliveOut = true;
+                start = Clock::now();
             }
         }
         _exchangeCondition.wait_for(lock, std::chrono::milliseconds(1));
         if (!_checkErrors(quiet)) return kFailed;
     }
+}
+
+bool ZyrTerminalProxyClientHandler::_sendKeepAlive() {
+    // One that was never answered stays with the sender until the end.
+    if (_keepAlive != nullptr || _sender == nullptr) return false;
+    auto* request = ZYRTPIPC_CreateCmdReqTermIsWorking();
+    if (request == nullptr) return false;
+    request->head.term_id = _client != nullptr ? _client->getTerminalId() : 0;
+    uint16_t seq = 0;
+    if (generateCmdSeq(seq) != kOk) {
+        messages::releaseRequest(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(request));
+        return false;
+    }
+    auto* plain = reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(request);
+    plain->seq = seq;
+    if (_sender->pushComReq(plain) != 0) {
+        messages::releaseRequest(plain);
+        return false;
+    }
+    _keepAlive = plain;
+    _keepAliveSeq = seq;
+    _keepAliveAnswered = false;
+    return true;
+}
+
+void ZyrTerminalProxyClientHandler::_dropKeepAlive() {
+    _sender->releaseRequest(_keepAlive);
+    _keepAlive = nullptr;
+    _keepAliveAnswered = false;
 }
 
 void ZyrTerminalProxyClientHandler::giveUpUnanswered() {
@@ -256,6 +300,14 @@ uint16_t ZyrTerminalProxyClientHandler::pushCmdResp(__ZYRTPIPC_CMD_RESP* respons
 
 uint16_t ZyrTerminalProxyClientHandler::notifyCmdResp(__ZYRTPIPC_CMD_RESP* response) {
     std::lock_guard<std::mutex> lock(_exchangeLock);
+    if (_keepAlive != nullptr && !_keepAliveAnswered && response->seq == _keepAliveSeq &&
+        response->cmd_id == ZYRTPIPC_CMD_ID_TERM_IS_WORKING) {
+        // Any answer shows the engine answers; the wait that sent it looks.
+        _keepAliveAnswered = true;
+        messages::releaseResponse(response);
+        _exchangeCondition.notify_all();
+        return kOk;
+    }
     // A response while no request waits (a late one, given up on) would
     // be taken as the answer to the next request: it is refused.
     if (_responseSlot != nullptr || _requestSlot == nullptr) return kNone;

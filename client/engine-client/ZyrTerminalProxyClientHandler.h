@@ -96,6 +96,13 @@ public:
 
     uint16_t generateCmdSeq(uint16_t& seq);
     uint16_t pushCmdReq(__ZYRTPIPC_CMD_REQ* request, bool quiet, int timeoutMs);
+    // Waits for the answer to the request in the slot. A time-out (above 0)
+    // is the engine's patience, not the request's: once it passes without
+    // the answer, the terminal's is-working goes out as a keep-alive, which
+    // the engine answers at once whatever its other requests wait for (a
+    // second operation's start waits for the session's negotiation, which a
+    // speed limit slows). While each keep-alive is answered within the
+    // time-out the wait goes on; kTimedOut once one is not.
     uint16_t nextCmdResp(__ZYRTPIPC_CMD_RESP*& response, bool quiet, int timeoutMs);
     uint16_t pushCmdResp(__ZYRTPIPC_CMD_RESP* response);
 
@@ -157,6 +164,11 @@ private:
     uint16_t _routeData(__ZYRTPIPC_DATA* data);
     void _assembleTerminalNotification(__ZYRTPIPC_DATA* data);
     void _completePending();
+    // Sends the keep-alive of nextCmdResp (under the exchange lock); false
+    // when it could not go out.
+    bool _sendKeepAlive();
+    // Under the exchange lock: the keep-alive's request is done with.
+    void _dropKeepAlive();
 
     ZYRTPIPC_FILTER* _channel;
     ZyrTerminalProxyClient* _client;
@@ -174,6 +186,11 @@ private:
     uint32_t _expectedCmdId = 0;
     uint16_t _expectedSeq = 0;
     __ZYRTPIPC_CMD_RESP* _responseSlot = nullptr;
+    // The keep-alive out while an answer is late, and whether the engine
+    // answered it; under the exchange lock.
+    __ZYRTPIPC_CMD_REQ* _keepAlive = nullptr;
+    uint16_t _keepAliveSeq = 0;
+    bool _keepAliveAnswered = false;
 
     std::mutex _endLock;
     std::condition_variable _endCondition;

@@ -282,6 +282,11 @@ int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t
     }
 }
 
+long long ZyrtSocketUtil::limit_tx_in_force() const {
+    if (_bandwidthManagementDisabled || _bandwidthExempt.load(std::memory_order_acquire)) return -1;
+    return _txChannel.getLimitationInForce();
+}
+
 void ZyrtSocketUtil::setBandwidthExempt(bool exempt) {
     {
         // Under the wait's mutex, so that a wait that has just found no

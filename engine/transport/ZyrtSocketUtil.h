@@ -117,6 +117,10 @@ public:
     double realt_tx(int span, bool* complete) { return _txChannel.getThroughput(span, complete); }
     double realt_rx(int span, bool* complete) { return _rxChannel.getThroughput(span, complete); }
     long long limit_tx() const { return _txChannel.getLimitation(); }
+    // The limit sending is held to now, in bits per second: the lowest of
+    // the connection's, the session's and the process's; -1 while none
+    // applies (management disabled, or the connection exempt).
+    long long limit_tx_in_force() const;
     // Bytes the send limit has granted so far.
     long long acquired_tx() const { return static_cast<long long>(_statistics->txAcquire()); }
     long long limit_rx() const { return _rxChannel.getLimitation(); }
@@ -237,7 +241,8 @@ private:
     int64_t _sendLimit = -1;
     int64_t _recvLimit = -1;
     bool _loadManager = false;
-    bool _bandwidthManagementDisabled = false;
+    // Read by the sender's thread and by the session's stages.
+    std::atomic<bool> _bandwidthManagementDisabled{false};
     // The exemption and the wake of a wait for a grant (setBandwidthExempt).
     std::atomic<bool> _bandwidthExempt{false};
     std::mutex _grantMutex;

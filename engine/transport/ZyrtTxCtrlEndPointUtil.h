@@ -122,6 +122,9 @@ public:
     long long limit_rx() const {
         return _forward([](auto& u) { return u.limit_rx(); }, 0LL);
     }
+    long long limit_tx_in_force() const {
+        return _forward([](auto& u) { return u.limit_tx_in_force(); }, -1LL);
+    }
     void queryTransportEndPointDescription(std::string& protocol, std::string& local, std::string& peer) {
         _forward([&](auto& u) { u.queryTransportEndPointDescription(protocol, local, peer); });
     }

@@ -539,6 +539,83 @@ class Operations(EngineTest):
                     self.assertEqual(len(arrived), sum(v[0] for c, v in notifications(self.e.data, op) if c == written))
                 self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
 
+    def call_while_due(self, due, name, **fields):
+        """Sends a request while the answer to an earlier one (due: its name
+        and sequence) is still to come; both answers, in whatever order they
+        come."""
+        seq = self.e.send("request", name, **fields)
+        answers = {due: None, (name, seq): None}
+        while None in answers.values():
+            m = self.e.read()
+            if m["kind"] == "data":
+                self.e.data.append(m["arg"])
+            elif m["kind"] == "request":
+                self.e.questions.append(m)
+            else:
+                key = (m["name"], m["head"]["seq"])
+                self.assertIn(key, answers, m)
+                answers[key] = m
+        return answers[due], answers[(name, seq)]
+
+    def test_a_second_operation_in_a_speed_limited_session_starts_at_once(self):
+        # At 1 MiB/s the session held 16 MiB of the upload's data ahead of
+        # every other message, and another operation's start was answered
+        # after 17 s, when the client had long given the session up. Now
+        # what may be ahead of it is the chunk being written and a quarter
+        # of a second of data.
+        rate = 1 << 20
+        with open(os.path.join(self.server.root, "small.bin"), "wb") as f:
+            f.write(os.urandom(20000))
+        source = self.big_file(64)
+        limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
+        self.assertEqual(limited["head"]["result"], 0)
+        created = self.e.call("operation_create_transfer", term_id=self.term, source_paths=texts(source),
+                              destination_path="big", destination_host="127.0.0.1", notify_ack_seq=1,
+                              destination_port=self.server.port)
+        upload = created["head"]["operation_id"]
+        self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=upload)["head"]["result"], 0)
+        deadline = time.monotonic() + E.TIMEOUT
+        while not any(c == WRITTEN and v[0] > 0 for c, v in notifications(self.e.data, upload)):
+            self.assertLess(time.monotonic(), deadline)
+            self.e.call("operation_is_working", term_id=self.term, operation_id=upload)
+            time.sleep(0.05)
+        back = os.path.join(self.local, "back")
+        os.makedirs(back)
+        cases = (("download", "operation_create_transfer",
+                  dict(source_paths=texts("small.bin"), destination_path=back, source_host="127.0.0.1",
+                       source_port=self.server.port)),
+                 ("listing", "operation_create_listraw", dict(paths=texts("."))),
+                 ("mkdir", "operation_create_mkd", dict(paths=texts("m/n"), parents=1)))
+        for name, create, fields in cases:
+            with self.subTest(operation=name):
+                created = self.e.call(create, term_id=self.term, **fields)
+                self.assertEqual(created["head"]["result"], 0)
+                op = created["head"]["operation_id"]
+                sent_before = sum(v[0] for c, v in notifications(self.e.data, upload) if c == WRITTEN)
+                began = time.monotonic()
+                seq = self.e.send("request", "operation_start", term_id=self.term, operation_id=op)
+                started, working = self.call_while_due(("operation_start", seq), "operation_is_working",
+                                                       term_id=self.term, operation_id=upload)
+                took = time.monotonic() - began
+                self.assertEqual(started["head"]["result"], 0)
+                self.assertEqual(working["head"]["result"], 0)
+                self.assertEqual(working["fields"]["working"]["value"], 1, "the upload goes on meanwhile")
+                # The data the upload sent while the start waited is a count
+                # that load does not change; the time is a generous bound.
+                sent = sum(v[0] for c, v in notifications(self.e.data, upload) if c == WRITTEN) - sent_before
+                self.assertLess(sent, 2 * rate, "the start waited behind the upload's data")
+                self.assertLess(took, 5.0)
+                self.assertEqual(self.wait(op), (0, 0))
+                self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        self.assertEqual(os.path.getsize(os.path.join(back, "small.bin")), 20000)
+        self.assertTrue(os.path.isdir(os.path.join(self.server.root, "m", "n")))
+        aborted = self.e.call("operation_abort", term_id=self.term, operation_id=upload, reason=0x9FFD, immediately=1)
+        self.assertEqual(aborted["head"]["result"], 0)
+        self.wait(upload)
+        self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=upload)["head"]["result"], 0)
+        self.assertEqual(self.e.call("term_close", term_id=self.term)["head"]["result"], 0)
+        self.assertEqual(self.end(self.e), 0)
+
     def test_a_client_that_leaves_mid_transfer_ends_the_engine(self):
         self.start_slow_upload(self.big_file())
         self.assertGreater(self.e.finish(), 0, "ended by its own exit, not a signal")

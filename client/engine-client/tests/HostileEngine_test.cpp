@@ -565,4 +565,37 @@ TEST_F(HostileEngine, AChangeOfModeBitsAndOfTheWorkingDirectorySendWhatTheEngine
     expectNothingLeft();
 }
 
+// An engine that answers an operation's start only after 12 s, beyond the
+// client's patience of 10 s, while it answers everything else at once (a
+// second operation of a speed-limited session): the client keeps the
+// session, and the keep-alive it sent meanwhile was answered.
+TEST_F(HostileEngine, ASlowStartOfAnEngineThatAnswersItsKeepAliveKeepsTheSession) {
+    ASSERT_EQ(ZyrTerminalProxyClient::responseTimeoutMs, 10000);
+    play("slow-start");
+    {
+        const std::unique_ptr<ZyrTerminalProxyClient> client = started(config);
+        ASSERT_TRUE(client->_connect());
+        auto* operation = client->createChangeWorkingDirectoryOperation("/r/d");
+        try {
+            EXPECT_TRUE(operation->start());
+        } catch (const fs::KobFileSystemException& e) {
+            ADD_FAILURE() << e.what();
+        }
+        operation->_release(false);
+        client->_close();
+    }
+    std::vector<std::string> names;
+    {
+        std::ifstream requests(runtime() + "/fake-engine.requests");
+        for (std::string line; std::getline(requests, line);) names.push_back(line);
+    }
+    std::remove((runtime() + "/fake-engine.requests").c_str());
+    const auto start = std::find(names.begin(), names.end(), "operation_start");
+    const auto answered = std::find(names.begin(), names.end(), "answered");
+    ASSERT_NE(start, names.end());
+    ASSERT_NE(answered, names.end());
+    EXPECT_NE(std::find(start, answered, "term_is_working"), answered) << "no keep-alive while the start was due";
+    expectNothingLeft();
+}
+
 }  // namespace hostile_engine_test

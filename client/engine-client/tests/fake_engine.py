@@ -8,6 +8,7 @@ import os
 import socket
 import struct
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -40,8 +41,13 @@ stream = conn.makefile("rb")
 reader = W.Reader(lambda n: stream.read(n))
 
 
+# A late answer goes out from a timer's thread.
+sending = threading.Lock()
+
+
 def send(data):
-    conn.sendall(data)
+    with sending:
+        conn.sendall(data)
 
 
 def respond(request, result=0, **fields):
@@ -234,6 +240,36 @@ try:
             return True
 
         finish(take_create)
+    elif MODE == "slow-start":
+        # Connected at once; an operation (id 5) whose start is answered
+        # only after 12 s, every other request at once meanwhile. The
+        # requests are written down by name, "answered" where the start's
+        # answer went out.
+        connect_at_once(create)
+        names = []
+
+        def note(name):
+            names.append(name)
+            with open(os.path.join(RUNTIME, "fake-engine.requests"), "w") as out:
+                out.write("".join(n + "\n" for n in names))
+
+        def answer_start(start):
+            note("answered")
+            respond(start)
+
+        def take_slowly(m):
+            if m["kind"] != "request":
+                return False
+            note(m["name"])
+            if m["name"].startswith("operation_create_"):
+                send(W.encode_message(message("response", m["name"], m["head"]["seq"], term_id=1, operation_id=5)))
+                return True
+            if m["name"] == "operation_start":
+                threading.Timer(12, answer_start, [m]).start()
+                return True
+            return False
+
+        finish(take_slowly)
     elif MODE == "records":
         # Connected at once; every later request is written down by name,
         # an abort with its reason.

@@ -405,6 +405,9 @@ long long ZyrtTxCtrlEndPoint::limit_tx() const {
 long long ZyrtTxCtrlEndPoint::limit_rx() const {
     return _util != nullptr ? _util->limit_rx() : -1;
 }
+long long ZyrtTxCtrlEndPoint::limit_tx_in_force() const {
+    return _util != nullptr ? _util->limit_tx_in_force() : -1;
+}
 
 void ZyrtTxCtrlEndPoint::exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter*) {
     _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");

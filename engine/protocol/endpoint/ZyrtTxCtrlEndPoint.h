@@ -154,6 +154,8 @@ public:
     double realt_rx(int span, bool* complete) override;
     long long limit_tx() const;
     long long limit_rx() const;
+    // ZyrtSocketUtil::limit_tx_in_force; -1 without a transport.
+    long long limit_tx_in_force() const;
 
     void exportViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;
     void importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter* filter) override;

@@ -135,6 +135,10 @@ void ZyrpSessionChannel::setBandwidthExempt(bool exempt) {
     if (_tep != nullptr) _tep->setBandwidthExempt(exempt);
 }
 
+int64_t ZyrpSessionChannel::getSendLimitInForce() const {
+    return _tep != nullptr ? _tep->limit_tx_in_force() : -1;
+}
+
 void ZyrpSessionChannel::setBandwidthManagement(int64_t sendBps, int64_t receiveBps,
                                                 transport::ZyrtBandwidthManagedChannelContext* transmit,
                                                 transport::ZyrtBandwidthManagedChannelContext* receive,

@@ -83,6 +83,8 @@ public:
     // While exempt, the channel's transport sends and receives without
     // waiting for its bandwidth buckets.
     void setBandwidthExempt(bool exempt);
+    // Bits per second the channel's sending is held to now; -1 for none.
+    int64_t getSendLimitInForce() const;
     virtual void setTransportTimeout(uint32_t timeout, uint32_t second);
     virtual void notifyKelvCongestionMode(const std::string& mode);
     virtual void queryTransportEndPointDescription(std::string& protocol, std::string& local, std::string& foreign);

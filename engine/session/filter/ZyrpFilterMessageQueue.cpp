@@ -9,7 +9,11 @@ namespace _zyr::proto::filter {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::proto::filter::ZyrpFilterMessageQueue";
+
+bool isContent(const msg::ZyrpMessage& message) {
+    return message.isDataChunk() || message.isDataChunkAsNonEncoded() || message.isTextBlock();
 }
+}  // namespace
 
 ZyrpFilterMessageQueue::~ZyrpFilterMessageQueue() {
     _clearMessages();
@@ -18,6 +22,7 @@ ZyrpFilterMessageQueue::~ZyrpFilterMessageQueue() {
 bool ZyrpFilterMessageQueue::offer(msg::ZyrpMessage* message, bool unbounded) {
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     const uint64_t length = message->_length();
+    const bool content = isContent(*message);
     {
         std::lock_guard<std::mutex> guard(_lock);
         if (!_running) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
@@ -31,26 +36,41 @@ bool ZyrpFilterMessageQueue::offer(msg::ZyrpMessage* message, bool unbounded) {
             _ring.swap(wider);
             _head = 0;
         }
-        _ring[(_head + _count) % _ring.size()] = Slot{message, length};
+        _ring[(_head + _count) % _ring.size()] = Slot{message, length, content};
         ++_count;
         _totalLength += length;
+        if (content) _contentLength += length;
     }
     _condition.notify_all();
     return true;
 }
 
+bool ZyrpFilterMessageQueue::_handBack() {
+    const bool held = _inHand != 0;
+    _inHand = 0;
+    return held;
+}
+
 msg::ZyrpMessage* ZyrpFilterMessageQueue::poll() {
-    msg::ZyrpMessage* message;
+    msg::ZyrpMessage* message = nullptr;
+    bool changed = false;
     {
         std::lock_guard<std::mutex> guard(_lock);
-        if (!_running || _count == 0) return nullptr;
-        const Slot slot = _ring[_head];
-        _head = (_head + 1) % _ring.size();
-        --_count;
-        _totalLength -= slot.length;
-        message = slot.message;
+        changed = _handBack();
+        if (_running && _count != 0) {
+            const Slot slot = _ring[_head];
+            _head = (_head + 1) % _ring.size();
+            --_count;
+            _totalLength -= slot.length;
+            if (slot.content) {
+                _contentLength -= slot.length;
+                _inHand = slot.length;
+            }
+            message = slot.message;
+            changed = true;
+        }
     }
-    _condition.notify_all();
+    if (changed) _condition.notify_all();
     return message;
 }
 
@@ -69,7 +89,19 @@ void ZyrpFilterMessageQueue::waitForOffer(uint32_t microseconds) {
 }
 
 void ZyrpFilterMessageQueue::waitForPoll(uint32_t microseconds) {
-    _waitWhile(microseconds, &ZyrpFilterMessageQueue::_blocksPoll);
+    std::unique_lock<std::mutex> guard(_lock);
+    if (_handBack()) _condition.notify_all();
+    if (_blocksPoll()) waitSlice(_condition, guard, microseconds);
+}
+
+bool ZyrpFilterMessageQueue::hasRoomForContent(uint64_t bound) {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _fitsContent(bound);
+}
+
+void ZyrpFilterMessageQueue::waitForContentRoom(uint32_t microseconds, uint64_t bound) {
+    std::unique_lock<std::mutex> guard(_lock);
+    if (_running && !_fitsContent(bound)) waitSlice(_condition, guard, microseconds);
 }
 
 void ZyrpFilterMessageQueue::shutdown() {
@@ -88,6 +120,8 @@ void ZyrpFilterMessageQueue::_clearMessages() {
     }
     _count = 0;
     _totalLength = 0;
+    _contentLength = 0;
+    _inHand = 0;
     _head = 0;
 }
 

@@ -32,6 +32,8 @@ public:
     // queue SefoIllegalStateException.
     bool offer(msg::ZyrpMessage* message, bool unbounded = false);
     // The oldest message, now the caller's; null when empty or shut down.
+    // The caller's coming back (a poll, a wait for a message) says that it
+    // is done with the message it took before.
     msg::ZyrpMessage* poll();
     uint32_t size();
     // Each waits once, at most the given microseconds (0 means 16 ms), while
@@ -39,6 +41,16 @@ public:
     // otherwise; an offer, a poll or the shutdown ends the wait.
     void waitForOffer(uint32_t microseconds);
     void waitForPoll(uint32_t microseconds);
+
+    // Whether a content message (a DATA CHUNK, alone or in an envelope, or
+    // a TEXT BLOCK) fits under a bound of bytes: the content queued and the
+    // content the consumer still has in hand stay below it, or there is
+    // neither. A stage in front of a limited transport takes content only
+    // while it fits, so that what waits ahead of the transport is a moment
+    // of it, not the 16 MiB the queue holds otherwise.
+    bool hasRoomForContent(uint64_t bound);
+    // One wait as above while content does not fit under the bound.
+    void waitForContentRoom(uint32_t microseconds, uint64_t bound);
     // Deletes what is queued and wakes every waiter.
     void shutdown();
 
@@ -46,6 +58,7 @@ private:
     struct Slot {
         msg::ZyrpMessage* message;
         uint64_t length;
+        bool content;
     };
 
     bool _isFull() const { return _count >= FULL_COUNT_ && _totalLength > FULL_LENGTH_; }
@@ -53,10 +66,20 @@ private:
     void _waitWhile(uint32_t microseconds, bool (ZyrpFilterMessageQueue::*blocked)() const);
     bool _blocksOffer() const { return !_running || _isFull(); }
     bool _blocksPoll() const { return !_running || _count == 0; }
+    bool _fitsContent(uint64_t bound) const {
+        const uint64_t ahead = _contentLength + _inHand;
+        return ahead == 0 || ahead < bound;
+    }
+    // The consumer is done with what it took; true when that was content.
+    bool _handBack();
 
     bool _running = true;
     uint64_t _totalLength = 0;
     uint32_t _count = 0;
+    // The length of the content queued, and of the content the consumer
+    // took last and has not come back from.
+    uint64_t _contentLength = 0;
+    uint64_t _inHand = 0;
     std::mutex _lock;
     std::condition_variable _condition;
     std::vector<Slot> _ring;

@@ -104,6 +104,7 @@ void ZyrpSessionCompressor::_pollNextMessage(ZyrpMessageSlots& slots) {
 }
 
 void ZyrpSessionCompressor::_waitForPollNextMessage(uint32_t microseconds) {
+    if (_waitForContentRoom(microseconds)) return;
     if (!_waitOnSession(microseconds)) _sleep(microseconds);
 }
 

@@ -118,10 +118,14 @@ void ZyrpSessionEncrypter::_pollNextMessage(ZyrpMessageSlots& slots) {
         _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
     }
-    slots.pullFrom(_compressor);
+    // The compressor's queue is first in first out: while no content fits,
+    // nothing is taken from it (the compressor holds its own content back
+    // the same way).
+    if (_takesContent()) slots.pullFrom(_compressor);
 }
 
 void ZyrpSessionEncrypter::_waitForPollNextMessage(uint32_t microseconds) {
+    if (_waitForContentRoom(microseconds)) return;
     if (_waitOnSession(microseconds)) return;
     if (_compressor != nullptr) {
         _compressor->waitForNextMessage(static_cast<int>(microseconds));

@@ -14,6 +14,12 @@
 
 namespace _zyr::proto::filter {
 
+namespace {
+// How long a stage that takes no content waits for room at most before it
+// asks the session for the other kinds again.
+constexpr uint32_t CONTENT_ROOM_SLICE_ = 16000;
+}  // namespace
+
 ZyrpSessionSendingStage::ZyrpSessionSendingStage(const char* tag, const char* threadName, const char* startFailed,
                                                  ZyrpSessionHub* handler, ZyrpSessionChannel* channel, bool header,
                                                  bool content)
@@ -91,8 +97,33 @@ bool ZyrpSessionSendingStage::_pollSession(ZyrpMessageSlots& s, bool& noBlock) {
         return true;
     }
     if (_sourceHandler == nullptr) return false;
-    _sourceHandler->nextMessage(&s.request, &s.response, &s.fileRequest, &s.dataChunk, &s.fileResponse,
-                                &s.fileSyncRequest, &s.fileSyncResponse, &s.textBlock, &s.signal, &s.nop, &noBlock);
+    // Without content the SIGNAL slot stays out too: an operation's SIGNAL
+    // leaves only behind what it queued before it, which may be content.
+    const bool content = _takesContent();
+    _sourceHandler->nextMessage(&s.request, &s.response, &s.fileRequest, content ? &s.dataChunk : nullptr,
+                                &s.fileResponse, &s.fileSyncRequest, &s.fileSyncResponse,
+                                content ? &s.textBlock : nullptr, content ? &s.signal : nullptr, &s.nop, &noBlock);
+    return true;
+}
+
+uint64_t ZyrpSessionSendingStage::_contentBound() const {
+    if (_isInline() || _channel == nullptr) return 0;
+    const int64_t bitsPerSecond = _channel->getSendLimitInForce();
+    if (bitsPerSecond <= 0) return 0;
+    const uint64_t quarterSecond = static_cast<uint64_t>(bitsPerSecond) / 8 / 4;
+    return quarterSecond == 0 ? 1 : quarterSecond;
+}
+
+bool ZyrpSessionSendingStage::_takesContent() {
+    const uint64_t bound = _contentBound();
+    return bound == 0 || _output.hasRoomForContent(bound);
+}
+
+bool ZyrpSessionSendingStage::_waitForContentRoom(uint32_t microseconds) {
+    const uint64_t bound = _contentBound();
+    if (bound == 0 || _output.hasRoomForContent(bound)) return false;
+    _output.waitForContentRoom(
+        microseconds == 0 || microseconds > CONTENT_ROOM_SLICE_ ? CONTENT_ROOM_SLICE_ : microseconds, bound);
     return true;
 }
 

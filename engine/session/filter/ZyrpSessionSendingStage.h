@@ -56,10 +56,28 @@ protected:
     void _setBonding(ZyrpChannelBondingHub* filter, bool blocked, const char* name);
     // One pull from the session side; false when the stage has neither a
     // bonding filter nor a source handler. noBlock is told when the session
-    // handler asks receiving to stop blocking at message boundaries.
+    // handler asks receiving to stop blocking at message boundaries. Content
+    // is asked for only while the stage takes content.
     bool _pollSession(ZyrpMessageSlots& slots, bool& noBlock);
     // The idle wait on the session side; false without such a source.
     bool _waitOnSession(uint32_t microseconds);
+    // Whether the stage takes content (DATA CHUNK, TEXT BLOCK) now. While
+    // the channel's sending is limited, the output queue takes content only
+    // while what it holds of it, with what the stage in front has in hand,
+    // stays below a quarter of a second at the limit: at 1 MiB/s the queue
+    // otherwise held 16 MiB of data chunks, and every other message of the
+    // session (another operation's negotiation, its answers, NOPs, SIGNALs)
+    // waited behind them for 17 s. The session is then asked for the other
+    // kinds alone (but SIGNAL, which follows what its operation queued
+    // before it), as a connection that carries no content asks the bonding
+    // filter, and those go out behind at most that moment of data and the
+    // message the transport is writing.
+    bool _takesContent();
+    // The idle wait while the stage takes no content: for room for content
+    // in the output queue, in slices short enough that a message of another
+    // kind the session makes meanwhile leaves soon. False when the stage
+    // takes content (the caller waits on its source).
+    bool _waitForContentRoom(uint32_t microseconds);
     // Whether the session side has finished; false without such a source
     // (known tells which).
     bool _sessionFinished(bool& known);
@@ -71,6 +89,10 @@ protected:
     // Whether a SECURE message may leave through nextMessage.
     virtual bool _passesSecure() const = 0;
     void _convertUnexpected(int line);
+    // The content the output queue may hold under the limit in force (a
+    // quarter of a second of it); 0 without a limit, and inline, where the
+    // thread in front drains the queue as it fills.
+    uint64_t _contentBound() const;
     // Shuts the output queue down.
     void _abortConverted() { _output.shutdown(); }
 

@@ -66,6 +66,18 @@ long long ZyrtBandwidthManagedChannelContext::getLimitation() const {
     return _limitation;
 }
 
+long long ZyrtBandwidthManagedChannelContext::getLimitationInForce() const {
+    std::lock_guard<std::mutex> held(_mutex);
+    long long lowest = _limitation;
+    const auto lower = [&lowest](long long limit) {
+        if (limit > 0 && limit <= ZyrtBandwidthManager::LIMIT_CEILING_ && (lowest < 0 || limit < lowest))
+            lowest = limit;
+    };
+    if (_parent != nullptr) lower(_parent->getLimitationInForce());
+    if (_manager != nullptr && !_noAcquisitionByManager) lower(_manager->getTotalLimitation());
+    return lowest;
+}
+
 void ZyrtBandwidthManagedChannelContext::_updateLimitCounter() noexcept {
     if (_limited()) _remaining = _intervalBudget;
 }

@@ -39,6 +39,9 @@ public:
     void setBandwidthManagement(long long bitsPerSecond);
     bool isBandwidthManaged() const;
     long long getLimitation() const;
+    // The lowest limit a grant is held to now, over this bucket, its parent
+    // and, when consulted, the process manager; -1 for none.
+    long long getLimitationInForce() const;
 
     // Grants at most bytes now; 0 means wait and ask again.
     int acquire(int bytes);

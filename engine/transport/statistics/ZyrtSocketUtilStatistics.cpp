@@ -93,6 +93,7 @@ std::string ZyrtSocketUtilStatistics::_peerText() const {
 }
 
 void ZyrtSocketUtilStatistics::startTxAcquire() noexcept {
+    std::lock_guard<std::mutex> held(_txMutex);
     ZyrtClock::now(&_txAcquireStart);
 }
 
@@ -106,6 +107,7 @@ void ZyrtSocketUtilStatistics::endTxAcquire(unsigned long bytes) {
 }
 
 void ZyrtSocketUtilStatistics::startTx() noexcept {
+    std::lock_guard<std::mutex> held(_txMutex);
     ZyrtClock::now(&_txStart);
 }
 
@@ -120,6 +122,7 @@ void ZyrtSocketUtilStatistics::endTx(unsigned long bytes) {
 }
 
 void ZyrtSocketUtilStatistics::startRxAcquire() noexcept {
+    std::lock_guard<std::mutex> held(_rxMutex);
     ZyrtClock::now(&_rxAcquireStart);
 }
 
@@ -133,6 +136,7 @@ void ZyrtSocketUtilStatistics::endRxAcquire(unsigned long bytes) {
 }
 
 void ZyrtSocketUtilStatistics::startRx() noexcept {
+    std::lock_guard<std::mutex> held(_rxMutex);
     ZyrtClock::now(&_rxStart);
 }
 

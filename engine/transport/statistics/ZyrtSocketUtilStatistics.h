@@ -35,7 +35,8 @@ public:
     const std::string& getIdentifier() const noexcept { return _identifier; }
 
     // Counting brackets: a start call stamps the beginning, the end call adds
-    // the time since and the bytes.
+    // the time since and the bytes. Both take the direction's mutex: query()
+    // copies the stamps too, from another thread.
     void startTxAcquire() noexcept;
     void endTxAcquire(unsigned long bytes);
     void startTx() noexcept;

@@ -91,6 +91,46 @@ TEST(ZyrpFilterMessageQueueTest, AWaitingPollerIsWokenByTheOfferAndAShutDownQueu
     EXPECT_THROW(q.offer(&late), sefo::_rt::SefoIllegalStateException);
 }
 
+// A data chunk of a chosen length.
+ZyrpMessage* chunk(uint32_t length) {
+    auto* m = new Sized(length);
+    m->getHeader()->setCommandType(_zyr::proto::msg::ZyrpMessageHeader::Header::CMD_TYPE_FDCHUNK_);
+    return m;
+}
+
+// Under a bound, content fits while the content queued and the content the
+// consumer took last (until it comes back) stay below it, or when there is
+// neither; other messages count for nothing.
+TEST(ZyrpFilterMessageQueueTest, ContentFitsUnderABoundWithWhatTheConsumerStillHolds) {
+    constexpr uint64_t BOUND = 1000;
+    ZyrpFilterMessageQueue q;
+    EXPECT_TRUE(q.hasRoomForContent(BOUND));
+    ASSERT_TRUE(q.offer(chunk(4000)));
+    EXPECT_FALSE(q.hasRoomForContent(BOUND)) << "one chunk larger than the bound fills it";
+    EXPECT_TRUE(q.hasRoomForContent(8000));
+    ASSERT_TRUE(q.offer(new Sized(5000)));
+    EXPECT_TRUE(q.hasRoomForContent(8000)) << "a message of another kind is not content";
+    auto taken = polled(q.poll());
+    EXPECT_FALSE(q.hasRoomForContent(BOUND)) << "the consumer still writes the chunk it took";
+    auto other = polled(q.poll());
+    EXPECT_TRUE(q.hasRoomForContent(BOUND)) << "it came back for the next message";
+
+    ASSERT_TRUE(q.offer(chunk(300)));
+    ASSERT_TRUE(q.offer(chunk(300)));
+    EXPECT_TRUE(q.hasRoomForContent(BOUND));
+    ASSERT_TRUE(q.offer(chunk(300)));
+    ASSERT_TRUE(q.offer(chunk(300)));
+    EXPECT_FALSE(q.hasRoomForContent(BOUND));
+    for (int i = 0; i < 4; ++i) polled(q.poll());
+    EXPECT_FALSE(q.hasRoomForContent(300));
+    // The consumer's wait for a message says it is done with the last one,
+    // and wakes a stage waiting for room.
+    std::thread consumer([&] { q.waitForPoll(1000); });
+    while (!q.hasRoomForContent(300)) q.waitForContentRoom(60'000'000, 300);
+    consumer.join();
+    EXPECT_EQ(polled(q.poll()), nullptr);
+}
+
 TEST(ZyrpFilterMessageOrderedQueueTest, MessagesLeaveInSequenceWithoutGaps) {
     ZyrpFilterMessageOrderedQueue q;
     EXPECT_TRUE(q.offer(numbered(2)));

@@ -137,11 +137,17 @@ public:
     void markSeen() { _seen = _changes; }
     // One wait of at most the microseconds given (none for 0), ended by the
     // first change since markSeen, so that a message queued between the
-    // session's look and its wait is not waited past.
+    // session's look and its wait is not waited past. Such a change ends one
+    // wait only and counts as seen from then on: while another operation
+    // negotiates, the session looks at that one alone and never takes what
+    // this adapter queued, and a change that ended every wait at once kept
+    // the session's sending thread busy on a whole core.
     void waitForChange(uint32_t microseconds) {
         if (microseconds == 0) return;
         Lock guard = lock();
-        _wake.wait_for(guard, std::chrono::microseconds(microseconds), [this] { return _changes != _seen; });
+        if (_changes == _seen)
+            _wake.wait_for(guard, std::chrono::microseconds(microseconds), [this] { return _changes != _seen; });
+        _seen = _changes;
     }
     // Under the lock, until done() holds or the microseconds given have
     // passed; every change wakes it to test again.

@@ -4,6 +4,7 @@
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <future>
@@ -222,6 +223,30 @@ TEST(ZyrpSessionInitiator_, AWaitForTheEndEndsWithTheLastStepOfTheEnd) {
     EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << "a request is queued";
     EXPECT_NE(rig.next().fileRequest, nullptr);
     EXPECT_EQ(waited.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+}
+
+// How often the calling thread went to sleep of its own accord.
+long sleepsOfThisThread() {
+    struct rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// While another operation negotiates, the session looks at that one alone
+// and never takes what this adapter queued: the change ends one wait of the
+// session's, and the later waits sleep their time instead of returning at
+// once, which kept the sending thread busy on a whole core.
+TEST(ZyrpSessionInitiator_, AQueuedMessageTheSessionDoesNotTakeEndsOneWaitOnly) {
+    Rig rig;
+    ASSERT_TRUE(rig.adapter->requestModuleFinished(1));
+    const long before = sleepsOfThisThread();
+    rig.adapter->waitForNextMessage(10000);
+    const long afterFirst = sleepsOfThisThread();
+    for (int i = 0; i < 5; ++i) rig.adapter->waitForNextMessage(10000);
+    EXPECT_EQ(afterFirst - before, 0) << "the change not yet seen ends the first wait at once";
+    EXPECT_GE(sleepsOfThisThread() - afterFirst, 5);
+    // What was queued is still there for the session's next look.
+    EXPECT_NE(rig.next().request, nullptr);
 }
 
 TEST(ZyrpSessionInitiator_, ShuttingDownWithWaitEndsWhenTheTransportGoes) {
