@@ -599,6 +599,15 @@ void ZyrtSocketUtil::s_just_close() {
     // blocked on it; once they have let go, the number may be given back.
     _sock = -1;
     _sys_shutdown(sock);
+    // A descriptor this utility was told not to own (the accepting side's
+    // connection, which its acceptor closes once the session is gone) is
+    // only shut down: a close here would free the number while the owner
+    // still holds it, and the owner's close would then end whatever file or
+    // socket the number was given to next.
+    if (!_closeOnDestruct) {
+        _SEFOLogDebug(_clazz, 0, __LINE__, "just_close left to the owner (sock=%d).", sock);
+        return;
+    }
     _stateIdle.wait(held, [this] { return _sharedCount == 0; });
     const int result = _sys_close(sock);
     const int closeError = errno;

@@ -76,7 +76,8 @@ public:
     // Orderly close: unless immediately, waits for notifySenderFinished and
     // flushes first.
     void s_close(bool immediately, bool verbose);
-    // Closes now, without flushing.
+    // Closes now, without flushing. A descriptor not owned (setCloseOnDestruct
+    // false) is shut down and let go, never closed: its owner closes it.
     void s_just_close();
     bool s_is_closed() const;
     // Ends this side's sending, then reads and drops what the peer still
