@@ -82,8 +82,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "testsupport/CrashTrace.h"
 #include "testsupport/TestLogLevel.h"
@@ -107,6 +105,7 @@
 #include "testsupport/server/RemoveService.h"
 #include "testsupport/server/RenameLinkService.h"
 #include "testsupport/server/SessionEndPoint.h"
+#include "testsupport/server/SessionThreads.h"
 #include "testsupport/server/TerminalService.h"
 #include "testsupport/server/TestListeners.h"
 #include "testsupport/server/TransferService.h"
@@ -332,13 +331,16 @@ int main(int argc, char** argv) {
     options.port = listeners.tcpPort();
 
     const zyrtest::AuthorizedKeys authorizedKeys(options.authorizedKeys);
-    std::vector<std::thread> threads;
-    for (uint32_t n = 1; options.sessions == 0 || n <= options.sessions; ++n) {
-        const zyrtest::Connection connection = listeners.next();
-        if (connection.handle < 0) break;
-        threads.emplace_back(serve, static_cast<int>(n), connection, std::cref(passwords),
-                             options.authorizedKeys.empty() ? nullptr : &authorizedKeys, std::cref(options));
+    {
+        zyrtest::SessionThreads threads;
+        for (uint32_t n = 1; options.sessions == 0 || n <= options.sessions; ++n) {
+            const zyrtest::Connection connection = listeners.next();
+            if (connection.handle < 0) break;
+            const zyrtest::AuthorizedKeys* keys = options.authorizedKeys.empty() ? nullptr : &authorizedKeys;
+            threads.start([n, connection, &passwords, keys, &options] {
+                serve(static_cast<int>(n), connection, passwords, keys, options);
+            });
+        }
     }
-    for (auto& t : threads) t.join();
     return 0;
 }

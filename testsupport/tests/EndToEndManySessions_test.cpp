@@ -1,5 +1,6 @@
 // One test server under many sessions: clients killed in the middle of
-// their uploads leave every other client's files as they were sent.
+// their uploads leave every other client's files as they were sent, and
+// the threads of finished sessions are given back as the sessions end.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -28,6 +29,15 @@ protected:
         if (IsSkipped()) return;
         root = work.file("root");
         ::mkdir(root.c_str(), 0755);
+    }
+
+    // The lines of /proc/PID/maps of the server: two of them (a stack and
+    // its guard) stay behind for every session thread never joined.
+    size_t serverMappings() const {
+        std::ifstream maps("/proc/" + std::to_string(server->pid()) + "/maps");
+        size_t lines = 0;
+        for (std::string line; std::getline(maps, line);) ++lines;
+        return lines;
     }
 
     zyrtest::TempDir work;
@@ -109,8 +119,8 @@ TEST_P(EndToEndManySessionsKilled, LeaveEveryOtherSessionsFilesIntact) {
         EXPECT_EQ(said.exitCode(), "0x0000") << said.told();
         const std::string copy = root + "/c" + std::to_string(n);
         std::error_code error;
-        const auto entries = std::distance(std::filesystem::directory_iterator(copy, error),
-                                           std::filesystem::directory_iterator());
+        const auto entries =
+            std::distance(std::filesystem::directory_iterator(copy, error), std::filesystem::directory_iterator());
         EXPECT_EQ(entries, FILES);
         int same = 0;
         for (int f = 0; f < FILES; ++f) {
@@ -124,5 +134,36 @@ TEST_P(EndToEndManySessionsKilled, LeaveEveryOtherSessionsFilesIntact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Slow, EndToEndManySessionsKilled, ::testing::Values(100));
+
+// Finished sessions are joined as they end: after sixty sessions one after
+// another the server holds no more mappings than after the first few, where
+// each unjoined thread would have kept its stack and guard.
+TEST_F(EndToEndManySessions, FinishedSessionsGiveTheirThreadsBack) {
+    const std::string port = startServer();
+    ASSERT_FALSE(port.empty());
+    auto runSessions = [&](int count) {
+        for (int n = 0; n < count; ++n) {
+            ASSERT_EQ(runClient(port, "alice", PASSWORD)["reason"], "0x0000");
+            ASSERT_EQ(serverReason(), "0x0000");
+        }
+    };
+    runSessions(4);
+    // A session's line comes just before its thread ends: its mappings go
+    // soon after.
+    const auto settled = [&](size_t most) {
+        const auto guard = std::chrono::steady_clock::now() + WAIT;
+        size_t now = serverMappings();
+        while (now > most && std::chrono::steady_clock::now() < guard) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            now = serverMappings();
+        }
+        return now;
+    };
+    const size_t before = serverMappings();
+    runSessions(60);
+    // A few mappings may come and go with the allocator's arenas; sixty
+    // threads kept would add a hundred and twenty.
+    EXPECT_LE(settled(before + 8), before + 8);
+}
 
 }  // namespace
