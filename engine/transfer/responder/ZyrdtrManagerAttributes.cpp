@@ -135,6 +135,11 @@ ZyrdtrAttributeChoice ZyrdtrManager::chooseFileAttributes(bool d, bool l) const 
     c.byNames = isPreserveOwnerGroupByNames();
     c.modeModifiers = &_properties.getModeModifiers();
     c.setIdBits = isPreserveSetIdBits(d, l);
+    // A session that gives what it makes to the user it let in (other than
+    // root) gives no owner the peer names: a file of that user's taken over
+    // by root, or given to anyone else, is what that user could not do.
+    const VuriAccessRightsToken* token = getAccessRightsToken();
+    if (token != nullptr && token->getUID() != 0) return c.withoutOwners();
     return c;
 }
 

@@ -123,7 +123,7 @@ void ZyrdtrDataChunkWriter::_performOperation(ZyrdtrFile& file) {
     ZyrdtrManager& manager = _manager();
     const ZyrdtrProperties& p = manager.getProperties();
     const bool rsyncCompatible = manager.isSyncExRsyncCompatible();
-    file.onBeforePerformingOperation(rsyncCompatible);
+    file.onBeforePerformingOperation(rsyncCompatible || manager.hasAccessRightsToken());
     if (p.isSyncExDestinationEnsureOnly()) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op skipped [sync_ex_dest_ensure_only].");
         return;
