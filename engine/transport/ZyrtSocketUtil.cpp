@@ -169,6 +169,21 @@ ZyrtSocketUtil::~ZyrtSocketUtil() {
     delete _recordingParameters;
 }
 
+void ZyrtSocketUtil::setDeadline(std::chrono::steady_clock::time_point deadline) noexcept {
+    _deadline.store(std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count());
+}
+
+void ZyrtSocketUtil::_checkDeadline() const {
+    const int64_t deadline = _deadline.load();
+    if (deadline == 0) return;
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    if (now < deadline) return;
+    _SEFOLogInfo(_clazz, 0, __LINE__, "A transport was timed out (sock=%d, past its deadline).", _sock.load());
+    throwIO(_clazz, __LINE__, "A transport on a socket was timed out.");
+}
+
 void ZyrtSocketUtil::_closeOnDestruction() {
     if (_closeOnDestruct) s_just_close();
 }
@@ -331,6 +346,7 @@ size_t ZyrtSocketUtil::_send_acquiring(Pieces& pieces, int flags) {
     }
     size_t sent = 0;
     while (sent < count) {
+        _checkDeadline();
         Monitored monitored;
         const ssize_t result = _send(pieces, count - sent, flags, &monitored);
         if (result < 0) {
@@ -378,6 +394,7 @@ size_t ZyrtSocketUtil::s_recv(void* data, size_t length, int flags, bool atMessa
     uint8_t* position = static_cast<uint8_t*>(data);
     size_t received = 0;
     while (received < length) {
+        _checkDeadline();
         Monitored monitored;
         const ssize_t result = _recv(position + received, length - received, flags, &monitored);
         if (result < 0) {

@@ -97,6 +97,11 @@ public:
     void setBandwidthExempt(bool exempt);
     void setTimeout(unsigned int timeout, unsigned int specified);
     unsigned int getTimeout() const;
+    // While a deadline is set (a time of the steady clock; its zero for
+    // none), a send or receive that would start past it fails as timed out:
+    // a bound on a whole exchange that a peer trickling its bytes cannot
+    // stretch, as it stretches each wait's time-out.
+    void setDeadline(std::chrono::steady_clock::time_point deadline) noexcept;
     void setNoBlockRecvMessagetBoundary();
     void setTimeoutMonitorSending(bool on);
     bool isTimeoutMonitorSendingEnabled() const;
@@ -161,6 +166,8 @@ protected:
     // subclass loads the description and closes in its own destructor.
     ZyrtSocketUtil(int sock, Recording recording, const Texts& texts);
     void _closeOnDestruction();
+    // Throws ZyrtIOException (timed out) once the deadline has passed.
+    void _checkDeadline() const;
     // The calls on the handle, the TCP system calls here.
     virtual ssize_t _sys_send(int sock, const uint8_t* data, size_t count, int flags);
     virtual ssize_t _sys_recv(int sock, uint8_t* data, size_t count, int flags);
@@ -253,6 +260,8 @@ private:
     bool _timeoutMonitorSendingDisabled = false;
     bool _signalHandling = false;
     bool _closeOnDestruct = true;
+    // setDeadline's, in nanoseconds of the steady clock; 0 for none.
+    std::atomic<int64_t> _deadline{0};
     // A plain TCP socket sends the buffered bytes and the caller's in one
     // system call; a byte stream over another transport has only _sys_send.
     bool _gathers = false;

@@ -1,9 +1,16 @@
 // One test server under many sessions: clients killed in the middle of
-// their uploads leave every other client's files as they were sent, and
-// the threads of finished sessions are given back as the sessions end.
+// their uploads leave every other client's files as they were sent, the
+// threads of finished sessions are given back as the sessions end, and
+// clients that hold their handshakes open neither hold the server's
+// threads for good nor crowd out the connections that come after them.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +22,7 @@
 #include <vector>
 
 #include "testsupport/FileTree.h"
+#include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/tests/EndToEndFixture.h"
 
@@ -164,6 +172,72 @@ TEST_F(EndToEndManySessions, FinishedSessionsGiveTheirThreadsBack) {
     // A few mappings may come and go with the allocator's arenas; sixty
     // threads kept would add a hundred and twenty.
     EXPECT_LE(settled(before + 8), before + 8);
+}
+
+// A connection to the server on loopback that sends nothing of its own.
+class SilentClient {
+public:
+    explicit SilentClient(const std::string& port) : _fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(std::stoi(port)));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        _connected = ::connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~SilentClient() { ::close(_fd); }
+    bool connected() const { return _connected; }
+    // What the first read brings within the wait: the bytes read, 0 when the
+    // server ended the connection, -1 when nothing came.
+    ssize_t firstRead() {
+        pollfd readable{_fd, POLLIN, 0};
+        if (::poll(&readable, 1, static_cast<int>(std::chrono::milliseconds(WAIT).count())) != 1) return -1;
+        char buffer[512];
+        return ::recv(_fd, buffer, sizeof buffer, 0);
+    }
+
+private:
+    int _fd;
+    bool _connected = false;
+};
+
+// With two connections in their handshake and a cap of two, the next one is
+// closed at once, before any WELCOME; once one of the two has ended, a new
+// connection is served again.
+TEST_F(EndToEndManySessions, ConnectionsBeyondTheHandshakeCapAreTurnedAwayAtOnce) {
+    const std::string port = startServer({"handshakes=2"});
+    ASSERT_FALSE(port.empty());
+    auto first = std::make_unique<SilentClient>(port);
+    SilentClient second(port);
+    ASSERT_TRUE(first->connected() && second.connected());
+    EXPECT_GT(first->firstRead(), 0) << "no WELCOME";
+    EXPECT_GT(second.firstRead(), 0) << "no WELCOME";
+    SilentClient third(port);
+    ASSERT_TRUE(third.connected());
+    EXPECT_TRUE(server->waitForLine("turned-away", WAIT).has_value());
+    EXPECT_EQ(third.firstRead(), 0) << "the connection beyond the cap was served";
+    first.reset();
+    EXPECT_TRUE(server->waitForLine("session 1 ", WAIT).has_value());
+    SilentClient fourth(port);
+    ASSERT_TRUE(fourth.connected());
+    EXPECT_GT(fourth.firstRead(), 0) << "no WELCOME once a handshake had ended";
+}
+
+// A client that sends its HELLO a byte at a time, each in time for the
+// step's time-out, is ended by the handshake's own time-out, its HELLO
+// unfinished, and its thread is free again.
+TEST_F(EndToEndManySessions, ASlowDripHandshakeIsEndedByTheWholeHandshakesTimeOut) {
+    if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+    const std::string port = startServer({"handshake-timeout=2"});
+    ASSERT_FALSE(port.empty());
+    const zyrtest::CommandResult peer = zyrtest::runCommand(
+        {"python3", std::string(ZYR_SOURCE_DIR) + "/testsupport/fakepeer/hostile_requesting_peer.py", port,
+         "slow_hello"});
+    EXPECT_EQ(serverReason(), "0x9009");
+    EXPECT_NE(peer.out.find("\"closed\": true"), std::string::npos) << peer.out << peer.err;
+    const size_t sent = peer.out.find("\"hello_sent\": ");
+    const size_t size = peer.out.find("\"hello_size\": ");
+    ASSERT_TRUE(sent != std::string::npos && size != std::string::npos) << peer.out << peer.err;
+    EXPECT_LT(std::stol(peer.out.substr(sent + 14)), std::stol(peer.out.substr(size + 14))) << peer.out;
 }
 
 }  // namespace
