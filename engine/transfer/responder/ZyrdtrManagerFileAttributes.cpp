@@ -63,8 +63,7 @@ void ZyrdtrManager::modifyFileAttributes(ZyrdtrFile& file) {
     if (p) _preserveFileAttributes(file, d, l, modeWritten, ownersHandled, timesHandled);
     if (!modeWritten) _modifyMode(file, d, l, true);
     if (!ownersHandled) _modifyOwnerGroup(&file);
-    // Last, so that no owner the peer's attributes or the owner settings
-    // name stays on what this session made.
+    // Last, so that nothing else stays the owner of what this session made.
     if (hasAccessRightsToken()) _giveToAuthenticatedUser(file);
     if (timesHandled) return;
     if (rsync && _properties.isSyncExInplace() && file.isToPerformAsRegularFile() && !file.isSymlink() &&
