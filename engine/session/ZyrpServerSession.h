@@ -51,7 +51,9 @@ class ZyrpSessionProperties;
 // Every wait for the peer ends: each handshake step has a time-out (the
 // transport time-out when one is set, else the properties' connection
 // time-out, else 60 seconds) after which the negotiation fails with reason
-// 0x9009.
+// 0x9009. So has the whole handshake, up to the end of the authentication
+// (setHandshakeTimeout, 120 seconds unless set): a peer that sends a byte
+// now and then renews each wait, not that time.
 //
 // A handshake that fails after this side sent a RESPONSE, which then tells
 // the peer why, ends the sending on a TCP connection and drains what the
