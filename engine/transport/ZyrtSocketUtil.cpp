@@ -169,6 +169,21 @@ ZyrtSocketUtil::~ZyrtSocketUtil() {
     delete _recordingParameters;
 }
 
+void ZyrtSocketUtil::setDeadline(std::chrono::steady_clock::time_point deadline) noexcept {
+    _deadline.store(std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count());
+}
+
+void ZyrtSocketUtil::_checkDeadline() const {
+    const int64_t deadline = _deadline.load();
+    if (deadline == 0) return;
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    if (now < deadline) return;
+    _SEFOLogInfo(_clazz, 0, __LINE__, "A transport was timed out (sock=%d, past its deadline).", _sock.load());
+    throwIO(_clazz, __LINE__, "A transport on a socket was timed out.");
+}
+
 void ZyrtSocketUtil::_closeOnDestruction() {
     if (_closeOnDestruct) s_just_close();
 }
@@ -336,6 +351,7 @@ size_t ZyrtSocketUtil::_send_acquiring(Pieces& pieces, int flags) {
     }
     size_t sent = 0;
     while (sent < count) {
+        _checkDeadline();
         Monitored monitored;
         const ssize_t result = _send(pieces, count - sent, flags, &monitored);
         if (result < 0) {
@@ -383,6 +399,7 @@ size_t ZyrtSocketUtil::s_recv(void* data, size_t length, int flags, bool atMessa
     uint8_t* position = static_cast<uint8_t*>(data);
     size_t received = 0;
     while (received < length) {
+        _checkDeadline();
         Monitored monitored;
         const ssize_t result = _recv(position + received, length - received, flags, &monitored);
         if (result < 0) {
@@ -604,6 +621,15 @@ void ZyrtSocketUtil::s_just_close() {
     // blocked on it; once they have let go, the number may be given back.
     _sock = -1;
     _sys_shutdown(sock);
+    // A descriptor this utility was told not to own (the accepting side's
+    // connection, which its acceptor closes once the session is gone) is
+    // only shut down: a close here would free the number while the owner
+    // still holds it, and the owner's close would then end whatever file or
+    // socket the number was given to next.
+    if (!_closeOnDestruct) {
+        _SEFOLogDebug(_clazz, 0, __LINE__, "just_close left to the owner (sock=%d).", sock);
+        return;
+    }
     _stateIdle.wait(held, [this] { return _sharedCount == 0; });
     const int result = _sys_close(sock);
     const int closeError = errno;

@@ -76,7 +76,8 @@ public:
     // Orderly close: unless immediately, waits for notifySenderFinished and
     // flushes first.
     void s_close(bool immediately, bool verbose);
-    // Closes now, without flushing.
+    // Closes now, without flushing. A descriptor not owned (setCloseOnDestruct
+    // false) is shut down and let go, never closed: its owner closes it.
     void s_just_close();
     bool s_is_closed() const;
     // Ends this side's sending, then reads and drops what the peer still
@@ -96,6 +97,11 @@ public:
     void setBandwidthExempt(bool exempt);
     void setTimeout(unsigned int timeout, unsigned int specified);
     unsigned int getTimeout() const;
+    // While a deadline is set (a time of the steady clock; its zero for
+    // none), a send or receive that would start past it fails as timed out:
+    // a bound on a whole exchange that a peer trickling its bytes cannot
+    // stretch, as it stretches each wait's time-out.
+    void setDeadline(std::chrono::steady_clock::time_point deadline) noexcept;
     void setNoBlockRecvMessagetBoundary();
     void setTimeoutMonitorSending(bool on);
     bool isTimeoutMonitorSendingEnabled() const;
@@ -164,6 +170,8 @@ protected:
     // subclass loads the description and closes in its own destructor.
     ZyrtSocketUtil(int sock, Recording recording, const Texts& texts);
     void _closeOnDestruction();
+    // Throws ZyrtIOException (timed out) once the deadline has passed.
+    void _checkDeadline() const;
     // The calls on the handle, the TCP system calls here.
     virtual ssize_t _sys_send(int sock, const uint8_t* data, size_t count, int flags);
     virtual ssize_t _sys_recv(int sock, uint8_t* data, size_t count, int flags);
@@ -257,6 +265,8 @@ private:
     bool _timeoutMonitorSendingDisabled = false;
     bool _signalHandling = false;
     bool _closeOnDestruct = true;
+    // setDeadline's, in nanoseconds of the steady clock; 0 for none.
+    std::atomic<int64_t> _deadline{0};
     // A plain TCP socket sends the buffered bytes and the caller's in one
     // system call; a byte stream over another transport has only _sys_send.
     bool _gathers = false;

@@ -803,4 +803,24 @@ TEST_F(EndToEndTransfer, AStandaloneChangeAttributesStaysBeneathTheRoot) {
 INSTANTIATE_TEST_SUITE_P(Transports, EndToEndTerminal, ::testing::Values("tcp", "kelv"),
                          [](const auto& info) { return std::string(info.param); });
 
+// A link sent to a new name arrives as a link under that name, both ways;
+// the server writes nothing where it leads.
+TEST_F(EndToEndTransfer, ALinkSentToANewNameArrivesAsALinkUnderIt) {
+    ASSERT_EQ(
+        zyrtest::runCommand({"sh", "-c", "mkdir -p \"$1/L\" && echo t > \"$1/L/target\" && ln -s target \"$1/L/lin\"",
+                             "sh", work.path()})
+            .status,
+        0);
+    const std::string port = startTransferServer({"sessions=2"});
+    ASSERT_FALSE(port.empty());
+    const Said up = transfer(port, "31", false, {"upload", work.file("L/lin"), "newname"});
+    EXPECT_EQ(up.exitCode(), "0x0000") << up.told();
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink(root + "/newname", error).string(), "target");
+    const Said down = transfer(port, "31", false, {"download", "newname", back + "/got"});
+    EXPECT_EQ(down.exitCode(), "0x0000") << down.told();
+    EXPECT_EQ(std::filesystem::read_symlink(back + "/got", error).string(), "target");
+    EXPECT_FALSE(std::filesystem::exists(root + "/target"));
+}
+
 }  // namespace

@@ -434,6 +434,33 @@ TEST(ZyrtSocketUtil, ClosingWhileAReceiveIsBlockedNeverReachesAReusedDescriptor)
     ::close(pipeEnds[1]);
 }
 
+// A descriptor the utility does not own (the accepting side's connection)
+// is shut down by every close, so that the peer sees the end and blocked
+// calls return, but closed only by its owner: the number is never freed
+// while the owner still holds it.
+TEST(ZyrtSocketUtil, ClosesOfADescriptorItDoesNotOwnLeaveItToTheOwner) {
+    for (const bool orderly : {false, true}) {
+        SCOPED_TRACE(orderly ? "s_close" : "s_just_close");
+        zyrttest::LoopbackPair pair;
+        {
+            ZyrtSocketUtil util(pair.client);
+            util.setCloseOnDestruct(false);
+            if (orderly) {
+                util.notifySenderFinished();
+                util.s_close(false, false);
+            } else {
+                util.s_just_close();
+            }
+            EXPECT_TRUE(util.s_is_closed());
+            util.s_just_close();
+        }
+        EXPECT_NE(::fcntl(pair.client, F_GETFD), -1) << "the owner's descriptor was closed";
+        char byte = 0;
+        EXPECT_EQ(::recv(pair.server, &byte, 1, 0), 0) << "the peer did not see the end";
+        EXPECT_EQ(::close(pair.client), 0);
+    }
+}
+
 TEST(ZyrtSocketUtil, OrderlyCloseWaitsForTheSenderAndFlushes) {
     zyrttest::LoopbackPair pair;
     ZyrtSocketUtil util(pair.client);
