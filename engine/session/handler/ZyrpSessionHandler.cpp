@@ -181,6 +181,7 @@ void ZyrpSessionHandler::_createSecurityHandlers(KnownHostsHandler* knownHostsHa
             _properties->isIgnoreCertDateAndTimeInvalid(), _properties->isIgnoreUnknownCA(),
             _properties->isIgnoreRevocation(), _properties->isOCSPRevocationEnabled(),
             _properties->getStrictHostKeyChecking(), knownHostsHandler);
+        _sessServerCertHandler->setKnownHostsName(_properties->getKnownHostsName());
         _sessClientAuthHandler =
             security::ZyrpSessionClientAuthHandler::createInstance(_protectedKeyManager, _properties);
     }

@@ -105,6 +105,10 @@ public:
     void setRemoteHostname(const std::string& name) { _remoteHostname = name; }
     const std::string& getRemoteHostname() const override { return _remoteHostname; }
     const std::string& getConnectionHostname() const { return _remoteHostname; }
+    // The name the server's host key is known under: the host, with the
+    // port where it is not its transport's default; empty: the host.
+    void setKnownHostsName(const std::string& name) { _knownHostsName = name; }
+    const std::string& getKnownHostsName() const { return _knownHostsName; }
     // The peer's raw IPv4 (4 bytes) or IPv6 (16 bytes) address, copied in; a
     // null pointer throws SefoNullPointerException, length 0
     // SefoIllegalArgumentException.
@@ -534,6 +538,7 @@ private:
     bool _recordStatisticsSecurityEx = false;
 
     std::string _remoteHostname;
+    std::string _knownHostsName;
     std::vector<uint8_t> _peerInetAddress;
     Connection _connection;
     WebSocket _webSocket;
