@@ -240,6 +240,35 @@ class Session(EngineTest):
         with open(known_hosts) as f:
             self.assertEqual(f.read(), legacy)
 
+    def test_a_question_answered_after_the_server_stopped_waiting_says_so(self):
+        """The server waits for each step of the login only so long, and
+        nothing the client may send before the login is done keeps it
+        waiting: a question still open when it gives up ends the connect
+        with the idle time-out's reason, which tells the user to connect
+        again, not with a failed set-up."""
+        for name, bare_key, late in (("the host key", True, "term_confirm_known_host"),
+                                     ("the key's passphrase", False, "term_confirm_passphrase")):
+            with self.subTest(name):
+                server = self.start_server(options=["timeout=2"], bare_key=bare_key)
+                e = self.start_engine(env={"ZYR_KNOWN_HOSTS": os.path.join(self.work, "known_hosts")})
+                e.begin()
+                answers = self.answers()
+
+                def after_the_server_gave_up(question, given=answers[late]):
+                    # The server's line for the session comes once it has
+                    # ended it.
+                    for line in server.process.stdout:
+                        if line.startswith("session "):
+                            self.assertIn("reason 0x9009", line)
+                            break
+                    return given
+                answers[late] = after_the_server_gave_up
+                term, reason = self.connect_terminal(e, answers=answers)
+                self.assertIn(late, [q["name"] for q in e.questions])
+                self.assertEqual(reason, 0x9FFB)
+                self.assertEqual(e.call("term_close", term_id=term)["head"]["result"], 0)
+                self.assertEqual(self.end(e), 0)
+
     def test_no_secret_reaches_any_file_or_output(self):
         self.start_server(sessions=2)
         e = self.start_engine()

@@ -245,6 +245,12 @@ uint16_t ZyrpSessionHandler::getAbortReason() const {
     return _reasonOnNegotiationFailure != 0 ? _reasonOnNegotiationFailure : _abortReason;
 }
 
+uint32_t ZyrpSessionHandler::countQuestionsAsked() const {
+    uint32_t asked = _properties != nullptr ? _properties->countQuestionsAsked() : 0;
+    if (_sessServerCertHandler != nullptr) asked += _sessServerCertHandler->countQuestionsAsked();
+    return asked;
+}
+
 bool ZyrpSessionHandler::supportsAuthenticationRetry() const {
     return _checkProps().getAuthenticationRetrySupport();
 }

@@ -313,6 +313,8 @@ public:
     const std::vector<std::string>& getPrivateKeyPathDescriptions() const { return _auth.privateKeyPaths; }
     void setPrivateKeyPathDescriptionSelector(const std::string& selector) { _auth.privateKeyPathSelector = selector; }
     const std::string& getPrivateKeyPathDescriptionSelector() const { return _auth.privateKeyPathSelector; }
+    // How many questions the user was asked (user name, passphrase).
+    uint32_t countQuestionsAsked() const { return _questionsAsked; }
     // Ask the user: the answer replaces the user name or the passphrase; no
     // answer leaves it and logs so at INFO. The passphrase question names the
     // remote host and the user, a key's passphrase (keyFlag) too.
@@ -575,6 +577,7 @@ private:
     Authentication _auth;
     std::unique_ptr<ZyrpString> _usernameBytes;
     UsernameHandler* _usernameHandler;
+    uint32_t _questionsAsked = 0;
     PassphraseHandler* _passphraseHandler;
     std::string _passphrase;
 

@@ -294,6 +294,7 @@ bool ZyrpSessionServerCertHandler::_acceptUnknownOrChanged(const ZyrsKnownHost& 
         event.setFingerPrint(_fingerprint);
         event.setHitAlternativeKnownHostKey(changed);
         event.setNewUnknownHostKey(!changed);
+        ++_questionsAsked;
         std::unique_ptr<sefo::util::interaction::SefoInteractiveEventResponse> response(
             _confirmationHandler->createPerform(event));
         auto* answer = dynamic_cast<sefo::util::interaction::SefoConfirmationEventResponse*>(response.get());

@@ -77,6 +77,9 @@ public:
     // Owned by the handler; SefoIllegalStateException when there is none.
     virtual const sefo::security::key::SefoPublicKey& getSessionPublicKey() const;
 
+    // How many times the user was asked about the server's key.
+    uint32_t countQuestionsAsked() const { return _questionsAsked; }
+
     // Fills the server key's fingerprint ("SHA256:" and base64) and
     // algorithm ("RSA " and a size) into the event, where known.
     void querySessionEvent(interaction::ZyrpSessionEvent& event) const;
@@ -122,6 +125,7 @@ private:
     std::vector<unsigned char> _signature;
     std::unique_ptr<sefo::security::key::SefoPublicKey> _sessionPublicKey;
     std::string _fingerprint;
+    uint32_t _questionsAsked = 0;
     std::string _serverKeyAlgorithm;
 };
 
