@@ -101,6 +101,35 @@ void closeWatch(ws_connection* c) {
     if (c->rx.watch != nullptr) lws_set_timeout(c->rx.watch, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
 }
 
+// Whether a peer may send the status in a close (RFC 6455 7.4): the defined
+// ones but 1004 (reserved), 1005 and 1006 (never sent), those the IANA
+// registry added up to 1014, and those of libraries and applications.
+bool sendableStatus(uint16_t status) {
+    return (status >= 1000 && status <= 1003) || (status >= 1007 && status <= 1014) ||
+           (status >= 3000 && status <= 4999);
+}
+
+// The close that answers the peer's: without a status, 1000; with one a
+// peer may send, that status and reason echoed; a body of one byte or a
+// status no peer may send fails the connection as a protocol error.
+void answerPeerClose(ws_data_rx& rx, const uint8_t* payload, size_t length) {
+    rx.close_due = true;
+    rx.close_reason_length = 0;
+    if (length == 0) {
+        rx.close_status = LWS_CLOSE_STATUS_NORMAL;
+        return;
+    }
+    const uint16_t status = length >= 2 ? static_cast<uint16_t>(payload[0] << 8 | payload[1]) : 0;
+    if (length < 2 || !sendableStatus(status)) {
+        lwsl_user("a close no peer may send received: closing with %u\n", LWS_CLOSE_STATUS_PROTOCOL_ERR);
+        rx.close_status = LWS_CLOSE_STATUS_PROTOCOL_ERR;
+        return;
+    }
+    rx.close_status = status;
+    rx.close_reason_length = length - 2;
+    std::memcpy(rx.close_reason, payload + 2, rx.close_reason_length);
+}
+
 // Notes the next length bytes read as a piece of payload or to skip.
 void addPiece(ws_data_rx& rx, size_t length, const ws_frame_reader::step* data) {
     if (length == 0) return;
@@ -148,15 +177,13 @@ bool consume(ws_connection* c, const uint8_t* bytes, size_t got) {
                     lws_set_timeout(c->wsi, PENDING_TIMEOUT_CLOSE_ACK, LWS_TO_KILL_ASYNC);
                     break;
                 }
-                rx.close_status = s.length >= 2 ? static_cast<uint16_t>(s.payload[0] << 8 | s.payload[1])
-                                                : uint16_t{LWS_CLOSE_STATUS_NORMAL};
-                rx.close_reason_length = s.length >= 2 ? s.length - 2 : 0;
-                std::memcpy(rx.close_reason, s.payload + 2, rx.close_reason_length);
+                answerPeerClose(rx, s.payload, s.length);
                 lws_callback_on_writable(c->wsi);
                 break;
             case event::error:
                 more = false;
                 lwsl_user("forbidden frame received: closing with %u\n", rx.reader.error_status());
+                rx.close_due = true;
                 rx.close_status = rx.reader.error_status();
                 lws_callback_on_writable(c->wsi);
                 break;
@@ -312,7 +339,7 @@ void ws_data_rx_resume(ws_connection* c) {
 
 int ws_data_rx_writeable(ws_connection* c) {
     ws_data_rx& rx = c->rx;
-    if (rx.close_status != 0) {
+    if (rx.close_due) {
         lws_close_reason(c->wsi, static_cast<lws_close_status>(rx.close_status), rx.close_reason,
                          rx.close_reason_length);
         return -1;

@@ -60,8 +60,9 @@ struct ws_data_rx {
     bool pong_due = false;
     uint8_t pong[LWS_PRE + 125] = {};
     size_t pong_length = 0;
-    // The close to send: the peer's status and reason, or ours after a
-    // forbidden frame.
+    // The close to send (due once set): the peer's status and reason, or
+    // ours after a forbidden frame or a peer's close no peer may send.
+    bool close_due = false;
     uint16_t close_status = 0;
     uint8_t close_reason[123] = {};
     size_t close_reason_length = 0;

@@ -17,7 +17,12 @@ greet  a bare WebSocket server that writes its handshake answer, with --size
        the connection; over TLS with --cert; with --cut, its handshake
        answer with the binary frame "go", 0.2 s later a binary frame of
        twice that many bytes cut off after the first half (byte i is
-       i % 251), whereupon it drops the connection without a close
+       i % 251), whereupon it drops the connection without a close; with
+       --close-body HEX, it answers the client's first binary frame with a
+       close with that body in a write of its own (the client reads the
+       frames itself by then), writes "ANSWER <hex>" with the body of the
+       client's close to --log and keeps the connection until the client
+       ends it
 client a websockets client that sends random bytes to a server and checks
        that they come back
 proxy  an HTTP CONNECT proxy demanding Basic or Digest authentication in the
@@ -171,9 +176,19 @@ async def greet(args):
                     n = int.from_bytes(await reader.readexactly(2 if n == 126 else 8), "big")
                 key = await reader.readexactly(4)
                 data = bytes(b ^ key[i % 4] for i, b in enumerate(await reader.readexactly(n)))
-                if head[0] & 0x0f == 0x02:
+                if head[0] & 0x0f == 0x02 and args.close_body is not None:
+                    writer.write(ws_frame(0x88, bytes.fromhex(args.close_body)))
+                    await writer.drain()
+                elif head[0] & 0x0f == 0x02:
                     writer.write(ws_frame(0x82, data))
                     await writer.drain()
+                elif head[0] & 0x0f == 0x08 and args.close_body is not None:
+                    with open(args.log, "a") as log:
+                        log.write("ANSWER %s\n" % data.hex())
+                    while await reader.read(65536):
+                        pass
+                    writer.close()
+                    return
                 elif head[0] & 0x0f == 0x08:
                     # A close is answered, once, and the connection ends.
                     if not args.close:
@@ -306,6 +321,7 @@ def main():
     parser.add_argument("--log")
     parser.add_argument("--realm", default="zyr-test")
     parser.add_argument("--close", action="store_true")
+    parser.add_argument("--close-body")
     args = parser.parse_args()
     asyncio.run({"echo": echo, "greet": greet, "client": client, "proxy": proxy}[args.role](args))
 
