@@ -416,6 +416,26 @@ TEST_F(WsClient, TlsThroughAProxyNamesNoAddressAndChecksTheHost) {
     }
     EXPECT_TRUE(waitForText(log, "SNI None\n"));
     EXPECT_EQ(zyrtest::readFile(log).find("SNI 127"), std::string::npos) << zyrtest::readFile(log);
+    // A host name is the server name, though the library connects to the
+    // tunnel's relay, every time.
+    makeCertificate(dir, "named", "DNS:localhost", 1);
+    TlsSettings byName;
+    byName.tls = true;
+    byName.ca = dir.file("named.pem");
+    const std::string named = dir.file("sni-named");
+    WsTestPeer namedServer({kPython, wsPeersScript(), "echo", "--name", "localhost", "--cert", dir.file("named.pem"),
+                            "--key", dir.file("named.key"), "--log", named});
+    ASSERT_GT(namedServer.port(), 0);
+    for (int round = 0; round < 5; ++round) {
+        const int handle = connectTo(byName, "localhost", namedServer.port(), nullptr, via.c_str());
+        ASSERT_GE(handle, 0) << ws_connect_failure();
+        EXPECT_TRUE(echoes(handle, 1000));
+        ws_close(handle);
+    }
+    EXPECT_TRUE(waitForText(named,
+                            "CLOSE 1000\nSNI localhost\nCLOSE 1000\nSNI localhost\nCLOSE 1000\nSNI localhost\n"
+                            "CLOSE 1000\nSNI localhost\nCLOSE 1000\n"))
+        << zyrtest::readFile(named);
     WsTestPeer impostor(
         {kPython, wsPeersScript(), "echo", "--cert", dir.file("other.pem"), "--key", dir.file("other.key")});
     ASSERT_GT(impostor.port(), 0);

@@ -2,7 +2,8 @@
 """Outside peers for the WebSocket transport tests, started on loopback.
 
 echo   a websockets server speaking "ws_api" that echoes binary messages and
-       refuses a handshake whose Host or Origin is not "<host>:<port>"; with
+       refuses a handshake whose Host or Origin is not "<host>:<port>" (with
+       --name, "<name>:<port>", the name its clients connect to); with
        --log, appends "CLOSE <code>" for each connection that ends and, over
        TLS, "SNI <name>" (None without one) for each handshake; with
        --mode fragments, greets each connection with "hello", echoes every
@@ -109,7 +110,7 @@ async def echo(args):
     server = await websockets.serve(handler, args.host, 0, subprotocols=["ws_api"], process_request=check,
                                     ssl=context, max_size=None, compression=None)
     port = server.sockets[0].getsockname()[1]
-    expected["value"] = hostport(args.host, port)
+    expected["value"] = hostport(args.name or args.host, port)
     print("PORT %d" % port, flush=True)
     await asyncio.Future()
 
@@ -310,6 +311,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("role", choices=["echo", "greet", "client", "proxy"])
     parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--name")
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--url")
