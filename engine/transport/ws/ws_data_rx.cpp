@@ -101,14 +101,6 @@ void closeWatch(ws_connection* c) {
     if (c->rx.watch != nullptr) lws_set_timeout(c->rx.watch, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
 }
 
-// Whether a peer may send the status in a close (RFC 6455 7.4): the defined
-// ones but 1004 (reserved), 1005 and 1006 (never sent), those the IANA
-// registry added up to 1014, and those of libraries and applications.
-bool sendableStatus(uint16_t status) {
-    return (status >= 1000 && status <= 1003) || (status >= 1007 && status <= 1014) ||
-           (status >= 3000 && status <= 4999);
-}
-
 // The close that answers the peer's: without a status, 1000; with one a
 // peer may send, that status and reason echoed; a body of one byte or a
 // status no peer may send fails the connection as a protocol error.
@@ -119,13 +111,12 @@ void answerPeerClose(ws_data_rx& rx, const uint8_t* payload, size_t length) {
         rx.close_status = LWS_CLOSE_STATUS_NORMAL;
         return;
     }
-    const uint16_t status = length >= 2 ? static_cast<uint16_t>(payload[0] << 8 | payload[1]) : 0;
-    if (length < 2 || !sendableStatus(status)) {
+    if (!ws_close_body_sendable(payload, length)) {
         lwsl_user("a close no peer may send received: closing with %u\n", LWS_CLOSE_STATUS_PROTOCOL_ERR);
         rx.close_status = LWS_CLOSE_STATUS_PROTOCOL_ERR;
         return;
     }
-    rx.close_status = status;
+    rx.close_status = static_cast<uint16_t>(payload[0] << 8 | payload[1]);
     rx.close_reason_length = length - 2;
     std::memcpy(rx.close_reason, payload + 2, rx.close_reason_length);
 }
@@ -246,6 +237,16 @@ int pump(ws_connection* c) {
 }
 
 }  // namespace
+
+bool ws_close_status_sendable(uint16_t status) {
+    return (status >= 1000 && status <= 1003) || (status >= 1007 && status <= 1014) ||
+           (status >= 3000 && status <= 4999);
+}
+
+bool ws_close_body_sendable(const uint8_t* payload, size_t length) {
+    if (length == 0) return true;
+    return length >= 2 && ws_close_status_sendable(static_cast<uint16_t>(payload[0] << 8 | payload[1]));
+}
 
 void ws_data_rx_established(ws_connection* c) {
     ws_data_rx& rx = c->rx;

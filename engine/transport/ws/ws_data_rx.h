@@ -70,6 +70,14 @@ struct ws_data_rx {
     int attempts = 0;
 };
 
+// Whether a peer may send the status in a close (RFC 6455 7.4): the defined
+// ones but 1004 (reserved), 1005 and 1006 (never sent), those the IANA
+// registry added up to 1014, and those of libraries and applications.
+bool ws_close_status_sendable(uint16_t status);
+// Whether a peer's close body (status and reason, or nothing) is one a peer
+// may send: not of one byte, and with a status a peer may send.
+bool ws_close_body_sendable(const uint8_t* payload, size_t length);
+
 // The connection is established: take over its receiving when possible.
 void ws_data_rx_established(ws_connection* c);
 // The library delivered received payload; remaining is what its frame still

@@ -23,7 +23,8 @@ greet  a bare WebSocket server that writes its handshake answer, with --size
        close with that body in a write of its own (the client reads the
        frames itself by then), writes "ANSWER <hex>" with the body of the
        client's close to --log and keeps the connection until the client
-       ends it
+       ends it; with --close-early as well, the close comes in the write of
+       "lo" instead (where the library reads it)
 client a websockets client that sends random bytes to a server and checks
        that they come back
 proxy  an HTTP CONNECT proxy demanding Basic or Digest authentication in the
@@ -167,8 +168,12 @@ async def greet(args):
         writer.write(answer + large + ws_frame(0x02, b"hel"))
         await writer.drain()
         await asyncio.sleep(0.2)
-        writer.write(ws_frame(0x89, b"p") + ws_frame(0x80, b"lo") +
-                     (ws_frame(0x88, (1000).to_bytes(2, "big")) if args.close else b""))
+        closing = b""
+        if args.close:
+            closing = ws_frame(0x88, (1000).to_bytes(2, "big"))
+        elif args.close_body is not None and args.close_early:
+            closing = ws_frame(0x88, bytes.fromhex(args.close_body))
+        writer.write(ws_frame(0x89, b"p") + ws_frame(0x80, b"lo") + closing)
         try:
             while True:
                 head = await reader.readexactly(2)
@@ -324,6 +329,7 @@ def main():
     parser.add_argument("--realm", default="zyr-test")
     parser.add_argument("--close", action="store_true")
     parser.add_argument("--close-body")
+    parser.add_argument("--close-early", action="store_true")
     args = parser.parse_args()
     asyncio.run({"echo": echo, "greet": greet, "client": client, "proxy": proxy}[args.role](args))
 
