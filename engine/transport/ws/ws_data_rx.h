@@ -78,6 +78,21 @@ bool ws_close_status_sendable(uint16_t status);
 // may send: not of one byte, and with a status a peer may send.
 bool ws_close_body_sendable(const uint8_t* payload, size_t length);
 
+// What handling the frames of one read asks of the connection.
+struct ws_rx_consumed {
+    // False after a close or a forbidden frame: the socket goes back to the
+    // library and nothing more is read.
+    bool more = true;
+    // A control frame is owed to the peer (a pong, our close).
+    bool writable = false;
+    // The peer answered our close: the closing handshake is done.
+    bool close_acknowledged = false;
+};
+// Handles the frames in the got bytes read (rx.pieces, which cover all got
+// bytes, note which are payload); close_sent tells whether our close went
+// out first.
+ws_rx_consumed ws_data_rx_consume(ws_data_rx& rx, bool close_sent, const uint8_t* bytes, size_t got);
+
 // The connection is established: take over its receiving when possible.
 void ws_data_rx_established(ws_connection* c);
 // The library delivered received payload; remaining is what its frame still
