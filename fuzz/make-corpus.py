@@ -452,6 +452,15 @@ def text_corpora():
             "utf32": b"\x02" + "x\U0001F600".encode("utf-32-le"),
             "ascii_high": b"\x03a\x80",                          # a byte outside ASCII
         },
+        "kob_sync_zsync_line": {
+            "switches": b"-lpog --safe-links --numeric-ids",
+            "values": b"--chmod=Du+rwx,Fgo-w --usermap=a:b,*:nobody --chown=u:g",
+            "value_apart": b"--groupmap *:staff -D",
+            "pending": b"--chmod",                       # a value still pending at the end
+            "unknown": b"--links --delete",               # an option not accepted
+            "quoted": b"--chmod='u+x' \"--perms\"",
+            "spaces": b"   -l\t\t--perms  ",
+        },
         "pem_query": {
             "empty": b"",
             "crlf": b"-----BEGIN X-----\r\nQUJD\r\n-----END X-----\r\n",  # CRLF line ends
@@ -1251,6 +1260,49 @@ def protected_key_corpus():
     }
 
 
+def ws_data_phase_corpus():
+    """Reads of a WebSocket data phase, each after its 16-bit length, behind a
+    byte of flags (1: masked frames, the accepting side; 2: our close went
+    out first)."""
+    def frame(first, payload, key=None):
+        n = len(payload)
+        mask = 0x80 if key else 0
+        if n < 126:
+            head = bytes([first, mask | n])
+        elif n < 65536:
+            head = bytes([first, mask | 126]) + n.to_bytes(2, "big")
+        else:
+            head = bytes([first, mask | 127]) + n.to_bytes(8, "big")
+        if key:
+            head += key
+            payload = bytes(b ^ key[i % 4] for i, b in enumerate(payload))
+        return head + payload
+
+    def reads(flags, *pieces):
+        return bytes([flags]) + b"".join(struct.pack("<H", len(p)) + p for p in pieces)
+
+    key = b"\x11\x22\x33\x44"
+    message = frame(0x01, b"hel") + frame(0x89, b"ping") + frame(0x80, b"lo")
+    masked = frame(0x82, b"masked payload", key) + frame(0x88, struct.pack(">H", 1000) + b"bye", key)
+    return {
+        "binary": reads(0, frame(0x82, b"hello")),
+        "fragments_split": reads(0, message[:3], message[3:9], message[9:]),
+        "large": reads(0, frame(0x82, bytes(300))[:200], frame(0x82, bytes(300))[200:]),
+        "close_normal": reads(0, frame(0x82, b"x") + frame(0x88, struct.pack(">H", 1000) + b"bye")),
+        "close_status_0": reads(0, frame(0x88, b"\x00\x00")),
+        "close_1005": reads(0, frame(0x88, struct.pack(">H", 1005))),
+        "close_one_byte": reads(0, frame(0x88, b"\x03")),
+        "close_empty": reads(0, frame(0x88, b"")),
+        "close_answering_ours": reads(2, frame(0x88, struct.pack(">H", 1000)) + frame(0x82, b"after")),
+        "reserved_bit": reads(0, frame(0xC2, b"x")),
+        "long_control": reads(0, frame(0x89, bytes(126))),
+        "top_bit_length": reads(0, b"\x82\x7f\x80" + bytes(7)),
+        "stray_continuation": reads(0, frame(0x80, b"x")),
+        "masked_server_side": reads(1, masked[:5], masked[5:]),
+        "unmasked_to_server": reads(1, frame(0x82, b"x")),
+    }
+
+
 def known_hosts_corpus():
     line = b"server.example.test zyr-rsa " + base64.b64encode(
         rsa_key("rsa 512", 512).public_key().public_bytes(Enc.DER, Pub.PKCS1))
@@ -1707,6 +1759,7 @@ def main():
     corpora["ipc_element"] = ipc_element_corpus()
     corpora["protected_key_unwrap"] = protected_key_corpus()
     corpora["known_hosts"] = known_hosts_corpus()
+    corpora["ws_data_phase"] = ws_data_phase_corpus()
     corpora["kelv_receive"] = kelv_receive_corpus()
     corpora["kelv_loss_lists"] = kelv_loss_lists_corpus()
     corpora["cipher_decrypt"] = cipher_corpus()
