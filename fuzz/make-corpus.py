@@ -452,6 +452,19 @@ def text_corpora():
             "utf32": b"\x02" + "x\U0001F600".encode("utf-32-le"),
             "ascii_high": b"\x03a\x80",                          # a byte outside ASCII
         },
+        "kob_key_repository": {
+            "two_keys": b'{"keys": [{"id": "{0f8fad5b-d9cb-469f-a165-70867728950e}", "name": "work", '
+                        b'"algorithmName": "rsa", "keyStrengthOption": "2048", "publicKeyComment": "me@host", '
+                        b'"keyData": "-----BEGIN RSA PRIVATE KEY-----\\nAAAA\\n-----END RSA PRIVATE KEY-----\\n", '
+                        b'"rfc4253KeyData": "ssh-rsa AAAAB3NzaC1yc2E me@host", "keyDataEncrypted": false}, '
+                        b'{"id": "{11111111-2222-3333-4444-555555555555}", "name": "", "algorithmName": "ed25519"}]}',
+            "wrong_types": b'{"keys": [3, "text", null, [], {"id": 7, "name": true, "keyDataEncrypted": "yes"}]}',
+            "not_an_array": b'{"keys": {"id": "x"}}',
+            "no_keys": b'{"servers": []}',
+            "not_json": b"keys = [",
+            "truncated": b'{"keys": [{"id": "{0f8fad5b-d9cb-469f',
+            "empty": b"",
+        },
         "kob_sync_zsync_line": {
             "switches": b"-lpog --safe-links --numeric-ids",
             "values": b"--chmod=Du+rwx,Fgo-w --usermap=a:b,*:nobody --chown=u:g",
