@@ -1316,6 +1316,40 @@ def ws_data_phase_corpus():
     }
 
 
+def drag_payload_corpus():
+    """Drag payloads in the panes' format (Qt's data stream): a signed 64-bit
+    count, then each item's record (remote flag, directory, name, link
+    target, size, its text, two types and their names, the time and its
+    text, modes, owner, group, and the shortcut, hidden and system flags)."""
+    def text(t):
+        if t is None:
+            return b"\xff\xff\xff\xff"
+        data = t.encode("utf-16-be")
+        return struct.pack(">I", len(data)) + data
+
+    def when(day, ms):
+        return struct.pack(">qIb", day, ms, 1)  # Julian day, milliseconds, UTC
+
+    def item(name, remote=True, size=5, directory="/srv/files"):
+        return (bytes([remote]) + text(directory) + text(name) + text("") + struct.pack(">q", size) +
+                text(str(size)) + text("file") + text("File") + text("") + text("") + when(2460000, 3600000) +
+                text("2023-02-24 01:00") + text("-rw-r--r--") + text("me") + text("staff") + b"\x00\x00\x00")
+
+    two = struct.pack(">q", 2) + item("a.txt") + item("b.bin", size=2 ** 40)
+    return {
+        "two_items": two,
+        "local_item": struct.pack(">q", 1) + item("c", remote=False, directory="/home/me"),
+        "names_not_plain": struct.pack(">q", 3) + item("..") + item("x/y") + item("n\u0000ul"),
+        "null_texts": struct.pack(">q", 1) + b"\x01" + text(None) * 3 + struct.pack(">q", -1) + text(None) * 5 +
+                      struct.pack(">qIb", 0, 0xFFFFFFFF, 0) + text(None) * 4 + b"\x01\x01\x01",
+        "count_too_large": struct.pack(">q", 2 ** 62) + item("a"),
+        "negative_count": struct.pack(">q", -3) + item("a"),
+        "cut_inside": two[:-20],
+        "odd_text_length": struct.pack(">q", 1) + b"\x01" + struct.pack(">I", 3) + b"abc",
+        "huge_text_length": struct.pack(">q", 1) + b"\x01" + struct.pack(">I", 0x7FFFFFFE),
+    }
+
+
 def known_hosts_corpus():
     line = b"server.example.test zyr-rsa " + base64.b64encode(
         rsa_key("rsa 512", 512).public_key().public_bytes(Enc.DER, Pub.PKCS1))
@@ -1773,6 +1807,7 @@ def main():
     corpora["protected_key_unwrap"] = protected_key_corpus()
     corpora["known_hosts"] = known_hosts_corpus()
     corpora["ws_data_phase"] = ws_data_phase_corpus()
+    corpora["kob_drag_payload"] = drag_payload_corpus()
     corpora["kelv_receive"] = kelv_receive_corpus()
     corpora["kelv_loss_lists"] = kelv_loss_lists_corpus()
     corpora["cipher_decrypt"] = cipher_corpus()
