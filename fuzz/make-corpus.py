@@ -1730,6 +1730,43 @@ def ipc_element_corpus():
     return seeds
 
 
+def engine_dispatch_corpus():
+    """What the engine sends its client: answers to commands nobody is
+    waiting for, questions, the terminal's notifications (a 32-bit code, then
+    its values) and data of operations nobody knows."""
+    def message(kind, name, seq, term_id=1, **values):
+        m = ipcwire.fresh_message(kind, name)
+        m["head"].update(seq=seq, term_id=term_id)
+        for field, value in values.items():
+            m["fields"][field].update(unset=0, value=value)
+        return ipcwire.encode_message(m)
+
+    def value(type_name, v, term_id=1, operation_id=0):
+        arg = ipcwire.fresh_arg(type_name)
+        arg.update(term_id=term_id, operation_id=operation_id, unset=0, value=v)
+        return ipcwire.encode_data(type_name, arg)
+
+    connected = value("Uint32", 0x03040000) + value("NTS", "127.0.0.1") + value("Uint16", 0) + \
+        value("Uint32", 7) + value("NTS", "TLS_AES_256_GCM_SHA384") + value("NTS", "cipher")
+    negotiated = value("Uint32", 0x03080000) + value("Uint16", 0) + value("NTS", "AES256/GCM") + \
+        value("NTS", "SHA256:x") + value("NTS", "RSA 2048")
+    authenticated = value("Uint32", 0x13800000) + value("Uint32", 0x13400000) + value("Uint16", 0) + value("NTS", "me")
+    return {
+        "questions": message("request", "term_confirm_user", 1, hostname="h") +
+        message("request", "term_confirm_passphrase", 2, hostname="h", username="u", prompt_message="Password:") +
+        message("request", "term_confirm_known_host", 3, hostname="[h]:2222", finger_print_alg="SHA256",
+                finger_print="AbCd", new_unknown_host_key=1),
+        "notifications": connected + negotiated + authenticated,
+        "notification_cut": connected[:-9] + negotiated,
+        "unasked_answers": message("response", "term_create", 7) + message("response", "term_is_working", 9),
+        "statistics": value("Uint32", 0x06080000) + value("Uint64", 10) + value("Uint64", 2 ** 63) +
+        value("NTS", "stat.1.mixed.log"),
+        "unknown_operation_data": value("Uint32", 0x06000000, operation_id=5) + value("NTS", "x", operation_id=5),
+        "other_terminal": value("Uint32", 0x03040000, term_id=3) + value("NTS", "h", term_id=3),
+        "not_a_message": b"\x03\x40\xff\xff\xff\xff",
+    }
+
+
 def receiver_dispatch_corpus():
     """What a client sends the engine after process-begin: terminal requests
     for terminals that exist and that do not, answers nothing asked for,
@@ -1803,6 +1840,7 @@ def obscurer_corpus():
 def main():
     corpora = text_corpora()
     corpora["receiver_dispatch"] = receiver_dispatch_corpus()
+    corpora["kob_engine_dispatch"] = engine_dispatch_corpus()
     corpora["ipc_element"] = ipc_element_corpus()
     corpora["protected_key_unwrap"] = protected_key_corpus()
     corpora["known_hosts"] = known_hosts_corpus()
