@@ -98,8 +98,10 @@ def start_demo_server(server, demo):
 
 def demo_environment(environment, demo):
     """The client's environment with its home and XDG folders under the
-    demo's: its settings, the engine's trust in host keys (~/.zyr) and its
-    logs stay there. The X server's cookie stays the user's."""
+    demo's: its settings and logs stay there, and so does the engine's trust
+    in host keys, which the engine keeps in the home of the user database
+    (not $HOME) unless ZYR_KNOWN_HOSTS names the file. The X server's cookie
+    stays the user's."""
     env = dict(environment)
     home = os.path.expanduser("~")
     cookie = env.get("XAUTHORITY") or os.path.join(home, ".Xauthority")
@@ -109,6 +111,7 @@ def demo_environment(environment, demo):
                       ("XDG_CACHE_HOME", "cache"), ("XDG_STATE_HOME", "state")):
         env[name] = os.path.join(demo, sub)
         os.makedirs(env[name], exist_ok=True)
+    env["ZYR_KNOWN_HOSTS"] = os.path.join(env["HOME"], ".zyr", "known_hosts")
     return env
 
 

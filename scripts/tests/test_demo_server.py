@@ -46,10 +46,13 @@ class DemoServer(T.EngineTest):
             fcntl.fcntl(server.stdout.fileno(), F_SETPIPE_SZ, 4096)
         answers = {"term_confirm_known_host": {"accepted": 1}, "term_confirm_user": {"username": user},
                    "term_confirm_passphrase": {"passphrase": password}}
+        # The engine as the demo's client starts it: its trust in the demo
+        # server's key stays in the demo.
+        known_hosts = run_client.demo_environment({}, self.demo)["ZYR_KNOWN_HOSTS"]
         listed = 0
         for login in range(LOGINS):
             # One engine a session, as the desktop client starts them.
-            e = self.start_engine()
+            e = self.start_engine(env={"ZYR_KNOWN_HOSTS": known_hosts})
             self.assertEqual(e.begin()["head"]["result"], 0)
             term, reason = self.connect_terminal(e, answers, pub_key_authentication=0)
             self.assertEqual(reason, 0, "login %d" % (login + 1))
@@ -74,6 +77,8 @@ class DemoServer(T.EngineTest):
             self.assertEqual(self.end(e), 0)
         self.assertEqual(listed, LISTINGS)
         self.assertIsNone(server.poll(), "the demo server ended")
+        with open(known_hosts) as f:
+            self.assertEqual([line.split()[0] for line in f], ["[127.0.0.1]:%d" % port])
 
     def test_a_second_run_keeps_port_password_and_the_users_sites(self):
         server, port, user, password, _ = self.start_demo()
@@ -103,6 +108,7 @@ class DemoServer(T.EngineTest):
             self.assertTrue(env[name].startswith(self.work + os.sep), name)
             self.assertTrue(os.path.isdir(env[name]), name)
         self.assertEqual(env["PATH"], "/usr/bin")
+        self.assertEqual(env["ZYR_KNOWN_HOSTS"], os.path.join(env["HOME"], ".zyr", "known_hosts"))
 
 
 if __name__ == "__main__":
