@@ -60,6 +60,23 @@ mode_t completedFileMode(mode_t bits) {
     return static_cast<mode_t>(bits & ~(umask | Sefo_umask_get_extra_fumask()));
 }
 
+// Gives the file open as fd the owner and the permission bits of the file
+// whose status model holds, as far as this process may: the owner and group
+// where it may set them (else the group alone, else neither), and the
+// set-id and sticky bits only where both came over, so that no other
+// user's set-id bits go to a file of this user's. False with errno when the
+// bits could not be set.
+bool takeOwnerAndMode(int fd, const struct stat& model) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return false;
+    if ((now.st_uid != model.st_uid || now.st_gid != model.st_gid) && ::fchown(fd, model.st_uid, model.st_gid) != 0 &&
+        now.st_gid != model.st_gid)
+        ::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+    if (::fstat(fd, &now) != 0) return false;
+    const bool sameOwner = now.st_uid == model.st_uid && now.st_gid == model.st_gid;
+    return ::fchmod(fd, model.st_mode & (sameOwner ? 07777 : 0777)) == 0;
+}
+
 bool sizeIsZero(int fd) {
     struct stat status {};
     return ::fstat(fd, &status) == 0 && status.st_size == 0;
@@ -564,10 +581,17 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
     const int fd = _fd;
     _fd = -1;
     // A temporary file, owner-only while it is written, gets the mode of a
-    // new file once complete. It is not synced to disk before the rename
-    // that puts it in place, as cp and rsync do not; a write or close error
-    // still keeps it from counting as done.
-    if (_temporary && ::fchmod(fd, completedFileMode(_newFileMode)) != 0) {
+    // new file once complete, or, when it is to replace a regular file, that
+    // file's owner and mode, as writing in place keeps them and as rsync
+    // without -p leaves them (kept permissions and owners are set after the
+    // commit). It is not synced to disk before the rename that puts it in
+    // place, as cp and rsync do not; a write or close error still keeps it
+    // from counting as done.
+    struct stat replaced {};
+    const bool replacing =
+        _temporary && _destinationDirectory->lookAt(_destinationName, replaced) && S_ISREG(replaced.st_mode);
+    if (_temporary &&
+        !(replacing ? takeOwnerAndMode(fd, replaced) : ::fchmod(fd, completedFileMode(_newFileMode)) == 0)) {
         const int e = errno;
         ::close(fd);
         ioFailure(__LINE__, "Setting the mode of " + _writingPath + " was failed.", e);
@@ -732,7 +756,7 @@ void ZyrdtrFileWriter::_commitByCopy(const ZyrdtrBeneathDirectory& target) {
     bool done = from >= 0 && copyContents(from, to);
     if (from >= 0 && !done) error = errno;
     struct stat st {};
-    if (done && (::fstat(from, &st) != 0 || ::fchmod(to, st.st_mode & 07777) != 0)) {
+    if (done && (::fstat(from, &st) != 0 || !takeOwnerAndMode(to, st))) {
         error = errno;
         done = false;
     }
