@@ -351,9 +351,20 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
         return;
     }
     if (!s.besideExisting && _openPartialFile()) return;
+    // A partial directory that cannot hold the file (a link, another file
+    // system) leaves it beside the destination, under the name a resumed
+    // run looks for there, and kept there when this run ends part-way.
+    if (_partialDirectoryUnusable) {
+        _temporaryDirectory = _destinationDirectory;
+        _temporaryDirectoryLevels = 0;
+        _keepBeside = true;
+    }
     const bool noRandomPrefix = s.rsyncCompatible && !s.temporaryDirectory.empty();
-    const ZyrdtrTemporaryName names(_destinationName, noRandomPrefix ? "NONE" : s.temporaryPrefix, s.temporarySuffix,
-                                    noRandomPrefix ? 0 : s.randomPrefixLength, s.randomSuffixLength);
+    const ZyrdtrTemporaryName names =
+        _partialDirectoryUnusable
+            ? ZyrdtrTemporaryName::beside(_destinationName)
+            : ZyrdtrTemporaryName(_destinationName, noRandomPrefix ? "NONE" : s.temporaryPrefix, s.temporarySuffix,
+                                  noRandomPrefix ? 0 : s.randomPrefixLength, s.randomSuffixLength);
     bool replaced = false;
     for (int trial = 1;; ++trial) {
         _temporaryName = names.next();
@@ -398,6 +409,7 @@ bool ZyrdtrFileWriter::_openPartialFile() {
     try {
         partial = _makePartDir(&made);
     } catch (const sefo::io::SefoFileNotFoundException&) {
+        _partialDirectoryUnusable = true;
         return false;
     }
     // Only on the destination's file system does the commit's rename work;
@@ -408,6 +420,7 @@ bool ZyrdtrFileWriter::_openPartialFile() {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The partial directory (%s) is not on the destination's file system.",
                      partial->getPath().c_str());
         removeEmptyLevels(*partial, made);
+        _partialDirectoryUnusable = true;
         return false;
     }
     const int fd = partial->openFile(_destinationName, O_WRONLY | O_CREAT | O_EXCL, 0600);
