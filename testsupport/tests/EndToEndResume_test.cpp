@@ -237,14 +237,16 @@ protected:
 class EndToEndResumeInterruption : public EndToEndResume, public ::testing::WithParamInterface<Interruption> {
 protected:
     // What the receiving side keeps of a file to continue it: the file
-    // itself, or its namesake in the partial directory beside it, or, where
-    // the partial directory could not hold it, what is beside it under a
-    // temporary name.
+    // itself written in place, or its namesake in the partial directory
+    // beside it, or, kept on abort or where the partial directory could not
+    // hold it, what is beside it under a temporary name.
     std::string kept(const std::string& destination) const {
-        if (partialDirectory.empty()) return destination;
+        const Interruption& c = GetParam();
+        if (partialDirectory.empty() && *c.saving == '\0') return destination;
         const fs::path path(destination);
-        const std::string inPartial = (path.parent_path() / partialDirectory / path.filename()).string();
-        if (GetParam().place == PartialPlace::OWN) return inPartial;
+        const std::string inPartial =
+            partialDirectory.empty() ? destination : (path.parent_path() / partialDirectory / path.filename()).string();
+        if (!partialDirectory.empty() && c.place == PartialPlace::OWN) return inPartial;
         const std::string prefix = "." + path.filename().string() + ".";
         for (const auto& [name, size] : filesBelow(path.parent_path())) {
             if (name.rfind(prefix, 0) == 0 && name.size() == prefix.size() + 6)
@@ -383,8 +385,9 @@ TEST_P(EndToEndResumeInterruption, EndsLikeTheSourceAndSendsOnlyWhatWasMissing) 
 }
 
 // The cases at one scale: each end killed in an upload and in a download
-// of one big file and of a tree, and a file kept in a partial directory,
-// the sending and the receiving end killed.
+// of one big file and of a tree, a file kept on abort, and a file kept in a
+// partial directory (of its own, a link out of the destination, one on
+// another file system), the sending and the receiving end killed.
 std::vector<Interruption> interruptions(uint64_t fileBytes, uint32_t treeFiles, uint32_t treeFileBytes) {
     std::vector<Interruption> cases = {
         {"upload_file_server_killed", true, false, Victim::SERVER, "", ""},
@@ -394,6 +397,9 @@ std::vector<Interruption> interruptions(uint64_t fileBytes, uint32_t treeFiles, 
         {"download_file_server_killed_partial_dir", false, false, Victim::SERVER, "partial-dir=.partial", ".partial"},
         {"download_file_client_killed_partial_dir", false, false, Victim::CLIENT, "partial-dir=.partial", ".partial"},
         {"upload_file_server_killed_partial_dir", true, false, Victim::SERVER, "partial-dir=.partial", ".partial"},
+        {"upload_file_client_killed_keep_on_abort", true, false, Victim::CLIENT, "keep-on-abort", ""},
+        {"upload_file_server_killed_keep_on_abort", true, false, Victim::SERVER, "keep-on-abort", ""},
+        {"download_file_server_killed_keep_on_abort", false, false, Victim::SERVER, "keep-on-abort", ""},
         {"download_file_client_killed_partial_dir_link", false, false, Victim::CLIENT, "partial-dir=.partial",
          ".partial", PartialPlace::LINK_OUT},
         {"upload_file_server_killed_partial_dir_link", true, false, Victim::SERVER, "partial-dir=.partial", ".partial",

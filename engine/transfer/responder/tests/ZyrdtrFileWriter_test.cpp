@@ -376,11 +376,14 @@ TEST(ZyrdtrFileWriter, AbortKeepsPartialDataOnlyWhereItReplacesNothing) {
         const char* expectedDestination;  // null: missing
         const char* expectedPartial;      // part/dest; null: missing, and no part either
         const char* received = "partial";
+        const char* expectedBeside = nullptr;  // under ".dest." and six characters; null: none
     };
     const Case cases[] = {
         {"no keep flag", false, false, "", true, "good", nullptr},
         {"keep on abort over a destination", true, false, "", true, "good", nullptr},
-        {"keep on abort without a destination", true, false, "", false, "partial", nullptr},
+        // Beside the destination, where a resume continues it, not in its
+        // place, where it could pass for the whole file.
+        {"keep on abort without a destination", true, false, "", false, nullptr, nullptr, "partial", "partial"},
         {"keep on abort with a partial directory", true, false, "part", true, "good", "partial"},
         {"keep on partial directory", false, true, "part", true, "good", "partial"},
         {"keep on partial directory, nothing there yet", false, true, "part", false, nullptr, "partial"},
@@ -412,6 +415,12 @@ TEST(ZyrdtrFileWriter, AbortKeepsPartialDataOnlyWhereItReplacesNothing) {
         std::set<std::string> left = entries(root.path());
         left.erase("dest");
         left.erase("part");
+        if (c.expectedBeside != nullptr) {
+            ASSERT_EQ(left.size(), 1u) << c.what;
+            EXPECT_TRUE(ZyrdtrTemporaryName::beside("dest").matches(*left.begin())) << *left.begin();
+            EXPECT_EQ(readFile(root.file(*left.begin())), c.expectedBeside) << c.what;
+            left.clear();
+        }
         EXPECT_TRUE(left.empty()) << c.what << ": " << *left.begin();
     }
 }

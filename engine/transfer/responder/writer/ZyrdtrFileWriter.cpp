@@ -663,7 +663,6 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
     std::unique_ptr<ZyrdtrBeneathDirectory> partial;
     size_t madeLevels = 0;  // of the partial directory, made here
     const ZyrdtrBeneathDirectory* target = _destinationDirectory.get();
-    unsigned int flags = 0;
     if (!_savingCompleted) {
         if (_keepBeside) return _keptBeside();
         if (_keepOnPartialDirectory && _partialDirectory.empty())
@@ -680,17 +679,14 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
             _cleanTempDir();
             return true;
         }
-        if (_partialDirectory.empty()) {
-            flags = RENAME_NOREPLACE;
-        } else {
-            try {
-                partial = _makePartDir(&madeLevels);
-            } catch (const sefo::io::SefoFileNotFoundException&) {
-                if (removeOnPartialDirectoryFailure) _cleanTempFile();
-                throw;
-            }
-            target = partial.get();
+        if (_partialDirectory.empty()) return _keptBesideOnAbort();
+        try {
+            partial = _makePartDir(&madeLevels);
+        } catch (const sefo::io::SefoFileNotFoundException&) {
+            if (removeOnPartialDirectoryFailure) _cleanTempFile();
+            throw;
         }
+        target = partial.get();
     }
     const std::string targetPath = target->pathOf(_destinationName);
     if (targetPath == temporaryPath) return false;
@@ -700,7 +696,7 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
         throw VuriException(CLAZZ, __LINE__,
                             "The expected temporary file on atomic like saving was not found (" + temporaryPath + ").",
                             REASON_COMMIT_FAILED_);
-    if (_temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, flags) != 0) {
+    if (_temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, 0) != 0) {
         const int e = errno;
         // A complete file in a directory on another file system is copied
         // beside the destination and committed from there; it is never lost.
@@ -710,12 +706,6 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
         }
         _cleanTempFile();
         if (partial) removeEmptyLevels(*partial, madeLevels);
-        if (flags == RENAME_NOREPLACE && e == EEXIST) {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                         "The data received so far was not kept, since it would replace the destination (%s).",
-                         targetPath.c_str());
-            return true;
-        }
         ioFailure(
             __LINE__,
             "Renaming the temporary file to a file to save on atomic like saving was failed (" + temporaryPath + ").",
@@ -741,6 +731,50 @@ bool ZyrdtrFileWriter::_keptBeside() {
         return true;
     }
     _cleanTempFile();
+    return true;
+}
+
+// Keep on abort without a partial directory, for a file that received
+// data. The text puts the data received so far in place of a destination
+// that is not there; here it stays beside the destination under a temporary
+// name (ZyrdtrTemporaryName::beside), where a resumed run finds and
+// continues it as it does what a killed run leaves: under the destination's
+// name it could pass for the complete file, and a resume cannot tell it from
+// a good file of the user's own, which is never continued, so that it was
+// sent again whole. A destination that is there keeps its place and the
+// data goes, as it never replaces one.
+bool ZyrdtrFileWriter::_keptBesideOnAbort() {
+    const std::string temporaryPath = _temporaryDirectory->pathOf(_temporaryName);
+    struct stat st {};
+    if (_destinationDirectory->lookAt(_destinationName, st)) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "The data received so far was not kept, since it would replace the destination (%s).",
+                     _destinationDirectory->pathOf(_destinationName).c_str());
+        _cleanTempFile();
+        _cleanTempDir();
+        return true;
+    }
+    const ZyrdtrTemporaryName names = ZyrdtrTemporaryName::beside(_destinationName);
+    std::string keptName = _temporaryName;
+    bool kept = _temporaryDirectory->getPath() == _destinationDirectory->getPath() && names.matches(_temporaryName);
+    int error = 0;
+    for (int trial = 0; !kept && trial < MAX_NAME_TRIALS; ++trial) {
+        keptName = names.next();
+        kept = _temporaryDirectory->renameTo(_temporaryName, *_destinationDirectory, keptName, RENAME_NOREPLACE) == 0;
+        error = errno;
+        if (!kept && error != EEXIST) break;
+    }
+    if (!kept) {
+        _cleanTempFile();
+        _cleanTempDir();
+        ioFailure(__LINE__,
+                  "Keeping the data received so far beside the destination was failed (" + temporaryPath + ").", error,
+                  REASON_COMMIT_FAILED_);
+    }
+    _temporary = false;
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "The data received so far is kept beside the destination (%s).",
+                 _destinationDirectory->pathOf(keptName).c_str());
+    _cleanTempDir();
     return true;
 }
 

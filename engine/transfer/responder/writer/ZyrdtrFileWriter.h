@@ -75,7 +75,8 @@ struct ZyrdtrFileWriterSettings {
 //
 // Deleting an unfinished writer is the abort: the temporary file is removed,
 // or kept in the partial directory, or (keep on abort without a partial
-// directory) put in place of a destination that does not exist, or (written
+// directory, where no destination is there) left beside the destination
+// under a temporary name, as it is also (written
 // beside an existing destination, or beside it since the partial directory
 // could not hold it) left beside it under its temporary name;
 // a file that received nothing leaves nothing, no empty partial directory
@@ -140,6 +141,7 @@ private:
     void _writeAll(const uint8_t* data, size_t length);
     bool _removeTempFile(bool keep, bool removeOnPartialDirectoryFailure);
     bool _keptBeside();
+    bool _keptBesideOnAbort();
     // The temporary file is a regular file with data in it.
     bool _holdsData() const;
     void _commitByCopy(const ZyrdtrBeneathDirectory& target);
