@@ -66,6 +66,13 @@ long long ZyrtBandwidthManagedChannelContext::getLimitation() const {
     return _limitation;
 }
 
+long long ZyrtBandwidthManagedChannelContext::getEffectiveLimitation() const {
+    std::lock_guard<std::mutex> held(_mutex);
+    const long long parent = _parent != nullptr ? _parent->getLimitation() : -1;
+    if (!_limited()) return parent;
+    return parent == -1 || _limitation < parent ? _limitation : parent;
+}
+
 void ZyrtBandwidthManagedChannelContext::_updateLimitCounter() noexcept {
     if (_limited()) _remaining = _intervalBudget;
 }

@@ -39,6 +39,8 @@ public:
     void setBandwidthManagement(long long bitsPerSecond);
     bool isBandwidthManaged() const;
     long long getLimitation() const;
+    // The lower of this bucket's limit and its parent's, -1 for none.
+    long long getEffectiveLimitation() const;
 
     // Grants at most bytes now; 0 means wait and ask again.
     int acquire(int bytes);
