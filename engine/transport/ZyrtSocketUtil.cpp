@@ -32,6 +32,11 @@ namespace _zyr::transport {
 
 namespace {
 
+// The longest silence, in seconds, a debt of bandwidth may hold a
+// connection to: a longer one would look like a dead peer to the other
+// end's time-out.
+constexpr long long MOST_DEBT_SECONDS = 4;
+
 const char* const CLAZZ = "_zyr::transport::ZyrtSocketUtil";
 const char* const SEND_LABEL = "_send";
 const char* const RECV_LABEL = "_recv";
@@ -285,14 +290,33 @@ void ZyrtSocketUtil::_sendBuffered(Pieces& pieces, size_t buffered, int flags) {
     _sendBuffer.shift(buffered);
 }
 
-int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count) {
+// What an exemption sends is owed to the buckets: once it ends, the debt is
+// paid with the first grants, before anything more goes, so that the limit
+// holds over the exemption and what follows it (a suspended transfer's
+// resume) and the exemption only moves bytes earlier; up to what the limit
+// carries in MOST_DEBT_SECONDS. What is received while exempt (an aborted
+// download's rest, dropped) owes nothing: the sender's own limit paced it,
+// and a receiver that stopped reading to pay would stall the session.
+int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count, std::atomic<int64_t>* debt) {
     const int wanted = static_cast<int>(std::min<size_t>(count, INT_MAX));
     const auto exempt = [this] { return _bandwidthExempt.load(std::memory_order_acquire); };
     BackOff backOff;
     for (;;) {
-        if (exempt()) return wanted;
-        const int granted = channel.acquire(wanted);
-        if (granted > 0) return granted;
+        if (exempt()) {
+            const long long limit = channel.getLimitationInForce();
+            if (debt != nullptr && limit > 0)
+                *debt = std::min<int64_t>(*debt + wanted, (limit >> 3) * MOST_DEBT_SECONDS);
+            return wanted;
+        }
+        const int64_t owed = debt != nullptr ? debt->load() : 0;
+        if (owed > 0) {
+            const int paid = channel.acquire(static_cast<int>(std::min<int64_t>(owed, INT_MAX)));
+            *debt -= paid;
+            if (paid > 0) continue;
+        } else {
+            const int granted = channel.acquire(wanted);
+            if (granted > 0) return granted;
+        }
         backOff.wait(_grantMutex, _grantWake, exempt);
     }
 }
@@ -345,7 +369,7 @@ size_t ZyrtSocketUtil::_send_acquiring(Pieces& pieces, int flags) {
     size_t count = pieces.total();
     if (!_bandwidthManagementDisabled) {
         _statistics->startTxAcquire();
-        const int granted = _acquire(_txChannel, count);
+        const int granted = _acquire(_txChannel, count, &_txDebt);
         _statistics->endTxAcquire(static_cast<unsigned long>(granted));
         count = static_cast<size_t>(granted);
     }
@@ -482,7 +506,7 @@ size_t ZyrtSocketUtil::_recv_acquire(size_t wanted) {
         return wanted;
     }
     _statistics->startRxAcquire();
-    const int granted = _acquire(_rxChannel, wanted - static_cast<size_t>(_recvCredit));
+    const int granted = _acquire(_rxChannel, wanted - static_cast<size_t>(_recvCredit), nullptr);
     _statistics->endRxAcquire(static_cast<unsigned long>(granted));
     const size_t result = static_cast<size_t>(granted) + static_cast<size_t>(_recvCredit);
     _recvCredit = 0;

@@ -93,7 +93,9 @@ public:
     void queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager, bool& disable) const;
     // While exempt, sending and receiving take no grant from the bandwidth
     // buckets: what an aborted operation left queued leaves at once instead
-    // of at the limited rate. Setting it ends a wait for a grant at once.
+    // of at the limited rate. What was sent so is owed to the buckets and
+    // paid before the next grant once the exemption ends, up to a few
+    // seconds of the limit. Setting it ends a wait for a grant at once.
     void setBandwidthExempt(bool exempt);
     void setTimeout(unsigned int timeout, unsigned int specified);
     unsigned int getTimeout() const;
@@ -226,7 +228,9 @@ private:
     ssize_t _send(const Pieces& pieces, size_t limit, int flags, Monitored* monitored);
     ssize_t _recv(uint8_t* data, size_t count, int flags, Monitored* monitored);
     size_t _recv_acquire(size_t wanted);
-    int _acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count);
+    // debt: what the direction still owes its buckets; null for one that
+    // owes nothing.
+    int _acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count, std::atomic<int64_t>* debt);
     void _handle_timeout_monitor(int sock, long result, Monitored* monitored, const char* label);
     bool _check_transport_timedout(int error, bool monitorActive, size_t transferred, bool atMessageBoundary,
                                    bool isSend);
@@ -251,8 +255,10 @@ private:
     bool _loadManager = false;
     // Read by the sender's thread and by the session's stages.
     std::atomic<bool> _bandwidthManagementDisabled{false};
-    // The exemption and the wake of a wait for a grant (setBandwidthExempt).
+    // The exemption and the wake of a wait for a grant (setBandwidthExempt),
+    // and the bytes sent while exempt, still owed to the buckets.
     std::atomic<bool> _bandwidthExempt{false};
+    std::atomic<int64_t> _txDebt{0};
     std::mutex _grantMutex;
     std::condition_variable _grantWake;
     std::atomic<bool> _senderFinished{false};

@@ -440,7 +440,7 @@ bool ZyrdtrFile::_isRegularFileItself() const {
 
 std::optional<uint64_t> ZyrdtrFile::takeLeftover() {
     _leftoverName.clear();
-    if (_noApplicationIO || _partialDirFile || _destination == nullptr) return std::nullopt;
+    if (_noApplicationIO || _destination == nullptr) return std::nullopt;
     const std::string path = getPath();
     const ZyrdtrTemporaryName pattern = ZyrdtrTemporaryName::beside(ZyrdtrBeneathDirectory::nameOf(path));
     std::unique_ptr<ZyrdtrBeneathDirectory> directory;
@@ -522,10 +522,10 @@ ZyrdtFileReader* ZyrdtrFile::getReaderPtr(const ZyrdtFileReader::Options& option
                                           const _zyr::util::ZyruHashWrapper* digest) {
     if (_reader) return _reader.get();
     if (!_loaded) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
-    const std::string path = _partialDirFile         ? _partialDirFile->getPath()
-                             : _leftoverName.empty() ? getPath()
-                                                     : ZyrdtrBeneathDirectory::joined(
-                                                           ZyrdtrBeneathDirectory::parentOf(getPath()), _leftoverName);
+    const std::string path = !_leftoverName.empty() ? ZyrdtrBeneathDirectory::joined(
+                                                          ZyrdtrBeneathDirectory::parentOf(getPath()), _leftoverName)
+                             : _partialDirFile ? _partialDirFile->getPath()
+                                               : getPath();
     if (options.noApplicationIO || options.usingSpecialDevices) {
         _reader = ZyrdtFileReader::create(CLAZZ, sefo::io::SefoFile(path), options, digest,
                                           static_cast<int64_t>(getFileSize()));
@@ -534,9 +534,11 @@ ZyrdtFileReader* ZyrdtrFile::getReaderPtr(const ZyrdtFileReader::Options& option
     // The destination and a partial file in a relative partial directory are
     // read beneath the transfer's destination, a partial file in an absolute
     // one beneath that directory; neither through a final link.
+    const bool inPartialDirectory = _partialDirFile && _leftoverName.empty();
     const ZyrdtrBeneathEntry entry = guarded(__LINE__, [&] {
-        return ZyrdtrBeneathEntry::open(_partialDirFile && _partialDirAbsolute ? ZyrdtrBeneathDirectory::parentOf(path)
-                                                                               : _destination->getBeneathRoot(),
+        return ZyrdtrBeneathEntry::open(inPartialDirectory && _partialDirAbsolute
+                                            ? ZyrdtrBeneathDirectory::parentOf(path)
+                                            : _destination->getBeneathRoot(),
                                         path);
     });
     ZyrdtFileReader::Options beneath = options;
