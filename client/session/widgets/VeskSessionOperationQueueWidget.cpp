@@ -153,8 +153,11 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& 
     hide();
 }
 
-void VeskSessionOperationQueueWidget::registerOperation(VeskSessionOperation* operation, QObject*) {
+void VeskSessionOperationQueueWidget::registerOperation(VeskSessionOperation* operation, QObject* session) {
+    qDebug("kob::cmdr::sess_op_q_wdgt::reg_op (op=%p, sess=%p) ...", static_cast<void*>(operation),
+           static_cast<void*>(session));
     if (operation == nullptr) {
+        qDebug("kob::cmdr::sess_op_q_wdgt::reg_op skipped [op_null].");
         return;
     }
     connect(operation, &VeskSessionOperation::stateIntoFinished, this,
@@ -167,9 +170,11 @@ void VeskSessionOperationQueueWidget::registerOperation(VeskSessionOperation* op
                 &VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested);
         connect(operation, &VeskSessionOperation::overwriteConfirmationEnded, this,
                 &VeskSessionOperationQueueWidget::_onOverwriteConfirmationEnded);
+        qDebug("kob::cmdr::sess_op_q_wdgt::reg_op sig[ow_confirm_requested] connected");
     }
     _model->registerOperation(operation);
     operation->start();
+    qDebug("kob::cmdr::sess_op_q_wdgt::reg_op done.");
 }
 
 void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation* operation, int result) {
@@ -201,7 +206,8 @@ void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation*
     VeskWidgetUtility::showTrayMessage(tr("File transfer finished."), message);
     if (result == VeskSessionOperation::SESS_OP_RESULT_FAILED) {
         const QString title = tr("Transfer error");
-        qInfo().noquote() << "kob::cmdr::sess_op_q_wdgt::op_on_finished msg_box title " << title << " text " << message;
+        qInfo().noquote().nospace() << "kob::cmdr::sess_op_q_wdgt::op_on_finished msg_box title " << title << " text "
+                                    << message;
         // Modal to the session's window, without holding up the queue that
         // goes on reporting the others.
         auto* box = new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::Ok, this);
@@ -253,9 +259,11 @@ void VeskSessionOperationQueueWidget::resumeSelectedOperations() {
 }
 
 void VeskSessionOperationQueueWidget::_onOperationEntered(VeskSessionOperation* operation) {
+    qDebug("kob::cmdr::sess_op_q_wdgt::on_op_entered ...");
     if (isHidden()) _changeSpeedLimitOnOperationEntered();
     show();
     emit operationEntered(operation);
+    qDebug("kob::cmdr::sess_op_q_wdgt::on_op_entered done.");
 }
 
 // ---- Suspend, resume, delete ----
@@ -303,12 +311,15 @@ void VeskSessionOperationQueueWidget::_updateActionButtons() {
 }
 
 void VeskSessionOperationQueueWidget::_suspendSelectedOperations() {
+    qDebug("kob::cmdr::sess_op_q_wdgt::suspend_selected ...");
     QList<VeskSessionOperation*> selected;
     _view->querySelectedOperations(selected, true);
+    qDebug("kob::cmdr::sess_op_q_wdgt::suspend_selected %zu selected", static_cast<size_t>(selected.size()));
     for (VeskSessionOperation* op : selected) {
         if (op->isSuspendable()) op->suspend(false);
     }
     _updateActionButtons();
+    qDebug("kob::cmdr::sess_op_q_wdgt::suspend_selected done.");
 }
 
 void VeskSessionOperationQueueWidget::_deleteSelectedOperations() {
@@ -463,8 +474,10 @@ void VeskSessionOperationQueueWidget::_speedLimitPrefixLabelOnClicked() {
 }
 
 void VeskSessionOperationQueueWidget::_onAllOperationsExited() {
+    qDebug("kob::cmdr::sess_op_q_wdgt::on_all_op_exited ...");
     hide();
     emit allOperationsExited();
+    qDebug("kob::cmdr::sess_op_q_wdgt::on_all_op_exited done.");
 }
 
 void VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested(VeskSessionOperation* operation) {
@@ -498,8 +511,8 @@ void VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested(VeskSess
         QStringLiteral("Existing  : %1, %2")
             .arg(operation->overwriteConfirmationTargetDateTime().toString(format),
                  VeskUtility::formattedDataSize(operation->overwriteConfirmationTargetSize()));
-    qInfo().noquote() << "kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_requested msg_box title " << tr("Confirmation")
-                      << " text " << text << " informativeText " << details;
+    qInfo().noquote().nospace() << "kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_requested msg_box title "
+                                << tr("Confirmation") << " text " << text << " informativeText " << details;
     // The information box of the client, the text in bold beside the
     // details, with no default button.
     _question = VeskWidgetUtility::informationEx2(
@@ -510,11 +523,20 @@ void VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested(VeskSess
     _question->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<VeskSessionOperation> asking(operation);
     _questionFor = operation;
-    connect(_question, &QMessageBox::finished, this, [this, asking](int) {
+    connect(_question, &QMessageBox::finished, this, [this, asking](int result) {
+        qDebug("kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_finished (result=%d) ...", result);
         QAbstractButton* button = _question ? _question->clickedButton() : nullptr;
         const int answer = button != nullptr ? static_cast<int>(_question->standardButton(button))
                                              : static_cast<int>(QMessageBox::Cancel);
-        if (asking) asking->setOverwriteConfirmationResponse(answer);
+        qInfo().noquote().nospace() << "kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_finished msg_box responded "
+                                    << QMessageBox::StandardButtons(answer);
+        if (asking) {
+            asking->setOverwriteConfirmationResponse(answer);
+        } else {
+            qDebug("kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_finished skipped [op_null].");
+            return;
+        }
+        qDebug("kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_finished done.");
     });
     _question->open();
 }

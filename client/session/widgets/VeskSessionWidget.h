@@ -347,6 +347,12 @@ private:
     void _onReconnectFinished(bool connected, const QString& message);
     QToolBar* _reconnectToolBar = nullptr;
     bool _reconnecting = false;
+    // The next remote listing is the folder shown before a reconnect: it
+    // makes the remote pane the active one.
+    bool _listingAfterReconnect = false;
+    // The remote listing asked last reads the folder again (a refresh),
+    // not another one: its log line says so.
+    bool _remoteRefreshing = false;
     ListenerFactory _reconnectListenerFactory;
     VeskFileListModel* _localModel;
     VeskFileListModel* _remoteModel;

@@ -375,7 +375,7 @@ void VeskSessionWidget::_runHandlingFailure(const char* tag, const QString& titl
         handler();
     } catch (const fs::KobFileSystemException& e) {
         const QString text = QString::fromUtf8(e.what());
-        qInfo().noquote() << tag << "msg_box title " << title << " text " << text;
+        qInfo().noquote().nospace() << tag << "msg_box title " << title << " text " << text;
         VeskMessageBox::_showNewMessageBox(this, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
         if (e.disconnected() && _session->isConnected()) {
             emit disconnected(this);

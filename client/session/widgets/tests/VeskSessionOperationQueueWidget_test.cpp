@@ -22,11 +22,13 @@
 #include <memory>
 
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/session/widgets/VeskSessionOperationQueueView.h"
 #include "client/session/widgets/VeskSessionOperationProgressPainter.h"
 #include "client/session/widgets/VeskSessionOperationQueueWidget.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskSpeedLimitRegistry.h"
+#include "testsupport/qt/KobCapturedLog.h"
 #include "testsupport/qt/KobWidgetTesting.h"
 #include "client/shell/widgets/VeskLabel.h"
 #include "client/shell/widgets/VeskPreferencesDialog.h"
@@ -229,6 +231,50 @@ TEST(SessionOperationQueueWidget, AnOverwriteQuestionAnsweredWithoutTheUserLeave
         EXPECT_FALSE(asked.get());
         EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == nullptr; }, 10000));
     }
+}
+
+// What a user sends with a problem report: the strip's steps in the log,
+// from a transfer's entry to the strip's end, with the user's answer.
+TEST(SessionOperationQueueWidget, EachStepOfTheStripIsLogged) {
+    kobtest::CapturedLog log;
+    {
+        VeskSessionOperationQueueWidget queue;
+        auto* op = new Running;
+        queue.registerOperation(op, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return queue.isVisible(); }, 10000));
+        queue.view()->selectionModel()->select(queue.model()->index(0, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        queue.action(QStringLiteral("sess::op::suspend"))->setEnabled(true);
+        queue.action(QStringLiteral("sess::op::suspend"))->trigger();
+        auto asked = std::async(std::launch::async, [op] {
+            bool toAll = false;
+            return op->handleOverwriteConfirmation("/l/s", 1, {}, "/r/t", 2, {}, "/r", toAll);
+        });
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (box = queue.findChild<QMessageBox*>("overwriteQuestion")) && box->isVisible(); }, 10000));
+        box->button(QMessageBox::No)->click();
+        while (asked.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            QCoreApplication::processEvents();
+        }
+        op->onAborted();
+        op->requestDeletingFinished();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return queue.model()->rowCount() == 0 && queue.isHidden(); }, 60000));
+    }
+    EXPECT_TRUE(log.hasInOrder({"kob::cmdr::sess_op_q_wdgt::reg_op (op=0x",
+                                "kob::cmdr::sess_op_q_wdgt::reg_op sig[ow_confirm_requested] connected",
+                                "kob::cmdr::sess_op_q_wdgt::reg_op done."}));
+    EXPECT_TRUE(log.hasInOrder(
+        {"kob::cmdr::sess_op_q_wdgt::on_op_entered ...", "kob::cmdr::sess_op_q_wdgt::on_op_entered done."}));
+    EXPECT_TRUE(log.hasInOrder({"kob::cmdr::sess_op_q_wdgt::suspend_selected ...",
+                                "kob::cmdr::sess_op_q_wdgt::suspend_selected 1 selected",
+                                "kob::cmdr::sess_op_q_wdgt::suspend_selected done."}));
+    EXPECT_TRUE(log.hasInOrder({"kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_finished (result=",
+                                "kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_finished msg_box responded "
+                                "QFlags<QMessageBox::StandardButton>(No)",
+                                "kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_finished done."}));
+    EXPECT_TRUE(log.hasInOrder(
+        {"kob::cmdr::sess_op_q_wdgt::on_all_op_exited ...", "kob::cmdr::sess_op_q_wdgt::on_all_op_exited done."}));
 }
 
 TEST(SessionOperationQueueWidget, ALimitNotAmongThePresetsIsListedInItsPlaceAndNotSaved) {
