@@ -40,8 +40,9 @@ VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) 
     _createMenuBar();
     _createStatusBar();
     _createCentral();
-    // Room for every column of both panes, within a 1366x768 screen: at
-    // 800 wide each pane cuts off its permissions and owner columns.
+    // 1280x720 rather than 800x600 to start with: room for every column of
+    // both panes within a 1366x768 screen, where at 800 wide each pane cuts
+    // off its permissions and owner columns. The minimum stays 800x600.
     resize(1280, 720);
     _setupOnlineBookmarks();
     connect(&_timer, &QTimer::timeout, this, &VeskCommanderWindow::_onTimeout);

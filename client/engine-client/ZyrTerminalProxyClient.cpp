@@ -203,6 +203,11 @@ void ZyrTerminalProxyClient::_setup(const std::string& enginePath) {
     if (!_beginTerminalProxy()) {
         fail("begin_termnal_failed", "Starting sequence with the ZYR terminal proxy was failed.");
     }
+    // No setlocale here: the engine client runs inside the desktop program,
+    // whose application object has already taken the locale from the
+    // environment (Qt calls setlocale(LC_ALL, "") as it starts); calling it
+    // again from a session's worker thread would change the C library's
+    // locale under every other thread at once.
     _handler = ZyrTerminalProxyClientHandler::createInstance(_filter, this);
     if (_handler == nullptr) fail("handler_creation_failed", "Creating the ZYR terminal proxy handler was failed.");
     if (!_createTerminalProxy()) {
@@ -565,6 +570,9 @@ void ZyrTerminalProxyClient::_connectStart() {
         ZYRTPIPC_DataArgSeqUint16AddValue(&r->transport_char_encoding,
                                           static_cast<uint16_t>(c.transportCharEncoding()));
         r->transport_char_encoding.unset = 0;
+        // The digests the configuration holds, no more: filling twelve
+        // elements whatever the count would send, past the count, values no
+        // setting chose, which the engine would read as digests to offer.
         for (int i = 0; i < c.digestCount(); ++i) {
             ZYRTPIPC_DataArgSeqUint16AddValue(&r->digest_method, static_cast<uint16_t>(c.digest(i)));
         }
@@ -595,6 +603,7 @@ void ZyrTerminalProxyClient::_connectStart() {
             setText(r->private_key_file, c.privateKeyFile(), "Setting a private key file was failed.");
         }
         setText(r->username, c.username(), "Setting a user name was failed.");
+        // "passphrase", spelled right: the text reaches the user's box.
         setText(r->passphrase, c.password(), "Setting a passphrase was failed.");
         setValue(r->ssh_key_agent, c.sshKeyAgent() || c.acceptOtherKeysInAgent() ? 1 : 0);
         setValue(r->private_key_file_bound_agent, c.acceptOtherKeysInAgent() ? 0 : 1);
