@@ -235,6 +235,9 @@ protected:
     QRegularExpression _includeFilesRegex, _excludeFilesRegex, _includeDirsRegex, _excludeDirsRegex;
 
 private:
+    // Where the time and the average of the run end: now while it runs, its
+    // suspension while suspended, its end once finished.
+    QDateTime _runEnd() const;
     void _setState(SESS_OP_STATE state);
     void _finish(SESS_OP_RESULT r);
     void _emitDataChanged(bool force);
@@ -284,6 +287,8 @@ private:
     std::atomic<bool> _cancelRequested{false}, _suspendRequested{false}, _resuming{false},
         _deletingFinishedRequested{false}, _showingDetail{false};
     QDateTime _started, _finished;
+    // When the last run was suspended (under _mutex).
+    QDateTime _suspendedAt;
     QString _suspendedFileName;
     int64_t _suspendedFileTransferred = 0;
     std::atomic<uint32_t> _fileFailedCount{0}, _negativeUserResponseCount{0};

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
 #include <QHBoxLayout>
@@ -125,8 +126,15 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& 
     static const int widths[] = {12, 12, 12, 12, 16, 40, 40};
     const QFontMetrics metrics(_view->font());
     const int iconEdge = metrics.height();
+    // The progress cell shows a state or a percentage, in the user's
+    // language: the widest of them sets its width.
+    int progressWidest = metrics.horizontalAdvance(QStringLiteral("100%"));
+    for (const char* state : {"Listing ...", "Suspended", "Canceled", "Failed", "Done", "Completed"}) {
+        progressWidest = std::max(
+            progressWidest, metrics.horizontalAdvance(QCoreApplication::translate("VeskSessionOperation", state)));
+    }
     const int widest[] = {iconEdge + metrics.horizontalAdvance(QStringLiteral("Sync to Remote")),
-                          metrics.horizontalAdvance(QStringLiteral("In process ...")),
+                          progressWidest,
                           metrics.horizontalAdvance(QStringLiteral("9999.99 KiB/s")),
                           metrics.horizontalAdvance(QStringLiteral("00:00:00")),
                           metrics.horizontalAdvance(QStringLiteral("9999.99 MiB")),
@@ -136,11 +144,11 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& 
         _view->setColumnWidth(column, std::max(VeskWidgetUtility::pixelsForCharacters(widths[column], _view),
                                                widest[column] + 3 * metrics.averageCharWidth()));
     }
-    // Source and Destination share the width beyond the other columns, so
-    // that neither is cut while the other has room.
-    _view->horizontalHeader()->setSectionResizeMode(VeskSessionOperationQueueModel::COL_SOURCE, QHeaderView::Stretch);
-    _view->horizontalHeader()->setSectionResizeMode(VeskSessionOperationQueueModel::COL_DESTINATION,
-                                                    QHeaderView::Stretch);
+    // Source and Destination share the width beyond the other columns by
+    // what they hold, again as transfers enter and leave.
+    _view->fitPathColumns();
+    connect(_model, &QAbstractItemModel::rowsInserted, _view, &VeskSessionOperationQueueView::fitPathColumns);
+    connect(_model, &QAbstractItemModel::rowsRemoved, _view, &VeskSessionOperationQueueView::fitPathColumns);
     layout->addWidget(_view);
     setFixedHeight(144);
     connect(_model, &VeskSessionOperationQueueModel::operationEntered, this,
@@ -495,7 +503,13 @@ void VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested(VeskSess
     if (!operation->overwriteConfirmationWaiting()) {
         return;
     }
-    const QString target = operation->overwriteConfirmationTargetPath();
+    // The question names the file with its folder on both sides: the
+    // engine names an upload's existing file relative to the destination.
+    QString target = operation->overwriteConfirmationTargetPath();
+    const QString folder = operation->overwriteConfirmationDestinationPath();
+    if (!target.startsWith(QLatin1Char('/')) && !folder.isEmpty()) {
+        target = VeskUtility::ensureEndingUnixPathSeparator(folder) + target;
+    }
     const QString text = operation->type() == VeskSessionOperation::SESS_OP_TYPE_UPLOAD
                              ? tr("Overwrite remote file '%1'?").arg(target)
                              : tr("Overwrite local file '%1'?").arg(target);

@@ -435,9 +435,8 @@ private:
                                   const QList<int>& roles = QList<int>());
     void _localViewOnDeleteRequested();
     QString _localPathOf(const QFileItem* item) const;
-    // A failure's box, with the warning icon; a deletion's failures keep
-    // the information icon of its question.
-    void _localShowFailure(const char* tag, const QString& text, const QString& reason, bool warning = true);
+    // A failure's box, with the warning icon (a deletion's failures too).
+    void _localShowFailure(const char* tag, const QString& text, const QString& reason);
     // Empty when removed; else the failure's text and its reason.
     static QString _localRemoveEntry(const QString& path, bool toTrash, QString& reason);
 };
