@@ -239,6 +239,7 @@ void VeskSyncDialog::_onPreviewPushButtonPressed() {
         return;
     }
     auto* preview = new VeskSynchronizationPreviewDialog(operation, this);
+    preview->setSourceDirectory(sourceDirectory());
     // The listings belong to their preview and go with the dialog; one
     // still running then is cancelled and waited for.
     operation->setParent(preview);

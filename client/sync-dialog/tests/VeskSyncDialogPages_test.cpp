@@ -295,7 +295,7 @@ TEST_F(SyncPages, TheDetailDialogShowsTheSettingsInUseAndTheUnusedOnesOnRequest)
     // A maximum of 0 is a bound; an unset minimum is none.
     QLabel* max = rowOf(QStringLiteral("- Maximum file size ") + VeskUtility::formattedDataSize(0));
     QLabel* min = rowOf(QStringLiteral("- Minimum file size"));
-    rowOf(QStringLiteral("Filter 1:- *.o"));
+    rowOf(QStringLiteral("Filter 1: - *.o"));
     ASSERT_TRUE(existing && empty && max && min);
     EXPECT_TRUE(existing->isVisible() && max->isVisible());
     EXPECT_FALSE(empty->isVisible() || min->isVisible());
