@@ -777,6 +777,22 @@ TEST_F(SessionCommands, WithTheStripedViewEverySecondSessionsPanesMenusAndDialog
         QMenu* menu = openMenu(pane);
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(darker(menu)) << pane->objectName().toStdString();
+        // Its icons stand out from the dark: their drawn pixels are light.
+        for (QAction* action : menu->actions()) {
+            if (action->icon().isNull()) continue;
+            const QImage image = action->icon().pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+            long lightness = 0, drawn = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.alpha() < 128) continue;
+                    lightness += c.lightness();
+                    ++drawn;
+                }
+            }
+            ASSERT_GT(drawn, 0) << action->text().toStdString();
+            EXPECT_GT(lightness / drawn, 160) << action->text().toStdString();
+        }
         sessionScreenshot(menu, pane->objectName() + QStringLiteral("-dark-menu"));
         menu->close();
         QApplication::processEvents();

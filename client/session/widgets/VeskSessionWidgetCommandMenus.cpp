@@ -70,7 +70,8 @@ void _NoDottedLineProxyStyle::drawPrimitive(QStyle::PrimitiveElement element, co
 namespace {
 
 QAction* newMenuAction(QMenu* menu, const QString& icon, const QString& text, const QString& id, bool enabled) {
-    QAction* action = icon.isEmpty() ? menu->addAction(text) : menu->addAction(QIcon(icon), text);
+    QAction* action =
+        icon.isEmpty() ? menu->addAction(text) : menu->addAction(VeskWidgetUtility::iconOn(icon, menu), text);
     action->setData(id);
     action->setEnabled(enabled);
     return action;
