@@ -439,7 +439,9 @@ QString VeskSessionOperation::_createCompleteDescFullPer() const {
 }
 
 QString VeskSessionOperation::progressDesc(int& percent) {
-    if (_totalSizeUnknown) {
+    // A run that ended before its listing did says how it ended, not that
+    // it is still listing.
+    if (_totalSizeUnknown && state() != SESS_OP_STATE_FINISHED) {
         percent = 0;
         _listingShown = true;
         return tr("Listing ...");
@@ -474,9 +476,18 @@ QString VeskSessionOperation::progressDesc(int& percent) {
     return QString::number(shown) + QLatin1Char('%');
 }
 
+QDateTime VeskSessionOperation::_runEnd() const {
+    // A suspended run's time and average stand still at the suspension.
+    if (state() == SESS_OP_STATE_SUSPENDED) {
+        QMutexLocker lock(&_mutex);
+        if (_suspendedAt.isValid()) return _suspendedAt;
+    }
+    return state() == SESS_OP_STATE_FINISHED ? finished() : QDateTime::currentDateTime();
+}
+
 QString VeskSessionOperation::elapsedTimeDesc() {
     if (!_elapsedTimeDescCache.isEmpty()) return _elapsedTimeDescCache;
-    const int64_t ms = started().msecsTo(QDateTime::currentDateTime());
+    const int64_t ms = started().msecsTo(_runEnd());
     QString text = ms >= 0 && ms < 86400000 ? QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)).toString("hh:mm:ss")
                                             : tr("Over some days");
     if (state() == SESS_OP_STATE_FINISHED) _elapsedTimeDescCache = text;
@@ -486,7 +497,7 @@ QString VeskSessionOperation::elapsedTimeDesc() {
 QString VeskSessionOperation::speedDesc() {
     if (!_speedDescCache.isEmpty()) return _speedDescCache;
     const bool done = state() == SESS_OP_STATE_FINISHED;
-    const QDateTime end = done ? finished() : QDateTime::currentDateTime();
+    const QDateTime end = _runEnd();
     double rate = 0;
     QString text = VeskUtility::toThroughputDesc(_eachRun, std::max<int64_t>(1, started().msecsTo(end)), false, rate);
     if (done) _speedDescCache = text;
@@ -791,6 +802,7 @@ void VeskSessionOperation::onAborted() {
             for (auto file = _inFlight.cbegin(); file != _inFlight.cend(); ++file)
                 _interrupted[file.key()] += file.value();
             _inFlight.clear();
+            _suspendedAt = QDateTime::currentDateTime();
             _state = SESS_OP_STATE_SUSPENDED;
             lock.unlock();
             emit stateChanged(this, s, SESS_OP_STATE_SUSPENDED);

@@ -235,6 +235,9 @@ protected:
     QRegularExpression _includeFilesRegex, _excludeFilesRegex, _includeDirsRegex, _excludeDirsRegex;
 
 private:
+    // Where the time and the average of the run end: now while it runs, its
+    // suspension while suspended, its end once finished.
+    QDateTime _runEnd() const;
     void _setState(SESS_OP_STATE state);
     void _finish(SESS_OP_RESULT r);
     void _emitDataChanged(bool force);
@@ -291,6 +294,8 @@ private:
     // not complete, and what the runs before counted for the files in flight
     // when they were suspended, until a resumed run starts them again.
     QHash<QString, int64_t> _inFlight, _interrupted;
+    // When the last run was suspended (under _mutex).
+    QDateTime _suspendedAt;
     std::atomic<uint32_t> _fileFailedCount{0}, _negativeUserResponseCount{0};
     std::atomic<uint64_t> _fileCompletedCount{0};
     std::atomic<int64_t> _sizeAccepted{0}, _transferSizeAccepted{0};
