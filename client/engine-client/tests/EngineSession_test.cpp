@@ -43,6 +43,7 @@
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPKey.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "testsupport/FreePort.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/qt/KobCapturedLog.h"
 #include "testsupport/SpawnedProgram.h"
@@ -186,11 +187,13 @@ protected:
     }
 
     // The server for the transport; the port the client connects to.
+    // port 0 lets the kernel choose.
     uint16_t startServer(const Transport& t, int sessions = 1, const std::string& key = std::string(),
-                         const std::string& cert = std::string(), const std::vector<std::string>& more = {}) {
+                         const std::string& cert = std::string(), const std::vector<std::string>& more = {},
+                         uint16_t port = 0) {
         std::vector<std::string> argv = {ZYR_TEST_SERVER,
                                          "127.0.0.1",
-                                         "0",
+                                         std::to_string(port),
                                          key.empty() ? dir.file("key.pem") : key,
                                          key.empty() ? dir.file("cert.pem") : cert,
                                          users,
@@ -597,12 +600,16 @@ TEST_F(EngineSession, AChangedHostKeyNeedsTheUsersExplicitReplacementNotTheTrust
         {key2, ZyrConnectListener::HostKeyDecision::kTrustNewKey, false, true},
         {key2, ZyrConnectListener::HostKeyDecision::kReplaceKnownKey, true, true},
     };
+    // Every round's server listens on the same port: trust is kept by host
+    // and port.
+    const uint16_t port = zyrtest::portBelowEphemeralRange();
+    ASSERT_NE(port, 0);
     int index = 0;
     for (const Round& round : rounds) {
         SCOPED_TRACE(index++);
         listener = RecordingListener();
         listener.hostKey = round.decision;
-        configure(kTransports[0], startServer(kTransports[0], 1, round.key, ""), QString::fromLatin1(kUser));
+        configure(kTransports[0], startServer(kTransports[0], 1, round.key, "", {}, port), QString::fromLatin1(kUser));
         {
             std::unique_ptr<ZyrTerminalProxyClient> client(
                 ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
