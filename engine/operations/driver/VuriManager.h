@@ -131,6 +131,9 @@ public:
     // swapped in after the check leads outside it; the descriptor is the
     // caller's.
     virtual int openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical);
+    // Whether the session's document roots bound the paths (none: every
+    // path is the user's own).
+    virtual bool hasDocumentRoots() const;
 
     virtual LOAD_STATE _getState() const;
     virtual bool _isFinReceived() const;
