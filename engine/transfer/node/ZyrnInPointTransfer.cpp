@@ -1,6 +1,7 @@
 #include "engine/transfer/node/ZyrnInPointTransfer.h"
 
 #include <new>
+#include <utility>
 
 #include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
 #include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
@@ -91,8 +92,20 @@ void asInPointFailure(int line, Step step) {
 ZyrnInPointTransfer::ZyrnInPointTransfer() = default;
 
 ZyrnInPointTransfer::~ZyrnInPointTransfer() {
-    // The halves reach the sessions and the handlers through their drivers:
-    // they go first.
+    // The sessions' threads call into both halves through their drivers, so
+    // a copy let go without a shutdown (after an abort on an error path, or
+    // still running) has its halves unloaded and its sessions halted and
+    // joined before the halves go; the halves then reach the sessions and
+    // the handlers, which go after them. Nothing waits for the copy to wind
+    // down: an abort that came as the copy started may leave one side
+    // waiting for an answer the other never sends.
+    if (_serverSessionRunning || _clientSessionRunning) {
+        try {
+            _unloadAndCloseSessions(true);
+        } catch (const sefo::_rt::SefoException& e) {
+            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "The copy's sessions could not be ended (%s).", e.what());
+        }
+    }
     _setInitiator(nullptr);
     _setResponder(nullptr);
     delete _initiator;
@@ -301,7 +314,9 @@ void ZyrnInPointTransfer::_startSessionsAndHalves() {
     _checkSessServer();
     _checkSessClient();
     _serverSession->start();
+    _serverSessionRunning = true;
     _clientSession->start();
+    _clientSessionRunning = true;
     if (_initiator == nullptr || _responder == nullptr) throw _zyr::_rt::ZyrException(CLAZZ_, __LINE__);
     // The sending half reads only as far ahead of the writer as the window
     // allows.
@@ -312,17 +327,23 @@ void ZyrnInPointTransfer::_startSessionsAndHalves() {
     _responder->start();
 }
 
-void ZyrnInPointTransfer::_unloadAndCloseSessions() {
-    _initiator->unload();
-    _responder->unload();
-    _clientSession->shutdown(false, false, false);
-    _clientSession->join();
-    _serverSession->shutdown(false, false, false);
-    _serverSession->join();
+void ZyrnInPointTransfer::_unloadAndCloseSessions(bool abandoned) {
+    if (_initiator != nullptr) _initiator->unload();
+    if (_responder != nullptr) _responder->unload();
+    for (auto [session, running] : {std::pair{_clientSession.get(), &_clientSessionRunning},
+                                    std::pair{_serverSession.get(), &_serverSessionRunning}}) {
+        if (!*running) continue;
+        *running = false;
+        if (abandoned) {
+            session->halt();
+        } else {
+            session->shutdown(false, false, false);
+        }
+        session->join();
+    }
 }
 
-void ZyrnInPointTransfer::execute() {
-    asInPointFailure(__LINE__, [&] { _startSessionsAndHalves(); });
+void ZyrnInPointTransfer::_waitWhileWorking() {
     // Each look waits at most the polling interval, on the half still
     // performing, which wakes it as soon as its work ends.
     while (isWorking()) {
@@ -332,6 +353,11 @@ void ZyrnInPointTransfer::execute() {
             _responder->waitWhilePerforming(POLL_USEC);
         }
     }
+}
+
+void ZyrnInPointTransfer::execute() {
+    asInPointFailure(__LINE__, [&] { _startSessionsAndHalves(); });
+    _waitWhileWorking();
     _unloadAndCloseSessions();
 }
 

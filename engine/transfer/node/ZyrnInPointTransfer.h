@@ -89,7 +89,11 @@ private:
                               std::unique_ptr<_zyr::driver::transfer::session::ZyrdtSessionDriver> driver,
                               const _zyr::driver::VuriStringConverter* converter);
     void _startSessionsAndHalves();
-    void _unloadAndCloseSessions();
+    // Returns once neither half performs any more.
+    void _waitWhileWorking();
+    // Unloads the halves, then shuts the started sessions down (halts them
+    // when the copy was abandoned) and joins them; once.
+    void _unloadAndCloseSessions(bool abandoned = false);
     void _checkSessServer() const;
     void _checkSessClient() const;
     void _checkInitiator() const;
@@ -104,6 +108,9 @@ private:
     std::unique_ptr<ZyrnTransferListeners> _listeners;
     std::unique_ptr<ZyrnTransferHandlers> _handlers;
     bool _serverReady = false;
+    // Which sessions were started and not yet joined.
+    bool _serverSessionRunning = false;
+    bool _clientSessionRunning = false;
     std::unique_ptr<ZyrpSession> _clientSession;
     std::unique_ptr<ZyrpSession> _serverSession;
     std::unique_ptr<_zyr::proto::ZyrpSessionProperties> _serverSessionProperties;
