@@ -23,6 +23,7 @@ class VuriSessionDriver;
 
 namespace _zyr::driver {
 
+class VuriDocumentRoots;
 class VuriModuleState;
 class VuriProperties;
 class VuriStringConverter;
@@ -134,6 +135,9 @@ public:
     // Whether the session's document roots bound the paths (none: every
     // path is the user's own).
     virtual bool hasDocumentRoots() const;
+    // The session's document roots, null when there are none; the session
+    // keeps them.
+    VuriDocumentRoots* getDocumentRoots() const;
 
     virtual LOAD_STATE _getState() const;
     virtual bool _isFinReceived() const;

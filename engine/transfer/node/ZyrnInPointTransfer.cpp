@@ -126,7 +126,7 @@ ZyrnInPointTransfer::~ZyrnInPointTransfer() {
 
 std::unique_ptr<ZyrnInPointTransfer> ZyrnInPointTransfer::buildAsLocalLoopback(
     const ZyrnInitiatorTransferProperties& properties, std::unique_ptr<ZyrnTransferListeners> listeners,
-    std::unique_ptr<ZyrnTransferHandlers> handlers) {
+    std::unique_ptr<ZyrnTransferHandlers> handlers, _zyr::driver::VuriDocumentRoots* documentRoots) {
     std::unique_ptr<ZyrnInPointTransfer> self;
     try {
         self = std::make_unique<ZyrnInPointTransfer>();
@@ -134,6 +134,7 @@ std::unique_ptr<ZyrnInPointTransfer> ZyrnInPointTransfer::buildAsLocalLoopback(
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
     }
+    self->_documentRoots = documentRoots;
     self->_listeners = std::move(listeners);
     self->_handlers = std::move(handlers);
     self->_properties = properties;
@@ -187,7 +188,8 @@ std::unique_ptr<ZyrnInPointTransfer> ZyrnInPointTransfer::buildAsLocalLoopback(
 
     auto driver = ZyrdtSessionDriver::createInstance(
         self->_clientIntercepter.get(), self->_clientOperationHandler.get(), self->_clientOperationHandler.get(),
-        clientSession.getProperties(), true, false, true, self->_clientOperationHandler->getOutputParser());
+        clientSession.getProperties(), true, false, true, self->_clientOperationHandler->getOutputParser(),
+        self->_documentRoots);
     try {
         self->_loadDriverInSession(&clientSession, self->_clientOperationHandler.get(), std::move(driver),
                                    self->_clientIntercepter->getStringConverter());
@@ -230,7 +232,7 @@ void ZyrnInPointTransfer::_run() {
         failure = "Loading a file transfer driver at server side was failed (%s).";
         auto driver = ZyrdtSessionDriver::createInstance(_serverIntercepter.get(), _serverOperationHandler.get(),
                                                          _serverOperationHandler.get(), session->getProperties(), true,
-                                                         false, false, nullptr);
+                                                         false, false, nullptr, _documentRoots);
         _loadDriverInSession(session.get(), _serverOperationHandler.get(), std::move(driver), converter);
         negotiated = session.release();
     } catch (const std::exception& e) {

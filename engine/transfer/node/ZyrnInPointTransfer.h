@@ -17,8 +17,9 @@ namespace _zyr::transport {
 class ZyrtLocalLoopbackChannel;
 }
 namespace _zyr::driver {
+class VuriDocumentRoots;
 class VuriStringConverter;
-}
+}  // namespace _zyr::driver
 namespace _zyr::driver::transfer {
 class ZyrdtInitiator_;
 class ZyrdtResponder_;
@@ -51,9 +52,12 @@ public:
 
     // Both sessions negotiated and both halves loaded. The sets may be null;
     // the endpoint takes them over.
-    static std::unique_ptr<ZyrnInPointTransfer> buildAsLocalLoopback(const ZyrnInitiatorTransferProperties& properties,
-                                                                     std::unique_ptr<ZyrnTransferListeners> listeners,
-                                                                     std::unique_ptr<ZyrnTransferHandlers> handlers);
+    // documentRoots, when given (borrowed, outliving the point), bind both
+    // halves: every file the copy reads or writes is checked and opened
+    // beneath them.
+    static std::unique_ptr<ZyrnInPointTransfer> buildAsLocalLoopback(
+        const ZyrnInitiatorTransferProperties& properties, std::unique_ptr<ZyrnTransferListeners> listeners,
+        std::unique_ptr<ZyrnTransferHandlers> handlers, _zyr::driver::VuriDocumentRoots* documentRoots = nullptr);
 
     ZyrnInPointTransfer();
     ~ZyrnInPointTransfer() override;
@@ -108,6 +112,7 @@ private:
     std::unique_ptr<ZyrnTransferListeners> _listeners;
     std::unique_ptr<ZyrnTransferHandlers> _handlers;
     bool _serverReady = false;
+    _zyr::driver::VuriDocumentRoots* _documentRoots = nullptr;
     // Which sessions were started and not yet joined.
     bool _serverSessionRunning = false;
     bool _clientSessionRunning = false;
