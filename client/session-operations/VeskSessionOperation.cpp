@@ -602,6 +602,7 @@ void VeskSessionOperation::onTransferFailed(const QString& fileName, uint16_t re
     {
         QMutexLocker lock(&_mutex);
         _lastFailedFileName = fileName;
+        if (_failedFiles.size() < MAX_FAILED_FILES_NAMED_) _failedFiles.append(qMakePair(fileName, reason));
     }
     _saturatingIncrement(_fileFailedCount);
     emit _sourceTransferFailed(fileName, reason);
@@ -650,6 +651,11 @@ void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList& paths) {
         }
     }
     emit _sourceTransferAccepted(paths);
+}
+
+QList<QPair<QString, uint16_t>> VeskSessionOperation::failedFiles() const {
+    QMutexLocker lock(&_mutex);
+    return _failedFiles;
 }
 
 QStringList VeskSessionOperation::acceptedFileNames() const {

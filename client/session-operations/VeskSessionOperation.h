@@ -15,6 +15,7 @@
 #include <QModelIndex>
 #include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -97,6 +98,10 @@ public:
     SESS_OP_RESULT result() const { return _result.load(); }
     int64_t transfered() const { return _transfered.load(); }
     uint32_t fileFailedCount() const { return _fileFailedCount.load(); }
+    // The first files the engine reported failed (at most
+    // MAX_FAILED_FILES_NAMED_), each with its reason code, in its order.
+    static constexpr int MAX_FAILED_FILES_NAMED_ = 5;
+    QList<QPair<QString, uint16_t>> failedFiles() const;
     uint32_t negativeUserResponseCount() const { return _negativeUserResponseCount.load(); }
     uint64_t fileCompletedCount() const { return _fileCompletedCount.load(); }
     QDateTime started() const;
@@ -117,7 +122,9 @@ public:
     QString sourcePath() const;
     bool showingDetail() const { return _showingDetail.load(); }
     void setShowingDetail(bool on) { _showingDetail = on; }
-    bool canShowDetail() const { return totalSizeUnknown() || totalNumFiles() > 1; }
+    // A finished transfer shows its detail also for a single file, so that
+    // the user can see why that file failed or was skipped.
+    bool canShowDetail() const { return !isWorking() || totalSizeUnknown() || totalNumFiles() > 1; }
     // The progress of each source (GUI thread); owned by the operation.
     VeskSessionOperationDetailModel* detailModel() const { return _detailModel; }
 
@@ -277,6 +284,7 @@ private:
     std::atomic<int64_t> _totalSize{0}, _totalNumFiles{0};
     std::atomic<bool> _totalSizeUnknown{true}, _listingShown{false};
     QString _sourceFileName, _lastFailedFileName;
+    QList<QPair<QString, uint16_t>> _failedFiles;  // under _mutex
     std::atomic<int64_t> _sourceFileSize{0};
     std::atomic<int64_t> _transfered{0}, _eachRun{0}, _eachFile{0};
     std::atomic<SESS_OP_STATE> _state{SESS_OP_STATE_WAITING};

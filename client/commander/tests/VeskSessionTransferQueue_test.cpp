@@ -237,6 +237,11 @@ TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Transfer error"));
     EXPECT_EQ(box->text(), VeskUtility::formatTransferFailed(op->name(), op->destinationPath(), op->fileFailedCount()));
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    // The box names the file that failed and the engine's reason for it.
+    ASSERT_EQ(op->failedFiles().size(), 1);
+    const QString cause = VeskUtility::formatTransferFailureReason(op->failedFiles().value(0).second, true);
+    EXPECT_FALSE(cause.isEmpty());
+    EXPECT_EQ(box->informativeText(), QStringLiteral("clash.bin: ") + cause);
     EXPECT_EQ(messages.value(1), QStringLiteral("File transfer is failed."));
     ASSERT_EQ(trayMessages.size(), 2);
     EXPECT_EQ(trayMessages.value(1), qMakePair(QStringLiteral("File transfer finished."), box->text()));
@@ -272,6 +277,51 @@ TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
     EXPECT_TRUE(failedRow.startsWith(QStringLiteral("clash.bin  ("))) << failedRow.toStdString();
     EXPECT_EQ(failedColour.value<Qt::GlobalColor>(), Qt::red);
     VeskWidgetUtility::setTrayMessageHandler(nullptr);
+}
+
+TEST_F(TransferQueue, AOneFileTransferThatFailedSaysWhyAndOpensItsDetail) {
+    changePreferences([](VeskPreferences& p) {
+        p.setTransferControlSpeedLimit(QStringLiteral("Unlimited"));
+        p.setTransferControlOverwriteFileWithoutConfirmation(true);
+    });
+    sh(root, "head -c 1000 /dev/urandom > clash.bin");
+    sh(local, "mkdir -p clash.bin/inside && touch clash.bin/inside/kept");
+    refreshBoth();
+    selectNames(session->remotePane(), {"clash.bin"});
+    std::unique_ptr<QMimeData> clash(session->remotePane()->view()->mimeDataForSelection());
+    ASSERT_TRUE(deliverDrop(session->localPane()->view(), clash.get()));
+    VeskSessionOperation* op = queue->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 30000));
+    ASSERT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_FAILED);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (box = queue->findChild<QMessageBox*>(QStringLiteral("transferErrorBox"))) != nullptr; }, 5000));
+    ASSERT_EQ(op->failedFiles().size(), 1);
+    const QString cause = VeskUtility::formatTransferFailureReason(op->failedFiles().value(0).second, true);
+    EXPECT_FALSE(cause.isEmpty());
+    EXPECT_EQ(box->informativeText(), QStringLiteral("clash.bin: ") + cause);
+    auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(informative, nullptr);
+    EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+    expectScreenshot(box, QStringLiteral("queue-one-file-error"), QStringLiteral("session"));
+    box->button(QMessageBox::Ok)->click();
+
+    // A double click on the finished one-file row opens its detail, with
+    // the failed file and its cause.
+    QString failedRow;
+    auto detail = onNextDialog<VeskSessionOperationDetailDialog>(queue, [&](VeskSessionOperationDetailDialog* dialog) {
+        const QAbstractItemModel* rows = dialog->view()->model();
+        if (rows->rowCount() > 0)
+            failedRow = rows->index(0, VeskSessionOperationDetailModel::COL_PATH).data().toString();
+        expectScreenshot(dialog, QStringLiteral("detail-one-file-failed"), QStringLiteral("session"));
+        dialog->reject();
+    });
+    const QPoint cell = cellCentre(queue->view(), 0, VeskSessionOperationQueueModel::COL_PROGRESS);
+    QTest::mouseClick(queue->view()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(queue->view()->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_TRUE(*detail);
+    EXPECT_EQ(failedRow, QStringLiteral("clash.bin  (") + cause + QLatin1Char(')'));
 }
 
 TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue) {

@@ -206,8 +206,16 @@ void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation*
         // goes on reporting the others.
         auto* box = new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("transferErrorBox"));
-        // The destination is shown as it is named, markup or not.
+        // The destination and the names are shown as they are, markup or not.
         box->setTextFormat(Qt::PlainText);
+        // Beyond the count, which files failed and why, as the engine said:
+        // the count alone leaves the user guessing.
+        box->setInformativeText(
+            VeskUtility::formatTransferFailedFiles(operation->failedFiles(), operation->fileFailedCount()));
+        // The box's own format reaches only its main text.
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            label->setTextFormat(Qt::PlainText);
+        }
         box->setDefaultButton(QMessageBox::NoButton);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
