@@ -356,6 +356,7 @@ void VeskSessionOperation::resume() {
     {
         QMutexLocker lock(&_mutex);
         _sourceFileName.clear();
+        _failureText.clear();
         _started = QDateTime::currentDateTime();
     }
     _eachFile = 0;
@@ -658,6 +659,16 @@ QList<QPair<QString, uint16_t>> VeskSessionOperation::failedFiles() const {
     return _failedFiles;
 }
 
+QString VeskSessionOperation::failureText() const {
+    QMutexLocker lock(&_mutex);
+    return _failureText;
+}
+
+void VeskSessionOperation::onFailureText(const QString& text) {
+    QMutexLocker lock(&_mutex);
+    _failureText = text;
+}
+
 QStringList VeskSessionOperation::acceptedFileNames() const {
     QMutexLocker lock(&_mutex);
     return _acceptedFileNames;
@@ -820,6 +831,9 @@ void VeskSessionOperation::Progress::onTransferCompleted(const std::string& name
 }
 void VeskSessionOperation::Progress::onTransferFailed(const std::string& name, uint16_t reason) {
     _op->onTransferFailed(fromUtf8(name), reason);
+}
+void VeskSessionOperation::Progress::onFailureText(const std::string& text) {
+    _op->onFailureText(fromUtf8(text));
 }
 void VeskSessionOperation::Progress::onAborted() {
     _ended = true;

@@ -102,6 +102,9 @@ public:
     // MAX_FAILED_FILES_NAMED_), each with its reason code, in its order.
     static constexpr int MAX_FAILED_FILES_NAMED_ = 5;
     QList<QPair<QString, uint16_t>> failedFiles() const;
+    // The engine client's text of the failure that ended the last run
+    // (empty when it ended otherwise).
+    QString failureText() const;
     uint32_t negativeUserResponseCount() const { return _negativeUserResponseCount.load(); }
     uint64_t fileCompletedCount() const { return _fileCompletedCount.load(); }
     QDateTime started() const;
@@ -183,6 +186,7 @@ public:
     void onCompleted();
     void onFailed();
     void onAborted();
+    void onFailureText(const QString& text);
     void onDisconnected();
     // GUI thread: the session has a new connection; the next run uses it.
     void onReconnected(fs::KobZyrFileSystem* fileSystem);
@@ -285,6 +289,7 @@ private:
     std::atomic<bool> _totalSizeUnknown{true}, _listingShown{false};
     QString _sourceFileName, _lastFailedFileName;
     QList<QPair<QString, uint16_t>> _failedFiles;  // under _mutex
+    QString _failureText;                          // under _mutex
     std::atomic<int64_t> _sourceFileSize{0};
     std::atomic<int64_t> _transfered{0}, _eachRun{0}, _eachFile{0};
     std::atomic<SESS_OP_STATE> _state{SESS_OP_STATE_WAITING};
@@ -344,6 +349,7 @@ public:
     void onTransferCompleted(const std::string& name) override;
     void onTransferFailed(const std::string& name, uint16_t reason) override;
     void onAborted() override;
+    void onFailureText(const std::string& text) override;
     void onDisconnected() override;
     void onCompleted() override;
     void onFailed() override;

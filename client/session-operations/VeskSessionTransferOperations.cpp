@@ -24,18 +24,24 @@ template <typename Call>
 void runLogged(const char* tag, VeskSessionOperation::Progress* progress, Call call) {
     qDebug("kob::cmdr::%s::thread::run ...", tag);
     bool disconnected = false, thrown = true;
+    std::string text;
     try {
         call();
         thrown = false;
     } catch (const fs::KobFileSystemException& e) {
         disconnected = e.disconnected();
+        text = e.what();
         qInfo("kob::cmdr::%s::thread::run aborted [fs_exception, %s].", tag, e.what());
     } catch (const std::exception& e) {
+        text = e.what();
         qInfo("kob::cmdr::%s::thread::run aborted [std_exception, %s].", tag, e.what());
     } catch (...) {
         qInfo("kob::cmdr::%s::thread::run aborted [thrown].", tag);
     }
-    if (thrown && !progress->ended()) disconnected ? progress->onDisconnected() : progress->onFailed();
+    if (thrown && !progress->ended()) {
+        progress->onFailureText(text);
+        disconnected ? progress->onDisconnected() : progress->onFailed();
+    }
     qDebug("kob::cmdr::%s::thread::run done.", tag);
 }
 

@@ -210,8 +210,11 @@ void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation*
         box->setTextFormat(Qt::PlainText);
         // Beyond the count, which files failed and why, as the engine said:
         // the count alone leaves the user guessing.
+        // A run that failed as a whole names the engine client's text.
         box->setInformativeText(
-            VeskUtility::formatTransferFailedFiles(operation->failedFiles(), operation->fileFailedCount()));
+            operation->fileFailedCount() > 0
+                ? VeskUtility::formatTransferFailedFiles(operation->failedFiles(), operation->fileFailedCount())
+                : operation->failureText());
         // The box's own format reaches only its main text.
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
             label->setTextFormat(Qt::PlainText);

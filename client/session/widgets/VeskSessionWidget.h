@@ -309,6 +309,10 @@ private:
     bool _registerRemoteCommand(VeskSessionSequentialOperation* operation, std::function<void()> onPerformed);
     bool _showDialogSeqOperationRejected(VeskSessionSequentialOperation* op);
     void _onFileSystemExceptionThrown(const QString& title, const QString& text, bool disconnected);
+    // The connection was lost while nothing the user asked for ran (the
+    // engine gone, the keep-alive failed, a transfer cut off): the session
+    // is disconnected at once and a box says why, with Reconnect shown.
+    void _onConnectionLost(const QString& text);
     // The single entry of a command on one item: the index's item when it
     // is the one selected, else null.
     QFileItem* _remoteSingleItem(const QModelIndex& index) const;

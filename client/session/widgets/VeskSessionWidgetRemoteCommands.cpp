@@ -4,6 +4,8 @@
 // each command then runs as one operation on the session's queue thread,
 // and its result comes back to the GUI thread, which updates the pane.
 #include <QDebug>
+#include <QMessageBox>
+#include <QMetaObject>
 #include <QPersistentModelIndex>
 #include <QStyle>
 #include <exception>
@@ -96,6 +98,24 @@ void VeskSessionWidget::_onFileSystemExceptionThrown(const QString& title, const
         emit disconnected(this);
     }
     _hideRemoteBookmark();
+}
+
+void VeskSessionWidget::_onConnectionLost(const QString& text) {
+    if (_closing || !_session->isConnected()) {
+        return;
+    }
+    qInfo().noquote() << "kob::cmdr::sess_wdgt::on_fs_exception_thrown msg_box title " << tr("Session error")
+                      << " text " << text;
+    // Disconnected first: the pane says "Not Connected" and shows Reconnect
+    // while the box, which holds nothing up, says why.
+    _hideRemoteBookmark();
+    emit disconnected(this);
+    auto* box = new QMessageBox(QMessageBox::Critical, tr("Session error"), text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("connectionLostBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(tr("Reconnect connects the session again."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 QFileItem* VeskSessionWidget::_remoteSingleItem(const QModelIndex& index) const {
@@ -522,6 +542,14 @@ void VeskSessionWidget::pushTouchOperation() {
                 }
             } catch (const fs::KobFileSystemException& e) {
                 qInfo("kob::cmdr::sess_wdgt::perf_touch_op aborted [fs_exception, %s].", e.what());
+                // Only an engine that is gone is no longer swallowed: the
+                // session ends and the user is told, rather than the
+                // keep-alive failing every second unseen.
+                if (e.disconnected()) {
+                    const QString text = QString::fromUtf8(e.what());
+                    QMetaObject::invokeMethod(
+                        this, [this, text] { _onConnectionLost(text); }, Qt::QueuedConnection);
+                }
             } catch (const std::exception& e) {
                 qInfo("kob::cmdr::sess_wdgt::perf_touch_op aborted [std_exception, %s].", e.what());
             } catch (...) {
