@@ -151,6 +151,11 @@ std::string ZyrTerminalProxyClient::defaultEnginePath() {
     return VeskPersistentUtility::appLocationPrefixedPathAsTstring(kEngineInBundle);
 }
 
+void ZyrTerminalProxyClient::removeLeftSocketFolders() {
+    const int removed = ZYRTPIPC_RemoveLeftLocalSocketFolders();
+    qDebug("kob::zyrtpc::term::remove_left_socket_folders done (%d).", removed);
+}
+
 ZyrTerminalProxyClient::ZyrTerminalProxyClient(fs::KobZyrSessionConfiguration* configuration,
                                                ZyrConnectListener* listener)
     : _configuration(configuration), _listener(listener), _ownerThread(std::this_thread::get_id()) {}

@@ -214,6 +214,9 @@ public:
     static std::string getBanner(const std::string& enginePath = std::string());
     // The bundle's engine program.
     static std::string defaultEnginePath();
+    // Removes the socket folders this user's clients made for engines that
+    // no longer run (ZYRTPIPC_RemoveLeftLocalSocketFolders).
+    static void removeLeftSocketFolders();
 
     // Callbacks of the handler.
     void onHostnameResolving(const std::string& hostname);
