@@ -38,8 +38,7 @@ void installTerminationHandler() {
     auto* notifier = new QSocketNotifier(stopPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char bytes[16];
-        while (::read(stopPipe[0], bytes, sizeof bytes) > 0) {
-        }
+        while (::read(stopPipe[0], bytes, sizeof bytes) > 0) {}
         qInfo("kob::main stop_signal_received, quitting.");
         QCoreApplication::quit();
     });

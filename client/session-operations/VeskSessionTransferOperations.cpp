@@ -6,6 +6,7 @@
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+#include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 #include "client/files/QFileItem.h"
 #include "client/shell/VeskUtility.h"
 
@@ -43,6 +44,30 @@ void runLogged(const char* tag, VeskSessionOperation::Progress* progress, Call c
         disconnected ? progress->onDisconnected() : progress->onFailed();
     }
     qDebug("kob::cmdr::%s::thread::run done.", tag);
+}
+
+// The run only lists what it would do.
+constexpr uint32_t kListingOnly = 0x10;
+
+// A remote destination that does not exist yet is made, its last folder
+// only, as rsync makes it; without it the engine fails on every entry. A
+// folder whose parent is missing is left to the run, which says so.
+void makeLastFolder(fs::KobZyrFileSystem& fileSystem, const std::string& folder) {
+    fs::KobZyrRemoteFile* entry = nullptr;
+    try {
+        fileSystem.statFile(folder, entry);
+        delete entry;
+        return;
+    } catch (const fs::KobFileSystemException& e) {
+        if (e.disconnected()) throw;
+    }
+    try {
+        fileSystem.createDirectory(folder, false);
+        qInfo("kob::cmdr::sync2remote_op::thread::run destination_made %s.", folder.c_str());
+    } catch (const fs::KobFileSystemException& e) {
+        if (e.disconnected()) throw;
+        qInfo("kob::cmdr::sync2remote_op::thread::run destination_not_made [%s].", e.what());
+    }
 }
 
 class CopyWorkerThread : public QThread {
@@ -142,6 +167,7 @@ protected:
             if (_fileSystem == nullptr) return _progress->onDisconnected();
             // The remote folder comes first in both calls.
             if (_toRemote) {
+                if (!options.hasFlags(kListingOnly)) makeLastFolder(*_fileSystem, utf8(_destination));
                 _fileSystem->syncTo(destination, source, &options, _progress);
             } else {
                 _fileSystem->syncFrom(source, destination, &options, _progress);

@@ -172,10 +172,28 @@ void VeskSessionOperationQueueWidget::registerOperation(VeskSessionOperation* op
     operation->start();
 }
 
+namespace {
+
+// The end texts put "ing" and "ed" after the operation's name, which reads
+// for Upload and Download but not for "Sync to Remote" ("Sync to
+// Remoteing files"): a synchronisation gives the stem of its verb, so that
+// they read "Synchronizing files to" and "successfully synchronized to".
+QString endTextNameOf(const VeskSessionOperation* operation) {
+    switch (operation->type()) {
+        case VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_REMOTE:
+        case VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_LOCAL:
+            return VeskSessionOperationQueueWidget::tr("Synchroniz", "the stem of Synchronizing and synchronized");
+        default:
+            return operation->name();
+    }
+}
+
+}  // namespace
+
 void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation* operation, int result) {
     qDebug("kob::cmdr::sess_op_q_wdgt::op_on_finished (op=%p, result=%d) ...", static_cast<void*>(operation), result);
     if (operation == nullptr) return;
-    const QString name = operation->name(), destination = operation->destinationPath();
+    const QString name = endTextNameOf(operation), destination = operation->destinationPath();
     QString status, message;
     switch (result) {
         case VeskSessionOperation::SESS_OP_RESULT_CANCELED:
