@@ -291,6 +291,9 @@ void VeskSessionOperation::_onSourceTransferCompleted(const QString& path) {
 }
 
 void VeskSessionOperation::_onSourceTransferSkipped(const QString& path) {
+    // A file skipped before the engine accepted or started it (the user
+    // chose not to overwrite it) gets its row, so that the detail shows it.
+    _detailModel->addSourceItem(path, _upstream(), _showingDetail);
     _finishSource(path, &VeskSessionOperationDetailModel::skip, "on_src_tx_skipped");
 }
 

@@ -6,6 +6,7 @@
 // the queue with clicks.
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
@@ -322,6 +323,54 @@ TEST_F(TransferQueue, AOneFileTransferThatFailedSaysWhyAndOpensItsDetail) {
     QTest::mouseDClick(queue->view()->viewport(), Qt::LeftButton, {}, cell);
     ASSERT_TRUE(*detail);
     EXPECT_EQ(failedRow, QStringLiteral("clash.bin  (") + cause + QLatin1Char(')'));
+}
+
+TEST_F(TransferQueue, FilesSkippedByNoToAllAreListedGreyInTheDetail) {
+    changePreferences([](VeskPreferences& p) {
+        p.setTransferControlSpeedLimit(QStringLiteral("Unlimited"));
+        p.setTransferControlOverwriteFileWithoutConfirmation(false);
+    });
+    sh(root, "echo new-a > a.txt && echo new-b > b.txt");
+    sh(local, "echo old-a > a.txt && echo old-b > b.txt");
+    refreshBoth();
+    selectNames(session->remotePane(), {"a.txt", "b.txt"});
+    session->_remoteDownload();
+    VeskSessionOperation* op = queue->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    QMessageBox* question = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (question = session->findChild<QMessageBox*>("overwriteQuestion")) != nullptr; }, 30000));
+    question->button(QMessageBox::NoToAll)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 30000));
+    EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_DONE);
+    EXPECT_EQ(sh(local, "cat a.txt b.txt"), "old-a\nold-b\n");
+    // Both skipped files have their row, grey and "Skipped"; the count is
+    // of the files that arrived.
+    const VeskSessionOperationDetailModel* detail = op->detailModel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return detail->finishedCount() == 2; }, 10000));
+    QStringList rows;
+    for (int row = 0; row < detail->rowCount(); ++row) {
+        const VeskSessionOperationSourceItem* item = detail->itemAt(row);
+        int percent = -1;
+        rows << QFileInfo(item->path()).fileName() + QLatin1Char(' ') + item->progressDesc(percent);
+        EXPECT_EQ(detail->index(row, VeskSessionOperationDetailModel::COL_PATH)
+                      .data(Qt::ForegroundRole)
+                      .value<Qt::GlobalColor>(),
+                  Qt::gray);
+    }
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("a.txt Skipped"), QStringLiteral("b.txt Skipped")}));
+    QString files;
+    auto seen = onNextDialog<VeskSessionOperationDetailDialog>(queue, [&](VeskSessionOperationDetailDialog* dialog) {
+        files = dialog->findChild<QLabel*>(QStringLiteral("filesLabel"))->text();
+        expectScreenshot(dialog, QStringLiteral("detail-skipped"), QStringLiteral("session"));
+        dialog->reject();
+    });
+    const QPoint cell = cellCentre(queue->view(), 0, VeskSessionOperationQueueModel::COL_PROGRESS);
+    QTest::mouseClick(queue->view()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(queue->view()->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_TRUE(*seen);
+    EXPECT_EQ(files, QStringLiteral("0 files / 2 files"));
 }
 
 TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue) {
