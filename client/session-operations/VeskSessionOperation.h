@@ -102,6 +102,11 @@ public:
     // MAX_FAILED_FILES_NAMED_), each with its reason code, in its order.
     static constexpr int MAX_FAILED_FILES_NAMED_ = 5;
     QList<QPair<QString, uint16_t>> failedFiles() const;
+    // How many hidden entries and dead links in the local folders sent the
+    // run passed over, as the "Show hidden files" preference being off
+    // has the engine do (0 when it was on, or for a download).
+    uint64_t passedOverCount() const { return _passedOverCount.load(); }
+    void setPassedOverCount(uint64_t count) { _passedOverCount = count; }
     // The engine client's text of the failure that ended the last run
     // (empty when it ended otherwise).
     QString failureText() const;
@@ -300,7 +305,7 @@ private:
     QString _suspendedFileName;
     int64_t _suspendedFileTransferred = 0;
     std::atomic<uint32_t> _fileFailedCount{0}, _negativeUserResponseCount{0};
-    std::atomic<uint64_t> _fileCompletedCount{0};
+    std::atomic<uint64_t> _fileCompletedCount{0}, _passedOverCount{0};
     std::atomic<int64_t> _sizeAccepted{0}, _transferSizeAccepted{0};
     std::atomic<uint64_t> _numFilesAccepted{0}, _numDirsAccepted{0}, _numEmptyDirsAccepted{0};
     // The files accepted and completed before the current run began.

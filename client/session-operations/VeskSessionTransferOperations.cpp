@@ -1,6 +1,7 @@
 #include "client/session-operations/VeskSessionTransferOperations.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <exception>
 
@@ -70,6 +71,23 @@ void makeLastFolder(fs::KobZyrFileSystem& fileSystem, const std::string& folder)
     }
 }
 
+// The entries below a local folder that a run without hidden files passes
+// over, as the engine does: each name that begins with a dot (a folder so
+// named with what it holds, counted once) and each link that leads nowhere.
+uint64_t countPassedOver(const QString& folder) {
+    uint64_t count = 0;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName().startsWith(QLatin1Char('.')) || (entry.isSymLink() && !entry.exists())) {
+            ++count;
+        } else if (entry.isDir() && !entry.isSymLink()) {
+            count += countPassedOver(entry.filePath());
+        }
+    }
+    return count;
+}
+
 class CopyWorkerThread : public QThread {
 public:
     CopyWorkerThread(bool upload, QList<QFileItem*> sources, QString destination, QString resumeInfoPath,
@@ -112,6 +130,17 @@ protected:
                 }
             }
             _operation->setTotalSize(total, _sources.size(), determined);
+            // The hidden entries an upload leaves out are counted, so that
+            // its end can say so.
+            if (_upload && !options.hasFlags(0x10) && !options.hasFlags(0x20)) {
+                uint64_t passedOver = 0;
+                for (const QFileItem* item : _sources) {
+                    if (item->isDirectory()) {
+                        passedOver += countPassedOver(QFileInfo(item->directory(), item->filename()).filePath());
+                    }
+                }
+                _operation->setPassedOverCount(passedOver);
+            }
             if (!determined) options.addFlags(0x8);
             if (_fileSystem == nullptr) return _progress->onDisconnected();
             auto transfer = [&] {

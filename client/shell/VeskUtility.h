@@ -155,6 +155,9 @@ public:
     // of the client's text for it, or only the first; "Reason 0x...." for a
     // code the client has no text for, empty for 0.
     static QString formatTransferFailureReason(uint16_t reason, bool firstLineOnly);
+    // A transfer's end that passed hidden entries over: how many, and the
+    // preference that takes them along.
+    static QString formatTransferPassedOver(uint64_t count);
     // The failed files a transfer's end names, one line each with the
     // engine's reason, and how many more failed than are named.
     static QString formatTransferFailedFiles(const QList<QPair<QString, uint16_t>>& files, uint32_t failedFiles);

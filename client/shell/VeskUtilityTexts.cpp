@@ -64,6 +64,12 @@ QString VeskUtility::formatTransferFailureReason(uint16_t reason, bool firstLine
     return firstLineOnly ? text.section(QLatin1Char('\n'), 0, 0) : text;
 }
 
+QString VeskUtility::formatTransferPassedOver(uint64_t count) {
+    return tr("%1 hidden entries or dead links were left out; \"Show hidden files\" in the File Viewer preferences "
+              "takes them along.")
+        .arg(QString::number(count));
+}
+
 QString VeskUtility::formatTransferFailedFiles(const QList<QPair<QString, uint16_t>>& files, uint32_t failedFiles) {
     QStringList lines;
     for (const auto& [path, reason] : files) {

@@ -373,6 +373,34 @@ TEST_F(TransferQueue, FilesSkippedByNoToAllAreListedGreyInTheDetail) {
     EXPECT_EQ(files, QStringLiteral("0 files / 2 files"));
 }
 
+TEST_F(TransferQueue, AnUploadThatLeftHiddenEntriesOutSaysHowManyAndWhichPreferenceBringsThem) {
+    changePreferences([](VeskPreferences& p) { p.setTransferControlSpeedLimit(QStringLiteral("Unlimited")); });
+    sh(local,
+       "mkdir -p up/.hiddendir up/sub/.hiddendir && echo a > up/a.txt && echo h > up/.hidden && echo x > "
+       "up/.hiddendir/x && "
+       "echo y > up/sub/.hiddendir/y && echo b > up/sub/b && ln -s nowhere up/dead");
+    refreshBoth();
+    QStringList messages;
+    QObject::connect(session, &VeskSessionWidget::statusBarMessageRequested,
+                     [&](VeskSessionWidget*, const QString& text, int) { messages << text; });
+    selectNames(session->localPane(), {"up"});
+    session->_localUpload();
+    VeskSessionOperation* op = queue->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 30000));
+    EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
+    // What the engine left behind, as find sees it: two hidden files, the
+    // hidden folder below, and the dead link.
+    EXPECT_EQ(sh(root, "cd up && find . -mindepth 1 | LC_ALL=C sort"), "./a.txt\n./sub\n./sub/b\n");
+    EXPECT_EQ(op->passedOverCount(), 4u);
+    const QString said = VeskUtility::formatTransferPassedOver(4);
+    EXPECT_TRUE(said.contains(QStringLiteral("\"Show hidden files\""))) << said.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 10000));
+    EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed. ") + said);
+    EXPECT_EQ(queue->model()->index(0, VeskSessionOperationQueueModel::COL_PROGRESS).data(Qt::ToolTipRole).toString(),
+              said);
+}
+
 TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue) {
     sh(local,
        "mkdir -p up/sub && head -c 700000 /dev/urandom > up/a.bin && head -c 300000 /dev/urandom > up/sub/b.bin "

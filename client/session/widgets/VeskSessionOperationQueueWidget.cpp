@@ -215,6 +215,13 @@ void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation*
         default:
             return;
     }
+    // Entries the run passed over are said, with the preference that brings
+    // them: the run did what it was asked, but not what the user may think.
+    if (operation->passedOverCount() > 0) {
+        const QString passedOver = VeskUtility::formatTransferPassedOver(operation->passedOverCount());
+        status += QLatin1Char(' ') + passedOver;
+        message += QLatin1Char('\n') + passedOver;
+    }
     emit statusBarMessageRequested(status, 5000);
     VeskWidgetUtility::showTrayMessage(tr("File transfer finished."), message);
     if (result == VeskSessionOperation::SESS_OP_RESULT_FAILED) {
