@@ -177,12 +177,14 @@ private:
 class SyncWorkerThread : public QThread {
 public:
     SyncWorkerThread(bool toRemote, QString source, QString destination, fs::KobZyrTransferOptions options,
-                     bool totalUnknown, VeskSessionOperation::Progress* progress, fs::KobZyrFileSystem* fileSystem)
+                     bool totalUnknown, VeskSessionOperation* operation, VeskSessionOperation::Progress* progress,
+                     fs::KobZyrFileSystem* fileSystem)
         : _toRemote(toRemote),
           _source(std::move(source)),
           _destination(std::move(destination)),
           _options(options),
           _totalUnknown(totalUnknown),
+          _operation(operation),
           _progress(progress),
           _fileSystem(fileSystem) {}
 
@@ -197,6 +199,12 @@ protected:
             // The remote folder comes first in both calls.
             if (_toRemote) {
                 if (!options.hasFlags(kListingOnly)) makeLastFolder(*_fileSystem, utf8(_destination));
+                // The hidden entries the run leaves out are counted, so
+                // that its end can say so.
+                if (!options.hasFlags(kListingOnly) && !options.hasFlags(0x2000) && !options.hasFlags(0x4000)) {
+                    _operation->setPassedOverCount(
+                        countPassedOver(QDir(_operation->sourcePrefix()).absoluteFilePath(_source)));
+                }
                 _fileSystem->syncTo(destination, source, &options, _progress);
             } else {
                 _fileSystem->syncFrom(source, destination, &options, _progress);
@@ -209,6 +217,7 @@ private:
     const QString _source, _destination;
     const fs::KobZyrTransferOptions _options;
     const bool _totalUnknown;
+    VeskSessionOperation* const _operation;
     VeskSessionOperation::Progress* const _progress;
     fs::KobZyrFileSystem* const _fileSystem;
 };
@@ -287,7 +296,7 @@ void VeskSessionSynchronizeToRemoteOperation::start() {
     qDebug("kob::cmdr::sync2remote_op::start ...");
     Progress* progress = _beginRun();
     _startRun(std::make_unique<SyncWorkerThread>(true, _sourceDirectory, _destinationDirectory, _options,
-                                                 totalSizeUnknown(), progress, fileSystem()));
+                                                 totalSizeUnknown(), this, progress, fileSystem()));
     qDebug("kob::cmdr::sync2remote_op::start done.");
 }
 
@@ -295,6 +304,6 @@ void VeskSessionSynchronizeToLocalOperation::start() {
     qDebug("kob::cmdr::sync2local_op::start ...");
     Progress* progress = _beginRun();
     _startRun(std::make_unique<SyncWorkerThread>(false, _sourceDirectory, _destinationDirectory, _options,
-                                                 totalSizeUnknown(), progress, fileSystem()));
+                                                 totalSizeUnknown(), this, progress, fileSystem()));
     qDebug("kob::cmdr::sync2local_op::start done.");
 }

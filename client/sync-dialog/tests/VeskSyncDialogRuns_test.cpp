@@ -444,15 +444,18 @@ TEST_F(SyncRuns, ADeletionRunToLocalFromAnEmptyOrMissingRemoteFolderAsksAndRunsO
 }
 
 TEST_F(SyncRuns, ARunToARemoteFolderNotYetThereMakesItAsRsyncDoesAndAFailedRunSaysSynchronizing) {
-    sh(local, "mkdir -p src/sub && echo a > src/a && echo b > src/sub/b");
+    sh(local, "mkdir -p src/sub && echo a > src/a && echo b > src/sub/b && echo h > src/sub/.hidden");
     Op* op = throughDialog([&](VeskSyncDialog* d) {
         apply(d, Settings(), QString::fromStdString(local + "/src"), QString::fromStdString(root + "/new"));
         press(d->runButton());
     });
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED) << op->failureText().toStdString();
-    sh(twin, "rsync -rlpt '" + local + "/src/' new");
+    // Without hidden files the hidden one stays behind, and the run says
+    // it left one out.
+    sh(twin, "rsync -rlpt --exclude='.*' '" + local + "/src/' new");
     EXPECT_EQ(treeOf(root + "/new"), treeOf(twin + "/new"));
+    EXPECT_EQ(op->passedOverCount(), 1u);
 
     // Beneath a folder that is not there either, rsync makes nothing and
     // fails, and so does the run; its end box reads as English.
