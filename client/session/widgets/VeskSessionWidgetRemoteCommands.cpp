@@ -93,7 +93,11 @@ bool VeskSessionWidget::_showDialogSeqOperationRejected(VeskSessionSequentialOpe
 
 void VeskSessionWidget::_onFileSystemExceptionThrown(const QString& title, const QString& text, bool lost) {
     qInfo().noquote() << "kob::cmdr::sess_wdgt::on_fs_exception_thrown msg_box title " << title << " text " << text;
+    // While this box tells of a lost connection, the engine's own loss
+    // notice adds no second one.
+    if (lost) ++_lossesBeingTold;
     VeskMessageBox::_showNewMessageBox(this, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
+    if (lost) --_lossesBeingTold;
     if (lost && _session->isConnected()) {
         emit disconnected(this);
     }
@@ -101,7 +105,7 @@ void VeskSessionWidget::_onFileSystemExceptionThrown(const QString& title, const
 }
 
 void VeskSessionWidget::_onConnectionLost(const QString& text) {
-    if (_closing || !_session->isConnected()) {
+    if (_closing || !_session->isConnected() || _lossesBeingTold > 0) {
         return;
     }
     qInfo().noquote() << "kob::cmdr::sess_wdgt::on_fs_exception_thrown msg_box title " << tr("Session error")
