@@ -1,6 +1,6 @@
 // What a session window tells about its session before it connects, from
-// its site alone: title, transport, authentication, the security and icon
-// of a TLS site; the engine's cipher text as the session shows it; and the
+// its site alone: title, transport, authentication, and no security (a
+// TLS site's neither) with the plain icon; the engine's cipher text as the session shows it; and the
 // throughput that one interval's statistics give.
 #include <gtest/gtest.h>
 
