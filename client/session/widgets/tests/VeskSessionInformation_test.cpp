@@ -1,7 +1,7 @@
 // What a session window tells about its session before it connects, from
-// its site alone: title, transport, authentication, and no security (a
-// TLS site's neither) with the plain icon; the engine's cipher text as the session shows it; and the
-// throughput that one interval's statistics give.
+// its site alone: title, transport, authentication, and no security (a TLS
+// site's neither) with the plain icon; the engine's cipher text as the
+// session shows it; and the throughput that one interval's statistics give.
 #include <gtest/gtest.h>
 
 #include <QIcon>
