@@ -153,6 +153,11 @@ std::string ZyrTerminalProxyClient::defaultEnginePath() {
     return VeskPersistentUtility::appLocationPrefixedPathAsTstring(kEngineInBundle);
 }
 
+void ZyrTerminalProxyClient::removeLeftSocketFolders() {
+    const int removed = ZYRTPIPC_RemoveLeftLocalSocketFolders();
+    qDebug("kob::zyrtpc::term::remove_left_socket_folders done (%d).", removed);
+}
+
 ZyrTerminalProxyClient::ZyrTerminalProxyClient(fs::KobZyrSessionConfiguration* configuration,
                                                ZyrConnectListener* listener)
     : _configuration(configuration), _listener(listener), _ownerThread(std::this_thread::get_id()) {}
@@ -422,7 +427,7 @@ bool ZyrTerminalProxyClient::_beginTerminalProxy() {
 }
 
 __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClient::_exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs,
-                                                       const ExchangeTags& tags) {
+                                                       const ExchangeTags& tags, bool giveUpUnanswered) {
     const auto refused = [&](const char* word) {
         qDebug("%s skipped [%s].", tags.skip, word);
         messages::releaseRequest(request);
@@ -435,7 +440,9 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClient::_exchange(__ZYRTPIPC_CMD_REQ* reque
     if (_handler->pushCmdReq(request, true, timeoutMs) != 0) return refused("push_cmdreq_failed");
     qDebug("%s term_id %u cmdreq pushed.", tags.step, _terminalId);
     __ZYRTPIPC_CMD_RESP* response = nullptr;
-    if (_handler->nextCmdResp(response, true, timeoutMs) != 0 || response == nullptr) {
+    const uint16_t fetched = _handler->nextCmdResp(response, true, timeoutMs);
+    if (fetched == ZyrTerminalProxyClientHandler::kTimedOut && giveUpUnanswered) _handler->giveUpUnanswered();
+    if (fetched != 0 || response == nullptr) {
         qDebug("%s skipped [%s].", tags.skip, tags.fetchFailed);
         return nullptr;
     }
@@ -756,14 +763,28 @@ bool ZyrTerminalProxyClient::_touch() {
         qDebug("kob::zyrtpc::term::touch_term skipped [create_cmdreq_term_is_working].");
     } else {
         r->head.term_id = _terminalId;
+        // A keep-alive left unanswered for the response time gives the
+        // engine up, as any other request does, so that the session learns
+        // of an engine that hangs while nothing else runs.
         __ZYRTPIPC_CMD_RESP* response =
             _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), responseTimeoutMs,
-                      {"kob::zyrtpc::term::touch_term", "kob::zyrtpc::term::touch", "next_cmdreq_failed"});
+                      {"kob::zyrtpc::term::touch_term", "kob::zyrtpc::term::touch", "next_cmdreq_failed"}, true);
         ok = response != nullptr && response->result == 0;
         messages::releaseResponse(response);
     }
     qDebug("kob::zyrtpc::term::touch done.");
     return ok;
+}
+
+void ZyrTerminalProxyClient::setEngineLostHandler(std::function<void(const std::string&)> handler) {
+    std::lock_guard<std::mutex> lock(_engineLostLock);
+    _engineLostHandler = std::move(handler);
+}
+
+void ZyrTerminalProxyClient::onEngineLost(const std::string& technical) {
+    qInfo("kob::zyrtpc::term::on_engine_lost term_id %u (%s).", _terminalId, technical.c_str());
+    std::lock_guard<std::mutex> lock(_engineLostLock);
+    if (_engineLostHandler) _engineLostHandler(engineGoneText(technical, false));
 }
 
 void ZyrTerminalProxyClient::abort(uint16_t reason) {

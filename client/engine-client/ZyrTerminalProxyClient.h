@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
@@ -198,10 +199,24 @@ public:
     // One modify-speed-limit exchange with the engine.
     void _notifySpeedLimit(int64_t limit);
 
+    // Told once, on the handler's receiver thread, when the engine's channel
+    // ends without the client having asked for it (the engine killed or
+    // exited, its socket closed, or input the client cannot read), with
+    // the user's text of what happened. May be set at any time; the client
+    // never calls it after its handler has stopped.
+    void setEngineLostHandler(std::function<void(const std::string&)> handler);
+    // From the handler's receiver thread.
+    void onEngineLost(const std::string& technical);
+    // The user's words for an engine gone, then the technical text.
+    static std::string engineGoneText(const std::string& technical, bool unanswered);
+
     // The engine's output for --version; empty when it cannot be run.
     static std::string getBanner(const std::string& enginePath = std::string());
     // The bundle's engine program.
     static std::string defaultEnginePath();
+    // Removes the socket folders this user's clients made for engines that
+    // no longer run (ZYRTPIPC_RemoveLeftLocalSocketFolders).
+    static void removeLeftSocketFolders();
 
     // Callbacks of the handler.
     void onHostnameResolving(const std::string& hostname);
@@ -266,7 +281,10 @@ private:
     };
     // A terminal request through the handler; the response or null, each
     // step logged under the tags. Never throws.
-    __ZYRTPIPC_CMD_RESP* _exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs, const ExchangeTags& tags);
+    // With giveUpUnanswered, a request the engine leaves unanswered for the
+    // time-out gives the engine up (ZyrTerminalProxyClientHandler::giveUpUnanswered).
+    __ZYRTPIPC_CMD_RESP* _exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs, const ExchangeTags& tags,
+                                   bool giveUpUnanswered = false);
     void _shutdownTerminalProxy(bool normallyClose, bool breakDown);
     void _closeTerminalProxy(bool bounded);
     bool _endTerminalProxy();
@@ -350,6 +368,8 @@ private:
     void _pauseConnect(std::chrono::milliseconds bound);
     void _wakeConnect();
     bool _shutdownPerformed = false;
+    std::mutex _engineLostLock;
+    std::function<void(const std::string&)> _engineLostHandler;
 };
 
 }  // namespace zyrtpc

@@ -292,6 +292,9 @@ void VeskSessionOperation::_onSourceTransferCompleted(const QString& path) {
 }
 
 void VeskSessionOperation::_onSourceTransferSkipped(const QString& path) {
+    // A file skipped before the engine accepted or started it (the user
+    // chose not to overwrite it) gets its row, so that the detail shows it.
+    _detailModel->addSourceItem(path, _upstream(), _showingDetail);
     _finishSource(path, &VeskSessionOperationDetailModel::skip, "on_src_tx_skipped");
 }
 
@@ -357,6 +360,7 @@ void VeskSessionOperation::resume() {
     {
         QMutexLocker lock(&_mutex);
         _sourceFileName.clear();
+        _failureText.clear();
         _started = QDateTime::currentDateTime();
     }
     _eachRun = 0;
@@ -624,6 +628,7 @@ void VeskSessionOperation::onTransferFailed(const QString& fileName, uint16_t re
     {
         QMutexLocker lock(&_mutex);
         _lastFailedFileName = fileName;
+        if (_failedFiles.size() < MAX_FAILED_FILES_NAMED_) _failedFiles.append(qMakePair(fileName, reason));
     }
     _saturatingIncrement(_fileFailedCount);
     emit _sourceTransferFailed(fileName, reason);
@@ -672,6 +677,21 @@ void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList& paths) {
         }
     }
     emit _sourceTransferAccepted(paths);
+}
+
+QList<QPair<QString, uint16_t>> VeskSessionOperation::failedFiles() const {
+    QMutexLocker lock(&_mutex);
+    return _failedFiles;
+}
+
+QString VeskSessionOperation::failureText() const {
+    QMutexLocker lock(&_mutex);
+    return _failureText;
+}
+
+void VeskSessionOperation::onFailureText(const QString& text) {
+    QMutexLocker lock(&_mutex);
+    _failureText = text;
 }
 
 QStringList VeskSessionOperation::acceptedFileNames() const {
@@ -838,6 +858,9 @@ void VeskSessionOperation::Progress::onTransferCompleted(const std::string& name
 }
 void VeskSessionOperation::Progress::onTransferFailed(const std::string& name, uint16_t reason) {
     _op->onTransferFailed(fromUtf8(name), reason);
+}
+void VeskSessionOperation::Progress::onFailureText(const std::string& text) {
+    _op->onFailureText(fromUtf8(text));
 }
 void VeskSessionOperation::Progress::onAborted() {
     _ended = true;

@@ -200,6 +200,18 @@ void VeskSession::_connectOnWorker() {
         qDebug("kob::cmdr::sess_wdgt::just_connect params_setup.");
         zyrtpc::ZyrTerminalProxyClient* client =
             zyrtpc::ZyrTerminalProxyClient::createInstance(_configuration.get(), _recorder.get(), _enginePath);
+        // The engine's loss is told at once, on the engine client's thread,
+        // and reaches the GUI thread as a signal.
+        const int connection = ++_connection;
+        client->setEngineLostHandler([this, connection](const std::string& text) {
+            const QString message = QString::fromStdString(text);
+            QMetaObject::invokeMethod(
+                this,
+                [this, connection, message] {
+                    if (connection == _connection && _state == STATE_CONNECTED) emit engineLost(message);
+                },
+                Qt::QueuedConnection);
+        });
         bool closing = false;
         {
             // A close asked from now on aborts the connect; one asked before

@@ -185,10 +185,28 @@ void VeskSessionOperationQueueWidget::registerOperation(VeskSessionOperation* op
     qDebug("kob::cmdr::sess_op_q_wdgt::reg_op done.");
 }
 
+namespace {
+
+// The end texts put "ing" and "ed" after the operation's name, which reads
+// for Upload and Download but not for "Sync to Remote" ("Sync to
+// Remoteing files"): a synchronisation gives the stem of its verb, so that
+// they read "Synchronizing files to" and "successfully synchronized to".
+QString endTextNameOf(const VeskSessionOperation* operation) {
+    switch (operation->type()) {
+        case VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_REMOTE:
+        case VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_LOCAL:
+            return VeskSessionOperationQueueWidget::tr("Synchroniz", "the stem of Synchronizing and synchronized");
+        default:
+            return operation->name();
+    }
+}
+
+}  // namespace
+
 void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation* operation, int result) {
     qDebug("kob::cmdr::sess_op_q_wdgt::op_on_finished (op=%p, result=%d) ...", static_cast<void*>(operation), result);
     if (operation == nullptr) return;
-    const QString name = operation->name(), destination = operation->destinationPath();
+    const QString name = endTextNameOf(operation), destination = operation->destinationPath();
     QString status, message;
     switch (result) {
         case VeskSessionOperation::SESS_OP_RESULT_CANCELED:
@@ -210,6 +228,13 @@ void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation*
         default:
             return;
     }
+    // Entries the run passed over are said, with the preference that brings
+    // them: the run did what it was asked, but not what the user may think.
+    if (operation->passedOverCount() > 0) {
+        const QString passedOver = VeskUtility::formatTransferPassedOver(operation->passedOverCount());
+        status += QLatin1Char(' ') + passedOver;
+        message += QLatin1Char('\n') + passedOver;
+    }
     emit statusBarMessageRequested(status, 5000);
     VeskWidgetUtility::showTrayMessage(tr("File transfer finished."), message);
     if (result == VeskSessionOperation::SESS_OP_RESULT_FAILED) {
@@ -220,8 +245,19 @@ void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation*
         // goes on reporting the others.
         auto* box = new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("transferErrorBox"));
-        // The destination is shown as it is named, markup or not.
+        // The destination and the names are shown as they are, markup or not.
         box->setTextFormat(Qt::PlainText);
+        // Beyond the count, which files failed and why, as the engine said:
+        // the count alone leaves the user guessing.
+        // A run that failed as a whole names the engine client's text.
+        box->setInformativeText(
+            operation->fileFailedCount() > 0
+                ? VeskUtility::formatTransferFailedFiles(operation->failedFiles(), operation->fileFailedCount())
+                : operation->failureText());
+        // The box's own format reaches only its main text.
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            label->setTextFormat(Qt::PlainText);
+        }
         box->setDefaultButton(QMessageBox::NoButton);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

@@ -4,6 +4,8 @@
 // each command then runs as one operation on the session's queue thread,
 // and its result comes back to the GUI thread, which updates the pane.
 #include <QDebug>
+#include <QMessageBox>
+#include <QMetaObject>
 #include <QPersistentModelIndex>
 #include <QStyle>
 #include <cstdio>
@@ -94,11 +96,33 @@ bool VeskSessionWidget::_showDialogSeqOperationRejected(VeskSessionSequentialOpe
 void VeskSessionWidget::_onFileSystemExceptionThrown(const QString& title, const QString& text, bool lost) {
     qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::on_fs_except_thrown msg_box title " << title << " text "
                                 << text;
+    // While this box tells of a lost connection, the engine's own loss
+    // notice adds no second one.
+    if (lost) ++_lossesBeingTold;
     VeskMessageBox::_showNewMessageBox(this, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
+    if (lost) --_lossesBeingTold;
     if (lost && _session->isConnected()) {
         emit disconnected(this);
     }
     _hideRemoteBookmark();
+}
+
+void VeskSessionWidget::_onConnectionLost(const QString& text) {
+    if (_closing || !_session->isConnected() || _lossesBeingTold > 0) {
+        return;
+    }
+    qInfo().noquote() << "kob::cmdr::sess_wdgt::on_fs_exception_thrown msg_box title " << tr("Session error")
+                      << " text " << text;
+    // Disconnected first: the pane says "Not Connected" and shows Reconnect
+    // while the box, which holds nothing up, says why.
+    _hideRemoteBookmark();
+    emit disconnected(this);
+    auto* box = new QMessageBox(QMessageBox::Critical, tr("Session error"), text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("connectionLostBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(tr("Reconnect connects the session again."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 QFileItem* VeskSessionWidget::_remoteSingleItem(const QModelIndex& index) const {
@@ -537,6 +561,14 @@ void VeskSessionWidget::pushTouchOperation() {
                 }
             } catch (const fs::KobFileSystemException& e) {
                 qInfo("kob::cmdr::sess_wdgt::perf_touch_op aborted [fs_exception, %s].", e.what());
+                // Only an engine that is gone is no longer swallowed: the
+                // session ends and the user is told, rather than the
+                // keep-alive failing every second unseen.
+                if (e.disconnected()) {
+                    const QString text = QString::fromUtf8(e.what());
+                    QMetaObject::invokeMethod(
+                        this, [this, text] { _onConnectionLost(text); }, Qt::QueuedConnection);
+                }
             } catch (const std::exception& e) {
                 qInfo("kob::cmdr::sess_wdgt::perf_touch_op aborted [std_exception, %s].", e.what());
             } catch (...) {
