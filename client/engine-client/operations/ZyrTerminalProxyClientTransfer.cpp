@@ -527,15 +527,7 @@ void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferPr
                 }
                 return;
             case 0x20:
-                if (progress == nullptr) return;
-                // A count that takes the file beyond its size (an engine
-                // that lies) is refused, as a negative one is.
-                if (progress->transferringFile() && e->size1 > progress->transferSize() - progress->transferred()) {
-                    qInfo("kob::zyrtpc::transfer::handle_evt_file_payload dropped [beyond_file_size, %lld].",
-                          static_cast<long long>(e->size1));
-                    return;
-                }
-                progress->addTransferred(e->size1);
+                if (progress != nullptr) progress->addTransferred(e->size1);
                 return;
             case 0x08: {
                 _completedSeen = true;
