@@ -325,6 +325,7 @@ ZyrTerminalProxyClientListRaw* ZyrTerminalProxyClientListRaw::createInstance(
 ZyrTerminalProxyClientListRaw::~ZyrTerminalProxyClientListRaw() {
     delete _current;
     for (auto* message : _queue) delete message;
+    for (auto* message : _taken) delete message;
 }
 
 void ZyrTerminalProxyClientListRaw::_createOperation() {
@@ -341,11 +342,19 @@ void ZyrTerminalProxyClientListRaw::_createOperation() {
     _createOperationRoundTrip(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
 }
 
+namespace {
+// The lines a wake of the reader carries at least. A listing's lines come
+// far faster than one wake each could take them; fewer wait for the
+// reader's next look, at most a millisecond away (nextLine).
+constexpr size_t kLinesPerWake = 256;
+}  // namespace
+
 void ZyrTerminalProxyClientListRaw::_pushCurrentMessage() {
     std::lock_guard<std::mutex> lock(_queueLock);
+    const bool line = _current->getFlags() == 0x01;
     _queue.push_back(_current);
     _current = nullptr;
-    _queueSignal.notify_one();
+    if (!line || _queue.size() >= kLinesPerWake) _queueSignal.notify_one();
 }
 
 uint16_t ZyrTerminalProxyClientListRaw::notifyData(__ZYRTPIPC_DATA* data) {
@@ -398,8 +407,7 @@ uint16_t ZyrTerminalProxyClientListRaw::notifyData(__ZYRTPIPC_DATA* data) {
 bool ZyrTerminalProxyClientListRaw::nextLine(std::string& line, bool& timedOut) {
     for (;;) {
         if (_finished) return false;
-        std::unique_ptr<ZyrTerminalProxyClientListRawMessage> message;
-        {
+        if (_taken.empty()) {
             std::unique_lock<std::mutex> lock(_queueLock);
             for (int waits = 0; _queue.empty() && waits < 8; ++waits) {
                 _queueSignal.wait_for(lock, std::chrono::milliseconds(1));
@@ -408,9 +416,10 @@ bool ZyrTerminalProxyClientListRaw::nextLine(std::string& line, bool& timedOut) 
                 timedOut = true;
                 return true;
             }
-            message.reset(_queue.front());
-            _queue.pop_front();
+            _taken.swap(_queue);
         }
+        std::unique_ptr<ZyrTerminalProxyClientListRawMessage> message(_taken.front());
+        _taken.pop_front();
         switch (message->getFlags()) {
             case 0x01: {
                 line = message->getText();

@@ -192,7 +192,10 @@ private:
     std::mutex _queueLock;
     std::condition_variable _queueSignal;
     ZyrTerminalProxyClientListRawMessage* _current = nullptr;
+    // Filled by the receiver thread under the lock; nextLine takes all of it
+    // at once into _taken, which only the reading thread touches.
     std::deque<ZyrTerminalProxyClientListRawMessage*> _queue;
+    std::deque<ZyrTerminalProxyClientListRawMessage*> _taken;
 };
 
 class ZyrTerminalProxyClientPrintWorkingDirectory : public ZyrTerminalProxyClientOperation {
