@@ -248,6 +248,17 @@ ZyrTerminalProxyClientListRawMessage* ZyrTerminalProxyClientListRawMessage::crea
 
 ZyrTerminalProxyClientListRawMessage::~ZyrTerminalProxyClientListRawMessage() = default;
 
+void ZyrTerminalProxyClientListRawMessage::clear() {
+    _flags = 0;
+    _fileIndex = 0;
+    _host.clear();
+    _port = 0;
+    _path.clear();
+    _exitCode = 0;
+    _text.clear();
+    _received = 0;
+}
+
 // A file-determined message takes its index, host, port and path in this
 // order, each once (an index or port of 0 and an empty text are values
 // like any other), so that the signal word after it is never taken for one
@@ -326,6 +337,9 @@ ZyrTerminalProxyClientListRaw::~ZyrTerminalProxyClientListRaw() {
     delete _current;
     for (auto* message : _queue) delete message;
     for (auto* message : _taken) delete message;
+    for (auto* message : _read) delete message;
+    for (auto* message : _spare) delete message;
+    for (auto* message : _free) delete message;
 }
 
 void ZyrTerminalProxyClientListRaw::_createOperation() {
@@ -349,6 +363,18 @@ namespace {
 constexpr size_t kLinesPerWake = 256;
 }  // namespace
 
+ZyrTerminalProxyClientListRawMessage* ZyrTerminalProxyClientListRaw::_nextMessage() {
+    if (_free.empty()) {
+        std::lock_guard<std::mutex> lock(_queueLock);
+        _free.swap(_spare);
+    }
+    if (_free.empty()) return ZyrTerminalProxyClientListRawMessage::createInstance();
+    ZyrTerminalProxyClientListRawMessage* message = _free.back();
+    _free.pop_back();
+    message->clear();
+    return message;
+}
+
 void ZyrTerminalProxyClientListRaw::_pushCurrentMessage() {
     std::lock_guard<std::mutex> lock(_queueLock);
     const bool line = _current->getFlags() == 0x01;
@@ -368,7 +394,7 @@ uint16_t ZyrTerminalProxyClientListRaw::notifyData(__ZYRTPIPC_DATA* data) {
                     messages::releaseData(data);
                     return 0;
                 }
-                _current = ZyrTerminalProxyClientListRawMessage::createInstance();
+                _current = _nextMessage();
                 if (_current == nullptr) return 127;
             }
             result = _current->notifyUint32(value, complete);
@@ -378,9 +404,7 @@ uint16_t ZyrTerminalProxyClientListRaw::notifyData(__ZYRTPIPC_DATA* data) {
                 // never swallows the messages after it.
                 qInfo("kob::zyrtpc::list_raw::notify_data dropped [incomplete, %02X, next %08X].", _current->getFlags(),
                       value);
-                delete _current;
-                _current = ZyrTerminalProxyClientListRawMessage::createInstance();
-                if (_current == nullptr) return 127;
+                _current->clear();
                 result = _current->notifyUint32(value, complete);
             }
             break;
@@ -417,9 +441,12 @@ bool ZyrTerminalProxyClientListRaw::nextLine(std::string& line, bool& timedOut) 
                 return true;
             }
             _taken.swap(_queue);
+            _spare.insert(_spare.end(), _read.begin(), _read.end());
+            _read.clear();
         }
-        std::unique_ptr<ZyrTerminalProxyClientListRawMessage> message(_taken.front());
+        ZyrTerminalProxyClientListRawMessage* message = _taken.front();
         _taken.pop_front();
+        _read.push_back(message);
         switch (message->getFlags()) {
             case 0x01: {
                 line = message->getText();
