@@ -1,11 +1,12 @@
 #pragma once
 // What the desktop client's benchmarks share: a private home and XDG
 // folders beneath a temporary folder, the Qt application under the client's
-// name with its messages dropped, and the answer to a connect's questions
-// as the test server's user "alice" with a password.
+// name with its messages dropped and its debug lines off, and the answer to
+// a connect's questions as the test server's user "alice" with a password.
 #include <stdlib.h>
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QtGlobal>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ std::unique_ptr<Application> clientApplication(zyrtest::TempDir& dir, const char
     auto app = std::make_unique<Application>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Morvex Selune dialog"));
     qInstallMessageHandler(quiet);
+    // Debug lines off, as the program starts them unless its log level is
+    // "debug": a benchmark times what a user's client does.
+    QLoggingCategory::defaultCategory()->setEnabled(QtDebugMsg, false);
     return app;
 }
 

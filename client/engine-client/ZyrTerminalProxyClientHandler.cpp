@@ -10,6 +10,7 @@
 #include "client/engine-client/ZyrTerminalProxyClientMessages.h"
 #include "client/engine-client/ZyrTerminalProxyClientOperation.h"
 #include "client/engine-client/ZyrTerminalProxyClientThreads.h"
+#include "client/shell/VeskClientLog.h"
 #include "zyrtpipc/commands.h"
 #include "zyrtpipc/data/arg/arg.h"
 
@@ -337,16 +338,16 @@ ZyrTerminalProxyClientOperation* ZyrTerminalProxyClientHandler::_findOperation(u
 
 uint16_t ZyrTerminalProxyClientHandler::notifyData(__ZYRTPIPC_DATA* data) {
     std::lock_guard<std::mutex> lock(_registryLock);
-    qDebug("kob::zyrtpc::handler::recv_data term_id %u op_id %u ...", data->term_id, data->operation_id);
+    qCDebug(kobLog, "kob::zyrtpc::handler::recv_data term_id %u op_id %u ...", data->term_id, data->operation_id);
     const uint16_t result = _routeData(data);
-    qDebug("kob::zyrtpc::handler::recv_data done.");
+    qCDebug(kobLog, "kob::zyrtpc::handler::recv_data done.");
     return result;
 }
 
 uint16_t ZyrTerminalProxyClientHandler::_routeData(__ZYRTPIPC_DATA* data) {
     ZyrTerminalProxyClientOperation* operation = _findOperation(data->term_id, data->operation_id);
     if (operation != nullptr) {
-        qDebug("kob::zyrtpc::handler::recv_data op_found.");
+        qCDebug(kobLog, "kob::zyrtpc::handler::recv_data op_found.");
         switch (operation->getIndicator()) {
             case ZyrTerminalProxyClientOperation::kTransfer:
             case ZyrTerminalProxyClientOperation::kListRaw:

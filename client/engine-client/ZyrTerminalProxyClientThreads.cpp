@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include "client/engine-client/ZyrTerminalProxyClientMessages.h"
+#include "client/shell/VeskClientLog.h"
 #include "zyrtpipc/commands.h"
 #include "zyrtpipc/element.h"
 #include "zyrtpipc/errors.h"
@@ -272,7 +273,7 @@ const char* stepOfData(uint32_t dataType) {
 }
 
 void logStep(const char* step) {
-    if (step != nullptr) qDebug("kob::zyrtpc::receiver::%s ...", step);
+    if (step != nullptr) qCDebug(kobLog, "kob::zyrtpc::receiver::%s ...", step);
 }
 
 // What a failed read leaves: the channel's error number, or a code of its
@@ -298,7 +299,7 @@ uint16_t ZyrTerminalProxyClientReceiver::_run() {
         uint8_t type = 0;
         errno = 0;
         const int read = ZYRTPIPC_recv_header_constructed(_channel, &type);
-        qDebug("kob::zyrtpc::receiver::run received (type=%u, err=%d).", type, read);
+        qCDebug(kobLog, "kob::zyrtpc::receiver::run received (type=%u, err=%d).", type, read);
         if (read != 0) return readError();
         uint16_t result = 0;
         switch (type) {
@@ -382,7 +383,7 @@ uint16_t ZyrTerminalProxyClientReceiver::_recvCmdResp() {
 }
 
 uint16_t ZyrTerminalProxyClientReceiver::_recvData() {
-    qDebug("kob::zyrtpc::receiver::recv_data ...");
+    qCDebug(kobLog, "kob::zyrtpc::receiver::recv_data ...");
     __ZYRTPIPC_DATA head{};
     errno = 0;
     if (ZYRTPIPC_recv_Data(_channel, &head) != 0) return readError();
@@ -404,8 +405,8 @@ uint16_t ZyrTerminalProxyClientReceiver::_recvData() {
         return error == 0 ? kEndOfStream : static_cast<uint16_t>(error);
     }
     if (head.data_type == ZYRTPIPC_DATA_TYPE_UINT32) {
-        qDebug("kob::zyrtpc::receiver::recv_data uint32 handler %p ...", static_cast<void*>(_handler));
-        qDebug("kob::zyrtpc::receiver::recv_data uint32 notify_uint32 ...");
+        qCDebug(kobLog, "kob::zyrtpc::receiver::recv_data uint32 handler %p ...", static_cast<void*>(_handler));
+        qCDebug(kobLog, "kob::zyrtpc::receiver::recv_data uint32 notify_uint32 ...");
     }
     const uint16_t taken = _handler->notifyData(data);
     if (taken != 0) {

@@ -4,8 +4,19 @@
 // through the foundation's rolling file appender. Set up once at start-up
 // and open until the process ends; later changes of the settings take
 // effect at the next start.
+#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
+
+// The category of the client's debug lines: Qt's default one, so that a line
+// written through it reaches the same handler as qDebug's, under the same
+// rules. Qt 6.4's qDebug formats its line before it asks whether debug lines
+// are on; qCDebug(kobLog, ...) asks first. The paths that run once per
+// element the engine sends write their lines through it, so that a listing
+// of many entries formats no line that nobody keeps.
+inline const QLoggingCategory& kobLog() {
+    return *QLoggingCategory::defaultCategory();
+}
 
 // The preferences that decide the log.
 struct VeskClientLogSettings {

@@ -172,9 +172,12 @@ ZyrpSessionProperties* serverProperties(uint16_t port, uint32_t connections) {
     auto* props = ZyrpSessionProperties::createInstance(1);
     props->addCharacterTransferEncoding(65001);
     // SHA-256 first, then every other digest a transfer may name for its
-    // chunks and files; the ciphers of each family, and none.
+    // chunks and files; the ciphers of each family, and none. AES-256 GCM
+    // beside AES-128 GCM: it is the first cipher the desktop client offers,
+    // which offers no other AES-128 cipher than CBC, so that without it the
+    // client's sessions ran with the slowest cipher of all.
     for (uint8_t digest : {7, 18, 19, 20, 21, 16, 17, 9, 8, 6, 5, 4, 1}) props->addMessageDigestAlgorithm(digest);
-    for (uint8_t cipher : {0x31, 0x29, 0x25, 0x19, 0x15, 0x02, 0x01}) props->addBlockCipherTransformation(cipher);
+    for (uint8_t cipher : {0x31, 0x33, 0x29, 0x25, 0x19, 0x15, 0x02, 0x01}) props->addBlockCipherTransformation(cipher);
     props->setUseServerCertSecurity(true);
     props->setMaximumAuthenticationTries(3);
     if (connections > 1) {

@@ -155,16 +155,15 @@ TEST_F(Commander, TheTabMenuShowsTheSessionsNegotiatedKeyCipherAndTransportAndCo
     EXPECT_EQ(shown.rows.value(QStringLiteral("securityProtocol")), QStringLiteral("Session layer security by ZYR"));
     EXPECT_EQ(shown.rows.value(QStringLiteral("serverKeyAlgorithm")), QStringLiteral("RSA 2048"));
     EXPECT_EQ(shown.rows.value(QStringLiteral("serverKeyFingerPrint")), fingerprint);
-    // The site asks for AES/CBC first and the server's first digest is
-    // SHA-256: the cipher and the MAC the session runs with, the padding
-    // part of the engine's text left out.
-    EXPECT_EQ(shown.rows.value(QStringLiteral("encryptionCipher")), QStringLiteral("AES/CBC/HmacSHA256"));
+    // The site offers AES-256 GCM first and the server takes it: the cipher
+    // the session runs with, the padding part of the engine's text left out.
+    EXPECT_EQ(shown.rows.value(QStringLiteral("encryptionCipher")), QStringLiteral("AES/GCM/AEAD"));
     EXPECT_EQ(shown.rows.value(QStringLiteral("authenticationScheme")), QStringLiteral("Password authentication"));
     EXPECT_EQ(shown.confirmation, QStringLiteral("The information was copied into the clipboard."));
     for (const QString& expected :
          {QStringLiteral("\nTransport protocol: TCP\n"), QStringLiteral("\nAlgorithm: RSA 2048\n"),
           QStringLiteral("\nFingerprints: ") + fingerprint + QLatin1Char('\n'),
-          QStringLiteral("\nEncryption cipher: AES/CBC/HmacSHA256\n")}) {
+          QStringLiteral("\nEncryption cipher: AES/GCM/AEAD\n")}) {
         EXPECT_TRUE(shown.report.contains(expected)) << expected.toStdString() << "\n" << shown.report.toStdString();
     }
     // Disconnected, the session has no security, key or cipher to show,

@@ -248,6 +248,17 @@ ZyrTerminalProxyClientListRawMessage* ZyrTerminalProxyClientListRawMessage::crea
 
 ZyrTerminalProxyClientListRawMessage::~ZyrTerminalProxyClientListRawMessage() = default;
 
+void ZyrTerminalProxyClientListRawMessage::clear() {
+    _flags = 0;
+    _fileIndex = 0;
+    _host.clear();
+    _port = 0;
+    _path.clear();
+    _exitCode = 0;
+    _text.clear();
+    _received = 0;
+}
+
 // A file-determined message takes its index, host, port and path in this
 // order, each once (an index or port of 0 and an empty text are values
 // like any other), so that the signal word after it is never taken for one
@@ -325,6 +336,10 @@ ZyrTerminalProxyClientListRaw* ZyrTerminalProxyClientListRaw::createInstance(
 ZyrTerminalProxyClientListRaw::~ZyrTerminalProxyClientListRaw() {
     delete _current;
     for (auto* message : _queue) delete message;
+    for (auto* message : _taken) delete message;
+    for (auto* message : _read) delete message;
+    for (auto* message : _spare) delete message;
+    for (auto* message : _free) delete message;
 }
 
 void ZyrTerminalProxyClientListRaw::_createOperation() {
@@ -341,11 +356,31 @@ void ZyrTerminalProxyClientListRaw::_createOperation() {
     _createOperationRoundTrip(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r));
 }
 
+namespace {
+// The lines a wake of the reader carries at least. A listing's lines come
+// far faster than one wake each could take them; fewer wait for the
+// reader's next look, at most a millisecond away (nextLine).
+constexpr size_t kLinesPerWake = 256;
+}  // namespace
+
+ZyrTerminalProxyClientListRawMessage* ZyrTerminalProxyClientListRaw::_nextMessage() {
+    if (_free.empty()) {
+        std::lock_guard<std::mutex> lock(_queueLock);
+        _free.swap(_spare);
+    }
+    if (_free.empty()) return ZyrTerminalProxyClientListRawMessage::createInstance();
+    ZyrTerminalProxyClientListRawMessage* message = _free.back();
+    _free.pop_back();
+    message->clear();
+    return message;
+}
+
 void ZyrTerminalProxyClientListRaw::_pushCurrentMessage() {
     std::lock_guard<std::mutex> lock(_queueLock);
+    const bool line = _current->getFlags() == 0x01;
     _queue.push_back(_current);
     _current = nullptr;
-    _queueSignal.notify_one();
+    if (!line || _queue.size() >= kLinesPerWake) _queueSignal.notify_one();
 }
 
 uint16_t ZyrTerminalProxyClientListRaw::notifyData(__ZYRTPIPC_DATA* data) {
@@ -359,7 +394,7 @@ uint16_t ZyrTerminalProxyClientListRaw::notifyData(__ZYRTPIPC_DATA* data) {
                     messages::releaseData(data);
                     return 0;
                 }
-                _current = ZyrTerminalProxyClientListRawMessage::createInstance();
+                _current = _nextMessage();
                 if (_current == nullptr) return 127;
             }
             result = _current->notifyUint32(value, complete);
@@ -369,9 +404,7 @@ uint16_t ZyrTerminalProxyClientListRaw::notifyData(__ZYRTPIPC_DATA* data) {
                 // never swallows the messages after it.
                 qInfo("kob::zyrtpc::list_raw::notify_data dropped [incomplete, %02X, next %08X].", _current->getFlags(),
                       value);
-                delete _current;
-                _current = ZyrTerminalProxyClientListRawMessage::createInstance();
-                if (_current == nullptr) return 127;
+                _current->clear();
                 result = _current->notifyUint32(value, complete);
             }
             break;
@@ -398,8 +431,7 @@ uint16_t ZyrTerminalProxyClientListRaw::notifyData(__ZYRTPIPC_DATA* data) {
 bool ZyrTerminalProxyClientListRaw::nextLine(std::string& line, bool& timedOut) {
     for (;;) {
         if (_finished) return false;
-        std::unique_ptr<ZyrTerminalProxyClientListRawMessage> message;
-        {
+        if (_taken.empty()) {
             std::unique_lock<std::mutex> lock(_queueLock);
             for (int waits = 0; _queue.empty() && waits < 8; ++waits) {
                 _queueSignal.wait_for(lock, std::chrono::milliseconds(1));
@@ -408,9 +440,13 @@ bool ZyrTerminalProxyClientListRaw::nextLine(std::string& line, bool& timedOut) 
                 timedOut = true;
                 return true;
             }
-            message.reset(_queue.front());
-            _queue.pop_front();
+            _taken.swap(_queue);
+            _spare.insert(_spare.end(), _read.begin(), _read.end());
+            _read.clear();
         }
+        ZyrTerminalProxyClientListRawMessage* message = _taken.front();
+        _taken.pop_front();
+        _read.push_back(message);
         switch (message->getFlags()) {
             case 0x01: {
                 line = message->getText();

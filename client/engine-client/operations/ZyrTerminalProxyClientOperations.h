@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "client/engine-client/ZyrTerminalProxyClientOperation.h"
 
@@ -149,6 +150,9 @@ public:
     uint16_t notifyUint32(uint32_t value, bool& complete);
     uint16_t notifyUint16(uint16_t value, bool& complete);
     uint16_t notifyNTS(const char* text, bool& complete);
+    // Back to a message that has received nothing; its texts keep their
+    // storage for the next.
+    void clear();
 
 private:
     uint8_t _flags = 0;
@@ -192,7 +196,16 @@ private:
     std::mutex _queueLock;
     std::condition_variable _queueSignal;
     ZyrTerminalProxyClientListRawMessage* _current = nullptr;
+    // Filled by the receiver thread under the lock; nextLine takes all of it
+    // at once into _taken, which only the reading thread touches.
     std::deque<ZyrTerminalProxyClientListRawMessage*> _queue;
+    std::deque<ZyrTerminalProxyClientListRawMessage*> _taken;
+    // Messages read are used again, so that no line's storage is allocated
+    // on one thread and freed on the other: the reader keeps them in _read
+    // and hands them over into _spare when it takes the queue; the receiver
+    // takes _spare whole into _free, its own, when that has run out.
+    std::vector<ZyrTerminalProxyClientListRawMessage*> _read, _spare, _free;
+    ZyrTerminalProxyClientListRawMessage* _nextMessage();
 };
 
 class ZyrTerminalProxyClientPrintWorkingDirectory : public ZyrTerminalProxyClientOperation {
