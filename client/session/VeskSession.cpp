@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <csignal>
 #include <algorithm>
+#include <malloc.h>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -366,8 +367,8 @@ void VeskSession::setLinkTarget(QFileItem& item, bool folder, bool dead) {
                           dead);
 }
 
-QList<QFileItem*> VeskSession::_toFileItemsInParallel(const std::vector<fs::KobZyrRemoteFile*>& files,
-                                                      const QString& folder, bool noSeconds) {
+QList<QFileItem*> VeskSession::takeFileItems(std::vector<fs::KobZyrRemoteFile*>& files, const QString& folder,
+                                             bool noSeconds) {
     // A big folder's items are made by a few threads at once, each moving
     // its own items to the GUI thread (only an object's thread may move it).
     QThread* gui = QCoreApplication::instance()->thread();
@@ -379,6 +380,10 @@ QList<QFileItem*> VeskSession::_toFileItemsInParallel(const std::vector<fs::KobZ
         parts[part] = toFileItems(std::vector<fs::KobZyrRemoteFile*>(files.begin() + static_cast<std::ptrdiff_t>(begin),
                                                                      files.begin() + static_cast<std::ptrdiff_t>(end)),
                                   folder, noSeconds);
+        for (size_t i = begin; i < end; ++i) {
+            delete files[i];
+            files[i] = nullptr;
+        }
         for (QFileItem* item : parts[part]) {
             item->moveToThread(gui);
         }
@@ -396,6 +401,9 @@ QList<QFileItem*> VeskSession::_toFileItemsInParallel(const std::vector<fs::KobZ
     for (const QList<QFileItem*>& part : parts) {
         items.append(part);
     }
+    // The records' blocks lie below the rows' in the heap: without this the
+    // process would keep their pages resident, unused, until it ends.
+    malloc_trim(0);
     return items;
 }
 
@@ -484,7 +492,7 @@ void VeskSession::_listWorkingDirectory(QString& folder, QList<QFileItem*>& item
         // link lists what it holds, not the link itself.
         _fsys->listFiles(VeskUtility::ensureEndingUnixPathSeparator(folder).toStdString(), files, links, false,
                          listing.showHiddenSystem, listing.win32ShowOwner);
-        items = _toFileItemsInParallel(files, folder, !_fsys->hasModifiedTimeSecondField());
+        items = takeFileItems(files, folder, !_fsys->hasModifiedTimeSecondField());
         // Links are looked up while listing unless the preferences leave
         // them to the user (they are then resolved on demand).
         if (_fsys->hasSymbolicLinkFeature() &&

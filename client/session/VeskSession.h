@@ -146,6 +146,13 @@ public:
     // Made on the calling thread; the caller owns them.
     static QList<QFileItem*> toFileItems(const std::vector<fs::KobZyrRemoteFile*>& files, const QString& folder,
                                          bool noSeconds);
+    // The same for a whole listing, a big one made by a few threads at
+    // once, the items belonging to the GUI thread. It takes the records:
+    // each is freed as soon as it is a row (its place in files left empty),
+    // and the heap pages they held go back to the system, so that a big
+    // folder does not keep the memory of its listing as well as its rows.
+    static QList<QFileItem*> takeFileItems(std::vector<fs::KobZyrRemoteFile*>& files, const QString& folder,
+                                           bool noSeconds);
     // What a remote link's target (a path, absolute or against the
     // folder) is: a folder or not, or a link that leads nowhere (dead).
     // Runs on the calling thread; a failure that ended the connection is
@@ -174,8 +181,6 @@ private:
     void _runOnWorker(std::function<void()> job);
     void _connectOnWorker();
     void _listOnWorker(const QString& path);
-    static QList<QFileItem*> _toFileItemsInParallel(const std::vector<fs::KobZyrRemoteFile*>& files,
-                                                    const QString& folder, bool noSeconds);
     void _closeOnWorker();
     // Runs then once ready answers true (GUI thread, polled).
     void _whenReady(Ready ready, std::function<void()> then);

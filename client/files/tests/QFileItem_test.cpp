@@ -128,3 +128,77 @@ TEST(QFileItem, ALocalFolderAndADanglingLinkGetTheirTypes) {
 }
 
 }  // namespace
+
+namespace lean_rows {
+
+// Every text reads back exactly as it was given, whether the item keeps it
+// or makes it again from its value, in a copy and in the drag form too.
+TEST(QFileItem, SizeAndTimeTextsReadBackAsGiven) {
+    const QDateTime time(QDate(2026, 5, 4), QTime(3, 2, 1), Qt::LocalTime);
+    struct Case {
+        int64_t size;
+        QString sizeText;
+        QDateTime time;
+        QString timeText;
+    };
+    const std::vector<Case> cases = {
+        {12345, "12,345", time, "2026/05/04 03:02:01"},
+        {12345, "12345", time, "2026/05/04 03:02"},
+        {1234567, "1.234.567", time, "2026-05-04 03:02:01"},
+        {12345, QString::fromUtf8("12\u00a0345"), time, "2026/05/04 03:02:02"},
+        {12345, "1,2345", time, QString()},
+        {12345, "12,345 bytes", QDateTime(), "2026/05/04 03:02:01"},
+        {999, "999", QDateTime(QDate(999, 1, 2), QTime(3, 4, 5)), "0999/01/02 03:04:05"},
+        {123, QString::fromUtf8("\u0661\u0662\u0663"), time, "2026/05/04 03:02:01 "},
+        {-5, "-5", time, "x"},
+        {0, QString(), time, "2026/05/04 03:02:01"},
+        {7, "8", time, "2026/05/04 03:02:01"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QFileItem> f(new QFileItem(true, "/r", "n", QString(), c.size, c.sizeText, "File", "File",
+                                                   QString(), QString(), c.time, c.timeText, "rw-r--r--", "o", "g",
+                                                   false, false, false));
+        std::unique_ptr<QFileItem> copy(f->createClone(nullptr));
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            f->writeTo(out);
+        }
+        QDataStream in(bytes);
+        std::unique_ptr<QFileItem> read(QFileItem::readFrom(in));
+        for (const QFileItem* item : {f.get(), copy.get(), read.get()}) {
+            EXPECT_EQ(item->sizeAsString(), c.sizeText) << c.sizeText.toStdString();
+            EXPECT_EQ(item->modDateTimeAsString(), c.timeText) << c.timeText.toStdString();
+            EXPECT_EQ(item->size(), c.size);
+        }
+    }
+}
+
+// Rows that show the same folder, owner, group, modes and type hold one
+// copy of those texts between them, however each caller made its own,
+// and still after rows of many other owners have been made.
+TEST(QFileItem, RowsShareTheTextsTheyRepeat) {
+    for (int i = 0; i < 10000; ++i) {
+        QFileItem other(true, "/o", "n", QString(), 1, "1", "File", "File", QString(), QString(), QDateTime(),
+                        QString(), "rw-r--r--", QString("o%1").arg(i), "g", false, false, false);
+    }
+    auto make = [](const QString& name) {
+        return std::unique_ptr<QFileItem>(new QFileItem(
+            true, QString("/r") + QString("/d"), name, QString(), 1, "1", QString("Fi") + "le",
+            QString("DAT") + " File", QString(), QString(), QDateTime(), QString(), QString("rw-") + "r--r--",
+            QString("ow") + "ner", QString("gr") + "oup", false, false, false));
+    };
+    const std::unique_ptr<QFileItem> a = make("a.dat"), b = make("b.dat");
+    EXPECT_EQ(a->owner().constData(), b->owner().constData());
+    EXPECT_EQ(a->group().constData(), b->group().constData());
+    EXPECT_EQ(a->modes().constData(), b->modes().constData());
+    EXPECT_EQ(a->typeDisplayName().constData(), b->typeDisplayName().constData());
+    EXPECT_EQ(b->owner(), "owner");
+    EXPECT_EQ(b->directory(), "/r/d");
+    b->updateModes(true, 0020, false, 0);
+    EXPECT_EQ(b->modes(), "rw-rw-r--");
+    EXPECT_EQ(a->modes(), "rw-r--r--");
+    EXPECT_EQ(b->owner().constData(), a->owner().constData());
+}
+
+}  // namespace lean_rows
