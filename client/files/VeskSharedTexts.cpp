@@ -13,7 +13,8 @@ constexpr qsizetype kTableSize = 4096;
 namespace VeskSharedTexts {
 
 size_t qHash(const Traits& traits, size_t seed = 0) {
-    return qHashMulti(seed, traits.directory, traits.type, traits.typeDisplayName, traits.modes, traits.owner, traits.group);
+    return qHashMulti(seed, traits.directory, traits.type, traits.typeDisplayName, traits.modes, traits.owner,
+                      traits.group);
 }
 
 QString shared(const QString& text) {
@@ -32,9 +33,9 @@ std::shared_ptr<const Traits> shared(const Traits& traits) {
     thread_local QHash<Traits, std::shared_ptr<const Traits>> table;
     const auto found = table.constFind(traits);
     if (found != table.constEnd()) return *found;
-    auto made = std::make_shared<const Traits>(Traits{traits.directory, shared(traits.type), shared(traits.typeDisplayName),
-                                                      shared(traits.modes), shared(traits.owner),
-                                                      shared(traits.group)});
+    auto made =
+        std::make_shared<const Traits>(Traits{traits.directory, shared(traits.type), shared(traits.typeDisplayName),
+                                              shared(traits.modes), shared(traits.owner), shared(traits.group)});
     if (table.size() >= kTableSize) table.clear();
     table.insert(*made, made);
     return made;

@@ -42,7 +42,8 @@ std::vector<fs::KobZyrRemoteFile*> listing(int entries) {
     add("drwxr-xr-x   2 root root 4096 2026-05-04 03:02:01.000000000 +0000 ..");
     char line[160];
     for (int i = 0; i < entries; ++i) {
-        std::snprintf(line, sizeof line, "-rw-r--r--   1 %s staff %d 2026-%02d-%02d %02d:%02d:%02d.000000000 +0000 entry-%07d.dat",
+        std::snprintf(line, sizeof line,
+                      "-rw-r--r--   1 %s staff %d 2026-%02d-%02d %02d:%02d:%02d.000000000 +0000 entry-%07d.dat",
                       i % 3 == 0 ? "alice" : "bob", (i * 7919) % 1000000, 1 + i % 12, 1 + i % 28, i % 24, i % 60,
                       (i * 7) % 60, i);
         add(line);
