@@ -96,11 +96,13 @@ TEST(SessionOperationQueueWidget, AnOverwriteQuestionNamesTheFileAndTheSideItSta
         VeskSessionOperationQueueWidget queue;
         auto* op = new Running(type);
         queue.registerOperation(op, nullptr);
-        auto asked = std::async(std::launch::async, [&, op] {
+        // A structured binding is not captured by clang 14's lambdas.
+        const char* const asTarget = target;
+        auto asked = std::async(std::launch::async, [&, op, asTarget] {
             bool toAll = false;
             // A name that looks like markup is shown as it stands.
-            return op->handleOverwriteConfirmation("/l/s.txt", 2048, newer, QString::fromLatin1(target), 3, older, "/r",
-                                                   toAll);
+            return op->handleOverwriteConfirmation("/l/s.txt", 2048, newer, QString::fromLatin1(asTarget), 3, older,
+                                                   "/r", toAll);
         });
         QMessageBox* box = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
