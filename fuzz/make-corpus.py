@@ -452,6 +452,28 @@ def text_corpora():
             "utf32": b"\x02" + "x\U0001F600".encode("utf-32-le"),
             "ascii_high": b"\x03a\x80",                          # a byte outside ASCII
         },
+        "kob_key_repository": {
+            "two_keys": b'{"keys": [{"id": "{0f8fad5b-d9cb-469f-a165-70867728950e}", "name": "work", '
+                        b'"algorithmName": "rsa", "keyStrengthOption": "2048", "publicKeyComment": "me@host", '
+                        b'"keyData": "-----BEGIN RSA PRIVATE KEY-----\\nAAAA\\n-----END RSA PRIVATE KEY-----\\n", '
+                        b'"rfc4253KeyData": "ssh-rsa AAAAB3NzaC1yc2E me@host", "keyDataEncrypted": false}, '
+                        b'{"id": "{11111111-2222-3333-4444-555555555555}", "name": "", "algorithmName": "ed25519"}]}',
+            "wrong_types": b'{"keys": [3, "text", null, [], {"id": 7, "name": true, "keyDataEncrypted": "yes"}]}',
+            "not_an_array": b'{"keys": {"id": "x"}}',
+            "no_keys": b'{"servers": []}',
+            "not_json": b"keys = [",
+            "truncated": b'{"keys": [{"id": "{0f8fad5b-d9cb-469f',
+            "empty": b"",
+        },
+        "kob_sync_zsync_line": {
+            "switches": b"-lpog --safe-links --numeric-ids",
+            "values": b"--chmod=Du+rwx,Fgo-w --usermap=a:b,*:nobody --chown=u:g",
+            "value_apart": b"--groupmap *:staff -D",
+            "pending": b"--chmod",                       # a value still pending at the end
+            "unknown": b"--links --delete",               # an option not accepted
+            "quoted": b"--chmod='u+x' \"--perms\"",
+            "spaces": b"   -l\t\t--perms  ",
+        },
         "pem_query": {
             "empty": b"",
             "crlf": b"-----BEGIN X-----\r\nQUJD\r\n-----END X-----\r\n",  # CRLF line ends
@@ -1251,6 +1273,83 @@ def protected_key_corpus():
     }
 
 
+def ws_data_phase_corpus():
+    """Reads of a WebSocket data phase, each after its 16-bit length, behind a
+    byte of flags (1: masked frames, the accepting side; 2: our close went
+    out first)."""
+    def frame(first, payload, key=None):
+        n = len(payload)
+        mask = 0x80 if key else 0
+        if n < 126:
+            head = bytes([first, mask | n])
+        elif n < 65536:
+            head = bytes([first, mask | 126]) + n.to_bytes(2, "big")
+        else:
+            head = bytes([first, mask | 127]) + n.to_bytes(8, "big")
+        if key:
+            head += key
+            payload = bytes(b ^ key[i % 4] for i, b in enumerate(payload))
+        return head + payload
+
+    def reads(flags, *pieces):
+        return bytes([flags]) + b"".join(struct.pack("<H", len(p)) + p for p in pieces)
+
+    key = b"\x11\x22\x33\x44"
+    message = frame(0x01, b"hel") + frame(0x89, b"ping") + frame(0x80, b"lo")
+    masked = frame(0x82, b"masked payload", key) + frame(0x88, struct.pack(">H", 1000) + b"bye", key)
+    return {
+        "binary": reads(0, frame(0x82, b"hello")),
+        "fragments_split": reads(0, message[:3], message[3:9], message[9:]),
+        "large": reads(0, frame(0x82, bytes(300))[:200], frame(0x82, bytes(300))[200:]),
+        "close_normal": reads(0, frame(0x82, b"x") + frame(0x88, struct.pack(">H", 1000) + b"bye")),
+        "close_status_0": reads(0, frame(0x88, b"\x00\x00")),
+        "close_1005": reads(0, frame(0x88, struct.pack(">H", 1005))),
+        "close_one_byte": reads(0, frame(0x88, b"\x03")),
+        "close_empty": reads(0, frame(0x88, b"")),
+        "close_answering_ours": reads(2, frame(0x88, struct.pack(">H", 1000)) + frame(0x82, b"after")),
+        "reserved_bit": reads(0, frame(0xC2, b"x")),
+        "long_control": reads(0, frame(0x89, bytes(126))),
+        "top_bit_length": reads(0, b"\x82\x7f\x80" + bytes(7)),
+        "stray_continuation": reads(0, frame(0x80, b"x")),
+        "masked_server_side": reads(1, masked[:5], masked[5:]),
+        "unmasked_to_server": reads(1, frame(0x82, b"x")),
+    }
+
+
+def drag_payload_corpus():
+    """Drag payloads in the panes' format (Qt's data stream): a signed 64-bit
+    count, then each item's record (remote flag, directory, name, link
+    target, size, its text, two types and their names, the time and its
+    text, modes, owner, group, and the shortcut, hidden and system flags)."""
+    def text(t):
+        if t is None:
+            return b"\xff\xff\xff\xff"
+        data = t.encode("utf-16-be")
+        return struct.pack(">I", len(data)) + data
+
+    def when(day, ms):
+        return struct.pack(">qIb", day, ms, 1)  # Julian day, milliseconds, UTC
+
+    def item(name, remote=True, size=5, directory="/srv/files"):
+        return (bytes([remote]) + text(directory) + text(name) + text("") + struct.pack(">q", size) +
+                text(str(size)) + text("file") + text("File") + text("") + text("") + when(2460000, 3600000) +
+                text("2023-02-24 01:00") + text("-rw-r--r--") + text("me") + text("staff") + b"\x00\x00\x00")
+
+    two = struct.pack(">q", 2) + item("a.txt") + item("b.bin", size=2 ** 40)
+    return {
+        "two_items": two,
+        "local_item": struct.pack(">q", 1) + item("c", remote=False, directory="/home/me"),
+        "names_not_plain": struct.pack(">q", 3) + item("..") + item("x/y") + item("n\u0000ul"),
+        "null_texts": struct.pack(">q", 1) + b"\x01" + text(None) * 3 + struct.pack(">q", -1) + text(None) * 5 +
+                      struct.pack(">qIb", 0, 0xFFFFFFFF, 0) + text(None) * 4 + b"\x01\x01\x01",
+        "count_too_large": struct.pack(">q", 2 ** 62) + item("a"),
+        "negative_count": struct.pack(">q", -3) + item("a"),
+        "cut_inside": two[:-20],
+        "odd_text_length": struct.pack(">q", 1) + b"\x01" + struct.pack(">I", 3) + b"abc",
+        "huge_text_length": struct.pack(">q", 1) + b"\x01" + struct.pack(">I", 0x7FFFFFFE),
+    }
+
+
 def known_hosts_corpus():
     line = b"server.example.test zyr-rsa " + base64.b64encode(
         rsa_key("rsa 512", 512).public_key().public_bytes(Enc.DER, Pub.PKCS1))
@@ -1631,6 +1730,43 @@ def ipc_element_corpus():
     return seeds
 
 
+def engine_dispatch_corpus():
+    """What the engine sends its client: answers to commands nobody is
+    waiting for, questions, the terminal's notifications (a 32-bit code, then
+    its values) and data of operations nobody knows."""
+    def message(kind, name, seq, term_id=1, **values):
+        m = ipcwire.fresh_message(kind, name)
+        m["head"].update(seq=seq, term_id=term_id)
+        for field, value in values.items():
+            m["fields"][field].update(unset=0, value=value)
+        return ipcwire.encode_message(m)
+
+    def value(type_name, v, term_id=1, operation_id=0):
+        arg = ipcwire.fresh_arg(type_name)
+        arg.update(term_id=term_id, operation_id=operation_id, unset=0, value=v)
+        return ipcwire.encode_data(type_name, arg)
+
+    connected = value("Uint32", 0x03040000) + value("NTS", "127.0.0.1") + value("Uint16", 0) + \
+        value("Uint32", 7) + value("NTS", "TLS_AES_256_GCM_SHA384") + value("NTS", "cipher")
+    negotiated = value("Uint32", 0x03080000) + value("Uint16", 0) + value("NTS", "AES256/GCM") + \
+        value("NTS", "SHA256:x") + value("NTS", "RSA 2048")
+    authenticated = value("Uint32", 0x13800000) + value("Uint32", 0x13400000) + value("Uint16", 0) + value("NTS", "me")
+    return {
+        "questions": message("request", "term_confirm_user", 1, hostname="h") +
+        message("request", "term_confirm_passphrase", 2, hostname="h", username="u", prompt_message="Password:") +
+        message("request", "term_confirm_known_host", 3, hostname="[h]:2222", finger_print_alg="SHA256",
+                finger_print="AbCd", new_unknown_host_key=1),
+        "notifications": connected + negotiated + authenticated,
+        "notification_cut": connected[:-9] + negotiated,
+        "unasked_answers": message("response", "term_create", 7) + message("response", "term_is_working", 9),
+        "statistics": value("Uint32", 0x06080000) + value("Uint64", 10) + value("Uint64", 2 ** 63) +
+        value("NTS", "stat.1.mixed.log"),
+        "unknown_operation_data": value("Uint32", 0x06000000, operation_id=5) + value("NTS", "x", operation_id=5),
+        "other_terminal": value("Uint32", 0x03040000, term_id=3) + value("NTS", "h", term_id=3),
+        "not_a_message": b"\x03\x40\xff\xff\xff\xff",
+    }
+
+
 def receiver_dispatch_corpus():
     """What a client sends the engine after process-begin: terminal requests
     for terminals that exist and that do not, answers nothing asked for,
@@ -1704,9 +1840,12 @@ def obscurer_corpus():
 def main():
     corpora = text_corpora()
     corpora["receiver_dispatch"] = receiver_dispatch_corpus()
+    corpora["kob_engine_dispatch"] = engine_dispatch_corpus()
     corpora["ipc_element"] = ipc_element_corpus()
     corpora["protected_key_unwrap"] = protected_key_corpus()
     corpora["known_hosts"] = known_hosts_corpus()
+    corpora["ws_data_phase"] = ws_data_phase_corpus()
+    corpora["kob_drag_payload"] = drag_payload_corpus()
     corpora["kelv_receive"] = kelv_receive_corpus()
     corpora["kelv_loss_lists"] = kelv_loss_lists_corpus()
     corpora["cipher_decrypt"] = cipher_corpus()

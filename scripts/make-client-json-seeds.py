@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the client's JSON reader fuzz targets:
 fuzz/corpus/kob_preferences_json, kob_key_json, kob_site_json and
-kob_sync_run_bookmark_json.
+kob_sync_run_bookmark_json, and the dictionary all the client's JSON
+targets run with, fuzz/json.dict: JSON's own tokens, every key of the
+records as it stands before its value, and their short texts, so that the
+fuzzer puts together records whose fields are read, not only ones that are
+thrown away at the first unknown key.
 
 Each corpus holds a full record, an empty object, records with every key of
 the wrong type, boundary numbers and a truncated file. Run it again after a
@@ -121,7 +125,41 @@ def seeds(name, record, numbers):
         yield "repository-object", json.dumps({"servers": record})
 
 
+def dictionary_entries(records):
+    """The dictionary's entries: JSON's tokens, each key as '"key":', and the
+    texts of up to 24 characters that the records hold."""
+    keys, texts = set(), set()
+
+    def walk(value):
+        if isinstance(value, dict):
+            for k, v in value.items():
+                keys.add(k)
+                walk(v)
+        elif isinstance(value, list):
+            for v in value:
+                walk(v)
+        elif isinstance(value, str) and len(value) <= 24:
+            texts.add(value)
+    for record in records:
+        walk(record)
+    entries = ["{", "}", "[", "]", ":", ",", '"', "true", "false", "null", "0", "-1", "1e300", "65536",
+               "4294967296", '""', "{}", "[]"]
+    entries += ['"%s":' % k for k in sorted(keys | {"keys", "servers"})]
+    entries += ['"%s"' % t for t in sorted(texts)]
+    # libFuzzer takes entries of 64 bytes at most.
+    return [e for e in entries if len(e.encode()) <= 64]
+
+
+def dictionary_line(entry):
+    escaped = "".join("\\" + c if c in '"\\' else c if 0x20 <= ord(c) < 0x7f else "\\x%02X" % ord(c)
+                      for c in entry)
+    return '"%s"\n' % escaped
+
+
 def main():
+    with open(os.path.join(ROOT, "..", "json.dict"), "w", encoding="ascii") as f:
+        f.write("# JSON tokens and the keys and texts of the client's records (scripts/make-client-json-seeds.py)\n")
+        f.writelines(dictionary_line(e) for e in dictionary_entries([PREFERENCES, KEY, SITE, RUN_BOOKMARK]))
     corpora = {
         "kob_preferences_json": (PREFERENCES, ["logRollingFileSize", "logRollingBackups", "fileViewerMaximumFolderFavorites"]),
         "kob_key_json": (KEY, ["keyStrengthOption"]),

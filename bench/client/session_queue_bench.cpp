@@ -326,8 +326,8 @@ WHOLE_RUN_BENCHMARK(BM_GuiWhileAnUploadAndADownloadRunAtOnce);
 int main(int argc, char** argv) {
     std::unique_ptr<zyrtest::SpawnedProgram> xvfb;
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        xvfb = std::make_unique<zyrtest::SpawnedProgram>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        xvfb = std::make_unique<zyrtest::SpawnedProgram>(std::vector<std::string>{
+            "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
         const std::optional<std::string> display = xvfb->readLine(30s);
         if (!display) {
             std::fprintf(stderr, "Xvfb did not start\n");

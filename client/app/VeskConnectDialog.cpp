@@ -20,6 +20,9 @@
 
 namespace {
 
+// The engine's reason for a session that timed out while its user was idle.
+constexpr quint16 REASON_IDLE_TIMEOUT = 0x9FFB;
+
 VeskConnectDialog::HostKeyAsker hostKeyAsker = &VeskConnectDialog::askAboutHostKey;
 
 QString fromUtf8(const std::string& text) {
@@ -348,6 +351,9 @@ void VeskConnectDialog::_inputEditEchoModeToggleOnTriggered(bool) {
 
 QString VeskConnectDialog::hostKeyText(const QString& hostname, const QString& algorithm, const QString& fingerprint,
                                        bool changedKey) {
+    // The question's words are spelled right ("If you are", "cannot be
+    // established", a blank before "Or continue"): the user reads them
+    // before trusting a key, and a translation starts from this text.
     const QString lead =
         changedKey
             ? tr("The server's host key might be changed or unexpected key might be requested.") + QLatin1Char('\n') +
@@ -476,7 +482,13 @@ void VeskConnectDialog::_onFinished(bool connected, bool canceled, bool authFail
         // What the engine said, and for a server not reached, which one.
         QString text = authFailed ? tr("Connecting to the server was failed because of authentication failure.")
                                   : tr("Connecting to the server was failed.");
-        const QString said = QString::fromStdString(VeskUtility::formatTStringErrorReason(reason, false));
+        // The idle time-out's reason at the connect: the server stopped
+        // waiting while the user read a question.
+        const QString said = reason == REASON_IDLE_TIMEOUT
+                                 ? tr("The server stopped waiting for the login while a question was open, and ended "
+                                      "the connection.") +
+                                       QLatin1Char('\n') + tr("Please connect again.")
+                                 : QString::fromStdString(VeskUtility::formatTStringErrorReason(reason, false));
         if (!said.isEmpty()) text += QStringLiteral("\n\n") + said;
         if (!authFailed && !server_.isEmpty()) text += QStringLiteral("\n\n") + tr("Server: %1").arg(server_);
         VeskMessageBox::warning(this, tr("Connect failed"), text, QMessageBox::Ok, QMessageBox::Ok);

@@ -252,7 +252,10 @@ private:
     bool _beginTerminalProxy();
     bool _createTerminalProxy();
     void _connectStart();
-    bool _connectIsWorking();
+    // One connect-is-working exchange; a quiet one writes no line unless
+    // its answer differs from the last one written (the poll's line once
+    // per state, not once per look).
+    bool _connectIsWorking(bool quiet = false);
     bool _connectCheckResult();
     // The log tags of one terminal request: its skip lines, its pushed and
     // received lines, and the word of a failed fetch.
@@ -325,9 +328,13 @@ private:
     std::thread::id _ownerThread;
     std::atomic<bool> _abortRequested{false};
     // Wakes the connect's wait between two questions to the engine when an
-    // abort is asked or a question cancelled.
+    // abort is asked, a question is cancelled or the engine tells a step
+    // of its connect (each counted in _notices).
     std::mutex _wakeLock;
     std::condition_variable _wakeCondition;
+    uint64_t _notices = 0;
+    // The last answer of connect-is-working (connect thread only).
+    bool _lastConnectWorking = false;
     std::atomic<uint16_t> _abortReason{0};
     // When the open question was asked (monotonic milliseconds), 0 when
     // none is open.
@@ -338,8 +345,8 @@ private:
     bool _questionOpened();
     void _questionClosed();
     bool _questionTimedOut();
-    // Waits the time given, less when an abort is asked or a question was
-    // cancelled meanwhile.
+    // Waits the time given, less when an abort is asked, a question was
+    // cancelled or the engine told a step meanwhile.
     void _pauseConnect(std::chrono::milliseconds bound);
     void _wakeConnect();
     bool _shutdownPerformed = false;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTime>
 #include <QTimeZone>
+#include <algorithm>
 #include <limits>
 
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
@@ -358,7 +359,6 @@ void VeskSessionOperation::resume() {
         _sourceFileName.clear();
         _started = QDateTime::currentDateTime();
     }
-    _eachFile = 0;
     _eachRun = 0;
     _filesAcceptedBeforeRun = _numFilesAccepted.load();
     _filesCompletedBeforeRun = _fileCompletedCount.load();
@@ -368,8 +368,7 @@ void VeskSessionOperation::resume() {
     _setState(SESS_OP_STATE_WAITING);
     start();
     _emitDataChanged(true);
-    qDebug() << "kob::cmdr::sess_op::resume started (" << _suspendedFileName
-             << ", transfered=" << _suspendedFileTransferred;
+    qDebug() << "kob::cmdr::sess_op::resume started (transfered=" << _transfered.load() << ").";
 }
 
 bool VeskSessionOperation::readyToRemove() const {
@@ -440,7 +439,9 @@ QString VeskSessionOperation::_createCompleteDescFullPer() const {
 }
 
 QString VeskSessionOperation::progressDesc(int& percent) {
-    if (_totalSizeUnknown) {
+    // A run that ended before its listing did says how it ended, not that
+    // it is still listing.
+    if (_totalSizeUnknown && state() != SESS_OP_STATE_FINISHED) {
         percent = 0;
         _listingShown = true;
         return tr("Listing ...");
@@ -475,9 +476,18 @@ QString VeskSessionOperation::progressDesc(int& percent) {
     return QString::number(shown) + QLatin1Char('%');
 }
 
+QDateTime VeskSessionOperation::_runEnd() const {
+    // A suspended run's time and average stand still at the suspension.
+    if (state() == SESS_OP_STATE_SUSPENDED) {
+        QMutexLocker lock(&_mutex);
+        if (_suspendedAt.isValid()) return _suspendedAt;
+    }
+    return state() == SESS_OP_STATE_FINISHED ? finished() : QDateTime::currentDateTime();
+}
+
 QString VeskSessionOperation::elapsedTimeDesc() {
     if (!_elapsedTimeDescCache.isEmpty()) return _elapsedTimeDescCache;
-    const int64_t ms = started().msecsTo(QDateTime::currentDateTime());
+    const int64_t ms = started().msecsTo(_runEnd());
     QString text = ms >= 0 && ms < 86400000 ? QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)).toString("hh:mm:ss")
                                             : tr("Over some days");
     if (state() == SESS_OP_STATE_FINISHED) _elapsedTimeDescCache = text;
@@ -487,7 +497,7 @@ QString VeskSessionOperation::elapsedTimeDesc() {
 QString VeskSessionOperation::speedDesc() {
     if (!_speedDescCache.isEmpty()) return _speedDescCache;
     const bool done = state() == SESS_OP_STATE_FINISHED;
-    const QDateTime end = done ? finished() : QDateTime::currentDateTime();
+    const QDateTime end = _runEnd();
     double rate = 0;
     QString text = VeskUtility::toThroughputDesc(_eachRun, std::max<int64_t>(1, started().msecsTo(end)), false, rate);
     if (done) _speedDescCache = text;
@@ -515,30 +525,37 @@ void VeskSessionOperation::setTotalSize(int64_t size, int64_t numFiles, bool det
     if (determined) _totalSizeUnknown = false;
 }
 
-bool VeskSessionOperation::_resendsInterruptedFile() const {
-    // Bit 0x2 is "through a temporary file" for a copy, which a resumed
-    // run fills from the first byte again; for a synchronisation it is
-    // "size only" and says nothing of that: a resumed synchronisation is a
-    // new run, which sends an interrupted file whole.
-    if (_type == SESS_OP_TYPE_SYNC_TO_REMOTE || _type == SESS_OP_TYPE_SYNC_TO_LOCAL) return true;
-    return _options.hasFlags(0x2);
+int64_t VeskSessionOperation::_takeInterrupted(const QString& fileName) {
+    // A resumed download names its files from the folder it was asked for,
+    // where the first run named them from inside it ("one/big", "big"): a
+    // name matches the one it ends with after a "/", the longest such.
+    auto best = _interrupted.end();
+    for (auto file = _interrupted.begin(); file != _interrupted.end(); ++file) {
+        const QString& name = file.key();
+        const bool same = name == fileName || fileName.endsWith(QLatin1Char('/') + name) ||
+                          name.endsWith(QLatin1Char('/') + fileName);
+        if (same && (best == _interrupted.end() || name.size() > best.key().size())) best = file;
+    }
+    if (best == _interrupted.end()) return 0;
+    const int64_t counted = best.value();
+    _interrupted.erase(best);
+    return counted;
 }
 
 void VeskSessionOperation::startTransfer(const QString& fileName, int64_t size) {
     QMutexLocker lock(&_mutex);
     qDebug() << "kob::cmdr::sess_op::start_file_transfer (fileName=" << fileName << ", size=" << size << ") ...";
-    int64_t rewinded = 0;
-    if (_resuming && !_suspendedFileName.isEmpty() && _suspendedFileName == fileName) {
-        if (_resendsInterruptedFile() && _suspendedFileTransferred < size) {
-            _transfered -= _suspendedFileTransferred;
-            rewinded = _suspendedFileTransferred;
-        }
-        _suspendedFileName.clear();
-        _suspendedFileTransferred = 0;
-    }
+    // A file a suspended run left in flight is counted by the resumed run
+    // from its start: the engine reports the part a continued file holds as
+    // written again, and sends a file it does not continue whole. What the
+    // runs before counted for it is taken back. (One the engine finished as
+    // its run was suspended, whose end was no longer told, is not started
+    // again and keeps its count.)
+    const int64_t rewinded = std::min<int64_t>(_takeInterrupted(fileName), std::max<int64_t>(size, 0));
+    _transfered -= rewinded;
     _sourceFileName = fileName;
     _sourceFileSize = size;
-    _eachFile = 0;
+    _inFlight[fileName] = 0;
     lock.unlock();
     emit _sourceTransferStarted(fileName, size, rewinded);
 }
@@ -554,7 +571,11 @@ void VeskSessionOperation::addTransferred(int64_t size) {
     }
     _transfered += size;
     _eachRun += size;
-    if (size <= _sourceFileSize) _eachFile += size;
+    {
+        QMutexLocker lock(&_mutex);
+        const auto file = _inFlight.find(_sourceFileName);
+        if (file != _inFlight.end()) *file += size;
+    }
     // From the worker thread queued behind the start of the file it belongs
     // to, as that start's signal is.
     QMetaObject::invokeMethod(
@@ -577,6 +598,7 @@ void VeskSessionOperation::onTransferCompleted(const QString& fileName) {
         // counts it (the engine tells every acceptance before its end of
         // the run).
         QMutexLocker lock(&_mutex);
+        _inFlight.remove(fileName);
         if (_acceptedFiles.contains(fileName)) {
             ++_fileCompletedCount;
         } else {
@@ -777,8 +799,10 @@ void VeskSessionOperation::onAborted() {
         QMutexLocker lock(&_mutex);
         const SESS_OP_STATE s = _state.load();
         if (s == SESS_OP_STATE_WAITING || s == SESS_OP_STATE_TRANSFERRING) {
-            _suspendedFileName = _sourceFileName;
-            _suspendedFileTransferred = _eachFile;
+            for (auto file = _inFlight.cbegin(); file != _inFlight.cend(); ++file)
+                _interrupted[file.key()] += file.value();
+            _inFlight.clear();
+            _suspendedAt = QDateTime::currentDateTime();
             _state = SESS_OP_STATE_SUSPENDED;
             lock.unlock();
             emit stateChanged(this, s, SESS_OP_STATE_SUSPENDED);

@@ -11,6 +11,7 @@
 // relay. Everything the two threads share is atomic or under the object's
 // mutex; model work is posted to the GUI thread.
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QMutex>
@@ -226,7 +227,6 @@ protected:
     void _setFileSystem(fs::KobZyrFileSystem* fileSystem);
     // Whether a resumed run sends the file it was interrupted in again from
     // its first byte, so that the bytes counted for it must be taken back.
-    bool _resendsInterruptedFile() const;
 
     QString _sourcePrefix;
     QList<QFileItem*> _sources;
@@ -235,6 +235,9 @@ protected:
     QRegularExpression _includeFilesRegex, _excludeFilesRegex, _includeDirsRegex, _excludeDirsRegex;
 
 private:
+    // Where the time and the average of the run end: now while it runs, its
+    // suspension while suspended, its end once finished.
+    QDateTime _runEnd() const;
     void _setState(SESS_OP_STATE state);
     void _finish(SESS_OP_RESULT r);
     void _emitDataChanged(bool force);
@@ -245,6 +248,9 @@ private:
     void _updateDetailCurrent(const QString& path, qint64 size);
     void _detailModelAllEmitDataChanged();
     void _addTransferredToCurrentSource(int64_t size);
+    // Under _mutex: takes what the suspended runs counted for the file a
+    // resumed run starts, named by that run; 0 for none.
+    int64_t _takeInterrupted(const QString& fileName);
     // Passes a finished source on to the detail model.
     using DetailFinish = bool (VeskSessionOperationDetailModel::*)(const QModelIndex&,
                                                                    VeskSessionOperationSourceItem*&);
@@ -278,14 +284,18 @@ private:
     std::atomic<bool> _totalSizeUnknown{true}, _listingShown{false};
     QString _sourceFileName, _lastFailedFileName;
     std::atomic<int64_t> _sourceFileSize{0};
-    std::atomic<int64_t> _transfered{0}, _eachRun{0}, _eachFile{0};
+    std::atomic<int64_t> _transfered{0}, _eachRun{0};
     std::atomic<SESS_OP_STATE> _state{SESS_OP_STATE_WAITING};
     std::atomic<SESS_OP_RESULT> _result{SESS_OP_RESULT_NONE};
     std::atomic<bool> _cancelRequested{false}, _suspendRequested{false}, _resuming{false},
         _deletingFinishedRequested{false}, _showingDetail{false};
     QDateTime _started, _finished;
-    QString _suspendedFileName;
-    int64_t _suspendedFileTransferred = 0;
+    // Under _mutex: what this run counted for each file it started and did
+    // not complete, and what the runs before counted for the files in flight
+    // when they were suspended, until a resumed run starts them again.
+    QHash<QString, int64_t> _inFlight, _interrupted;
+    // When the last run was suspended (under _mutex).
+    QDateTime _suspendedAt;
     std::atomic<uint32_t> _fileFailedCount{0}, _negativeUserResponseCount{0};
     std::atomic<uint64_t> _fileCompletedCount{0};
     std::atomic<int64_t> _sizeAccepted{0}, _transferSizeAccepted{0};

@@ -31,6 +31,7 @@
 #include "engine/transport/ZyrtIOException.h"
 #include "engine/transport/ZyrtRefusedHandOver.h"
 #include "sefo/_std/log.h"
+#include "sefo/rt/SefoIllegalArgumentException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
@@ -150,6 +151,11 @@ void ZyrpServerSession::setTransportTimeout(uint32_t timeout) {
     _transportTimeout = timeout;
 }
 
+void ZyrpServerSession::setHandshakeTimeout(uint32_t seconds) {
+    if (seconds == 0) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    _handshakeTimeout = seconds;
+}
+
 void ZyrpServerSession::setupStatisticsRecording(uint32_t interval,
                                                  const _zyr::util::ZyruStatisticsRecorderParameters& p) {
     _checkPrimaryChannel();
@@ -213,6 +219,10 @@ std::chrono::steady_clock::duration ZyrpServerSession::_stepTimeout() const {
     return std::chrono::seconds(seconds);
 }
 
+std::chrono::steady_clock::time_point ZyrpServerSession::_stepDeadline() const {
+    return std::min(std::chrono::steady_clock::now() + _stepTimeout(), _handshakeDeadline);
+}
+
 void ZyrpServerSession::_timedOut(const char* what, int line) {
     _SEFOLogInfo(CLAZZ, 0, line, "The peer did not answer in time (%s).", what);
     _handler->_setAbortReasonOnNegotiation(REASON_NEGOTIATION_FAILED_);
@@ -221,7 +231,7 @@ void ZyrpServerSession::_timedOut(const char* what, int line) {
 }
 
 void ZyrpServerSession::_waitForHandler(bool authenticationOnly) {
-    const auto deadline = std::chrono::steady_clock::now() + _stepTimeout();
+    const auto deadline = _stepDeadline();
     auto done = [&] {
         return _handler->isNegotiated() || (authenticationOnly && _handler->isAuthenticationFinished());
     };
@@ -285,13 +295,25 @@ ZyrpSession* ZyrpServerSession::_negotiate(ZyrpSessionOperationHandler* operatio
         _primaryChannel->setTransportTimeout(
             static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(_stepTimeout()).count()), 0);
     }
+    // Each step's time-out bounds one wait, which a peer that sends a byte
+    // at a time renews again and again: the whole handshake, up to the end
+    // of the authentication, has a time of its own, which the transport
+    // holds every read and write to.
+    _handshakeDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(_handshakeTimeout);
+    if (_zyr::transport::ZyrtTxCtrlEndPoint* tep = _primaryChannel->getTxcTep()) tep->setDeadline(_handshakeDeadline);
     struct Restore {
-        ZyrpSessionPrimaryChannel* channel;
-        bool active;
+        ZyrpServerSession& session;
+        bool ownTimeout;
         ~Restore() {
-            if (active && channel != nullptr) channel->setTransportTimeout(0, 0);
+            session._handshakeDeadline = std::chrono::steady_clock::time_point::max();
+            ZyrpSessionPrimaryChannel* channel = session._primaryChannel;
+            if (channel == nullptr) return;
+            // A connection that became another session's secondary channel
+            // is no longer this channel's.
+            if (_zyr::transport::ZyrtTxCtrlEndPoint* tep = channel->getTxcTep()) tep->setDeadline({});
+            if (ownTimeout) channel->setTransportTimeout(0, 0);
         }
-    } restore{_primaryChannel, ownTimeout};
+    } restore{*this, ownTimeout};
 
     sendWelcome();
     receiveHello();
@@ -382,7 +404,7 @@ void ZyrpServerSession::receiveHello() {
     _checkHandler();
     _checkPrimaryChannel();
     if (_handler->isNegotiated()) return;
-    const auto deadline = std::chrono::steady_clock::now() + _stepTimeout();
+    const auto deadline = _stepDeadline();
     ZyrpHelloMessage* hello = nullptr;
     try {
         _primaryChannel->receiveHello(&hello);
@@ -393,6 +415,9 @@ void ZyrpServerSession::receiveHello() {
     }
     if (hello == nullptr) throw ZyrpException(CLAZZ, __LINE__, "Hello message was not received.", 0);
     if (hello->hasSecondaryChannelRequest()) {
+        // A bound connection serves the session it joins for as long as that
+        // session lasts.
+        if (_zyr::transport::ZyrtTxCtrlEndPoint* tep = _primaryChannel->getTxcTep()) tep->setDeadline({});
         const uint16_t reason = _acceptSecondaryChannel(hello);
         releaseMessage(hello);
         throw ZyrpSecondaryChannelBoundException(CLAZZ, __LINE__, reason);
@@ -442,7 +467,7 @@ void ZyrpServerSession::receiveRequest(bool opParamExchange) {
     _checkPrimaryChannel();
     if (_handler->isNegotiated()) return;
     _zyr::transport::ZyrtLocalLoopback* loopback = _primaryChannel->getLocalLoopback();
-    const auto deadline = std::chrono::steady_clock::now() + _stepTimeout();
+    const auto deadline = _stepDeadline();
     ZyrpRequestMessage* request = nullptr;
     ZyrpSecureMessage* secure = nullptr;
     for (;;) {

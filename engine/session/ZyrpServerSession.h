@@ -51,7 +51,9 @@ class ZyrpSessionProperties;
 // Every wait for the peer ends: each handshake step has a time-out (the
 // transport time-out when one is set, else the properties' connection
 // time-out, else 60 seconds) after which the negotiation fails with reason
-// 0x9009.
+// 0x9009. So has the whole handshake, up to the end of the authentication
+// (setHandshakeTimeout, 120 seconds unless set): a peer that sends a byte
+// now and then renews each wait, not that time.
 //
 // A handshake that fails after this side sent a RESPONSE, which then tells
 // the peer why, ends the sending on a TCP connection and drains what the
@@ -62,6 +64,9 @@ class ZyrpSessionProperties;
 class ZyrpServerSession : public _zyr::ipc::ZyrInterProcessSharedData {
 public:
     static constexpr uint32_t STEP_TIMEOUT_DEFAULT_SECONDS_ = 60;
+    // How long the whole handshake may take, up to the end of the
+    // authentication, by default: as long as the requesting side gives it.
+    static constexpr uint32_t HANDSHAKE_TIMEOUT_DEFAULT_SECONDS_ = 120;
     static constexpr uint16_t REASON_NEGOTIATION_FAILED_ = 0x9009;
     static constexpr uint16_t REASON_PAYLOAD_BUFFER_ = 0xBFF7;
     // Secondary-channel admission answers.
@@ -111,6 +116,10 @@ public:
                                 int64_t channelReceive, bool disable);
     // Seconds; a non-zero time-out also bounds each handshake step.
     void setTransportTimeout(uint32_t timeout);
+    // Seconds the whole handshake may take, however the peer spreads its
+    // bytes over the steps (each of which has the step time-out as well);
+    // 0 is refused with SefoIllegalArgumentException.
+    void setHandshakeTimeout(uint32_t seconds);
     void setApplicationSessionNegotiationIntercepter(ZyrpSessionNegotiationIntercepter* intercepter) {
         _intercepter = intercepter;
     }
@@ -172,6 +181,9 @@ private:
     void _validateAndSetup(int step);
     // The steps' time budget.
     std::chrono::steady_clock::duration _stepTimeout() const;
+    // When a step begun now must end: its time budget, or the end of the
+    // whole handshake's when that comes first.
+    std::chrono::steady_clock::time_point _stepDeadline() const;
     // Ends a handshake step that ran out of time: the reason is recorded in
     // the handler and thrown.
     [[noreturn]] void _timedOut(const char* what, int line);
@@ -192,6 +204,9 @@ private:
     msg::filter::ZyrpMessageIOFilter* _decryptionFilter = nullptr;
     ZyrpSessionNegotiationIntercepter* _intercepter = nullptr;
     uint32_t _transportTimeout = 0;
+    uint32_t _handshakeTimeout = HANDSHAKE_TIMEOUT_DEFAULT_SECONDS_;
+    // The end of the whole handshake's time while it runs; none before.
+    std::chrono::steady_clock::time_point _handshakeDeadline = std::chrono::steady_clock::time_point::max();
     bool _responseSent = false;
 };
 

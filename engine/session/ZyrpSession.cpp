@@ -30,6 +30,7 @@
 #include "engine/session/handler/ZyrpSessionHandler.h"
 #include "engine/session/handler/ZyrpSessionNegotiationIntercepter.h"
 #include "engine/session/operations/ZyrpSessionOperationHandler.h"
+#include "engine/session/operations/ZyrpSessionOperationManager.h"
 #include "engine/session/channels/ZyrpSessionPrimaryChannel.h"
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "engine/session/statistics/ZyrpTransportStatistics.h"
@@ -253,6 +254,19 @@ void ZyrpSession::_throwTimedOut(int line) const {
                         msg::ZyrpReasonCodes::REASON_NEGOTIATION_FAILED);
 }
 
+void ZyrpSession::_serverAnswered() {
+    _questionsWhenServerAnswered = _checkHandler().countQuestionsAsked();
+}
+
+void ZyrpSession::_throwIfServerStoppedWaiting(const transport::io::ZyrtIOException& failure, int line) const {
+    if (_checkHandler().countQuestionsAsked() == _questionsWhenServerAnswered) return;
+    static const char* const TEXT =
+        "The server ended the connection while a question to the user was open: it waits for the login only so "
+        "long. Please connect again.";
+    _SEFOLogInfo(CLAZZ, 0, line, "%s", TEXT);
+    throw ZyrpException(CLAZZ, line, TEXT, &failure, ZyrpSessionOperationManager::REASON_IDLE_TIMEOUT_);
+}
+
 void ZyrpSession::negotiate(ZyrpSessionOperationHandler* operation) {
     if (operation == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     if (_serverSide) throw ZyrpException(CLAZZ, __LINE__, "The session is in server side.", 0);
@@ -269,15 +283,24 @@ void ZyrpSession::negotiate(ZyrpSessionOperationHandler* operation) {
     const bool bounded = channel.getTransportTimeout() == 0;
     if (bounded) channel.setTransportTimeout(_handshakeTimeout, _handshakeTimeout);
     channel.setSignalHandling(true);
-    try {
-        _negotiateSteps();
-    } catch (...) {
+    const auto restore = [&] {
         channel.setSignalHandling(false);
         if (bounded) channel.setTransportTimeout(0, 0);
+    };
+    try {
+        _negotiateSteps();
+    } catch (const transport::io::ZyrtIOException& e) {
+        restore();
+        // The accepting side's handshake reads take its next handshake
+        // message only (a NOP there ends the session), so a question cannot
+        // keep it waiting: the user is told why the connection ended.
+        _throwIfServerStoppedWaiting(e, __LINE__);
+        throw;
+    } catch (...) {
+        restore();
         throw;
     }
-    channel.setSignalHandling(false);
-    if (bounded) channel.setTransportTimeout(0, 0);
+    restore();
 
     _waitForNegotiated();
     if (!handler.isEstablished()) {
@@ -378,6 +401,7 @@ void ZyrpSession::receiveWelcome() {
             throw;
         }
     });
+    _serverAnswered();
     if (received == nullptr) {
         throw ZyrpException(CLAZZ, __LINE__,
                             "No welcome message from the server was received. The server might refuse your request to "
@@ -432,7 +456,10 @@ void ZyrpSession::_receiveHandshakeResponse(ZyrpResponseMessage** response, Zyrp
                 throw;
             }
         });
-        if (*response != nullptr || (secure != nullptr && *secure != nullptr)) return;
+        if (*response != nullptr || (secure != nullptr && *secure != nullptr)) {
+            _serverAnswered();
+            return;
+        }
         if (ended) {
             throw transport::io::ZyrtIOException(CLAZZ, __LINE__,
                                                  "The transport ended while a response from the server was awaited.");
@@ -646,6 +673,14 @@ void ZyrpSession::abort(uint16_t reason) {
     ZyrpSessionHandler& handler = _checkHandler();
     _checkPrimaryChannel().abort(reason);
     if (handler.hasSecondaryChannelCluster()) handler.shutdownAllSecondaryChannels(false, false);
+    if (filter::ZyrpSessionChannelBondingFilter* bonding = _bondingFilter()) bonding->stop();
+}
+
+void ZyrpSession::halt() {
+    ZyrpSessionHandler& handler = _checkHandler();
+    handler.noFurtherOperations();
+    _checkPrimaryChannel().noTransportWorkAnyMore(0, true);
+    if (handler.hasSecondaryChannelCluster()) handler.shutdownAllSecondaryChannels(true, false);
     if (filter::ZyrpSessionChannelBondingFilter* bonding = _bondingFilter()) bonding->stop();
 }
 

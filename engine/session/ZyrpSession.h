@@ -14,6 +14,9 @@
 namespace _zyr::transport {
 class ZyrtLocalLoopback;
 class ZyrtTxCtrlEndPoint;
+namespace io {
+class ZyrtIOException;
+}
 }  // namespace _zyr::transport
 
 namespace _zyr::proto::msg {
@@ -180,6 +183,11 @@ public:
     void _startSecondaryChannels();
     void shutdown(bool close, bool immediately, bool verbose);
     void abort(uint16_t reason);
+    // Ends the session at once, whatever its operations still wait for:
+    // the transport is closed and the threads of its channels are halted
+    // and joined, for an owner about to free what its operations' drivers
+    // reach. join then ends the rest.
+    void halt();
     void join();
     void closeTransport();
     void unbindTransport();
@@ -290,6 +298,13 @@ private:
     void _notifyResponse(msg::ZyrpResponseMessage* response, int stepBefore, int stepAfter, bool opParamExchange);
     void _validateAndSetup(int step);
     [[noreturn]] void _throwTimedOut(int line) const;
+    // Marks the server's handshake message just received.
+    void _serverAnswered();
+    // A connection that failed while a question kept the server waiting
+    // fails with the idle time-out's reason: the server most likely stopped
+    // waiting for the answer (no message the client may send keeps it
+    // waiting longer before the login is done).
+    void _throwIfServerStoppedWaiting(const transport::io::ZyrtIOException& failure, int line) const;
     bool _deadlinePassed() const;
     void _startDeadline();
     void _printProgress();
@@ -306,6 +321,9 @@ private:
     struct timeval _lastProgressPrinted {};
     uint32_t _handshakeTimeout = HANDSHAKE_TIMEOUT_DEFAULT_;
     int64_t _deadlineMicros = 0;
+    // The questions asked of the user when the server's last handshake
+    // message came: any asked since kept the server waiting.
+    uint32_t _questionsWhenServerAnswered = 0;
 
     static std::set<ZyrpSessionEndPoint*> EP_REGISTRY_;
     static std::mutex EP_REGISTRY_MUTEX_;

@@ -32,6 +32,11 @@ namespace _zyr::transport {
 
 namespace {
 
+// The longest silence, in seconds, a debt of bandwidth may hold a
+// connection to: a longer one would look like a dead peer to the other
+// end's time-out.
+constexpr long long MOST_DEBT_SECONDS = 4;
+
 const char* const CLAZZ = "_zyr::transport::ZyrtSocketUtil";
 const char* const SEND_LABEL = "_send";
 const char* const RECV_LABEL = "_recv";
@@ -169,6 +174,21 @@ ZyrtSocketUtil::~ZyrtSocketUtil() {
     delete _recordingParameters;
 }
 
+void ZyrtSocketUtil::setDeadline(std::chrono::steady_clock::time_point deadline) noexcept {
+    _deadline.store(std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count());
+}
+
+void ZyrtSocketUtil::_checkDeadline() const {
+    const int64_t deadline = _deadline.load();
+    if (deadline == 0) return;
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    if (now < deadline) return;
+    _SEFOLogInfo(_clazz, 0, __LINE__, "A transport was timed out (sock=%d, past its deadline).", _sock.load());
+    throwIO(_clazz, __LINE__, "A transport on a socket was timed out.");
+}
+
 void ZyrtSocketUtil::_closeOnDestruction() {
     if (_closeOnDestruct) s_just_close();
 }
@@ -270,14 +290,33 @@ void ZyrtSocketUtil::_sendBuffered(Pieces& pieces, size_t buffered, int flags) {
     _sendBuffer.shift(buffered);
 }
 
-int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count) {
+// What an exemption sends is owed to the buckets: once it ends, the debt is
+// paid with the first grants, before anything more goes, so that the limit
+// holds over the exemption and what follows it (a suspended transfer's
+// resume) and the exemption only moves bytes earlier; up to what the limit
+// carries in MOST_DEBT_SECONDS. What is received while exempt (an aborted
+// download's rest, dropped) owes nothing: the sender's own limit paced it,
+// and a receiver that stopped reading to pay would stall the session.
+int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count, std::atomic<int64_t>* debt) {
     const int wanted = static_cast<int>(std::min<size_t>(count, INT_MAX));
     const auto exempt = [this] { return _bandwidthExempt.load(std::memory_order_acquire); };
     BackOff backOff;
     for (;;) {
-        if (exempt()) return wanted;
-        const int granted = channel.acquire(wanted);
-        if (granted > 0) return granted;
+        if (exempt()) {
+            const long long limit = channel.getLimitationInForce();
+            if (debt != nullptr && limit > 0)
+                *debt = std::min<int64_t>(*debt + wanted, (limit >> 3) * MOST_DEBT_SECONDS);
+            return wanted;
+        }
+        const int64_t owed = debt != nullptr ? debt->load() : 0;
+        if (owed > 0) {
+            const int paid = channel.acquire(static_cast<int>(std::min<int64_t>(owed, INT_MAX)));
+            *debt -= paid;
+            if (paid > 0) continue;
+        } else {
+            const int granted = channel.acquire(wanted);
+            if (granted > 0) return granted;
+        }
         backOff.wait(_grantMutex, _grantWake, exempt);
     }
 }
@@ -330,12 +369,13 @@ size_t ZyrtSocketUtil::_send_acquiring(Pieces& pieces, int flags) {
     size_t count = pieces.total();
     if (!_bandwidthManagementDisabled) {
         _statistics->startTxAcquire();
-        const int granted = _acquire(_txChannel, count);
+        const int granted = _acquire(_txChannel, count, &_txDebt);
         _statistics->endTxAcquire(static_cast<unsigned long>(granted));
         count = static_cast<size_t>(granted);
     }
     size_t sent = 0;
     while (sent < count) {
+        _checkDeadline();
         Monitored monitored;
         const ssize_t result = _send(pieces, count - sent, flags, &monitored);
         if (result < 0) {
@@ -383,6 +423,7 @@ size_t ZyrtSocketUtil::s_recv(void* data, size_t length, int flags, bool atMessa
     uint8_t* position = static_cast<uint8_t*>(data);
     size_t received = 0;
     while (received < length) {
+        _checkDeadline();
         Monitored monitored;
         const ssize_t result = _recv(position + received, length - received, flags, &monitored);
         if (result < 0) {
@@ -465,7 +506,7 @@ size_t ZyrtSocketUtil::_recv_acquire(size_t wanted) {
         return wanted;
     }
     _statistics->startRxAcquire();
-    const int granted = _acquire(_rxChannel, wanted - static_cast<size_t>(_recvCredit));
+    const int granted = _acquire(_rxChannel, wanted - static_cast<size_t>(_recvCredit), nullptr);
     _statistics->endRxAcquire(static_cast<unsigned long>(granted));
     const size_t result = static_cast<size_t>(granted) + static_cast<size_t>(_recvCredit);
     _recvCredit = 0;
@@ -604,6 +645,15 @@ void ZyrtSocketUtil::s_just_close() {
     // blocked on it; once they have let go, the number may be given back.
     _sock = -1;
     _sys_shutdown(sock);
+    // A descriptor this utility was told not to own (the accepting side's
+    // connection, which its acceptor closes once the session is gone) is
+    // only shut down: a close here would free the number while the owner
+    // still holds it, and the owner's close would then end whatever file or
+    // socket the number was given to next.
+    if (!_closeOnDestruct) {
+        _SEFOLogDebug(_clazz, 0, __LINE__, "just_close left to the owner (sock=%d).", sock);
+        return;
+    }
     _stateIdle.wait(held, [this] { return _sharedCount == 0; });
     const int result = _sys_close(sock);
     const int closeError = errno;

@@ -76,7 +76,8 @@ public:
     // Orderly close: unless immediately, waits for notifySenderFinished and
     // flushes first.
     void s_close(bool immediately, bool verbose);
-    // Closes now, without flushing.
+    // Closes now, without flushing. A descriptor not owned (setCloseOnDestruct
+    // false) is shut down and let go, never closed: its owner closes it.
     void s_just_close();
     bool s_is_closed() const;
     // Ends this side's sending, then reads and drops what the peer still
@@ -92,10 +93,17 @@ public:
     void queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager, bool& disable) const;
     // While exempt, sending and receiving take no grant from the bandwidth
     // buckets: what an aborted operation left queued leaves at once instead
-    // of at the limited rate. Setting it ends a wait for a grant at once.
+    // of at the limited rate. What was sent so is owed to the buckets and
+    // paid before the next grant once the exemption ends, up to a few
+    // seconds of the limit. Setting it ends a wait for a grant at once.
     void setBandwidthExempt(bool exempt);
     void setTimeout(unsigned int timeout, unsigned int specified);
     unsigned int getTimeout() const;
+    // While a deadline is set (a time of the steady clock; its zero for
+    // none), a send or receive that would start past it fails as timed out:
+    // a bound on a whole exchange that a peer trickling its bytes cannot
+    // stretch, as it stretches each wait's time-out.
+    void setDeadline(std::chrono::steady_clock::time_point deadline) noexcept;
     void setNoBlockRecvMessagetBoundary();
     void setTimeoutMonitorSending(bool on);
     bool isTimeoutMonitorSendingEnabled() const;
@@ -164,6 +172,8 @@ protected:
     // subclass loads the description and closes in its own destructor.
     ZyrtSocketUtil(int sock, Recording recording, const Texts& texts);
     void _closeOnDestruction();
+    // Throws ZyrtIOException (timed out) once the deadline has passed.
+    void _checkDeadline() const;
     // The calls on the handle, the TCP system calls here.
     virtual ssize_t _sys_send(int sock, const uint8_t* data, size_t count, int flags);
     virtual ssize_t _sys_recv(int sock, uint8_t* data, size_t count, int flags);
@@ -218,7 +228,9 @@ private:
     ssize_t _send(const Pieces& pieces, size_t limit, int flags, Monitored* monitored);
     ssize_t _recv(uint8_t* data, size_t count, int flags, Monitored* monitored);
     size_t _recv_acquire(size_t wanted);
-    int _acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count);
+    // debt: what the direction still owes its buckets; null for one that
+    // owes nothing.
+    int _acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count, std::atomic<int64_t>* debt);
     void _handle_timeout_monitor(int sock, long result, Monitored* monitored, const char* label);
     bool _check_transport_timedout(int error, bool monitorActive, size_t transferred, bool atMessageBoundary,
                                    bool isSend);
@@ -243,8 +255,10 @@ private:
     bool _loadManager = false;
     // Read by the sender's thread and by the session's stages.
     std::atomic<bool> _bandwidthManagementDisabled{false};
-    // The exemption and the wake of a wait for a grant (setBandwidthExempt).
+    // The exemption and the wake of a wait for a grant (setBandwidthExempt),
+    // and the bytes sent while exempt, still owed to the buckets.
     std::atomic<bool> _bandwidthExempt{false};
+    std::atomic<int64_t> _txDebt{0};
     std::mutex _grantMutex;
     std::condition_variable _grantWake;
     std::atomic<bool> _senderFinished{false};
@@ -257,6 +271,8 @@ private:
     bool _timeoutMonitorSendingDisabled = false;
     bool _signalHandling = false;
     bool _closeOnDestruct = true;
+    // setDeadline's, in nanoseconds of the steady clock; 0 for none.
+    std::atomic<int64_t> _deadline{0};
     // A plain TCP socket sends the buffered bytes and the caller's in one
     // system call; a byte stream over another transport has only _sys_send.
     bool _gathers = false;

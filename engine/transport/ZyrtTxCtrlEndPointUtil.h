@@ -60,6 +60,9 @@ public:
     unsigned int getTimeout() const {
         return _forward([](auto& u) { return u.getTimeout(); }, 0U);
     }
+    void setDeadline(std::chrono::steady_clock::time_point deadline) {
+        _forward([&](auto& u) { u.setDeadline(deadline); });
+    }
     void setNoBlockRecvMessageBoundary() {
         _forward([](auto& u) { u.setNoBlockRecvMessagetBoundary(); });
     }

@@ -196,18 +196,27 @@ class Engine:
 
 class TestServer:
     """The end-to-end test server with a key, a certificate and a user file
-    of its own, serving terminal sessions beneath root."""
+    of its own, serving terminal sessions beneath root. With bare_key it
+    presents a fresh RSA key of its own and no certificate, so that clients
+    check it against their known hosts."""
 
-    def __init__(self, work, users, sessions=1, options=()):
+    def __init__(self, work, users, sessions=1, options=(), bare_key=False):
         self.dir = os.path.join(work, "server")
         self.root = os.path.join(self.dir, "root")
         os.makedirs(self.root, exist_ok=True)
         key, cert, user_file = (os.path.join(self.dir, n) for n in ("key.pem", "cert.pem", "users"))
-        # The key and certificate the build tree of the server made once for
-        # its tests.
-        credentials = os.path.join(os.path.dirname(os.path.dirname(SERVER)), "test-credentials")
-        for made in (key, cert):
-            shutil.copyfile(os.path.join(credentials, os.path.basename(made)), made)
+        if bare_key:
+            subprocess.run(["openssl", "genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048",
+                            "-out", key], check=True, capture_output=True)
+            subprocess.run(["openssl", "pkey", "-in", key, "-pubout", "-out", key + ".pub"], check=True,
+                           capture_output=True)
+            cert = ""
+        else:
+            # The key and certificate the build tree of the server made once
+            # for its tests.
+            credentials = os.path.join(os.path.dirname(os.path.dirname(SERVER)), "test-credentials")
+            for made in (key, cert):
+                shutil.copyfile(os.path.join(credentials, os.path.basename(made)), made)
         with open(user_file, "w") as f:
             f.write("".join("%s:%s\n" % pair for pair in users))
         with open(os.path.join(self.dir, "err"), "w") as err:

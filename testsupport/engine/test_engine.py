@@ -182,6 +182,93 @@ class Session(EngineTest):
                 self.assertEqual(e.call("term_close", term_id=term)["head"]["result"], 0)
                 self.assertEqual(self.end(e), 0)
 
+    def test_servers_on_one_host_at_two_ports_keep_a_host_key_each(self):
+        """Trust in a server's bare key is kept under its host and port (as
+        OpenSSH names them, which ssh-keygen finds): two servers on one host
+        do not take each other's entry, and an entry stored for the host
+        alone still vouches for the server whose key it holds."""
+        servers = []
+        for name in ("a", "b"):
+            server = E.TestServer(os.path.join(self.work, name), [(USER, SERVER_PASSWORD)], sessions=0,
+                                  bare_key=True)
+            self.addCleanup(server.stop)
+            servers.append(server)
+        self.server, self.key = servers[0], ""
+        known_hosts = os.path.join(self.work, "known_hosts")
+        answers = self.answers(SERVER_PASSWORD)
+
+        def login(server):
+            # One engine a session, as the desktop client starts them.
+            e = self.start_engine(env={"ZYR_KNOWN_HOSTS": known_hosts})
+            e.begin()
+            term, reason = self.connect_terminal(e, answers, port=server.port, pub_key_authentication=0)
+            self.assertEqual(reason, 0)
+            self.assertEqual(e.call("term_close", term_id=term)["head"]["result"], 0)
+            self.assertEqual(self.end(e), 0)
+            return [(q["fields"]["hostname"]["value"], q["fields"]["new_unknown_host_key"]["value"],
+                     q["fields"]["hit_alternative_known_host_key"]["value"])
+                    for q in e.questions if q["name"] == "term_confirm_known_host"]
+
+        a, b = ("[127.0.0.1]:%d" % s.port for s in servers)
+        self.assertEqual(login(servers[0]), [(a, 1, 0)])
+        self.assertEqual(login(servers[1]), [(b, 1, 0)])
+        self.assertEqual(login(servers[0]), [])
+        with open(known_hosts) as f:
+            lines = f.read().splitlines()
+        self.assertEqual([line.split()[0] for line in lines], [a, b])
+        # ssh-keygen reads no "zyr-rsa" key, so it judges the host names
+        # with an OpenSSH key in place of ours.
+        subprocess.run(["ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", os.path.join(self.work, "judge")],
+                       check=True)
+        with open(os.path.join(self.work, "judge.pub")) as f:
+            openssh_key = " ".join(f.read().split()[:2])
+        judged = os.path.join(self.work, "judged_hosts")
+        with open(judged, "w") as f:
+            f.writelines("%s %s\n" % (line.split()[0], openssh_key) for line in lines)
+        for name, line in ((a, 1), (b, 2), ("127.0.0.1", None)):
+            found = subprocess.run(["ssh-keygen", "-F", name, "-f", judged], capture_output=True, text=True)
+            if line is None:
+                self.assertEqual(found.returncode, 1, found.stdout)
+            else:
+                self.assertEqual(found.returncode, 0, found.stderr)
+                self.assertIn("found: line %d" % line, found.stdout)
+        # An entry stored for the host alone, as every entry was before.
+        legacy = "127.0.0.1 " + lines[0].split(" ", 1)[1] + "\n"
+        with open(known_hosts, "w") as f:
+            f.write(legacy)
+        self.assertEqual(login(servers[0]), [])
+        with open(known_hosts) as f:
+            self.assertEqual(f.read(), legacy)
+
+    def test_a_question_answered_after_the_server_stopped_waiting_says_so(self):
+        """The server waits for each step of the login only so long, and
+        nothing the client may send before the login is done keeps it
+        waiting: a question still open when it gives up ends the connect
+        with the idle time-out's reason, which tells the user to connect
+        again, not with a failed set-up."""
+        for name, bare_key, late in (("the host key", True, "term_confirm_known_host"),
+                                     ("the key's passphrase", False, "term_confirm_passphrase")):
+            with self.subTest(name):
+                server = self.start_server(options=["timeout=2"], bare_key=bare_key)
+                e = self.start_engine(env={"ZYR_KNOWN_HOSTS": os.path.join(self.work, "known_hosts")})
+                e.begin()
+                answers = self.answers()
+
+                def after_the_server_gave_up(question, given=answers[late]):
+                    # The server's line for the session comes once it has
+                    # ended it.
+                    for line in server.process.stdout:
+                        if line.startswith("session "):
+                            self.assertIn("reason 0x9009", line)
+                            break
+                    return given
+                answers[late] = after_the_server_gave_up
+                term, reason = self.connect_terminal(e, answers=answers)
+                self.assertIn(late, [q["name"] for q in e.questions])
+                self.assertEqual(reason, 0x9FFB)
+                self.assertEqual(e.call("term_close", term_id=term)["head"]["result"], 0)
+                self.assertEqual(self.end(e), 0)
+
     def test_no_secret_reaches_any_file_or_output(self):
         self.start_server(sessions=2)
         e = self.start_engine()

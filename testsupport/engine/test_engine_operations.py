@@ -616,6 +616,57 @@ class Operations(EngineTest):
         self.assertEqual(self.e.call("term_close", term_id=self.term)["head"]["result"], 0)
         self.assertEqual(self.end(self.e), 0)
 
+    def test_a_speed_limit_holds_over_a_suspension_and_its_resume(self):
+        # The desktop client suspends a transfer by aborting it without
+        # waiting, and resumes it with a new one in the same session. What
+        # the session held when the first was aborted leaves at once, so that
+        # the abort ends promptly; the limit still holds over both runs: what
+        # the server has written never runs ahead of 8 MiB a second (plus a
+        # quarter second's budget and what the first grant let through).
+        rate = 8 << 20
+        first, second = self.big_file(64), os.path.join(self.local, "second.bin")
+        os.rename(first, second)
+        first = self.big_file(64)
+        limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
+        self.assertEqual(limited["head"]["result"], 0)
+
+        def upload(path, name):
+            created = self.e.call("operation_create_transfer", term_id=self.term, source_paths=texts(path),
+                                  destination_path=name, destination_host="127.0.0.1",
+                                  destination_port=self.server.port, notify_ack_seq=1)
+            op = created["head"]["operation_id"]
+            self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
+            return op
+
+        def arrived():
+            return sum(os.path.getsize(os.path.join(self.server.root, n)) for n in ("one", "two")
+                       if os.path.exists(os.path.join(self.server.root, n)))
+
+        started = time.monotonic()
+        op = upload(first, "one")
+        while sum(v[0] for c, v in notifications(self.e.data, op) if c == WRITTEN) < (4 << 20):
+            self.assertLess(time.monotonic(), started + E.TIMEOUT)
+            self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+            time.sleep(0.05)
+        aborted = self.e.call("operation_on_abort", term_id=self.term, operation_id=op, reason=0x9FFD, immediately=1)
+        self.assertEqual(aborted["head"]["result"], 0)
+        self.assertEqual(self.wait(op)[1], 0x9FFD)
+        self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        op = upload(second, "two")
+        worst = 0
+        until = time.monotonic() + 4
+        while time.monotonic() < until:
+            bytes_now = arrived()
+            worst = max(worst, bytes_now - rate * (time.monotonic() - started))
+            time.sleep(0.05)
+        print("[ figures ] %d bytes arrived in %.1f s at most %d ahead of the limit" %
+              (arrived(), time.monotonic() - started, worst))
+        self.assertLess(worst, rate // 4 + (2 << 20))
+        self.assertEqual(self.e.call("operation_abort", term_id=self.term, operation_id=op, reason=0x9FFD,
+                                     immediately=1)["head"]["result"], 0)
+        self.wait(op)
+        self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+
     def test_a_client_that_leaves_mid_transfer_ends_the_engine(self):
         self.start_slow_upload(self.big_file())
         self.assertGreater(self.e.finish(), 0, "ended by its own exit, not a signal")

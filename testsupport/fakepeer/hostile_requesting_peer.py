@@ -49,6 +49,7 @@ class Peer:
         self.pending = b""
         self.closed = False
         self.received = []
+        self.told = {}  # what a case adds to the report
 
     def _fill(self):
         try:
@@ -135,6 +136,27 @@ def play(case, peer):
         for _ in range(2):
             time.sleep(0.15)
             peer.send(request(b"late"))
+    elif case == "slow_hello":
+        # One byte of HELLO every quarter second, each in time for any
+        # wait's time-out, until the accepting side gives up.
+        data = hello(user=b"alice")
+        sent = 0
+        while sent < len(data) and not peer.closed:
+            peer.send(data[sent:sent + 1])
+            if not peer.closed:
+                sent += 1
+            time.sleep(0.25)
+            peer.sock.setblocking(False)
+            try:
+                if peer.sock.recv(1, socket.MSG_PEEK) == b"":
+                    peer.closed = True
+            except BlockingIOError:
+                pass
+            except ConnectionResetError:
+                peer.closed = True
+            peer.sock.setblocking(True)
+            peer.sock.settimeout(READ_TIMEOUT)
+        peer.told = {"hello_sent": sent, "hello_size": len(data)}
     elif case == "silent_after_answer":
         peer.send(hello(user=b"alice"))
         peer.send(request(b"open sesame"))
@@ -163,9 +185,9 @@ def main(argv):
     started = time.monotonic()
     play(case, peer)
     peer.drain()
-    print(json.dumps({"welcome": welcome is not None and welcome["name"] == "WELCOME",
-                      "received": peer.received, "closed": peer.closed,
-                      "seconds": round(time.monotonic() - started, 3)}))
+    print(json.dumps(dict({"welcome": welcome is not None and welcome["name"] == "WELCOME",
+                           "received": peer.received, "closed": peer.closed,
+                           "seconds": round(time.monotonic() - started, 3)}, **peer.told)))
 
 
 if __name__ == "__main__":

@@ -25,6 +25,13 @@
 //                long an established session waits out a client that ended
 //                its stream (default 30; 0 for none: the handshake's steps
 //                are still bounded, and so is that wait)
+//   handshake-timeout=N
+//                how long the whole handshake of a session may take, up to
+//                the end of its authentication, in seconds (default: the
+//                engine's), however the client spreads its bytes
+//   handshakes=N at most N connections in their handshake at once (default
+//                100): a connection accepted beyond them is closed at once
+//                and announced with "turned-away" instead of a number
 //   timeout-first-only
 //                timeout=N holds for the connections accepted until the
 //                first session has ended; the later ones get the default,
@@ -82,8 +89,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "testsupport/CrashTrace.h"
 #include "testsupport/TestLogLevel.h"
@@ -107,6 +112,7 @@
 #include "testsupport/server/RemoveService.h"
 #include "testsupport/server/RenameLinkService.h"
 #include "testsupport/server/SessionEndPoint.h"
+#include "testsupport/server/SessionThreads.h"
 #include "testsupport/server/TerminalService.h"
 #include "testsupport/server/TestListeners.h"
 #include "testsupport/server/TransferService.h"
@@ -120,6 +126,12 @@ std::mutex outputLock;
 void say(const char* what, int session) {
     std::lock_guard<std::mutex> guard(outputLock);
     std::printf("%s %d\n", what, session);
+    std::fflush(stdout);
+}
+
+void sayLine(const char* line) {
+    std::lock_guard<std::mutex> guard(outputLock);
+    std::printf("%s\n", line);
     std::fflush(stdout);
 }
 
@@ -180,6 +192,9 @@ struct Options {
     bool stall = false;
     static constexpr uint32_t DEFAULT_TIMEOUT = 30;
     uint32_t timeout = DEFAULT_TIMEOUT;
+    uint32_t handshakeTimeout = 0;  // 0: the engine's
+    static constexpr uint32_t DEFAULT_HANDSHAKES = 100;
+    uint32_t handshakes = DEFAULT_HANDSHAKES;
     bool timeoutFirstOnly = false;
     zyrtest::ListenerPorts listeners;
     std::string authorizedKeys;  // empty: passwords only
@@ -201,6 +216,8 @@ bool parseOption(const char* word, Options& options) {
     if (zyrtest::isFlag(word, "timeout-first-only")) return options.timeoutFirstOnly = true;
     return zyrtest::isNumber(word, "sessions", options.sessions) ||
            zyrtest::isNumber(word, "timeout", options.timeout) ||
+           zyrtest::isNumber(word, "handshake-timeout", options.handshakeTimeout) ||
+           zyrtest::isNumber(word, "handshakes", options.handshakes) ||
            zyrtest::isNumber(word, "channels", options.channels) ||
            zyrtest::parseListenerOption(word, options.listeners) ||
            zyrtest::isText(word, "authorized-keys", options.authorizedKeys) ||
@@ -234,8 +251,26 @@ uint32_t transportTimeout(const Options& options) {
     return options.timeoutFirstOnly && firstSessionEnded ? Options::DEFAULT_TIMEOUT : options.timeout;
 }
 
+// The connections accepted and still in their handshake.
+std::atomic<uint32_t> handshaking{0};
+
+// Counts a connection out of handshaking once, when its handshake has ended
+// one way or another.
+class HandshakeEnd {
+public:
+    ~HandshakeEnd() { done(); }
+    void done() {
+        if (!_done) --handshaking;
+        _done = true;
+    }
+
+private:
+    bool _done = false;
+};
+
 void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordFile& passwords,
            const zyrtest::AuthorizedKeys* authorizedKeys, const Options& options) {
+    HandshakeEnd handshakeEnd;
     say("accepted", session);
     if (options.stall) awaitGoAhead();
     int reason = 0;
@@ -257,9 +292,11 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
                 connection, zyrtest::SessionEndPoint::createChannelHandler(), props.release(), &endpoint, &backEnd));
             const uint32_t timeout = transportTimeout(options);
             if (timeout != 0) accepting->setTransportTimeout(timeout);
+            if (options.handshakeTimeout != 0) accepting->setHandshakeTimeout(options.handshakeTimeout);
             ZyrpSessionOperationHandler* handler =
                 served ? served->operation() : static_cast<ZyrpSessionOperationHandler*>(&operation);
             ZyrpSession& established = endpoint.negotiate(accepting.release(), handler);
+            handshakeEnd.done();
             if (!established.isEstablished()) {
                 reason = -1;
             } else if (served) {
@@ -332,13 +369,26 @@ int main(int argc, char** argv) {
     options.port = listeners.tcpPort();
 
     const zyrtest::AuthorizedKeys authorizedKeys(options.authorizedKeys);
-    std::vector<std::thread> threads;
-    for (uint32_t n = 1; options.sessions == 0 || n <= options.sessions; ++n) {
-        const zyrtest::Connection connection = listeners.next();
-        if (connection.handle < 0) break;
-        threads.emplace_back(serve, static_cast<int>(n), connection, std::cref(passwords),
-                             options.authorizedKeys.empty() ? nullptr : &authorizedKeys, std::cref(options));
+    {
+        zyrtest::SessionThreads threads;
+        for (uint32_t n = 1; options.sessions == 0 || n <= options.sessions; ++n) {
+            const zyrtest::Connection connection = listeners.next();
+            if (connection.handle < 0) break;
+            // Beyond the connections still in their handshake, a new one is
+            // turned away at once instead of waiting its turn past the
+            // client's time-out.
+            if (handshaking >= options.handshakes) {
+                zyrtest::TestListeners::close(connection);
+                sayLine("turned-away");
+                --n;
+                continue;
+            }
+            ++handshaking;
+            const zyrtest::AuthorizedKeys* keys = options.authorizedKeys.empty() ? nullptr : &authorizedKeys;
+            threads.start([n, connection, &passwords, keys, &options] {
+                serve(static_cast<int>(n), connection, passwords, keys, options);
+            });
+        }
     }
-    for (auto& t : threads) t.join();
     return 0;
 }

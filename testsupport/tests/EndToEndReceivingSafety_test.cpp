@@ -467,6 +467,59 @@ TEST_F(ReceivingSafety, ARootServerKeepsSetIdBitsOnlyWhereItMayGiveAnyOwner) {
     }
 }
 
+// A server that gives what a session makes to nobody: what the session
+// uploads, with or without the peer's attributes, belongs to nobody, not to
+// root, whatever owner the peer's files had; a change of attributes gives
+// no owner but nobody and its group, and a set-id bit only where the
+// entry's owner is one the session may give. One terminal session runs
+// every step.
+TEST_F(ReceivingSafety, AMappedSessionGivesWhatItMakesAndChangesOnlyToItsUser) {
+    uid_t nobody = 0;
+    gid_t nogroup = 0;
+    if (::geteuid() != 0 || !zyrtest::lookUpUser("nobody", nobody, nogroup) || nobody == 0) {
+        GTEST_SKIP() << "needs root and the user nobody";
+    }
+    const std::string prog = work.write("src/prog", "#!/bin/sh\nid -u\n");
+    ASSERT_EQ(::chmod(prog.c_str(), 0755), 0);
+    ::mkdir((source + "/tree").c_str(), 0755);
+    work.write("src/tree/inner.txt", "inner\n");
+    // root's own, beside what the session makes
+    const std::string theirs = root + "/theirs";
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "echo t > \"$1\" && chmod 755 \"$1\"", "sh", theirs}).status, 0);
+    const std::string port = startServer({"root=" + root, "terminal", "unix-user=nobody", "sessions=1"});
+    ASSERT_FALSE(port.empty());
+    const std::string script =
+        work.write("script", "upload " + prog + " prog\n" + "recursive perms upload " + source + "/tree tree\n" +
+                                 "chmod 4755 theirs\n"
+                                 "chmod 2755 tree\n"
+                                 "chown 0:0 prog\n"
+                                 "chown 0 tree/inner.txt\n"
+                                 "chown " +
+                                 std::to_string(nobody) + ":" + std::to_string(nogroup) +
+                                 " theirs\n"
+                                 "chmod 4755 prog\n");
+    const Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"script", script}));
+    // The two owners nobody may not give are refused, each with its reason.
+    EXPECT_EQ(countOf(said.out, "exit 0xB802"), 2u) << said.told();
+    EXPECT_EQ(countOf(said.out, "exit 0x0000"), 6u) << said.told();
+    struct Expected {
+        const char* path;
+        uid_t uid;
+        gid_t gid;
+        unsigned mode;
+    };
+    for (const Expected& e :
+         {Expected{"prog", nobody, nogroup, 04755}, Expected{"tree", nobody, nogroup, 02755},
+          Expected{"tree/inner.txt", nobody, nogroup, 0644}, Expected{"theirs", nobody, nogroup, 0755}}) {
+        SCOPED_TRACE(e.path);
+        struct stat st {};
+        ASSERT_EQ(::lstat((root + "/" + e.path).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, e.uid);
+        EXPECT_EQ(st.st_gid, e.gid);
+        EXPECT_EQ(st.st_mode & 07777, e.mode);
+    }
+}
+
 // ---- an unprivileged receiver -----------------------------------------------
 
 // A user made for the test and removed after it; the server runs as that

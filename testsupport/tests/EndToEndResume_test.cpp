@@ -107,6 +107,12 @@ bool namesAFile(const std::string& record) {
 
 enum class Victim { CLIENT, SERVER };
 
+// Where the partial directory is: the receiving side's own, a link in its
+// place to a directory outside the destination, or (a setting of the
+// receiving client's own) a directory on another file system. The writer
+// keeps no file in the last two: it writes beside the destination.
+enum class PartialPlace { OWN, LINK_OUT, OTHER_FS };
+
 struct Interruption {
     const char* name;
     bool upload;
@@ -116,6 +122,7 @@ struct Interruption {
     // destination in place), and the partial directory it names.
     const char* saving;
     const char* partialDirectory;
+    PartialPlace place = PartialPlace::OWN;
     // One big file of fileBytes, or treeFiles files of up to treeFileBytes.
     uint64_t fileBytes = 0;
     uint32_t treeFiles = 0;
@@ -230,13 +237,52 @@ protected:
 class EndToEndResumeInterruption : public EndToEndResume, public ::testing::WithParamInterface<Interruption> {
 protected:
     // What the receiving side keeps of a file to continue it: the file
-    // itself, or its namesake in the partial directory beside it.
+    // itself written in place, or its namesake in the partial directory
+    // beside it, or, kept on abort or where the partial directory could not
+    // hold it, what is beside it under a temporary name.
     std::string kept(const std::string& destination) const {
-        const std::string partial = GetParam().partialDirectory;
-        if (partial.empty()) return destination;
+        const Interruption& c = GetParam();
+        if (partialDirectory.empty() && *c.saving == '\0') return destination;
         const fs::path path(destination);
-        return (path.parent_path() / partial / path.filename()).string();
+        const std::string inPartial =
+            partialDirectory.empty() ? destination : (path.parent_path() / partialDirectory / path.filename()).string();
+        if (!partialDirectory.empty() && c.place == PartialPlace::OWN) return inPartial;
+        const std::string prefix = "." + path.filename().string() + ".";
+        for (const auto& [name, size] : filesBelow(path.parent_path())) {
+            if (name.rfind(prefix, 0) == 0 && name.size() == prefix.size() + 6)
+                return (path.parent_path() / name).string();
+        }
+        return inPartial;
     }
+
+    // Puts the partial directory where the case says below the receiving
+    // side's directory; false when it cannot be.
+    bool placePartialDirectory(const std::string& receiving) {
+        const Interruption& c = GetParam();
+        partialDirectory = c.partialDirectory;
+        if (c.place == PartialPlace::LINK_OUT) {
+            outside = work.file("outside");
+            ::mkdir(outside.c_str(), 0755);
+            return ::symlink(outside.c_str(), (receiving + "/" + partialDirectory).c_str()) == 0;
+        }
+        if (c.place != PartialPlace::OTHER_FS) return true;
+        char shm[] = "/dev/shm/zyrresumeXXXXXX";
+        struct stat here {
+        }, there{};
+        if (::mkdtemp(shm) == nullptr) return false;
+        outside = partialDirectory = shm;
+        return ::stat(receiving.c_str(), &here) == 0 && ::stat(shm, &there) == 0 && here.st_dev != there.st_dev;
+    }
+
+    void TearDown() override {
+        EndToEndResume::TearDown();
+        if (GetParam().place == PartialPlace::OTHER_FS && !outside.empty()) fs::remove_all(outside);
+    }
+
+    // The partial directory as the receiving side is told it, and the
+    // directory outside the destination that takes no file.
+    std::string partialDirectory;
+    std::string outside;
 
     // The bytes still to send from the sending side's directory to the
     // receiving side's by the earlier run's record: a file recorded "OK"
@@ -268,9 +314,11 @@ TEST_P(EndToEndResumeInterruption, EndsLikeTheSourceAndSendsOnlyWhatWasMissing) 
     const std::string name = c.tree ? "tree" : "big.bin";
     const uint64_t total = c.tree ? zyrtest::makeWideTree(from + "/tree", c.treeFiles, c.treeFileBytes)
                                   : (zyrtest::makePatternFile(from + "/big.bin", c.fileBytes), c.fileBytes);
+    if (!placePartialDirectory(to)) GTEST_SKIP() << "no partial directory of this case's kind can be made";
     std::vector<std::string> options;
     if (c.tree) options.push_back("recursive");
     if (*c.saving != '\0') options.push_back(c.saving);
+    if (c.place == PartialPlace::OTHER_FS) options.push_back("partial-dir=" + partialDirectory);
 
     int run = 0;
     int interrupted = 0;  // kills that left part of the source to send
@@ -311,6 +359,10 @@ TEST_P(EndToEndResumeInterruption, EndsLikeTheSourceAndSendsOnlyWhatWasMissing) 
     ASSERT_TRUE(server->wait(WAIT).has_value());
     const uint64_t read = c.upload ? client->bytesRead() : server->bytesRead();
 
+    if (!outside.empty()) {
+        EXPECT_TRUE(fs::is_empty(outside)) << "a file was kept outside the destination";
+        if (c.place == PartialPlace::LINK_OUT) fs::remove(to + "/" + partialDirectory);
+    }
     EXPECT_EQ(zyrtest::treeListing(to), zyrtest::treeListing(from)) << "a temporary or partial file was left";
     EXPECT_EQ(zyrtest::treeContentsDigest(to), zyrtest::treeContentsDigest(from));
     if (!c.tree) {
@@ -333,8 +385,9 @@ TEST_P(EndToEndResumeInterruption, EndsLikeTheSourceAndSendsOnlyWhatWasMissing) 
 }
 
 // The cases at one scale: each end killed in an upload and in a download
-// of one big file and of a tree, and a file kept in a partial directory,
-// the sending and the receiving end killed.
+// of one big file and of a tree, a file kept on abort, and a file kept in a
+// partial directory (of its own, a link out of the destination, one on
+// another file system), the sending and the receiving end killed.
 std::vector<Interruption> interruptions(uint64_t fileBytes, uint32_t treeFiles, uint32_t treeFileBytes) {
     std::vector<Interruption> cases = {
         {"upload_file_server_killed", true, false, Victim::SERVER, "", ""},
@@ -344,6 +397,15 @@ std::vector<Interruption> interruptions(uint64_t fileBytes, uint32_t treeFiles, 
         {"download_file_server_killed_partial_dir", false, false, Victim::SERVER, "partial-dir=.partial", ".partial"},
         {"download_file_client_killed_partial_dir", false, false, Victim::CLIENT, "partial-dir=.partial", ".partial"},
         {"upload_file_server_killed_partial_dir", true, false, Victim::SERVER, "partial-dir=.partial", ".partial"},
+        {"upload_file_client_killed_keep_on_abort", true, false, Victim::CLIENT, "keep-on-abort", ""},
+        {"upload_file_server_killed_keep_on_abort", true, false, Victim::SERVER, "keep-on-abort", ""},
+        {"download_file_server_killed_keep_on_abort", false, false, Victim::SERVER, "keep-on-abort", ""},
+        {"download_file_client_killed_partial_dir_link", false, false, Victim::CLIENT, "partial-dir=.partial",
+         ".partial", PartialPlace::LINK_OUT},
+        {"upload_file_server_killed_partial_dir_link", true, false, Victim::SERVER, "partial-dir=.partial", ".partial",
+         PartialPlace::LINK_OUT},
+        {"download_file_client_killed_partial_dir_other_fs", false, false, Victim::CLIENT, "", "",
+         PartialPlace::OTHER_FS},
         {"upload_tree_server_killed", true, true, Victim::SERVER, "", ""},
         {"upload_tree_client_killed", true, true, Victim::CLIENT, "", ""},
         {"download_tree_server_killed", false, true, Victim::SERVER, "", ""},

@@ -203,6 +203,50 @@ TEST_F(EndToEndTransfer, NewFoldersTakeTheSourcesPermissionBitsUnderTheUmask) {
     EXPECT_EQ(zyrtest::treeWithOwners(back + "/down"), zyrtest::treeWithOwners(work.file("cp-down")));
 }
 
+// Without the modes kept, a file that replaces a regular file keeps that
+// file's mode and a new file takes the source's under the umask, both ways,
+// as rsync without -p leaves them on a twin of the receiving side's tree.
+TEST_F(EndToEndTransfer, AReplacedFileKeepsItsModeAsRsyncWithoutPermissionsLeavesIt) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+    struct Row {
+        const char* name;
+        mode_t source;
+        mode_t old;  // 0: none there yet
+    };
+    const Row rows[] = {
+        {"private", 0644, 0600}, {"shared", 0600, 0644}, {"run", 0644, 0755}, {"script", 0755, 0640}, {"new", 0640, 0}};
+    // Under dir/modes: each row's file with the source's or the old mode.
+    const auto make = [&](const std::string& dir, bool old) {
+        ::mkdir(dir.c_str(), 0755);
+        ::mkdir((dir + "/modes").c_str(), 0755);
+        for (const Row& row : rows) {
+            if (old && row.old == 0) continue;
+            const std::string path = dir + "/modes/" + row.name;
+            zyrtest::makePatternFile(path, old ? 1000 : 70000, old ? 9 : 1);
+            ASSERT_EQ(::chmod(path.c_str(), old ? row.old : row.source), 0);
+        }
+    };
+    const std::string port = startTransferServer({"sessions=2"});
+    ASSERT_FALSE(port.empty());
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        const std::string from = upload ? work.file("mine") : root + "/theirs";
+        const std::string to = upload ? root + "/up" : back;
+        make(from, false);
+        make(to, true);
+        make(work.file(upload ? "twin-up" : "twin-down"), true);
+        const Said said = upload ? transfer(port, "31", false, {"recursive", "upload", from + "/modes", "up"})
+                                 : transfer(port, "31", false, {"recursive", "download", "theirs/modes", back});
+        ASSERT_EQ(said.exitCode(), "0x0000") << said.told();
+        const auto rsync =
+            zyrtest::runCommand({"rsync", "-r", from + "/modes", work.file(upload ? "twin-up" : "twin-down")});
+        ASSERT_EQ(rsync.status, 0) << rsync.err;
+        EXPECT_EQ(zyrtest::treeWithOwners(to + "/modes"),
+                  zyrtest::treeWithOwners(work.file(upload ? "twin-up" : "twin-down") + "/modes"));
+        EXPECT_EQ(zyrtest::treeContentsDigest(to + "/modes"), zyrtest::treeContentsDigest(from + "/modes"));
+    }
+}
+
 // A folder whose path below the source reaches 2,048 bytes is passed over
 // with what it holds, and the walk goes on: with the default fail action,
 // which halts at a failed file, every other entry arrives all the same, both
@@ -802,5 +846,25 @@ TEST_F(EndToEndTransfer, AStandaloneChangeAttributesStaysBeneathTheRoot) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, EndToEndTerminal, ::testing::Values("tcp", "kelv"),
                          [](const auto& info) { return std::string(info.param); });
+
+// A link sent to a new name arrives as a link under that name, both ways;
+// the server writes nothing where it leads.
+TEST_F(EndToEndTransfer, ALinkSentToANewNameArrivesAsALinkUnderIt) {
+    ASSERT_EQ(
+        zyrtest::runCommand({"sh", "-c", "mkdir -p \"$1/L\" && echo t > \"$1/L/target\" && ln -s target \"$1/L/lin\"",
+                             "sh", work.path()})
+            .status,
+        0);
+    const std::string port = startTransferServer({"sessions=2"});
+    ASSERT_FALSE(port.empty());
+    const Said up = transfer(port, "31", false, {"upload", work.file("L/lin"), "newname"});
+    EXPECT_EQ(up.exitCode(), "0x0000") << up.told();
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink(root + "/newname", error).string(), "target");
+    const Said down = transfer(port, "31", false, {"download", "newname", back + "/got"});
+    EXPECT_EQ(down.exitCode(), "0x0000") << down.told();
+    EXPECT_EQ(std::filesystem::read_symlink(back + "/got", error).string(), "target");
+    EXPECT_FALSE(std::filesystem::exists(root + "/target"));
+}
 
 }  // namespace

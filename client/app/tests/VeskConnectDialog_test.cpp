@@ -188,9 +188,16 @@ TEST(VeskConnectDialog, ARefusedPasswordAndAFailedConnectAreToldInTheEnginesWord
         bool authFailed;
         quint16 reason;
         QStringList said;
+        QString shot;
     };
-    for (const Case& c : {Case{true, 0x9008, {"authentication failure", "Authentication was failed."}},
-                          Case{false, 0xB002, {"Connecting was failed.", "127.0.0.1:9"}}}) {
+    for (const Case& c :
+         {Case{true, 0x9008, {"authentication failure", "Authentication was failed."}, "connect-failed-authentication"},
+          Case{false, 0xB002, {"Connecting was failed.", "127.0.0.1:9"}, "connect-failed"},
+          // The server gave up on a login whose question was still open.
+          Case{false,
+               0x9FFB,
+               {"The server stopped waiting for the login", "Please connect again."},
+               "connect-failed-server-stopped-waiting"}}) {
         VeskConnectDialog dialog;
         dialog.setServer("127.0.0.1", 9);
         dialog.show();
@@ -199,9 +206,7 @@ TEST(VeskConnectDialog, ARefusedPasswordAndAFailedConnectAreToldInTheEnginesWord
         QObject::connect(&poll, &QTimer::timeout, [&text, &c] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 text = box->text();
-                kobtest::expectWindowScreenshot(
-                    box, QStringLiteral(ZYR_BUILD_DIR "/screenshots/app"),
-                    c.authFailed ? QStringLiteral("connect-failed-authentication") : QStringLiteral("connect-failed"));
+                kobtest::expectWindowScreenshot(box, QStringLiteral(ZYR_BUILD_DIR "/screenshots/app"), c.shot);
                 box->accept();
             }
         });

@@ -243,6 +243,9 @@ TEST_F(SessionLifeCycle, ALostServerLeavesTheSessionNotConnectedAndAReconnectLis
     QObject::connect(session, &VeskSessionWidget::remoteListed, [&](VeskSessionWidget*, bool ok) {
         if (reconnected) listed = ok;
     });
+    // The user worked in the local pane meanwhile.
+    emit session->localPane()->view()->pressed(QModelIndex());
+    ASSERT_EQ(session->localPane()->frameColor(), QColor(QStringLiteral("#99B4D1")));
     clickReconnect(session);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(QTest::qWaitFor([&] { return listed; }, 60000)) << remoteStatus(session).toStdString();
@@ -252,6 +255,9 @@ TEST_F(SessionLifeCycle, ALostServerLeavesTheSessionNotConnectedAndAReconnectLis
     EXPECT_TRUE(session->remotePane()->view()->isEnabled());
     EXPECT_EQ(session->remotePane()->model()->getWorkingDirectory(), folder);
     EXPECT_EQ(sorted(paneNames(session->remotePane())), sorted(lsNames(root + "/sub")));
+    // Back on the server, the remote pane is the active one.
+    EXPECT_EQ(session->remotePane()->frameColor(), QColor(QStringLiteral("#99B4D1")));
+    EXPECT_EQ(session->localPane()->frameColor(), QColor(QStringLiteral("#BFCDDB")));
     // The site's own icon again, in place of the suspended one.
     EXPECT_EQ(window->tabWidget()->tabIcon(tab).pixmap(16).toImage(), session->icon().pixmap(16).toImage());
     EXPECT_TRUE(notices.contains(QStringLiteral("Session is re-connected."))) << notices.join(u'|').toStdString();

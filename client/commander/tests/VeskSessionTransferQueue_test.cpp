@@ -259,6 +259,10 @@ TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
             if (path.data().toString().contains(QStringLiteral("clash.bin"))) {
                 failedRow = path.data().toString();
                 failedColour = path.data(Qt::ForegroundRole);
+                // The reason shows whole.
+                EXPECT_GE(dialog->view()->columnWidth(VeskSessionOperationDetailModel::COL_PATH),
+                          QFontMetrics(dialog->view()->font()).horizontalAdvance(failedRow))
+                    << failedRow.toStdString();
             }
         }
         expectScreenshot(dialog, QStringLiteral("detail-failed"), QStringLiteral("session"));

@@ -198,8 +198,40 @@ TEST_F(Session, AnUploadSuspendedAndResumedThreeTimesEndsIdenticalWithNothingSen
     // What the resumed runs left out was done before: the files sent
     // again are at most the ones each suspension interrupted.
     EXPECT_EQ(op->totalSize(), 48000000 + 1500 * 8000);
-    EXPECT_GE(op->transfered(), op->totalSize());
-    EXPECT_LE(op->transfered(), op->totalSize() + suspensions * 48000000);
+    // Each byte is counted once: the files a suspension left in flight
+    // count from their start in the resumed run.
+    EXPECT_EQ(op->transfered(), op->totalSize());
+    std::printf("[ figures ] %d suspensions: %lld bytes counted for %lld\n", suspensions,
+                static_cast<long long>(op->transfered()), static_cast<long long>(op->totalSize()));
+}
+
+// A file suspended part-way and continued by the resumed run, both ways:
+// the engine reports the part the destination holds as written again, and
+// the operation counts the file once.
+TEST_F(Session, AFileSuspendedPartWayIsCountedOnceBothWays) {
+    constexpr int64_t SIZE = 40000000;
+    sh(local, "mkdir -p up && head -c 40000000 /dev/urandom > up/big");
+    sh(root, "mkdir -p down && head -c 40000000 /dev/urandom > down/big");
+    fsys->notifySpeedLimit(4000000, "4M");
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        VeskSessionOperationQueueModel model;
+        Op* op = upload ? static_cast<Op*>(uploadOf(model, "up")) : downloadOf(model, "down", local);
+        op->start();
+        ASSERT_TRUE(waitUntil([&] { return op->isSuspendable() && op->transfered() > 4000000; }));
+        op->suspend(false);
+        ASSERT_TRUE(settle(op));
+        ASSERT_EQ(op->state(), Op::SESS_OP_STATE_SUSPENDED);
+        const int64_t suspended = op->transfered();
+        op->resume();
+        ASSERT_TRUE(settle(op));
+        EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
+        EXPECT_EQ(treeOf(root + (upload ? "/up" : "/down")), treeOf(local + (upload ? "/up" : "/down")));
+        EXPECT_EQ(op->transfered(), SIZE) << "suspended at " << suspended;
+        std::printf("[ figures ] %s: suspended at %lld, %lld bytes counted for %lld\n", upload ? "upload" : "download",
+                    static_cast<long long>(suspended), static_cast<long long>(op->transfered()),
+                    static_cast<long long>(SIZE));
+    }
 }
 
 TEST_F(Session, ADownloadWhoseServerIsKilledEndsSuspendedAndFinishesAfterAReconnect) {

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -182,8 +183,10 @@ TEST(SessionOperation, TheFinalResultFollowsTheFailedFilesAndTheAnswers) {
 }
 
 // One suspended and resumed run of a file of 100 bytes interrupted after
-// 40: what the whole operation has counted once the resumed run sent it.
-int64_t countedAfterResume(Op::SESS_OP_TYPE type, uint32_t flags, int64_t resentBytes) {
+// 40: what the whole operation has counted once the resumed run sent it
+// (resentBytes, after the part it continues from, which the engine reports
+// as written again).
+int64_t countedAfterResume(Op::SESS_OP_TYPE type, uint32_t flags, int64_t continuedFrom, int64_t resentBytes) {
     Scripted op(type, flags);
     op.start();
     op.setTotalSize(100, 1, true);
@@ -196,6 +199,7 @@ int64_t countedAfterResume(Op::SESS_OP_TYPE type, uint32_t flags, int64_t resent
     EXPECT_EQ(op.state(), Op::SESS_OP_STATE_WAITING);
     EXPECT_EQ(op.starts, 2);
     op.startTransfer("big", 100);
+    if (continuedFrom != 0) op.addTransferred(continuedFrom);
     op.addTransferred(resentBytes);
     op.onCompleted();
     EXPECT_EQ(op.result(), Op::SESS_OP_RESULT_COMPLETED);
@@ -204,13 +208,47 @@ int64_t countedAfterResume(Op::SESS_OP_TYPE type, uint32_t flags, int64_t resent
 
 TEST(SessionOperation, AResumedRunTakesBackTheBytesOfAFileItSendsAgainByTheOperationsKind) {
     // A copy through a temporary file sends the file again whole; one
-    // written in place continues it.
-    EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_UPLOAD, 0x2, 100), 100);
-    EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_DOWNLOAD, 0, 60), 100);
+    // written in place continues it, and the engine counts what it
+    // continues from as written.
+    EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_UPLOAD, 0x2, 0, 100), 100);
+    EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_UPLOAD, 0, 40, 60), 100);
+    EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_DOWNLOAD, 0, 40, 60), 100);
     // For a synchronisation the bit means "size only"; its resumed run is a
     // new one, which sends the file whole either way.
-    EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_SYNC_TO_REMOTE, 0x2, 100), 100);
-    EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_SYNC_TO_LOCAL, 0, 100), 100);
+    EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_SYNC_TO_REMOTE, 0x2, 0, 100), 100);
+    EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_SYNC_TO_LOCAL, 0, 0, 100), 100);
+}
+
+// Every file in flight when a run is suspended, not only the last one
+// started, is counted once: the resumed run counts it from its start, and a
+// file that completed before the suspension keeps its count.
+TEST(SessionOperation, EveryFileInFlightAtASuspensionIsCountedOnce) {
+    Scripted op(Op::SESS_OP_TYPE_UPLOAD);
+    op.start();
+    op.setTotalSize(300, 3, true);
+    for (int round = 0; round < 2; ++round) {
+        if (round == 0) {
+            op.startTransfer("done", 100);
+            op.addTransferred(100);
+            op.onTransferCompleted("done");
+        }
+        op.startTransfer("a", 100);
+        op.addTransferred(30 + round * 10);
+        op.startTransfer("b", 100);
+        op.addTransferred(5);
+        op.suspend(false);
+        op.onAborted();
+        ASSERT_EQ(op.state(), Op::SESS_OP_STATE_SUSPENDED) << round;
+        op.resume();
+    }
+    for (const char* name : {"a", "b"}) {
+        op.startTransfer(name, 100);
+        op.addTransferred(100);
+        op.onTransferCompleted(name);
+    }
+    op.onCompleted();
+    EXPECT_EQ(op.result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(op.transfered(), 300);
 }
 
 // A tree of three files whose first run is suspended before its listing
@@ -244,6 +282,31 @@ TEST(SessionOperation, ATotalListedByAResumedRunCountsWhatTheEarlierRunsSent) {
         EXPECT_EQ(op.totalSize(), 300);
         EXPECT_EQ(op.totalNumFiles(), 3);
     }
+}
+
+// A run that fails while it still lists says it failed; a suspended run's
+// time and average stand still until it is resumed.
+TEST(SessionOperation, AFailedListingSaysFailedAndASuspendedRunsClockStands) {
+    Scripted failing(Op::SESS_OP_TYPE_DOWNLOAD);
+    failing.start();
+    failing.setTotalSize(0, 1, false);
+    int percent = -1;
+    ASSERT_EQ(failing.progressDesc(percent), "Listing ...");
+    failing.onFailed();
+    EXPECT_EQ(failing.progressDesc(percent), "Failed");
+
+    Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
+    op.start();
+    op.startTransfer("a", 1 << 20);
+    op.addTransferred(1 << 19);
+    op.suspend(false);
+    op.onAborted();
+    ASSERT_EQ(op.state(), Op::SESS_OP_STATE_SUSPENDED);
+    const QString time = op.elapsedTimeDesc(), speed = op.speedDesc();
+    // More than a second later, on any machine.
+    QThread::msleep(1100);
+    EXPECT_EQ(op.elapsedTimeDesc(), time);
+    EXPECT_EQ(op.speedDesc(), speed);
 }
 
 TEST(SessionOperation, ALostConnectionSuspendsAndTellsTheSession) {

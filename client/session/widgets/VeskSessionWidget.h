@@ -347,6 +347,12 @@ private:
     void _onReconnectFinished(bool connected, const QString& message);
     QToolBar* _reconnectToolBar = nullptr;
     bool _reconnecting = false;
+    // The next remote listing is the folder shown before a reconnect: it
+    // makes the remote pane the active one.
+    bool _listingAfterReconnect = false;
+    // The remote listing asked last reads the folder again (a refresh),
+    // not another one: its log line says so.
+    bool _remoteRefreshing = false;
     ListenerFactory _reconnectListenerFactory;
     VeskFileListModel* _localModel;
     VeskFileListModel* _remoteModel;
@@ -429,9 +435,8 @@ private:
                                   const QList<int>& roles = QList<int>());
     void _localViewOnDeleteRequested();
     QString _localPathOf(const QFileItem* item) const;
-    // A failure's box, with the warning icon; a deletion's failures keep
-    // the information icon of its question.
-    void _localShowFailure(const char* tag, const QString& text, const QString& reason, bool warning = true);
+    // A failure's box, with the warning icon (a deletion's failures too).
+    void _localShowFailure(const char* tag, const QString& text, const QString& reason);
     // Empty when removed; else the failure's text and its reason.
     static QString _localRemoveEntry(const QString& path, bool toTrash, QString& reason);
 };

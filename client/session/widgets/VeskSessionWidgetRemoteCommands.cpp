@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QPersistentModelIndex>
 #include <QStyle>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -82,7 +83,8 @@ bool VeskSessionWidget::_showDialogSeqOperationRejected(VeskSessionSequentialOpe
     const QString title = VeskUtility::formatSeqOperationRejectedTitle(op->displayName());
     const QString text = VeskUtility::formatSeqOperationRejected(op->causeRegisteringRejectionOperationName(),
                                                                  op->causeRegisteringRejectionOperationDisplayName());
-    qInfo().noquote() << "kob::cmdr::sess_wdgt::show_dlg_seq_op_rejected msg_box title " << title << " text " << text;
+    qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::show_dlg_seq_op_rejected msg_box title " << title << " text "
+                                << text;
     const int answer =
         VeskWidgetUtility::informationEx(this, title, text, QString(), QMessageBox::Ok, QMessageBox::NoButton);
     qInfo("kob::cmdr::sess_wdgt::show_dlg_seq_op_rejected msg_box responded %d.", answer);
@@ -90,7 +92,8 @@ bool VeskSessionWidget::_showDialogSeqOperationRejected(VeskSessionSequentialOpe
 }
 
 void VeskSessionWidget::_onFileSystemExceptionThrown(const QString& title, const QString& text, bool lost) {
-    qInfo().noquote() << "kob::cmdr::sess_wdgt::on_fs_exception_thrown msg_box title " << title << " text " << text;
+    qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::on_fs_except_thrown msg_box title " << title << " text "
+                                << text;
     VeskMessageBox::_showNewMessageBox(this, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
     if (lost && _session->isConnected()) {
         emit disconnected(this);
@@ -143,7 +146,8 @@ void VeskSessionWidget::_remoteRename(const QModelIndex& index) {
     }
     if (_remoteModel->find(to)) {
         const QString title = tr("Confirmation"), text = VeskUtility::formatRenamingDestinationAlreadyExists(to);
-        qInfo().noquote() << "kob::cmdr::sess_wdgt::remote_rename msg_box title " << title << " text " << text;
+        qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::remote_rename msg_box title " << title << " text "
+                                    << text;
         VeskWidgetUtility::informationEx(this, title, text, QString(), QMessageBox::Ok, QMessageBox::NoButton);
         return;
     }
@@ -237,6 +241,7 @@ void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
                                         &listing->folder, &listing->items, &listing->read);
         },
         this);
+    op->setPerformedDetail([listing] { return " (files=" + std::to_string(listing->items.size()) + ")"; });
     _registerRemoteCommand(op, [this, listing] {
         _remoteShowListing("on_cp_file_performed", listing->folder, listing->items, listing->read);
     });
@@ -271,7 +276,8 @@ void VeskSessionWidget::_remoteDelete() {
     const QString question = key.size() == 1 ? tr("Are you sure you want to delete the file '%1'?").arg(key.front())
                                              : tr("Are you sure you want to delete %1 selected files?").arg(key.size());
     const QString title = tr("Confirmation");
-    qInfo().noquote() << "kob::cmdr::sess_wdgt::remote_delfiles msg_box title " << title << " text " << question;
+    qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::remote_delfiles msg_box title " << title << " text "
+                                << question;
     const int answer = VeskWidgetUtility::informationEx(this, title, question, QString(),
                                                         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton);
     qInfo("kob::cmdr::sess_wdgt::remote_delfiles msg_box responded %d.", answer);
@@ -288,6 +294,10 @@ void VeskSessionWidget::_remoteDelete() {
                                         &listing->items, &listing->read);
         },
         this);
+    op->setPerformedDetail([listing] {
+        return " (files=" + std::to_string(listing->items.size()) +
+               ", cache=" + std::to_string(listing->read.fromCache ? 1 : 0) + ")";
+    });
     _registerRemoteCommand(op, [this, listing, key, folder = _remoteModel->getWorkingDirectory()] {
         // A deleted folder's listings, and those below it, are gone.
         for (const QString& name : key) {
@@ -375,6 +385,11 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
             return done && read != nullptr;
         },
         this);
+    op->setPerformedDetail([record] {
+        char detail[48];
+        std::snprintf(detail, sizeof detail, " (remoteFile=%p)", static_cast<const void*>(record->get()));
+        return std::string(detail);
+    });
     const QPersistentModelIndex kept(index.siblingAtColumn(0));
     _registerRemoteCommand(op, [this, kept, name, record] {
         qDebug("kob::cmdr::sess_wdgt::on_read_file_performed ...");
@@ -476,7 +491,7 @@ void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index, bool op
     }
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("resolvesymlinks"), VeskUtility::formatResolveSymlinkOpDisplayName(),
-        "kob::cmdr::resolvesymlinks_op", index.isValid() ? links->front().name : QString(),
+        "kob::cmdr::resolve_symlinks_op", index.isValid() ? links->front().name : QString(),
         [this, links] {
             return _session->runCommand([&](fs::KobZyrFileSystem& fsys) {
                 for (Link& link : *links) {

@@ -315,7 +315,7 @@ TEST_F(SyncRuns, TheEstimateListsWhatTheRunDoesAndGivesItsTotal) {
     }
     EXPECT_EQ(estimatedFiles, static_cast<quint64>(sent)) << items;
     // And the preview names them, and what the run deletes.
-    EXPECT_EQ(below(local + "/src", previewNames), kobtest::sorted(made))
+    EXPECT_EQ(kobtest::sorted(previewNames), kobtest::sorted(made))
         << previewNames.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(below(root + "/dst", deletionNames), (QStringList{QStringLiteral("gone/x"), QStringLiteral("only")}));
     EXPECT_EQ(below(root + "/dst", deletionNames), deletedBy(items)) << items;

@@ -131,6 +131,9 @@ void ZyrtTxCtrlEndPoint::setTimeout(unsigned int timeout, unsigned int specified
 unsigned int ZyrtTxCtrlEndPoint::getTimeout() const {
     return _guarded(__LINE__)->getTimeout();
 }
+void ZyrtTxCtrlEndPoint::setDeadline(std::chrono::steady_clock::time_point deadline) {
+    _guarded(__LINE__)->setDeadline(deadline);
+}
 
 void ZyrtTxCtrlEndPoint::setNoBlockRecvMessageBoundary() {
     if (_noBlockSet) return;

@@ -66,6 +66,9 @@ public:
     void setBandwidthExempt(bool exempt);
     void setTimeout(unsigned int timeout, unsigned int specified) override;
     unsigned int getTimeout() const override;
+    // The transport's deadline (ZyrtSocketUtil::setDeadline); a zero time
+    // for none.
+    void setDeadline(std::chrono::steady_clock::time_point deadline);
     void setNoBlockRecvMessageBoundary() override;
     void setKelvCongestionMode(unsigned short flags) override;
     long long applyKelvTargetThroughput() override;

@@ -181,6 +181,7 @@ void ZyrpSessionHandler::_createSecurityHandlers(KnownHostsHandler* knownHostsHa
             _properties->isIgnoreCertDateAndTimeInvalid(), _properties->isIgnoreUnknownCA(),
             _properties->isIgnoreRevocation(), _properties->isOCSPRevocationEnabled(),
             _properties->getStrictHostKeyChecking(), knownHostsHandler);
+        _sessServerCertHandler->setKnownHostsName(_properties->getKnownHostsName());
         _sessClientAuthHandler =
             security::ZyrpSessionClientAuthHandler::createInstance(_protectedKeyManager, _properties);
     }
@@ -242,6 +243,12 @@ void ZyrpSessionHandler::importViaIPCIOFilter(_zyr::ipc::ZyrInterProcessIOFilter
 
 uint16_t ZyrpSessionHandler::getAbortReason() const {
     return _reasonOnNegotiationFailure != 0 ? _reasonOnNegotiationFailure : _abortReason;
+}
+
+uint32_t ZyrpSessionHandler::countQuestionsAsked() const {
+    uint32_t asked = _properties != nullptr ? _properties->countQuestionsAsked() : 0;
+    if (_sessServerCertHandler != nullptr) asked += _sessServerCertHandler->countQuestionsAsked();
+    return asked;
 }
 
 bool ZyrpSessionHandler::supportsAuthenticationRetry() const {

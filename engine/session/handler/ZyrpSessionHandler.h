@@ -168,6 +168,9 @@ public:
         return _applicationIsolationOnSessionNegotiation;
     }
     bool supportsAuthenticationRetry() const;
+    // How many questions the user was asked for this session so far (the
+    // server's key, the user name, passphrases).
+    uint32_t countQuestionsAsked() const;
     bool require2ndSequence() const { return !_negotiated; }
     bool isNoFurtherOperations() const override { return _noFurtherOperations; }
     bool hasNegotiatingProtocolVersion() const override { return _hasNegotiatingProtocolVersion; }

@@ -219,6 +219,7 @@ void ZyrpSessionProperties::erasePassphrase() {
 void ZyrpSessionProperties::requestUsername() {
     interaction::ZyrpUsernameInputEvent event;
     event.setHostname(_remoteHostname);
+    ++_questionsAsked;
     std::unique_ptr<sefo::util::interaction::SefoInteractiveEventResponse> response(
         _usernameHandler->createPerform(event));
     auto* answer = dynamic_cast<interaction::ZyrpUsernameInputEventResponse*>(response.get());
@@ -242,6 +243,7 @@ void ZyrpSessionProperties::requestPassphrase(const std::string& promptMessage, 
     event.setUsername(_auth.username);
     event.setPromptMessage(promptMessage);
     event.setPrePromptMessage(prePromptMessage);
+    ++_questionsAsked;
     std::unique_ptr<sefo::util::interaction::SefoInteractiveEventResponse> response(
         _passphraseHandler->createPerform(event));
     auto* answer = dynamic_cast<interaction::ZyrpPassphraseInputEventResponse*>(response.get());

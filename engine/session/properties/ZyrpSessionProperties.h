@@ -105,6 +105,10 @@ public:
     void setRemoteHostname(const std::string& name) { _remoteHostname = name; }
     const std::string& getRemoteHostname() const override { return _remoteHostname; }
     const std::string& getConnectionHostname() const { return _remoteHostname; }
+    // The name the server's host key is known under: the host, with the
+    // port where it is not its transport's default; empty: the host.
+    void setKnownHostsName(const std::string& name) { _knownHostsName = name; }
+    const std::string& getKnownHostsName() const { return _knownHostsName; }
     // The peer's raw IPv4 (4 bytes) or IPv6 (16 bytes) address, copied in; a
     // null pointer throws SefoNullPointerException, length 0
     // SefoIllegalArgumentException.
@@ -309,6 +313,8 @@ public:
     const std::vector<std::string>& getPrivateKeyPathDescriptions() const { return _auth.privateKeyPaths; }
     void setPrivateKeyPathDescriptionSelector(const std::string& selector) { _auth.privateKeyPathSelector = selector; }
     const std::string& getPrivateKeyPathDescriptionSelector() const { return _auth.privateKeyPathSelector; }
+    // How many questions the user was asked (user name, passphrase).
+    uint32_t countQuestionsAsked() const { return _questionsAsked; }
     // Ask the user: the answer replaces the user name or the passphrase; no
     // answer leaves it and logs so at INFO. The passphrase question names the
     // remote host and the user, a key's passphrase (keyFlag) too.
@@ -534,6 +540,7 @@ private:
     bool _recordStatisticsSecurityEx = false;
 
     std::string _remoteHostname;
+    std::string _knownHostsName;
     std::vector<uint8_t> _peerInetAddress;
     Connection _connection;
     WebSocket _webSocket;
@@ -570,6 +577,7 @@ private:
     Authentication _auth;
     std::unique_ptr<ZyrpString> _usernameBytes;
     UsernameHandler* _usernameHandler;
+    uint32_t _questionsAsked = 0;
     PassphraseHandler* _passphraseHandler;
     std::string _passphrase;
 

@@ -39,7 +39,7 @@ struct Outcome {
     std::string other;  // any other exception's text
 };
 
-Outcome play(const std::string& name, uint32_t timeout) {
+Outcome play(const std::string& name, uint32_t timeout, uint32_t handshake) {
     zyrsesstest::ServerSystemScope system;
     zyrsesstest::ScriptedBackEnd backEnd;
     zyrsesstest::QuietIntercepter intercepter;
@@ -59,6 +59,7 @@ Outcome play(const std::string& name, uint32_t timeout) {
                 ZyrpServerSession::buildInSocket(sock, _zyr::proto::ZyrpSessionChannelDefaultHandler::createInstance(),
                                                  properties, &intercepter, &backEnd));
             session->setTransportTimeout(timeout);
+            if (handshake != 0) session->setHandshakeTimeout(handshake);
             session->negotiate(&operation);
         } catch (const ZyrpException& e) {
             outcome.reason = e.getReason();
@@ -73,14 +74,22 @@ Outcome play(const std::string& name, uint32_t timeout) {
     return outcome;
 }
 
+// The "hello_size" the peer reported, or -1.
+long helloSize(const std::string& report) {
+    const std::string key = "\"hello_size\": ";
+    const size_t at = report.find(key);
+    return at == std::string::npos ? -1 : std::stol(report.substr(at + key.size()));
+}
+
 TEST(ServerSessionHostilePeerTest, EveryCaseEndsInItsReasonAndAClosedConnection) {
     if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
     struct Case {
         const char* name;
-        int reason;             // of the ZyrpException; -1: another exception
-        const char* report;     // in what the peer received, or in the other exception
-        int answers;            // the back end checked
-        uint32_t timeout = 30;  // of each handshake step, in seconds
+        int reason;              // of the ZyrpException; -1: another exception
+        const char* report;      // in what the peer received, or in the other exception
+        int answers;             // the back end checked
+        uint32_t timeout = 30;   // of each handshake step, in seconds
+        uint32_t handshake = 0;  // of the whole handshake; 0: the default
     };
     const Case cases[] = {
         {"close_before_hello", 0, "\"received\": []", 0},
@@ -94,6 +103,10 @@ TEST(ServerSessionHostilePeerTest, EveryCaseEndsInItsReasonAndAClosedConnection)
         {"unknown_ciphers", 0x9009, "\"name\": \"RESPONSE\"", 1},
         // A peer that stops answering ends in the negotiation failure.
         {"silent_after_answer", 0x9009, "\"name\": \"RESPONSE\"", 1, 2},
+        // A peer that sends its HELLO a byte at a time, each within the
+        // step's time-out, is ended by the whole handshake's: long before
+        // its HELLO is complete.
+        {"slow_hello", 0x9009, "\"received\": []", 0, 30, 2},
         // A connection asking to be a secondary channel is answered with the
         // refusal and handed back.
         {"secondary_unknown_session", 0xBFFE, "\"error\": 49150", 0},
@@ -102,13 +115,19 @@ TEST(ServerSessionHostilePeerTest, EveryCaseEndsInItsReasonAndAClosedConnection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = play(c.name, c.timeout);
+        const Outcome outcome = play(c.name, c.timeout, c.handshake);
         EXPECT_EQ(outcome.reason, c.reason) << outcome.other;
         EXPECT_NE((outcome.report + outcome.other).find(c.report), std::string::npos)
             << outcome.report << outcome.other;
         EXPECT_NE(outcome.report.find("\"welcome\": true"), std::string::npos) << outcome.report;
         EXPECT_NE(outcome.report.find("\"closed\": true"), std::string::npos) << outcome.report;
         EXPECT_EQ(outcome.answers, c.answers);
+        if (c.handshake != 0) {
+            EXPECT_GT(helloSize(outcome.report), 0) << outcome.report;
+            EXPECT_EQ(outcome.report.find("\"hello_sent\": " + std::to_string(helloSize(outcome.report))),
+                      std::string::npos)
+                << "the whole HELLO was taken: " << outcome.report;
+        }
     }
 }
 

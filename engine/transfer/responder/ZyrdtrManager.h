@@ -178,6 +178,9 @@ public:
     // but root's), so that a peer never makes a program that runs as
     // someone else; each bit then also needs its owner applied.
     bool isPreserveSetIdBits(bool d, bool l) const;
+    // Whether the session gives what it makes to one user other than root
+    // (the user it let the peer in as): it then gives no other owner.
+    bool givesToOneUser() const;
     // The whole choice for one entry, as the attribute writers take it: the
     // predicates above with the options' owner and group maps and mode
     // modifiers.

@@ -111,8 +111,7 @@ bool ZyrdtrManager::isPreserveSetIdBits(bool d, bool l) const {
     // Only a session that may give a file to any owner: not one that gives
     // what it makes to the user it let in, whose files a peer's owner must
     // not take over with its set-id bits.
-    const VuriAccessRightsToken* token = getAccessRightsToken();
-    const bool anyOwner = isPrivileged() && (token == nullptr || token->getUID() == 0);
+    const bool anyOwner = isPrivileged() && !givesToOneUser();
     return anyOwner && (isPreserveFileAttributesAll(d, l) || isPreserveFileAttributesOwnerGroup(d, l) ||
                         isPreserveFileAttributesOwner(d, l));
 }
@@ -135,7 +134,15 @@ ZyrdtrAttributeChoice ZyrdtrManager::chooseFileAttributes(bool d, bool l) const 
     c.byNames = isPreserveOwnerGroupByNames();
     c.modeModifiers = &_properties.getModeModifiers();
     c.setIdBits = isPreserveSetIdBits(d, l);
-    return c;
+    // A session that gives what it makes to the user it let in gives no
+    // owner the peer names: a file of that user's taken over by root, or
+    // given to anyone else, is what that user could not do.
+    return givesToOneUser() ? c.withoutOwners() : c;
+}
+
+bool ZyrdtrManager::givesToOneUser() const {
+    const VuriAccessRightsToken* token = getAccessRightsToken();
+    return token != nullptr && token->getUID() != 0;
 }
 
 }  // namespace _zyr::driver::transfer::responder

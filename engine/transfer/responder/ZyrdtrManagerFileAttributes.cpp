@@ -60,10 +60,11 @@ void ZyrdtrManager::modifyFileAttributes(ZyrdtrFile& file) {
         _writeTimesOnDirectoryExit(file, d, l);
         return;
     }
-    if (hasAccessRightsToken()) _giveToAuthenticatedUser(file);
     if (p) _preserveFileAttributes(file, d, l, modeWritten, ownersHandled, timesHandled);
     if (!modeWritten) _modifyMode(file, d, l, true);
     if (!ownersHandled) _modifyOwnerGroup(&file);
+    // Last, so that nothing else stays the owner of what this session made.
+    if (hasAccessRightsToken()) _giveToAuthenticatedUser(file);
     if (timesHandled) return;
     if (rsync && _properties.isSyncExInplace() && file.isToPerformAsRegularFile() && !file.isSymlink() &&
         file.getWritten() == 0) {
@@ -94,9 +95,10 @@ void ZyrdtrManager::_writeTimesOnDirectoryExit(ZyrdtrFile& file, bool d, bool l)
 }
 
 void ZyrdtrManager::_giveToAuthenticatedUser(ZyrdtrFile& file) {
-    // Only what this transfer created: a file that was there keeps its
-    // owner.
-    if (!file.canDetectNewlyFileCreation() || !file.isToCreateNewFile()) return;
+    // Only what this transfer made: a new file, or the new one a complete
+    // file was written to and renamed over the old with; a file written in
+    // place keeps its owner.
+    if (!file.canDetectNewlyFileCreation() || (!file.isToCreateNewFile() && !file.isAtomicLikeSaving())) return;
     const VuriAccessRightsToken* token = getAccessRightsToken();
     try {
         _destination->openBeneathEntry(file.getPath()).giveOwner(token->getUID(), token->getGID());

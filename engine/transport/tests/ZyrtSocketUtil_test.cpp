@@ -347,7 +347,10 @@ TEST(ZyrtSocketUtil, SpeedLimitsGrantTheBytesThatReachTheSocket) {
 
 // At 80 kbit/s (2,500 bytes a quarter second) a megabyte would take 100 s
 // each way. An exemption set while a send and a receive wait for their
-// grants lets both finish at once; once it ends, the limit holds again.
+// grants lets both finish at once; once it ends, the limit holds again over
+// both: what was sent while exempt is paid first, and at 8 Mbit/s (a
+// megabyte a second) a send after a megabyte sent exempt waits most of a
+// second for it.
 TEST(ZyrtSocketUtil, AnExemptionEndsTheWaitsForBandwidthAtOnce) {
     zyrttest::LoopbackPair pair;
     ZyrtSocketUtil util(pair.client);
@@ -383,14 +386,23 @@ TEST(ZyrtSocketUtil, AnExemptionEndsTheWaitsForBandwidthAtOnce) {
     EXPECT_EQ(got, bytes);
 
     util.setBandwidthExempt(false);
+    util.setBandwidthManagement(8000000, 8000000, nullptr, nullptr, false, false);
     seen.clear();
-    std::thread again([&] { drain(pair.server, seen, 20000, 5000); });
+    std::thread owed([&] { drain(pair.server, seen, bytes.size(), 20000); });
+    util.setBandwidthExempt(true);
+    util.s_send(bytes.data(), bytes.size(), 0);
+    util.s_flush();
+    owed.join();
+    util.setBandwidthExempt(false);
+    ASSERT_EQ(seen, bytes);
+    seen.clear();
+    std::thread again([&] { drain(pair.server, seen, 20000, 20000); });
     const auto limited = Clock::now();
     util.s_send(bytes.data(), 20000, 0);
     util.s_flush();
     again.join();
     EXPECT_EQ(seen.size(), 20000U);
-    EXPECT_GE(secondsSince(limited), 1.0);
+    EXPECT_GE(secondsSince(limited), 0.75);
 }
 
 TEST(ZyrtSocketUtil, ClosingWhileAReceiveIsBlockedNeverReachesAReusedDescriptor) {
@@ -432,6 +444,33 @@ TEST(ZyrtSocketUtil, ClosingWhileAReceiveIsBlockedNeverReachesAReusedDescriptor)
     EXPECT_EQ(::fcntl(number, F_GETFD), FD_CLOEXEC);
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
+}
+
+// A descriptor the utility does not own (the accepting side's connection)
+// is shut down by every close, so that the peer sees the end and blocked
+// calls return, but closed only by its owner: the number is never freed
+// while the owner still holds it.
+TEST(ZyrtSocketUtil, ClosesOfADescriptorItDoesNotOwnLeaveItToTheOwner) {
+    for (const bool orderly : {false, true}) {
+        SCOPED_TRACE(orderly ? "s_close" : "s_just_close");
+        zyrttest::LoopbackPair pair;
+        {
+            ZyrtSocketUtil util(pair.client);
+            util.setCloseOnDestruct(false);
+            if (orderly) {
+                util.notifySenderFinished();
+                util.s_close(false, false);
+            } else {
+                util.s_just_close();
+            }
+            EXPECT_TRUE(util.s_is_closed());
+            util.s_just_close();
+        }
+        EXPECT_NE(::fcntl(pair.client, F_GETFD), -1) << "the owner's descriptor was closed";
+        char byte = 0;
+        EXPECT_EQ(::recv(pair.server, &byte, 1, 0), 0) << "the peer did not see the end";
+        EXPECT_EQ(::close(pair.client), 0);
+    }
 }
 
 TEST(ZyrtSocketUtil, OrderlyCloseWaitsForTheSenderAndFlushes) {

@@ -82,11 +82,18 @@ bool isAddressLiteral(const std::string& host) {
     return inet_pton(AF_INET, bare.c_str(), address) == 1 || inet_pton(AF_INET6, bare.c_str(), address) == 1;
 }
 
-// Before the client hello is made: a server name is a host name, never an
-// address (RFC 6066), and the library would name an IPv6 host "[".
-void omitAddressAsServerName(const SSL* ssl, int where, int /*value*/) {
+// Before the client hello is made, the server name is the host the caller
+// connects to, whatever the library made of what it connects to (through a
+// proxy, the tunnel's local relay); none for an address, which is never a
+// server name (RFC 6066), where the library would name an IPv6 host "[".
+void nameTheHostAsServerName(const SSL* ssl, int where, int /*value*/) {
     if ((where & SSL_CB_HANDSHAKE_START) == 0 || t_verify_host == nullptr) return;
-    if (isAddressLiteral(*t_verify_host)) SSL_set_tlsext_host_name(const_cast<SSL*>(ssl), nullptr);
+    SSL* named = const_cast<SSL*>(ssl);
+    if (isAddressLiteral(*t_verify_host) || t_verify_host->empty()) {
+        SSL_set_tlsext_host_name(named, nullptr);
+    } else {
+        SSL_set_tlsext_host_name(named, t_verify_host->c_str());
+    }
 }
 
 }  // namespace
@@ -118,7 +125,7 @@ ws_ssl_ctx_ptr ws_client_tls_context(const ws_client_tls_settings& settings) {
         return nullptr;
     }
     SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
-    SSL_CTX_set_info_callback(ctx.get(), omitAddressAsServerName);
+    SSL_CTX_set_info_callback(ctx.get(), nameTheHostAsServerName);
     SSL_CTX_set_cert_verify_callback(ctx.get(), verifyServer, const_cast<ws_client_tls_settings*>(&settings));
     return ctx;
 }

@@ -101,6 +101,26 @@ void closeWatch(ws_connection* c) {
     if (c->rx.watch != nullptr) lws_set_timeout(c->rx.watch, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
 }
 
+// The close that answers the peer's: without a status, 1000; with one a
+// peer may send, that status and reason echoed; a body of one byte or a
+// status no peer may send fails the connection as a protocol error.
+void answerPeerClose(ws_data_rx& rx, const uint8_t* payload, size_t length) {
+    rx.close_due = true;
+    rx.close_reason_length = 0;
+    if (length == 0) {
+        rx.close_status = LWS_CLOSE_STATUS_NORMAL;
+        return;
+    }
+    if (!ws_close_body_sendable(payload, length)) {
+        lwsl_user("a close no peer may send received: closing with %u\n", LWS_CLOSE_STATUS_PROTOCOL_ERR);
+        rx.close_status = LWS_CLOSE_STATUS_PROTOCOL_ERR;
+        return;
+    }
+    rx.close_status = static_cast<uint16_t>(payload[0] << 8 | payload[1]);
+    rx.close_reason_length = length - 2;
+    std::memcpy(rx.close_reason, payload + 2, rx.close_reason_length);
+}
+
 // Notes the next length bytes read as a piece of payload or to skip.
 void addPiece(ws_data_rx& rx, size_t length, const ws_frame_reader::step* data) {
     if (length == 0) return;
@@ -115,63 +135,13 @@ void addPiece(ws_data_rx& rx, size_t length, const ws_frame_reader::step* data) 
     rx.pieces.push_back(piece);
 }
 
-// Handles the frames in the got bytes read, noting which of them are payload
-// (rx.pieces, which cover all got bytes); false when the socket goes back to
-// the library.
+// Handles the frames of one read and asks the library for what they need;
+// false when the socket goes back to the library.
 bool consume(ws_connection* c, const uint8_t* bytes, size_t got) {
-    ws_data_rx& rx = c->rx;
-    rx.pieces.clear();
-    size_t used = 0;
-    bool more = true;
-    while (more && used < got) {
-        const ws_frame_reader::step s = rx.reader.next(bytes + used, got - used);
-        // The payload ends a data step; what comes before it is header.
-        const size_t header = s.what == event::data ? static_cast<size_t>(s.payload - (bytes + used)) : s.consumed;
-        addPiece(rx, header, nullptr);
-        if (s.what == event::data) addPiece(rx, s.length, &s);
-        used += s.consumed;
-        switch (s.what) {
-            case event::data:
-                break;
-            case event::ping:
-                std::memcpy(rx.pong + LWS_PRE, s.payload, s.length);
-                rx.pong_length = s.length;
-                rx.pong_due = true;
-                lws_callback_on_writable(c->wsi);
-                break;
-            case event::pong:
-                break;
-            case event::close:
-                more = false;
-                if (c->close_sent) {
-                    // The answer to our close: the closing handshake is done.
-                    lws_set_timeout(c->wsi, PENDING_TIMEOUT_CLOSE_ACK, LWS_TO_KILL_ASYNC);
-                    break;
-                }
-                rx.close_status = s.length >= 2 ? static_cast<uint16_t>(s.payload[0] << 8 | s.payload[1])
-                                                : uint16_t{LWS_CLOSE_STATUS_NORMAL};
-                rx.close_reason_length = s.length >= 2 ? s.length - 2 : 0;
-                std::memcpy(rx.close_reason, s.payload + 2, rx.close_reason_length);
-                lws_callback_on_writable(c->wsi);
-                break;
-            case event::error:
-                more = false;
-                lwsl_user("forbidden frame received: closing with %u\n", rx.reader.error_status());
-                rx.close_status = rx.reader.error_status();
-                lws_callback_on_writable(c->wsi);
-                break;
-            case event::need_more:
-                if (s.consumed == 0) {
-                    // Nothing more is taken: what is left is not read.
-                    addPiece(rx, got - used, nullptr);
-                    return true;
-                }
-                break;
-        }
-    }
-    // After a close or a forbidden frame nothing more is read.
-    addPiece(rx, got - used, nullptr);
-    return more;
+    const ws_rx_consumed done = ws_data_rx_consume(c->rx, c->close_sent, bytes, got);
+    if (done.close_acknowledged) lws_set_timeout(c->wsi, PENDING_TIMEOUT_CLOSE_ACK, LWS_TO_KILL_ASYNC);
+    if (done.writable) lws_callback_on_writable(c->wsi);
+    return done.more;
 }
 
 // Reads what is there straight into the receive ring; -1 when the socket
@@ -219,6 +189,67 @@ int pump(ws_connection* c) {
 }
 
 }  // namespace
+
+bool ws_close_status_sendable(uint16_t status) {
+    return (status >= 1000 && status <= 1003) || (status >= 1007 && status <= 1014) ||
+           (status >= 3000 && status <= 4999);
+}
+
+bool ws_close_body_sendable(const uint8_t* payload, size_t length) {
+    if (length == 0) return true;
+    return length >= 2 && ws_close_status_sendable(static_cast<uint16_t>(payload[0] << 8 | payload[1]));
+}
+
+ws_rx_consumed ws_data_rx_consume(ws_data_rx& rx, bool close_sent, const uint8_t* bytes, size_t got) {
+    ws_rx_consumed done;
+    rx.pieces.clear();
+    size_t used = 0;
+    while (done.more && used < got) {
+        const ws_frame_reader::step s = rx.reader.next(bytes + used, got - used);
+        // The payload ends a data step; what comes before it is header.
+        const size_t header = s.what == event::data ? static_cast<size_t>(s.payload - (bytes + used)) : s.consumed;
+        addPiece(rx, header, nullptr);
+        if (s.what == event::data) addPiece(rx, s.length, &s);
+        used += s.consumed;
+        switch (s.what) {
+            case event::data:
+            case event::pong:
+                break;
+            case event::ping:
+                std::memcpy(rx.pong + LWS_PRE, s.payload, s.length);
+                rx.pong_length = s.length;
+                rx.pong_due = true;
+                done.writable = true;
+                break;
+            case event::close:
+                done.more = false;
+                if (close_sent) {
+                    done.close_acknowledged = true;
+                    break;
+                }
+                answerPeerClose(rx, s.payload, s.length);
+                done.writable = true;
+                break;
+            case event::error:
+                done.more = false;
+                lwsl_user("forbidden frame received: closing with %u\n", rx.reader.error_status());
+                rx.close_due = true;
+                rx.close_status = rx.reader.error_status();
+                done.writable = true;
+                break;
+            case event::need_more:
+                if (s.consumed == 0) {
+                    // Nothing more is taken: what is left is not read.
+                    addPiece(rx, got - used, nullptr);
+                    return done;
+                }
+                break;
+        }
+    }
+    // After a close or a forbidden frame nothing more is read.
+    addPiece(rx, got - used, nullptr);
+    return done;
+}
 
 void ws_data_rx_established(ws_connection* c) {
     ws_data_rx& rx = c->rx;
@@ -312,7 +343,7 @@ void ws_data_rx_resume(ws_connection* c) {
 
 int ws_data_rx_writeable(ws_connection* c) {
     ws_data_rx& rx = c->rx;
-    if (rx.close_status != 0) {
+    if (rx.close_due) {
         lws_close_reason(c->wsi, static_cast<lws_close_status>(rx.close_status), rx.close_reason,
                          rx.close_reason_length);
         return -1;

@@ -60,14 +60,38 @@ struct ws_data_rx {
     bool pong_due = false;
     uint8_t pong[LWS_PRE + 125] = {};
     size_t pong_length = 0;
-    // The close to send: the peer's status and reason, or ours after a
-    // forbidden frame.
+    // The close to send (due once set): the peer's status and reason, or
+    // ours after a forbidden frame or a peer's close no peer may send.
+    bool close_due = false;
     uint16_t close_status = 0;
     uint8_t close_reason[123] = {};
     size_t close_reason_length = 0;
     // Failed attempts to take over; after enough the library keeps reading.
     int attempts = 0;
 };
+
+// Whether a peer may send the status in a close (RFC 6455 7.4): the defined
+// ones but 1004 (reserved), 1005 and 1006 (never sent), those the IANA
+// registry added up to 1014, and those of libraries and applications.
+bool ws_close_status_sendable(uint16_t status);
+// Whether a peer's close body (status and reason, or nothing) is one a peer
+// may send: not of one byte, and with a status a peer may send.
+bool ws_close_body_sendable(const uint8_t* payload, size_t length);
+
+// What handling the frames of one read asks of the connection.
+struct ws_rx_consumed {
+    // False after a close or a forbidden frame: the socket goes back to the
+    // library and nothing more is read.
+    bool more = true;
+    // A control frame is owed to the peer (a pong, our close).
+    bool writable = false;
+    // The peer answered our close: the closing handshake is done.
+    bool close_acknowledged = false;
+};
+// Handles the frames in the got bytes read (rx.pieces, which cover all got
+// bytes, note which are payload); close_sent tells whether our close went
+// out first.
+ws_rx_consumed ws_data_rx_consume(ws_data_rx& rx, bool close_sent, const uint8_t* bytes, size_t got);
 
 // The connection is established: take over its receiving when possible.
 void ws_data_rx_established(ws_connection* c);

@@ -377,6 +377,15 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
                 return 0;
             }
             return onWriteable(c);
+        case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
+            // A close the library read: it echoes one a peer may send; one
+            // no peer may send fails the connection as a protocol error,
+            // where the library would echo a one-byte body or a status
+            // from 5000 up.
+            if (ws_close_body_sendable(static_cast<const uint8_t*>(in), len)) return 0;
+            lwsl_user("a close no peer may send received: closing with %u\n", LWS_CLOSE_STATUS_PROTOCOL_ERR);
+            lws_close_reason(wsi, LWS_CLOSE_STATUS_PROTOCOL_ERR, nullptr, 0);
+            return -1;
         case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
             // A reader made room or a writer added bytes.
             if (c != nullptr && c->wsi != nullptr && c->handle >= 0) {

@@ -14,6 +14,7 @@
 #include "engine/operations/endpoint/ZyrnListeners.h"
 #include "engine/operations/endpoint/ZyrnOwnedHandle.h"
 #include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventDefaultHandler.h"
+#include "engine/protocol/security/keys-and-certificates/ZyrsKnownHost.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/properties/ZyrpSessionProperties.h"
@@ -28,6 +29,18 @@ using _zyr::proto::ZyrpSessionProperties;
 namespace {
 
 const char* const CLAZZ = "_zyr::node::ZyrnEndPointUtility";
+
+// The ports a server of each transport listens on unless told otherwise.
+constexpr uint16_t SOCK_DEFAULT_PORT = 874;
+constexpr uint16_t KELV_DEFAULT_PORT = 65520;
+constexpr uint16_t WSS_DEFAULT_PORT = 443;
+constexpr uint16_t WS_DEFAULT_PORT = 80;
+
+uint16_t defaultPortOf(const std::string& transport, bool secure) {
+    if (transport == ZyrnInitiatorProperties::TRANSPORT_KELV_) return KELV_DEFAULT_PORT;
+    if (transport == ZyrnInitiatorProperties::TRANSPORT_WS_) return secure ? WSS_DEFAULT_PORT : WS_DEFAULT_PORT;
+    return SOCK_DEFAULT_PORT;
+}
 
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -54,6 +67,8 @@ ZyrpSession* ZyrnEndPointUtility::createConnect(const std::string& host, uint16_
     // Ours until a builder takes them: a failed connect frees them.
     std::unique_ptr<ZyrpSessionProperties> owned(properties);
     const std::string transport = lowered(p.getTransportProto());
+    owned->setKnownHostsName(
+        _zyr::security::ZyrsKnownHost::hostnameOf(host, port, defaultPortOf(transport, !p.isWebSocketNoSecure())));
     auto* authentication = listeners ? listeners->getAuthenticationEventListener() : nullptr;
     auto* connection = listeners ? listeners->getConnectionEventListener() : nullptr;
     auto* resolution = listeners ? listeners->getHostnameResolutionEventListener() : nullptr;

@@ -195,6 +195,8 @@ bool ZyrpSessionServerCertHandler::_validateChain() {
 }
 
 std::string ZyrpSessionServerCertHandler::_getKnownHostsPath() const {
+    std::string named;
+    if (sefo::_rt::SefoSystem::getEnv(KNOWN_HOSTS_VARIABLE_, named) && !named.empty()) return named;
     const std::string home = sefo::_rt::SefoSystem::getHomeDirectory(nullptr);
     return home.empty() ? std::string() : home + "/.zyr/known_hosts";
 }
@@ -219,9 +221,10 @@ std::string ZyrpSessionServerCertHandler::keyAlgorithmOf(size_t encodedLength) {
 }
 
 bool ZyrpSessionServerCertHandler::_validateKnownHost() {
+    const std::string& name = _knownHostsName.empty() ? _remoteHostname : _knownHostsName;
     std::unique_ptr<ZyrsKnownHost> entry;
     try {
-        entry.reset(ZyrsKnownHost::createInstance(_remoteHostname, *_serverPublicKey));
+        entry.reset(ZyrsKnownHost::createInstance(name, *_serverPublicKey));
     } catch (const sefo::_rt::SefoIllegalArgumentException& e) {
         logCaught(CLAZZ, __LINE__, "The given host key or its host name is invalid.  %s", e);
         return false;
@@ -229,7 +232,12 @@ bool ZyrpSessionServerCertHandler::_validateKnownHost() {
     const std::string path = _getKnownHostsPath();
     if (path.empty()) return false;
 
+    // The entry under the server's own name decides; without one, an entry
+    // stored for the host alone stands in for it (entries were stored so
+    // before ports were told apart), so the file is read on past it.
+    const bool byPort = strcasecmp(name.c_str(), _remoteHostname.c_str()) != 0;
     std::unique_ptr<ZyrsKnownHost> recorded;
+    std::unique_ptr<ZyrsKnownHost> storedByHost;
     try {
         std::unique_ptr<ZyrsKnownHostsFile> file;
         try {
@@ -239,8 +247,14 @@ bool ZyrpSessionServerCertHandler::_validateKnownHost() {
         }
         while (file && !recorded && file->hasNextHost()) {
             std::unique_ptr<ZyrsKnownHost> host(file->createNextHost());
-            if (strcasecmp(host->getHostname().c_str(), _remoteHostname.c_str()) == 0) recorded = std::move(host);
+            if (strcasecmp(host->getHostname().c_str(), name.c_str()) == 0) {
+                recorded = std::move(host);
+            } else if (byPort && !storedByHost &&
+                       strcasecmp(host->getHostname().c_str(), _remoteHostname.c_str()) == 0) {
+                storedByHost = std::move(host);
+            }
         }
+        if (!recorded) recorded = std::move(storedByHost);
     } catch (const sefo::io::SefoIOException& e) {
         logCaught(CLAZZ, __LINE__, "An I/O error occurred in processing a known_hosts file. %s", e);
         return false;
@@ -250,7 +264,7 @@ bool ZyrpSessionServerCertHandler::_validateKnownHost() {
     }
 
     const std::vector<unsigned char> encoded = _zyr::security::encodedOf(*_serverPublicKey);
-    if (recorded && recorded->equals(*entry)) {
+    if (recorded && recorded->sameKey(*entry)) {
         _fingerprint = fingerprintOf(encoded);
         _serverKeyAlgorithm = keyAlgorithmOf(encoded.size());
         return true;
@@ -275,11 +289,12 @@ bool ZyrpSessionServerCertHandler::_acceptUnknownOrChanged(const ZyrsKnownHost& 
     }
     if (_strictHostKeyChecking == 2) {
         interaction::ZyrpKnownHostsKeyConfirmationEvent event;
-        event.setHostname(_remoteHostname);
+        event.setHostname(entry.getHostname());
         event.setFingerPrintAlgorithm("SHA256");
         event.setFingerPrint(_fingerprint);
         event.setHitAlternativeKnownHostKey(changed);
         event.setNewUnknownHostKey(!changed);
+        ++_questionsAsked;
         std::unique_ptr<sefo::util::interaction::SefoInteractiveEventResponse> response(
             _confirmationHandler->createPerform(event));
         auto* answer = dynamic_cast<sefo::util::interaction::SefoConfirmationEventResponse*>(response.get());

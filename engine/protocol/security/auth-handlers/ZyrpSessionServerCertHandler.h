@@ -52,6 +52,17 @@ public:
     ZyrpSessionServerCertHandler(const ZyrpSessionServerCertHandler&) = delete;
     ZyrpSessionServerCertHandler& operator=(const ZyrpSessionServerCertHandler&) = delete;
 
+    // The name the server's entry in the known-hosts file goes under (see
+    // ZyrsKnownHost::hostnameOf); empty: the remote host name. A server on
+    // a port of its own is still accepted by an entry stored for its host
+    // alone, as every entry was stored before ports were told apart.
+    void setKnownHostsName(const std::string& name) { _knownHostsName = name; }
+
+    // The known-hosts file the environment variable ZYR_KNOWN_HOSTS names,
+    // where it is set: a program run with a private home (the demo) keeps
+    // its trust there, since the home is the user database's, not $HOME.
+    static constexpr const char* KNOWN_HOSTS_VARIABLE_ = "ZYR_KNOWN_HOSTS";
+
     // DER SubjectPublicKeyInfo of a bare RSA server key; DER certificates.
     virtual void setEncodedServerPublicKey(const void* bytes, size_t length);
     virtual void setEncodedServerCertificate(const void* bytes, size_t length);
@@ -65,6 +76,9 @@ public:
     virtual bool hasSessionPublicKey() const { return _sessionPublicKey != nullptr; }
     // Owned by the handler; SefoIllegalStateException when there is none.
     virtual const sefo::security::key::SefoPublicKey& getSessionPublicKey() const;
+
+    // How many times the user was asked about the server's key.
+    uint32_t countQuestionsAsked() const { return _questionsAsked; }
 
     // Fills the server key's fingerprint ("SHA256:" and base64) and
     // algorithm ("RSA " and a size) into the event, where known.
@@ -82,7 +96,8 @@ protected:
                                  bool ignoreCertDateAndTimeInvalid, bool ignoreUnknownCA, bool ignoreRevocation,
                                  bool ocspRevocationEnabled, int strictHostKeyChecking,
                                  interaction::handler::ZyrpKnownHostsKeyConfirmationEventHandler* confirmationHandler);
-    // The user's known-hosts file; empty when there is no home directory.
+    // The user's known-hosts file (or the one ZYR_KNOWN_HOSTS names); empty
+    // when there is no home directory.
     virtual std::string _getKnownHostsPath() const;
 
 private:
@@ -93,6 +108,7 @@ private:
     void _release();
 
     std::string _remoteHostname;
+    std::string _knownHostsName;
     bool _ignoreCertCNInvalid;
     bool _ignoreCertDateAndTimeInvalid;
     bool _ignoreUnknownCA;
@@ -109,6 +125,7 @@ private:
     std::vector<unsigned char> _signature;
     std::unique_ptr<sefo::security::key::SefoPublicKey> _sessionPublicKey;
     std::string _fingerprint;
+    uint32_t _questionsAsked = 0;
     std::string _serverKeyAlgorithm;
 };
 

@@ -55,6 +55,11 @@ std::string rsaPublicKeyBase64(const sefo::security::key::SefoPublicKey& key) {
 
 const std::string ZyrsKnownHost::TYPE_PUBKEY_RSA_ = "zyr-rsa";
 
+std::string ZyrsKnownHost::hostnameOf(const std::string& host, uint16_t port, uint16_t defaultPort) {
+    if (port == 0 || port == defaultPort) return host;
+    return "[" + host + "]:" + std::to_string(port);
+}
+
 ZyrsKnownHost* ZyrsKnownHost::createInstance(const std::string& hostname,
                                              const sefo::security::key::SefoPublicKey& key) {
     if (hostname.empty()) {
@@ -134,8 +139,11 @@ void ZyrsKnownHost::_load(const std::string& trimmed) {
 }
 
 bool ZyrsKnownHost::equals(const ZyrsKnownHost& other) const {
-    return strcasecmp(_hostname.c_str(), other._hostname.c_str()) == 0 &&
-           strcasecmp(_publicKeyType.c_str(), other._publicKeyType.c_str()) == 0 &&
+    return strcasecmp(_hostname.c_str(), other._hostname.c_str()) == 0 && sameKey(other);
+}
+
+bool ZyrsKnownHost::sameKey(const ZyrsKnownHost& other) const {
+    return strcasecmp(_publicKeyType.c_str(), other._publicKeyType.c_str()) == 0 &&
            _publicKeyAsBase64 == other._publicKeyAsBase64;
 }
 

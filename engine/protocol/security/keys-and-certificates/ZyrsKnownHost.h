@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace sefo::security::key {
@@ -13,6 +14,12 @@ namespace _zyr::security {
 class ZyrsKnownHost {
 public:
     static const std::string TYPE_PUBKEY_RSA_;
+
+    // The name an entry for a server goes under: the host alone on its
+    // transport's default port (or port 0), else "[host]:port", as OpenSSH
+    // names its entries, so that two servers on one host at different ports
+    // keep an entry each.
+    static std::string hostnameOf(const std::string& host, uint16_t port, uint16_t defaultPort);
 
     // An entry for a server key; owned by the caller. An empty host name, a
     // host name with white space or control characters (it would break the
@@ -29,6 +36,9 @@ public:
     // Host names and key types alike without regard to letter case, the
     // base64 keys identical.
     virtual bool equals(const ZyrsKnownHost& other) const;
+    // The same key (key types alike without regard to letter case, the
+    // base64 keys identical), whatever the host names.
+    bool sameKey(const ZyrsKnownHost& other) const;
     // The line that save writes (without its line end).
     virtual const std::string& getDescription() const { return _description; }
     virtual const std::string& getHostname() const { return _hostname; }

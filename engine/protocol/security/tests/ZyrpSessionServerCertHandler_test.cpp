@@ -1,6 +1,7 @@
 #include "engine/protocol/security/auth-handlers/ZyrpSessionServerCertHandler.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -21,6 +22,7 @@
 #include "sefo/security/base/SefoPublicKey.h"
 #include "sefo/security/signature/SefoSignature.h"
 #include "sefo/util/SefoInteractionException.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
@@ -192,6 +194,73 @@ TEST(ZyrpSessionServerCertHandler, KnownHostsDecisions) {
             EXPECT_THROW(handler.getSessionPublicKey(), sefo::_rt::SefoIllegalStateException);
         }
     }
+}
+
+// A server off its transport's default port is known under "[host]:port";
+// an entry stored for its host alone, as every entry was before, still
+// stands in for it until an entry of its own is there.
+TEST(ZyrpSessionServerCertHandler, EntriesByHostAndPort) {
+    if (!zyrtest::haveProgram("openssl") || !zyrtest::haveProgram("base64")) GTEST_SKIP() << "openssl/base64";
+    const Server& s = server();
+    const std::string name = "[server.example.test]:2222";
+    const std::string byHost = "server.example.test" + s.knownHostsLine;
+    const std::string staleByHost = "server.example.test zyr-rsa AAAAB3NzaC1yc2E=";
+    const std::string mine = name + s.knownHostsLine;
+    const std::string stale = name + " zyr-rsa AAAAB3NzaC1yc2E=";
+    const std::string otherPort = "[server.example.test]:3333 zyr-rsa AAAA";
+    using A = ScriptedHandler::Answer;
+    const std::vector<KnownHostsCase> cases = {
+        {"stored by host alone, same key", byHost + "\n", 1, A::NO, true, 0, false, "="},
+        {"stored by host alone, other key: asked, kept beside", staleByHost + "\n", 2, A::YES, true, 1, true,
+         staleByHost + "\n" + mine + "\n"},
+        {"only another port's entry: a new server", otherPort + "\n", 2, A::YES, true, 1, false,
+         otherPort + "\n" + mine + "\n"},
+        {"its own entry after a stale host entry", staleByHost + "\n" + mine + "\n", 1, A::NO, true, 0, false, "="},
+        {"its own entry decides over the host's", byHost + "\n" + stale + "\n", 2, A::NO, false, 1, true, "="},
+        {"no entry: recorded by host and port", "-", 0, A::NO, true, 0, false, mine + "\n"},
+    };
+    for (const KnownHostsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        zyrtest::TempDir home;
+        const std::string path = home.file("known_hosts");
+        if (c.before != "-") home.write("known_hosts", c.before);
+        ScriptedHandler answers(c.answer);
+        TestCertHandler handler(path, "server.example.test", c.strict, &answers);
+        handler.setKnownHostsName(name);
+        s.feedBareKey(handler, s.signature);
+        EXPECT_EQ(handler.validate(), c.accepted);
+        EXPECT_EQ(answers.asked, c.questions);
+        if (c.questions > 0) {
+            EXPECT_EQ(answers.last.getHostname(), name);
+            EXPECT_EQ(answers.last.isHitAlternativeKnownHostKey(), c.changedFlag);
+        }
+        EXPECT_EQ(zyrtest::readFile(path), c.after == "=" ? c.before : c.after);
+    }
+}
+
+// The engine takes its home from the user database, not $HOME: a program
+// run with a private home names its known-hosts file in ZYR_KNOWN_HOSTS.
+TEST(ZyrpSessionServerCertHandler, TheFileTheEnvironmentNamesHoldsTheTrust) {
+    if (!zyrtest::haveProgram("openssl") || !zyrtest::haveProgram("base64")) GTEST_SKIP() << "openssl/base64";
+    const Server& s = server();
+    zyrtest::TempDir home;
+    const std::string known = home.write("known", "server.example.test" + s.knownHostsLine + "\n");
+    const std::string fresh = home.file("fresh/known_hosts");
+    // A child each: the engine reads its environment once.
+    auto accepted = [&](const std::string& path, int strict) {
+        return zyrtest::inChild([&] {
+                   ::setenv(ZyrpSessionServerCertHandler::KNOWN_HOSTS_VARIABLE_, path.c_str(), 1);
+                   std::unique_ptr<ZyrpSessionServerCertHandler> handler(ZyrpSessionServerCertHandler::createInstance(
+                       false, false, "server.example.test", false, false, false, false, false, strict, nullptr));
+                   s.feedBareKey(*handler, s.signature);
+                   return handler->validate() ? 0 : 1;
+               }) == 0;
+    };
+    // Known there (and only there: strict checking asks nobody), and
+    // recorded there.
+    EXPECT_TRUE(accepted(known, 1));
+    EXPECT_TRUE(accepted(fresh, 0));
+    EXPECT_EQ(zyrtest::readFile(fresh), "server.example.test" + s.knownHostsLine + "\n");
 }
 
 TEST(ZyrpSessionServerCertHandler, AKeyThatCannotBeRecordedIsRefused) {

@@ -117,6 +117,14 @@ TEST(ZyrsKnownHost, HostNamesThatWouldBreakTheLineAreRefused) {
     EXPECT_NO_THROW(delete ZyrsKnownHost::createInstance("[192.0.2.1]:2222", *hk.key));
 }
 
+TEST(ZyrsKnownHost, AServerOffItsDefaultPortIsNamedWithItsPort) {
+    EXPECT_EQ(ZyrsKnownHost::hostnameOf("server.example.test", 874, 874), "server.example.test");
+    EXPECT_EQ(ZyrsKnownHost::hostnameOf("server.example.test", 0, 874), "server.example.test");
+    EXPECT_EQ(ZyrsKnownHost::hostnameOf("server.example.test", 2222, 874), "[server.example.test]:2222");
+    EXPECT_EQ(ZyrsKnownHost::hostnameOf("::1", 443, 443), "::1");
+    EXPECT_EQ(ZyrsKnownHost::hostnameOf("::1", 8443, 443), "[::1]:8443");
+}
+
 TEST(ZyrsKnownHost, LinesAsTheFormatReadsThem) {
     const std::string type = "Public key type is not 'zyr-rsa' in an entry of known_hosts.";
     const std::vector<std::pair<std::string, std::string>> cases = {

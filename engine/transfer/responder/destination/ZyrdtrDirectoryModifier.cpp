@@ -21,17 +21,6 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrDirectoryModifier";
 
 // The same without any owner part: what a directory that existed takes.
-ZyrdtrAttributeChoice withoutOwners(ZyrdtrAttributeChoice c) {
-    if (c.all) {
-        c.all = false;
-        c.mode = true;
-        c.timestamps = true;
-        c.winAttributes = true;
-    }
-    c.ownerGroup = c.owner = c.group = c.setIdBits = false;
-    return c;
-}
-
 void logFailure(int line, const sefo::_rt::SefoException& e) {
     _SEFOLogInfo(CLAZZ, 0, line, "%s", e.getMessages().c_str());
     _SEFOLogDebug(CLAZZ, 0, line, "%s", e.what());
@@ -135,10 +124,11 @@ void ZyrdtrDirectoryModifier::_modify(const ZyrdtrDirectory& entry, const std::s
     bool ownersHandled = false;
     if (p.isPreservePermission()) {
         const ZyrdtrAttributeChoice chosen = manager.chooseFileAttributes(true, false);
-        entry.writeFileAttributes(made ? chosen : withoutOwners(chosen), &target);
+        entry.writeFileAttributes(made ? chosen : chosen.withoutOwners(), &target);
         modeHandled = chosen.all || chosen.mode;
         ownersHandled = chosen.all || chosen.ownerGroup || (chosen.owner && chosen.group);
-    } else if (_token != nullptr) {
+    }
+    if (_token != nullptr) {
         if (made) entry.writeUnixOwners(_token->getUID(), _token->getGID(), &target);
         ownersHandled = true;
     }

@@ -174,7 +174,9 @@ public:
     // earlier run left (ZyrdtrTemporaryName::beside: written beside an
     // existing destination, or kept on abort by a run that was killed) for
     // the resume, and removes the others: its length, or none when there is
-    // none. Without a partial directory only.
+    // none. With a partial directory, for a file the partial directory does
+    // not hold: an earlier run that could not keep its data there (a link,
+    // another file system) wrote beside the destination.
     std::optional<uint64_t> takeLeftover();
     bool hasLeftover() const { return !_leftoverName.empty(); }
     // SefoIllegalStateException without one.
@@ -282,7 +284,7 @@ private:
     int64_t _destinationTime() const;
     bool _requireForSync(int line) const;
     bool _withinWindow() const;
-    void _backupByRenaming(const std::string& root, const std::string& path) const;
+    void _backupByRenaming(const ZyrdtrDestination& destination, const std::string& path) const;
     void _backupByMoving(ZyrdtrManager& manager, const std::string& path) const;
 
     Backup _backup;

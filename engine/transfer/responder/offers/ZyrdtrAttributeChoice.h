@@ -30,6 +30,20 @@ struct ZyrdtrAttributeChoice {
     const _zyr::util::ZyruUnixModeModifierList* modeModifiers = nullptr;
     // Whether the sender's set-user-id and set-group-id bits are kept.
     bool setIdBits = false;
+
+    // The same choice keeping no owner, group or set-id bit: "all" becomes
+    // the mode, the times and the Windows attributes.
+    ZyrdtrAttributeChoice withoutOwners() const {
+        ZyrdtrAttributeChoice c = *this;
+        if (c.all) {
+            c.all = false;
+            c.mode = true;
+            c.timestamps = true;
+            c.winAttributes = true;
+        }
+        c.ownerGroup = c.owner = c.group = c.setIdBits = false;
+        return c;
+    }
 };
 
 }  // namespace _zyr::driver::transfer::responder

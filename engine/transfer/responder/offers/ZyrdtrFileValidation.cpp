@@ -512,9 +512,13 @@ uint16_t ZyrdtrFileValidation::_validateResume(ZyrdtrFileOffer& file, bool preCo
         return Codes::REASON_NO_ERROR;
     }
     const bool partial = file.hasPartialDirFile();
+    const ZyrdtrDestinationKind partialFile = partial ? _site.inspectPartialDirFile(file) : ZyrdtrDestinationKind{};
     // A temporary file an earlier run left beside the destination holds the
-    // first part: the resume continues it.
-    const std::optional<uint64_t> leftover = partial ? std::nullopt : file.takeLeftover();
+    // first part: the resume continues it. With a partial directory the
+    // writer could not keep its file in (a link, another file system), that
+    // is where a killed run left the data.
+    const std::optional<uint64_t> leftover =
+        partialFile.regularFile && !partialFile.symlink ? std::nullopt : file.takeLeftover();
     // Under atomic-like saving the data an earlier run kept is in the partial
     // directory, or beside the destination. Without either, keep on abort
     // left it at the destination only where there was none, so a destination
@@ -529,7 +533,7 @@ uint16_t ZyrdtrFileValidation::_validateResume(ZyrdtrFileOffer& file, bool preCo
         found.exists = found.regularFile = true;
         found.length = *leftover;
     } else {
-        found = partial ? _site.inspectPartialDirFile(file) : _site.inspect(file.getPath());
+        found = partial ? partialFile : _site.inspect(file.getPath());
     }
     // Only a regular file holds a first part to resume from, and only one
     // that is no link: the writer continues no file through a link.

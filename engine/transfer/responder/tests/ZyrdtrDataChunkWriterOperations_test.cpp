@@ -35,6 +35,7 @@ constexpr uint16_t ALREADY_EXISTS = 0x2C0E;
 constexpr uint16_t ACCESS_DENIED = 0xA003;
 constexpr uint16_t WRITE_ERROR = 0xA005;
 constexpr uint16_t CREATE_LINK_ERROR = 0xA007;
+constexpr uint16_t CANNOT_OVERWRITE_DIRECTORY = 0xA010;
 constexpr int NO_ANSWER = -1;
 
 struct stat lstatOf(const std::string& path) {
@@ -239,13 +240,13 @@ TEST_F(WriterOperations, LaterEntriesNeverGoThroughALinkThePeerMade) {
     EXPECT_EQ(tree(tmp.file("inside")), "");
 }
 
-// A destination not there yet: a link the peer sends under its name never
-// takes its place (the files that follow arrive in a directory made for
-// them), and a link another user puts there is not written through (the
-// file fails). Nothing lands where either link points.
+// A destination not there yet: a link the peer sends under its name is made
+// there (a link sent to a new name), as a link another user puts there may
+// be; neither is written through: a file that follows beneath the
+// destination fails, and nothing lands where the link points.
 class WriterLinkAtTheDestination : public WriterOperations, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(WriterLinkAtTheDestination, NeverTakesTheMissingDestinationsPlace) {
+TEST_P(WriterLinkAtTheDestination, IsNeverWrittenThrough) {
     const bool fromThePeer = GetParam();
     zyrtest::TempDir outside;
     const std::string dst = tmp.file("dst");
@@ -253,16 +254,34 @@ TEST_P(WriterLinkAtTheDestination, NeverTakesTheMissingDestinationsPlace) {
     rsyncCompatible();
     wire();
     if (fromThePeer) {
-        EXPECT_NE(perform({Kind::LINK, "dst", outside.path()}), 0);
+        EXPECT_EQ(perform({Kind::LINK, "dst", outside.path()}), 0);
     } else {
         ASSERT_EQ(perform({Kind::FILE, "first"}), 0) << "the parent is held as the root";
         ASSERT_EQ(::symlink(outside.path().c_str(), dst.c_str()), 0);
     }
-    EXPECT_EQ(perform({Kind::FILE, "dst/f"}) == 0, fromThePeer);
+    EXPECT_NE(perform({Kind::FILE, "dst/f"}), 0);
     EXPECT_EQ(tree(outside.path()), "");
-    EXPECT_EQ(S_ISLNK(lstatOf(dst).st_mode), !fromThePeer);
-    EXPECT_EQ(exists("dst/f"), fromThePeer);
+    EXPECT_TRUE(S_ISLNK(lstatOf(dst).st_mode));
+    EXPECT_FALSE(exists("dst/f"));
 }
+
+// A link never takes the place of a destination directory or of a
+// directory above the destination: the refusal says a directory cannot be
+// overwritten, and the directory stays.
+class WriterLinkOverADirectory : public WriterOperations, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WriterLinkOverADirectory, IsRefusedAsOverwritingIt) {
+    const std::string dst = tmp.file("a/b/dst");
+    ASSERT_EQ(zyrtest::runCommand({"mkdir", "-p", dst}).status, 0);
+    v.getDestination = dst;
+    wire();
+    EXPECT_EQ(perform({Kind::LINK, GetParam(), "elsewhere"}), CANNOT_OVERWRITE_DIRECTORY);
+    EXPECT_TRUE(isDirectory(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, WriterLinkOverADirectory, ::testing::Values("a/b/dst", "a"), [](const auto& info) {
+    return std::string(info.param[0] == 'a' && info.param[1] == 0 ? "above" : "itself");
+});
 
 INSTANTIATE_TEST_SUITE_P(Makers, WriterLinkAtTheDestination, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "peer" : "another_user"); });

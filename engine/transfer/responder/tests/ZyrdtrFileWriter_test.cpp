@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -283,6 +284,88 @@ TEST(ZyrdtrFileWriter, ANewFileTakesTheGivenModeUnderTheUmask) {
               0);
 }
 
+// A file written beside the regular file it replaces takes that file's
+// mode, as writing it in place would keep it and as rsync without -p
+// leaves it (the table's rows run rsync on a twin), with file locks or
+// without, through a temporary file of its own or an earlier run's
+// leftover; and, where this process may set it, its owner, with the set-id
+// bits only where the owner came over too.
+TEST(ZyrdtrFileWriter, AReplacedFileKeepsItsModeAsRsyncWithoutPermissionsLeavesIt) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+    struct Row {
+        mode_t old;
+        mode_t source;
+    };
+    const Row rows[] = {{0600, 0644}, {0644, 0600}, {0640, 0755}, {0755, 0600}, {0700, 0666}};
+    const auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777u;
+    };
+    for (const Row& row : rows) {
+        TempDir twin;
+        const std::string source = twin.write("source", "new");
+        const std::string judged = twin.write("dest", "old");
+        ASSERT_EQ(::chmod(source.c_str(), row.source), 0);
+        ASSERT_EQ(::chmod(judged.c_str(), row.old), 0);
+        const auto rsync = zyrtest::runCommand({"rsync", source, judged});
+        ASSERT_EQ(rsync.status, 0) << rsync.err;
+        const unsigned expected = modeOf(judged);
+        for (const bool lock : {false, true}) {
+            for (const bool resumed : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << std::oct << row.old << " over by " << row.source
+                                                  << (lock ? ", locked" : "") << (resumed ? ", resumed" : ""));
+                TempDir root;
+                const std::string dest = root.write("dest", "old");
+                ASSERT_EQ(::chmod(dest.c_str(), row.old), 0);
+                ZyrdtrFileWriterSettings s = atomic();
+                s.besideExisting = true;
+                s.useFileLock = lock;
+                s.newFileMode = row.source;
+                if (resumed) {
+                    const std::string leftover = root.write(".dest.abcdef", "ne");
+                    ASSERT_EQ(::chmod(leftover.c_str(), 0600), 0);
+                    s.resumed = true;
+                    s.resumeName = ".dest.abcdef";
+                }
+                auto w = writer(root, "dest", s);
+                finish(*w, resumed ? "w" : "new");
+                ASSERT_TRUE(w->fixAtomicLikeSaving());
+                EXPECT_EQ(readFile(dest), "new");
+                EXPECT_EQ(modeOf(dest), expected);
+            }
+        }
+    }
+
+    // Another user's set-id file: root takes its owner over and keeps the
+    // bits; a user who may not give files away (a child in a folder of its
+    // own) gets the file, without the bits.
+    if (::geteuid() != 0) return;
+    for (const bool privileged : {true, false}) {
+        SCOPED_TRACE(privileged ? "root" : "another user");
+        TempDir root;
+        const std::string dest = root.write("dest", "old");
+        ASSERT_EQ(::chown(dest.c_str(), 1234, 5678), 0);
+        // Writable by others, so that the other user may replace it.
+        ASSERT_EQ(::chmod(dest.c_str(), 06757), 0);
+        ASSERT_EQ(::chown(root.path().c_str(), 4321, 4321), 0);
+        ZyrdtrFileWriterSettings s = atomic();
+        s.besideExisting = true;
+        const int status = zyrtest::inChild([&] {
+            if (!privileged && (::setgroups(0, nullptr) != 0 || ::setgid(4321) != 0 || ::setuid(4321) != 0)) return 2;
+            auto w = writer(root, "dest", s);
+            finish(*w, "new");
+            return w->fixAtomicLikeSaving() ? 0 : 4;
+        });
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(readFile(dest), "new");
+        struct stat st {};
+        ASSERT_EQ(::stat(dest.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, privileged ? 1234u : 4321u);
+        EXPECT_EQ(st.st_gid, privileged ? 5678u : 4321u);
+        EXPECT_EQ(st.st_mode & 07777, privileged ? 06757u : 0757u);
+    }
+}
+
 TEST(ZyrdtrFileWriter, AbortKeepsPartialDataOnlyWhereItReplacesNothing) {
     struct Case {
         const char* what;
@@ -293,11 +376,14 @@ TEST(ZyrdtrFileWriter, AbortKeepsPartialDataOnlyWhereItReplacesNothing) {
         const char* expectedDestination;  // null: missing
         const char* expectedPartial;      // part/dest; null: missing, and no part either
         const char* received = "partial";
+        const char* expectedBeside = nullptr;  // under ".dest." and six characters; null: none
     };
     const Case cases[] = {
         {"no keep flag", false, false, "", true, "good", nullptr},
         {"keep on abort over a destination", true, false, "", true, "good", nullptr},
-        {"keep on abort without a destination", true, false, "", false, "partial", nullptr},
+        // Beside the destination, where a resume continues it, not in its
+        // place, where it could pass for the whole file.
+        {"keep on abort without a destination", true, false, "", false, nullptr, nullptr, "partial", "partial"},
         {"keep on abort with a partial directory", true, false, "part", true, "good", "partial"},
         {"keep on partial directory", false, true, "part", true, "good", "partial"},
         {"keep on partial directory, nothing there yet", false, true, "part", false, nullptr, "partial"},
@@ -329,6 +415,12 @@ TEST(ZyrdtrFileWriter, AbortKeepsPartialDataOnlyWhereItReplacesNothing) {
         std::set<std::string> left = entries(root.path());
         left.erase("dest");
         left.erase("part");
+        if (c.expectedBeside != nullptr) {
+            ASSERT_EQ(left.size(), 1u) << c.what;
+            EXPECT_TRUE(ZyrdtrTemporaryName::beside("dest").matches(*left.begin())) << *left.begin();
+            EXPECT_EQ(readFile(root.file(*left.begin())), c.expectedBeside) << c.what;
+            left.clear();
+        }
         EXPECT_TRUE(left.empty()) << c.what << ": " << *left.begin();
     }
 }

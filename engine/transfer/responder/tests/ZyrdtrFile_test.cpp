@@ -345,7 +345,7 @@ TEST_F(ZyrdtrFileWriting, AReplacedFileKeepsItsModeThroughTheTemporaryFile) {
     write(*f, s, "new");
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0666U & ~static_cast<unsigned>(zyrtest::currentUmask())) << "a new file's mode";
+    EXPECT_EQ(st.st_mode & 07777, 0640U) << "the temporary file took the replaced one's mode";
     EXPECT_EQ(f->getModeBeforePerforming() & 07777, 0640U);
     f->keepModeOrOthersAsPossible(false);
     ASSERT_EQ(::stat(path.c_str(), &st), 0);

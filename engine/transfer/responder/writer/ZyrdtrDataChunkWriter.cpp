@@ -77,7 +77,10 @@ ZyrdtrFile::WriterSetup writerSetupOf(const ZyrdtrManager& manager) {
     s.inPlace = p.isSyncExRsyncCompatible() && p.isSyncExInplace();
     s.settingsFromPeer = p.isAtomicLikeSavingDirectoriesFromPeer();
     setup.atomicLikeSavingThreshold = p.getAtomicLikeSavingThreshold();
-    setup.detectNewFileCreation = p.getNotifyFstatOnFin() || p.isSyncExRsyncCompatible();
+    // A session that gives what it makes to the user it let in must know
+    // which files it made.
+    setup.detectNewFileCreation =
+        p.getNotifyFstatOnFin() || p.isSyncExRsyncCompatible() || manager.hasAccessRightsToken();
     setup.budget = std::make_shared<VuriTransferIOManagedContext>();
     setup.budget->setBandwidthManagement(p.getRateLimitationWrite());
     return setup;

@@ -37,6 +37,7 @@ constexpr uint16_t REASON_ALREADY_EXISTS = 0x2C0E;
 constexpr uint16_t REASON_FILE_OUT_OF_DOC_ROOT = 0xAFFE;
 constexpr uint16_t REASON_CREATE_DIR_ERROR = 0xA006;
 constexpr uint16_t REASON_CREATE_LINK_ERROR = 0xA007;
+constexpr uint16_t REASON_CANNOT_OVERWRITE_DIRECTORY = 0xA010;
 constexpr uint16_t REASON_CREATE_DEVICE_ERROR = 0xA016;
 constexpr uint16_t REASON_CREATE_SPECIAL_ERROR = 0xA017;
 constexpr uint16_t SET_ID_BITS = S_ISUID | S_ISGID;
@@ -63,12 +64,15 @@ bool isDirectoryBeneath(const ZyrdtrDestination& destination, const std::string&
     return destination.opensHeldDirectory(path);
 }
 
-// Whether a link at path would take the place of the transfer's destination
-// or of a directory above it.
-bool holdsTheDestination(const ZyrdtrDestination& destination, const std::string& path) {
-    return !VuriBeneathOpener::_relativeTo(ZyrdtrBeneathDirectory::trimmed(path),
-                                           ZyrdtrBeneathDirectory::trimmed(destination.getPath()))
-                .empty();
+// Whether a link at path would take the place of a directory above the
+// transfer's destination. The destination's own path may take a link when
+// the destination is a file's new name (the directory written beneath is
+// then its parent); a destination directory is the root written beneath,
+// which no entry's path names.
+bool holdsADirectoryAboveTheDestination(const ZyrdtrDestination& destination, const std::string& path) {
+    const std::string below = VuriBeneathOpener::_relativeTo(ZyrdtrBeneathDirectory::trimmed(path),
+                                                             ZyrdtrBeneathDirectory::trimmed(destination.getPath()));
+    return !below.empty() && below != ".";
 }
 
 // Whether a link placed at relative (below the destination) with target
@@ -123,7 +127,7 @@ void ZyrdtrDataChunkWriter::_performOperation(ZyrdtrFile& file) {
     ZyrdtrManager& manager = _manager();
     const ZyrdtrProperties& p = manager.getProperties();
     const bool rsyncCompatible = manager.isSyncExRsyncCompatible();
-    file.onBeforePerformingOperation(rsyncCompatible);
+    file.onBeforePerformingOperation(rsyncCompatible || manager.hasAccessRightsToken());
     if (p.isSyncExDestinationEnsureOnly()) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op skipped [sync_ex_dest_ensure_only].");
         return;
@@ -270,9 +274,16 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
         }
         const std::string parent = ZyrdtrBeneathDirectory::parentOf(path);
         const std::string name = ZyrdtrBeneathDirectory::nameOf(path);
-        if (relative.empty() || !ZyrdtrBeneathDirectory::isPlainName(name) || holdsTheDestination(destination, path))
-            throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__,
-                                                          "A link cannot take the destination's place.");
+        // A link never replaces the destination directory or a directory
+        // above the destination: that is a directory the link would
+        // overwrite, and the refusal says so.
+        if (relative.empty() || !ZyrdtrBeneathDirectory::isPlainName(name) ||
+            holdsADirectoryAboveTheDestination(destination, path)) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "A link cannot take the destination's place (%s => %s).",
+                         safe(path).c_str(), safe(target).c_str());
+            throw VuriException(CLAZZ, __LINE__, "A link cannot take the destination's place.",
+                                REASON_CANNOT_OVERWRITE_DIRECTORY);
+        }
         std::shared_ptr<const ZyrdtrBeneathDirectory> directory;
         if (isDirectoryBeneath(destination, root, parent)) {
             directory = destination.openHeldDirectory(parent);

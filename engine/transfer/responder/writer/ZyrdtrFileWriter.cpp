@@ -60,6 +60,23 @@ mode_t completedFileMode(mode_t bits) {
     return static_cast<mode_t>(bits & ~(umask | Sefo_umask_get_extra_fumask()));
 }
 
+// Gives the file open as fd the owner and the permission bits of the file
+// whose status model holds, as far as this process may: the owner and group
+// where it may set them (else the group alone, else neither), and the
+// set-id and sticky bits only where both came over, so that no other
+// user's set-id bits go to a file of this user's. False with errno when the
+// bits could not be set.
+bool takeOwnerAndMode(int fd, const struct stat& model) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return false;
+    if ((now.st_uid != model.st_uid || now.st_gid != model.st_gid) && ::fchown(fd, model.st_uid, model.st_gid) != 0 &&
+        now.st_gid != model.st_gid)
+        ::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+    if (::fstat(fd, &now) != 0) return false;
+    const bool sameOwner = now.st_uid == model.st_uid && now.st_gid == model.st_gid;
+    return ::fchmod(fd, model.st_mode & (sameOwner ? 07777 : 0777)) == 0;
+}
+
 bool sizeIsZero(int fd) {
     struct stat status {};
     return ::fstat(fd, &status) == 0 && status.st_size == 0;
@@ -334,9 +351,20 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
         return;
     }
     if (!s.besideExisting && _openPartialFile()) return;
+    // A partial directory that cannot hold the file (a link, another file
+    // system) leaves it beside the destination, under the name a resumed
+    // run looks for there, and kept there when this run ends part-way.
+    if (_partialDirectoryUnusable) {
+        _temporaryDirectory = _destinationDirectory;
+        _temporaryDirectoryLevels = 0;
+        _keepBeside = true;
+    }
     const bool noRandomPrefix = s.rsyncCompatible && !s.temporaryDirectory.empty();
-    const ZyrdtrTemporaryName names(_destinationName, noRandomPrefix ? "NONE" : s.temporaryPrefix, s.temporarySuffix,
-                                    noRandomPrefix ? 0 : s.randomPrefixLength, s.randomSuffixLength);
+    const ZyrdtrTemporaryName names =
+        _partialDirectoryUnusable
+            ? ZyrdtrTemporaryName::beside(_destinationName)
+            : ZyrdtrTemporaryName(_destinationName, noRandomPrefix ? "NONE" : s.temporaryPrefix, s.temporarySuffix,
+                                  noRandomPrefix ? 0 : s.randomPrefixLength, s.randomSuffixLength);
     bool replaced = false;
     for (int trial = 1;; ++trial) {
         _temporaryName = names.next();
@@ -381,6 +409,7 @@ bool ZyrdtrFileWriter::_openPartialFile() {
     try {
         partial = _makePartDir(&made);
     } catch (const sefo::io::SefoFileNotFoundException&) {
+        _partialDirectoryUnusable = true;
         return false;
     }
     // Only on the destination's file system does the commit's rename work;
@@ -391,6 +420,7 @@ bool ZyrdtrFileWriter::_openPartialFile() {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The partial directory (%s) is not on the destination's file system.",
                      partial->getPath().c_str());
         removeEmptyLevels(*partial, made);
+        _partialDirectoryUnusable = true;
         return false;
     }
     const int fd = partial->openFile(_destinationName, O_WRONLY | O_CREAT | O_EXCL, 0600);
@@ -564,10 +594,17 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
     const int fd = _fd;
     _fd = -1;
     // A temporary file, owner-only while it is written, gets the mode of a
-    // new file once complete. It is not synced to disk before the rename
-    // that puts it in place, as cp and rsync do not; a write or close error
-    // still keeps it from counting as done.
-    if (_temporary && ::fchmod(fd, completedFileMode(_newFileMode)) != 0) {
+    // new file once complete, or, when it is to replace a regular file, that
+    // file's owner and mode, as writing in place keeps them and as rsync
+    // without -p leaves them (kept permissions and owners are set after the
+    // commit). It is not synced to disk before the rename that puts it in
+    // place, as cp and rsync do not; a write or close error still keeps it
+    // from counting as done.
+    struct stat replaced {};
+    const bool replacing =
+        _temporary && _destinationDirectory->lookAt(_destinationName, replaced) && S_ISREG(replaced.st_mode);
+    if (_temporary &&
+        !(replacing ? takeOwnerAndMode(fd, replaced) : ::fchmod(fd, completedFileMode(_newFileMode)) == 0)) {
         const int e = errno;
         ::close(fd);
         ioFailure(__LINE__, "Setting the mode of " + _writingPath + " was failed.", e);
@@ -626,7 +663,6 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
     std::unique_ptr<ZyrdtrBeneathDirectory> partial;
     size_t madeLevels = 0;  // of the partial directory, made here
     const ZyrdtrBeneathDirectory* target = _destinationDirectory.get();
-    unsigned int flags = 0;
     if (!_savingCompleted) {
         if (_keepBeside) return _keptBeside();
         if (_keepOnPartialDirectory && _partialDirectory.empty())
@@ -643,17 +679,14 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
             _cleanTempDir();
             return true;
         }
-        if (_partialDirectory.empty()) {
-            flags = RENAME_NOREPLACE;
-        } else {
-            try {
-                partial = _makePartDir(&madeLevels);
-            } catch (const sefo::io::SefoFileNotFoundException&) {
-                if (removeOnPartialDirectoryFailure) _cleanTempFile();
-                throw;
-            }
-            target = partial.get();
+        if (_partialDirectory.empty()) return _keptBesideOnAbort();
+        try {
+            partial = _makePartDir(&madeLevels);
+        } catch (const sefo::io::SefoFileNotFoundException&) {
+            if (removeOnPartialDirectoryFailure) _cleanTempFile();
+            throw;
         }
+        target = partial.get();
     }
     const std::string targetPath = target->pathOf(_destinationName);
     if (targetPath == temporaryPath) return false;
@@ -663,7 +696,7 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
         throw VuriException(CLAZZ, __LINE__,
                             "The expected temporary file on atomic like saving was not found (" + temporaryPath + ").",
                             REASON_COMMIT_FAILED_);
-    if (_temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, flags) != 0) {
+    if (_temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, 0) != 0) {
         const int e = errno;
         // A complete file in a directory on another file system is copied
         // beside the destination and committed from there; it is never lost.
@@ -673,12 +706,6 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
         }
         _cleanTempFile();
         if (partial) removeEmptyLevels(*partial, madeLevels);
-        if (flags == RENAME_NOREPLACE && e == EEXIST) {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__,
-                         "The data received so far was not kept, since it would replace the destination (%s).",
-                         targetPath.c_str());
-            return true;
-        }
         ioFailure(
             __LINE__,
             "Renaming the temporary file to a file to save on atomic like saving was failed (" + temporaryPath + ").",
@@ -707,6 +734,50 @@ bool ZyrdtrFileWriter::_keptBeside() {
     return true;
 }
 
+// Keep on abort without a partial directory, for a file that received
+// data. The text puts the data received so far in place of a destination
+// that is not there; here it stays beside the destination under a temporary
+// name (ZyrdtrTemporaryName::beside), where a resumed run finds and
+// continues it as it does what a killed run leaves: under the destination's
+// name it could pass for the complete file, and a resume cannot tell it from
+// a good file of the user's own, which is never continued, so that it was
+// sent again whole. A destination that is there keeps its place and the
+// data goes, as it never replaces one.
+bool ZyrdtrFileWriter::_keptBesideOnAbort() {
+    const std::string temporaryPath = _temporaryDirectory->pathOf(_temporaryName);
+    struct stat st {};
+    if (_destinationDirectory->lookAt(_destinationName, st)) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                     "The data received so far was not kept, since it would replace the destination (%s).",
+                     _destinationDirectory->pathOf(_destinationName).c_str());
+        _cleanTempFile();
+        _cleanTempDir();
+        return true;
+    }
+    const ZyrdtrTemporaryName names = ZyrdtrTemporaryName::beside(_destinationName);
+    std::string keptName = _temporaryName;
+    bool kept = _temporaryDirectory->getPath() == _destinationDirectory->getPath() && names.matches(_temporaryName);
+    int error = 0;
+    for (int trial = 0; !kept && trial < MAX_NAME_TRIALS; ++trial) {
+        keptName = names.next();
+        kept = _temporaryDirectory->renameTo(_temporaryName, *_destinationDirectory, keptName, RENAME_NOREPLACE) == 0;
+        error = errno;
+        if (!kept && error != EEXIST) break;
+    }
+    if (!kept) {
+        _cleanTempFile();
+        _cleanTempDir();
+        ioFailure(__LINE__,
+                  "Keeping the data received so far beside the destination was failed (" + temporaryPath + ").", error,
+                  REASON_COMMIT_FAILED_);
+    }
+    _temporary = false;
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "The data received so far is kept beside the destination (%s).",
+                 _destinationDirectory->pathOf(keptName).c_str());
+    _cleanTempDir();
+    return true;
+}
+
 bool ZyrdtrFileWriter::_holdsData() const {
     struct stat st {};
     return _temporaryDirectory->lookAt(_temporaryName, st) && S_ISREG(st.st_mode) && st.st_size > 0;
@@ -732,7 +803,7 @@ void ZyrdtrFileWriter::_commitByCopy(const ZyrdtrBeneathDirectory& target) {
     bool done = from >= 0 && copyContents(from, to);
     if (from >= 0 && !done) error = errno;
     struct stat st {};
-    if (done && (::fstat(from, &st) != 0 || ::fchmod(to, st.st_mode & 07777) != 0)) {
+    if (done && (::fstat(from, &st) != 0 || !takeOwnerAndMode(to, st))) {
         error = errno;
         done = false;
     }

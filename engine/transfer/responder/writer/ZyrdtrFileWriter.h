@@ -75,8 +75,10 @@ struct ZyrdtrFileWriterSettings {
 //
 // Deleting an unfinished writer is the abort: the temporary file is removed,
 // or kept in the partial directory, or (keep on abort without a partial
-// directory) put in place of a destination that does not exist, or (written
-// beside an existing destination) left beside it under its temporary name;
+// directory, where no destination is there) left beside the destination
+// under a temporary name, as it is also (written
+// beside an existing destination, or beside it since the partial directory
+// could not hold it) left beside it under its temporary name;
 // a file that received nothing leaves nothing, no empty partial directory
 // either. A destination that exists is never replaced by partial data, nor
 // truncated unless writing in place was asked for. A file whose
@@ -139,6 +141,7 @@ private:
     void _writeAll(const uint8_t* data, size_t length);
     bool _removeTempFile(bool keep, bool removeOnPartialDirectoryFailure);
     bool _keptBeside();
+    bool _keptBesideOnAbort();
     // The temporary file is a regular file with data in it.
     bool _holdsData() const;
     void _commitByCopy(const ZyrdtrBeneathDirectory& target);
@@ -187,6 +190,9 @@ private:
     // A write or the close of the file failed (a full disk, a quota).
     bool _writeFailed = false;
     mode_t _newFileMode = 0666;
+    // The partial directory could not be made or lies on another file
+    // system than the destination: the file is written beside it.
+    bool _partialDirectoryUnusable = false;
     // The partial file an earlier run left under the file's name, which this
     // run did not continue: removed once the file is committed.
     bool _stalePartial = false;

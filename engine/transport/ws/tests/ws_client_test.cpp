@@ -256,6 +256,50 @@ TEST_F(WsClient, FramesThatCameWithTheHandshakeAnswerAreReadFirst) {
     }
 }
 
+// A raw peer's close, read by our own reader (it comes after the greeting,
+// once the client has taken over reading) or by the library (it comes with
+// the greeting's end): whatever its status, it ends the stream (the session
+// closes and ws_recv gives 0) and is answered at once, with the status
+// echoed where a close may carry it and 1002, the protocol error, for a
+// status no peer may send (RFC 6455 7.4: below 1000, 1004 to 1006, 1015 to
+// 2999, 5000 and up) or a body of one byte.
+TEST_F(WsClient, APeersCloseEndsTheStreamAndIsAnsweredByTheRules) {
+    zyrtest::TempDir dir;
+    const struct {
+        const char* body;
+        const char* answer;
+    } cases[] = {{"", "03e8"},     {"0000", "03ea"}, {"03e8", "03e8"}, {"03e862796521", "03e862796521"},
+                 {"03ed", "03ea"}, {"03ee", "03ea"}, {"03e7", "03ea"}, {"03", "03ea"},
+                 {"03ec", "03ea"}, {"03f3", "03f3"}, {"07d0", "03ea"}, {"0bb8", "0bb8"},
+                 {"0fa1", "0fa1"}, {"1388", "03ea"}};
+    for (const bool early : {false, true})
+        for (const auto& c : cases) {
+            // The library answers a close without a body with one without.
+            if (early && c.body[0] == '\0') continue;
+            SCOPED_TRACE(std::string("close body ") + c.body + (early ? " with the greeting" : ""));
+            const std::string log = dir.file("closes");
+            std::ofstream(log, std::ios::trunc).flush();
+            std::vector<std::string> options{"--close-body", c.body, "--log", log};
+            if (early) options.push_back("--close-early");
+            WsTestPeer server(greetingPeer(dir, false, options));
+            ASSERT_GT(server.port(), 0);
+            const int handle = connectTo(TlsSettings(), "127.0.0.1", server.port());
+            ASSERT_GE(handle, 0);
+            // A guard only: the peer keeps the connection until we end it.
+            const timeval limit{20, 0};
+            ASSERT_EQ(ws_setsockopt(handle, WS_SO_RCVTIMEO, &limit, sizeof(limit)), 0);
+            EXPECT_EQ(readUpTo(handle, 5), "hello");
+            // The peer closes on this (or has closed).
+            if (!early) {
+                ASSERT_EQ(ws_send(handle, "x", 1, 0), 1);
+            }
+            char byte = 0;
+            EXPECT_EQ(ws_recv(handle, &byte, 1, 0), 0);
+            EXPECT_TRUE(waitForText(log, std::string("ANSWER ") + c.answer + "\n")) << zyrtest::readFile(log);
+            ws_close(handle);
+        }
+}
+
 // A peer that drops the connection inside a frame, once we read the frames
 // ourselves: what came of the frame is read, then the stream ends, and the
 // connection's thread is gone. Over TLS the socket is read in large pieces
@@ -380,6 +424,26 @@ TEST_F(WsClient, TlsThroughAProxyNamesNoAddressAndChecksTheHost) {
     }
     EXPECT_TRUE(waitForText(log, "SNI None\n"));
     EXPECT_EQ(zyrtest::readFile(log).find("SNI 127"), std::string::npos) << zyrtest::readFile(log);
+    // A host name is the server name, though the library connects to the
+    // tunnel's relay, every time.
+    makeCertificate(dir, "named", "DNS:localhost", 1);
+    TlsSettings byName;
+    byName.tls = true;
+    byName.ca = dir.file("named.pem");
+    const std::string named = dir.file("sni-named");
+    WsTestPeer namedServer({kPython, wsPeersScript(), "echo", "--name", "localhost", "--cert", dir.file("named.pem"),
+                            "--key", dir.file("named.key"), "--log", named});
+    ASSERT_GT(namedServer.port(), 0);
+    for (int round = 0; round < 5; ++round) {
+        const int handle = connectTo(byName, "localhost", namedServer.port(), nullptr, via.c_str());
+        ASSERT_GE(handle, 0) << ws_connect_failure();
+        EXPECT_TRUE(echoes(handle, 1000));
+        ws_close(handle);
+    }
+    EXPECT_TRUE(waitForText(named,
+                            "CLOSE 1000\nSNI localhost\nCLOSE 1000\nSNI localhost\nCLOSE 1000\nSNI localhost\n"
+                            "CLOSE 1000\nSNI localhost\nCLOSE 1000\n"))
+        << zyrtest::readFile(named);
     WsTestPeer impostor(
         {kPython, wsPeersScript(), "echo", "--cert", dir.file("other.pem"), "--key", dir.file("other.key")});
     ASSERT_GT(impostor.port(), 0);

@@ -2,7 +2,8 @@
 """Outside peers for the WebSocket transport tests, started on loopback.
 
 echo   a websockets server speaking "ws_api" that echoes binary messages and
-       refuses a handshake whose Host or Origin is not "<host>:<port>"; with
+       refuses a handshake whose Host or Origin is not "<host>:<port>" (with
+       --name, "<name>:<port>", the name its clients connect to); with
        --log, appends "CLOSE <code>" for each connection that ends and, over
        TLS, "SNI <name>" (None without one) for each handshake; with
        --mode fragments, greets each connection with "hello", echoes every
@@ -17,7 +18,13 @@ greet  a bare WebSocket server that writes its handshake answer, with --size
        the connection; over TLS with --cert; with --cut, its handshake
        answer with the binary frame "go", 0.2 s later a binary frame of
        twice that many bytes cut off after the first half (byte i is
-       i % 251), whereupon it drops the connection without a close
+       i % 251), whereupon it drops the connection without a close; with
+       --close-body HEX, it answers the client's first binary frame with a
+       close with that body in a write of its own (the client reads the
+       frames itself by then), writes "ANSWER <hex>" with the body of the
+       client's close to --log and keeps the connection until the client
+       ends it; with --close-early as well, the close comes in the write of
+       "lo" instead (where the library reads it)
 client a websockets client that sends random bytes to a server and checks
        that they come back
 proxy  an HTTP CONNECT proxy demanding Basic or Digest authentication in the
@@ -104,7 +111,7 @@ async def echo(args):
     server = await websockets.serve(handler, args.host, 0, subprotocols=["ws_api"], process_request=check,
                                     ssl=context, max_size=None, compression=None)
     port = server.sockets[0].getsockname()[1]
-    expected["value"] = hostport(args.host, port)
+    expected["value"] = hostport(args.name or args.host, port)
     print("PORT %d" % port, flush=True)
     await asyncio.Future()
 
@@ -161,8 +168,12 @@ async def greet(args):
         writer.write(answer + large + ws_frame(0x02, b"hel"))
         await writer.drain()
         await asyncio.sleep(0.2)
-        writer.write(ws_frame(0x89, b"p") + ws_frame(0x80, b"lo") +
-                     (ws_frame(0x88, (1000).to_bytes(2, "big")) if args.close else b""))
+        closing = b""
+        if args.close:
+            closing = ws_frame(0x88, (1000).to_bytes(2, "big"))
+        elif args.close_body is not None and args.close_early:
+            closing = ws_frame(0x88, bytes.fromhex(args.close_body))
+        writer.write(ws_frame(0x89, b"p") + ws_frame(0x80, b"lo") + closing)
         try:
             while True:
                 head = await reader.readexactly(2)
@@ -171,9 +182,19 @@ async def greet(args):
                     n = int.from_bytes(await reader.readexactly(2 if n == 126 else 8), "big")
                 key = await reader.readexactly(4)
                 data = bytes(b ^ key[i % 4] for i, b in enumerate(await reader.readexactly(n)))
-                if head[0] & 0x0f == 0x02:
+                if head[0] & 0x0f == 0x02 and args.close_body is not None:
+                    writer.write(ws_frame(0x88, bytes.fromhex(args.close_body)))
+                    await writer.drain()
+                elif head[0] & 0x0f == 0x02:
                     writer.write(ws_frame(0x82, data))
                     await writer.drain()
+                elif head[0] & 0x0f == 0x08 and args.close_body is not None:
+                    with open(args.log, "a") as log:
+                        log.write("ANSWER %s\n" % data.hex())
+                    while await reader.read(65536):
+                        pass
+                    writer.close()
+                    return
                 elif head[0] & 0x0f == 0x08:
                     # A close is answered, once, and the connection ends.
                     if not args.close:
@@ -295,6 +316,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("role", choices=["echo", "greet", "client", "proxy"])
     parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--name")
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--url")
@@ -306,6 +328,8 @@ def main():
     parser.add_argument("--log")
     parser.add_argument("--realm", default="zyr-test")
     parser.add_argument("--close", action="store_true")
+    parser.add_argument("--close-body")
+    parser.add_argument("--close-early", action="store_true")
     args = parser.parse_args()
     asyncio.run({"echo": echo, "greet": greet, "client": client, "proxy": proxy}[args.role](args))
 
