@@ -194,6 +194,13 @@ def rows(ctx):
         H.Contender("ours into an empty folder",
                     lambda n: client.local(sync_words("SYNC") + [small + "/", destination("fresh", n)]),
                     fresh("fresh"), same_tree(small, "fresh"), stdin_text="\n"),
+        # What replacing every file costs the kernel: rsync told to write
+        # every file again (as ours does, beside it, then one rename over
+        # it) beside rsync into an empty folder.
+        [H.Contender("rsync -a -W -I over the mirror",
+                     lambda n: ["rsync", "-a", "-W", "-I", small + "/", sync_mirror + "/"],
+                     check=lambda n: H.compare_trees(small, sync_mirror)),
+         tree_contender("rsync -a", small, lambda n: ["rsync", "-a", small + "/", destination("rsync -a", n)])],
         setup=sync_tree)
 
     return [
