@@ -190,7 +190,8 @@ def rows(ctx):
     sync_row = H.Row(
         "local SYNC over an up-to-date 10,000-file mirror, against the same copy into an empty folder",
         H.Contender("ours", lambda n: client.local(sync_words("SYNC") + [small, sync_parent]),
-                    check=lambda n: H.compare_trees(small, sync_mirror), stdin_text="\n"),
+                    lambda n: H.drop_dirty_pages(), lambda n: H.compare_trees(small, sync_mirror),
+                    stdin_text="\n"),
         H.Contender("ours into an empty folder",
                     lambda n: client.local(sync_words("SYNC") + [small + "/", destination("fresh", n)]),
                     fresh("fresh"), same_tree(small, "fresh"), stdin_text="\n"),
@@ -199,7 +200,7 @@ def rows(ctx):
         # it) beside rsync into an empty folder.
         [H.Contender("rsync -a -W -I over the mirror",
                      lambda n: ["rsync", "-a", "-W", "-I", small + "/", sync_mirror + "/"],
-                     check=lambda n: H.compare_trees(small, sync_mirror)),
+                     lambda n: H.drop_dirty_pages(), lambda n: H.compare_trees(small, sync_mirror)),
          tree_contender("rsync -a", small, lambda n: ["rsync", "-a", small + "/", destination("rsync -a", n)])],
         setup=sync_tree)
 
