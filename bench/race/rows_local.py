@@ -2,10 +2,15 @@
 sides in the client, as a command of the tools API) beside cp and rsync.
 
   local 1 GiB, no digest      digest=NONE        against cp
-  local 1 GiB, SHA-256        the default digest against cp
+  local 1 GiB, SHA-256        the default digest against cp (and one
+                              SHA-256 pass of the file by openssl)
   10,000 x 1 KiB, perms       recursive perms    against rsync -a (cp -a)
+  50,000 files, perms         the mirror's source against cp -a
   50,000-file mirror, UPDATE  an up-to-date mirror made by rsync -a first,
                               mode=UPDATE perms  against rsync -a
+  SYNC over a mirror          mode=SYNC perms over an up-to-date mirror of
+                              the 10,000 files against the same copy into
+                              an empty folder
 """
 import os
 
@@ -74,13 +79,18 @@ def rows(ctx):
             return None if got == made["big"] else "the copy's sha256 differs from the source's"
         return check
 
-    def file_row(name, words):
+    def file_row(name, words, references=()):
         return H.Row(
             name,
             H.Contender("ours", lambda n: client.local(words + ["upload", big, destination("ours", n)]),
                         fresh("ours"), same_file("ours"), stdin_text="\n"),
             H.Contender("cp", lambda n: ["cp", big, destination("cp", n)], fresh("cp"), same_file("cp")),
-            setup=big_file)
+            references, setup=big_file)
+
+    # What one pass of the digest over the file costs here: a copy that
+    # digests on both sides runs the two passes side by side, and should
+    # take little longer than one.
+    one_pass = H.Contender("one SHA-256 pass (openssl dgst)", lambda n: ["openssl", "dgst", "-sha256", big])
 
     def small_tree():
         if "small" not in made:
@@ -152,9 +162,53 @@ def rows(ctx):
                     check=mirror_unchanged),
         setup=mirror_tree)
 
+    # The 50,000 files of the mirror's source copied afresh.
+    many_row = H.Row(
+        "local 50,000 files, recursive with permissions",
+        tree_contender("ours", mirror_source,
+                       lambda n: client.local(["recursive", "perms", "digest=NONE", "upload", mirror_source + "/",
+                                               destination("ours", n)])),
+        tree_contender("cp -a", mirror_source, lambda n: ["cp", "-a", mirror_source, destination("cp -a", n)]),
+        setup=mirror_tree)
+
+    # SYNC copies every file whatever the destination holds: over an
+    # up-to-date mirror of the 10,000 files (made once by rsync -a) it
+    # should take no longer than the same copy into an empty folder.
+    sync_parent = os.path.join(work, "sync")
+    sync_mirror = os.path.join(sync_parent, os.path.basename(small))
+
+    def sync_tree():
+        small_tree()
+        if "sync" not in made:
+            os.mkdir(sync_parent)
+            H.run_pinned(ctx.cores, ["rsync", "-a", small + "/", sync_mirror + "/"])
+            made["sync"] = True
+
+    def sync_words(mode):
+        return ["recursive", "perms", "mode=" + mode, "digest=NONE", "upload"]
+
+    sync_row = H.Row(
+        "local SYNC over an up-to-date 10,000-file mirror, against the same copy into an empty folder",
+        H.Contender("ours", lambda n: client.local(sync_words("SYNC") + [small, sync_parent]),
+                    lambda n: H.drop_dirty_pages(), lambda n: H.compare_trees(small, sync_mirror),
+                    stdin_text="\n"),
+        H.Contender("ours into an empty folder",
+                    lambda n: client.local(sync_words("SYNC") + [small + "/", destination("fresh", n)]),
+                    fresh("fresh"), same_tree(small, "fresh"), stdin_text="\n"),
+        # What replacing every file costs the kernel: rsync told to write
+        # every file again (as ours does, beside it, then one rename over
+        # it) beside rsync into an empty folder.
+        [H.Contender("rsync -a -W -I over the mirror",
+                     lambda n: ["rsync", "-a", "-W", "-I", small + "/", sync_mirror + "/"],
+                     lambda n: H.drop_dirty_pages(), lambda n: H.compare_trees(small, sync_mirror)),
+         tree_contender("rsync -a", small, lambda n: ["rsync", "-a", small + "/", destination("rsync -a", n)])],
+        setup=sync_tree)
+
     return [
         file_row("local copy 1 GiB warm, no digest", ["digest=NONE"]),
-        file_row("local copy 1 GiB warm, SHA-256 digest", []),
+        file_row("local copy 1 GiB warm, SHA-256 digest", [], [one_pass]),
         small_row,
+        many_row,
         mirror_row,
+        sync_row,
     ]

@@ -101,8 +101,11 @@ util::ZyruHashWrapper* ZyrdtManager::createDiffStrictDigest(uint8_t* algorithmId
 }
 
 util::ZyruHashWrapper* ZyrdtManager::createDataChunkIntegrity(uint8_t* algorithmId) const {
-    // A session that protects its messages itself needs no check per chunk.
-    if (!isVerifyPayload() || isUsingSessionSecurity()) return nullptr;
+    // A session that protects its messages itself needs no check per chunk,
+    // nor does the in-process pair of a local copy, whose chunks are never
+    // carried anywhere: the receiving half takes the very buffer the
+    // sending half digested. The file digest still checks every file.
+    if (!isVerifyPayload() || isUsingSessionSecurity() || _transferProperties().isLoopback()) return nullptr;
     return _createHash(security::ZyrsHashManager::PURPOSE_DATA_ERROR_DETECTION, algorithmId);
 }
 

@@ -22,6 +22,13 @@ using _zyr::driver::transfer::ZyrdtManager;
 using _zyr::util::ZyruHashWrapper;
 namespace ia = _zyr::driver::transfer::interaction;
 
+// A snapshot that says whether the transfer is a local copy.
+class TestTransferProperties : public _zyr::driver::transfer::ZyrdtProperties {
+public:
+    bool isLoopback() const override { return loopback; }
+    bool loopback = false;
+};
+
 class TestTransferManager : public ZyrdtManager {
 public:
     void setupHashes(const std::string& method) { _setupHashManager(method); }
@@ -54,12 +61,10 @@ public:
     bool verifyPayload = true;
     bool sessionSecurity = false;
     std::string method;
-
-private:
-    _zyr::driver::transfer::ZyrdtProperties _properties;
+    TestTransferProperties properties;
 
 protected:
-    const _zyr::driver::transfer::ZyrdtProperties& _transferProperties() const override { return _properties; }
+    const _zyr::driver::transfer::ZyrdtProperties& _transferProperties() const override { return properties; }
     bool _abortRequestReset(uint16_t) override { return true; }
     void _onAbortCompleted() override {}
     void _onAbortSet() override {}
@@ -109,8 +114,19 @@ TEST(TransferManagerDigests, PayloadVerificationAndSessionSecurityDecide) {
     std::unique_ptr<ZyruHashWrapper> file(manager.createFileIntegrity(nullptr));
     EXPECT_NE(file, nullptr);
 
-    manager.verifyPayload = false;
+    // Nor does a local copy, whose chunks never leave the process; its
+    // files are still digested.
     manager.sessionSecurity = false;
+    manager.properties.loopback = true;
+    EXPECT_EQ(manager.createDataChunkIntegrity(&id), nullptr);
+    EXPECT_EQ(id, 0xEE);
+    std::unique_ptr<ZyruHashWrapper> copied(manager.createFileIntegrity(nullptr));
+    EXPECT_NE(copied, nullptr);
+    manager.properties.loopback = false;
+    std::unique_ptr<ZyruHashWrapper> carried(manager.createDataChunkIntegrity(nullptr));
+    EXPECT_NE(carried, nullptr);
+
+    manager.verifyPayload = false;
     EXPECT_EQ(manager.createDataChunkIntegrity(nullptr), nullptr);
     EXPECT_EQ(manager.createFileIntegrity(nullptr), nullptr);
     // The strict comparison does not depend on payload verification.

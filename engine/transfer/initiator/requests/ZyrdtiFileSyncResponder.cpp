@@ -198,6 +198,19 @@ void ZyrdtiFileSyncResponder::_waitForSources() {
     }
 }
 
+// The peer asks about every entry of its destination, and each query was
+// answered after two looks at the same source: the walk of the source took
+// it as what it was when the walk began, and so does every answer.
+bool ZyrdtiFileSyncResponder::_performsAsDirectory(const ZyrdtiSource& source) {
+    const auto found = _asDirectory.find(&source);
+    if (found != _asDirectory.end()) return found->second;
+    ZyrdtiManager& manager = _manager();
+    const bool asDirectory = source.willPerformAsDirectory(
+        manager.isFindInRecursive(), manager.isSyncEx(), manager.isFollowSymbolicLink(), manager.isDereferenceSource());
+    _asDirectory.emplace(&source, asDirectory);
+    return asDirectory;
+}
+
 void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
     ZyrdtiManager& manager = _manager();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp %s ...", ZyrdtSafeName::escape(file.getSpecifier()).c_str());
@@ -213,9 +226,7 @@ void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
     while (_sources.hasNext()) {
         const ZyrdtiSource* source = _sources.next();
         if (source == nullptr) continue;
-        const bool asDirectory =
-            source->willPerformAsDirectory(manager.isFindInRecursive(), manager.isSyncEx(),
-                                           manager.isFollowSymbolicLink(), manager.isDereferenceSource());
+        const bool asDirectory = _performsAsDirectory(*source);
         if (!file.setSource(*source, asDirectory)) {
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "make_fsync_resp set_src_failed");
             continue;

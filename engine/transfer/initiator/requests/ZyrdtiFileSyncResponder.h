@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "engine/operations/queues/VuriOperationFileQueue.h"
@@ -87,6 +88,9 @@ private:
     // looked up: the document roots do not grant it for reading; 0 when
     // they do.
     uint16_t _refusal(const ZyrdtiSyncFile& file) const;
+    // Whether the source is sent as a directory, looked at for its first
+    // query only.
+    bool _performsAsDirectory(const ZyrdtiSource& source);
     bool _existsOrOutOfFileSystem(const ZyrdtiSyncFile& file, const ZyrdtiSource& source) const;
     void _respond(uint32_t sequence, uint16_t reason);
     // Answers the reason, and the manager closes the sync file with it.
@@ -99,6 +103,8 @@ private:
     VuriOperationFileQueue _work;
     VuriOperationFileQueue _results;
     ZyrdtiSourceList _sources;
+    // The answers of _performsAsDirectory, by source.
+    std::map<const ZyrdtiSource*, bool> _asDirectory;
     ZyrpSessionInitiator_* _initiator = nullptr;
     ZyrdtiManager* _managerPtr = nullptr;
     int64_t _maximumDeletions = -1;

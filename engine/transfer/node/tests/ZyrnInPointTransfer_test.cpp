@@ -314,4 +314,28 @@ TEST(ZyrnInPointTransfer, TheReceivingSideLooksAtAnExistingFileInAFewCalls) {
     EXPECT_LE(calls, CALLS_AN_ENTRY * entries) << calls << " calls for " << entries << " entries";
 }
 
+// A copy over an existing tree writes each file beside its destination and
+// commits it with one rename over it: a commit moves no directory, so the
+// directories of the destination held open stay held, each watched once
+// for moves, rather than opened and watched again for every file.
+TEST(ZyrnInPointTransfer, FilesCommittedOverAnExistingTreeKeepItsDirectoriesWatchedOnce) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    zyrtest::TempDir dir;
+    writeSmallTree(dir);
+    ASSERT_EQ(zyrtest::runCommand({"cp", "-a", dir.file("tree"), dir.file("copy")}).status, 0);
+    const TracedCopy traced = traceCopy(dir, "NONE", "trace=inotify_add_watch,renameat,renameat2");
+    if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+    size_t watches = 0;
+    size_t renames = 0;
+    for (const std::string& line : zyrttest::lines(traced.lines)) {
+        if (line.find("inotify_add_watch(") != std::string::npos) ++watches;
+        if (line.find("rename") != std::string::npos && line.find(" = 0") != std::string::npos) ++renames;
+    }
+    constexpr size_t FILES = TREE_DIRECTORIES * TREE_FILES;
+    EXPECT_EQ(renames, FILES) << traced.lines;
+    // A few levels from "/" down to each directory, for the looks and for
+    // the writes; three a file before.
+    EXPECT_LE(watches, FILES / 2) << traced.lines;
+}
+
 }  // namespace zyrn_in_point_transfer_test

@@ -19,11 +19,13 @@ namespace {
 constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrBeneathDirectory";
 
 std::atomic<uint64_t> changesOfTheTree{0};
+std::atomic<uint64_t> changesOfDirectories{0};
 
 // After the change, so that a directory resolved before it counts as older.
-int changed(int result) {
+int changed(int result, bool directory = true) {
     const int error = errno;
     changesOfTheTree.fetch_add(1, std::memory_order_acq_rel);
+    if (directory) changesOfDirectories.fetch_add(1, std::memory_order_acq_rel);
     errno = error;
     return result;
 }
@@ -60,6 +62,10 @@ std::string ZyrdtrBeneathDirectory::nameOf(const std::string& path) {
 
 uint64_t ZyrdtrBeneathDirectory::treeGeneration() {
     return changesOfTheTree.load(std::memory_order_acquire);
+}
+
+uint64_t ZyrdtrBeneathDirectory::directoryGeneration() {
+    return changesOfDirectories.load(std::memory_order_acquire);
 }
 
 bool ZyrdtrBeneathDirectory::isPlainName(const std::string& name) {
@@ -180,8 +186,19 @@ int ZyrdtrBeneathDirectory::renameTo(const std::string& name, const ZyrdtrBeneat
     return changed(::renameat2(_fd, name.c_str(), target._fd, targetName.c_str(), flags));
 }
 
+// The directories' generation stays: the kernel renames a file over a file
+// only, never over a directory. Should another process have put a
+// directory at the file's name, its move there and this one are directory
+// moves that the watches on the levels held see (ZyrdtrTreeMoveWatch), like
+// any other process's.
+int ZyrdtrBeneathDirectory::renameFileTo(const std::string& name, const ZyrdtrBeneathDirectory& target,
+                                         const std::string& targetName) const {
+    return changed(::renameat2(_fd, name.c_str(), target._fd, targetName.c_str(), 0), false);
+}
+
+// unlinkat without AT_REMOVEDIR never removes a directory.
 int ZyrdtrBeneathDirectory::remove(const std::string& name, bool directory) const {
-    return changed(::unlinkat(_fd, name.c_str(), directory ? AT_REMOVEDIR : 0));
+    return changed(::unlinkat(_fd, name.c_str(), directory ? AT_REMOVEDIR : 0), directory);
 }
 
 bool ZyrdtrBeneathDirectory::canWrite(const std::string& name, bool effective) const {

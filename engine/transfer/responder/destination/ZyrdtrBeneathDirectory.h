@@ -47,9 +47,14 @@ public:
     // without "/" or NUL.
     static bool isPlainName(const std::string& name);
     // How often an entry beneath a destination was removed or renamed (by
-    // remove or renameTo) in this process: a directory resolved before
-    // may since lead elsewhere, or nowhere.
+    // remove, renameTo or renameFileTo) in this process: a directory
+    // resolved before may since lead elsewhere, or nowhere, and an entry
+    // looked at before may be another one.
     static uint64_t treeGeneration();
+    // As treeGeneration, counting only what may have removed or moved a
+    // directory (remove of a directory, renameTo): a directory resolved
+    // before may since lead elsewhere, or nowhere.
+    static uint64_t directoryGeneration();
 
     ~ZyrdtrBeneathDirectory();
     ZyrdtrBeneathDirectory(const ZyrdtrBeneathDirectory&) = delete;
@@ -75,7 +80,14 @@ public:
     // RENAME_NOREPLACE. 0, or -1 with errno. Moves the tree's generation on.
     int renameTo(const std::string& name, const ZyrdtrBeneathDirectory& target, const std::string& targetName,
                  unsigned int flags) const;
-    // unlinkat; 0, or -1 with errno. Moves the tree's generation on.
+    // renameat2 of a file this side made itself (a temporary file) onto a
+    // name of another (or the same) directory, replacing a file there. 0,
+    // or -1 with errno. Moves the tree's generation on, not the
+    // directories': no directory is moved.
+    int renameFileTo(const std::string& name, const ZyrdtrBeneathDirectory& target,
+                     const std::string& targetName) const;
+    // unlinkat; 0, or -1 with errno. Moves the tree's generation on, and
+    // the directories' with a directory.
     int remove(const std::string& name, bool directory = false) const;
     // faccessat(W_OK) of name without following it, with the effective ids
     // when effective is set.

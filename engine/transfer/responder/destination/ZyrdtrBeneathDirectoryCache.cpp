@@ -10,7 +10,7 @@
 namespace _zyr::driver::transfer::responder {
 
 ZyrdtrBeneathDirectoryCache::ZyrdtrBeneathDirectoryCache(std::shared_ptr<const ZyrdtrBeneathDirectory> root)
-    : _root(std::move(root)), _generation(ZyrdtrBeneathDirectory::treeGeneration()) {}
+    : _root(std::move(root)), _generation(ZyrdtrBeneathDirectory::directoryGeneration()) {}
 
 ZyrdtrBeneathDirectoryCache::~ZyrdtrBeneathDirectoryCache() = default;
 
@@ -24,7 +24,7 @@ template <class Opening>
 std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectoryCache::_held(const std::string& path,
                                                                                  Opening opening) {
     const std::string key = ZyrdtrBeneathDirectory::trimmed(path);
-    const uint64_t generation = ZyrdtrBeneathDirectory::treeGeneration();
+    const uint64_t generation = ZyrdtrBeneathDirectory::directoryGeneration();
     {
         std::lock_guard<std::mutex> guard(_lock);
         if (generation != _generation) {

@@ -17,11 +17,12 @@ class ZyrdtrBeneathDirectory;
 // The directories of a destination that its files were written in, held
 // open beneath the destination's root so that the next file of the same
 // directory is created without resolving the directory again. An entry is
-// only as good as the tree it was resolved in: every removal and rename
-// beneath any destination (ZyrdtrBeneathDirectory::remove, renameTo) moves
-// the tree's generation on, and the first look after that drops every entry
-// held, so a directory replaced by a link, renamed or deleted is resolved
-// afresh, beneath the root, as it is the first time. What another process
+// only as good as the tree it was resolved in: every removal of a directory
+// and every rename beneath any destination but a file's commit over a file
+// (ZyrdtrBeneathDirectory::remove, renameTo) moves the directories'
+// generation on, and the first look after that drops every entry held, so
+// a directory replaced by a link, renamed or deleted is resolved afresh,
+// beneath the root, as it is the first time. What another process
 // does is seen by a watch on the levels held (ZyrdtrTreeMoveWatch): once a
 // directory is moved or deleted at or above a held one, a directory moved
 // out of the root among them, nothing held is taken again. A directory that

@@ -73,6 +73,7 @@ ZyrdtrFileFinderContext::ZyrdtrFileFinderContext(ZyrdtrManager* manager, VuriOpe
         }
     }
     if (manager->keepsTransferInOneFileSystem()) _findBase = cloneOf(*_directory);
+    _holdDirectoryStatus();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct find_at %s", safe(_directory->getPath()).c_str());
 }
 
@@ -86,6 +87,7 @@ ZyrdtrFileFinderContext::ZyrdtrFileFinderContext(ZyrdtrManager* manager, VuriOpe
     _findBase = parent->_findBase;
     _pattern = parent->_pattern;
     _prefix = parent->_prefix + parent->_entryName + "/";
+    _holdDirectoryStatus();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct find_at %s (%s)", safe(_directory->getPath()).c_str(),
                   safe(_prefix).c_str());
 }
@@ -98,6 +100,13 @@ ZyrdtrFileFinderContext::~ZyrdtrFileFinderContext() {
 ZyrdtrManager& ZyrdtrFileFinderContext::_checkManager() const {
     if (_manager == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     return *_manager;
+}
+
+// The walk asks what the directory is before each entry it takes (and the
+// listing again for each entry): one look at its start answers them all,
+// as the entries' own looks answer what is asked of each entry.
+void ZyrdtrFileFinderContext::_holdDirectoryStatus() {
+    _directory->holdStatus();
 }
 
 bool ZyrdtrFileFinderContext::_walksDirectory() const {
@@ -144,6 +153,9 @@ bool ZyrdtrFileFinderContext::_takeEntry(Entry& entry) {
     if (_directory->hasNext()) {
         entry.file.reset(_directory->createNext());
         if (entry.file == nullptr) return true;
+        // One look at the entry answers its type, link-ness and size for
+        // the walk's rules and its offer.
+        entry.file->holdStatus();
         ++_entries;
         entry.name = entry.file->getName();
         entry.relative = join(_prefix, entry.name);

@@ -76,6 +76,7 @@ private:
     };
 
     ZyrdtrManager& _checkManager() const;
+    void _holdDirectoryStatus();
     bool _walksDirectory() const;
     bool _takeEntry(Entry& entry);
     uint8_t _performChildDirectory(const Entry& entry);

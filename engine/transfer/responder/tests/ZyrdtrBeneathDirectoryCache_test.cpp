@@ -87,6 +87,25 @@ TEST(ZyrdtrBeneathDirectoryCache, HoldsWhatOpenedAndNothingElse) {
     EXPECT_EQ(errnoOf([&] { cache.open(t.outside); }), EXDEV);
 }
 
+// A file committed over another by a rename, or removed, moves no
+// directory: what is held stays held (a SYNC over a mirror commits every
+// file so, and each commit opened and watched its directory anew), and the
+// file committed is there.
+TEST(ZyrdtrBeneathDirectoryCache, FilesCommittedOrRemovedKeepTheDirectoriesHeld) {
+    Tree t;
+    ZyrdtrBeneathDirectoryCache cache(ZyrdtrBeneathDirectory::open(t.root, t.root));
+    const auto d = cache.open(t.root + "/d");
+    ASSERT_EQ(::close(::creat((t.root + "/d/f").c_str(), 0600)), 0);
+    ASSERT_EQ(::close(::creat((t.root + "/d/.f.tmp").c_str(), 0600)), 0);
+    ASSERT_EQ(::close(::creat((t.root + "/d/g").c_str(), 0600)), 0);
+    ASSERT_EQ(d->renameFileTo(".f.tmp", *d, "f"), 0);
+    ASSERT_EQ(d->remove("g"), 0);
+    EXPECT_EQ(cache.open(t.root + "/d"), d);
+    EXPECT_TRUE(exists(t.root + "/d/f"));
+    EXPECT_FALSE(exists(t.root + "/d/.f.tmp"));
+    EXPECT_FALSE(exists(t.root + "/d/g"));
+}
+
 // A directory held, then deleted or renamed away and replaced by a link
 // that leads out of the destination: the next look resolves the name
 // afresh beneath the root and refuses the link (ELOOP), so nothing reaches

@@ -696,7 +696,7 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
         throw VuriException(CLAZZ, __LINE__,
                             "The expected temporary file on atomic like saving was not found (" + temporaryPath + ").",
                             REASON_COMMIT_FAILED_);
-    if (_temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, 0) != 0) {
+    if (_temporaryDirectory->renameFileTo(_temporaryName, *target, _destinationName) != 0) {
         const int e = errno;
         // A complete file in a directory on another file system is copied
         // beside the destination and committed from there; it is never lost.
