@@ -190,6 +190,10 @@ public:
         // Timestamps are set when a directory is left.
         bool timestampsOnDirectoryExit = false;
         bool atomicLikeSaving = false;
+        // A file written through a temporary file and renamed into place:
+        // neither written in place, nor keeping what it replaces by a
+        // backup, and with application I/O.
+        bool committedByRename = false;
         bool atomicLikeSavingKeepOnAbort = false;
         bool atomicLikeSavingKeepOnPartialDirectory = false;
 
@@ -261,10 +265,11 @@ private:
     uint16_t _validateFileIdentUptoResumePosition(ZyrdtrFileOffer& file);
     uint16_t _deleteConflicted(ZyrdtrFileOffer& file, bool excluded);
     uint16_t _deleteFile(ZyrdtrFileOffer& file, bool excluded);
+    bool _replacedAtCommit(const ZyrdtrFileOffer& file, bool excluded) const;
     bool _deleteRecursively(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier,
-                            bool excluded, bool force, bool& notEmpty);
+                            bool excluded, bool force, bool& notEmpty, bool atCommit);
     bool _deleteOne(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier, bool excluded,
-                    bool directory);
+                    bool directory, bool atCommit);
 
     const Options _o;
     // Starts as the options say; see setConfirmFFEnabled.

@@ -442,7 +442,7 @@ TEST_F(LinkedOfferTest, TheOverwriteQuestionGetsTheLinksOwnAttributes) {
     EXPECT_EQ(session.answers[0].attributesSize, outside.file("secret").size());
 }
 
-TEST_F(BoundResponderTest, SyncModeDeletesAConflictingDirectoryBeneathTheDestination) {
+TEST_F(BoundResponderTest, SyncModeGivesAConflictingDirectoryBeneathTheDestinationUpToTheFile) {
     v.getCopyModeEnum = ZyrdtCopyMode::SYNC;
     v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE;
     v.isUseProperCopyAndSync = true;
@@ -455,8 +455,8 @@ TEST_F(BoundResponderTest, SyncModeDeletesAConflictingDirectoryBeneathTheDestina
     responder.notifyPreConfirming(file.get(), 0);
     responder.perform();
     EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 12284"}));
-    struct stat st {};
-    EXPECT_NE(::lstat(tmp.file("d").c_str(), &st), 0);
+    // The file's commit replaces the directory: until then it stays whole.
+    EXPECT_EQ(zyrtest::readFile(tmp.file("d/inner")), "x");
     // Each deleted entry reaches the output listener, whose server line
     // says "FileDeleted".
     int deleted = 0;
