@@ -685,8 +685,15 @@ bool ZyrdtrFileValidation::_deleteOne(const ZyrdtrFileOffer& file, const std::st
         deleted = true;
     } else {
         try {
-            deleted = _o.rsyncCompatible && _o.backup ? _site.backupFileRsyncCompatible(file, path, specifier, excluded)
-                                                      : _site.remove(path, directory);
+            // A directory offered in the place of a file (or a link) takes
+            // its place in one step, empty, where the text deletes the file
+            // here and the directory is made only when something is written
+            // into it: a transfer broken in between left neither.
+            const bool backup = _o.rsyncCompatible && _o.backup;
+            const bool replaced =
+                !backup && !excluded && !directory && file.isDirectoryEnter() && _site.replaceByDirectory(path);
+            deleted = replaced || (backup ? _site.backupFileRsyncCompatible(file, path, specifier, excluded)
+                                          : _site.remove(path, directory));
         } catch (const sefo::_rt::SefoException& e) {
             _SEFOLogDebug(TAG, 0, __LINE__, "%s", safe(e.what()).c_str());
         }

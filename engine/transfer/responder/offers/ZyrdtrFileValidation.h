@@ -136,6 +136,10 @@ public:
     // Removes one name (a directory only when empty); false when it could
     // not be removed. SefoException on a file-system failure.
     virtual bool remove(const std::string& path, bool directory) = 0;
+    // Puts a new, empty directory in the place of the entry at path that is
+    // no directory, in one step (ZyrdtrDirectoryModifier::replaceByDirectory);
+    // false, with nothing changed, where it cannot.
+    virtual bool replaceByDirectory(const std::string& /*path*/) { return false; }
     // Moves the file away as an rsync-compatible backup.
     virtual bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path,
                                            const std::string& specifier, bool excluded) = 0;
