@@ -10,7 +10,17 @@ and the client runs with its home, settings, data and logs under build/demo:
 the site for that server is added to (or updated in) the demo's own site
 list, and the server keeps its port and password from run to run while the
 port is free, so that the client's trust in its host key and the site stay
-good."""
+good.
+
+The client's keyring is the Secret Service on its D-Bus session bus. With
+--demo the client gets a bus and a keyring of the demo's own (gnome-keyring
+under the demo's home, unlocked with a password kept in build/demo), so
+that saving a site password asks nothing and leaves the user's keyring
+alone. Without --demo and without a session bus, the client gets a bus of
+its own with no keyring on it (it then keeps passwords for the run only,
+and says so), instead of starting one whose daemons would outlive it. A bus
+started here starts no service by itself, and what is started here is
+stopped when the client ends."""
 import argparse
 import json
 import os
@@ -141,6 +151,122 @@ def write_demo_site(config, port, user):
     os.replace(temporary, path)
 
 
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path={socket}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def start_bus(folder):
+    """A D-Bus session bus in the folder that activates no service (so no
+    keyring or accessibility bus starts on it by itself); the process and
+    its address."""
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    os.chmod(folder, 0o700)
+    socket = os.path.join(folder, "bus")
+    if os.path.exists(socket):
+        os.unlink(socket)
+    config = os.path.join(folder, "bus.conf")
+    with open(config, "w") as f:
+        f.write(BUS_CONFIG.format(socket=socket))
+    bus = subprocess.Popen(["dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile", "--print-address"],
+                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
+    if not address.startswith("unix:"):
+        bus.kill()
+        bus.wait()
+        sys.exit("dbus-daemon did not start")
+    return bus, address
+
+
+def name_owned(address, name):
+    probe = subprocess.run(["dbus-send", "--bus=" + address, "--print-reply", "--dest=org.freedesktop.DBus",
+                            "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+                           capture_output=True, text=True)
+    return probe.returncode == 0 and "boolean true" in probe.stdout
+
+
+def start_keyring(env, demo):
+    """gnome-keyring's secrets on the bus of env, its login keyring under
+    env's home, made or unlocked with the demo's own keyring password (kept
+    in the demo folder, owner-only) so that nothing is asked."""
+    path = os.path.join(demo, "keyring-password")
+    try:
+        with open(path) as f:
+            password = f.read().strip()
+    except FileNotFoundError:
+        password = ""
+    if not password:
+        password = secrets.token_urlsafe(16)
+        fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+        with os.fdopen(fd, "w") as f:
+            f.write(password + "\n")
+    # Its control folder is the demo's, so that a keyring the user runs
+    # already is not handed the demo's login.
+    keyring_env = dict(env)
+    keyring_env["XDG_RUNTIME_DIR"] = os.path.join(demo, "runtime")
+    os.makedirs(keyring_env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+    os.chmod(keyring_env["XDG_RUNTIME_DIR"], 0o700)
+    keyring = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--components=secrets", "--unlock"],
+                               env=keyring_env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    keyring.stdin.write(password.encode())
+    keyring.stdin.close()
+    deadline = time.monotonic() + 30
+    while not name_owned(env["DBUS_SESSION_BUS_ADDRESS"], "org.freedesktop.secrets"):
+        if keyring.poll() is not None or time.monotonic() > deadline:
+            keyring.kill()
+            keyring.wait()
+            sys.exit("gnome-keyring-daemon did not start")
+        time.sleep(0.05)
+    return keyring
+
+
+def session_bus(env, folder, demo):
+    """The bus (and with demo, the keyring) the client runs on, as the
+    processes started for it; env gets the bus's address. Nothing is
+    started when there is a session bus and no demo."""
+    if not demo and env.get("DBUS_SESSION_BUS_ADDRESS"):
+        return []
+    bus, address = start_bus(folder)
+    env["DBUS_SESSION_BUS_ADDRESS"] = address
+    # A desktop's name would steer the keyring library to that desktop's
+    # wallet instead of the Secret Service on this bus.
+    for name in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_KEYRING_CONTROL"):
+        env.pop(name, None)
+    if not demo:
+        print("No session bus: the client runs on a bus of its own without a keyring, so site passwords are kept "
+              "for this run only.")
+        return [bus]
+    try:
+        return [bus, start_keyring(env, demo)]
+    except BaseException:
+        bus.terminate()
+        bus.wait()
+        raise
+
+
+def stop(children):
+    """Ends the processes, the last started first."""
+    for child in reversed(children):
+        if child.poll() is None:
+            child.send_signal(signal.SIGTERM)
+            try:
+                child.wait(10)
+            except subprocess.TimeoutExpired:
+                child.kill()
+                child.wait()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--client", required=True)
@@ -162,6 +288,10 @@ def main():
             write_demo_site(env["XDG_CONFIG_HOME"], port, user)
             print(f"demo server on 127.0.0.1:{port}, serving {root}")
             print(f"log in with the site \"Demo server\": user {user}, password {password}")
+            print(f"a password saved in the client goes to the demo's own keyring under {env['HOME']}, "
+                  "which asks nothing; your own keyring is not used")
+        runtime = os.path.join(options.build, "demo" if options.demo else "run", "bus")
+        children += session_bus(env, os.path.abspath(runtime), os.path.abspath(demo) if options.demo else None)
         if not env.get("DISPLAY"):
             import xdesk
             xvfb = xdesk.Xvfb()
@@ -182,14 +312,7 @@ def main():
     except KeyboardInterrupt:
         return 0
     finally:
-        for child in reversed(children):
-            if child.poll() is None:
-                child.send_signal(signal.SIGTERM)
-                try:
-                    child.wait(10)
-                except subprocess.TimeoutExpired:
-                    child.kill()
-                    child.wait()
+        stop(children)
         if xvfb is not None:
             xvfb.stop()
 

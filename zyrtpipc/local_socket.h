@@ -28,6 +28,13 @@ extern "C" {
 // rights for others (ENOTDIR when it is no directory, a link included); on
 // a failure folder names the path that was refused, when there is one.
 int ZYRTPIPC_GetLocalSocketFolder(char* folder, size_t capacity, int* made);
+// Removes what a maker of "/var/tmp/.zyrtp-" folders (this user's, mode
+// 0700) could not remove itself, being ended first: each such folder that
+// holds only sockets named for processes that no longer run, or nothing for
+// over a minute (one just made waits for its engine's socket), goes with
+// its sockets. Folders of running engines, of other users and anything
+// else are left. The number of folders removed.
+int ZYRTPIPC_RemoveLeftLocalSocketFolders(void);
 // The path for a process id in folder; ENAMETOOLONG when it does not fit in
 // buffer or in a socket address.
 int ZYRTPIPC_GetLocalSocketPath(const char* folder, pid_t pid, char* buffer, size_t capacity);

@@ -351,6 +351,9 @@ void VeskConnectDialog::_inputEditEchoModeToggleOnTriggered(bool) {
 
 QString VeskConnectDialog::hostKeyText(const QString& hostname, const QString& algorithm, const QString& fingerprint,
                                        bool changedKey) {
+    // The question's words are spelled right ("If you are", "cannot be
+    // established", a blank before "Or continue"): the user reads them
+    // before trusting a key, and a translation starts from this text.
     const QString lead =
         changedKey
             ? tr("The server's host key might be changed or unexpected key might be requested.") + QLatin1Char('\n') +

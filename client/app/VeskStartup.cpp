@@ -101,6 +101,9 @@ void prepareApplication() {
     for (const QString& style : QStyleFactory::keys()) qDebug() << "kob::main style_found" << style;
 
     VeskPersistentUtility::setup();
+    // Socket folders whose engines ended with a client stopped before it
+    // could remove them.
+    zyrtpc::ZyrTerminalProxyClient::removeLeftSocketFolders();
     VeskSystemTrayIcon::setup();
     VeskWidgetUtility::setTrayMessageHandler(&VeskSystemTrayIcon::doShowMessage);
     VeskDiagnosticDialog::setApplicationStartedSource(&VeskSystemTrayIcon::applicationStarted);

@@ -40,8 +40,9 @@ VeskCommanderWindow::VeskCommanderWindow(QWidget* parent) : QMainWindow(parent) 
     _createMenuBar();
     _createStatusBar();
     _createCentral();
-    // Room for every column of both panes, within a 1366x768 screen: at
-    // 800 wide each pane cuts off its permissions and owner columns.
+    // 1280x720 rather than 800x600 to start with: room for every column of
+    // both panes within a 1366x768 screen, where at 800 wide each pane cuts
+    // off its permissions and owner columns. The minimum stays 800x600.
     resize(1280, 720);
     _setupOnlineBookmarks();
     connect(&_timer, &QTimer::timeout, this, &VeskCommanderWindow::_onTimeout);
@@ -155,8 +156,10 @@ void VeskCommanderWindow::closeSession(VeskSessionWidget* widget) {
     if (index < 0) {
         return;
     }
-    _unloadOnlineBookmarkOnDisconnected(widget);
+    qDebug("kob::cmdr::cmdr_win::sess_on_close_requested remove_tab (index=%d) ...", index);
     _tabs->removeTab(index);
+    qDebug("kob::cmdr::cmdr_win::sess_on_close_requested unload_ol_bmrk ...");
+    _unloadOnlineBookmarkOnDisconnected(widget);
     // The placeholder never stays current while a session is left.
     if (_tabs->currentIndex() == _tabs->count() - 1 && _tabs->count() > 1) _tabs->setCurrentIndex(_tabs->count() - 2);
     // The tab goes at once; the widget, on its own now (its close may
@@ -212,12 +215,12 @@ void VeskCommanderWindow::_sessOnCloseRequested(VeskSessionWidget* session, bool
     } else {
         qDebug("kob::cmdr::cmdr_win::sess_on_close_requested confirm_app_exit ...");
         const QString title = tr("Confirmation"), text = tr("Terminate all sessions and exit application?");
-        qInfo().noquote() << "kob::cmdr::cmdr_win::sess_on_close_requested msg_box title " << title << " text " << text
-                          << " informativeText ";
+        qInfo().noquote().nospace() << "kob::cmdr::cmdr_win::sess_on_close_requested msg_box title " << title
+                                    << " text " << text << " informativeText ";
         const int answer = VeskWidgetUtility::informationEx(
             this, title, text, QString(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton);
-        qInfo().noquote() << "kob::cmdr::cmdr_win::sess_on_close_requested msg_box responded "
-                          << QMessageBox::StandardButtons(answer);
+        qInfo().noquote().nospace() << "kob::cmdr::cmdr_win::sess_on_close_requested msg_box responded "
+                                    << QMessageBox::StandardButtons(answer);
         if (answer != QMessageBox::Ok) {
             qDebug("kob::cmdr::cmdr_win::sess_on_close_requested confirm_app_exit canceled.");
             return;

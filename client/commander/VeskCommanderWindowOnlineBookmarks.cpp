@@ -201,7 +201,7 @@ void VeskCommanderWindow::_unloadOnlineBookmarkOnDisconnected(VeskSessionWidget*
 }
 
 void VeskCommanderWindow::_unloadOnlineBookmark(const VeskOnlineBookmarkKey& key) {
-    qDebug() << "kob::cmdr::cmdr_win::unload_ol_bmrk" << key.value() << "...";
+    qDebug().noquote().nospace() << "kob::cmdr::cmdr_win::unload_ol_bmrk " << key.value() << " ...";
     if (!_onlineBookmarksWorking) {
         qDebug("kob::cmdr::cmdr_win::unload_ol_bmrk skipped [bmrk_not_work].");
         return;
@@ -221,7 +221,7 @@ void VeskCommanderWindow::_unloadOnlineBookmark(const VeskOnlineBookmarkKey& key
 }
 
 void VeskCommanderWindow::_saveOnlineBookmark(const VeskOnlineBookmarkKey& key, const VeskOnlineBookmark& bookmark) {
-    qDebug() << "kob::cmdr::cmdr_win::save_ol_bmrk" << key.value() << "...";
+    qDebug().noquote().nospace() << "kob::cmdr::cmdr_win::save_ol_bmrk " << key.value() << " ...";
     if (!_onlineBookmarksWorking) {
         qDebug("kob::cmdr::cmdr_win::save_ol_bmrk skipped [bmrk_not_work].");
         return;
@@ -232,7 +232,7 @@ void VeskCommanderWindow::_saveOnlineBookmark(const VeskOnlineBookmarkKey& key, 
 
 void VeskCommanderWindow::_unloadSyncRunConfOnlineBookmark(
     const VeskSynchronizationRunConfigurationOnlineBookmarkKey& key) {
-    qDebug() << "kob::cmdr::cmdr_win::unload_syncrc_ol_bmrk" << key.value() << "...";
+    qDebug().noquote().nospace() << "kob::cmdr::cmdr_win::unload_syncrc_ol_bmrk " << key.value() << " ...";
     if (!_syncRunConfBookmarksWorking) {
         qDebug("kob::cmdr::cmdr_win::unload_syncrc_ol_bmrk skipped [bmrk_not_work].");
         return;
@@ -251,7 +251,7 @@ void VeskCommanderWindow::_unloadSyncRunConfOnlineBookmark(
 void VeskCommanderWindow::_saveSyncRunConfOnlineBookmark(
     const VeskSynchronizationRunConfigurationOnlineBookmarkKey& key,
     const VeskSynchronizationRunConfigurationOnlineBookmark& bookmark) {
-    qDebug() << "kob::cmdr::cmdr_win::save_syncrc_ol_bmrk" << key.value() << "...";
+    qDebug().noquote().nospace() << "kob::cmdr::cmdr_win::save_syncrc_ol_bmrk " << key.value() << " ...";
     if (!_syncRunConfBookmarksWorking) {
         qDebug("kob::cmdr::cmdr_win::save_syncrc_ol_bmrk skipped [bmrk_not_work].");
         return;
@@ -294,7 +294,7 @@ void VeskCommanderWindow::_sessOnOnlineBookmarkRequested(VeskSessionWidget* sess
 }
 
 void VeskCommanderWindow::_sessOnSavingOnlineBookmarkRequested(const VeskOnlineBookmarkKey& key) {
-    qDebug() << "kob::cmdr::cmdr_win::sess_on_save_ol_bmrk_requested" << key.value() << "...";
+    qDebug().noquote().nospace() << "kob::cmdr::cmdr_win::sess_on_save_ol_bmrk_requested " << key.value() << " ...";
     if (!_onlineBookmarksWorking) {
         qDebug("kob::cmdr::cmdr_win::sess_on_save_ol_bmrk_requested skipped [bmrk_not_work].");
         return;

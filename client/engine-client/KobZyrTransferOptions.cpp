@@ -72,6 +72,7 @@ void KobZyrTransferProgress::onAborted() {}
 void KobZyrTransferProgress::onDisconnected() {}
 void KobZyrTransferProgress::onCompleted() {}
 void KobZyrTransferProgress::onFailed() {}
+void KobZyrTransferProgress::onFailureText(const std::string&) {}
 void KobZyrTransferProgress::onListed(int64_t, int64_t) {}
 void KobZyrTransferProgress::onFilesAccepted(int64_t, int64_t, uint64_t) {}
 void KobZyrTransferProgress::onFilesAcceptedFileNames(const std::list<std::string>&) {}

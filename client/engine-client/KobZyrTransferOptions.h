@@ -122,6 +122,9 @@ public:
     virtual void onTransferCompleted(const std::string& name);
     virtual void onTransferFailed(const std::string& name, uint16_t reason);
     virtual void onAborted();
+    // The engine client's text of the failure that ends the run, told just
+    // before onDisconnected or onFailed.
+    virtual void onFailureText(const std::string& text);
     virtual void onDisconnected();
     virtual void onCompleted();
     virtual void onFailed();

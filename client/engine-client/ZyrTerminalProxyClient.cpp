@@ -67,6 +67,8 @@ const char kSocketFailed[] =
 // when this one's does.
 constexpr pid_t kLongestPid = 4194304;
 constexpr int kConnectRetryMs = 16;
+// The connect's look at the engine between two of its notices.
+constexpr std::chrono::milliseconds kConnectPollMs{50};
 constexpr int kConnectGiveUpMs = 3000;
 constexpr int kBareExchangeMs = 2000;
 // How long an engine may take to end: after it answered process-end, and
@@ -151,6 +153,11 @@ std::string ZyrTerminalProxyClient::defaultEnginePath() {
     return VeskPersistentUtility::appLocationPrefixedPathAsTstring(kEngineInBundle);
 }
 
+void ZyrTerminalProxyClient::removeLeftSocketFolders() {
+    const int removed = ZYRTPIPC_RemoveLeftLocalSocketFolders();
+    qDebug("kob::zyrtpc::term::remove_left_socket_folders done (%d).", removed);
+}
+
 ZyrTerminalProxyClient::ZyrTerminalProxyClient(fs::KobZyrSessionConfiguration* configuration,
                                                ZyrConnectListener* listener)
     : _configuration(configuration), _listener(listener), _ownerThread(std::this_thread::get_id()) {}
@@ -201,6 +208,11 @@ void ZyrTerminalProxyClient::_setup(const std::string& enginePath) {
     if (!_beginTerminalProxy()) {
         fail("begin_termnal_failed", "Starting sequence with the ZYR terminal proxy was failed.");
     }
+    // No setlocale here: the engine client runs inside the desktop program,
+    // whose application object has already taken the locale from the
+    // environment (Qt calls setlocale(LC_ALL, "") as it starts); calling it
+    // again from a session's worker thread would change the C library's
+    // locale under every other thread at once.
     _handler = ZyrTerminalProxyClientHandler::createInstance(_filter, this);
     if (_handler == nullptr) fail("handler_creation_failed", "Creating the ZYR terminal proxy handler was failed.");
     if (!_createTerminalProxy()) {
@@ -415,7 +427,7 @@ bool ZyrTerminalProxyClient::_beginTerminalProxy() {
 }
 
 __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClient::_exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs,
-                                                       const ExchangeTags& tags) {
+                                                       const ExchangeTags& tags, bool giveUpUnanswered) {
     const auto refused = [&](const char* word) {
         qDebug("%s skipped [%s].", tags.skip, word);
         messages::releaseRequest(request);
@@ -428,7 +440,9 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClient::_exchange(__ZYRTPIPC_CMD_REQ* reque
     if (_handler->pushCmdReq(request, true, timeoutMs) != 0) return refused("push_cmdreq_failed");
     qDebug("%s term_id %u cmdreq pushed.", tags.step, _terminalId);
     __ZYRTPIPC_CMD_RESP* response = nullptr;
-    if (_handler->nextCmdResp(response, true, timeoutMs) != 0 || response == nullptr) {
+    const uint16_t fetched = _handler->nextCmdResp(response, true, timeoutMs);
+    if (fetched == ZyrTerminalProxyClientHandler::kTimedOut && giveUpUnanswered) _handler->giveUpUnanswered();
+    if (fetched != 0 || response == nullptr) {
         qDebug("%s skipped [%s].", tags.skip, tags.fetchFailed);
         return nullptr;
     }
@@ -448,7 +462,7 @@ namespace {
 // and its answer with the subject (" term_id 1" or nothing).
 template <class Request>
 __ZYRTPIPC_CMD_RESP* throwingExchange(ZyrTerminalProxyClientHandler* handler, Request* request, const char* tag,
-                                      const std::string& subject) {
+                                      const std::string& subject, bool quiet = false) {
     auto* plain = reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(request);
     uint16_t seq = 0;
     if (handler->generateCmdSeq(seq) != 0) {
@@ -470,7 +484,7 @@ __ZYRTPIPC_CMD_RESP* throwingExchange(ZyrTerminalProxyClientHandler* handler, Re
         messages::releaseRequest(plain);
         ZyrTerminalProxyClient::throwFatal("Pushing a command request was failed.", false);
     }
-    qDebug("%s%s cmdreq pushed.", tag, subject.c_str());
+    if (!quiet) qDebug("%s%s cmdreq pushed.", tag, subject.c_str());
     __ZYRTPIPC_CMD_RESP* response = nullptr;
     // Bounded where the engine's own exchange waits without limit: an
     // engine that stops answering ends the session instead of freezing it.
@@ -481,7 +495,7 @@ __ZYRTPIPC_CMD_RESP* throwingExchange(ZyrTerminalProxyClientHandler* handler, Re
         ZyrTerminalProxyClient::throwEngineGone("The ZYR terminal proxy does not answer.", true);
     }
     if (fetched != 0) ZyrTerminalProxyClient::throwFatal("Fetching the next command response was failed.", true);
-    qDebug("%s%s cmdresp received.", tag, subject.c_str());
+    if (!quiet) qDebug("%s%s cmdresp received.", tag, subject.c_str());
     if (response->result != 0) {
         qDebug("%s skipped [resp_code_not_zero].", tag);
         messages::releaseResponse(response);
@@ -563,6 +577,9 @@ void ZyrTerminalProxyClient::_connectStart() {
         ZYRTPIPC_DataArgSeqUint16AddValue(&r->transport_char_encoding,
                                           static_cast<uint16_t>(c.transportCharEncoding()));
         r->transport_char_encoding.unset = 0;
+        // The digests the configuration holds, no more: filling twelve
+        // elements whatever the count would send, past the count, values no
+        // setting chose, which the engine would read as digests to offer.
         for (int i = 0; i < c.digestCount(); ++i) {
             ZYRTPIPC_DataArgSeqUint16AddValue(&r->digest_method, static_cast<uint16_t>(c.digest(i)));
         }
@@ -593,6 +610,7 @@ void ZyrTerminalProxyClient::_connectStart() {
             setText(r->private_key_file, c.privateKeyFile(), "Setting a private key file was failed.");
         }
         setText(r->username, c.username(), "Setting a user name was failed.");
+        // "passphrase", spelled right: the text reaches the user's box.
         setText(r->passphrase, c.password(), "Setting a passphrase was failed.");
         setValue(r->ssh_key_agent, c.sshKeyAgent() || c.acceptOtherKeysInAgent() ? 1 : 0);
         setValue(r->private_key_file_bound_agent, c.acceptOtherKeysInAgent() ? 0 : 1);
@@ -645,17 +663,20 @@ void ZyrTerminalProxyClient::_connectStart() {
     qDebug("kob::zyrtpc::term::connect_start done.");
 }
 
-bool ZyrTerminalProxyClient::_connectIsWorking() {
-    qDebug("kob::zyrtpc::term::connect_is_working term_id %u ...", _terminalId);
+bool ZyrTerminalProxyClient::_connectIsWorking(bool quiet) {
+    if (!quiet) qDebug("kob::zyrtpc::term::connect_is_working term_id %u ...", _terminalId);
     auto* r = ZYRTPIPC_CreateCmdReqTermConnectIsWorking();
     if (r == nullptr) throwFatal("Creating command request to check if connecting is performing was failed.", false);
     r->head.term_id = _terminalId;
     auto* response = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONNECT_IS_WORKING*>(
-        throwingExchange(_handler, r, "kob::zyrtpc::term::connect_is_working", termSubject(_terminalId)));
+        throwingExchange(_handler, r, "kob::zyrtpc::term::connect_is_working", termSubject(_terminalId), quiet));
     const bool unset = response->working.unset != 0;
     const bool working = !unset && response->working.value != 0;
     messages::releaseResponse(reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(response));
-    qDebug("kob::zyrtpc::term::connect_is_working done (%d, %d).", unset ? 1 : 0, working ? 1 : 0);
+    if (!quiet || working != _lastConnectWorking) {
+        qDebug("kob::zyrtpc::term::connect_is_working done (%d, %d).", unset ? 1 : 0, working ? 1 : 0);
+    }
+    _lastConnectWorking = working;
     return working;
 }
 
@@ -684,12 +705,19 @@ bool ZyrTerminalProxyClient::_connect() {
     try {
         _connectStart();
         bool idle = false;
-        while (!_aborted && !_cancelled && !_abortRequested && _connectIsWorking()) {
+        // The engine is asked again as soon as it tells a step of its
+        // connect, and otherwise every 50 ms, where the exchanges would
+        // follow each other without a pause: that kept a core busy and
+        // wrote hundreds of lines a second for as long as a question stayed
+        // open. Only the first look and a change of answer are logged.
+        bool quiet = false;
+        while (!_aborted && !_cancelled && !_abortRequested && _connectIsWorking(quiet)) {
+            quiet = true;
             if (_questionTimedOut()) {
                 idle = true;
                 break;
             }
-            _pauseConnect(std::chrono::milliseconds(2));
+            _pauseConnect(kConnectPollMs);
         }
         if (idle) {
             // Nobody answered: the connect ends with the idle reason.
@@ -735,14 +763,28 @@ bool ZyrTerminalProxyClient::_touch() {
         qDebug("kob::zyrtpc::term::touch_term skipped [create_cmdreq_term_is_working].");
     } else {
         r->head.term_id = _terminalId;
+        // A keep-alive left unanswered for the response time gives the
+        // engine up, as any other request does, so that the session learns
+        // of an engine that hangs while nothing else runs.
         __ZYRTPIPC_CMD_RESP* response =
             _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), responseTimeoutMs,
-                      {"kob::zyrtpc::term::touch_term", "kob::zyrtpc::term::touch", "next_cmdreq_failed"});
+                      {"kob::zyrtpc::term::touch_term", "kob::zyrtpc::term::touch", "next_cmdreq_failed"}, true);
         ok = response != nullptr && response->result == 0;
         messages::releaseResponse(response);
     }
     qDebug("kob::zyrtpc::term::touch done.");
     return ok;
+}
+
+void ZyrTerminalProxyClient::setEngineLostHandler(std::function<void(const std::string&)> handler) {
+    std::lock_guard<std::mutex> lock(_engineLostLock);
+    _engineLostHandler = std::move(handler);
+}
+
+void ZyrTerminalProxyClient::onEngineLost(const std::string& technical) {
+    qInfo("kob::zyrtpc::term::on_engine_lost term_id %u (%s).", _terminalId, technical.c_str());
+    std::lock_guard<std::mutex> lock(_engineLostLock);
+    if (_engineLostHandler) _engineLostHandler(engineGoneText(technical, false));
 }
 
 void ZyrTerminalProxyClient::abort(uint16_t reason) {
@@ -1008,11 +1050,13 @@ void ZyrTerminalProxyClient::_questionClosed() {
 
 void ZyrTerminalProxyClient::_pauseConnect(std::chrono::milliseconds bound) {
     std::unique_lock<std::mutex> lock(_wakeLock);
-    _wakeCondition.wait_for(lock, bound, [this] { return _abortRequested || _cancelled; });
+    const uint64_t seen = _notices;
+    _wakeCondition.wait_for(lock, bound, [this, seen] { return _abortRequested || _cancelled || _notices != seen; });
 }
 
 void ZyrTerminalProxyClient::_wakeConnect() {
     std::lock_guard<std::mutex> lock(_wakeLock);
+    ++_notices;
     _wakeCondition.notify_all();
 }
 
@@ -1043,11 +1087,13 @@ private:
 void ZyrTerminalProxyClient::onHostnameResolving(const std::string& hostname) {
     const CallbackLog log("on_hostname_resolv");
     _listener->onHostnameResolving(hostname);
+    _wakeConnect();
 }
 
 void ZyrTerminalProxyClient::onConnecting(const std::string& hostname) {
     const CallbackLog log("on_connect");
     _listener->onConnecting(hostname);
+    _wakeConnect();
 }
 
 void ZyrTerminalProxyClient::onConnectionNegotiated(const std::string& hostname, uint16_t, int error,
@@ -1055,6 +1101,7 @@ void ZyrTerminalProxyClient::onConnectionNegotiated(const std::string& hostname,
     const CallbackLog log("on_conn_neg");
     if (!cipher.empty()) _configuration->loadEncryptionCipher(cipher);
     _listener->onConnectionNegotiated(hostname, error, cipher, description);
+    _wakeConnect();
 }
 
 void ZyrTerminalProxyClient::onSessionNegotiated(uint16_t reason, const std::string& cipher,
@@ -1063,10 +1110,12 @@ void ZyrTerminalProxyClient::onSessionNegotiated(uint16_t reason, const std::str
     if (!cipher.empty()) _configuration->loadEncryptionCipher(cipher);
     _configuration->loadServerKeyInfo(fingerprint, algorithm);
     _listener->onSessionNegotiated(reason, cipher, fingerprint, algorithm);
+    _wakeConnect();
 }
 
 void ZyrTerminalProxyClient::onAuthenticating() {
     _listener->onAuthenticating();
+    _wakeConnect();
 }
 
 void ZyrTerminalProxyClient::onAuthenticationNegotiated(bool success, const std::string& username, uint16_t reason) {
@@ -1075,6 +1124,7 @@ void ZyrTerminalProxyClient::onAuthenticationNegotiated(bool success, const std:
     // was asked for during the connect.
     if (success) setUsername(username);
     _listener->onAuthenticationNegotiated(success, username, reason);
+    _wakeConnect();
 }
 
 void ZyrTerminalProxyClient::onTcpStatNotified(const std::string& text, uint64_t sent, uint64_t received) {
@@ -1130,19 +1180,26 @@ void ZyrTerminalProxyClient::onPassphraseInputRequested(const std::string& hostn
     qDebug("kob::zyrtpc::term::on_ppharse_input_requested done (empty=%d).", answer.text.empty() ? 1 : 0);
 }
 
-// A changed key is accepted only when the user chose to replace the known
-// entry, never by the plain trust that an unknown key takes.
+// The engine's flags say which question it asks, the new unknown key's
+// first: an unknown key is trusted by a plain yes; a key that differs from
+// the known entry (only that flag set) is accepted only when the user
+// chose to replace the entry, never by the plain trust an unknown key
+// takes; with neither flag there is nothing to confirm and the key is
+// refused unasked.
 void ZyrTerminalProxyClient::onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
-                                                  const std::string& fingerprint, bool, bool hitAlternativeKnownHostKey,
+                                                  const std::string& fingerprint, bool newUnknownHostKey,
+                                                  bool hitAlternativeKnownHostKey,
                                                   ZyrTerminalProxyClientAnswer& answer) {
     qDebug("kob::zyrtpc::term::on_known_host_reqested ...");
     using Decision = ZyrConnectListener::HostKeyDecision;
-    const Decision decision = _questionOpened() ? _listener->onKnownHostRequested(hostname, algorithm, fingerprint,
-                                                                                  hitAlternativeKnownHostKey)
-                                                : Decision::kRefuse;
-    _questionClosed();
+    const bool changedKey = !newUnknownHostKey && hitAlternativeKnownHostKey;
+    Decision decision = Decision::kRefuse;
+    if ((newUnknownHostKey || changedKey) && _questionOpened()) {
+        decision = _listener->onKnownHostRequested(hostname, algorithm, fingerprint, changedKey);
+        _questionClosed();
+    }
     answer.answered = true;
-    answer.yes = hitAlternativeKnownHostKey ? decision == Decision::kReplaceKnownKey : decision != Decision::kRefuse;
+    answer.yes = changedKey ? decision == Decision::kReplaceKnownKey : decision != Decision::kRefuse;
     qDebug("kob::zyrtpc::term::on_known_host_reqested done (%d).", answer.yes ? 1 : 0);
 }
 

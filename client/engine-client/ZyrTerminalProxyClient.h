@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
@@ -198,10 +199,24 @@ public:
     // One modify-speed-limit exchange with the engine.
     void _notifySpeedLimit(int64_t limit);
 
+    // Told once, on the handler's receiver thread, when the engine's channel
+    // ends without the client having asked for it (the engine killed or
+    // exited, its socket closed, or input the client cannot read), with
+    // the user's text of what happened. May be set at any time; the client
+    // never calls it after its handler has stopped.
+    void setEngineLostHandler(std::function<void(const std::string&)> handler);
+    // From the handler's receiver thread.
+    void onEngineLost(const std::string& technical);
+    // The user's words for an engine gone, then the technical text.
+    static std::string engineGoneText(const std::string& technical, bool unanswered);
+
     // The engine's output for --version; empty when it cannot be run.
     static std::string getBanner(const std::string& enginePath = std::string());
     // The bundle's engine program.
     static std::string defaultEnginePath();
+    // Removes the socket folders this user's clients made for engines that
+    // no longer run (ZYRTPIPC_RemoveLeftLocalSocketFolders).
+    static void removeLeftSocketFolders();
 
     // Callbacks of the handler.
     void onHostnameResolving(const std::string& hostname);
@@ -252,7 +267,10 @@ private:
     bool _beginTerminalProxy();
     bool _createTerminalProxy();
     void _connectStart();
-    bool _connectIsWorking();
+    // One connect-is-working exchange; a quiet one writes no line unless
+    // its answer differs from the last one written (the poll's line once
+    // per state, not once per look).
+    bool _connectIsWorking(bool quiet = false);
     bool _connectCheckResult();
     // The log tags of one terminal request: its skip lines, its pushed and
     // received lines, and the word of a failed fetch.
@@ -263,7 +281,10 @@ private:
     };
     // A terminal request through the handler; the response or null, each
     // step logged under the tags. Never throws.
-    __ZYRTPIPC_CMD_RESP* _exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs, const ExchangeTags& tags);
+    // With giveUpUnanswered, a request the engine leaves unanswered for the
+    // time-out gives the engine up (ZyrTerminalProxyClientHandler::giveUpUnanswered).
+    __ZYRTPIPC_CMD_RESP* _exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs, const ExchangeTags& tags,
+                                   bool giveUpUnanswered = false);
     void _shutdownTerminalProxy(bool normallyClose, bool breakDown);
     void _closeTerminalProxy(bool bounded);
     bool _endTerminalProxy();
@@ -325,9 +346,13 @@ private:
     std::thread::id _ownerThread;
     std::atomic<bool> _abortRequested{false};
     // Wakes the connect's wait between two questions to the engine when an
-    // abort is asked or a question cancelled.
+    // abort is asked, a question is cancelled or the engine tells a step
+    // of its connect (each counted in _notices).
     std::mutex _wakeLock;
     std::condition_variable _wakeCondition;
+    uint64_t _notices = 0;
+    // The last answer of connect-is-working (connect thread only).
+    bool _lastConnectWorking = false;
     std::atomic<uint16_t> _abortReason{0};
     // When the open question was asked (monotonic milliseconds), 0 when
     // none is open.
@@ -338,11 +363,13 @@ private:
     bool _questionOpened();
     void _questionClosed();
     bool _questionTimedOut();
-    // Waits the time given, less when an abort is asked or a question was
-    // cancelled meanwhile.
+    // Waits the time given, less when an abort is asked, a question was
+    // cancelled or the engine told a step meanwhile.
     void _pauseConnect(std::chrono::milliseconds bound);
     void _wakeConnect();
     bool _shutdownPerformed = false;
+    std::mutex _engineLostLock;
+    std::function<void(const std::string&)> _engineLostHandler;
 };
 
 }  // namespace zyrtpc

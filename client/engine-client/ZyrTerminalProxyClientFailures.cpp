@@ -39,11 +39,15 @@ void ZyrTerminalProxyClient::throwFatal(const std::string& message, uint8_t exit
                                      isDisconnectingReason(reason));
 }
 
-void ZyrTerminalProxyClient::throwEngineGone(const std::string& technical, bool unanswered) {
+std::string ZyrTerminalProxyClient::engineGoneText(const std::string& technical, bool unanswered) {
     const std::string happened =
         unanswered ? "The transfer engine of this session stopped answering, so the session ended."
                    : "The transfer engine of this session stopped unexpectedly, so the session ended.";
-    throw fs::KobFileSystemException(composed(happened, technical, std::string()), true);
+    return composed(happened, technical, std::string());
+}
+
+void ZyrTerminalProxyClient::throwEngineGone(const std::string& technical, bool unanswered) {
+    throw fs::KobFileSystemException(engineGoneText(technical, unanswered), true);
 }
 
 void ZyrTerminalProxyClient::throwError(const std::string& message) {

@@ -120,6 +120,11 @@ void ZyrTerminalProxyClientHandler::onReceiverEnded() {
         _receiverEnded = true;
     }
     _endCondition.notify_all();
+    // The channel broke while nobody stopped it: the engine is gone, and
+    // the session is told now rather than at its next request.
+    if (_client != nullptr && _receiver != nullptr && !_receiver->stopRequested() && _receiver->getErrno() != 0) {
+        _client->onEngineLost("IPC receiver is finished unexpectedly.");
+    }
 }
 
 void ZyrTerminalProxyClientHandler::join() {

@@ -65,6 +65,7 @@ public:
     static ZyrTerminalProxyClientReceiver* createInstance(ZYRTPIPC_FILTER* channel,
                                                           ZyrTerminalProxyClientHandler* handler);
     void stop() { _stopRequested = true; }
+    bool stopRequested() const { return _stopRequested; }
     void run() override;
     bool isFinished() const { return _finished; }
     uint16_t getErrno() const { return _errno; }

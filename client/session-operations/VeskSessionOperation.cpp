@@ -292,6 +292,9 @@ void VeskSessionOperation::_onSourceTransferCompleted(const QString& path) {
 }
 
 void VeskSessionOperation::_onSourceTransferSkipped(const QString& path) {
+    // A file skipped before the engine accepted or started it (the user
+    // chose not to overwrite it) gets its row, so that the detail shows it.
+    _detailModel->addSourceItem(path, _upstream(), _showingDetail);
     _finishSource(path, &VeskSessionOperationDetailModel::skip, "on_src_tx_skipped");
 }
 
@@ -357,6 +360,7 @@ void VeskSessionOperation::resume() {
     {
         QMutexLocker lock(&_mutex);
         _sourceFileName.clear();
+        _failureText.clear();
         _started = QDateTime::currentDateTime();
     }
     _eachRun = 0;
@@ -439,7 +443,9 @@ QString VeskSessionOperation::_createCompleteDescFullPer() const {
 }
 
 QString VeskSessionOperation::progressDesc(int& percent) {
-    if (_totalSizeUnknown) {
+    // A run that ended before its listing did says how it ended, not that
+    // it is still listing.
+    if (_totalSizeUnknown && state() != SESS_OP_STATE_FINISHED) {
         percent = 0;
         _listingShown = true;
         return tr("Listing ...");
@@ -474,9 +480,18 @@ QString VeskSessionOperation::progressDesc(int& percent) {
     return QString::number(shown) + QLatin1Char('%');
 }
 
+QDateTime VeskSessionOperation::_runEnd() const {
+    // A suspended run's time and average stand still at the suspension.
+    if (state() == SESS_OP_STATE_SUSPENDED) {
+        QMutexLocker lock(&_mutex);
+        if (_suspendedAt.isValid()) return _suspendedAt;
+    }
+    return state() == SESS_OP_STATE_FINISHED ? finished() : QDateTime::currentDateTime();
+}
+
 QString VeskSessionOperation::elapsedTimeDesc() {
     if (!_elapsedTimeDescCache.isEmpty()) return _elapsedTimeDescCache;
-    const int64_t ms = started().msecsTo(QDateTime::currentDateTime());
+    const int64_t ms = started().msecsTo(_runEnd());
     QString text = ms >= 0 && ms < 86400000 ? QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)).toString("hh:mm:ss")
                                             : tr("Over some days");
     if (state() == SESS_OP_STATE_FINISHED) _elapsedTimeDescCache = text;
@@ -486,7 +501,7 @@ QString VeskSessionOperation::elapsedTimeDesc() {
 QString VeskSessionOperation::speedDesc() {
     if (!_speedDescCache.isEmpty()) return _speedDescCache;
     const bool done = state() == SESS_OP_STATE_FINISHED;
-    const QDateTime end = done ? finished() : QDateTime::currentDateTime();
+    const QDateTime end = _runEnd();
     double rate = 0;
     QString text = VeskUtility::toThroughputDesc(_eachRun, std::max<int64_t>(1, started().msecsTo(end)), false, rate);
     if (done) _speedDescCache = text;
@@ -613,6 +628,7 @@ void VeskSessionOperation::onTransferFailed(const QString& fileName, uint16_t re
     {
         QMutexLocker lock(&_mutex);
         _lastFailedFileName = fileName;
+        if (_failedFiles.size() < MAX_FAILED_FILES_NAMED_) _failedFiles.append(qMakePair(fileName, reason));
     }
     _saturatingIncrement(_fileFailedCount);
     emit _sourceTransferFailed(fileName, reason);
@@ -661,6 +677,21 @@ void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList& paths) {
         }
     }
     emit _sourceTransferAccepted(paths);
+}
+
+QList<QPair<QString, uint16_t>> VeskSessionOperation::failedFiles() const {
+    QMutexLocker lock(&_mutex);
+    return _failedFiles;
+}
+
+QString VeskSessionOperation::failureText() const {
+    QMutexLocker lock(&_mutex);
+    return _failureText;
+}
+
+void VeskSessionOperation::onFailureText(const QString& text) {
+    QMutexLocker lock(&_mutex);
+    _failureText = text;
 }
 
 QStringList VeskSessionOperation::acceptedFileNames() const {
@@ -791,6 +822,7 @@ void VeskSessionOperation::onAborted() {
             for (auto file = _inFlight.cbegin(); file != _inFlight.cend(); ++file)
                 _interrupted[file.key()] += file.value();
             _inFlight.clear();
+            _suspendedAt = QDateTime::currentDateTime();
             _state = SESS_OP_STATE_SUSPENDED;
             lock.unlock();
             emit stateChanged(this, s, SESS_OP_STATE_SUSPENDED);
@@ -826,6 +858,9 @@ void VeskSessionOperation::Progress::onTransferCompleted(const std::string& name
 }
 void VeskSessionOperation::Progress::onTransferFailed(const std::string& name, uint16_t reason) {
     _op->onTransferFailed(fromUtf8(name), reason);
+}
+void VeskSessionOperation::Progress::onFailureText(const std::string& text) {
+    _op->onFailureText(fromUtf8(text));
 }
 void VeskSessionOperation::Progress::onAborted() {
     _ended = true;

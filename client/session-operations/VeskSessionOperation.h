@@ -16,6 +16,7 @@
 #include <QModelIndex>
 #include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -98,6 +99,18 @@ public:
     SESS_OP_RESULT result() const { return _result.load(); }
     int64_t transfered() const { return _transfered.load(); }
     uint32_t fileFailedCount() const { return _fileFailedCount.load(); }
+    // The first files the engine reported failed (at most
+    // MAX_FAILED_FILES_NAMED_), each with its reason code, in its order.
+    static constexpr int MAX_FAILED_FILES_NAMED_ = 5;
+    QList<QPair<QString, uint16_t>> failedFiles() const;
+    // How many hidden entries and dead links in the local folders sent the
+    // run passed over, as the "Show hidden files" preference being off
+    // has the engine do (0 when it was on, or for a download).
+    uint64_t passedOverCount() const { return _passedOverCount.load(); }
+    void setPassedOverCount(uint64_t count) { _passedOverCount = count; }
+    // The engine client's text of the failure that ended the last run
+    // (empty when it ended otherwise).
+    QString failureText() const;
     uint32_t negativeUserResponseCount() const { return _negativeUserResponseCount.load(); }
     uint64_t fileCompletedCount() const { return _fileCompletedCount.load(); }
     QDateTime started() const;
@@ -118,7 +131,9 @@ public:
     QString sourcePath() const;
     bool showingDetail() const { return _showingDetail.load(); }
     void setShowingDetail(bool on) { _showingDetail = on; }
-    bool canShowDetail() const { return totalSizeUnknown() || totalNumFiles() > 1; }
+    // A finished transfer shows its detail also for a single file, so that
+    // the user can see why that file failed or was skipped.
+    bool canShowDetail() const { return !isWorking() || totalSizeUnknown() || totalNumFiles() > 1; }
     // The progress of each source (GUI thread); owned by the operation.
     VeskSessionOperationDetailModel* detailModel() const { return _detailModel; }
 
@@ -177,6 +192,7 @@ public:
     void onCompleted();
     void onFailed();
     void onAborted();
+    void onFailureText(const QString& text);
     void onDisconnected();
     // GUI thread: the session has a new connection; the next run uses it.
     void onReconnected(fs::KobZyrFileSystem* fileSystem);
@@ -235,6 +251,9 @@ protected:
     QRegularExpression _includeFilesRegex, _excludeFilesRegex, _includeDirsRegex, _excludeDirsRegex;
 
 private:
+    // Where the time and the average of the run end: now while it runs, its
+    // suspension while suspended, its end once finished.
+    QDateTime _runEnd() const;
     void _setState(SESS_OP_STATE state);
     void _finish(SESS_OP_RESULT r);
     void _emitDataChanged(bool force);
@@ -280,6 +299,8 @@ private:
     std::atomic<int64_t> _totalSize{0}, _totalNumFiles{0};
     std::atomic<bool> _totalSizeUnknown{true}, _listingShown{false};
     QString _sourceFileName, _lastFailedFileName;
+    QList<QPair<QString, uint16_t>> _failedFiles;  // under _mutex
+    QString _failureText;                          // under _mutex
     std::atomic<int64_t> _sourceFileSize{0};
     std::atomic<int64_t> _transfered{0}, _eachRun{0};
     std::atomic<SESS_OP_STATE> _state{SESS_OP_STATE_WAITING};
@@ -291,8 +312,10 @@ private:
     // not complete, and what the runs before counted for the files in flight
     // when they were suspended, until a resumed run starts them again.
     QHash<QString, int64_t> _inFlight, _interrupted;
+    // When the last run was suspended (under _mutex).
+    QDateTime _suspendedAt;
     std::atomic<uint32_t> _fileFailedCount{0}, _negativeUserResponseCount{0};
-    std::atomic<uint64_t> _fileCompletedCount{0};
+    std::atomic<uint64_t> _fileCompletedCount{0}, _passedOverCount{0};
     std::atomic<int64_t> _sizeAccepted{0}, _transferSizeAccepted{0};
     std::atomic<uint64_t> _numFilesAccepted{0}, _numDirsAccepted{0}, _numEmptyDirsAccepted{0};
     // The files accepted and completed before the current run began.
@@ -341,6 +364,7 @@ public:
     void onTransferCompleted(const std::string& name) override;
     void onTransferFailed(const std::string& name, uint16_t reason) override;
     void onAborted() override;
+    void onFailureText(const std::string& text) override;
     void onDisconnected() override;
     void onCompleted() override;
     void onFailed() override;

@@ -104,13 +104,7 @@ namespace {
 
 // What the engine said of a failed source, all lines or only the first.
 QString failureTextOf(const VeskSessionOperationSourceItem* item, bool firstLineOnly) {
-    if (!item->failed() || item->failureReason() == 0) return QString();
-    QString text = QString::fromStdString(VeskUtility::formatTStringErrorReason(item->failureReason(), true));
-    if (text.isEmpty()) {
-        const QString code = QString::number(item->failureReason(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-        text = VeskSessionOperationDetailModel::tr("Reason 0x%1").arg(code);
-    }
-    return firstLineOnly ? text.section(QLatin1Char('\n'), 0, 0) : text;
+    return item->failed() ? VeskUtility::formatTransferFailureReason(item->failureReason(), firstLineOnly) : QString();
 }
 
 QVariant detailAlignmentOf(int column) {

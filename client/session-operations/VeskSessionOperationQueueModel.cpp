@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include "client/shell/VeskUtility.h"
+
 VeskSessionOperationQueueModel::VeskSessionOperationQueueModel(QObject* parent) : QAbstractTableModel(parent) {
     _removalTimer.setInterval(250);
     connect(&_removalTimer, &QTimer::timeout, this, &VeskSessionOperationQueueModel::removeReadyOperations);
@@ -73,6 +75,9 @@ QVariant VeskSessionOperationQueueModel::data(const QModelIndex& index, int role
         }
         case Qt::ToolTipRole:
             if (index.column() == COL_SOURCE && op->canShowDetail()) return tr("Show transfer progress in detail.");
+            if (index.column() == COL_PROGRESS && !op->isWorking() && op->passedOverCount() > 0) {
+                return VeskUtility::formatTransferPassedOver(op->passedOverCount());
+            }
             return QVariant();
         case Qt::TextAlignmentRole:
             return queueAlignmentOf(index.column());

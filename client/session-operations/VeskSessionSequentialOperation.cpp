@@ -81,6 +81,7 @@ void VeskSessionCallOperation::exec() {
         qDebug("%s::exec skipped [not_performed].", _logTag);
         return;
     }
+    qDebug("%s::exec performed%s.", _logTag, _performedDetail ? _performedDetail().c_str() : "");
     emit this->performed(this);
     _waitForFinished();
     qDebug("%s::exec done.", _logTag);
@@ -161,7 +162,8 @@ bool VeskSessionSequentialOperationQueue::registerOperation(VeskSessionSequentia
     QMutexLocker lock(&_mutex);
     operation->setId(_nextId++);
     operation->resetToCheck();
-    qDebug() << "kob::cmdr::sess_seqop_q::reg_op " << operation->name() << " (" << operation->id() << ") ...";
+    qDebug().noquote().nospace() << "kob::cmdr::sess_seqop_q::reg_op " << operation->name() << " (" << operation->id()
+                                 << ") ...";
     for (VeskSessionSequentialOperation* queued : _operations) {
         // One whose result has been handled is done: only its thread's
         // return is left, and it keeps nobody waiting.
@@ -170,8 +172,9 @@ bool VeskSessionSequentialOperationQueue::registerOperation(VeskSessionSequentia
         }
         if (!operation->canRegister(queued)) {
             operation->notifyCauseRegisteringRejection(queued);
-            qDebug() << "kob::cmdr::sess_seqop_q::reg_op skipped [cannot_reg, this=" << operation->name() << " ("
-                     << operation->id() << "), other=" << queued->name() << " (" << queued->id() << ")].";
+            qDebug().noquote().nospace() << "kob::cmdr::sess_seqop_q::reg_op skipped [cannot_reg, this="
+                                         << operation->name() << " (" << operation->id()
+                                         << "), other=" << queued->name() << " (" << queued->id() << ")].";
             return false;
         }
     }
@@ -184,19 +187,30 @@ bool VeskSessionSequentialOperationQueue::registerOperation(VeskSessionSequentia
 bool VeskSessionSequentialOperationQueue::canPerformOperationAsForeground(VeskSessionSequentialOperation* operation) {
     if (operation == nullptr) return false;
     QMutexLocker lock(&_mutex);
+    qDebug().noquote().nospace() << "kob::cmdr::sess_seqop_q::can_perf_op_fg " << operation->name() << " ("
+                                 << operation->id() << ") ...";
     for (VeskSessionSequentialOperation* queued : _operations) {
-        if (!operation->canPerformAsForeground(queued)) return false;
+        if (!operation->canPerformAsForeground(queued)) {
+            qDebug().noquote().nospace() << "kob::cmdr::sess_seqop_q::can_perf_op_fg skipped [cannot_perf, this="
+                                         << operation->name() << " (" << operation->id()
+                                         << "), other=" << queued->name() << " (" << queued->id() << ")].";
+            return false;
+        }
     }
+    qDebug("kob::cmdr::sess_seqop_q::can_perf_op_fg available.");
     return true;
 }
 
 bool VeskSessionSequentialOperationQueue::unregisterForegroundOperation(VeskSessionSequentialOperation* operation) {
     if (operation == nullptr || operation->isBackground()) return false;
     QMutexLocker lock(&_mutex);
+    qDebug().noquote().nospace() << "kob::cmdr::sess_seqop_q::unreg_fg_op " << operation->name() << " ("
+                                 << operation->id() << ") ...";
     for (auto it = _operations.begin(); it != _operations.end(); ++it) {
         if (*it == operation) {
             _operations.erase(it);
             _condition.wakeOne();
+            qDebug("kob::cmdr::sess_seqop_q::unreg_fg_op done.");
             return true;
         }
     }
@@ -205,18 +219,28 @@ bool VeskSessionSequentialOperationQueue::unregisterForegroundOperation(VeskSess
 }
 
 VeskSessionSequentialOperation* VeskSessionSequentialOperationQueue::_fetchOperation() {
+    qDebug("kob::cmdr::sess_seqop_q::fetch_op ...");
     QMutexLocker lock(&_mutex);
+    // A foreground operation still running is looked at every 16 ms: its
+    // line is written when it is first seen, not at every look.
+    const VeskSessionSequentialOperation* runningSeen = nullptr;
     while (!_stopped) {
         if (!_operations.empty()) {
             VeskSessionSequentialOperation* front = _operations.front();
             if (front == nullptr) {
                 qDebug("kob::cmdr::sess_seqop_q::fetch_op front_null unexpected.");
             } else if (front->isBackground()) {
+                qDebug().noquote().nospace()
+                    << "kob::cmdr::sess_seqop_q::fetch_op fetched " << front->name() << " (" << front->id() << ").";
                 return front;
             } else if (front->isFinished()) {
                 _operations.pop_front();
                 _condition.wakeOne();
+                qDebug("kob::cmdr::sess_seqop_q::fetch_op maybe_fg_finished");
                 continue;
+            } else if (front != runningSeen) {
+                runningSeen = front;
+                qDebug("kob::cmdr::sess_seqop_q::fetch_op maybe_fg_running");
             }
             // A foreground operation is finished by its result handler on
             // the GUI thread, which does not wake the queue: it is looked at
@@ -224,13 +248,17 @@ VeskSessionSequentialOperation* VeskSessionSequentialOperationQueue::_fetchOpera
             _condition.wait(&_mutex, 16);
             continue;
         }
-        // Every registration, removal and the stop wake an idle queue.
+        // Every registration, removal and the stop wake an idle queue, which
+        // therefore waits without the 16 ms looks of a busy one.
         _condition.wait(&_mutex);
     }
+    qDebug("kob::cmdr::sess_seqop_q::fetch_op skipped [stopped].");
     return nullptr;
 }
 
 void VeskSessionSequentialOperationQueue::_popOperation(VeskSessionSequentialOperation* operation) {
+    qDebug().noquote().nospace() << "kob::cmdr::sess_seqop_q::pop_op " << operation->name() << " (" << operation->id()
+                                 << ") ...";
     {
         QMutexLocker lock(&_mutex);
         if (!_operations.empty() && _operations.front() == operation) _operations.pop_front();
@@ -241,6 +269,7 @@ void VeskSessionSequentialOperationQueue::_popOperation(VeskSessionSequentialOpe
     // operation may still be running.
     QMetaObject::invokeMethod(
         this, [this, operation] { _reap(operation); }, Qt::QueuedConnection);
+    qDebug("kob::cmdr::sess_seqop_q::pop_op done.");
 }
 
 void VeskSessionSequentialOperationQueue::_reap(VeskSessionSequentialOperation* operation) {
@@ -286,12 +315,23 @@ void VeskSessionSequentialOperationQueue::run() {
 }
 
 void VeskSessionSequentialOperationQueue::stop() {
-    QMutexLocker lock(&_mutex);
-    _stopped = true;
-    _condition.wakeAll();
+    qDebug("kob::cmdr::sess_seqop_q::stop ...");
+    {
+        QMutexLocker lock(&_mutex);
+        _stopped = true;
+        // The idle queue waits for a wake, not for a time-out: the stop is
+        // one.
+        _condition.wakeAll();
+    }
+    qDebug("kob::cmdr::sess_seqop_q::stop done.");
 }
 
 void VeskSessionSequentialOperationQueue::join() {
-    QMutexLocker lock(&_mutex);
-    while (!_runFinished) _runFinishedCondition.wait(&_mutex);
+    qDebug("kob::cmdr::sess_seqop_q::join ...");
+    {
+        // The run's end wakes the join; no 16 ms looks.
+        QMutexLocker lock(&_mutex);
+        while (!_runFinished) _runFinishedCondition.wait(&_mutex);
+    }
+    qDebug("kob::cmdr::sess_seqop_q::join done.");
 }

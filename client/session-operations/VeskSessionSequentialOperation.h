@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <set>
+#include <string>
 
 class VeskSessionSequentialOperation : public QObject {
     Q_OBJECT
@@ -77,7 +78,12 @@ private:
 
 // One request carried out by one call of the session (the remote file
 // system underneath), which answers whether it was carried out and may
-// throw the file system's failure.
+// throw the file system's failure. Rename, move, duplicate, delete, link,
+// new folder, properties, change of properties and link resolution share
+// this one class instead of a class each: they differ only in the call,
+// the log tag, the display name and what their result handler reads, and
+// the call and the handler are closures of the session window that hold
+// what the request needs, so that no kind carries fields of its own.
 class VeskSessionCallOperation : public VeskSessionSequentialOperation {
     Q_OBJECT
 public:
@@ -85,11 +91,15 @@ public:
                              std::function<bool()> call, QObject* parent = nullptr);
     void exec() override;
     QString requestKey() const override { return _key; }
+    // What a carried-out call gave, for the line "<tag>::exec performed"
+    // (" (files=3)" or nothing); read on the queue thread after the call.
+    void setPerformedDetail(std::function<std::string()> detail) { _performedDetail = std::move(detail); }
 
 private:
     const char* const _logTag;
     const QString _key;
     const std::function<bool()> _call;
+    std::function<std::string()> _performedDetail;
 };
 
 // A new speed limit of the session, in bytes a second (0: none), with its

@@ -1,11 +1,13 @@
 #include "client/session-operations/VeskSessionTransferOperations.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <exception>
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+#include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 #include "client/files/QFileItem.h"
 #include "client/shell/VeskUtility.h"
 
@@ -24,19 +26,66 @@ template <typename Call>
 void runLogged(const char* tag, VeskSessionOperation::Progress* progress, Call call) {
     qDebug("kob::cmdr::%s::thread::run ...", tag);
     bool disconnected = false, thrown = true;
+    std::string text;
     try {
         call();
         thrown = false;
     } catch (const fs::KobFileSystemException& e) {
         disconnected = e.disconnected();
+        text = e.what();
         qInfo("kob::cmdr::%s::thread::run aborted [fs_exception, %s].", tag, e.what());
     } catch (const std::exception& e) {
+        text = e.what();
         qInfo("kob::cmdr::%s::thread::run aborted [std_exception, %s].", tag, e.what());
     } catch (...) {
         qInfo("kob::cmdr::%s::thread::run aborted [thrown].", tag);
     }
-    if (thrown && !progress->ended()) disconnected ? progress->onDisconnected() : progress->onFailed();
+    if (thrown && !progress->ended()) {
+        progress->onFailureText(text);
+        disconnected ? progress->onDisconnected() : progress->onFailed();
+    }
     qDebug("kob::cmdr::%s::thread::run done.", tag);
+}
+
+// The run only lists what it would do.
+constexpr uint32_t kListingOnly = 0x10;
+
+// A remote destination that does not exist yet is made, its last folder
+// only, as rsync makes it; without it the engine fails on every entry. A
+// folder whose parent is missing is left to the run, which says so.
+void makeLastFolder(fs::KobZyrFileSystem& fileSystem, const std::string& folder) {
+    fs::KobZyrRemoteFile* entry = nullptr;
+    try {
+        fileSystem.statFile(folder, entry);
+        delete entry;
+        return;
+    } catch (const fs::KobFileSystemException& e) {
+        if (e.disconnected()) throw;
+    }
+    try {
+        fileSystem.createDirectory(folder, false);
+        qInfo("kob::cmdr::sync2remote_op::thread::run destination_made %s.", folder.c_str());
+    } catch (const fs::KobFileSystemException& e) {
+        if (e.disconnected()) throw;
+        qInfo("kob::cmdr::sync2remote_op::thread::run destination_not_made [%s].", e.what());
+    }
+}
+
+// The entries below a local folder that a run without hidden files passes
+// over, as the engine does: each name that begins with a dot (a folder so
+// named with what it holds, counted once) and each link that leads nowhere.
+uint64_t countPassedOver(const QString& folder) {
+    uint64_t count = 0;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName().startsWith(QLatin1Char('.')) || (entry.isSymLink() && !entry.exists())) {
+            ++count;
+        } else if (entry.isDir() && !entry.isSymLink()) {
+            count += countPassedOver(entry.filePath());
+        }
+    }
+    return count;
 }
 
 class CopyWorkerThread : public QThread {
@@ -81,6 +130,17 @@ protected:
                 }
             }
             _operation->setTotalSize(total, _sources.size(), determined);
+            // The hidden entries an upload leaves out are counted, so that
+            // its end can say so.
+            if (_upload && !options.hasFlags(0x10) && !options.hasFlags(0x20)) {
+                uint64_t passedOver = 0;
+                for (const QFileItem* item : _sources) {
+                    if (item->isDirectory()) {
+                        passedOver += countPassedOver(QFileInfo(item->directory(), item->filename()).filePath());
+                    }
+                }
+                _operation->setPassedOverCount(passedOver);
+            }
             if (!determined) options.addFlags(0x8);
             if (_fileSystem == nullptr) return _progress->onDisconnected();
             // The destination is a folder, the pane's or the one dropped
@@ -123,12 +183,14 @@ private:
 class SyncWorkerThread : public QThread {
 public:
     SyncWorkerThread(bool toRemote, QString source, QString destination, fs::KobZyrTransferOptions options,
-                     bool totalUnknown, VeskSessionOperation::Progress* progress, fs::KobZyrFileSystem* fileSystem)
+                     bool totalUnknown, VeskSessionOperation* operation, VeskSessionOperation::Progress* progress,
+                     fs::KobZyrFileSystem* fileSystem)
         : _toRemote(toRemote),
           _source(std::move(source)),
           _destination(std::move(destination)),
           _options(options),
           _totalUnknown(totalUnknown),
+          _operation(operation),
           _progress(progress),
           _fileSystem(fileSystem) {}
 
@@ -142,6 +204,13 @@ protected:
             if (_fileSystem == nullptr) return _progress->onDisconnected();
             // The remote folder comes first in both calls.
             if (_toRemote) {
+                if (!options.hasFlags(kListingOnly)) makeLastFolder(*_fileSystem, utf8(_destination));
+                // The hidden entries the run leaves out are counted, so
+                // that its end can say so.
+                if (!options.hasFlags(kListingOnly) && !options.hasFlags(0x2000) && !options.hasFlags(0x4000)) {
+                    _operation->setPassedOverCount(
+                        countPassedOver(QDir(_operation->sourcePrefix()).absoluteFilePath(_source)));
+                }
                 _fileSystem->syncTo(destination, source, &options, _progress);
             } else {
                 _fileSystem->syncFrom(source, destination, &options, _progress);
@@ -154,6 +223,7 @@ private:
     const QString _source, _destination;
     const fs::KobZyrTransferOptions _options;
     const bool _totalUnknown;
+    VeskSessionOperation* const _operation;
     VeskSessionOperation::Progress* const _progress;
     fs::KobZyrFileSystem* const _fileSystem;
 };
@@ -232,7 +302,7 @@ void VeskSessionSynchronizeToRemoteOperation::start() {
     qDebug("kob::cmdr::sync2remote_op::start ...");
     Progress* progress = _beginRun();
     _startRun(std::make_unique<SyncWorkerThread>(true, _sourceDirectory, _destinationDirectory, _options,
-                                                 totalSizeUnknown(), progress, fileSystem()));
+                                                 totalSizeUnknown(), this, progress, fileSystem()));
     qDebug("kob::cmdr::sync2remote_op::start done.");
 }
 
@@ -240,6 +310,6 @@ void VeskSessionSynchronizeToLocalOperation::start() {
     qDebug("kob::cmdr::sync2local_op::start ...");
     Progress* progress = _beginRun();
     _startRun(std::make_unique<SyncWorkerThread>(false, _sourceDirectory, _destinationDirectory, _options,
-                                                 totalSizeUnknown(), progress, fileSystem()));
+                                                 totalSizeUnknown(), this, progress, fileSystem()));
     qDebug("kob::cmdr::sync2local_op::start done.");
 }

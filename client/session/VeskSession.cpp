@@ -162,6 +162,11 @@ void VeskSession::start() {
 void VeskSession::_connectOnWorker() {
     QString message;
     bool connected = false;
+    // The steps of the connect as the session window's log names them;
+    // what failed is told by the step reached.
+    qDebug("kob::cmdr::sess_wdgt::just_connect %s ...", qUtf8Printable(_site->host()));
+    const char* failedStep = "mk_term_proxy_fs_except";
+    bool thrown = false;
     try {
         _preferences.reset(VeskPersistentUtility::loadPreferences(nullptr));
         if (!_preferences) {
@@ -192,8 +197,21 @@ void VeskSession::_connectOnWorker() {
         if (_ignoreUnknownCa) {
             _configuration->setIgnoreUnknownCa(true);
         }
+        qDebug("kob::cmdr::sess_wdgt::just_connect params_setup.");
         zyrtpc::ZyrTerminalProxyClient* client =
             zyrtpc::ZyrTerminalProxyClient::createInstance(_configuration.get(), _recorder.get(), _enginePath);
+        // The engine's loss is told at once, on the engine client's thread,
+        // and reaches the GUI thread as a signal.
+        const int connection = ++_connection;
+        client->setEngineLostHandler([this, connection](const std::string& text) {
+            const QString message = QString::fromStdString(text);
+            QMetaObject::invokeMethod(
+                this,
+                [this, connection, message] {
+                    if (connection == _connection && _state == STATE_CONNECTED) emit engineLost(message);
+                },
+                Qt::QueuedConnection);
+        });
         bool closing = false;
         {
             // A close asked from now on aborts the connect; one asked before
@@ -205,7 +223,9 @@ void VeskSession::_connectOnWorker() {
         }
         _enginePid = client->enginePid();
         if (!closing) {
+            failedStep = "fs_open_fs_except";
             _fsys->open();
+            qDebug("kob::cmdr::sess_wdgt::just_connect fs_open_done.");
             connected = client->isConnected();
             _win32Dir = _fsys->win32Dir();
             // The folder the server logged the user in at: the remote home
@@ -228,10 +248,17 @@ void VeskSession::_connectOnWorker() {
         }
     } catch (const fs::KobFileSystemException& e) {
         message = QString::fromStdString(e.what());
+        thrown = true;
+        qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::just_connect msg_box title " << tr("Connect error")
+                                    << " text " << message;
+        qDebug("kob::cmdr::sess_wdgt::just_connect skipped [%s].", failedStep);
     }
     if (connected) {
+        qDebug("kob::cmdr::sess_wdgt::just_connect connected.");
         QMutexLocker l(&_lock);
         _information.connectedAt = QDateTime::currentDateTime();
+    } else if (!thrown) {
+        qDebug("kob::cmdr::sess_wdgt::just_connect skipped [not_connected].");
     }
     if (!connected && _fsys) {
         _closeOnWorker();
@@ -411,6 +438,12 @@ void VeskSession::_listOnWorker(const QString& path) {
         }
     }
     if (error.isEmpty()) {
+        if (path.isEmpty()) {
+            qDebug("kob::cmdr::refresh_op::exec performed (files=%ld).", static_cast<long>(items.size()));
+        } else {
+            qDebug("kob::cmdr::chdir_op::exec performed (files=%ld, cache=%d).", static_cast<long>(items.size()),
+                   listing.fromCache ? 1 : 0);
+        }
         QMutexLocker l(&_lock);
         _remoteWorkingDirectory = folder;
     }

@@ -164,6 +164,10 @@ signals:
                       const VeskFileListModel::RemoteListing& listing, const QString& error, bool lost);
     void closed();
     void fileSystemClosed();
+    // The engine of the connection in use ended without being asked to
+    // (killed, exited, its socket closed or broken): what happened, in the
+    // user's words. Only while that connection is the connected one.
+    void engineLost(const QString& message);
 
 private:
     class Recorder;
@@ -203,6 +207,9 @@ private:
     QObject* _workerContext = nullptr;
     std::atomic<State> _state{STATE_NEW};
     std::atomic<int64_t> _enginePid{0};
+    // Counts the connects, so that an older connection's loss is not taken
+    // for the current one's.
+    std::atomic<int> _connection{0};
     std::atomic<bool> _win32Dir{false};
     // The connect now starting or running was aborted (held _lock).
     bool _connectAborted = false;

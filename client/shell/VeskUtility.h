@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QJsonValue>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -149,6 +151,16 @@ public:
     static QString formatTransferDone(const QString& name, const QString& destination);
     static QString formatTransferCanceled(const QString& name, const QString& destination);
     static QString formatTransferFailed(const QString& name, const QString& destination, uint32_t failedFiles);
+    // What the engine said of a failed file (its reason code): every line
+    // of the client's text for it, or only the first; "Reason 0x...." for a
+    // code the client has no text for, empty for 0.
+    static QString formatTransferFailureReason(uint16_t reason, bool firstLineOnly);
+    // A transfer's end that passed hidden entries over: how many, and the
+    // preference that takes them along.
+    static QString formatTransferPassedOver(uint64_t count);
+    // The failed files a transfer's end names, one line each with the
+    // engine's reason, and how many more failed than are named.
+    static QString formatTransferFailedFiles(const QList<QPair<QString, uint16_t>>& files, uint32_t failedFiles);
 
     static QString formatUploadOverConcurrentLimitText(const QString& folder);
     static QString formatDownloadOverConcurrentLimitText(const QString& folder);

@@ -55,6 +55,32 @@ QString VeskUtility::formatTransferFailed(const QString& name, const QString& de
     return tr("%1ing files to %2 was failed.").arg(name, destination);
 }
 
+QString VeskUtility::formatTransferFailureReason(uint16_t reason, bool firstLineOnly) {
+    if (reason == 0) return QString();
+    QString text = QString::fromStdString(formatTStringErrorReason(reason, true));
+    if (text.isEmpty()) {
+        text = tr("Reason 0x%1").arg(QString::number(reason, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    }
+    return firstLineOnly ? text.section(QLatin1Char('\n'), 0, 0) : text;
+}
+
+QString VeskUtility::formatTransferPassedOver(uint64_t count) {
+    return tr("%1 hidden entries or dead links were left out; \"Show hidden files\" in the File Viewer preferences "
+              "takes them along.")
+        .arg(QString::number(count));
+}
+
+QString VeskUtility::formatTransferFailedFiles(const QList<QPair<QString, uint16_t>>& files, uint32_t failedFiles) {
+    QStringList lines;
+    for (const auto& [path, reason] : files) {
+        const QString cause = formatTransferFailureReason(reason, true);
+        lines << (cause.isEmpty() ? path : tr("%1: %2").arg(path, cause));
+    }
+    const uint32_t named = static_cast<uint32_t>(files.size());
+    if (failedFiles > named) lines << tr("... and %1 more.").arg(QString::number(failedFiles - named));
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString VeskUtility::formatUploadOverConcurrentLimitText(const QString& dest) {
     return tr("You could not push a file transfer operation copying files to the remote %1 of %2.").arg(folder(), dest);
 }

@@ -256,7 +256,9 @@ QString VeskEPServerConfiguration::toAuthentication(const QString& keyName) cons
 }
 
 QString VeskEPServerConfiguration::toNetworkAndSecurity() const {
-    QString text = protocol_ + QLatin1Char('/');
+    // A site without a protocol (one imported from a file that names none)
+    // connects over TCP: it says so instead of a bare "/".
+    QString text = (protocol_.isEmpty() ? PROTOCOL_TCP_ : protocol_) + QLatin1Char('/');
     if (portNumber_ != 0) {
         text += QString::number(portNumber_);
     }

@@ -57,6 +57,8 @@ VeskSyncBaseWidget::VeskSyncBaseWidget(VeskSessionWidget* sessionWidget, const V
     foldersLayout->addWidget(_localFolder, 0, 2);
     _browse = new QPushButton(tr("Browse"), folders);
     _browse->setObjectName(QStringLiteral("browse"));
+    // Enter in the folder box ends the typing there, not opens the chooser.
+    _browse->setAutoDefault(false);
     foldersLayout->addWidget(_browse, 0, 3);
     foldersLayout->addWidget(new QLabel(VeskUtility::formatSyncDialogRemoteFolder(), folders), 1, 1);
     _remoteFolder = new QComboBox(folders);
@@ -278,6 +280,12 @@ void VeskSyncBaseWidget::_onBrowsePushButtonPressed() {
         QFileDialog::getExistingDirectory(this, VeskUtility::formatSyncDialogChooseLocalFolder(),
                                           VeskPersistentUtility::homeLocation(), QFileDialog::ShowDirsOnly);
     qInfo("kob::cmdr::sync_base_wdgt::on_browse_requested file_dlg %s.", qUtf8Printable(path));
+    // A cancelled chooser changes nothing: emptying the box would lose a
+    // folder the user had typed there.
+    if (path.isEmpty()) {
+        qDebug("kob::cmdr::sync_base_wdgt::on_browse_requested skipped [canceled].");
+        return;
+    }
     _updateDirectoriesLocalComboBox(path);
     qDebug("kob::cmdr::sync_base_wdgt::on_browse_requested done.");
 }

@@ -41,6 +41,10 @@ VeskSyncDialog::VeskSyncDialog(VeskSessionWidget* sessionWidget, const VeskOnlin
     _estimate = new QPushButton(tr("Estimate"), this);
     _run = new QPushButton(tr("Run"), this);
     _cancel = new QPushButton(tr("Cancel"), this);
+    // The dialog has no answer that Enter in one of its fields should give:
+    // Run may delete files and Estimate lists the folders, so Enter only
+    // ends the typing in the field.
+    for (QPushButton* button : {_estimate, _run, _cancel}) button->setAutoDefault(false);
     buttons->addWidget(_estimate);
     buttons->addStretch();
     buttons->addWidget(_run);
@@ -235,6 +239,7 @@ void VeskSyncDialog::_onPreviewPushButtonPressed() {
         return;
     }
     auto* preview = new VeskSynchronizationPreviewDialog(operation, this);
+    preview->setSourceDirectory(sourceDirectory());
     // The listings belong to their preview and go with the dialog; one
     // still running then is cancelled and waited for.
     operation->setParent(preview);

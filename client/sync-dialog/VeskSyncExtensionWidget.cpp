@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "client/shell/widgets/VeskLineEdit.h"
 #include "client/sync/VeskSyncFilter.h"
@@ -13,6 +14,62 @@
 #include "client/sync-dialog/VeskSynchronizationBookmarkWidget.h"
 
 using P = VeskSyncZsyncOptionParser;
+
+namespace {
+
+// A list of options, wrapped between the options only: a label's own word
+// wrap broke a line after an option's "--" or inside "--copy-links", which
+// read as two options. The text stays plain, so that an option copied from
+// it is the option.
+class OptionListLabel : public QLabel {
+public:
+    OptionListLabel(const QStringList& options, QWidget* parent) : QLabel(parent), _options(options) {
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        _reflow(400);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return static_cast<int>(_lines(width).size()) * fontMetrics().lineSpacing() + 2 * margin();
+    }
+    QSize minimumSizeHint() const override {
+        int widest = 0;
+        for (const QString& option : _options) widest = std::max(widest, fontMetrics().horizontalAdvance(option + ','));
+        return {widest, fontMetrics().lineSpacing()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        _reflow(contentsRect().width());
+    }
+
+private:
+    QStringList _lines(int width) const {
+        QStringList lines;
+        QString line;
+        for (int i = 0; i < _options.size(); ++i) {
+            const QString item = _options[i] + (i + 1 < _options.size() ? QStringLiteral(",") : QString());
+            const QString longer = line.isEmpty() ? item : line + QLatin1Char(' ') + item;
+            if (!line.isEmpty() && fontMetrics().horizontalAdvance(longer) > width) {
+                lines << line;
+                line = item;
+            } else {
+                line = longer;
+            }
+        }
+        if (!line.isEmpty()) lines << line;
+        return lines;
+    }
+    void _reflow(int width) {
+        const QString text = _lines(width).join(QLatin1Char('\n'));
+        if (text != this->text()) setText(text);
+    }
+
+    const QStringList _options;
+};
+
+}  // namespace
 
 VeskSyncExtensionWidget::VeskSyncExtensionWidget(VeskSessionWidget* sessionWidget, QWidget* parent)
     : VeskWidget(parent), _sessionWidget(sessionWidget) {
@@ -26,9 +83,8 @@ VeskSyncExtensionWidget::VeskSyncExtensionWidget(VeskSessionWidget* sessionWidge
     _options->setPlaceholderText(QStringLiteral("e.g. --links --copy-unsafe-links"));
     optionsLayout->addWidget(_options);
     optionsLayout->addWidget(new QLabel(tr("* This input supports the following options."), optionsBox));
-    auto* supported = new QLabel(P::SUPPORTED_OPTIONS_TEXT_, optionsBox);
-    supported->setWordWrap(true);
-    supported->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* supported = new OptionListLabel(P::SUPPORTED_OPTIONS_TEXT_.split(QStringLiteral(", ")), optionsBox);
+    supported->setObjectName(QStringLiteral("supportedOptions"));
     optionsLayout->addWidget(supported);
     layout->addWidget(optionsBox);
 

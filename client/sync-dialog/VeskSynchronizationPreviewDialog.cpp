@@ -124,7 +124,17 @@ void VeskSynchronizationPreviewDialog::_update() {
     _dirs->setText(QString::number(_operation->numDirsAccepted()));
     _emptyDirs->setText(QString::number(_operation->numEmptyDirsAccepted()));
     if (_namesModel->rowCount() != static_cast<int>(_operation->numFilesAccepted())) {
-        _namesModel->setStringList(_operation->acceptedFileNames());
+        // Below the source folder, as the files to delete are listed below
+        // the destination folder: a full path beside a relative one read
+        // as two kinds of name.
+        const QString prefix = VeskUtility::ensureEndingUnixPathSeparator(_sourceDirectory);
+        QStringList names = _operation->acceptedFileNames();
+        if (!_sourceDirectory.isEmpty()) {
+            for (QString& name : names) {
+                if (name.startsWith(prefix)) name.remove(0, prefix.size());
+            }
+        }
+        _namesModel->setStringList(names);
     }
     if (_deletions != nullptr && !_deletionsListed &&
         _deletionModel->rowCount() != static_cast<int>(_deletions->numFilesAccepted())) {

@@ -32,8 +32,12 @@ signals:
     void previewCompleted(qint64 transferSize, quint64 numFiles, quint64 numDirs, quint64 numEmptyDirs);
 
 public:
-    // The files the listing accepted, as it named them.
+    // The files the listing accepted, relative to the source folder as the
+    // files to delete are to the destination folder.
     QStringList fileNames() const;
+    // The run's source folder, of which the listing names its files with
+    // the full path.
+    void setSourceDirectory(const QString& folder) { _sourceDirectory = folder; }
     // The run deletes what its source lacks: the listing the other way that
     // names those entries (not owned); null when it could not be made, which
     // the dialog says.
@@ -53,6 +57,7 @@ private:
     void _update();
 
     QPointer<VeskSessionOperation> _operation;
+    QString _sourceDirectory;
     QDateTime _started;
     QLabel* _spinner;
     QMovie* _movie;

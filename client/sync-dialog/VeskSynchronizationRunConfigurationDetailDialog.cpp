@@ -150,7 +150,9 @@ VeskSynchronizationRunConfigurationDetailDialog::VeskSynchronizationRunConfigura
     QStringList rules;
     c.queryFilters(rules);
     for (int i = 0; i < rules.size(); ++i) {
-        row(filters, tr("Filter %1:").arg(i + 1) + rules[i], rules[i], true);
+        // A blank between the number and the rule: "Filter 1:- *.o" read
+        // the rule's sign as part of the label.
+        row(filters, tr("Filter %1:").arg(i + 1) + QLatin1Char(' ') + rules[i], rules[i], true);
     }
     if (rules.isEmpty()) {
         row(filters, tr("No filters"), tr("No filters"), true);

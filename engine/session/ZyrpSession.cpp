@@ -676,6 +676,14 @@ void ZyrpSession::abort(uint16_t reason) {
     if (filter::ZyrpSessionChannelBondingFilter* bonding = _bondingFilter()) bonding->stop();
 }
 
+void ZyrpSession::halt() {
+    ZyrpSessionHandler& handler = _checkHandler();
+    handler.noFurtherOperations();
+    _checkPrimaryChannel().noTransportWorkAnyMore(0, true);
+    if (handler.hasSecondaryChannelCluster()) handler.shutdownAllSecondaryChannels(true, false);
+    if (filter::ZyrpSessionChannelBondingFilter* bonding = _bondingFilter()) bonding->stop();
+}
+
 void ZyrpSession::join() {
     ZyrpSessionHandler& handler = _checkHandler();
     _checkPrimaryChannel().join();

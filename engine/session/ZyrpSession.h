@@ -183,6 +183,11 @@ public:
     void _startSecondaryChannels();
     void shutdown(bool close, bool immediately, bool verbose);
     void abort(uint16_t reason);
+    // Ends the session at once, whatever its operations still wait for:
+    // the transport is closed and the threads of its channels are halted
+    // and joined, for an owner about to free what its operations' drivers
+    // reach. join then ends the rest.
+    void halt();
     void join();
     void closeTransport();
     void unbindTransport();

@@ -7,6 +7,7 @@ import fcntl
 import importlib.util
 import json
 import os
+import subprocess
 import sys
 import time
 import types
@@ -109,6 +110,105 @@ class DemoServer(T.EngineTest):
             self.assertTrue(os.path.isdir(env[name]), name)
         self.assertEqual(env["PATH"], "/usr/bin")
         self.assertEqual(env["ZYR_KNOWN_HOSTS"], os.path.join(env["HOME"], ".zyr", "known_hosts"))
+
+
+# A client that stores a site password as the desktop client does (in the
+# default collection of the Secret Service on its session bus) and writes
+# down what it met: an item kept from before, the bus, the keyring's pid.
+FAKE_CLIENT = r"""#!/usr/bin/python3
+import json, os, subprocess, sys
+out = {"bus": os.environ.get("DBUS_SESSION_BUS_ADDRESS", "")}
+try:
+    import secretstorage
+    c = secretstorage.dbus_init()
+    col = secretstorage.get_default_collection(c)
+    out["locked"] = col.is_locked()
+    out["before"] = [i.get_secret().decode() for i in col.search_items({"site": "demo-site"})]
+    col.create_item("Demo server", {"site": "demo-site"}, b"site password", replace=True)
+    out["stored"] = True
+    pid = subprocess.run(["dbus-send", "--bus=" + out["bus"], "--print-reply", "--dest=org.freedesktop.DBus",
+                          "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                          "string:org.freedesktop.secrets"], capture_output=True, text=True).stdout.split()
+    out["keyring"] = int(pid[-1]) if pid else 0
+except Exception as e:
+    out["error"] = repr(e)
+with open(sys.argv[0] + ".json", "w") as f:
+    json.dump(out, f)
+"""
+
+
+def have_keyring_tools():
+    import shutil
+    if not all(shutil.which(p) for p in ("dbus-daemon", "dbus-send", "gnome-keyring-daemon")):
+        return False
+    return subprocess.run(["/usr/bin/python3", "-c", "import secretstorage"], capture_output=True).returncode == 0
+
+
+def processes_naming(text):
+    """The pids whose command line holds the text."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if text.encode() in f.read():
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
+@unittest.skipUnless(have_keyring_tools() and os.environ.get("ZYR_TEST_SERVER"),
+                     "no dbus-daemon, gnome-keyring, secretstorage or ZYR_TEST_SERVER")
+class DemoKeyring(unittest.TestCase):
+    """The run script gives the client the bus and keyring it needs and
+    stops them with it."""
+
+    def setUp(self):
+        import tempfile
+        self.work = tempfile.mkdtemp(prefix="demo-keyring.")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", self.work]))
+        self.client = os.path.join(self.work, "fake-client")
+        with open(self.client, "w") as f:
+            f.write(FAKE_CLIENT)
+        os.chmod(self.client, 0o755)
+
+    def run_client(self, demo):
+        env = {k: v for k, v in os.environ.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
+        env["DISPLAY"] = env.get("DISPLAY") or ":0"  # a display is there: no Xvfb of the script's
+        command = [sys.executable, os.path.join(HERE, "..", "run-client.py"), "--client", self.client, "--build",
+                   self.work]
+        if demo:
+            command += ["--demo", "--server", os.environ["ZYR_TEST_SERVER"]]
+        run = subprocess.run(command, env=env, capture_output=True, text=True, timeout=120)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(self.client + ".json") as f:
+            return json.load(f), run.stdout
+
+    def test_the_demo_keeps_a_site_password_unasked_in_its_own_keyring_and_stops_it(self):
+        met, said = self.run_client(True)
+        self.assertNotIn("error", met)
+        self.assertFalse(met["locked"])
+        self.assertTrue(met["stored"])
+        self.assertEqual(met["before"], [])
+        self.assertIn("keyring", said)
+        # Nothing the script started for the client outlives it.
+        self.assertGreater(met["keyring"], 0)
+        self.assertFalse(os.path.exists(f"/proc/{met['keyring']}"), "the keyring outlived the client")
+        self.assertEqual(processes_naming(os.path.join(self.work, "demo", "bus")), [])
+        # The next run finds the password without being asked anything.
+        again, _ = self.run_client(True)
+        self.assertNotIn("error", again)
+        self.assertEqual(again["before"], ["site password"])
+        self.assertEqual(processes_naming(os.path.join(self.work, "demo", "bus")), [])
+
+    def test_without_a_session_bus_the_client_gets_one_that_ends_with_it(self):
+        met, said = self.run_client(False)
+        self.assertTrue(met["bus"].startswith("unix:path=" + os.path.join(self.work, "run", "bus")), met["bus"])
+        self.assertIn("kept for this run only", said)
+        self.assertNotIn("stored", met)  # no keyring on it
+        self.assertEqual(processes_naming(os.path.join(self.work, "run", "bus")), [])
 
 
 if __name__ == "__main__":

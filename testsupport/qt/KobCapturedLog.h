@@ -41,6 +41,22 @@ public:
         return next == prefixes.size();
     }
 
+    // The lines that start so, one a line: what a failed check saw.
+    std::string startingWith(const std::string& prefix) const {
+        std::lock_guard<std::mutex> held(_lock);
+        std::string found;
+        for (const std::string& line : _lines) {
+            if (line.rfind(prefix, 0) == 0) found += line + "\n";
+        }
+        return found;
+    }
+    // How many lines start so.
+    size_t count(const std::string& prefix) const {
+        std::lock_guard<std::mutex> held(_lock);
+        return static_cast<size_t>(std::count_if(_lines.begin(), _lines.end(),
+                                                 [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+    }
+
 private:
     static void write(QtMsgType, const QMessageLogContext&, const QString& message) {
         std::lock_guard<std::mutex> held(_lock);

@@ -1,10 +1,16 @@
 // A source file that grows or shrinks between its listing and its reading,
-// up from the test client and down from the test server: the change is
-// made while the sender's open of the file is held (FileOpenHold).
+// up from the test client and down from the test server, and a folder of
+// the server's sources swapped for a link to outside its root between the
+// listing and the reading of its files, in a download and in a copy the
+// server makes: the change is made while the sender's open of a file is
+// held (FileOpenHold).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,5 +96,56 @@ INSTANTIATE_TEST_SUITE_P(Changes, EndToEndChangingSource,
                                            Change{"shrunk_up", true, -200 * 1024, {"skip"}, "0xA008"},
                                            Change{"shrunk_down", false, -200 * 1024, {"skip"}, "0xA008"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The folder of f1 and f2 trades places with a link to a folder outside
+// the root, which holds an f2 of its own, while the server's first open of
+// f1 is held: f2 is read beneath the root or not at all, never through the
+// link, whether the client downloads the tree or has the server copy it
+// into its root (rcopy).
+class EndToEndSwappedSourceFolder : public EndToEnd, public ::testing::WithParamInterface<bool> {
+protected:
+    zyrtest::TempDir work;
+};
+
+TEST_P(EndToEndSwappedSourceFolder, IsNotReadOutsideTheRoot) {
+    const bool serverCopies = GetParam();
+    const std::string root = work.file("root");
+    for (const char* folder : {"root", "root/tree", "root/tree/sub", "root/copy", "local", "outside"})
+        ::mkdir(work.file(folder).c_str(), 0755);
+    work.write("root/tree/sub/f1", "inside 1\n");
+    work.write("root/tree/sub/f2", "inside 2\n");
+    // As long as the f2 listed, so that what is read is sent whole.
+    work.write("outside/f2", "OUTSIDE\n\n");
+    ASSERT_EQ(::symlink(work.file("outside").c_str(), work.file("root/lnk").c_str()), 0);
+    zyrtest::FileOpenHold hold(work.file("root/tree/sub/f1"), [&](int) {
+        ASSERT_EQ(::renameat2(AT_FDCWD, work.file("root/tree/sub").c_str(), AT_FDCWD, work.file("root/lnk").c_str(),
+                              RENAME_EXCHANGE),
+                  0);
+    });
+    if (!hold.holding()) GTEST_SKIP() << "holding an open needs fanotify's permission events (root)";
+
+    std::vector<std::string> options = {"sessions=1", "root=" + root};
+    if (serverCopies) options.emplace_back("serve=rop");
+    const std::string port = startServer(options);
+    ASSERT_FALSE(port.empty());
+    const std::vector<std::string> words =
+        serverCopies ? std::vector<std::string>{"rcopy", "-r", "tree", "copy"}
+                     : std::vector<std::string>{"recursive", "skip", "download", "tree", work.file("local")};
+    const Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
+    EXPECT_TRUE(hold.changed());
+    size_t received = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(serverCopies ? root + "/copy" : work.file("local"))) {
+        if (!entry.is_regular_file()) continue;
+        ++received;
+        EXPECT_NE(zyrtest::readFile(entry.path().string()), "OUTSIDE\n\n")
+            << entry.path() << " came from outside the root\n"
+            << said.out << said.err;
+    }
+    EXPECT_GE(received, 1u) << said.exitCode() << said.out << said.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Senders, EndToEndSwappedSourceFolder, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "rcopy" : "download"); });
 
 }  // namespace

@@ -1,10 +1,14 @@
 // An upload of many files while another local user changes the server's
 // tree under it: a folder above the destination swapped for a link to a
-// copy of the tree outside the root and back, or the folder the files go
+// copy of the tree outside the root and back, the destination and a link to
+// outside the root trading places from the start of the upload (also while
+// it mirrors, deleting what the source lacks), or the folder the files go
 // to moved out of the root and made again. Nothing is created outside the
 // root, and each file either arrives inside it (where the attacker may then
 // move it away with its folder) or is reported failed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +32,8 @@ namespace fs = std::filesystem;
 constexpr int FILES = 300;
 // The attacker's rounds are bounded whatever the upload does.
 constexpr int SWAPS = 20000;
+// The trading of places goes on as long as an upload runs, up to this.
+constexpr int EXCHANGES = 2000000;
 // A folder is moved out each time this many files arrived in it.
 constexpr size_t FILES_A_MOVE = 20;
 
@@ -66,16 +72,16 @@ protected:
 
     // Uploads the tree to up/t while attack runs on a thread of its own
     // until the client is done; what the client said.
+    // words: what the client is told besides the upload.
     template <class Attack>
-    Said uploadUnder(bool atomic, Attack attack) {
+    Said uploadUnder(bool atomic, Attack attack, std::vector<std::string> words = {"recursive", "skip"}) {
         std::vector<std::string> options = {"root=" + root, "sessions=1"};
         if (atomic) options.emplace_back("atomic");
         const std::string port = startServer(options);
         EXPECT_FALSE(port.empty());
         std::atomic<bool> done{false};
-        auto client =
-            startClient(port, "alice", PASSWORD, "31", "", false,
-                        {"recursive", "skip", "record=" + work.file("record"), "upload", work.file("src/t"), "up"});
+        words.insert(words.end(), {"record=" + work.file("record"), "upload", work.file("src/t"), "up"});
+        auto client = startClient(port, "alice", PASSWORD, "31", "", false, words);
         std::thread attacker([&] { attack(done); });
         Said said = finishSaying(*client);
         done = true;
@@ -139,6 +145,40 @@ TEST_F(ReceivingRaces, AFolderAboveTheDestinationSwappedForALinkLeadsNothingOut)
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << "nothing was made or removed outside";
     expectEveryFileArrivedOrFailed({up + "/t/sub"});
 }
+
+// The destination and a link to a folder outside the root trade places
+// (renameat2 with RENAME_EXCHANGE) over and over from before the upload
+// starts, so that some uploads find a folder when the destination is
+// checked and a link when it is first opened; a mirroring upload also
+// deletes what the source lacks. The folder outside, which holds files the
+// source lacks, is never written or deleted in, in any round.
+class DestinationExchangedForALink : public ReceivingRaces,
+                                     public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(DestinationExchangedForALink, FromTheStartLeadsNothingOut) {
+    constexpr int ROUNDS = 6;
+    const std::string up = root + "/up", link = root + "/lnk";
+    for (int i = 0; i < 20; ++i) work.write("outside/t/sub/x" + std::to_string(i), "outside");
+    ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
+    const std::set<std::string> before = namesIn(outside + "/t/sub");
+    for (int round = 0; round < ROUNDS; ++round) {
+        uploadUnder(
+            false,
+            [&](const std::atomic<bool>& done) {
+                for (int swaps = 0; swaps < EXCHANGES && !done; ++swaps)
+                    ::renameat2(AT_FDCWD, up.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+            },
+            GetParam());
+        if (fs::is_symlink(up))
+            ASSERT_EQ(::renameat2(AT_FDCWD, up.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE), 0);
+        ASSERT_EQ(namesIn(outside + "/t/sub"), before) << "round " << round;
+        ASSERT_EQ(namesIn(outside), (std::set<std::string>{"t"})) << "round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Uploads, DestinationExchangedForALink,
+                         ::testing::Values(std::vector<std::string>{"recursive", "skip"},
+                                           std::vector<std::string>{"recursive", "mode=SYNC"}));
 
 // The folder the files go to moved out of the root each time some files
 // arrived, and made again: the folder moved out is not written in again. A

@@ -130,7 +130,8 @@ protected:
 // document root) and a new name. Each file is written to a temporary file
 // of a random name made exclusively with mode 0600, and put in place by one
 // rename over its name; nothing is removed first, and the link is replaced,
-// not written through. Complete, each has the mode a new file gets.
+// not written through. Complete, the replaced file keeps its mode and the
+// others have the mode a new file gets.
 TEST_F(TracedReceiver, AnOverwriteGoesThroughExclusiveTemporariesAndOneRenameEach) {
     const std::string tree = source + "/tree";
     ::mkdir(tree.c_str(), 0755);
@@ -140,7 +141,7 @@ TEST_F(TracedReceiver, AnOverwriteGoesThroughExclusiveTemporariesAndOneRenameEac
     const std::string destination = root + "/up/tree";
     fs::create_directories(destination);
     ::mkdir((root + "/elsewhere").c_str(), 0755);
-    work.write("root/up/tree/replaced.bin", "the previous contents\n");
+    ASSERT_EQ(::chmod(work.write("root/up/tree/replaced.bin", "the previous contents\n").c_str(), 0600), 0);
     const std::string victim = work.write("root/elsewhere/victim", "not to be written\n");
     fs::create_symlink("../../elsewhere/victim", destination + "/link.bin");
 
@@ -156,7 +157,7 @@ TEST_F(TracedReceiver, AnOverwriteGoesThroughExclusiveTemporariesAndOneRenameEac
         EXPECT_EQ(zyrtest::readFile(destination + "/" + name), bytes) << name;
         struct stat st {};
         ASSERT_EQ(::lstat((destination + "/" + name).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+        EXPECT_EQ(st.st_mode & 07777, name == "replaced.bin" ? 0600u : 0640u) << name;
     }
     EXPECT_EQ(zyrtest::readFile(victim), "not to be written\n");
     EXPECT_EQ(namesIn(destination), std::set<std::string>({"replaced.bin", "link.bin", "new.txt"}));

@@ -1,13 +1,17 @@
 // Where the local socket lies: its folder, its path, and the words for a
 // user when a folder or path is refused.
+#include <dirent.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,10 @@ namespace {
 const char kFolderTag[] = "zyrtpipc/_posix/folder";
 const char kSocketName[] = "/.zyrtp.";
 const char kMadeFolderTemplate[] = "/var/tmp/.zyrtp-XXXXXX";
+const char kMadeFolderParent[] = "/var/tmp";
+const char kMadeFolderPrefix[] = ".zyrtp-";
+// How long a folder just made may stay empty before its engine's socket.
+constexpr time_t kEmptyFolderPatienceSeconds = 60;
 // The longest process id Linux hands out (4194304) has seven digits.
 constexpr size_t kLongestPidDigits = 7;
 constexpr size_t kAddressCapacity = sizeof(sockaddr_un::sun_path);
@@ -74,9 +82,65 @@ const char* kindOf(mode_t mode) {
     return "a file";
 }
 
+// The process a socket name ".zyrtp.<pid>" is for, or 0 when it is none.
+pid_t socketProcess(const char* name) {
+    const size_t prefix = std::strlen(kSocketName + 1);
+    if (std::strncmp(name, kSocketName + 1, prefix) != 0 || name[prefix] == '\0') return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(name + prefix, &end, 10);
+    if (errno != 0 || *end != '\0' || pid <= 0 || pid > 4194304) return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// Whether a made folder is left: only sockets of ended processes, or
+// empty past the patience. Its sockets' paths are collected for removal.
+bool isLeftFolder(const std::string& folder, const struct stat& status, std::vector<std::string>& sockets) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return false;
+    bool left = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        const pid_t pid = socketProcess(entry->d_name);
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat node {};
+        if (pid == 0 || ::lstat(path.c_str(), &node) != 0 || !S_ISSOCK(node.st_mode) || node.st_uid != ::geteuid() ||
+            ::kill(pid, 0) == 0 || errno != ESRCH) {
+            left = false;
+            break;
+        }
+        sockets.push_back(path);
+    }
+    ::closedir(dir);
+    if (left && sockets.empty()) left = std::time(nullptr) - status.st_mtime > kEmptyFolderPatienceSeconds;
+    return left;
+}
+
 }  // namespace
 
 extern "C" {
+
+int ZYRTPIPC_RemoveLeftLocalSocketFolders(void) {
+    DIR* parent = ::opendir(kMadeFolderParent);
+    if (parent == nullptr) return 0;
+    std::vector<std::string> folders;
+    while (const dirent* entry = ::readdir(parent)) {
+        if (std::strncmp(entry->d_name, kMadeFolderPrefix, sizeof(kMadeFolderPrefix) - 1) == 0) {
+            folders.push_back(std::string(kMadeFolderParent) + "/" + entry->d_name);
+        }
+    }
+    ::closedir(parent);
+    int removed = 0;
+    for (const std::string& folder : folders) {
+        struct stat status {};
+        if (::lstat(folder.c_str(), &status) != 0 || !isPrivateFolder(status)) continue;
+        std::vector<std::string> sockets;
+        if (!isLeftFolder(folder, status, sockets)) continue;
+        for (const std::string& socket : sockets) ZYRTPIPC_UnlinkLocalSocket(socket.c_str());
+        if (::rmdir(folder.c_str()) == 0) ++removed;
+    }
+    return removed;
+}
 
 int ZYRTPIPC_GetLocalSocketFolder(char* folder, size_t capacity, int* made) {
     if (folder == nullptr || capacity == 0 || made == nullptr) return ZYRTPIPC_SET_LAST_ERROR(kFolderTag, EINVAL);

@@ -2,10 +2,12 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -138,6 +140,73 @@ TEST(IpcLocalSocket, TheSocketsFolderIsTheUsersAloneAndCannotBeTakenFirst) {
         EXPECT_EQ(result, c.error);
     }
     ::rmdir(oldFixed.c_str());
+}
+
+// The sweep at a client's start: a made folder whose engine ended with
+// its maker (only a socket of a process that no longer runs, or nothing
+// for over a minute) goes; one in use, one just made, one holding anything
+// else and one not the user's alone stay. Run as an unused user id, so that
+// no real user's folder is touched.
+TEST(IpcLocalSocket, TheFoldersLeftByEndedEnginesAreRemovedAndNoOther) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const uid_t uid = 3900000000u + static_cast<uid_t>(::getpid() % 100000) + 200000;
+    // A process id that no longer runs: a child's, reaped.
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const auto made = [&](const std::string& suffix, mode_t mode, uid_t owner) {
+        const std::string path = "/var/tmp/.zyrtp-" + suffix;
+        EXPECT_EQ(::mkdir(path.c_str(), 0700), 0) << path;
+        EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+        EXPECT_EQ(::chown(path.c_str(), owner, owner), 0);
+        return path;
+    };
+    const auto socketIn = [&](const std::string& folder, pid_t pid) {
+        const std::string path = folder + "/.zyrtp." + std::to_string(pid);
+        int fd = -1;
+        EXPECT_EQ(ZYRTPIPC_ListenLocalSocket(path.c_str(), 1, &fd), 0) << path;
+        ::close(fd);
+        EXPECT_EQ(::lchown(path.c_str(), uid, uid), 0);
+    };
+    const auto aged = [](const std::string& path) {
+        const timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    const std::string tag = std::to_string(uid % 100000);
+    const std::string endedEngine = made("e" + tag, 0700, uid);
+    socketIn(endedEngine, gone);
+    const std::string running = made("r" + tag, 0700, uid);
+    socketIn(running, ::getpid());
+    const std::string oldEmpty = made("o" + tag, 0700, uid);
+    aged(oldEmpty);
+    const std::string newEmpty = made("n" + tag, 0700, uid);
+    const std::string other = made("x" + tag, 0700, uid);
+    socketIn(other, gone);
+    ASSERT_EQ(::close(::open((other + "/notes").c_str(), O_CREAT | O_WRONLY, 0600)), 0);
+    aged(other);
+    const std::string othersFolder = made("u" + tag, 0700, uid + 1);
+    aged(othersFolder);
+    const std::string openFolder = made("p" + tag, 0755, uid);
+    aged(openFolder);
+
+    EXPECT_EQ(zyrtest::inChild([&] {
+                  if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) return 100;
+                  return ZYRTPIPC_RemoveLeftLocalSocketFolders();
+              }),
+              2);
+    struct stat status {};
+    EXPECT_NE(::lstat(endedEngine.c_str(), &status), 0);
+    EXPECT_NE(::lstat(oldEmpty.c_str(), &status), 0);
+    for (const std::string& kept : {running, newEmpty, other, othersFolder, openFolder}) {
+        EXPECT_EQ(::lstat(kept.c_str(), &status), 0) << kept;
+    }
+    for (const std::string& folder : {endedEngine, running, oldEmpty, newEmpty, other, othersFolder, openFolder}) {
+        ::unlink((folder + "/.zyrtp." + std::to_string(gone)).c_str());
+        ::unlink((folder + "/.zyrtp." + std::to_string(::getpid())).c_str());
+        ::unlink((folder + "/notes").c_str());
+        ::rmdir(folder.c_str());
+    }
 }
 
 // A refusal says which path, whose it is and what to do.

@@ -256,11 +256,13 @@ def end_all(program, server_process, x, work):
     shutil.rmtree(work, ignore_errors=True)
 
 
-def run_program_test(client, server, shots, prefix, body, failure_screen="program-failure-screen.png", desktop=None):
+def run_program_test(client, server, shots, prefix, body, failure_screen="program-failure-screen.png", desktop=None,
+                     before_start=None):
     """Runs body(x, work, env, program) with the program started under a
     fresh Xvfb, home and test server, and ends them all afterwards; what
     body returns is printed. desktop(x), when given, runs on the fresh X
-    server before the program starts (a tray, say). A failure is told with the screen, the
+    server before the program starts (a tray, say); before_start(env), when
+    given, may change the program's environment just before it starts. A failure is told with the screen, the
     program's status, the windows shown, the end of the client's log and
     the program's output. The exit status. The program's start time is
     program.started, of time.monotonic()."""
@@ -274,6 +276,8 @@ def run_program_test(client, server, shots, prefix, body, failure_screen="progra
             desktop(x)
         env = x.env()
         env.update(fresh_home(work, port))
+        if before_start is not None:
+            before_start(env)
         started = time.monotonic()
         program = subprocess.Popen(private_account_command(work, client), env=env,
                                    stdout=open(os.path.join(work, "client.out"), "w"), stderr=subprocess.STDOUT)

@@ -27,6 +27,7 @@
 #include "client/files/widgets/VeskFileListView.h"
 #include "client/session/widgets/VeskFilePane.h"
 #include "client/session/widgets/VeskSessionThemeFilter.h"
+#include "testsupport/qt/KobCapturedLog.h"
 #include "testsupport/qt/KobWidgetTesting.h"
 
 namespace session_commands_test {
@@ -481,6 +482,7 @@ TEST_F(SessionCommands, WithListingsLeavingLinksUnresolvedADoubleClickLooksTheLi
 }
 
 TEST_F(SessionCommandsOnTrees, AFailureIsShownWithTheEnginesReasonAndLeavesTheTree) {
+    kobtest::CapturedLog log;
     ModalAnswers modal;
     QString error;
     modal.handler = [&](QWidget* w) {
@@ -507,6 +509,10 @@ TEST_F(SessionCommandsOnTrees, AFailureIsShownWithTheEnginesReasonAndLeavesTheTr
     EXPECT_NE(zyrtest::runCommand({"sh", "-c", "cd \"$1\" && mv e.txt missing/deeper", "sh", twin}).status, 0);
     EXPECT_EQ(treeOf(root), treeOf(twin));
     EXPECT_TRUE(session->session()->isConnected());
+    EXPECT_TRUE(
+        log.hasInOrder({"kob::cmdr::mvfiles_op::exec aborted [fs_exception, (disconnected=0)].",
+                        "kob::cmdr::sess_wdgt::on_fs_except_thrown msg_box title Session error text Moving 1 files"}))
+        << log.startingWith("kob::cmdr::mvfiles_op") << log.startingWith("kob::cmdr::sess_wdgt::on_fs");
 }
 
 // Whether a command or a listing finds the connection gone, the user is
@@ -528,13 +534,11 @@ TEST_F(SessionCommands, AFailureThatEndsTheConnectionIsShownThenReportedAsDiscon
         bool lost = false;
         QObject::connect(session, &VeskSessionWidget::disconnected, [&] { lost = true; });
         ModalAnswers modal;
-        bool lostBeforeTheBoxClosed = false;
         modal.handler = [&](QWidget* w) {
             if (qobject_cast<VeskNewTargetFileDialog*>(w)) {
                 nameDialog(QStringLiteral("after"))(w);
                 return;
             }
-            lostBeforeTheBoxClosed = lost;
             answerBox(w, QMessageBox::Ok);
         };
         // The engine program goes away under the session.
@@ -547,7 +551,8 @@ TEST_F(SessionCommands, AFailureThatEndsTheConnectionIsShownThenReportedAsDiscon
         EXPECT_TRUE(modal.boxes.front().startsWith(QStringLiteral("Session error: ")))
             << modal.boxes.front().toStdString();
         EXPECT_GT(modal.boxes.front().size(), QStringLiteral("Session error: ").size());
-        EXPECT_FALSE(lostBeforeTheBoxClosed);
+        // The engine's end is noticed on its own, so that the session may be
+        // disconnected before the command fails; either way one box tells.
         EXPECT_FALSE(session->session()->isConnected());
         EXPECT_FALSE(session->action(VeskSessionWidget::S_ACTION_R_NEW_)->isEnabled());
         window->closeSession(session);
@@ -771,6 +776,22 @@ TEST_F(SessionCommands, WithTheStripedViewEverySecondSessionsPanesMenusAndDialog
         QMenu* menu = openMenu(pane);
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(darker(menu)) << pane->objectName().toStdString();
+        // Its icons stand out from the dark: their drawn pixels are light.
+        for (QAction* action : menu->actions()) {
+            if (action->icon().isNull()) continue;
+            const QImage image = action->icon().pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+            long lightness = 0, drawn = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.alpha() < 128) continue;
+                    lightness += c.lightness();
+                    ++drawn;
+                }
+            }
+            ASSERT_GT(drawn, 0) << action->text().toStdString();
+            EXPECT_GT(lightness / drawn, 160) << action->text().toStdString();
+        }
         sessionScreenshot(menu, pane->objectName() + QStringLiteral("-dark-menu"));
         menu->close();
         QApplication::processEvents();
@@ -805,6 +826,7 @@ TEST_F(SessionCommands, AVisitedFolderComesFromTheCacheOnlyWhenTheSiteKeepsOne) 
     for (const bool cached : {true, false}) {
         SCOPED_TRACE(cached ? "cache on" : "cache off");
         sh(root, "rm -rf top && mkdir -p top/sub/deep && printf o > top/old.txt && printf d > top/sub/deep/d.txt");
+        kobtest::CapturedLog log;
         VeskEPServerConfiguration* site = newSite();
         site->setRemoteCacheVisited(cached);
         VeskSessionWidget* session = openSession(site);
@@ -853,6 +875,39 @@ TEST_F(SessionCommands, AVisitedFolderComesFromTheCacheOnlyWhenTheSiteKeepsOne) 
         sh(root, "mkdir -p top/sub/deep && printf f > top/sub/deep/fresh.txt");
         visit(QStringLiteral("sub/deep"));
         EXPECT_EQ(paneNames(remote).filter(QStringLiteral(".txt")), QStringList{QStringLiteral("fresh.txt")});
+        window->closeSession(session);
+
+        // What a problem report shows of it: the connect's steps, each
+        // change of folder with its count and whether the cache gave it,
+        // the refresh, the commands with what they gave, the tab's close.
+        const std::string cache = cached ? "1" : "0";
+        EXPECT_TRUE(log.hasInOrder(
+            {"kob::cmdr::sess_wdgt::just_connect 127.0.0.1 ...", "kob::cmdr::sess_wdgt::just_connect params_setup.",
+             "kob::cmdr::sess_wdgt::just_connect fs_open_done.", "kob::cmdr::sess_wdgt::just_connect connected."}))
+            << log.startingWith("kob::cmdr::sess_wdgt::just_connect");
+        // The fifth visit goes back to "top": with the cache, as it was
+        // listed first (old.txt, sub and ".."), else with new.txt too.
+        const std::string topFiles = cached ? "3" : "4";
+        const std::string top = "(files=" + topFiles + ", cache=" + cache + ")";
+        EXPECT_TRUE(log.hasInOrder({"kob::cmdr::chdir_op::exec performed (files=3, cache=0).",
+                                    "kob::cmdr::chdir_op::exec performed (files=2, cache=0).",
+                                    "kob::cmdr::chdir_op::exec performed (files=2, cache=0).",
+                                    "kob::cmdr::chdir_op::exec performed (files=2, cache=" + cache + ").",
+                                    "kob::cmdr::chdir_op::exec performed " + top + ".",
+                                    "kob::cmdr::refresh_op::exec performed (files=4).",
+                                    "kob::cmdr::renamefile_op::exec performed.",
+                                    "kob::cmdr::delfiles_op::exec performed (files=3, cache=0)."}))
+            << log.startingWith("kob::cmdr::chdir_op") << log.startingWith("kob::cmdr::refresh_op");
+        EXPECT_TRUE(
+            log.hasInOrder({"kob::cmdr::sess_wdgt::on_chdir_performed ...",
+                            "kob::cmdr::sess_wdgt::on_chdir_performed files=3, cache=0.",
+                            "kob::cmdr::sess_wdgt::on_chdir_performed done.",
+                            "kob::cmdr::sess_wdgt::on_chdir_performed files=2, cache=" + cache + ".",
+                            "kob::cmdr::sess_wdgt::on_chdir_performed files=" + topFiles + ", cache=" + cache + ".",
+                            "kob::cmdr::sess_wdgt::on_refresh_performed files=4.",
+                            "kob::cmdr::cmdr_win::sess_on_close_requested remove_tab (index=0) ...",
+                            "kob::cmdr::cmdr_win::sess_on_close_requested unload_ol_bmrk ..."}))
+            << log.startingWith("kob::cmdr::sess_wdgt::on_") << log.startingWith("kob::cmdr::cmdr_win::sess_on_close");
     }
 }
 

@@ -8,6 +8,8 @@
 // whole; a session closed while it connects to a server that never answers
 // ends at once, its engine with it.
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
@@ -199,6 +201,13 @@ TEST_F(SessionLifeCycle, ALostServerLeavesTheSessionNotConnectedAndAReconnectLis
     QObject::connect(session, &VeskSessionWidget::disconnected, [&] { lost = true; });
     server.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return lost; }, 60000));
+    // A box says the connection is gone, without holding the window up.
+    QMessageBox* box = session->findChild<QMessageBox*>(QStringLiteral("connectionLostBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->text().isEmpty());
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    expectScreenshot(box, QStringLiteral("session-lost-in-transfer"), QStringLiteral("session"));
+    box->button(QMessageBox::Ok)->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !processAlive(firstEngine); }, 30000));
     EXPECT_EQ(op->state(), VeskSessionOperation::SESS_OP_STATE_SUSPENDED);
     EXPECT_FALSE(session->session()->isConnected());
@@ -243,6 +252,9 @@ TEST_F(SessionLifeCycle, ALostServerLeavesTheSessionNotConnectedAndAReconnectLis
     QObject::connect(session, &VeskSessionWidget::remoteListed, [&](VeskSessionWidget*, bool ok) {
         if (reconnected) listed = ok;
     });
+    // The user worked in the local pane meanwhile.
+    emit session->localPane()->view()->pressed(QModelIndex());
+    ASSERT_EQ(session->localPane()->frameColor(), QColor(QStringLiteral("#99B4D1")));
     clickReconnect(session);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(QTest::qWaitFor([&] { return listed; }, 60000)) << remoteStatus(session).toStdString();
@@ -252,6 +264,9 @@ TEST_F(SessionLifeCycle, ALostServerLeavesTheSessionNotConnectedAndAReconnectLis
     EXPECT_TRUE(session->remotePane()->view()->isEnabled());
     EXPECT_EQ(session->remotePane()->model()->getWorkingDirectory(), folder);
     EXPECT_EQ(sorted(paneNames(session->remotePane())), sorted(lsNames(root + "/sub")));
+    // Back on the server, the remote pane is the active one.
+    EXPECT_EQ(session->remotePane()->frameColor(), QColor(QStringLiteral("#99B4D1")));
+    EXPECT_EQ(session->localPane()->frameColor(), QColor(QStringLiteral("#BFCDDB")));
     // The site's own icon again, in place of the suspended one.
     EXPECT_EQ(window->tabWidget()->tabIcon(tab).pixmap(16).toImage(), session->icon().pixmap(16).toImage());
     EXPECT_TRUE(notices.contains(QStringLiteral("Session is re-connected."))) << notices.join(u'|').toStdString();
@@ -262,6 +277,47 @@ TEST_F(SessionLifeCycle, ALostServerLeavesTheSessionNotConnectedAndAReconnectLis
     ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 180000));
     EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
     EXPECT_EQ(sh(root + "/sub", "sha256sum < big.bin"), sh(local, "sha256sum < big.bin"));
+}
+
+TEST_F(SessionLifeCycle, AnIdleSessionWhoseEngineIsKilledOrEndsIsDisconnectedAndSaysSoWithinSeconds) {
+    // The engine killed, then (after a reconnect) ended by a signal it
+    // handles: each time the session is disconnected, its engine reaped
+    // and its socket gone, and a box says why while Reconnect is shown.
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        if (!session->session()->isConnected()) {
+            bool listed = false;
+            QObject listening;
+            QObject::connect(session, &VeskSessionWidget::remoteListed, &listening,
+                             [&](VeskSessionWidget*, bool ok) { listed = ok; });
+            clickReconnect(session);
+            if (HasFatalFailure()) return;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return listed; }, 60000));
+        }
+        const int64_t pid = session->session()->enginePid();
+        const QString socket = session->session()->socketPath();
+        ASSERT_TRUE(processAlive(pid));
+        bool lost = false;
+        QObject scope;
+        QObject::connect(session, &VeskSessionWidget::disconnected, &scope, [&] { lost = true; });
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), signal), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lost; }, 30000)) << "the lost engine went unnoticed";
+        EXPECT_FALSE(session->session()->isConnected());
+        EXPECT_EQ(session->remotePane()->locationLabel()->text(), QStringLiteral("Not Connected"));
+        EXPECT_TRUE(session->reconnectToolBar()->isVisible());
+        QMessageBox* box = session->findChild<QMessageBox*>(QStringLiteral("connectionLostBox"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->text().startsWith(QStringLiteral("The transfer engine of this session stopped")))
+            << box->text().toStdString();
+        if (signal == SIGKILL) {
+            expectScreenshot(window.get(), QStringLiteral("session-engine-lost"), QStringLiteral("session"));
+            expectScreenshot(box, QStringLiteral("session-engine-lost-box"), QStringLiteral("session"));
+        }
+        box->button(QMessageBox::Ok)->click();
+        // No zombie is left: a process not yet reaped still answers kill 0.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !processAlive(pid); }, 30000)) << "the engine was not reaped";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(socket); }, 30000));
+    }
 }
 
 TEST_F(SessionLifeCycle, ResumingATransferOfADisconnectedSessionReconnectsFirst) {

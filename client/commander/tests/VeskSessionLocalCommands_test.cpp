@@ -220,6 +220,29 @@ TEST_F(SessionLocalCommands, DeleteAsksThenTrashesOrRemovesAndALinkToAFolderGoes
     const QString trashFiles = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files";
     EXPECT_EQ(sh(trashFiles.toStdString(), "cat trashed"), "t");
 
+    // A file gone before the answer cannot be removed: the failure is told
+    // with the warning icon, as every local failure is.
+    changePreferences([](VeskPreferences& p) { p.setFileViewerUseTrashOnLocal(false); });
+    sh(local, "printf g > gone");
+    relist();
+    selectNames(session->localPane(), {"gone"});
+    QObject scope;
+    QStringList icons;
+    auto* watch = new QTimer(&scope);
+    QObject::connect(watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->property("seen").toBool()) return;
+        box->setProperty("seen", true);
+        icons << (box->icon() == QMessageBox::Warning ? "warning" : "other");
+        if (icons.size() == 1) QFile::remove(QString::fromStdString(local + "/gone"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    watch->start(20);
+    session->_localDelete();
+    EXPECT_EQ(icons.size(), 2);
+    EXPECT_EQ(icons.value(1), QStringLiteral("warning"));
+    delete watch;
+
     // For good: a folder with everything below it, a file, and a link to
     // a folder full of files, which goes alone.
     changePreferences([](VeskPreferences& p) { p.setFileViewerUseTrashOnLocal(false); });

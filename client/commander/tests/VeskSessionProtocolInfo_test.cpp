@@ -167,6 +167,16 @@ TEST_F(Commander, TheTabMenuShowsTheSessionsNegotiatedKeyCipherAndTransportAndCo
           QStringLiteral("\nEncryption cipher: AES/CBC/HmacSHA256\n")}) {
         EXPECT_TRUE(shown.report.contains(expected)) << expected.toStdString() << "\n" << shown.report.toStdString();
     }
+    // Disconnected, the session has no security, key or cipher to show,
+    // and its icon is the plain one.
+    emit session->disconnectRequested(session);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->session()->isConnected(); }, 30000));
+    const Shown after = showFromTabMenu(window->tabWidget(), session);
+    EXPECT_EQ(after.rows.value(QStringLiteral("securityProtocol")), QStringLiteral("None"));
+    EXPECT_EQ(after.rows.value(QStringLiteral("serverKeyAlgorithm")), QString());
+    EXPECT_EQ(after.rows.value(QStringLiteral("serverKeyFingerPrint")), QString());
+    EXPECT_EQ(after.rows.value(QStringLiteral("encryptionCipher")), QStringLiteral("None or not detected (TLS)"));
+    EXPECT_FALSE(session->isSecure());
     window->close();
 }
 

@@ -6,6 +6,7 @@
 // the queue with clicks.
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
@@ -237,6 +238,11 @@ TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Transfer error"));
     EXPECT_EQ(box->text(), VeskUtility::formatTransferFailed(op->name(), op->destinationPath(), op->fileFailedCount()));
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    // The box names the file that failed and the engine's reason for it.
+    ASSERT_EQ(op->failedFiles().size(), 1);
+    const QString cause = VeskUtility::formatTransferFailureReason(op->failedFiles().value(0).second, true);
+    EXPECT_FALSE(cause.isEmpty());
+    EXPECT_EQ(box->informativeText(), QStringLiteral("clash.bin: ") + cause);
     EXPECT_EQ(messages.value(1), QStringLiteral("File transfer is failed."));
     ASSERT_EQ(trayMessages.size(), 2);
     EXPECT_EQ(trayMessages.value(1), qMakePair(QStringLiteral("File transfer finished."), box->text()));
@@ -259,6 +265,10 @@ TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
             if (path.data().toString().contains(QStringLiteral("clash.bin"))) {
                 failedRow = path.data().toString();
                 failedColour = path.data(Qt::ForegroundRole);
+                // The reason shows whole.
+                EXPECT_GE(dialog->view()->columnWidth(VeskSessionOperationDetailModel::COL_PATH),
+                          QFontMetrics(dialog->view()->font()).horizontalAdvance(failedRow))
+                    << failedRow.toStdString();
             }
         }
         expectScreenshot(dialog, QStringLiteral("detail-failed"), QStringLiteral("session"));
@@ -272,6 +282,127 @@ TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
     EXPECT_TRUE(failedRow.startsWith(QStringLiteral("clash.bin  ("))) << failedRow.toStdString();
     EXPECT_EQ(failedColour.value<Qt::GlobalColor>(), Qt::red);
     VeskWidgetUtility::setTrayMessageHandler(nullptr);
+}
+
+TEST_F(TransferQueue, AOneFileTransferThatFailedSaysWhyAndOpensItsDetail) {
+    changePreferences([](VeskPreferences& p) {
+        p.setTransferControlSpeedLimit(QStringLiteral("Unlimited"));
+        p.setTransferControlOverwriteFileWithoutConfirmation(true);
+    });
+    sh(root, "head -c 1000 /dev/urandom > clash.bin");
+    sh(local, "mkdir -p clash.bin/inside && touch clash.bin/inside/kept");
+    refreshBoth();
+    selectNames(session->remotePane(), {"clash.bin"});
+    std::unique_ptr<QMimeData> clash(session->remotePane()->view()->mimeDataForSelection());
+    ASSERT_TRUE(deliverDrop(session->localPane()->view(), clash.get()));
+    VeskSessionOperation* op = queue->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 30000));
+    ASSERT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_FAILED);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (box = queue->findChild<QMessageBox*>(QStringLiteral("transferErrorBox"))) != nullptr; }, 5000));
+    ASSERT_EQ(op->failedFiles().size(), 1);
+    const QString cause = VeskUtility::formatTransferFailureReason(op->failedFiles().value(0).second, true);
+    EXPECT_FALSE(cause.isEmpty());
+    EXPECT_EQ(box->informativeText(), QStringLiteral("clash.bin: ") + cause);
+    auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(informative, nullptr);
+    EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+    expectScreenshot(box, QStringLiteral("queue-one-file-error"), QStringLiteral("session"));
+    box->button(QMessageBox::Ok)->click();
+
+    // A double click on the finished one-file row opens its detail, with
+    // the failed file and its cause.
+    QString failedRow;
+    auto detail = onNextDialog<VeskSessionOperationDetailDialog>(queue, [&](VeskSessionOperationDetailDialog* dialog) {
+        const QAbstractItemModel* rows = dialog->view()->model();
+        if (rows->rowCount() > 0)
+            failedRow = rows->index(0, VeskSessionOperationDetailModel::COL_PATH).data().toString();
+        expectScreenshot(dialog, QStringLiteral("detail-one-file-failed"), QStringLiteral("session"));
+        dialog->reject();
+    });
+    const QPoint cell = cellCentre(queue->view(), 0, VeskSessionOperationQueueModel::COL_PROGRESS);
+    QTest::mouseClick(queue->view()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(queue->view()->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_TRUE(*detail);
+    EXPECT_EQ(failedRow, QStringLiteral("clash.bin  (") + cause + QLatin1Char(')'));
+}
+
+TEST_F(TransferQueue, FilesSkippedByNoToAllAreListedGreyInTheDetail) {
+    changePreferences([](VeskPreferences& p) {
+        p.setTransferControlSpeedLimit(QStringLiteral("Unlimited"));
+        p.setTransferControlOverwriteFileWithoutConfirmation(false);
+    });
+    sh(root, "echo new-a > a.txt && echo new-b > b.txt");
+    sh(local, "echo old-a > a.txt && echo old-b > b.txt");
+    refreshBoth();
+    selectNames(session->remotePane(), {"a.txt", "b.txt"});
+    session->_remoteDownload();
+    VeskSessionOperation* op = queue->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    QMessageBox* question = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (question = session->findChild<QMessageBox*>("overwriteQuestion")) != nullptr; }, 30000));
+    question->button(QMessageBox::NoToAll)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 30000));
+    EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_DONE);
+    EXPECT_EQ(sh(local, "cat a.txt b.txt"), "old-a\nold-b\n");
+    // Both skipped files have their row, grey and "Skipped"; the count is
+    // of the files that arrived.
+    const VeskSessionOperationDetailModel* detail = op->detailModel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return detail->finishedCount() == 2; }, 10000));
+    QStringList rows;
+    for (int row = 0; row < detail->rowCount(); ++row) {
+        const VeskSessionOperationSourceItem* item = detail->itemAt(row);
+        int percent = -1;
+        rows << QFileInfo(item->path()).fileName() + QLatin1Char(' ') + item->progressDesc(percent);
+        EXPECT_EQ(detail->index(row, VeskSessionOperationDetailModel::COL_PATH)
+                      .data(Qt::ForegroundRole)
+                      .value<Qt::GlobalColor>(),
+                  Qt::gray);
+    }
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("a.txt Skipped"), QStringLiteral("b.txt Skipped")}));
+    QString files;
+    auto seen = onNextDialog<VeskSessionOperationDetailDialog>(queue, [&](VeskSessionOperationDetailDialog* dialog) {
+        files = dialog->findChild<QLabel*>(QStringLiteral("filesLabel"))->text();
+        expectScreenshot(dialog, QStringLiteral("detail-skipped"), QStringLiteral("session"));
+        dialog->reject();
+    });
+    const QPoint cell = cellCentre(queue->view(), 0, VeskSessionOperationQueueModel::COL_PROGRESS);
+    QTest::mouseClick(queue->view()->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(queue->view()->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_TRUE(*seen);
+    EXPECT_EQ(files, QStringLiteral("0 files / 2 files"));
+}
+
+TEST_F(TransferQueue, AnUploadThatLeftHiddenEntriesOutSaysHowManyAndWhichPreferenceBringsThem) {
+    changePreferences([](VeskPreferences& p) { p.setTransferControlSpeedLimit(QStringLiteral("Unlimited")); });
+    sh(local,
+       "mkdir -p up/.hiddendir up/sub/.hiddendir && echo a > up/a.txt && echo h > up/.hidden && echo x > "
+       "up/.hiddendir/x && "
+       "echo y > up/sub/.hiddendir/y && echo b > up/sub/b && ln -s nowhere up/dead");
+    refreshBoth();
+    QStringList messages;
+    QObject::connect(session, &VeskSessionWidget::statusBarMessageRequested,
+                     [&](VeskSessionWidget*, const QString& text, int) { messages << text; });
+    selectNames(session->localPane(), {"up"});
+    session->_localUpload();
+    VeskSessionOperation* op = queue->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 30000));
+    EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
+    // What the engine left behind, as find sees it: two hidden files, the
+    // hidden folder below, and the dead link.
+    EXPECT_EQ(sh(root, "cd up && find . -mindepth 1 | LC_ALL=C sort"), "./a.txt\n./sub\n./sub/b\n");
+    EXPECT_EQ(op->passedOverCount(), 4u);
+    const QString said = VeskUtility::formatTransferPassedOver(4);
+    EXPECT_TRUE(said.contains(QStringLiteral("\"Show hidden files\""))) << said.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 10000));
+    EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed. ") + said);
+    EXPECT_EQ(queue->model()->index(0, VeskSessionOperationQueueModel::COL_PROGRESS).data(Qt::ToolTipRole).toString(),
+              said);
 }
 
 TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue) {

@@ -501,6 +501,9 @@ const char* handlingStepOf(uint8_t command, uint8_t flags) {
     }
 }
 
+// The engine's reason for a file the user chose not to overwrite.
+constexpr uint16_t kReasonNotConfirmedOverwrite = 0x2C04;
+
 }  // namespace
 
 void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferProgress* progress, bool& completed,
@@ -524,7 +527,15 @@ void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferPr
                 }
                 return;
             case 0x20:
-                if (progress != nullptr) progress->addTransferred(e->size1);
+                if (progress == nullptr) return;
+                // A count that takes the file beyond its size (an engine
+                // that lies) is refused, as a negative one is.
+                if (progress->transferringFile() && e->size1 > progress->transferSize() - progress->transferred()) {
+                    qInfo("kob::zyrtpc::transfer::handle_evt_file_payload dropped [beyond_file_size, %lld].",
+                          static_cast<long long>(e->size1));
+                    return;
+                }
+                progress->addTransferred(e->size1);
                 return;
             case 0x08: {
                 _completedSeen = true;
@@ -539,7 +550,9 @@ void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferPr
                 return;
             }
             case 0x02:
-                if ((e->reason & 0x8000) == 0) {
+                // A file the user chose not to overwrite is no error but is
+                // told all the same, so that the detail lists it as skipped.
+                if ((e->reason & 0x8000) == 0 && e->reason != kReasonNotConfirmedOverwrite) {
                     qDebug("kob::zyrtpc::transfer::handle_evt_file_failed skipped [reason_is_no_error].");
                 } else if (progress != nullptr) {
                     progress->onTransferFailed(e->name, e->reason);

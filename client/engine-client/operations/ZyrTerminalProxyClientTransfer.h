@@ -69,6 +69,9 @@ public:
     // user's cancellation and the end. Only ever sets the flags. True when
     // it handled at least one event.
     bool handleEvents(fs::KobZyrTransferProgress* progress, bool& completed, bool& failed, bool& aborted);
+    // One event taken from the queue (takeQueuedEvents), handled as
+    // handleEvents handles each.
+    void _handleEvent(Event* event, fs::KobZyrTransferProgress* progress, bool& completed, bool& failed);
 
     bool isUpload() const { return _upload; }
 
@@ -91,7 +94,6 @@ private:
     uint16_t _notifyDataArgNTS(const char* text);
     void _pushEvent(Event* event);
     Event* _pollEvent(bool wait);
-    void _handleEvent(Event* event, fs::KobZyrTransferProgress* progress, bool& completed, bool& failed);
     void _handleAbort(fs::KobZyrTransferProgress* progress, bool& aborted);
 
     fs::KobZyrTransferOptions _options;

@@ -74,7 +74,12 @@ void KobZyrFileSystem::open() {
 
 void KobZyrFileSystem::touch() {
     _checkZyrTerminalProxyClient();
-    _client->_touch();
+    if (_client->_touch()) return;
+    // A keep-alive that failed because the engine is gone (its channel
+    // broken or closed, or it left the keep-alive unanswered) ends the
+    // session: the handler's check throws it as disconnected. One that
+    // only waited for another request's answer says nothing.
+    if (zyrtpc::ZyrTerminalProxyClientHandler* handler = _client->handler()) handler->checkErrors();
 }
 
 void KobZyrFileSystem::close() {
@@ -425,7 +430,10 @@ void KobZyrFileSystem::_runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* tran
         }
         releaser.releaseNow();
     } catch (const KobFileSystemException& e) {
-        if (progress != nullptr) e.disconnected() ? progress->onDisconnected() : progress->onFailed();
+        if (progress != nullptr) {
+            progress->onFailureText(e.what());
+            e.disconnected() ? progress->onDisconnected() : progress->onFailed();
+        }
         qDebug("kob::fs::zyr_fs::%s aborted [fs_except, disconnected=%d].", tag, e.disconnected());
         throw;
     } catch (...) {

@@ -33,6 +33,9 @@ public:
 
     // Connects; when connected, detects the remote's listing style.
     void open();
+    // The keep-alive: asks the engine whether the terminal still works.
+    // Throws (disconnected) only when the engine is gone; every other
+    // failure is logged and swallowed.
     void touch();
     void close();
 

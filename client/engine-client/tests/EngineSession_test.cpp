@@ -43,7 +43,9 @@
 #include "client/shell/VeskPreferences.h"
 #include "client/sites-and-keys/VeskEPKey.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
+#include "testsupport/FreePort.h"
 #include "testsupport/RunCommand.h"
+#include "testsupport/qt/KobCapturedLog.h"
 #include "testsupport/SpawnedProgram.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TestCredentials.h"
@@ -97,9 +99,12 @@ public:
             timedOut.wait_for(l, 30s, [&] { return gaveUp || abandoned; });
             return false;
         }
+        // The user takes a while to type the name.
+        std::this_thread::sleep_for(userThinks);
         answer = username;
         return !cancelUsername;
     }
+    std::chrono::milliseconds userThinks{0};
     std::string passphrase;
     bool onPassphraseRequested(const std::string&, const std::string&, const std::string&,
                                std::string& answer) override {
@@ -182,11 +187,13 @@ protected:
     }
 
     // The server for the transport; the port the client connects to.
+    // port 0 lets the kernel choose.
     uint16_t startServer(const Transport& t, int sessions = 1, const std::string& key = std::string(),
-                         const std::string& cert = std::string(), const std::vector<std::string>& more = {}) {
+                         const std::string& cert = std::string(), const std::vector<std::string>& more = {},
+                         uint16_t port = 0) {
         std::vector<std::string> argv = {ZYR_TEST_SERVER,
                                          "127.0.0.1",
-                                         "0",
+                                         std::to_string(port),
                                          key.empty() ? dir.file("key.pem") : key,
                                          key.empty() ? dir.file("cert.pem") : cert,
                                          users,
@@ -286,6 +293,33 @@ TEST_F(EngineSession, APasswordSessionOverEachTransportConnectsIsCheckedAndClose
     // data folder.
     EXPECT_TRUE(
         QFileInfo(VeskPersistentUtility::appLocalDataLocation() + QStringLiteral("/zyr_terminal_proxy.log")).isFile());
+}
+
+// While the engine connects, and while a question waits for the user, the
+// client asks the engine how far it is at a moderate pace, and the log
+// says so once per answer, not once per look.
+TEST_F(EngineSession, AConnectWaitingForTheUserLogsItsPollOncePerState) {
+    const Transport& tcp = kTransports[0];
+    configure(tcp, startServer(tcp));
+    listener = RecordingListener();
+    listener.userThinks = 1500ms;
+    kobtest::CapturedLog log;
+    {
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        ASSERT_TRUE(client->_connect()) << std::hex << client->reason();
+        client->_close();
+    }
+    // The first look (its four lines) and the answer that ended it.
+    EXPECT_LE(log.count("kob::zyrtpc::term::connect_is_working"), 6u)
+        << log.startingWith("kob::zyrtpc::term::connect_is_working");
+    EXPECT_TRUE(log.hasInOrder({"kob::zyrtpc::term::connect_is_working term_id 1 ...",
+                                "kob::zyrtpc::term::connect_is_working term_id 1 cmdreq pushed.",
+                                "kob::zyrtpc::term::connect_is_working term_id 1 cmdresp received.",
+                                "kob::zyrtpc::term::connect_is_working done (0, 1).",
+                                "kob::zyrtpc::term::connect_is_working done (0, 0).",
+                                "kob::zyrtpc::term::connect_check_result done (0, 0000)."}));
+    server.reset();
 }
 
 TEST_F(EngineSession, AWrongPasswordOrACancelledUserNameEndsTheConnectAndTheEngine) {
@@ -566,12 +600,16 @@ TEST_F(EngineSession, AChangedHostKeyNeedsTheUsersExplicitReplacementNotTheTrust
         {key2, ZyrConnectListener::HostKeyDecision::kTrustNewKey, false, true},
         {key2, ZyrConnectListener::HostKeyDecision::kReplaceKnownKey, true, true},
     };
+    // Every round's server listens on the same port: trust is kept by host
+    // and port.
+    const uint16_t port = zyrtest::portBelowEphemeralRange();
+    ASSERT_NE(port, 0);
     int index = 0;
     for (const Round& round : rounds) {
         SCOPED_TRACE(index++);
         listener = RecordingListener();
         listener.hostKey = round.decision;
-        configure(kTransports[0], startServer(kTransports[0], 1, round.key, ""), QString::fromLatin1(kUser));
+        configure(kTransports[0], startServer(kTransports[0], 1, round.key, "", {}, port), QString::fromLatin1(kUser));
         {
             std::unique_ptr<ZyrTerminalProxyClient> client(
                 ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QtGlobal>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -30,6 +32,7 @@
 #include "client/engine-client/KobZyrTransferOptions.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/ZyrTerminalProxyClientOperation.h"
+#include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/engine-client/operations/ZyrTerminalProxyClientOperations.h"
 #include "client/engine-client/tests/ProcessLeftovers.h"
 #include "client/shell/VeskPreferences.h"
@@ -158,6 +161,71 @@ TEST_F(HostileEngine, EachBrokenEngineEndsInTheClientsClearFailure) {
         }
         EXPECT_EQ(failure, c.failure);
         EXPECT_EQ(disconnected, c.disconnected);
+        expectNothingLeft();
+    }
+}
+
+TEST_F(HostileEngine, AnEngineLostUnderAnIdleSessionIsToldByTheKeepAliveAndEndsWithTheSession) {
+    // The engine misbehaves at the first keep-alive and lives on: a channel
+    // it closed or broke is told at once, without a request; one that
+    // hangs halfway through its answer is given up after the response
+    // time. Each keep-alive then fails as disconnected, and the end of the
+    // session ends the engine, which would otherwise outlive the client.
+    struct Case {
+        const char* mode;
+        bool told;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"closes-when-idle", true,
+         "The transfer engine of this session stopped unexpectedly, so the session ended.\n\n"
+         "IPC receiver is finished unexpectedly."},
+        {"bad-footer-when-idle", true,
+         "The transfer engine of this session stopped unexpectedly, so the session ended.\n\n"
+         "IPC receiver is finished unexpectedly."},
+        {"half-element-when-idle", false,
+         "The transfer engine of this session stopped answering, so the session ended.\n\n"
+         "The ZYR terminal proxy does not answer."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ZyrTerminalProxyClient::responseTimeoutMs = 1000;
+        play(c.mode);
+        std::mutex lock;
+        std::condition_variable toldChanged;
+        std::string told;
+        {
+            fs::KobZyrFileSystem fsys(started(config).release());
+            fsys.client()->setEngineLostHandler([&](const std::string& text) {
+                std::lock_guard<std::mutex> l(lock);
+                told = text;
+                toldChanged.notify_all();
+            });
+            ASSERT_TRUE(fsys.client()->_connect());
+            // The engine's pid is known once the engine has been started.
+            pid = fsys.client()->enginePid();
+            std::string failure;
+            bool disconnected = false;
+            // The first keep-alive meets the misbehaviour; at the latest
+            // the second knows the engine is gone.
+            for (int i = 0; i < 2 && failure.empty(); ++i) {
+                try {
+                    fsys.touch();
+                } catch (const fs::KobFileSystemException& e) {
+                    failure = e.what();
+                    disconnected = e.disconnected();
+                }
+            }
+            EXPECT_EQ(failure, c.failure);
+            EXPECT_TRUE(disconnected);
+            {
+                std::unique_lock<std::mutex> l(lock);
+                if (c.told) toldChanged.wait_for(l, std::chrono::seconds(30), [&] { return !told.empty(); });
+                EXPECT_EQ(told, c.told ? c.failure : std::string());
+            }
+            EXPECT_EQ(::kill(pid, 0), 0) << "the engine lives on until the session ends";
+            fsys.close();
+        }
         expectNothingLeft();
     }
 }

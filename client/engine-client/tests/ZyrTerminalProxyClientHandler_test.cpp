@@ -77,7 +77,10 @@ public:
         a = "pp";
         return true;
     }
-    HostKeyDecision onKnownHostRequested(const std::string&, const std::string&, const std::string&, bool) override {
+    // A host-key question is recorded as "changed" or "unknown".
+    HostKeyDecision onKnownHostRequested(const std::string&, const std::string&, const std::string&,
+                                         bool changed) override {
+        record(changed ? "host-key changed" : "host-key unknown");
         return decision;
     }
 };
@@ -591,24 +594,31 @@ TEST_F(Handler, HostKeyAnswersFollowTheDecisionAndAnUnreadableQuestionIsRefused)
         bool changed;
         bool longHost;
         uint8_t accepted;
-        // Both flags unset (their values say "changed"): read as false.
+        // The question the user saw: "unknown", "changed" or none.
+        const char* asked;
+        // Both flags unset (their values say "changed"): read as false,
+        // which leaves nothing to confirm.
         bool flagsUnset = false;
+        // Both flags set: the new unknown key's question comes first.
+        bool bothSet = false;
     };
     using D = ZyrConnectListener::HostKeyDecision;
-    const Case cases[] = {{D::kTrustNewKey, false, false, 1},     {D::kRefuse, false, false, 0},
-                          {D::kTrustNewKey, true, false, 0},      {D::kReplaceKnownKey, true, false, 1},
-                          {D::kReplaceKnownKey, false, false, 1}, {D::kTrustNewKey, false, true, 0},
-                          {D::kTrustNewKey, true, false, 1, true}};
+    const Case cases[] = {
+        {D::kTrustNewKey, false, false, 1, "unknown"},     {D::kRefuse, false, false, 0, "unknown"},
+        {D::kTrustNewKey, true, false, 0, "changed"},      {D::kReplaceKnownKey, true, false, 1, "changed"},
+        {D::kReplaceKnownKey, false, false, 1, "unknown"}, {D::kTrustNewKey, false, true, 0, ""},
+        {D::kTrustNewKey, true, false, 0, "", true},       {D::kTrustNewKey, true, false, 1, "unknown", false, true}};
     uint16_t seq = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(seq);
         listener.decision = c.decision;
+        const size_t before = listener.seen().size();
         auto* q = ZYRTPIPC_CreateCmdReqTermConfirmKnownHost();
         ZYRTPIPC_DataArgNTSSetValue(&q->hostname, c.longHost ? std::string(3000, 'h').c_str() : "h");
         ZYRTPIPC_DataArgNTSSetValue(&q->finger_print_alg, "SHA256");
         ZYRTPIPC_DataArgNTSSetValue(&q->finger_print, "fp");
         q->new_unknown_host_key.unset = q->hit_alternative_known_host_key.unset = c.flagsUnset ? 1 : 0;
-        q->new_unknown_host_key.value = !c.changed;
+        q->new_unknown_host_key.value = !c.changed || c.bothSet;
         q->hit_alternative_known_host_key.value = c.changed;
         engine.question(&q->head.req, ++seq);
         std::unique_ptr<__ZYRTPIPC_CMD_RESP, void (*)(__ZYRTPIPC_CMD_RESP*)> a(engine.nextAnswer(),
@@ -618,6 +628,10 @@ TEST_F(Handler, HostKeyAnswersFollowTheDecisionAndAnUnreadableQuestionIsRefused)
         auto* known = reinterpret_cast<__ZYRTPIPC_CMD_RESP_TERM_CONFIRM_KNOWN_HOST*>(a.get());
         EXPECT_EQ(known->accepted.unset, 0);
         EXPECT_EQ(known->accepted.value, c.accepted);
+        const std::vector<std::string> seen = listener.seen();
+        const std::vector<std::string> asked(seen.begin() + static_cast<std::ptrdiff_t>(before), seen.end());
+        EXPECT_EQ(asked,
+                  *c.asked ? std::vector<std::string>{std::string("host-key ") + c.asked} : std::vector<std::string>{});
     }
 }
 

@@ -33,11 +33,7 @@ Value t(const std::string& v) {
     return {'t', 0, v};
 }
 
-// "command.flags name size1 size2 [names]" of each queued event.
-std::vector<std::string> assembled(const std::vector<Value>& values) {
-    fs::KobZyrTransferOptions options;
-    zyrtpc::ZyrTerminalProxyClientTransfer transfer(nullptr, options, nullptr, 1, false, true, "h", 1, {"s"}, "d",
-                                                    false);
+void feed(zyrtpc::ZyrTerminalProxyClientTransfer& transfer, const std::vector<Value>& values) {
     for (const Value& v : values) {
         __ZYRTPIPC_DATA* arg = nullptr;
         if (v.kind == 'w') {
@@ -55,6 +51,14 @@ std::vector<std::string> assembled(const std::vector<Value>& values) {
         }
         if (transfer.notifyData(arg) != 0) zyrtpc::messages::releaseData(arg);
     }
+}
+
+// "command.flags name size1 size2 [names]" of each queued event.
+std::vector<std::string> assembled(const std::vector<Value>& values) {
+    fs::KobZyrTransferOptions options;
+    zyrtpc::ZyrTerminalProxyClientTransfer transfer(nullptr, options, nullptr, 1, false, true, "h", 1, {"s"}, "d",
+                                                    false);
+    feed(transfer, values);
     std::vector<std::string> out;
     for (Event* e : transfer.takeQueuedEvents()) {
         std::unique_ptr<Event> owned(e);
@@ -97,6 +101,30 @@ TEST(ZyrTerminalProxyClientTransferEvents, WholeEventsAreQueuedAndABrokenOffOneS
         SCOPED_TRACE(c.what);
         EXPECT_EQ(assembled(c.values), c.events);
     }
+}
+
+// The byte counts a progress was told.
+class Counting : public fs::KobZyrTransferProgress {
+public:
+    void onTransferred(int64_t bytes) override { counts.push_back(bytes); }
+    std::vector<int64_t> counts;
+};
+
+TEST(ZyrTerminalProxyClientTransferEvents, AByteCountBeyondTheFilesSizeIsRefusedAsANegativeOneIs) {
+    fs::KobZyrTransferOptions options;
+    zyrtpc::ZyrTerminalProxyClientTransfer transfer(nullptr, options, nullptr, 1, false, true, "h", 1, {"s"}, "d",
+                                                    false);
+    // A 7-byte file: 3 bytes, then 5 that would make 8, then the 4 that
+    // end it; the next file starts its count anew.
+    feed(transfer, {w(0x04800000), t("a"), q(7), w(0x04200000), q(3), w(0x04200000), q(5), w(0x04200000), q(4),
+                    w(0x04400000), t("a"), w(0x04800000), t("b"), q(2), w(0x04200000), q(2)});
+    Counting progress;
+    bool completed = false, failed = false;
+    for (Event* e : transfer.takeQueuedEvents()) {
+        std::unique_ptr<Event> owned(e);
+        transfer._handleEvent(e, &progress, completed, failed);
+    }
+    EXPECT_EQ(progress.counts, (std::vector<int64_t>{3, 4, 2}));
 }
 
 }  // namespace

@@ -270,6 +270,22 @@ try:
             return False
 
         finish(take_slowly)
+    elif MODE in ("closes-when-idle", "bad-footer-when-idle", "half-element-when-idle"):
+        # Connected at once; at the first keep-alive the engine closes its
+        # socket, answers with a broken footer or sends half its answer,
+        # and lives on without a word.
+        connect_at_once(create)
+        touch = W.read_any(reader)
+        head = touch["head"]
+        answer = W.encode_message(message("response", touch["name"], head["seq"], term_id=1, working=1))
+        if MODE == "closes-when-idle":
+            conn.shutdown(socket.SHUT_RDWR)
+            conn.close()
+        elif MODE == "bad-footer-when-idle":
+            send(answer[:-1] + bytes([0]))
+        else:
+            send(answer[:len(answer) // 2])
+        time.sleep(60)
     elif MODE == "records":
         # Connected at once; every later request is written down by name,
         # an abort with its reason.

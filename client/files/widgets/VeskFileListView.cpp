@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QDebug>
 #include <QHeaderView>
+#include <QSet>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
@@ -190,6 +191,31 @@ void VeskFileListView::fitSizeColumnToItems() {
     QHeaderView* header = horizontalHeader();
     if (header->sectionSize(VeskFileListModel::COL_SIZE) < needed) {
         header->resizeSection(VeskFileListModel::COL_SIZE, needed);
+    }
+    _fitTypeColumnToItems();
+}
+
+void VeskFileListView::_fitTypeColumnToItems() {
+    if (_model->columnCount() <= VeskFileListModel::COL_TYPE) {
+        return;
+    }
+    // A folder holds few kinds of entry however many entries: each kind's
+    // text is measured once. The column grows to the widest, but never
+    // past 24 characters, so that an odd suffix does not take the names'
+    // room; it was as wide as its header and cut "HIDDEN File".
+    QSet<QString> kinds;
+    for (const QFileItem* item : _model->items()) {
+        kinds.insert(item->typeDisplayName());
+        if (item->isSymLink()) kinds.insert(item->typeSymLinkToDisplayName());
+    }
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const QString& kind : kinds) widest = std::max(widest, metrics.horizontalAdvance(kind + QLatin1Char(' ')));
+    const int needed = std::min(widest, metrics.averageCharWidth() * 24) +
+                       2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 6;
+    QHeaderView* header = horizontalHeader();
+    if (header->sectionSize(VeskFileListModel::COL_TYPE) < needed) {
+        header->resizeSection(VeskFileListModel::COL_TYPE, needed);
     }
 }
 

@@ -51,7 +51,8 @@ public:
     // indicator, and the name column wide enough for about 24 characters.
     void fitColumnsToHeaders();
     // Widens the size column, when a listing holds a size wider than it,
-    // so that every size shows whole.
+    // so that every size shows whole, and the type column as far as its
+    // widest kind (at most 24 characters).
     void fitSizeColumnToItems();
 
     // Context menu: the owner fills the menu for the item it opens on (an
@@ -115,6 +116,7 @@ private slots:
     void _onActivated(const QModelIndex& index);
 
 private:
+    void _fitTypeColumnToItems();
     VeskFileListModel* _model = nullptr;
     PopupMenuBuilder _popupMenuBuilder;
     QPointer<QMenu> _popupMenu;

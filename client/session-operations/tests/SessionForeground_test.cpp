@@ -16,6 +16,7 @@
 
 #include "client/session-operations/VeskSessionSequentialOperation.h"
 #include "client/session-operations/tests/SessionFixture.h"
+#include "testsupport/qt/KobCapturedLog.h"
 
 namespace {
 
@@ -173,6 +174,42 @@ TEST(SequentialQueue, AQueueEndedWithOperationsLeftDeletesThem) {
         queue.join();
     }
     for (const QPointer<Seq>& operation : owned) EXPECT_TRUE(operation.isNull());
+}
+
+// The queue's steps as a problem report shows them: a background
+// operation fetched, carried out with what it gave, and popped; a close
+// let run beside it; the stop and the join.
+TEST(SequentialQueue, EachStepOfTheQueueIsLogged) {
+    kobtest::CapturedLog log;
+    {
+        VeskSessionSequentialOperationQueue queue;
+        auto* op = new VeskSessionCallOperation("delfiles", "Delete", "kob::test::delfiles_op", QString(),
+                                                [] { return true; });
+        op->setPerformedDetail([] { return std::string(" (files=3, cache=0)"); });
+        QPointer<Seq> alive(op);
+        QObject::connect(
+            op, &Seq::performed, &queue, [](Seq* o) { o->finish(); }, Qt::QueuedConnection);
+        ASSERT_TRUE(queue.registerOperation(op));
+        ASSERT_TRUE(spin([&] { return alive.isNull(); }));
+        std::unique_ptr<Seq> close(new VeskSessionCloseOperation(nullptr));
+        ASSERT_TRUE(queue.registerOperation(close.get()));
+        EXPECT_TRUE(queue.canPerformOperationAsForeground(close.get()));
+        close->exec();
+        EXPECT_TRUE(queue.unregisterForegroundOperation(close.get()));
+        queue.stop();
+        queue.join();
+    }
+    EXPECT_TRUE(log.hasInOrder(
+        {"kob::cmdr::sess_seqop_q::reg_op delfiles (0) ...", "kob::cmdr::sess_seqop_q::reg_op registered.",
+         "kob::cmdr::sess_seqop_q::fetch_op fetched delfiles (0).",
+         "kob::test::delfiles_op::exec performed (files=3, cache=0).", "kob::test::delfiles_op::exec done.",
+         "kob::cmdr::sess_seqop_q::pop_op delfiles (0) ...", "kob::cmdr::sess_seqop_q::pop_op done.",
+         "kob::cmdr::sess_seqop_q::fetch_op ...", "kob::cmdr::sess_seqop_q::reg_op close (1) ...",
+         "kob::cmdr::sess_seqop_q::can_perf_op_fg close (1) ...", "kob::cmdr::sess_seqop_q::can_perf_op_fg available.",
+         "kob::cmdr::sess_seqop_q::unreg_fg_op close (1) ...", "kob::cmdr::sess_seqop_q::unreg_fg_op done.",
+         "kob::cmdr::sess_seqop_q::stop ...", "kob::cmdr::sess_seqop_q::stop done.",
+         "kob::cmdr::sess_seqop_q::join ...", "kob::cmdr::sess_seqop_q::join done."}));
+    EXPECT_TRUE(log.contains("kob::cmdr::sess_seqop_q::fetch_op skipped [stopped]."));
 }
 
 TEST(SequentialQueue, AnOperationLivesUntilItsResultHandlerHasFinished) {

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -281,6 +282,31 @@ TEST(SessionOperation, ATotalListedByAResumedRunCountsWhatTheEarlierRunsSent) {
         EXPECT_EQ(op.totalSize(), 300);
         EXPECT_EQ(op.totalNumFiles(), 3);
     }
+}
+
+// A run that fails while it still lists says it failed; a suspended run's
+// time and average stand still until it is resumed.
+TEST(SessionOperation, AFailedListingSaysFailedAndASuspendedRunsClockStands) {
+    Scripted failing(Op::SESS_OP_TYPE_DOWNLOAD);
+    failing.start();
+    failing.setTotalSize(0, 1, false);
+    int percent = -1;
+    ASSERT_EQ(failing.progressDesc(percent), "Listing ...");
+    failing.onFailed();
+    EXPECT_EQ(failing.progressDesc(percent), "Failed");
+
+    Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
+    op.start();
+    op.startTransfer("a", 1 << 20);
+    op.addTransferred(1 << 19);
+    op.suspend(false);
+    op.onAborted();
+    ASSERT_EQ(op.state(), Op::SESS_OP_STATE_SUSPENDED);
+    const QString time = op.elapsedTimeDesc(), speed = op.speedDesc();
+    // More than a second later, on any machine.
+    QThread::msleep(1100);
+    EXPECT_EQ(op.elapsedTimeDesc(), time);
+    EXPECT_EQ(op.speedDesc(), speed);
 }
 
 TEST(SessionOperation, ALostConnectionSuspendsAndTellsTheSession) {

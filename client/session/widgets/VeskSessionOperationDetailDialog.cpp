@@ -7,7 +7,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/session-operations/VeskSessionOperationDetailModel.h"
@@ -138,6 +141,28 @@ VeskSessionOperationDetailDialog::VeskSessionOperationDetailDialog(VeskSessionOp
             &VeskSessionOperationDetailDialog::_operationOnStateIntoFinished);
     connect(model, &QAbstractItemModel::dataChanged, this, &VeskSessionOperationDetailDialog::_modelOnDataChanged);
     connect(_okButton, &QPushButton::pressed, this, &QDialog::accept);
+    _fitWidthToPaths();
+}
+
+void VeskSessionOperationDetailDialog::_fitWidthToPaths() {
+    // As wide as the longest path with its reason needs (a failed row's
+    // reason was cut at 430 pixels), within the screen; the first thousand
+    // rows are measured, which a long list scrolls past anyway.
+    const QAbstractItemModel* rows = _view->model();
+    const QFontMetrics metrics(_view->font());
+    int widest = 0;
+    for (int row = 0; row < std::min(rows->rowCount(), 1000); ++row) {
+        widest = std::max(widest, metrics.horizontalAdvance(
+                                      rows->index(row, VeskSessionOperationDetailModel::COL_PATH).data().toString()));
+    }
+    const int beside = _view->columnWidth(VeskSessionOperationDetailModel::COL_PROGRESS) +
+                       _view->columnWidth(VeskSessionOperationDetailModel::COL_SIZE);
+    const QMargins margins = _mainLayout->contentsMargins();
+    const int wanted = beside + widest + 4 * metrics.averageCharWidth() + margins.left() + margins.right() +
+                       2 * _view->frameWidth() + _view->verticalScrollBar()->sizeHint().width();
+    const QScreen* shown = screen();
+    const int room = shown != nullptr ? shown->availableGeometry().width() - 40 : 1280;
+    if (wanted > width()) resize(std::min(wanted, room), height());
 }
 
 VeskSessionOperationDetailDialog::~VeskSessionOperationDetailDialog() = default;

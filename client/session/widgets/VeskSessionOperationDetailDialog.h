@@ -59,6 +59,7 @@ private slots:
                              const QList<int>& roles = QList<int>());
 
 private:
+    void _fitWidthToPaths();
     void _updateCurrentFile(const QString& text);
     void _updateTotalBytesAndFiles();
     void _updateTotalBytesAndFiles(qint64 bytes, qint64 files, qint64 totalBytes, qint64 totalFiles);

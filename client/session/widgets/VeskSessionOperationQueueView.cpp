@@ -1,6 +1,8 @@
 #include "client/session/widgets/VeskSessionOperationQueueView.h"
 
 #include <QDebug>
+#include <QHeaderView>
+#include <algorithm>
 #include <QMouseEvent>
 
 #include "client/session-operations/VeskSessionOperation.h"
@@ -21,6 +23,35 @@ void VeskSessionOperationQueueView::querySelectedOperations(QList<VeskSessionOpe
         if (op == nullptr || (onlyWorking && !op->isWorking())) continue;
         operations << op;
     }
+}
+
+void VeskSessionOperationQueueView::fitPathColumns() {
+    if (model() == nullptr) return;
+    const int source = VeskSessionOperationQueueModel::COL_SOURCE,
+              destination = VeskSessionOperationQueueModel::COL_DESTINATION;
+    int others = 0;
+    for (int column = 0; column < model()->columnCount(); ++column) {
+        if (column != source && column != destination) others += columnWidth(column);
+    }
+    const int room = viewport()->width() - others;
+    if (room <= 0) return;
+    const QHeaderView* header = horizontalHeader();
+    const int wantSource = std::max(sizeHintForColumn(source), header->sectionSizeHint(source));
+    const int wantDestination = std::max(sizeHintForColumn(destination), header->sectionSizeHint(destination));
+    int sourceWidth = 0;
+    if (wantSource + wantDestination <= room) {
+        // Both whole: what is left goes to the destination, the last one.
+        sourceWidth = wantSource;
+    } else {
+        sourceWidth = static_cast<int>(static_cast<int64_t>(room) * wantSource / (wantSource + wantDestination));
+    }
+    setColumnWidth(source, sourceWidth);
+    setColumnWidth(destination, room - sourceWidth);
+}
+
+void VeskSessionOperationQueueView::resizeEvent(QResizeEvent* event) {
+    VeskTableView::resizeEvent(event);
+    fitPathColumns();
 }
 
 QItemSelectionModel::SelectionFlags VeskSessionOperationQueueView::selectionCommand(const QModelIndex& index,

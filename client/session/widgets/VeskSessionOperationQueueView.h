@@ -17,9 +17,15 @@ public:
 
     // The operations of the selected rows, one per row.
     void querySelectedOperations(QList<VeskSessionOperation*>& operations, bool onlyWorking) const;
+    // Source and Destination share the width the other columns leave by
+    // what they hold: each gets its widest text while both fit, else a
+    // share in proportion to it, so that neither is cut while the other
+    // has room.
+    void fitPathColumns();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
 #include <QHBoxLayout>
@@ -125,8 +126,15 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& 
     static const int widths[] = {12, 12, 12, 12, 16, 40, 40};
     const QFontMetrics metrics(_view->font());
     const int iconEdge = metrics.height();
+    // The progress cell shows a state or a percentage, in the user's
+    // language: the widest of them sets its width.
+    int progressWidest = metrics.horizontalAdvance(QStringLiteral("100%"));
+    for (const char* state : {"Listing ...", "Suspended", "Canceled", "Failed", "Done", "Completed"}) {
+        progressWidest = std::max(
+            progressWidest, metrics.horizontalAdvance(QCoreApplication::translate("VeskSessionOperation", state)));
+    }
     const int widest[] = {iconEdge + metrics.horizontalAdvance(QStringLiteral("Sync to Remote")),
-                          metrics.horizontalAdvance(QStringLiteral("In process ...")),
+                          progressWidest,
                           metrics.horizontalAdvance(QStringLiteral("9999.99 KiB/s")),
                           metrics.horizontalAdvance(QStringLiteral("00:00:00")),
                           metrics.horizontalAdvance(QStringLiteral("9999.99 MiB")),
@@ -136,11 +144,11 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& 
         _view->setColumnWidth(column, std::max(VeskWidgetUtility::pixelsForCharacters(widths[column], _view),
                                                widest[column] + 3 * metrics.averageCharWidth()));
     }
-    // Source and Destination share the width beyond the other columns, so
-    // that neither is cut while the other has room.
-    _view->horizontalHeader()->setSectionResizeMode(VeskSessionOperationQueueModel::COL_SOURCE, QHeaderView::Stretch);
-    _view->horizontalHeader()->setSectionResizeMode(VeskSessionOperationQueueModel::COL_DESTINATION,
-                                                    QHeaderView::Stretch);
+    // Source and Destination share the width beyond the other columns by
+    // what they hold, again as transfers enter and leave.
+    _view->fitPathColumns();
+    connect(_model, &QAbstractItemModel::rowsInserted, _view, &VeskSessionOperationQueueView::fitPathColumns);
+    connect(_model, &QAbstractItemModel::rowsRemoved, _view, &VeskSessionOperationQueueView::fitPathColumns);
     layout->addWidget(_view);
     setFixedHeight(144);
     connect(_model, &VeskSessionOperationQueueModel::operationEntered, this,
@@ -153,8 +161,11 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& 
     hide();
 }
 
-void VeskSessionOperationQueueWidget::registerOperation(VeskSessionOperation* operation, QObject*) {
+void VeskSessionOperationQueueWidget::registerOperation(VeskSessionOperation* operation, QObject* session) {
+    qDebug("kob::cmdr::sess_op_q_wdgt::reg_op (op=%p, sess=%p) ...", static_cast<void*>(operation),
+           static_cast<void*>(session));
     if (operation == nullptr) {
+        qDebug("kob::cmdr::sess_op_q_wdgt::reg_op skipped [op_null].");
         return;
     }
     connect(operation, &VeskSessionOperation::stateIntoFinished, this,
@@ -167,15 +178,35 @@ void VeskSessionOperationQueueWidget::registerOperation(VeskSessionOperation* op
                 &VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested);
         connect(operation, &VeskSessionOperation::overwriteConfirmationEnded, this,
                 &VeskSessionOperationQueueWidget::_onOverwriteConfirmationEnded);
+        qDebug("kob::cmdr::sess_op_q_wdgt::reg_op sig[ow_confirm_requested] connected");
     }
     _model->registerOperation(operation);
     operation->start();
+    qDebug("kob::cmdr::sess_op_q_wdgt::reg_op done.");
 }
+
+namespace {
+
+// The end texts put "ing" and "ed" after the operation's name, which reads
+// for Upload and Download but not for "Sync to Remote" ("Sync to
+// Remoteing files"): a synchronisation gives the stem of its verb, so that
+// they read "Synchronizing files to" and "successfully synchronized to".
+QString endTextNameOf(const VeskSessionOperation* operation) {
+    switch (operation->type()) {
+        case VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_REMOTE:
+        case VeskSessionOperation::SESS_OP_TYPE_SYNC_TO_LOCAL:
+            return VeskSessionOperationQueueWidget::tr("Synchroniz", "the stem of Synchronizing and synchronized");
+        default:
+            return operation->name();
+    }
+}
+
+}  // namespace
 
 void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation* operation, int result) {
     qDebug("kob::cmdr::sess_op_q_wdgt::op_on_finished (op=%p, result=%d) ...", static_cast<void*>(operation), result);
     if (operation == nullptr) return;
-    const QString name = operation->name(), destination = operation->destinationPath();
+    const QString name = endTextNameOf(operation), destination = operation->destinationPath();
     QString status, message;
     switch (result) {
         case VeskSessionOperation::SESS_OP_RESULT_CANCELED:
@@ -197,17 +228,36 @@ void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation*
         default:
             return;
     }
+    // Entries the run passed over are said, with the preference that brings
+    // them: the run did what it was asked, but not what the user may think.
+    if (operation->passedOverCount() > 0) {
+        const QString passedOver = VeskUtility::formatTransferPassedOver(operation->passedOverCount());
+        status += QLatin1Char(' ') + passedOver;
+        message += QLatin1Char('\n') + passedOver;
+    }
     emit statusBarMessageRequested(status, 5000);
     VeskWidgetUtility::showTrayMessage(tr("File transfer finished."), message);
     if (result == VeskSessionOperation::SESS_OP_RESULT_FAILED) {
         const QString title = tr("Transfer error");
-        qInfo().noquote() << "kob::cmdr::sess_op_q_wdgt::op_on_finished msg_box title " << title << " text " << message;
+        qInfo().noquote().nospace() << "kob::cmdr::sess_op_q_wdgt::op_on_finished msg_box title " << title << " text "
+                                    << message;
         // Modal to the session's window, without holding up the queue that
         // goes on reporting the others.
         auto* box = new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("transferErrorBox"));
-        // The destination is shown as it is named, markup or not.
+        // The destination and the names are shown as they are, markup or not.
         box->setTextFormat(Qt::PlainText);
+        // Beyond the count, which files failed and why, as the engine said:
+        // the count alone leaves the user guessing.
+        // A run that failed as a whole names the engine client's text.
+        box->setInformativeText(
+            operation->fileFailedCount() > 0
+                ? VeskUtility::formatTransferFailedFiles(operation->failedFiles(), operation->fileFailedCount())
+                : operation->failureText());
+        // The box's own format reaches only its main text.
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            label->setTextFormat(Qt::PlainText);
+        }
         box->setDefaultButton(QMessageBox::NoButton);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
@@ -253,9 +303,11 @@ void VeskSessionOperationQueueWidget::resumeSelectedOperations() {
 }
 
 void VeskSessionOperationQueueWidget::_onOperationEntered(VeskSessionOperation* operation) {
+    qDebug("kob::cmdr::sess_op_q_wdgt::on_op_entered ...");
     if (isHidden()) _changeSpeedLimitOnOperationEntered();
     show();
     emit operationEntered(operation);
+    qDebug("kob::cmdr::sess_op_q_wdgt::on_op_entered done.");
 }
 
 // ---- Suspend, resume, delete ----
@@ -303,12 +355,15 @@ void VeskSessionOperationQueueWidget::_updateActionButtons() {
 }
 
 void VeskSessionOperationQueueWidget::_suspendSelectedOperations() {
+    qDebug("kob::cmdr::sess_op_q_wdgt::suspend_selected ...");
     QList<VeskSessionOperation*> selected;
     _view->querySelectedOperations(selected, true);
+    qDebug("kob::cmdr::sess_op_q_wdgt::suspend_selected %zu selected", static_cast<size_t>(selected.size()));
     for (VeskSessionOperation* op : selected) {
         if (op->isSuspendable()) op->suspend(false);
     }
     _updateActionButtons();
+    qDebug("kob::cmdr::sess_op_q_wdgt::suspend_selected done.");
 }
 
 void VeskSessionOperationQueueWidget::_deleteSelectedOperations() {
@@ -463,8 +518,10 @@ void VeskSessionOperationQueueWidget::_speedLimitPrefixLabelOnClicked() {
 }
 
 void VeskSessionOperationQueueWidget::_onAllOperationsExited() {
+    qDebug("kob::cmdr::sess_op_q_wdgt::on_all_op_exited ...");
     hide();
     emit allOperationsExited();
+    qDebug("kob::cmdr::sess_op_q_wdgt::on_all_op_exited done.");
 }
 
 void VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested(VeskSessionOperation* operation) {
@@ -482,7 +539,13 @@ void VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested(VeskSess
     if (!operation->overwriteConfirmationWaiting()) {
         return;
     }
-    const QString target = operation->overwriteConfirmationTargetPath();
+    // The question names the file with its folder on both sides: the
+    // engine names an upload's existing file relative to the destination.
+    QString target = operation->overwriteConfirmationTargetPath();
+    const QString folder = operation->overwriteConfirmationDestinationPath();
+    if (!target.startsWith(QLatin1Char('/')) && !folder.isEmpty()) {
+        target = VeskUtility::ensureEndingUnixPathSeparator(folder) + target;
+    }
     const QString text = operation->type() == VeskSessionOperation::SESS_OP_TYPE_UPLOAD
                              ? tr("Overwrite remote file '%1'?").arg(target)
                              : tr("Overwrite local file '%1'?").arg(target);
@@ -498,8 +561,8 @@ void VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested(VeskSess
         QStringLiteral("Existing  : %1, %2")
             .arg(operation->overwriteConfirmationTargetDateTime().toString(format),
                  VeskUtility::formattedDataSize(operation->overwriteConfirmationTargetSize()));
-    qInfo().noquote() << "kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_requested msg_box title " << tr("Confirmation")
-                      << " text " << text << " informativeText " << details;
+    qInfo().noquote().nospace() << "kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_requested msg_box title "
+                                << tr("Confirmation") << " text " << text << " informativeText " << details;
     // The information box of the client, the text in bold beside the
     // details, with no default button.
     _question = VeskWidgetUtility::informationEx2(
@@ -510,11 +573,20 @@ void VeskSessionOperationQueueWidget::_onOverwriteConfirmationRequested(VeskSess
     _question->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<VeskSessionOperation> asking(operation);
     _questionFor = operation;
-    connect(_question, &QMessageBox::finished, this, [this, asking](int) {
+    connect(_question, &QMessageBox::finished, this, [this, asking](int result) {
+        qDebug("kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_finished (result=%d) ...", result);
         QAbstractButton* button = _question ? _question->clickedButton() : nullptr;
         const int answer = button != nullptr ? static_cast<int>(_question->standardButton(button))
                                              : static_cast<int>(QMessageBox::Cancel);
-        if (asking) asking->setOverwriteConfirmationResponse(answer);
+        qInfo().noquote().nospace() << "kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_finished msg_box responded "
+                                    << QMessageBox::StandardButtons(answer);
+        if (asking) {
+            asking->setOverwriteConfirmationResponse(answer);
+        } else {
+            qDebug("kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_finished skipped [op_null].");
+            return;
+        }
+        qDebug("kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_finished done.");
     });
     _question->open();
 }

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
@@ -70,6 +71,7 @@ VeskSessionWidget::VeskSessionWidget(std::unique_ptr<VeskEPServerConfiguration> 
 
     connect(_session.get(), &VeskSession::connectFinished, this, &VeskSessionWidget::_onConnectFinished);
     connect(_session.get(), &VeskSession::remoteListed, this, &VeskSessionWidget::_onRemoteListed);
+    connect(_session.get(), &VeskSession::engineLost, this, &VeskSessionWidget::_onConnectionLost);
     connect(_localPane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onLocalActivated);
     connect(_remotePane->view(), &VeskFileListView::itemActivated, this, &VeskSessionWidget::_onRemoteActivated);
     // A typed path is gone to, and the editor goes away; a double click on
@@ -264,8 +266,8 @@ void VeskSessionWidget::navigateLocal(const QString& path) {
         // The pane keeps its folder; the box says why.
         const QString text = info.exists() ? VeskUtility::formatLocalCwdIsNotDir(target.path())
                                            : VeskUtility::formatLocalCwdDirNotFound(target.path());
-        qInfo().noquote() << "kob::cmdr::sess_wdgt::local_chdir msg_box title " << VeskUtility::formatLocalCwdFailed()
-                          << " text " << text;
+        qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::local_chdir msg_box title "
+                                    << VeskUtility::formatLocalCwdFailed() << " text " << text;
         auto* box =
             new QMessageBox(QMessageBox::Information, VeskUtility::formatLocalCwdFailed(), text, QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("localChangeFolderFailed"));
@@ -290,10 +292,17 @@ void VeskSessionWidget::refreshRemote() {
     navigateRemote(QString());
 }
 
+// A change of folder and a refresh are not operations of the foreground
+// queue: they run on the session's worker, as the first listing and the
+// listing after a reconnect do, one call after the other with the queue's
+// commands under the file system's lock. So a folder asked for while a
+// command runs is listed after it, instead of being refused with a box,
+// and the listing reaches the pane as items already on the GUI thread.
 void VeskSessionWidget::navigateRemote(const QString& path) {
     if (!_session->isConnected()) {
         return;
     }
+    _remoteRefreshing = path.isEmpty();
     _remotePane->setBusy(true);
     QString target = path;
     if (!path.isEmpty() && !path.startsWith(QLatin1Char('/'))) {
@@ -361,6 +370,7 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
                                         bool lost) {
     _remotePane->setBusy(false);
     if (!error.isEmpty()) {
+        _listingAfterReconnect = false;
         qDeleteAll(items);
         if (!lost && _openAtHomeInstead(error)) {
             return;
@@ -375,8 +385,8 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
             // change failed, without holding up the window.
             _remotePane->updateStatus();
             _hideRemoteBookmark();
-            qInfo().noquote() << "kob::cmdr::sess_wdgt::on_fs_exception_thrown msg_box title " << tr("Session error")
-                              << " text " << error;
+            qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::on_fs_except_thrown msg_box title "
+                                        << tr("Session error") << " text " << error;
             auto* box = new QMessageBox(QMessageBox::Critical, tr("Session error"), error, QMessageBox::Ok, this);
             box->setObjectName(QStringLiteral("remoteListingFailed"));
             box->setTextFormat(Qt::PlainText);
@@ -385,6 +395,14 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
         }
         emit remoteListed(this, false);
         return;
+    }
+    const char* tag =
+        _remoteRefreshing ? "kob::cmdr::sess_wdgt::on_refresh_performed" : "kob::cmdr::sess_wdgt::on_chdir_performed";
+    qDebug("%s ...", tag);
+    if (_remoteRefreshing) {
+        qDebug("%s files=%ld.", tag, static_cast<long>(items.size()));
+    } else {
+        qDebug("%s files=%ld, cache=%d.", tag, static_cast<long>(items.size()), listing.fromCache ? 1 : 0);
     }
     const QHeaderView* header = _remotePane->view()->horizontalHeader();
     const bool changed = folder != _remoteModel->getWorkingDirectory();
@@ -402,6 +420,12 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
         _hideRemoteBookmark();
         requestOnlineBookmark(QStringLiteral("sess::remote::detect_favorite"));
     }
+    if (std::exchange(_listingAfterReconnect, false)) {
+        // Back on the server: the remote pane is the one the user works in.
+        _localPane->setActive(false);
+        _remotePane->setActive(true);
+    }
+    qDebug("%s done.", tag);
     emit remoteListed(this, true);
 }
 

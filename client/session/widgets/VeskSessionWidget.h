@@ -223,11 +223,14 @@ public:
     // destination to its source, sending nothing the source has. Null
     // without deletion or preferences, or with a rule the validator refuses.
     VeskSessionOperation* createDeletionListingOperation(const VeskSyncRunSettings* settings);
-    // Asks whether a run with deletion whose local source is missing or
-    // empty may go on (it would delete everything under the remote
-    // folder); tests answer it in place of the question box.
-    using DeleteEverythingQuestion = std::function<bool(VeskSessionWidget*, const QString& localFolder)>;
+    // Asks whether a run with deletion whose source (local or remote) is
+    // missing or empty may go on (it would delete everything under the
+    // other side's folder); tests answer it in place of the question box.
+    using DeleteEverythingQuestion = std::function<bool(VeskSessionWidget*, const QString& sourceFolder)>;
     void setDeleteEverythingQuestion(DeleteEverythingQuestion question) { _deleteEverythingQuestion = question; }
+    // Runs asked for whose remote source is still being looked at before
+    // they are queued (GUI thread).
+    int synchronizationChecksPending() const { return _syncChecksPending; }
 signals:
     void synchronizationRequested(const VeskSyncRunSettings* settings);
 
@@ -239,7 +242,16 @@ private:
     VeskSessionOperation* _newSynchronizeOperation(bool toLocal, const QString& source, const QString& destination,
                                                    const fs::KobZyrTransferOptions& options);
     bool _mayDeleteEverything(const VeskSyncRunSettings& settings);
+    // The question itself: the source folder is missing or empty.
+    bool _confirmDeletingEverything(bool remoteSource, bool sourceExists, const QString& source,
+                                    const QString& destination);
+    // Queues a run with deletion from a remote folder once the folder has
+    // been listed on the queue thread and, when it is missing or empty,
+    // the user has allowed it; the operation is freed otherwise.
+    void _requestAfterRemoteSourceCheck(VeskSessionOperation* operation, const QString& source,
+                                        const QString& destination);
     DeleteEverythingQuestion _deleteEverythingQuestion;
+    int _syncChecksPending = 0;
 
 private:
     void _onConnectFinished(bool connected, const QString& message);
@@ -309,6 +321,12 @@ private:
     bool _registerRemoteCommand(VeskSessionSequentialOperation* operation, std::function<void()> onPerformed);
     bool _showDialogSeqOperationRejected(VeskSessionSequentialOperation* op);
     void _onFileSystemExceptionThrown(const QString& title, const QString& text, bool disconnected);
+    // The connection was lost while nothing the user asked for ran (the
+    // engine gone, the keep-alive failed, a transfer cut off): the session
+    // is disconnected at once and a box says why, with Reconnect shown.
+    void _onConnectionLost(const QString& text);
+    // Boxes now telling of a lost connection (_onFileSystemExceptionThrown).
+    int _lossesBeingTold = 0;
     // The single entry of a command on one item: the index's item when it
     // is the one selected, else null.
     QFileItem* _remoteSingleItem(const QModelIndex& index) const;
@@ -347,6 +365,12 @@ private:
     void _onReconnectFinished(bool connected, const QString& message);
     QToolBar* _reconnectToolBar = nullptr;
     bool _reconnecting = false;
+    // The next remote listing is the folder shown before a reconnect: it
+    // makes the remote pane the active one.
+    bool _listingAfterReconnect = false;
+    // The remote listing asked last reads the folder again (a refresh),
+    // not another one: its log line says so.
+    bool _remoteRefreshing = false;
     ListenerFactory _reconnectListenerFactory;
     VeskFileListModel* _localModel;
     VeskFileListModel* _remoteModel;
@@ -429,9 +453,8 @@ private:
                                   const QList<int>& roles = QList<int>());
     void _localViewOnDeleteRequested();
     QString _localPathOf(const QFileItem* item) const;
-    // A failure's box, with the warning icon; a deletion's failures keep
-    // the information icon of its question.
-    void _localShowFailure(const char* tag, const QString& text, const QString& reason, bool warning = true);
+    // A failure's box, with the warning icon (a deletion's failures too).
+    void _localShowFailure(const char* tag, const QString& text, const QString& reason);
     // Empty when removed; else the failure's text and its reason.
     static QString _localRemoveEntry(const QString& path, bool toTrash, QString& reason);
 };

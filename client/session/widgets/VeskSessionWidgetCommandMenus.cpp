@@ -70,7 +70,8 @@ void _NoDottedLineProxyStyle::drawPrimitive(QStyle::PrimitiveElement element, co
 namespace {
 
 QAction* newMenuAction(QMenu* menu, const QString& icon, const QString& text, const QString& id, bool enabled) {
-    QAction* action = icon.isEmpty() ? menu->addAction(text) : menu->addAction(QIcon(icon), text);
+    QAction* action =
+        icon.isEmpty() ? menu->addAction(text) : menu->addAction(VeskWidgetUtility::iconOn(icon, menu), text);
     action->setData(id);
     action->setEnabled(enabled);
     return action;
@@ -375,7 +376,7 @@ void VeskSessionWidget::_runHandlingFailure(const char* tag, const QString& titl
         handler();
     } catch (const fs::KobFileSystemException& e) {
         const QString text = QString::fromUtf8(e.what());
-        qInfo().noquote() << tag << "msg_box title " << title << " text " << text;
+        qInfo().noquote().nospace() << tag << "msg_box title " << title << " text " << text;
         VeskMessageBox::_showNewMessageBox(this, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
         if (e.disconnected() && _session->isConnected()) {
             emit disconnected(this);

@@ -1,6 +1,8 @@
 // The session information of a session window: its security, transport,
 // server key, cipher and authentication texts, as the session noted them
-// when it connected.
+// when it connected. The security, key and cipher texts are empty while it
+// is not connected (no file system), so that a disconnected session shows
+// none and its plain icon.
 #include "client/session/VeskSession.h"
 #include "client/shell/VeskUtility.h"
 #include "client/session/widgets/VeskSessionWidget.h"
@@ -8,7 +10,7 @@
 
 QString VeskSessionWidget::securityProtocol() const {
     const VeskEPServerConfiguration* site = _session->site();
-    if (site == nullptr) return QString();
+    if (site == nullptr || _session->fileSystem() == nullptr) return QString();
     QString text;
     if (!_session->information().cipher.empty()) text = tr("Session layer security by ZYR");
     if (site->matchesProtocol(VeskEPServerConfiguration::PROTOCOL_WSS_)) {
@@ -32,14 +34,17 @@ QString VeskSessionWidget::transportProtocol() const {
 }
 
 QString VeskSessionWidget::serverKeyAlgorithm() const {
+    if (_session->fileSystem() == nullptr) return QString();
     return QString::fromStdString(_session->information().algorithm);
 }
 
 QString VeskSessionWidget::serverKeyFingerPrint() const {
+    if (_session->fileSystem() == nullptr) return QString();
     return QString::fromStdString(_session->information().fingerprint);
 }
 
 QString VeskSessionWidget::encryptionCipher() const {
+    if (_session->fileSystem() == nullptr) return QString();
     return describeCipher(QString::fromStdString(_session->information().cipher));
 }
 

@@ -53,7 +53,8 @@ bool VeskSessionWidget::_openAtHomeInstead(const QString& error) {
     }
     _openedAtHomeInstead = true;
     navigateRemote(_remoteHomePath);
-    qInfo().noquote() << "kob::cmdr::sess_wdgt::setup msg_box title " << tr("Session error") << " text " << error;
+    qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::setup msg_box title " << tr("Session error") << " text "
+                                << error;
     auto* box = new QMessageBox(QMessageBox::Information, tr("Session error"), error, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("openingFolderError"));
     box->setTextFormat(Qt::PlainText);

@@ -45,13 +45,13 @@ QString VeskSessionWidget::_localPathOf(const QFileItem* item) const {
     return QDir(_localModel->getWorkingDirectory()).filePath(item->filename());
 }
 
-void VeskSessionWidget::_localShowFailure(const char* tag, const QString& text, const QString& reason, bool warning) {
+// A local failure is shown with the warning icon, where the text has the
+// information box: an information icon on a failure reads as a notice.
+void VeskSessionWidget::_localShowFailure(const char* tag, const QString& text, const QString& reason) {
     qInfo("kob::cmdr::sess_wdgt::%s msg_box title %s text %s", tag, qUtf8Printable(tr("Confirmation")),
           qUtf8Printable(text));
     const int button =
-        warning ? VeskWidgetUtility::warningEx(this, tr("Confirmation"), text, reason, QMessageBox::Ok, QMessageBox::Ok)
-                : VeskWidgetUtility::informationEx(this, tr("Confirmation"), text, reason, QMessageBox::Ok,
-                                                   QMessageBox::Ok);
+        VeskWidgetUtility::warningEx(this, tr("Confirmation"), text, reason, QMessageBox::Ok, QMessageBox::Ok);
     qInfo("kob::cmdr::sess_wdgt::%s msg_box responded %d", tag, button);
 }
 
@@ -276,7 +276,7 @@ void VeskSessionWidget::_localDelete() {
         QString reason;
         const QString failure = _localRemoveEntry(path, trash, reason);
         if (!failure.isEmpty()) {
-            _localShowFailure("local_delete", failure, reason, false);
+            _localShowFailure("local_delete", failure, reason);
         }
     }
     refreshLocal();

@@ -119,6 +119,7 @@ void VeskSessionWidget::_onReconnected() {
         _operationQueueWidget->onReconnected(fileSystem);
     }
     // Back to the folder shown before.
+    _listingAfterReconnect = true;
     navigateRemote(_remoteModel->getWorkingDirectory());
     _localUpdateCommandMenuState();
     _remoteUpdateCommandMenuState();

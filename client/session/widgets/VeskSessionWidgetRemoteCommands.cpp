@@ -4,8 +4,11 @@
 // each command then runs as one operation on the session's queue thread,
 // and its result comes back to the GUI thread, which updates the pane.
 #include <QDebug>
+#include <QMessageBox>
+#include <QMetaObject>
 #include <QPersistentModelIndex>
 #include <QStyle>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -82,7 +85,8 @@ bool VeskSessionWidget::_showDialogSeqOperationRejected(VeskSessionSequentialOpe
     const QString title = VeskUtility::formatSeqOperationRejectedTitle(op->displayName());
     const QString text = VeskUtility::formatSeqOperationRejected(op->causeRegisteringRejectionOperationName(),
                                                                  op->causeRegisteringRejectionOperationDisplayName());
-    qInfo().noquote() << "kob::cmdr::sess_wdgt::show_dlg_seq_op_rejected msg_box title " << title << " text " << text;
+    qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::show_dlg_seq_op_rejected msg_box title " << title << " text "
+                                << text;
     const int answer =
         VeskWidgetUtility::informationEx(this, title, text, QString(), QMessageBox::Ok, QMessageBox::NoButton);
     qInfo("kob::cmdr::sess_wdgt::show_dlg_seq_op_rejected msg_box responded %d.", answer);
@@ -90,12 +94,35 @@ bool VeskSessionWidget::_showDialogSeqOperationRejected(VeskSessionSequentialOpe
 }
 
 void VeskSessionWidget::_onFileSystemExceptionThrown(const QString& title, const QString& text, bool lost) {
-    qInfo().noquote() << "kob::cmdr::sess_wdgt::on_fs_exception_thrown msg_box title " << title << " text " << text;
+    qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::on_fs_except_thrown msg_box title " << title << " text "
+                                << text;
+    // While this box tells of a lost connection, the engine's own loss
+    // notice adds no second one.
+    if (lost) ++_lossesBeingTold;
     VeskMessageBox::_showNewMessageBox(this, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
+    if (lost) --_lossesBeingTold;
     if (lost && _session->isConnected()) {
         emit disconnected(this);
     }
     _hideRemoteBookmark();
+}
+
+void VeskSessionWidget::_onConnectionLost(const QString& text) {
+    if (_closing || !_session->isConnected() || _lossesBeingTold > 0) {
+        return;
+    }
+    qInfo().noquote() << "kob::cmdr::sess_wdgt::on_fs_exception_thrown msg_box title " << tr("Session error")
+                      << " text " << text;
+    // Disconnected first: the pane says "Not Connected" and shows Reconnect
+    // while the box, which holds nothing up, says why.
+    _hideRemoteBookmark();
+    emit disconnected(this);
+    auto* box = new QMessageBox(QMessageBox::Critical, tr("Session error"), text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("connectionLostBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(tr("Reconnect connects the session again."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 QFileItem* VeskSessionWidget::_remoteSingleItem(const QModelIndex& index) const {
@@ -143,7 +170,8 @@ void VeskSessionWidget::_remoteRename(const QModelIndex& index) {
     }
     if (_remoteModel->find(to)) {
         const QString title = tr("Confirmation"), text = VeskUtility::formatRenamingDestinationAlreadyExists(to);
-        qInfo().noquote() << "kob::cmdr::sess_wdgt::remote_rename msg_box title " << title << " text " << text;
+        qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::remote_rename msg_box title " << title << " text "
+                                    << text;
         VeskWidgetUtility::informationEx(this, title, text, QString(), QMessageBox::Ok, QMessageBox::NoButton);
         return;
     }
@@ -237,6 +265,7 @@ void VeskSessionWidget::_remoteDuplicate(const QModelIndex& index) {
                                         &listing->folder, &listing->items, &listing->read);
         },
         this);
+    op->setPerformedDetail([listing] { return " (files=" + std::to_string(listing->items.size()) + ")"; });
     _registerRemoteCommand(op, [this, listing] {
         _remoteShowListing("on_cp_file_performed", listing->folder, listing->items, listing->read);
     });
@@ -271,7 +300,8 @@ void VeskSessionWidget::_remoteDelete() {
     const QString question = key.size() == 1 ? tr("Are you sure you want to delete the file '%1'?").arg(key.front())
                                              : tr("Are you sure you want to delete %1 selected files?").arg(key.size());
     const QString title = tr("Confirmation");
-    qInfo().noquote() << "kob::cmdr::sess_wdgt::remote_delfiles msg_box title " << title << " text " << question;
+    qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::remote_delfiles msg_box title " << title << " text "
+                                << question;
     const int answer = VeskWidgetUtility::informationEx(this, title, question, QString(),
                                                         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton);
     qInfo("kob::cmdr::sess_wdgt::remote_delfiles msg_box responded %d.", answer);
@@ -288,6 +318,10 @@ void VeskSessionWidget::_remoteDelete() {
                                         &listing->items, &listing->read);
         },
         this);
+    op->setPerformedDetail([listing] {
+        return " (files=" + std::to_string(listing->items.size()) +
+               ", cache=" + std::to_string(listing->read.fromCache ? 1 : 0) + ")";
+    });
     _registerRemoteCommand(op, [this, listing, key, folder = _remoteModel->getWorkingDirectory()] {
         // A deleted folder's listings, and those below it, are gone.
         for (const QString& name : key) {
@@ -375,6 +409,11 @@ void VeskSessionWidget::_remoteProps(const QModelIndex& index) {
             return done && read != nullptr;
         },
         this);
+    op->setPerformedDetail([record] {
+        char detail[48];
+        std::snprintf(detail, sizeof detail, " (remoteFile=%p)", static_cast<const void*>(record->get()));
+        return std::string(detail);
+    });
     const QPersistentModelIndex kept(index.siblingAtColumn(0));
     _registerRemoteCommand(op, [this, kept, name, record] {
         qDebug("kob::cmdr::sess_wdgt::on_read_file_performed ...");
@@ -476,7 +515,7 @@ void VeskSessionWidget::_remoteResolveSymlinks(const QModelIndex& index, bool op
     }
     auto* op = new VeskSessionCallOperation(
         QStringLiteral("resolvesymlinks"), VeskUtility::formatResolveSymlinkOpDisplayName(),
-        "kob::cmdr::resolvesymlinks_op", index.isValid() ? links->front().name : QString(),
+        "kob::cmdr::resolve_symlinks_op", index.isValid() ? links->front().name : QString(),
         [this, links] {
             return _session->runCommand([&](fs::KobZyrFileSystem& fsys) {
                 for (Link& link : *links) {
@@ -522,6 +561,14 @@ void VeskSessionWidget::pushTouchOperation() {
                 }
             } catch (const fs::KobFileSystemException& e) {
                 qInfo("kob::cmdr::sess_wdgt::perf_touch_op aborted [fs_exception, %s].", e.what());
+                // Only an engine that is gone is no longer swallowed: the
+                // session ends and the user is told, rather than the
+                // keep-alive failing every second unseen.
+                if (e.disconnected()) {
+                    const QString text = QString::fromUtf8(e.what());
+                    QMetaObject::invokeMethod(
+                        this, [this, text] { _onConnectionLost(text); }, Qt::QueuedConnection);
+                }
             } catch (const std::exception& e) {
                 qInfo("kob::cmdr::sess_wdgt::perf_touch_op aborted [std_exception, %s].", e.what());
             } catch (...) {

@@ -6,9 +6,14 @@
 #include <QMessageBox>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "client/engine-client/KobZyrTransferOptions.h"
+#include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+#include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
+#include "client/session-operations/VeskSessionSequentialOperation.h"
 #include "client/files/VeskFileListModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session/VeskSession.h"
@@ -208,9 +213,11 @@ VeskSessionOperation* VeskSessionWidget::_createSynchronizeOperation(const VeskS
     return operation;
 }
 
-// A run with deletion from a local folder that is empty or missing (a
+// A run with deletion from a source folder that is empty or missing (a
 // mistyped path, an unmounted disk) would delete everything under the
-// remote folder: it asks first, so that no data is lost by mistake.
+// destination: it asks first, so that no data is lost by mistake. A local
+// source is looked at here; a remote one on the queue thread before the
+// run is queued (_requestAfterRemoteSourceCheck).
 bool VeskSessionWidget::_mayDeleteEverything(const VeskSyncRunSettings& settings) {
     if (settings.hasRemoteAsSource() || !settings.hasDeleteFiles()) return true;
     const QString local = settings.sourceDirectory();
@@ -218,17 +225,84 @@ bool VeskSessionWidget::_mayDeleteEverything(const VeskSyncRunSettings& settings
     if (folder.exists() && !folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         return true;
     }
+    return _confirmDeletingEverything(false, folder.exists(), local, settings.destinationDirectory());
+}
+
+bool VeskSessionWidget::_confirmDeletingEverything(bool remoteSource, bool sourceExists, const QString& source,
+                                                   const QString& destination) {
     qInfo("kob::cmdr::sess_wdgt::on_sync_requested pending [empty_source_with_deletion].");
-    if (_deleteEverythingQuestion) return _deleteEverythingQuestion(this, local);
-    const QString text =
-        (folder.exists() ? tr("The local folder '%1' is empty.") : tr("The local folder '%1' does not exist."))
-            .arg(local) +
-        QLatin1Char('\n') +
-        tr("Synchronizing with deletion deletes every file under the remote folder '%1'.")
-            .arg(settings.destinationDirectory()) +
-        QLatin1Char('\n') + tr("Do you want to continue?");
+    if (_deleteEverythingQuestion) return _deleteEverythingQuestion(this, source);
+    QString text;
+    if (remoteSource) {
+        text = (sourceExists ? tr("The remote folder '%1' is empty.") : tr("The remote folder '%1' does not exist."))
+                   .arg(source) +
+               QLatin1Char('\n') +
+               tr("Synchronizing with deletion deletes every file under the local folder '%1'.").arg(destination);
+    } else {
+        text = (sourceExists ? tr("The local folder '%1' is empty.") : tr("The local folder '%1' does not exist."))
+                   .arg(source) +
+               QLatin1Char('\n') +
+               tr("Synchronizing with deletion deletes every file under the remote folder '%1'.").arg(destination);
+    }
+    text += QLatin1Char('\n') + tr("Do you want to continue?");
     return QMessageBox::question(this, tr("Confirmation"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+namespace {
+
+// A run waiting for its remote source's check, and what the check found;
+// the run is freed with it unless it was handed on.
+struct PendingRun {
+    VeskSessionOperation* operation = nullptr;
+    int* pending = nullptr;
+    bool exists = false, empty = true;
+    ~PendingRun() {
+        delete operation;
+        --*pending;
+    }
+    VeskSessionOperation* take() { return std::exchange(operation, nullptr); }
+};
+
+}  // namespace
+
+void VeskSessionWidget::_requestAfterRemoteSourceCheck(VeskSessionOperation* operation, const QString& source,
+                                                       const QString& destination) {
+    auto run = std::make_shared<PendingRun>();
+    run->operation = operation;
+    run->pending = &_syncChecksPending;
+    ++_syncChecksPending;
+    const std::string folder = source.toStdString();
+    auto* check = new VeskSessionCallOperation(
+        QStringLiteral("syncsourcecheck"), tr("Check the synchronization source"),
+        "kob::cmdr::sess_wdgt::perf_sync_source_check_op", source,
+        [this, run, folder] {
+            return _session->runCommand([&](fs::KobZyrFileSystem& fsys) {
+                std::vector<fs::KobZyrRemoteFile*> files;
+                int64_t links = 0;
+                try {
+                    fsys.listFiles(folder, files, links, false, true, false);
+                    run->exists = true;
+                } catch (const fs::KobFileSystemException& e) {
+                    // A folder that cannot be listed counts as missing; a
+                    // lost connection is the session's failure.
+                    if (e.disconnected()) throw;
+                }
+                for (const fs::KobZyrRemoteFile* file : files) {
+                    const std::string& name = file->fileNameBytes();
+                    if (!file->hasErrorMessage() && name != "." && name != "..") run->empty = false;
+                    delete file;
+                }
+            });
+        },
+        this);
+    _registerRemoteCommand(check, [this, run, source, destination] {
+        if (run->empty && !_confirmDeletingEverything(true, run->exists, source, destination)) {
+            qInfo("kob::cmdr::sess_wdgt::on_sync_requested skipped [deletion_declined].");
+            return;
+        }
+        emit operationRequested(run->take(), this);
+    });
 }
 
 void VeskSessionWidget::_onSynchronizationRequested(const VeskSyncRunSettings* settings) {
@@ -241,7 +315,11 @@ void VeskSessionWidget::_onSynchronizationRequested(const VeskSyncRunSettings* s
         qInfo("kob::cmdr::sess_wdgt::on_sync_requested skipped [deletion_declined].");
         return;
     }
-    if (VeskSessionOperation* operation = _createSynchronizeOperation(settings)) {
+    VeskSessionOperation* operation = _createSynchronizeOperation(settings);
+    if (operation == nullptr) return;
+    if (settings->hasRemoteAsSource() && settings->hasDeleteFiles()) {
+        _requestAfterRemoteSourceCheck(operation, settings->sourceDirectory(), settings->destinationDirectory());
+    } else {
         emit operationRequested(operation, this);
     }
     qDebug("kob::cmdr::sess_wdgt::on_sync_requested done.");

@@ -62,10 +62,9 @@ void VeskSessionWidget::registerOperation(VeskSessionOperation* op, VeskSessionW
     }
     // A run that lost its connection ends suspended and reports the
     // session disconnected (once, from the first such run).
-    connect(op, &VeskSessionOperation::disconnected, this, [this] {
-        if (_session->isConnected()) {
-            emit disconnected(this);
-        }
+    connect(op, &VeskSessionOperation::disconnected, this, [this](VeskSessionOperation* lost) {
+        const QString why = lost->failureText();
+        _onConnectionLost(why.isEmpty() ? tr("The connection of this session was lost during a transfer.") : why);
     });
     _operationQueueWidget->registerOperation(op, atSessWidget);
 }

@@ -63,4 +63,14 @@ TEST(VeskUtilityTexts, UnknownFollowsTheSystemLocaleLanguage) {
     EXPECT_EQ(english, "Unknown");
 }
 
+TEST(VeskUtilityTexts, TheFailedFilesAreNamedWithTheirReasonsAndTheRestCounted) {
+    const QString write = VeskUtility::formatTransferFailureReason(0xA005, true);
+    EXPECT_FALSE(write.isEmpty());
+    EXPECT_EQ(VeskUtility::formatTransferFailedFiles({{QStringLiteral("a"), 0xA005}}, 1),
+              QStringLiteral("a: ") + write);
+    EXPECT_EQ(VeskUtility::formatTransferFailedFiles({{QStringLiteral("a"), 0xA005}, {QStringLiteral("b"), 0xA0EE}}, 7),
+              QStringLiteral("a: %1\nb: Reason 0xA0EE\n... and 5 more.").arg(write));
+    EXPECT_EQ(VeskUtility::formatTransferFailedFiles({{QStringLiteral("c"), 0}}, 1), QStringLiteral("c"));
+}
+
 }  // namespace

@@ -66,9 +66,13 @@ VeskPreferencesDialog::VeskPreferencesDialog(VeskPreferences* preferences, const
     _categoryView = new VeskTreeWidget(this);
     _categoryView->setObjectName(QStringLiteral("categories"));
     _categoryView->setHeaderHidden(true);
-    _categoryView->setFixedSize(VeskWidgetUtility::pixelsForCharacters(20, this), 300);
+    // 20 characters wide and at least 300 pixels high, but as high as the
+    // pages beside it: a list of fixed height ended halfway down the
+    // window, under an empty grey block.
+    _categoryView->setFixedWidth(VeskWidgetUtility::pixelsForCharacters(20, this));
+    _categoryView->setMinimumHeight(300);
     _categoryView->setIndentation(0);
-    _mainLayout->addWidget(_categoryView, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    _mainLayout->addWidget(_categoryView, 0, 0, Qt::AlignLeft);
 
     QTreeWidgetItem* first = nullptr;
     for (const char* category : kCategories) {

@@ -242,6 +242,24 @@ int VeskWidgetUtility::pixelsForCharacters(int count, const QWidget* widget) {
     return VeskUtility::pixelsForCharacters(count, font.pointSize(), font.pixelSize(), widget->logicalDpiX());
 }
 
+QIcon VeskWidgetUtility::iconOn(const QString& path, const QWidget* widget) {
+    const QIcon icon(path);
+    if (widget == nullptr || widget->palette().color(QPalette::Window).lightness() >= 128) return icon;
+    const QColor ink = widget->palette().color(QPalette::WindowText);
+    QIcon light;
+    for (const int edge : {16, 20, 24, 32, 48}) {
+        QPixmap pixmap = icon.pixmap(QSize(edge, edge));
+        if (pixmap.isNull()) continue;
+        QPainter painter(&pixmap);
+        // The icon's shape, in the text's colour.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), ink);
+        painter.end();
+        light.addPixmap(pixmap);
+    }
+    return light.isNull() ? icon : light;
+}
+
 QSize VeskWidgetUtility::pixmapSize(int edge) {
     const int side = edge < 16 ? 16 : edge;
     return QSize(side, side);

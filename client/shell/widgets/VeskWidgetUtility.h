@@ -79,6 +79,10 @@ public:
 
     // A square of the given edge, at least 16.
     static QSize pixmapSize(int edge);
+    // The icon of the resource for the widget's background: as drawn on a
+    // light one, in the widget's text colour on a dark one (our line icons
+    // are dark and nearly vanish on a dark menu).
+    static QIcon iconOn(const QString& path, const QWidget* widget);
 
     // A message in the system tray's balloon, through the handler the program
     // installs (none: nothing is shown).

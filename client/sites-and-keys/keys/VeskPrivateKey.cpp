@@ -193,6 +193,9 @@ bool veskCheckPrivateKey(EVP_PKEY* key) {
     return ok;
 }
 
+// No 1024 bits: a key of that size is too weak to protect a login today
+// and current OpenSSH servers refuse it; a 1024-bit key already made can
+// still be imported (MIN_RSA_BITS).
 QList<int> VeskPrivateKey::offeredRSABits() {
     return {2048, 3072, 4096};
 }

@@ -232,6 +232,12 @@ TEST(VeskEPServerConfigurationTest, DescriptiveTexts) {
     s.setProtocol(QStringLiteral("kelv"));
     s.setEncryptionSpec(QStringLiteral("plain"));
     EXPECT_EQ(s.toNetworkAndSecurity(), QStringLiteral("kelv/ plain"));
+    {
+        // Imported without a protocol: the TCP it connects over.
+        VeskEPServerConfiguration none;
+        none.setEncryptionSpec(QStringLiteral("encrypted"));
+        EXPECT_EQ(none.toNetworkAndSecurity(), QStringLiteral("tcp/ encrypted"));
+    }
     s.setPortNumber(9000);
     EXPECT_EQ(s.toNetworkAndSecurity(), QStringLiteral("kelv/9000 plain"));
     EXPECT_TRUE(s.matchesProtocol(QStringLiteral("KELV")));

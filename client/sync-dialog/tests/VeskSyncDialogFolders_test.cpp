@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "client/commander/tests/CommanderTesting.h"
@@ -103,10 +104,14 @@ TEST_F(SyncFolders, ARunRecordsBothFoldersInTheirSidesHistoriesAndTheNextDialogO
         EXPECT_TRUE(*answered);
         afterChosen = localBox->currentText();
         chosenOffered = offered(localBox);
-        // A cancelled chooser leaves the working directory, and a folder
-        // typed before is gone.
+        // Enter in the box takes what was typed and opens no chooser; a
+        // chooser opened and cancelled keeps the folder typed.
         localBox->setEditText(QStringLiteral("typed"));
         answered = onNextDialog<QFileDialog>(d, [](QFileDialog* chooser) { chooser->reject(); });
+        QTest::keyClick(localBox->lineEdit(), Qt::Key_Return);
+        EXPECT_FALSE(*answered) << "Enter in the folder box opened the chooser";
+        if (*answered) answered = onNextDialog<QFileDialog>(d, [](QFileDialog* chooser) { chooser->reject(); });
+        EXPECT_EQ(localBox->currentText(), QStringLiteral("typed"));
         QTest::mouseClick(browse, Qt::LeftButton);
         EXPECT_TRUE(*answered);
         afterCancelled = localBox->currentText();
@@ -117,7 +122,7 @@ TEST_F(SyncFolders, ARunRecordsBothFoldersInTheirSidesHistoriesAndTheNextDialogO
     EXPECT_EQ(afterChosen, localDown);
     ASSERT_GE(chosenOffered.size(), 2);
     EXPECT_EQ(chosenOffered[1], session->localWorkingDirectory());
-    EXPECT_EQ(afterCancelled, session->localWorkingDirectory());
+    EXPECT_EQ(afterCancelled, QStringLiteral("typed"));
     ASSERT_FALSE(localOffered.isEmpty());
     EXPECT_EQ(localOffered.first(), session->localWorkingDirectory());
     EXPECT_TRUE(localOffered.contains(localUp) && localOffered.contains(localDown))

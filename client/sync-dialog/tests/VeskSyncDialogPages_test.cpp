@@ -15,6 +15,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -85,6 +88,38 @@ protected:
     VeskSyncOptionsWidget* options = nullptr;
     VeskSyncExtensionWidget* extension = nullptr;
 };
+
+// The supported options' text wraps between options, never inside one:
+// each line, laid out as the label lays it out, starts with an option.
+TEST_F(SyncPages, TheSupportedOptionsWrapBetweenOptionsOnly) {
+    dialog->resize(640, dialog->height());
+    dialog->findChild<QTabWidget*>()->setCurrentWidget(extension);
+    QApplication::processEvents();
+    auto* label = child<QLabel>(extension, "supportedOptions");
+    ASSERT_NE(label, nullptr);
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(label->font());
+    if (label->textFormat() == Qt::RichText) {
+        document.setHtml(label->text());
+    } else {
+        document.setPlainText(label->text());
+    }
+    document.setTextWidth(label->contentsRect().width());
+    document.size();  // lays the text out
+    int lines = 0;
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+        QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i, ++lines) {
+            const QTextLine line = layout->lineAt(i);
+            const QString text = block.text().mid(line.textStart(), line.textLength());
+            EXPECT_TRUE(text.startsWith(QStringLiteral("--"))) << lines << ": " << text.toStdString();
+        }
+    }
+    EXPECT_GT(lines, 1) << "the text fits one line: nothing to judge";
+    // Every option is there as it is typed.
+    EXPECT_EQ(label->text().split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts).size(), 16);
+}
 
 TEST_F(SyncPages, TheTargetConditionAndItsCheckBoxGiveTheComparisonOfTheRun) {
     auto* condition = child<QComboBox>(base, "targetCondition");
@@ -295,7 +330,7 @@ TEST_F(SyncPages, TheDetailDialogShowsTheSettingsInUseAndTheUnusedOnesOnRequest)
     // A maximum of 0 is a bound; an unset minimum is none.
     QLabel* max = rowOf(QStringLiteral("- Maximum file size ") + VeskUtility::formattedDataSize(0));
     QLabel* min = rowOf(QStringLiteral("- Minimum file size"));
-    rowOf(QStringLiteral("Filter 1:- *.o"));
+    rowOf(QStringLiteral("Filter 1: - *.o"));
     ASSERT_TRUE(existing && empty && max && min);
     EXPECT_TRUE(existing->isVisible() && max->isVisible());
     EXPECT_FALSE(empty->isVisible() || min->isVisible());

@@ -160,6 +160,9 @@ protected:
     Op* throughDialog(const std::function<void(VeskSyncDialog*)>& act, bool waitForEnd = true) {
         const int before = session->operationQueueWidget()->model()->operations().size();
         EXPECT_TRUE(kobtest::actInSyncDialog(window.get(), act));
+        // A run with deletion from a remote folder is queued once that
+        // folder was looked at.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return session->synchronizationChecksPending() == 0; }, 30000));
         const auto& ops = session->operationQueueWidget()->model()->operations();
         if (ops.size() == before) return nullptr;
         Op* op = ops.back();
@@ -315,7 +318,7 @@ TEST_F(SyncRuns, TheEstimateListsWhatTheRunDoesAndGivesItsTotal) {
     }
     EXPECT_EQ(estimatedFiles, static_cast<quint64>(sent)) << items;
     // And the preview names them, and what the run deletes.
-    EXPECT_EQ(below(local + "/src", previewNames), kobtest::sorted(made))
+    EXPECT_EQ(kobtest::sorted(previewNames), kobtest::sorted(made))
         << previewNames.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(below(root + "/dst", deletionNames), (QStringList{QStringLiteral("gone/x"), QStringLiteral("only")}));
     EXPECT_EQ(below(root + "/dst", deletionNames), deletedBy(items)) << items;
@@ -392,6 +395,88 @@ TEST_F(SyncRuns, ADeletionRunFromAnEmptyOrMissingLocalFolderAsksAndRunsOnlyWhenA
     EXPECT_EQ(asked.size(), 3);
     EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
     EXPECT_EQ(kobtest::lsNames(root + "/dst"), QStringList{QStringLiteral("..")});
+}
+
+TEST_F(SyncRuns, ADeletionRunToLocalFromAnEmptyOrMissingRemoteFolderAsksAndRunsOnlyWhenAllowed) {
+    sh(local, "mkdir -p dst/sub && echo a > dst/a && echo b > dst/sub/b");
+    sh(root, "mkdir -p empty full && echo f > full/f");
+    sh(local, "mkdir copy");
+    const std::string before = treeOf(local + "/dst");
+    Settings s;
+    s.toLocal = true;
+    s.deletion = true;
+    QStringList asked;
+    auto answer = [&](bool yes) {
+        session->setDeleteEverythingQuestion([&asked, yes](VeskSessionWidget*, const QString& folder) {
+            asked << folder;
+            return yes;
+        });
+    };
+    answer(false);
+    for (const char* folder : {"/empty", "/missing"}) {
+        SCOPED_TRACE(folder);
+        Op* op = throughDialog([&](VeskSyncDialog* d) {
+            apply(d, s, QString::fromStdString(local + "/dst"), QString::fromStdString(root + folder));
+            press(d->runButton());
+        });
+        EXPECT_EQ(op, nullptr);
+        EXPECT_EQ(treeOf(local + "/dst"), before);
+    }
+    EXPECT_EQ(asked, (QStringList{QString::fromStdString(root + "/empty"), QString::fromStdString(root + "/missing")}));
+    // A source with files asks nothing; allowed, an empty one deletes as
+    // rsync does.
+    Op* full = throughDialog([&](VeskSyncDialog* d) {
+        apply(d, s, QString::fromStdString(local + "/copy"), QString::fromStdString(root + "/full"));
+        press(d->runButton());
+    });
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(asked.size(), 2);
+    answer(true);
+    Op* op = throughDialog([&](VeskSyncDialog* d) {
+        apply(d, s, QString::fromStdString(local + "/dst"), QString::fromStdString(root + "/empty"));
+        press(d->runButton());
+    });
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(kobtest::lsNames(local + "/dst"), QStringList{QStringLiteral("..")});
+}
+
+TEST_F(SyncRuns, ARunToARemoteFolderNotYetThereMakesItAsRsyncDoesAndAFailedRunSaysSynchronizing) {
+    sh(local, "mkdir -p src/sub && echo a > src/a && echo b > src/sub/b && echo h > src/sub/.hidden");
+    Op* op = throughDialog([&](VeskSyncDialog* d) {
+        apply(d, Settings(), QString::fromStdString(local + "/src"), QString::fromStdString(root + "/new"));
+        press(d->runButton());
+    });
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED) << op->failureText().toStdString();
+    // Without hidden files the hidden one stays behind, and the run says
+    // it left one out.
+    sh(twin, "rsync -rlpt --exclude='.*' '" + local + "/src/' new");
+    EXPECT_EQ(treeOf(root + "/new"), treeOf(twin + "/new"));
+    EXPECT_EQ(op->passedOverCount(), 1u);
+
+    // Beneath a folder that is not there either, rsync makes nothing and
+    // fails, and so does the run; its end box reads as English.
+    Op* failed = throughDialog([&](VeskSyncDialog* d) {
+        apply(d, Settings(), QString::fromStdString(local + "/src"), QString::fromStdString(root + "/no/new"));
+        press(d->runButton());
+    });
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->result(), Op::SESS_OP_RESULT_FAILED);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(root + "/no")));
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            box = session->operationQueueWidget()->findChild<QMessageBox*>(QStringLiteral("transferErrorBox"));
+            return box != nullptr;
+        },
+        10000));
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("Synchronizing files to ") + QString::fromStdString(root)))
+        << box->text().toStdString();
+    kobtest::expectScreenshot(box, QStringLiteral("run-failed-box"), QStringLiteral("sync"));
+    box->button(QMessageBox::Ok)->click();
 }
 
 TEST_F(SyncRuns, ClosingTheSessionDuringARunStopsTheRunBeforeItsConnectionGoes) {

@@ -259,6 +259,14 @@ int VuriManager::openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t m
     return _checkSessDriver()->openBeneath(file, flags, mode, canonical);
 }
 
+bool VuriManager::hasDocumentRoots() const {
+    return _checkSessDriver()->hasDocumentRoots();
+}
+
+VuriDocumentRoots* VuriManager::getDocumentRoots() const {
+    return _checkSessDriver()->getDocumentRoots();
+}
+
 bool VuriManager::acquireMkdir(const _zyr::_rt::ZyrFile& file, DOC_RJT_REASON& reason, bool canonical) {
     std::unique_ptr<_zyr::_rt::ZyrFile> parent(file.createParent());
     return acquire(*parent, VuriDocumentRoot::DOC_ACC_WRITE_, reason, canonical);

@@ -23,6 +23,7 @@ class VuriSessionDriver;
 
 namespace _zyr::driver {
 
+class VuriDocumentRoots;
 class VuriModuleState;
 class VuriProperties;
 class VuriStringConverter;
@@ -131,6 +132,12 @@ public:
     // swapped in after the check leads outside it; the descriptor is the
     // caller's.
     virtual int openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical);
+    // Whether the session's document roots bound the paths (none: every
+    // path is the user's own).
+    virtual bool hasDocumentRoots() const;
+    // The session's document roots, null when there are none; the session
+    // keeps them.
+    VuriDocumentRoots* getDocumentRoots() const;
 
     virtual LOAD_STATE _getState() const;
     virtual bool _isFinReceived() const;

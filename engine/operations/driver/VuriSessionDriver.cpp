@@ -148,6 +148,11 @@ int VuriSessionDriver::openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mo
     return roots->openBeneath(file, flags, mode, inCanonical);
 }
 
+bool VuriSessionDriver::hasDocumentRoots() const {
+    const VuriDocumentRoots* roots = _roots();
+    return roots != nullptr && roots->size() > 0;
+}
+
 VuriDocumentRoots* VuriSessionDriver::_roots() const {
     if (_documentRoots != nullptr) return _documentRoots;
     if (_properties == nullptr) return nullptr;

@@ -111,6 +111,10 @@ public:
     // Opens a file that acquire granted beneath the document root holding
     // it; the descriptor is the caller's. Failures throw SefoIOException.
     virtual int openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical);
+    // Whether document roots bound the operation's paths.
+    virtual bool hasDocumentRoots() const;
+    // The roots that bound the operation; null when there are none.
+    VuriDocumentRoots* getDocumentRoots() const { return _roots(); }
 
 protected:
     // Takes the table over; a previous one is freed.

@@ -1,6 +1,7 @@
 #include "engine/transfer/node/ZyrnInPointTransfer.h"
 
 #include <new>
+#include <utility>
 
 #include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
 #include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
@@ -91,8 +92,20 @@ void asInPointFailure(int line, Step step) {
 ZyrnInPointTransfer::ZyrnInPointTransfer() = default;
 
 ZyrnInPointTransfer::~ZyrnInPointTransfer() {
-    // The halves reach the sessions and the handlers through their drivers:
-    // they go first.
+    // The sessions' threads call into both halves through their drivers, so
+    // a copy let go without a shutdown (after an abort on an error path, or
+    // still running) has its halves unloaded and its sessions halted and
+    // joined before the halves go; the halves then reach the sessions and
+    // the handlers, which go after them. Nothing waits for the copy to wind
+    // down: an abort that came as the copy started may leave one side
+    // waiting for an answer the other never sends.
+    if (_serverSessionRunning || _clientSessionRunning) {
+        try {
+            _unloadAndCloseSessions(true);
+        } catch (const sefo::_rt::SefoException& e) {
+            _SEFOLogInfo(CLAZZ_, 0, __LINE__, "The copy's sessions could not be ended (%s).", e.what());
+        }
+    }
     _setInitiator(nullptr);
     _setResponder(nullptr);
     delete _initiator;
@@ -113,7 +126,7 @@ ZyrnInPointTransfer::~ZyrnInPointTransfer() {
 
 std::unique_ptr<ZyrnInPointTransfer> ZyrnInPointTransfer::buildAsLocalLoopback(
     const ZyrnInitiatorTransferProperties& properties, std::unique_ptr<ZyrnTransferListeners> listeners,
-    std::unique_ptr<ZyrnTransferHandlers> handlers) {
+    std::unique_ptr<ZyrnTransferHandlers> handlers, _zyr::driver::VuriDocumentRoots* documentRoots) {
     std::unique_ptr<ZyrnInPointTransfer> self;
     try {
         self = std::make_unique<ZyrnInPointTransfer>();
@@ -121,6 +134,7 @@ std::unique_ptr<ZyrnInPointTransfer> ZyrnInPointTransfer::buildAsLocalLoopback(
     } catch (const std::bad_alloc& e) {
         throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, e);
     }
+    self->_documentRoots = documentRoots;
     self->_listeners = std::move(listeners);
     self->_handlers = std::move(handlers);
     self->_properties = properties;
@@ -174,7 +188,8 @@ std::unique_ptr<ZyrnInPointTransfer> ZyrnInPointTransfer::buildAsLocalLoopback(
 
     auto driver = ZyrdtSessionDriver::createInstance(
         self->_clientIntercepter.get(), self->_clientOperationHandler.get(), self->_clientOperationHandler.get(),
-        clientSession.getProperties(), true, false, true, self->_clientOperationHandler->getOutputParser());
+        clientSession.getProperties(), true, false, true, self->_clientOperationHandler->getOutputParser(),
+        self->_documentRoots);
     try {
         self->_loadDriverInSession(&clientSession, self->_clientOperationHandler.get(), std::move(driver),
                                    self->_clientIntercepter->getStringConverter());
@@ -217,7 +232,7 @@ void ZyrnInPointTransfer::_run() {
         failure = "Loading a file transfer driver at server side was failed (%s).";
         auto driver = ZyrdtSessionDriver::createInstance(_serverIntercepter.get(), _serverOperationHandler.get(),
                                                          _serverOperationHandler.get(), session->getProperties(), true,
-                                                         false, false, nullptr);
+                                                         false, false, nullptr, _documentRoots);
         _loadDriverInSession(session.get(), _serverOperationHandler.get(), std::move(driver), converter);
         negotiated = session.release();
     } catch (const std::exception& e) {
@@ -301,7 +316,9 @@ void ZyrnInPointTransfer::_startSessionsAndHalves() {
     _checkSessServer();
     _checkSessClient();
     _serverSession->start();
+    _serverSessionRunning = true;
     _clientSession->start();
+    _clientSessionRunning = true;
     if (_initiator == nullptr || _responder == nullptr) throw _zyr::_rt::ZyrException(CLAZZ_, __LINE__);
     // The sending half reads only as far ahead of the writer as the window
     // allows.
@@ -312,17 +329,23 @@ void ZyrnInPointTransfer::_startSessionsAndHalves() {
     _responder->start();
 }
 
-void ZyrnInPointTransfer::_unloadAndCloseSessions() {
-    _initiator->unload();
-    _responder->unload();
-    _clientSession->shutdown(false, false, false);
-    _clientSession->join();
-    _serverSession->shutdown(false, false, false);
-    _serverSession->join();
+void ZyrnInPointTransfer::_unloadAndCloseSessions(bool abandoned) {
+    if (_initiator != nullptr) _initiator->unload();
+    if (_responder != nullptr) _responder->unload();
+    for (auto [session, running] : {std::pair{_clientSession.get(), &_clientSessionRunning},
+                                    std::pair{_serverSession.get(), &_serverSessionRunning}}) {
+        if (!*running) continue;
+        *running = false;
+        if (abandoned) {
+            session->halt();
+        } else {
+            session->shutdown(false, false, false);
+        }
+        session->join();
+    }
 }
 
-void ZyrnInPointTransfer::execute() {
-    asInPointFailure(__LINE__, [&] { _startSessionsAndHalves(); });
+void ZyrnInPointTransfer::_waitWhileWorking() {
     // Each look waits at most the polling interval, on the half still
     // performing, which wakes it as soon as its work ends.
     while (isWorking()) {
@@ -332,6 +355,11 @@ void ZyrnInPointTransfer::execute() {
             _responder->waitWhilePerforming(POLL_USEC);
         }
     }
+}
+
+void ZyrnInPointTransfer::execute() {
+    asInPointFailure(__LINE__, [&] { _startSessionsAndHalves(); });
+    _waitWhileWorking();
     _unloadAndCloseSessions();
 }
 

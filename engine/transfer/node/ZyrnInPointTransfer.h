@@ -17,8 +17,9 @@ namespace _zyr::transport {
 class ZyrtLocalLoopbackChannel;
 }
 namespace _zyr::driver {
+class VuriDocumentRoots;
 class VuriStringConverter;
-}
+}  // namespace _zyr::driver
 namespace _zyr::driver::transfer {
 class ZyrdtInitiator_;
 class ZyrdtResponder_;
@@ -51,9 +52,12 @@ public:
 
     // Both sessions negotiated and both halves loaded. The sets may be null;
     // the endpoint takes them over.
-    static std::unique_ptr<ZyrnInPointTransfer> buildAsLocalLoopback(const ZyrnInitiatorTransferProperties& properties,
-                                                                     std::unique_ptr<ZyrnTransferListeners> listeners,
-                                                                     std::unique_ptr<ZyrnTransferHandlers> handlers);
+    // documentRoots, when given (borrowed, outliving the point), bind both
+    // halves: every file the copy reads or writes is checked and opened
+    // beneath them.
+    static std::unique_ptr<ZyrnInPointTransfer> buildAsLocalLoopback(
+        const ZyrnInitiatorTransferProperties& properties, std::unique_ptr<ZyrnTransferListeners> listeners,
+        std::unique_ptr<ZyrnTransferHandlers> handlers, _zyr::driver::VuriDocumentRoots* documentRoots = nullptr);
 
     ZyrnInPointTransfer();
     ~ZyrnInPointTransfer() override;
@@ -89,7 +93,11 @@ private:
                               std::unique_ptr<_zyr::driver::transfer::session::ZyrdtSessionDriver> driver,
                               const _zyr::driver::VuriStringConverter* converter);
     void _startSessionsAndHalves();
-    void _unloadAndCloseSessions();
+    // Returns once neither half performs any more.
+    void _waitWhileWorking();
+    // Unloads the halves, then shuts the started sessions down (halts them
+    // when the copy was abandoned) and joins them; once.
+    void _unloadAndCloseSessions(bool abandoned = false);
     void _checkSessServer() const;
     void _checkSessClient() const;
     void _checkInitiator() const;
@@ -104,6 +112,10 @@ private:
     std::unique_ptr<ZyrnTransferListeners> _listeners;
     std::unique_ptr<ZyrnTransferHandlers> _handlers;
     bool _serverReady = false;
+    _zyr::driver::VuriDocumentRoots* _documentRoots = nullptr;
+    // Which sessions were started and not yet joined.
+    bool _serverSessionRunning = false;
+    bool _clientSessionRunning = false;
     std::unique_ptr<ZyrpSession> _clientSession;
     std::unique_ptr<ZyrpSession> _serverSession;
     std::unique_ptr<_zyr::proto::ZyrpSessionProperties> _serverSessionProperties;

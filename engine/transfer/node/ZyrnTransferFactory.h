@@ -2,6 +2,10 @@
 
 #include <memory>
 
+namespace _zyr::driver {
+class VuriDocumentRoots;
+}
+
 namespace _zyr::node {
 
 class ZyrnPoint;
@@ -18,9 +22,12 @@ public:
     // No host: a local copy, which takes the sets over. One host: a
     // networked transfer, which only uses them (they must outlive it). Both
     // hosts: ZyrnException "Unknown node type was specified.".
+    // documentRoots (borrowed, outliving the point) bind both halves of a
+    // local copy, as they bind the session that asked for it.
     static std::unique_ptr<ZyrnPoint> build(const ZyrnInitiatorTransferProperties& properties,
                                             std::unique_ptr<ZyrnTransferListeners>& listeners,
-                                            std::unique_ptr<ZyrnTransferHandlers>& handlers);
+                                            std::unique_ptr<ZyrnTransferHandlers>& handlers,
+                                            _zyr::driver::VuriDocumentRoots* documentRoots = nullptr);
 };
 
 }  // namespace _zyr::node

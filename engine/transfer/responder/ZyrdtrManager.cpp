@@ -1,5 +1,7 @@
 #include "engine/transfer/responder/ZyrdtrManager.h"
 
+#include <fcntl.h>
+
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/transfer/output/ZyrdtOutputRecordFinder.h"
 #include "engine/transfer/responder/output/ZyrdrTransferOutputListenerImpl.h"
@@ -10,6 +12,7 @@
 #include "engine/transfer/session/ZyrdtSessionDriver.h"
 #include "engine/transfer/session/halves/ZyrpSessionResponder_.h"
 #include "sefo/_std/log.h"
+#include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
@@ -93,6 +96,21 @@ void ZyrdtrManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
 
 void ZyrdtrManager::_loadDestination(const std::string& text) {
     _destination.reset(ZyrdtrDestination::createResolved(text, getHomeDirectory(), getCurrentDirectory()));
+    // Under document roots the destination is opened beneath the root that
+    // holds it, from its first open on: a link swapped in after its check,
+    // at its place or above it, is refused rather than followed.
+    if (hasDocumentRoots()) {
+        _destination->setRootOpener([this](const std::string& path) {
+            try {
+                return openBeneath(_zyr::_rt::ZyrFile(path), O_PATH | O_DIRECTORY | O_NOFOLLOW, 0, false);
+            } catch (const sefo::io::SefoIOException&) {
+                throw;
+            } catch (const sefo::_rt::SefoException& e) {
+                // A path that could not be resolved for the check.
+                throw sefo::io::SefoIOException(CLAZZ, __LINE__, &e);
+            }
+        });
+    }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "load_dest %s", _destination->getPath().c_str());
 }
 

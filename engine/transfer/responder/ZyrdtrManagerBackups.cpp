@@ -30,14 +30,13 @@ bool ZyrdtrManager::backupFileRsyncCompatible(const _zyr::_rt::ZyrFile& file, co
                                               bool toBeRemoved) {
     if (!isSyncExRsyncCompatible()) throw sefo::_rt::SefoUnsupportedOperationException(CLAZZ, __LINE__);
     if (_destination == nullptr) throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
-    const std::string root = _destination->getBeneathRoot();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "backup_file_rsync_compat %s (%s, removed=%d)", file.getPath().c_str(),
                   specifier.c_str(), toBeRemoved ? 1 : 0);
     if (!_properties.getSyncExBackupDirectory().empty()) {
-        return ZyrdtrBackup::moveIntoDirectory(root, file.getPath(), _backupDirSuffix, _backupSuffixWithoutDefault,
-                                               toBeRemoved, !_acceptingSide, *this);
+        return ZyrdtrBackup::moveIntoDirectory(*_destination, file.getPath(), _backupDirSuffix,
+                                               _backupSuffixWithoutDefault, toBeRemoved, !_acceptingSide, *this);
     }
-    return ZyrdtrBackup::renameWithSuffix(root, file.getPath(), _backupSuffix);
+    return ZyrdtrBackup::renameWithSuffix(*_destination, file.getPath(), _backupSuffix);
 }
 
 }  // namespace _zyr::driver::transfer::responder

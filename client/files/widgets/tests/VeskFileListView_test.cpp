@@ -81,6 +81,22 @@ TEST(FileListView, ShortHeadersLeaveTheirRoomToTheName) {
     EXPECT_EQ(header->sectionSize(VeskFileListModel::COL_NAME), pane.view.viewport()->width() - others);
 }
 
+// A kind wider than the type header (".gitattributes" is a
+// "GITATTRIBUTES File"; with a larger font ".hidden" was cut to "HIDDEN F…")
+// shows whole: the column grows to the widest kind the folder holds.
+TEST(FileListView, TheTypeColumnShowsTheWidestKindWhole) {
+    Pane pane;
+    auto* hidden = new QFileItem(true, QStringLiteral("/d"), QStringLiteral(".gitattributes"), QString(), 0, QString(),
+                                 QStringLiteral("File"), QStringLiteral("GITATTRIBUTES File"), QString(), QString(),
+                                 QDateTime(), QString(), QStringLiteral("rw-r--r--"), QStringLiteral("u"),
+                                 QStringLiteral("g"), false, true, false);
+    pane.model.setItems({remoteEntry("..", "Directory"), hidden, remoteEntry("a.txt", "File")}, 0, Qt::AscendingOrder);
+    pane.view.fitSizeColumnToItems();
+    const QFontMetrics metrics(pane.view.font());
+    EXPECT_GT(pane.view.horizontalHeader()->sectionSize(VeskFileListModel::COL_TYPE),
+              metrics.horizontalAdvance(QStringLiteral("GITATTRIBUTES File")));
+}
+
 TEST(FileListView, AHiddenEntryIsGreyUntilSelectedAndSelectAllLeavesTheParentOut) {
     Pane pane;
     EXPECT_EQ(pane.at(pane.hidden).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::darkGray));

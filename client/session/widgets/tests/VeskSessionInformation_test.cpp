@@ -1,7 +1,7 @@
 // What a session window tells about its session before it connects, from
-// its site alone: title, transport, authentication, the security and icon
-// of a TLS site; the engine's cipher text as the session shows it; and the
-// throughput that one interval's statistics give.
+// its site alone: title, transport, authentication, and no security (a TLS
+// site's neither) with the plain icon; the engine's cipher text as the
+// session shows it; and the throughput that one interval's statistics give.
 #include <gtest/gtest.h>
 
 #include <QIcon>
@@ -30,11 +30,10 @@ QImage imageOf(const QIcon& icon) {
 
 }  // namespace
 
-TEST(SessionInformation, TheSiteGivesTitleTransportAuthenticationAndATlsSitesSecurity) {
+TEST(SessionInformation, TheSiteGivesTitleTransportAndAuthenticationAndNoSecurityWhileNotConnected) {
     struct Case {
         QString user, protocol, auth, title, transport, scheme, security;
     };
-    const QString tls = QStringLiteral("Transport layer security by TLS");
     ASSERT_NE(imageOf(QIcon(QStringLiteral(":icons/Site.svg"))),
               imageOf(QIcon(QStringLiteral(":icons/SiteSecure.svg"))));
     for (const Case& c : {
@@ -45,7 +44,7 @@ TEST(SessionInformation, TheSiteGivesTitleTransportAuthenticationAndATlsSitesSec
                   VeskEPServerConfiguration::AUTH_METHOD_PUBKEY_, QStringLiteral("ann@files.example"),
                   QStringLiteral("Kelv"), QStringLiteral("Public key authentication"), QString()},
              Case{QStringLiteral("ann"), VeskEPServerConfiguration::PROTOCOL_WSS_, QString(),
-                  QStringLiteral("ann@files.example"), QStringLiteral("WSS(HTTPS)"), QString(), tls},
+                  QStringLiteral("ann@files.example"), QStringLiteral("WSS(HTTPS)"), QString(), QString()},
              Case{QString(), VeskEPServerConfiguration::PROTOCOL_WS_, QString(), QStringLiteral("files.example"),
                   QStringLiteral("WS(HTTP)"), QString(), QString()},
          }) {
@@ -54,7 +53,8 @@ TEST(SessionInformation, TheSiteGivesTitleTransportAuthenticationAndATlsSitesSec
         EXPECT_EQ(session->title(), c.title);
         EXPECT_EQ(session->transportProtocol(), c.transport);
         EXPECT_EQ(session->authenticationScheme(), c.scheme);
-        // No engine cipher yet: a TLS site is still secured by its transport.
+        // Not connected: no security to show, a TLS site's neither (its
+        // transport secures a connection only while there is one).
         EXPECT_EQ(session->securityProtocol(), c.security);
         EXPECT_EQ(session->isSecure(), !c.security.isEmpty());
         EXPECT_EQ(imageOf(session->icon()),

@@ -20,13 +20,16 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <tuple>
 
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
+#include "client/session/widgets/VeskSessionOperationQueueView.h"
 #include "client/session/widgets/VeskSessionOperationProgressPainter.h"
 #include "client/session/widgets/VeskSessionOperationQueueWidget.h"
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/VeskSpeedLimitRegistry.h"
+#include "testsupport/qt/KobCapturedLog.h"
 #include "testsupport/qt/KobWidgetTesting.h"
 #include "client/shell/widgets/VeskLabel.h"
 #include "client/shell/widgets/VeskPreferencesDialog.h"
@@ -82,9 +85,13 @@ void newBatch(VeskSessionOperationQueueWidget& queue) {
 TEST(SessionOperationQueueWidget, AnOverwriteQuestionNamesTheFileAndTheSideItStandsOn) {
     const QDateTime newer(QDate(2026, 5, 4), QTime(3, 2, 1));
     const QDateTime older(QDate(2025, 1, 2), QTime(10, 20, 30));
-    for (const auto& [type, text] :
-         {std::pair{VeskSessionOperation::SESS_OP_TYPE_UPLOAD, "Overwrite remote file '/r/<i>t</i>.txt'?"},
-          std::pair{VeskSessionOperation::SESS_OP_TYPE_DOWNLOAD, "Overwrite local file '/r/<i>t</i>.txt'?"}}) {
+    // The engine names an upload's existing file relative to the
+    // destination, a download's with its folder: both show the path.
+    for (const auto& [type, text, target] :
+         {std::tuple{VeskSessionOperation::SESS_OP_TYPE_UPLOAD, "Overwrite remote file '/r/<i>t</i>.txt'?",
+                     "<i>t</i>.txt"},
+          std::tuple{VeskSessionOperation::SESS_OP_TYPE_DOWNLOAD, "Overwrite local file '/r/<i>t</i>.txt'?",
+                     "/r/<i>t</i>.txt"}}) {
         SCOPED_TRACE(text);
         VeskSessionOperationQueueWidget queue;
         auto* op = new Running(type);
@@ -92,7 +99,8 @@ TEST(SessionOperationQueueWidget, AnOverwriteQuestionNamesTheFileAndTheSideItSta
         auto asked = std::async(std::launch::async, [&, op] {
             bool toAll = false;
             // A name that looks like markup is shown as it stands.
-            return op->handleOverwriteConfirmation("/l/s.txt", 2048, newer, "/r/<i>t</i>.txt", 3, older, "/r", toAll);
+            return op->handleOverwriteConfirmation("/l/s.txt", 2048, newer, QString::fromLatin1(target), 3, older, "/r",
+                                                   toAll);
         });
         QMessageBox* box = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
@@ -229,6 +237,77 @@ TEST(SessionOperationQueueWidget, AnOverwriteQuestionAnsweredWithoutTheUserLeave
         EXPECT_FALSE(asked.get());
         EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == nullptr; }, 10000));
     }
+}
+
+// What a user sends with a problem report: the strip's steps in the log,
+// from a transfer's entry to the strip's end, with the user's answer.
+TEST(SessionOperationQueueWidget, EachStepOfTheStripIsLogged) {
+    kobtest::CapturedLog log;
+    {
+        VeskSessionOperationQueueWidget queue;
+        auto* op = new Running;
+        queue.registerOperation(op, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return queue.isVisible(); }, 10000));
+        queue.view()->selectionModel()->select(queue.model()->index(0, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        queue.action(QStringLiteral("sess::op::suspend"))->setEnabled(true);
+        queue.action(QStringLiteral("sess::op::suspend"))->trigger();
+        auto asked = std::async(std::launch::async, [op] {
+            bool toAll = false;
+            return op->handleOverwriteConfirmation("/l/s", 1, {}, "/r/t", 2, {}, "/r", toAll);
+        });
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (box = queue.findChild<QMessageBox*>("overwriteQuestion")) && box->isVisible(); }, 10000));
+        box->button(QMessageBox::No)->click();
+        while (asked.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            QCoreApplication::processEvents();
+        }
+        op->onAborted();
+        op->requestDeletingFinished();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return queue.model()->rowCount() == 0 && queue.isHidden(); }, 60000));
+    }
+    EXPECT_TRUE(log.hasInOrder({"kob::cmdr::sess_op_q_wdgt::reg_op (op=0x",
+                                "kob::cmdr::sess_op_q_wdgt::reg_op sig[ow_confirm_requested] connected",
+                                "kob::cmdr::sess_op_q_wdgt::reg_op done."}));
+    EXPECT_TRUE(log.hasInOrder(
+        {"kob::cmdr::sess_op_q_wdgt::on_op_entered ...", "kob::cmdr::sess_op_q_wdgt::on_op_entered done."}));
+    EXPECT_TRUE(log.hasInOrder({"kob::cmdr::sess_op_q_wdgt::suspend_selected ...",
+                                "kob::cmdr::sess_op_q_wdgt::suspend_selected 1 selected",
+                                "kob::cmdr::sess_op_q_wdgt::suspend_selected done."}));
+    EXPECT_TRUE(log.hasInOrder({"kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_finished (result=",
+                                "kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_finished msg_box responded "
+                                "QFlags<QMessageBox::StandardButton>(No)",
+                                "kob::cmdr::sess_op_q_wdgt::op_on_ow_confirm_finished done."}));
+    EXPECT_TRUE(log.hasInOrder(
+        {"kob::cmdr::sess_op_q_wdgt::on_all_op_exited ...", "kob::cmdr::sess_op_q_wdgt::on_all_op_exited done."}));
+}
+
+// A long source path beside a short destination shows whole while the
+// strip has room for both; the progress cell is as wide as its longest
+// state. The screenshot shows both.
+TEST(SessionOperationQueueWidget, TheSourceShowsWholeWhileTheDestinationHasRoomToSpare) {
+    QWidget window;
+    auto* queue = new VeskSessionOperationQueueWidget(QString(), &window);
+    window.resize(1280, 200);
+    queue->resize(1280, 144);
+    struct Sending : Idle {
+        Sending() { _destinationPath = QStringLiteral("/tmp/d"); }
+    };
+    auto* op = new Sending;
+    const QString path =
+        QStringLiteral("/srv/projects/a-rather-long-folder-name/another-level/the-file-being-sent.tar.gz");
+    op->startTransfer(path, 1);
+    queue->registerOperation(op, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const VeskSessionOperationQueueView* view = queue->view();
+    const QFontMetrics metrics(view->font());
+    EXPECT_GT(view->columnWidth(VeskSessionOperationQueueModel::COL_SOURCE), metrics.horizontalAdvance(path));
+    EXPECT_GT(view->columnWidth(VeskSessionOperationQueueModel::COL_PROGRESS),
+              metrics.horizontalAdvance(QStringLiteral("Suspended")));
+    kobtest::expectWindowScreenshot(&window, QStringLiteral(ZYR_BUILD_DIR "/screenshots/session"),
+                                    QStringLiteral("queue-long-source"));
 }
 
 TEST(SessionOperationQueueWidget, ALimitNotAmongThePresetsIsListedInItsPlaceAndNotSaved) {

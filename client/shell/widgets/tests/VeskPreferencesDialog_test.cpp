@@ -123,7 +123,11 @@ TEST(VeskPreferencesDialog, ShowsTheSevenCategoriesBesideTheirPages) {
     EXPECT_TRUE(list->isHeaderHidden());
     EXPECT_EQ(list->indentation(), 0);
     EXPECT_EQ(list->minimumSize(), QSize(VeskWidgetUtility::pixelsForCharacters(20, dialog.get()), 300));
-    EXPECT_EQ(list->maximumSize(), list->minimumSize());
+    EXPECT_EQ(list->maximumWidth(), list->minimumWidth());
+    // The list reaches down as far as the pages beside it.
+    QStackedWidget* pagesStack = stackOf(dialog.get());
+    EXPECT_GE(list->geometry().bottom(), pagesStack->geometry().bottom() - 2)
+        << list->geometry().bottom() << " " << pagesStack->geometry().bottom();
     QStringList categories;
     for (int i = 0; i < list->topLevelItemCount(); ++i) categories << list->topLevelItem(i)->text(0);
     EXPECT_EQ(categories, QStringList({"Languages", "Logging", "Transfer Control", "File Copy", "File Viewer",

@@ -85,6 +85,8 @@ VeskEPKeyManagementDialog::VeskEPKeyManagementDialog(const QModelIndex& index, Q
         echoAction_ = passphraseEdit_->addAction(QIcon(QStringLiteral(":icons/Eye.svg")), QLineEdit::TrailingPosition);
         grid->addWidget(buddyLabel(tr("Passphrase"), passphraseEdit_, information), 2, 0);
         grid->addWidget(passphraseEdit_, 2, 1, 1, 2, Qt::AlignLeft);
+        // Spelled right ("passphrase", "can never see it"): a note the
+        // user must act on, and the text a translation starts from.
         passphraseNote_ =
             new QLabel(tr("Please take a note of this passphrase\nsince you can never see it after the key is saved."),
                        information);

@@ -99,6 +99,7 @@ VeskEPKeyStoreDialog::VeskEPKeyStoreDialog(QWidget* parent, Qt::WindowFlags)
 
     auto* keyKinds = groupBox(tr("Available key specification"), this);
     auto* keyKindsLayout = new QGridLayout(keyKinds);
+    // 2048 and up: the sizes the key generation offers (no 1024-bit keys).
     auto* algorithms =
         new QLabel(QStringLiteral("RSA 2048 - 4096 bits, ECDSA nistp256/384/521 (import), Ed25519 (import)"), keyKinds);
     auto* formats =

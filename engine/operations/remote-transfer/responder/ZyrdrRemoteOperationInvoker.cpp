@@ -70,7 +70,11 @@ void ZyrdrRemoteOperationInvoker::_start() {
         if (_unanswered.nothing == nullptr) throw VuriException(CLAZZ_, __LINE__, VuriRunner::REASON_SETUP_FAILURE_);
         handlers.reset(_zyr::node::ZyrnTransferHandlers::createInstance(
             &_unanswered.overwrite, &_unanswered.overwrite, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
-        _transfer = _zyr::node::ZyrnTransferFactory::build(*properties, listeners, handlers);
+        // The copy's own sessions are bound by this session's document
+        // roots: it reads and writes only beneath them, however the tree
+        // changes while it runs.
+        _transfer =
+            _zyr::node::ZyrnTransferFactory::build(*properties, listeners, handlers, _manager.getDocumentRoots());
         _transfer->start();
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ_, 0, __LINE__, "The transfer could not start (%s).", e.what());

@@ -100,6 +100,9 @@ private:
     bool _startReading();
     uint8_t _performCurrentFile();
     uint8_t _readCurrentFile();
+    // How the file's reader opens it: beneath its document root where the
+    // session has roots, else (empty) by its path.
+    std::function<int()> _beneathRootOpener(const ZyrdtiFile& file, const ZyrdtiFile::ReaderOptions& options);
     void _failCurrentFile(uint16_t reason);
     size_t _readDataChunk(ZyrdtFileReader& reader, uint64_t fileSize, bool& end);
     // Whether a local copy lends this transfer's chunks to the writer

@@ -1,6 +1,8 @@
 // The data-chunk generator's reading: one file into chunks, each in a
 // payload buffer that the chunk and then the session own.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "engine/transfer/initiator/chunks/ZyrdtiDataChunkGenerator.h"
 #include "engine/transfer/initiator/ZyrdtiManager.h"
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
+#include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -57,7 +60,38 @@ private:
     ZyrdtLocalCopyWindow* _window;
     size_t _counted;
 };
+
+// A file that cannot be read beneath its document root: refused (0xA003),
+// or gone (0xA001).
+constexpr uint16_t READ_REFUSED_BENEATH_ROOT = 0xA003;
+constexpr uint16_t READ_SOURCE_GONE = 0xA001;
 }  // namespace
+
+std::function<int()> ZyrdtiDataChunkGenerator::_beneathRootOpener(const ZyrdtiFile& file,
+                                                                  const ZyrdtiFile::ReaderOptions& options) {
+    ZyrdtiManager& manager = _manager();
+    if (options.noApplicationIO || options.usingSpecialDevices || !manager.hasDocumentRoots()) return {};
+    // Under document roots a file is read only beneath the root that holds
+    // it, as it was checked: a folder on the way swapped for a link since,
+    // or a link at the file's place that was not asked to be followed,
+    // leads the read nowhere outside the root (the kernel refuses it).
+    return [&manager, &file] {
+        const bool followLinks = manager.isCopySymbolicLink();
+        try {
+            const int fd = manager.openBeneath(file, O_RDONLY | O_NOCTTY | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW),
+                                               0, followLinks);
+            struct stat st {};
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                ::close(fd);
+                throw VuriException(CLAZZ, __LINE__, READ_REFUSED_BENEATH_ROOT);
+            }
+            return fd;
+        } catch (const sefo::io::SefoIOException& e) {
+            throw VuriException(CLAZZ, __LINE__, &e,
+                                e.getErrno() == ENOENT ? READ_SOURCE_GONE : READ_REFUSED_BENEATH_ROOT);
+        }
+    };
+}
 
 uint8_t ZyrdtiDataChunkGenerator::_readCurrentFile() {
     ZyrdtiManager& manager = _manager();
@@ -71,7 +105,8 @@ uint8_t ZyrdtiDataChunkGenerator::_readCurrentFile() {
     options.endsAtSize = true;
     bool made = false;
     // The reader keeps the file digest only where no supplier runs it.
-    ZyrdtFileReader* reader = file.getReaderPtr(options, _skipSupplier ? _fileDigest.get() : nullptr, _resuming, &made);
+    ZyrdtFileReader* reader = file.getReaderPtr(options, _skipSupplier ? _fileDigest.get() : nullptr, _resuming, &made,
+                                                _beneathRootOpener(file, options));
     if (made) {
         _lentSource.reset();
         _lendingTried = false;

@@ -1,5 +1,7 @@
 #include "engine/transfer/initiator/sources/ZyrdtiFile.h"
 
+#include <unistd.h>
+
 #include <chrono>
 
 #include "engine/operations/VuriException.h"
@@ -100,9 +102,23 @@ void ZyrdtiFile::setResume(uint64_t position, bool reducesAmount) {
 }
 
 ZyrdtFileReader* ZyrdtiFile::getReaderPtr(const ReaderOptions& options, const _zyr::util::ZyruHashWrapper* digest,
-                                          bool seekToResume, bool* made) {
+                                          bool seekToResume, bool* made, const std::function<int()>& openBeneath) {
     if (_reader) return _reader.get();
-    _reader = ZyrdtFileReader::create(CLAZZ, _getFile(), options, digest, static_cast<int64_t>(getFileSize()));
+    if (openBeneath) {
+        // The reader opens the file again through its descriptor, which
+        // names what was opened, not a path.
+        const int fd = openBeneath();
+        try {
+            _reader = ZyrdtFileReader::create(CLAZZ, sefo::io::SefoFile("/proc/self/fd/" + std::to_string(fd)), options,
+                                              digest, static_cast<int64_t>(getFileSize()));
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        ::close(fd);
+    } else {
+        _reader = ZyrdtFileReader::create(CLAZZ, _getFile(), options, digest, static_cast<int64_t>(getFileSize()));
+    }
     if (seekToResume && _resume.position() != 0) _reader->seek(static_cast<int64_t>(_resume.position()));
     if (made != nullptr) *made = true;
     return _reader.get();

@@ -105,9 +105,12 @@ public:
     // given) and moved to the resume position when asked. Running out of
     // memory throws SefoStdException; a reader that cannot be made throws
     // as its constructor does, a SefoStdException of it becoming a
-    // VuriException (reason 0) with it as cause.
+    // VuriException (reason 0) with it as cause. openBeneath, when given,
+    // opens the file (a descriptor, or an exception) where its path must
+    // not be resolved again: the reader reads what it opened.
     ZyrdtFileReader* getReaderPtr(const ReaderOptions& options, const _zyr::util::ZyruHashWrapper* digest,
-                                  bool seekToResume, bool* made = nullptr);
+                                  bool seekToResume, bool* made = nullptr,
+                                  const std::function<int()>& openBeneath = {});
     void closeReader();
     // Sets abort when the file has a reader and has failed or was rejected.
     void checkAbortReading(bool& abort);

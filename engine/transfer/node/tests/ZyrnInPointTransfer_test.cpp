@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/operations/endpoint/ZyrnException.h"
@@ -90,6 +91,36 @@ TEST(ZyrnInPointTransfer, ASkippedSourceStillEndsTheCopyWithItsReason) {
     properties.setFailActionMode(_zyr::driver::transfer::ZyrdtFailActionMode::SKIP);
     EXPECT_NE(runCopy(properties), 0);
     EXPECT_EQ(zyrtest::readFile(dir.file("dest/there")), "bytes");
+}
+
+// A copy aborted while it runs and then let go without a shutdown, as a
+// server-side copy whose operation fails lets its copy go: its sessions'
+// threads, which call into both halves, end before the halves go (under
+// the sanitizers a half freed under a running session is a use after free,
+// without them a "pure virtual method called" now and then).
+TEST(ZyrnInPointTransfer, ACopyLetGoOnItsErrorPathEndsItsSessionsFirst) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    const std::string source = dir.file("many");
+    ::mkdir(source.c_str(), 0755);
+    for (int i = 0; i < 400; ++i) dir.write("many/f" + std::to_string(i), std::string(4096, 'a'));
+    for (int round = 0; round < 8; ++round) {
+        ZyrnInitiatorTransferProperties properties = localCopy(source + "/", dir.file("dest" + std::to_string(round)));
+        properties.setCopyInRecursive(true);
+        std::unique_ptr<ZyrnTransferListeners> listeners;
+        std::unique_ptr<ZyrnTransferHandlers> handlers;
+        std::unique_ptr<ZyrnPoint> copy = ZyrnTransferFactory::build(properties, listeners, handlers);
+        copy->start();
+        // Aborted at once, or once files arrive, as a failing file aborts it.
+        const std::string dest = dir.file("dest" + std::to_string(round));
+        for (int looks = 0; round % 2 == 1 && looks < 10000000 && copy->isWorking(); ++looks) {
+            struct stat st {};
+            if (::stat((dest + "/f1").c_str(), &st) == 0) break;
+            std::this_thread::yield();
+        }
+        copy->abort(0xA001);
+        copy.reset();
+    }
 }
 
 // Run by the next test under strace: a copy of the tree in

@@ -85,6 +85,11 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::open(const std::
     return p == r ? std::move(opened) : opened->openBelow(p);
 }
 
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::adopt(const std::string& root, int fd) {
+    const std::string r = trimmed(root);
+    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(r, r, fd));
+}
+
 std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::make(const std::string& root, const std::string& path,
                                                                      size_t* created) {
     if (created != nullptr) *created = 0;

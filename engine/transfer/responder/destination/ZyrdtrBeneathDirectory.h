@@ -25,6 +25,9 @@ public:
     // when path is not below root textually, ELOOP or ENOTDIR for a link on
     // the way).
     static std::unique_ptr<ZyrdtrBeneathDirectory> open(const std::string& root, const std::string& path);
+    // The root held by fd (a directory's descriptor, now this object's),
+    // opened by the caller the way it confines its roots.
+    static std::unique_ptr<ZyrdtrBeneathDirectory> adopt(const std::string& root, int fd);
     // As open, making the missing directories first, one component at a
     // time, each entered without following a symbolic link. created, when
     // given, receives how many directories were made.

@@ -90,6 +90,17 @@ int ZyrdtrDestination::openBeneath(std::string_view peerPath, int flags, mode_t 
     return VuriBeneathOpener::open(root, below(root, relative), flags, mode);
 }
 
+void ZyrdtrDestination::setRootOpener(RootOpener opener) {
+    std::lock_guard<std::mutex> guard(_rootLock);
+    _rootOpener = std::move(opener);
+}
+
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestination::openRoot(const std::string& root) const {
+    const std::string r = ZyrdtrBeneathDirectory::trimmed(root);
+    if (!_rootOpener) return ZyrdtrBeneathDirectory::open(r, r);
+    return ZyrdtrBeneathDirectory::adopt(r, _rootOpener(r));
+}
+
 std::string ZyrdtrDestination::getBeneathRoot() const {
     const std::string path = getPath();
     {
@@ -118,13 +129,18 @@ std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::getBeneathDirect
     // parent while it was missing) is entered from there, without following
     // a link: whatever took its name meanwhile never becomes the root.
     const bool below = _directories && !VuriBeneathOpener::_relativeTo(_directories->getRoot()->getPath(), r).empty();
-    _directories = std::make_shared<ZyrdtrBeneathDirectoryCache>(std::shared_ptr<const ZyrdtrBeneathDirectory>(
-        below ? _directories->getRoot()->openBelow(r) : ZyrdtrBeneathDirectory::open(r, r)));
+    _directories = std::make_shared<ZyrdtrBeneathDirectoryCache>(
+        std::shared_ptr<const ZyrdtrBeneathDirectory>(below ? _directories->getRoot()->openBelow(r) : openRoot(r)));
     return _directories;
 }
 
 std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestination::openHeldDirectory(const std::string& path) const {
     return getBeneathDirectories(getBeneathRoot())->open(path);
+}
+
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestination::makeHeldDirectory(const std::string& path,
+                                                                             size_t* created) const {
+    return getBeneathDirectories(getBeneathRoot())->getRoot()->makeBelow(path, created);
 }
 
 ZyrdtrBeneathEntry ZyrdtrDestination::openBeneathEntry(const std::string& path) const {

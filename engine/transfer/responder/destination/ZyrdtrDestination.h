@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,6 +55,18 @@ public:
     // failure throws SefoIOException with the error number. The descriptor
     // is the caller's.
     int openBeneath(std::string_view peerPath, int flags, mode_t mode) const;
+    // Opens a directory that becomes a root of what is written (the
+    // destination, or its parent while it is missing) and gives its
+    // descriptor, or throws SefoIOException; the session sets one where
+    // document roots bound the paths, so that the first open of the
+    // destination already stays beneath them and follows no link swapped
+    // in since the destination was checked.
+    using RootOpener = std::function<int(const std::string& path)>;
+    void setRootOpener(RootOpener opener);
+    // The directory at root opened as a root: through the opener set, else
+    // as the user named it (ZyrdtrBeneathDirectory::open). Failures throw
+    // SefoIOException.
+    std::unique_ptr<ZyrdtrBeneathDirectory> openRoot(const std::string& root) const;
     // The directory everything written stays beneath: the destination when
     // it is a directory, or when it does not exist yet and ends with a
     // separator; otherwise its parent (none: SefoFileNotFoundException).
@@ -71,6 +84,10 @@ public:
     // The directory at path (getBeneathRoot() or below it) through the
     // directories held as above, failing as ZyrdtrBeneathDirectory::open.
     std::shared_ptr<const ZyrdtrBeneathDirectory> openHeldDirectory(const std::string& path) const;
+    // The directory at path (getBeneathRoot() or below it) made beneath the
+    // root held as above, with its missing ancestors, failing as
+    // ZyrdtrBeneathDirectory::makeBelow.
+    std::unique_ptr<ZyrdtrBeneathDirectory> makeHeldDirectory(const std::string& path, size_t* created = nullptr) const;
     // The entry at path (getBeneathRoot() or below it) reached through the
     // directories held as above, failing as ZyrdtrBeneathEntry::open.
     ZyrdtrBeneathEntry openBeneathEntry(const std::string& path) const;
@@ -85,7 +102,7 @@ public:
 protected:
     explicit ZyrdtrDestination(const std::string& path) : ZyrFile(path) {}
     ZyrdtrDestination(const std::string& parent, const std::string& name) : ZyrFile(parent, name) {}
-    ZyrdtrDestination(const ZyrdtrDestination& other) : ZyrFile(&other) {}
+    ZyrdtrDestination(const ZyrdtrDestination& other) : ZyrFile(&other), _rootOpener(other._rootOpener) {}
 
 private:
     // The directories held beneath getBeneathRoot(); null when it cannot be
@@ -94,6 +111,7 @@ private:
 
     mutable std::mutex _rootLock;
     mutable std::shared_ptr<ZyrdtrBeneathDirectoryCache> _directories;
+    RootOpener _rootOpener;
 };
 
 }  // namespace _zyr::driver::transfer::responder

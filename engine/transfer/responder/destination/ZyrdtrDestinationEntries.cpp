@@ -10,6 +10,7 @@
 
 #include "engine/operations/files/VuriPathResolver.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "sefo/io/SefoIOException.h"
 
 namespace _zyr::driver::transfer::responder {
@@ -35,7 +36,8 @@ std::string withoutDots(const std::string& path) {
 }
 }  // namespace
 
-ZyrdtrDestinationEntries::ZyrdtrDestinationEntries(std::string root) : _root(ZyrdtrBeneathDirectory::trimmed(root)) {}
+ZyrdtrDestinationEntries::ZyrdtrDestinationEntries(std::string root, const ZyrdtrDestination* destination)
+    : _root(ZyrdtrBeneathDirectory::trimmed(root)), _destination(destination) {}
 
 ZyrdtrDestinationEntries::~ZyrdtrDestinationEntries() = default;
 
@@ -46,7 +48,8 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_directory(con
         std::lock_guard<std::mutex> guard(_rootLock);
         if (!_rootDirectory) {
             try {
-                _rootDirectory = ZyrdtrBeneathDirectory::open(_root, _root);
+                _rootDirectory = _destination != nullptr ? _destination->openRoot(_root)
+                                                         : ZyrdtrBeneathDirectory::open(_root, _root);
             } catch (const sefo::io::SefoIOException& e) {
                 errno = e.getErrno();
                 return nullptr;

@@ -14,6 +14,7 @@
 namespace _zyr::driver::transfer::responder {
 
 class ZyrdtrBeneathDirectory;
+class ZyrdtrDestination;
 
 // The entries of a destination as the judgement of an offer looks at them
 // and deletes them. Every name is reached through its parent directory,
@@ -22,7 +23,9 @@ class ZyrdtrBeneathDirectory;
 // follows a final link, so a link is removed as itself.
 class ZyrdtrDestinationEntries {
 public:
-    explicit ZyrdtrDestinationEntries(std::string root);
+    // destination, when given, opens the root (ZyrdtrDestination::openRoot),
+    // so that it is confined as the destination's own root is.
+    explicit ZyrdtrDestinationEntries(std::string root, const ZyrdtrDestination* destination = nullptr);
     ~ZyrdtrDestinationEntries();
 
     // A look made through a held directory: the entry's lstat (or the
@@ -75,6 +78,7 @@ private:
     std::shared_ptr<const ZyrdtrBeneathDirectory> _held(const std::string& path, std::string* location = nullptr) const;
 
     std::string _root;
+    const ZyrdtrDestination* _destination;
     // The root, held open from the first time it could be opened (it may be
     // made by the transfer itself), so that each look opens one directory.
     mutable std::mutex _rootLock;

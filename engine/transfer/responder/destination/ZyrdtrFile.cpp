@@ -63,16 +63,15 @@ auto guarded(int line, Get get) {
     throw VuriException(CLAZZ, line, true);
 }
 
-// The directory made (with its ancestors) beneath root; missing the
-// document roots' consent, or failing, gives null.
-std::unique_ptr<ZyrdtrBeneathDirectory> madeBeneath(ZyrdtrManager& manager, const std::string& root,
-                                                    const std::string& path, size_t* created) {
+// The directory made (with its ancestors) beneath the destination's root
+// held; missing the document roots' consent, or failing, gives null.
+std::unique_ptr<ZyrdtrBeneathDirectory> madeBeneath(ZyrdtrManager& manager, const std::string& path, size_t* created) {
     if (!_zyr::_rt::ZyrFile(path).exists(false)) {
         VuriManager::DOC_RJT_REASON reason{};
         if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(path), reason, false)) return nullptr;
     }
     try {
-        return ZyrdtrBeneathDirectory::make(root, path, created);
+        return manager.getDestination()->makeHeldDirectory(path, created);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", e.what());
         return nullptr;
@@ -451,10 +450,9 @@ std::optional<uint64_t> ZyrdtrFile::takeLeftover() {
     if (_noApplicationIO || _destination == nullptr) return std::nullopt;
     const std::string path = getPath();
     const ZyrdtrTemporaryName pattern = ZyrdtrTemporaryName::beside(ZyrdtrBeneathDirectory::nameOf(path));
-    std::unique_ptr<ZyrdtrBeneathDirectory> directory;
+    std::shared_ptr<const ZyrdtrBeneathDirectory> directory;
     try {
-        directory =
-            ZyrdtrBeneathDirectory::open(_destination->getBeneathRoot(), ZyrdtrBeneathDirectory::parentOf(path));
+        directory = _destination->openHeldDirectory(ZyrdtrBeneathDirectory::parentOf(path));
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "take_leftover no directory: %s", e.getMessages().c_str());
         return std::nullopt;
@@ -491,8 +489,7 @@ void ZyrdtrFile::_removeLeftover() {
     const std::string name = _leftoverName;
     _leftoverName.clear();
     try {
-        const auto directory =
-            ZyrdtrBeneathDirectory::open(_destination->getBeneathRoot(), ZyrdtrBeneathDirectory::parentOf(getPath()));
+        const auto directory = _destination->openHeldDirectory(ZyrdtrBeneathDirectory::parentOf(getPath()));
         if (directory->remove(name) != 0 && errno != ENOENT)
             _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing an earlier run's temporary file was failed (%s).",
                          directory->pathOf(name).c_str());
@@ -544,10 +541,9 @@ ZyrdtFileReader* ZyrdtrFile::getReaderPtr(const ZyrdtFileReader::Options& option
     // one beneath that directory; neither through a final link.
     const bool inPartialDirectory = _partialDirFile && _leftoverName.empty();
     const ZyrdtrBeneathEntry entry = guarded(__LINE__, [&] {
-        return ZyrdtrBeneathEntry::open(inPartialDirectory && _partialDirAbsolute
-                                            ? ZyrdtrBeneathDirectory::parentOf(path)
-                                            : _destination->getBeneathRoot(),
-                                        path);
+        return inPartialDirectory && _partialDirAbsolute
+                   ? ZyrdtrBeneathEntry::open(ZyrdtrBeneathDirectory::parentOf(path), path)
+                   : _destination->openBeneathEntry(path);
     });
     ZyrdtFileReader::Options beneath = options;
     beneath.openFlags |= O_NOFOLLOW;
@@ -569,7 +565,7 @@ void ZyrdtrFile::onBeforeOverwrite(ZyrdtrManager& manager) {
     const std::string path = getPath();
     try {
         if (_backup.byRenaming) {
-            _backupByRenaming(manager.getDestination()->getBeneathRoot(), path);
+            _backupByRenaming(*manager.getDestination(), path);
         } else if (_backup.byMoving) {
             _backupByMoving(manager, path);
         }
@@ -581,12 +577,12 @@ void ZyrdtrFile::onBeforeOverwrite(ZyrdtrManager& manager) {
     }
 }
 
-void ZyrdtrFile::_backupByRenaming(const std::string& root, const std::string& path) const {
+void ZyrdtrFile::_backupByRenaming(const ZyrdtrDestination& destination, const std::string& path) const {
     if (_backup.rsyncCompatible) {
-        if (!ZyrdtrBackup::renameWithSuffix(root, path, _backup.suffix)) backupFailed(__LINE__);
+        if (!ZyrdtrBackup::renameWithSuffix(destination, path, _backup.suffix)) backupFailed(__LINE__);
         return;
     }
-    const ZyrdtrBeneathEntry source = ZyrdtrBeneathEntry::open(root, path);
+    const ZyrdtrBeneathEntry source = destination.openBeneathEntry(path);
     const time_t now = ::time(nullptr);
     struct tm local {};
     if (now == static_cast<time_t>(-1) || ::localtime_r(&now, &local) == nullptr) backupFailed(__LINE__);
@@ -627,11 +623,10 @@ void ZyrdtrFile::_backupByMoving(ZyrdtrManager& manager, const std::string& path
         }
         return;
     }
-    const std::string root = destination->getBeneathRoot();
     const std::string parent = ZyrdtrBeneathDirectory::parentOf(path);
     const std::string directory = ZyrdtrBeneathDirectory::joined(parent, _backup.directory);
     size_t created = 0;
-    const std::unique_ptr<ZyrdtrBeneathDirectory> backup = madeBeneath(manager, root, directory, &created);
+    const std::unique_ptr<ZyrdtrBeneathDirectory> backup = madeBeneath(manager, directory, &created);
     if (!backup) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "Making a backup directory to which a file will be moved was failed (%s, backup_dir=%s).",
@@ -642,7 +637,7 @@ void ZyrdtrFile::_backupByMoving(ZyrdtrManager& manager, const std::string& path
     if (_token != nullptr && created != 0) {
         _zyr::_rt::ZyrFile(backup->throughDescriptor()).writeUnixOwners(_token->getUID(), _token->getGID());
     }
-    const ZyrdtrBeneathEntry source = ZyrdtrBeneathEntry::open(root, path);
+    const ZyrdtrBeneathEntry source = destination->openBeneathEntry(path);
     if (source.getParent().renameTo(source.getName(), *backup, source.getName(), 0) != 0) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "Moving a file to be overwritten to one in a backup directory was failed (from=%s, to=%s).",
@@ -660,8 +655,8 @@ bool ZyrdtrFile::moveToBackupDirRsyncCompatible(const _zyr::_rt::ZyrFile* file, 
                   relative.c_str());
     // Only this side's own user may name a backup directory outside the
     // destination.
-    return ZyrdtrBackup::moveIntoDirectory(destination->getBeneathRoot(), file->getPath(), backupDirectory, suffix,
-                                           forRemoval, !manager.isAcceptingSide(), manager);
+    return ZyrdtrBackup::moveIntoDirectory(*destination, file->getPath(), backupDirectory, suffix, forRemoval,
+                                           !manager.isAcceptingSide(), manager);
 }
 
 // ---- attributes -----------------------------------------------------------

@@ -285,7 +285,7 @@ private:
     int64_t _destinationTime() const;
     bool _requireForSync(int line) const;
     bool _withinWindow() const;
-    void _backupByRenaming(const std::string& root, const std::string& path) const;
+    void _backupByRenaming(const ZyrdtrDestination& destination, const std::string& path) const;
     void _backupByMoving(ZyrdtrManager& manager, const std::string& path) const;
 
     Backup _backup;

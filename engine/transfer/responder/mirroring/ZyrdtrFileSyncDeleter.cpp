@@ -230,7 +230,12 @@ bool ZyrdtrFileSyncDeleter::_deleteBeneath(const ZyrdtrSyncFile& file) const {
         errno = EINVAL;
         return false;
     }
-    const ZyrdtrBeneathEntry entry = ZyrdtrBeneathEntry::open(_root, ZyrdtrBeneathDirectory::joined(_root, relative));
+    // Through the destination's directories held open beneath its root, as
+    // the writes are: a link swapped in at the destination or above it
+    // since never leads a deletion out of it.
+    // (_root is set only from a destination.)
+    const ZyrdtrBeneathEntry entry =
+        _manager().getDestination()->openBeneathEntry(ZyrdtrBeneathDirectory::joined(_root, relative));
     return entry.getParent().remove(entry.getName(), entry.isDirectory()) == 0;
 }
 

@@ -28,7 +28,7 @@ ZyrdtrFileResponderRecords::ZyrdtrFileResponderRecords(ZyrdtrManager& manager)
     : _manager(manager),
       // Beneath the directory the writer stays beneath: a single-file
       // destination's partial file lies beside it, not below it.
-      _entries(manager.getDestination()->getBeneathRoot()),
+      _entries(manager.getDestination()->getBeneathRoot(), manager.getDestination()),
       _offer(std::make_unique<ZyrdtrFileRecordOffer>()) {}
 
 ZyrdtrFileResponderRecords::~ZyrdtrFileResponderRecords() = default;

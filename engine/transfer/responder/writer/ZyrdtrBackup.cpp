@@ -26,12 +26,12 @@ std::string joinedOrDirectory(const std::string& directory, const std::string& r
 
 // The entry beneath root; none, with the reason logged, when it is root
 // itself or cannot be reached beneath it.
-std::optional<ZyrdtrBeneathEntry> openEntry(const std::string& root, const std::string& path) {
+std::optional<ZyrdtrBeneathEntry> openEntry(const ZyrdtrDestination& destination, const std::string& path) {
     try {
-        return ZyrdtrBeneathEntry::open(root, path);
+        return destination.openBeneathEntry(path);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "A backup was refused since the file cannot be reached beneath %s (%s).",
-                     root.c_str(), e.getMessages().c_str());
+                     destination.getPath().c_str(), e.getMessages().c_str());
         return std::nullopt;
     }
 }
@@ -44,8 +44,9 @@ bool deleteDirectory(const ZyrdtrBeneathEntry& entry) {
 
 }  // namespace
 
-bool ZyrdtrBackup::renameWithSuffix(const std::string& root, const std::string& path, const std::string& suffix) {
-    const std::optional<ZyrdtrBeneathEntry> entry = openEntry(root, path);
+bool ZyrdtrBackup::renameWithSuffix(const ZyrdtrDestination& destination, const std::string& path,
+                                    const std::string& suffix) {
+    const std::optional<ZyrdtrBeneathEntry> entry = openEntry(destination, path);
     if (!entry) return false;
     const ZyrdtrBeneathDirectory& parent = entry->getParent();
     const bool directory = entry->isDirectory();
@@ -81,11 +82,11 @@ bool ZyrdtrBackup::renameWithSuffix(const std::string& root, const std::string& 
     return true;
 }
 
-bool ZyrdtrBackup::moveIntoDirectory(const std::string& root, const std::string& path,
+bool ZyrdtrBackup::moveIntoDirectory(const ZyrdtrDestination& destination, const std::string& path,
                                      const std::string& backupDirectory, const std::string& suffix, bool toBeRemoved,
                                      bool absoluteAllowed, VuriManager& manager) {
     const char* why = toBeRemoved ? "to be removed" : "to be overwritten";
-    const std::optional<ZyrdtrBeneathEntry> entry = openEntry(root, path);
+    const std::optional<ZyrdtrBeneathEntry> entry = openEntry(destination, path);
     if (!entry) return false;
     const ZyrdtrBeneathDirectory& parent = entry->getParent();
     const bool directory = entry->isDirectory();
@@ -101,7 +102,7 @@ bool ZyrdtrBackup::moveIntoDirectory(const std::string& root, const std::string&
 
     // The backup directory's own root: beneath the destination for a
     // relative one, the user's directory itself for an absolute one.
-    const std::string r = ZyrdtrBeneathDirectory::trimmed(root);
+    const std::string r = ZyrdtrBeneathDirectory::trimmed(destination.getBeneathRoot());
     const bool absolute = !backupDirectory.empty() && backupDirectory[0] == '/';
     std::string backupRoot;
     if (absolute) {
@@ -127,7 +128,7 @@ bool ZyrdtrBackup::moveIntoDirectory(const std::string& root, const std::string&
         bool made = false;
         try {
             made = absolute ? rootFile->mkdirs() || rootFile->isDirectory(true)
-                            : ZyrdtrBeneathDirectory::make(r, backupRoot) != nullptr;
+                            : destination.makeHeldDirectory(backupRoot) != nullptr;
         } catch (const sefo::_rt::SefoException&) {
             made = false;
         }
@@ -146,7 +147,8 @@ bool ZyrdtrBackup::moveIntoDirectory(const std::string& root, const std::string&
     try {
         // A relative backup directory is walked from the destination again,
         // so that a link in its place is refused rather than followed.
-        target = ZyrdtrBeneathDirectory::make(absolute ? backupRoot : r, targetParent);
+        target = absolute ? ZyrdtrBeneathDirectory::make(backupRoot, targetParent)
+                          : destination.makeHeldDirectory(targetParent);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,
                      "Making a parent directory of a file on the backup directory to which a file will be moved was "

@@ -8,13 +8,17 @@ class VuriManager;
 
 namespace _zyr::driver::transfer::responder {
 
+class ZyrdtrDestination;
+
 // The backups of the rsync-compatible mode: a destination entry about to be
 // replaced or deleted is renamed with a suffix beside itself, or moved into
 // a backup directory under the same relative path. The entry is reached
-// beneath the directory that holds the transfer's entries (root), so a
-// symbolic link inside it never leads a backup outside it, and the entry
-// itself is renamed, never followed. A relative backup directory lies
-// beneath root and is made there without following links.
+// through the destination's directories held beneath the directory that
+// holds the transfer's entries (root, the destination's beneath root), so
+// a symbolic link inside it, or one swapped in at its place, never leads a
+// backup outside it, and the entry itself is renamed, never followed. A
+// relative backup directory lies beneath root and is made there without
+// following links.
 //
 // Each answers whether the entry is gone from its place; a failure is
 // logged at INFO with its reason and answers false.
@@ -26,7 +30,8 @@ public:
     // the suffix (one or more characters, no "/"), replacing an earlier
     // backup of that name; an earlier backup that is a directory goes only
     // when it is empty.
-    static bool renameWithSuffix(const std::string& root, const std::string& path, const std::string& suffix);
+    static bool renameWithSuffix(const ZyrdtrDestination& destination, const std::string& path,
+                                 const std::string& suffix);
     // Moves the entry to the backup directory joined with its path below
     // root, followed by the suffix (may be empty), making the directories on
     // the way. For removal a real directory is deleted instead, which
@@ -35,9 +40,9 @@ public:
     // when absoluteAllowed (it was this side's own user's choice). A backup
     // directory that does not exist is made only when the manager's
     // document roots allow it.
-    static bool moveIntoDirectory(const std::string& root, const std::string& path, const std::string& backupDirectory,
-                                  const std::string& suffix, bool toBeRemoved, bool absoluteAllowed,
-                                  VuriManager& manager);
+    static bool moveIntoDirectory(const ZyrdtrDestination& destination, const std::string& path,
+                                  const std::string& backupDirectory, const std::string& suffix, bool toBeRemoved,
+                                  bool absoluteAllowed, VuriManager& manager);
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""The real program under Xvfb when a session's engine goes and when the
+program itself is stopped, with no private runtime folder, so that each
+engine's socket lies in a folder the client makes under /var/tmp:
+
+- the engine of an idle session is killed: within seconds a "Session error"
+  box says so over the session window, which shows "Not Connected" and its
+  Reconnect button; the engine is reaped (no zombie) and its socket folder
+  is gone;
+- the program is stopped with SIGTERM while a session is connected: it ends
+  with status 0, its engine ends and the socket folder goes;
+- a socket folder left by an engine that ended with a client killed before
+  (only the socket of a process that no longer runs) is removed when the
+  program starts, and a folder in use beside it is kept.
+
+Screenshots go to <build>/screenshots/program/ ("lost-" and a step).
+
+Usage: lost_engine_under_xvfb.py <client program> <test server> <build folder>"""
+import os
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import program_under_xvfb as program_test  # noqa: E402
+from program_under_xvfb import Failure, check, log_in, shoot, wait_for  # noqa: E402
+
+
+def socket_folders_of(pid):
+    """The made folders that hold the socket of the engine pid."""
+    return [os.path.join("/var/tmp", n) for n in os.listdir("/var/tmp")
+            if n.startswith(".zyrtp-") and os.path.exists(os.path.join("/var/tmp", n, ".zyrtp." + pid))]
+
+
+def reaped(pid):
+    """Whether the process is gone for good: a zombie still has its entry."""
+    return not os.path.exists("/proc/" + pid)
+
+
+def the_engine(program):
+    found = set()
+    wait_for(lambda: len(found.update(program_test.engines(program)) or found) == 1, "no single engine runs", 20)
+    return found.pop()
+
+
+def no_runtime_folder(env):
+    env.pop("XDG_RUNTIME_DIR", None)
+
+
+def left_folder():
+    """A folder as a killed client leaves it: the socket of a process that
+    no longer runs (a child's, reaped)."""
+    child = subprocess.Popen(["true"])
+    child.wait()
+    folder = tempfile.mkdtemp(prefix=".zyrtp-", dir="/var/tmp")
+    left = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    left.bind(os.path.join(folder, ".zyrtp.%d" % child.pid))
+    left.close()
+    return folder
+
+
+def main():
+    client, server, build = sys.argv[1:4]
+    shots = os.path.join(build, "screenshots", "program")
+
+    def killed_engine(x, work, env, program):
+        commander = log_in(x)
+        engine = the_engine(program)
+        folders = socket_folders_of(engine)
+        check(len(folders) == 1, f"the engine's socket is not in one made folder: {folders}")
+        shoot(x, shots, "lost-01-session", commander)
+        os.kill(int(engine), signal.SIGKILL)
+        box = x.wait_window("^Session error$", 15)
+        time.sleep(0.3)
+        shoot(x, shots, "lost-02-engine-killed-box", box)
+        shoot(x, shots, "lost-03-engine-killed-screen")
+        wait_for(lambda: reaped(engine), "the killed engine was not reaped", 15)
+        wait_for(lambda: not os.path.exists(folders[0]), "the killed engine's socket folder stayed", 15)
+        x.key(box, "Return")
+        x.wait_gone("^Session error$")
+        shoot(x, shots, "lost-04-not-connected", commander)
+        program.send_signal(signal.SIGTERM)
+        check(program.wait(30) == 0, "the program did not end with status 0 on SIGTERM")
+        return "a killed engine was told, reaped and its folder removed"
+
+    def stopped_program(x, work, env, program):
+        wait_for(lambda: not os.path.exists(stale), "the folder a killed client left stayed after the start", 15)
+        commander = log_in(x)
+        engine = the_engine(program)
+        folders = socket_folders_of(engine)
+        check(len(folders) == 1, f"the engine's socket is not in one made folder: {folders}")
+        shoot(x, shots, "lost-05-session-before-sigterm", commander)
+        program.send_signal(signal.SIGTERM)
+        check(program.wait(30) == 0, "the program did not end with status 0 on SIGTERM")
+        wait_for(lambda: reaped(engine), "the engine outlived the program", 15)
+        check(not os.path.exists(folders[0]), f"the socket folder {folders[0]} stayed after SIGTERM")
+        check(os.path.isdir(in_use), "a folder in use was removed at the start")
+        return "SIGTERM ended the program, its engine and the socket folder"
+
+    status = program_test.run_program_test(client, server, shots, "kob-lost-", killed_engine,
+                                           "lost-failure-screen.png", before_start=no_runtime_folder)
+    stale = left_folder()
+    # A folder whose engine runs (this script, standing for it) is kept.
+    in_use = tempfile.mkdtemp(prefix=".zyrtp-", dir="/var/tmp")
+    held = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    held.bind(os.path.join(in_use, ".zyrtp.%d" % os.getpid()))
+    try:
+        status |= program_test.run_program_test(client, server, shots, "kob-lost-", stopped_program,
+                                                "lost-failure-screen.png", before_start=no_runtime_folder)
+    finally:
+        held.close()
+        for folder in (stale, in_use):
+            for name in os.listdir(folder) if os.path.isdir(folder) else []:
+                os.unlink(os.path.join(folder, name))
+            if os.path.isdir(folder):
+                os.rmdir(folder)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
