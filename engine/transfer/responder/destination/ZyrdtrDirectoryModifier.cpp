@@ -74,12 +74,10 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDirectoryModifier::makeDirectories
 bool ZyrdtrDirectoryModifier::replaceByDirectory(const std::string& path) {
     _checkManager(__LINE__);
     const std::string name = ZyrdtrBeneathDirectory::nameOf(path);
-    std::unique_ptr<ZyrdtrBeneathDirectory> parent;
+    std::shared_ptr<const ZyrdtrBeneathDirectory> parent;
     std::string aside;
     try {
-        const std::string root = _destination->getBeneathRoot();
-        parent =
-            _destination->getBeneathDirectories(root)->getRoot()->openBelow(ZyrdtrBeneathDirectory::parentOf(path));
+        parent = _destination->openHeldDirectory(ZyrdtrBeneathDirectory::parentOf(path));
         aside = ZyrdtrTemporaryName::beside(name).next();
     } catch (const sefo::_rt::SefoException& e) {
         logFailure(__LINE__, e);
