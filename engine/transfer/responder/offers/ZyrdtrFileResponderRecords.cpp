@@ -183,6 +183,10 @@ bool ZyrdtrFileResponderRecords::replaceByDirectory(const std::string& path) {
     return _manager.getDirectoryModifier().replaceByDirectory(path);
 }
 
+void ZyrdtrFileResponderRecords::holdForCommit(const std::string& path) {
+    _manager.getReplacedDirectories().hold(path);
+}
+
 void ZyrdtrFileResponderRecords::notifyFileDeleting(ZyrdtrFileOffer& file, uint16_t reason) {
     _manager.notifyFileDeleting(&_record(file), reason);
 }

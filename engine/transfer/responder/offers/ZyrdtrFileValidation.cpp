@@ -625,9 +625,11 @@ uint16_t ZyrdtrFileValidation::_deleteFile(ZyrdtrFileOffer& file, bool excluded)
     if (dest.isRealDirectory()) {
         const bool force = _o.rsyncCompatible && !_o.deleteExtraneous ? _o.forceDeleteDir : true;
         bool notEmpty = false;
-        if (_deleteRecursively(file, file.getPath(), file.getSpecifier(), excluded, force, notEmpty,
-                               _replacedAtCommit(file, excluded)))
+        const bool atCommit = _replacedAtCommit(file, excluded);
+        if (_deleteRecursively(file, file.getPath(), file.getSpecifier(), excluded, force, notEmpty, atCommit)) {
+            if (atCommit) _site.holdForCommit(file.getPath());
             return 0;
+        }
         return notEmpty ? REASON_DIRECTORY_NOT_EMPTY_ : REASON_NOT_DELETED_;
     }
     const bool deleted = _deleteOne(file, file.getPath(), file.getSpecifier(), excluded, false, false);

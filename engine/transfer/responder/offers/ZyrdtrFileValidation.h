@@ -140,6 +140,9 @@ public:
     // no directory, in one step (ZyrdtrDirectoryModifier::replaceByDirectory);
     // false, with nothing changed, where it cannot.
     virtual bool replaceByDirectory(const std::string& /*path*/) { return false; }
+    // The directory at path is left for the commit of the file that
+    // replaces it (ZyrdtrReplacedDirectories).
+    virtual void holdForCommit(const std::string& /*path*/) {}
     // Moves the file away as an rsync-compatible backup.
     virtual bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path,
                                            const std::string& specifier, bool excluded) = 0;
