@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
@@ -17,13 +18,13 @@ class ZyrdtrReplacedDirectories {
 public:
     void hold(const std::string& path) {
         const std::lock_guard<std::mutex> guard(_lock);
-        _paths.insert(ZyrdtrBeneathDirectory::trimmed(path));
+        _paths.insert(normal(path));
     }
     // Whether path lies beneath a directory held.
     bool holdsAbove(const std::string& path) const {
         const std::lock_guard<std::mutex> guard(_lock);
         if (_paths.empty()) return false;
-        for (std::string level = ZyrdtrBeneathDirectory::trimmed(path);;) {
+        for (std::string level = normal(path);;) {
             const std::string parent = ZyrdtrBeneathDirectory::parentOf(level);
             if (parent.empty() || parent == level) return false;
             if (_paths.count(parent) != 0) return true;
@@ -32,6 +33,12 @@ public:
     }
 
 private:
+    // The path as the deleter and the judgement may spell it ("./" and
+    // trailing separators left out).
+    static std::string normal(const std::string& path) {
+        return ZyrdtrBeneathDirectory::trimmed(std::filesystem::path(path).lexically_normal().string());
+    }
+
     mutable std::mutex _lock;
     std::set<std::string> _paths;
 };
