@@ -427,6 +427,60 @@ INSTANTIATE_TEST_SUITE_P(Fast, EndToEndResumeInterruption,
 INSTANTIATE_TEST_SUITE_P(Slow, EndToEndResumeInterruption,
                          ::testing::ValuesIn(interruptions(1024 * MIB, 10000, 64 << 10)), caseName);
 
+// A mirror (SYNC mode, and sync with delete, either way) killed while a file
+// that took a folder's place at the source arrives, at a quarter of it and
+// long after its acceptance, leaves the folder there, and beside it what the
+// next run continues from; the next run ends as rsync -a --delete of the
+// source's tree. (What beneath the folder the source lacks is left for the
+// file's commit once the file is accepted, but the mirror's answer about it
+// may come first, and then it is deleted as it comes: the folder's contents
+// are judged in the deleter's and the writer's own tests.)
+TEST_F(EndToEndResume, AMirrorKilledWhileAFileTakesAFoldersPlaceLeavesTheFolder) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+    for (const bool upload : {false, true}) {
+        for (const auto& mode : {std::vector<std::string>{"mode=SYNC"}, std::vector<std::string>{"sync", "delete"}}) {
+            SCOPED_TRACE(std::string(upload ? "upload, " : "download, ") + mode.front());
+            const std::string source = (upload ? mine : root) + "/top";
+            const std::string top = (upload ? root : mine) + "/top";
+            ASSERT_EQ(zyrtest::runCommand({"rm", "-rf", source, top, work.file("judged")}).status, 0);
+            ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                           "mkdir -p \"$1\"/y/deeper && cd \"$1\" && echo inner > y/inner && "
+                                           "echo d > y/deeper/d && echo kept > kept",
+                                           "sh", source})
+                          .status,
+                      0);
+            std::vector<std::string> words = {"recursive"};
+            words.insert(words.end(), mode.begin(), mode.end());
+            words = transferWords(upload, "top", words);
+            const auto mirror = [&] {
+                const std::string port = startOneSessionServer();
+                EXPECT_FALSE(port.empty());
+                return startClient(port, "alice", PASSWORD, "31", "", false, words);
+            };
+            const Said first = finishSaying(*mirror());
+            ASSERT_EQ(first.exitCode(), "0x0000") << first.out << first.err;
+            ASSERT_TRUE(server->wait(WAIT).has_value());
+
+            const uint64_t big = 128 * MIB;
+            ASSERT_EQ(zyrtest::runCommand({"rm", "-r", source + "/y"}).status, 0);
+            zyrtest::makePatternFile(source + "/y", big);
+            auto killed = mirror();
+            killAt(*killed, Victim::CLIENT, top, bytesBelow(top) + big / 4);
+            struct stat st {};
+            ASSERT_EQ(::lstat((top + "/y").c_str(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode)) << "y is no longer the folder";
+
+            const Said again = finishSaying(*mirror());
+            EXPECT_EQ(again.exitCode(), "0x0000") << again.out << again.err;
+            ASSERT_TRUE(server->wait(WAIT).has_value());
+            const std::string judged = work.file("judged");
+            ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", "--delete", source, judged}).status, 0);
+            EXPECT_EQ(zyrtest::treeListing(top), zyrtest::treeListing(judged + "/top"));
+            EXPECT_EQ(zyrtest::treeContentsDigest(top), zyrtest::treeContentsDigest(judged + "/top"));
+        }
+    }
+}
+
 // A destination longer than its source holds no first part of it: the
 // record that says the file was in transfer does not describe it, and the
 // resumed transfer sends the file whole over it, on either receiving side.

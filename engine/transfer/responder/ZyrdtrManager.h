@@ -15,6 +15,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
 #include "engine/transfer/responder/ZyrdtrProperties.h"
 #include "engine/transfer/responder/destination/ZyrdtrWorkingFileMap.h"
+#include "engine/transfer/responder/mirroring/ZyrdtrReplacedDirectories.h"
 
 namespace _zyr::node {
 class ZyrnProperties;
@@ -117,6 +118,7 @@ public:
     // on the way to a destination entry are made. Enabled by the set-up
     // unless the transfer has no application I/O.
     ZyrdtrDirectoryModifier& getDirectoryModifier() const { return *_directoryModifier; }
+    ZyrdtrReplacedDirectories& getReplacedDirectories() { return _replacedDirectories; }
     // Takes a directory offer (see ZyrdtrDirectoryModifier::put).
     void putDirectory(ZyrdtrDirectory* directory);
 
@@ -393,6 +395,7 @@ private:
     VuriModuleState* _sourceSupplierState = nullptr;
     std::unique_ptr<ZyrdtrDestination> _destination;
     std::unique_ptr<ZyrdtrDirectoryModifier> _directoryModifier;
+    ZyrdtrReplacedDirectories _replacedDirectories;
     bool _destinationExists = false;
     bool _acceptingSide = false;
     bool _properCopyAndSync = false;

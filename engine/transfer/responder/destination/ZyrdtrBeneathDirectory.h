@@ -76,8 +76,9 @@ public:
     bool exists(const std::string& name) const;
     // Whether name is a directory itself, not a link to one.
     bool isDirectory(const std::string& name) const;
-    // renameat2 onto a name of another (or the same) directory; flags 0 or
-    // RENAME_NOREPLACE. 0, or -1 with errno. Moves the tree's generation on.
+    // renameat2 onto a name of another (or the same) directory; flags 0,
+    // RENAME_NOREPLACE or RENAME_EXCHANGE. 0, or -1 with errno. Moves the
+    // tree's generation on.
     int renameTo(const std::string& name, const ZyrdtrBeneathDirectory& target, const std::string& targetName,
                  unsigned int flags) const;
     // renameat2 of a file this side made itself (a temporary file) onto a

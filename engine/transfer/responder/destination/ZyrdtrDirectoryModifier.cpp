@@ -1,5 +1,9 @@
 #include "engine/transfer/responder/destination/ZyrdtrDirectoryModifier.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
 #include "engine/operations/document-roots/VuriAccessRightsToken.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/runtime/ZyrFile.h"
@@ -9,6 +13,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/destination/ZyrdtrNewEntryMode.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
+#include "engine/transfer/responder/writer/ZyrdtrTemporaryName.h"
 #include "sefo/_std/log.h"
 #include "sefo/io/SefoFileAttributes.h"
 #include "sefo/rt/SefoException.h"
@@ -64,6 +69,32 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDirectoryModifier::makeDirectories
         onMkdirs(&level, created);
     }
     return made;
+}
+
+bool ZyrdtrDirectoryModifier::replaceByDirectory(const std::string& path) {
+    _checkManager(__LINE__);
+    const std::string name = ZyrdtrBeneathDirectory::nameOf(path);
+    std::shared_ptr<const ZyrdtrBeneathDirectory> parent;
+    std::string aside;
+    try {
+        parent = _destination->openHeldDirectory(ZyrdtrBeneathDirectory::parentOf(path));
+        aside = ZyrdtrTemporaryName::beside(name).next();
+    } catch (const sefo::_rt::SefoException& e) {
+        logFailure(__LINE__, e);
+        return false;
+    }
+    if (::mkdirat(parent->descriptor(), aside.c_str(), 0777) != 0) return false;
+    if (parent->renameTo(aside, *parent, name, RENAME_EXCHANGE) != 0) {
+        parent->remove(aside, true);
+        return false;
+    }
+    if (parent->remove(aside) != 0) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing the entry replaced by a directory was failed (%s).",
+                     parent->pathOf(aside).c_str());
+    }
+    const _zyr::_rt::ZyrFile level(path);
+    onMkdirs(&level, 1);
+    return true;
 }
 
 void ZyrdtrDirectoryModifier::onMkdirs(const _zyr::_rt::ZyrFile* directory, size_t createdLevels) {

@@ -60,6 +60,13 @@ public:
     // make it throws SefoIOException with the error number; before enable
     // SefoIllegalStateException.
     std::unique_ptr<ZyrdtrBeneathDirectory> makeDirectories(const std::string& path);
+    // Puts a new, empty directory in the place of the entry at path (a
+    // file, a link, a special file) and walks as above for it: made under a
+    // temporary name beside it, the two exchanged in one rename, the old
+    // entry then removed, so that the path holds the old entry or the new
+    // directory at every moment. False, with nothing changed, when it could
+    // not (a file system without the exchange, a name too long).
+    bool replaceByDirectory(const std::string& path);
 
     size_t size() const { return _directories.size(); }
 

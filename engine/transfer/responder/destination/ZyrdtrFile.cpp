@@ -386,8 +386,11 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
             _removeLeftover();
         }
     }
+    // A directory the file replaces (its validation left it for the commit)
+    // stays until the file is complete, as an existing file does.
+    settings.replacesDirectory = !_noApplicationIO && _isDirectoryItself();
     if (!_atomicLikeSaving && !settings.resumed && !requested.inPlace && !_noApplicationIO && !_backup.byRenaming &&
-        !_backup.byMoving && _isRegularFileItself()) {
+        !_backup.byMoving && (_isRegularFileItself() || settings.replacesDirectory)) {
         // A destination that exists is not truncated before its new
         // contents are complete: they are written beside it and renamed
         // over it, with file locks on as well (the file being written is
@@ -435,6 +438,11 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
 bool ZyrdtrFile::_isRegularFileItself() const {
     struct stat st {};
     return ::lstat(getPath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ZyrdtrFile::_isDirectoryItself() const {
+    struct stat st {};
+    return ::lstat(getPath().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::optional<uint64_t> ZyrdtrFile::takeLeftover() {

@@ -280,6 +280,7 @@ protected:
 private:
     bool _destinationExists() const;
     bool _isRegularFileItself() const;
+    bool _isDirectoryItself() const;
     void _removeLeftover();
     int64_t _destinationTime() const;
     bool _requireForSync(int line) const;

@@ -249,7 +249,11 @@ void ZyrdtrFileSyncDeleter::_delete(ZyrdtrSyncFile& file) {
     } else {
         int error = 0;
         try {
-            if (rsync && manager.getProperties().isSyncExBackup()) {
+            if (manager.getReplacedDirectories().holdsAbove(file.getPath())) {
+                // Beneath a directory a file on its way replaces: the file's
+                // commit removes the whole tree, which stays whole until then.
+                deleted = true;
+            } else if (rsync && manager.getProperties().isSyncExBackup()) {
                 deleted = manager.backupFileRsyncCompatible(file, file.getSpecifier(), true);
                 if (!deleted) error = errno;
             } else {

@@ -52,6 +52,8 @@ public:
     bool supportsDanglingSymlinkError() override { return _inner.supportsDanglingSymlinkError(); }
     std::vector<std::string> entries(const std::string& path) override { return _inner.entries(path); }
     bool remove(const std::string& path, bool directory) override { return _inner.remove(path, directory); }
+    bool replaceByDirectory(const std::string& path) override { return _inner.replaceByDirectory(path); }
+    void holdForCommit(const std::string& path) override { _inner.holdForCommit(path); }
     bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier,
                                    bool excluded) override {
         return _inner.backupFileRsyncCompatible(file, path, specifier, excluded);

@@ -6,6 +6,7 @@
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/filter/VuriTransferFileFilter.h"
 #include "engine/transfer/filter/VuriTransferFileFilterList.h"
+#include "engine/transfer/responder/destination/ZyrdtrDirectoryModifier.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileQuestions.h"
@@ -173,6 +174,17 @@ bool ZyrdtrFileResponderRecords::supportsDanglingSymlinkError() {
 bool ZyrdtrFileResponderRecords::backupFileRsyncCompatible(const ZyrdtrFileOffer&, const std::string& path,
                                                            const std::string& specifier, bool) {
     return _manager.backupFileRsyncCompatible(_zyr::_rt::ZyrFile(path), specifier, true);
+}
+
+// In rsync-compatible mode the directory is made by the directory's own
+// operation right after its acceptance, which tells whether it was there.
+bool ZyrdtrFileResponderRecords::replaceByDirectory(const std::string& path) {
+    if (_manager.isSyncExRsyncCompatible()) return false;
+    return _manager.getDirectoryModifier().replaceByDirectory(path);
+}
+
+void ZyrdtrFileResponderRecords::holdForCommit(const std::string& path) {
+    _manager.getReplacedDirectories().hold(path);
 }
 
 void ZyrdtrFileResponderRecords::notifyFileDeleting(ZyrdtrFileOffer& file, uint16_t reason) {

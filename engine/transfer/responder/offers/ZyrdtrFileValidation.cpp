@@ -625,17 +625,36 @@ uint16_t ZyrdtrFileValidation::_deleteFile(ZyrdtrFileOffer& file, bool excluded)
     if (dest.isRealDirectory()) {
         const bool force = _o.rsyncCompatible && !_o.deleteExtraneous ? _o.forceDeleteDir : true;
         bool notEmpty = false;
-        if (_deleteRecursively(file, file.getPath(), file.getSpecifier(), excluded, force, notEmpty)) return 0;
+        const bool atCommit = _replacedAtCommit(file, excluded);
+        if (_deleteRecursively(file, file.getPath(), file.getSpecifier(), excluded, force, notEmpty, atCommit)) {
+            if (atCommit) _site.holdForCommit(file.getPath());
+            return 0;
+        }
         return notEmpty ? REASON_DIRECTORY_NOT_EMPTY_ : REASON_NOT_DELETED_;
     }
-    const bool deleted = _deleteOne(file, file.getPath(), file.getSpecifier(), excluded, false);
+    const bool deleted = _deleteOne(file, file.getPath(), file.getSpecifier(), excluded, false, false);
     _SEFOLogDebug(TAG, 0, __LINE__, "delete_file done (deleted=%d, path=%s).", flag(deleted),
                   safe(file.getPath()).c_str());
     return deleted ? Codes::REASON_NO_ERROR : REASON_NOT_DELETED_;
 }
 
+// A regular file that takes the place of a directory is written beside it,
+// and its commit exchanges the two and then removes the old tree
+// (ZyrdtrFileWriterSettings::replacesDirectory): the text deletes the tree
+// here, when the file is accepted, and a transfer broken before the file was
+// complete left the path with neither. The walk, its refusal of a directory
+// that is not empty without force, and the notices of every entry and of the
+// deletion stay where the text has them; only the removal moves to the
+// commit.
+bool ZyrdtrFileValidation::_replacedAtCommit(const ZyrdtrFileOffer& file, bool excluded) const {
+    return !excluded && _o.committedByRename && !file.isDirectoryEnter() && !file.isToPerformAsDirectory() &&
+           !file.isToPerformAsDirectoryNonReferent() && !file.isToPerformAsLink() && !file.isToPerformAsDevice() &&
+           !file.isToPerformAsSpecial();
+}
+
 bool ZyrdtrFileValidation::_deleteRecursively(const ZyrdtrFileOffer& file, const std::string& path,
-                                              const std::string& specifier, bool excluded, bool force, bool& notEmpty) {
+                                              const std::string& specifier, bool excluded, bool force, bool& notEmpty,
+                                              bool atCommit) {
     const ZyrdtrDestinationKind kind = _site.inspect(path);
     _SEFOLogDebug(TAG, 0, __LINE__, "delete_recursively (dir=%d, path=%s) ...", flag(kind.directory),
                   safe(path).c_str());
@@ -647,28 +666,36 @@ bool ZyrdtrFileValidation::_deleteRecursively(const ZyrdtrFileOffer& file, const
             return false;
         }
         for (const std::string& name : names) {
-            if (!_deleteRecursively(file, path + "/" + name, specifier + "/" + name, excluded, true, notEmpty)) {
+            if (!_deleteRecursively(file, path + "/" + name, specifier + "/" + name, excluded, true, notEmpty,
+                                    atCommit)) {
                 _SEFOLogDebug(TAG, 0, __LINE__, "delete_recursively skipped [error] %s",
                               safe(path + "/" + name).c_str());
                 return false;
             }
         }
     }
-    const bool deleted = _deleteOne(file, path, specifier, excluded, directory);
+    const bool deleted = _deleteOne(file, path, specifier, excluded, directory, atCommit);
     _SEFOLogDebug(TAG, 0, __LINE__, "delete_recursively done (deleted=%d, path=%s).", flag(deleted),
                   safe(path).c_str());
     return deleted;
 }
 
 bool ZyrdtrFileValidation::_deleteOne(const ZyrdtrFileOffer& file, const std::string& path,
-                                      const std::string& specifier, bool excluded, bool directory) {
+                                      const std::string& specifier, bool excluded, bool directory, bool atCommit) {
     bool deleted = false;
-    if (_o.noApplicationIO) {
+    if (_o.noApplicationIO || atCommit) {
         deleted = true;
     } else {
         try {
-            deleted = _o.rsyncCompatible && _o.backup ? _site.backupFileRsyncCompatible(file, path, specifier, excluded)
-                                                      : _site.remove(path, directory);
+            // A directory offered in the place of a file (or a link) takes
+            // its place in one step, empty, where the text deletes the file
+            // here and the directory is made only when something is written
+            // into it: a transfer broken in between left neither.
+            const bool backup = _o.rsyncCompatible && _o.backup;
+            const bool replaced =
+                !backup && !excluded && !directory && file.isDirectoryEnter() && _site.replaceByDirectory(path);
+            deleted = replaced || (backup ? _site.backupFileRsyncCompatible(file, path, specifier, excluded)
+                                          : _site.remove(path, directory));
         } catch (const sefo::_rt::SefoException& e) {
             _SEFOLogDebug(TAG, 0, __LINE__, "%s", safe(e.what()).c_str());
         }

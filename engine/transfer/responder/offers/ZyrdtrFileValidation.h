@@ -136,6 +136,13 @@ public:
     // Removes one name (a directory only when empty); false when it could
     // not be removed. SefoException on a file-system failure.
     virtual bool remove(const std::string& path, bool directory) = 0;
+    // Puts a new, empty directory in the place of the entry at path that is
+    // no directory, in one step (ZyrdtrDirectoryModifier::replaceByDirectory);
+    // false, with nothing changed, where it cannot.
+    virtual bool replaceByDirectory(const std::string& /*path*/) { return false; }
+    // The directory at path is left for the commit of the file that
+    // replaces it (ZyrdtrReplacedDirectories).
+    virtual void holdForCommit(const std::string& /*path*/) {}
     // Moves the file away as an rsync-compatible backup.
     virtual bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path,
                                            const std::string& specifier, bool excluded) = 0;
@@ -190,6 +197,10 @@ public:
         // Timestamps are set when a directory is left.
         bool timestampsOnDirectoryExit = false;
         bool atomicLikeSaving = false;
+        // A file written through a temporary file and renamed into place:
+        // neither written in place, nor keeping what it replaces by a
+        // backup, and with application I/O.
+        bool committedByRename = false;
         bool atomicLikeSavingKeepOnAbort = false;
         bool atomicLikeSavingKeepOnPartialDirectory = false;
 
@@ -261,10 +272,11 @@ private:
     uint16_t _validateFileIdentUptoResumePosition(ZyrdtrFileOffer& file);
     uint16_t _deleteConflicted(ZyrdtrFileOffer& file, bool excluded);
     uint16_t _deleteFile(ZyrdtrFileOffer& file, bool excluded);
+    bool _replacedAtCommit(const ZyrdtrFileOffer& file, bool excluded) const;
     bool _deleteRecursively(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier,
-                            bool excluded, bool force, bool& notEmpty);
+                            bool excluded, bool force, bool& notEmpty, bool atCommit);
     bool _deleteOne(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier, bool excluded,
-                    bool directory);
+                    bool directory, bool atCommit);
 
     const Options _o;
     // Starts as the options say; see setConfirmFFEnabled.

@@ -26,6 +26,9 @@ ZyrdtrFileValidation::Options ZyrdtrFileValidation::optionsOf(const ZyrdtrManage
         m.isPreserveFileAttributesTimestampsOnDirectoryExit() && !m.isPreserveFileAttributesTimestampsNoDirectory() &&
         (m.isPreserveFileAttributesAll(false, false) || m.isPreserveFileAttributesTimestamps(false, false));
     o.atomicLikeSaving = p.useAtomicLikeSaving();
+    o.committedByRename = !p.isNoApplicationIO() && !(p.isSyncExRsyncCompatible() && p.isSyncExInplace()) &&
+                          !(p.isSyncExRsyncCompatible() && p.isSyncExBackup()) && !m.isRenameIfDestExists() &&
+                          !m.isMoveIfDestExists();
     o.atomicLikeSavingKeepOnAbort = p.getAtomicLikeSavingKeepOnAbort();
     o.atomicLikeSavingKeepOnPartialDirectory = p.getAtomicLikeSavingKeepOnPartialDirectory();
 

@@ -1,5 +1,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrDestinationEntries.h"
 
+#include <dirent.h>
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -13,8 +15,11 @@
 #include <vector>
 
 #include "engine/operations/files/VuriPathResolver.h"
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileValidation.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
+#include "engine/transfer/responder/writer/ZyrdtrFileWriter.h"
+#include "sefo/io/SefoFile.h"
 #include "sefo/io/SefoIOException.h"
 #include "testsupport/TempDir.h"
 
@@ -22,9 +27,12 @@ namespace zyrdtr_destination_entries_test {
 
 using _zyr::driver::VuriPathResolver;
 using _zyr::driver::transfer::ZyrdtCopyMode;
+using _zyr::driver::transfer::responder::ZyrdtrDestination;
 using _zyr::driver::transfer::responder::ZyrdtrDestinationEntries;
 using _zyr::driver::transfer::responder::ZyrdtrDestinationKind;
 using _zyr::driver::transfer::responder::ZyrdtrFileValidation;
+using _zyr::driver::transfer::responder::ZyrdtrFileWriter;
+using _zyr::driver::transfer::responder::ZyrdtrFileWriterSettings;
 
 bool present(const std::string& path) {
     struct stat st {};
@@ -231,27 +239,108 @@ TEST_F(DestinationEntries, ADirectoryMovedOutOrSwappedBetweenLooksShowsNothingOu
     EXPECT_EQ(zyrtest::readFile(outside + "/sub/g"), "outside");
 }
 
-TEST_F(DestinationEntries, AConflictingTreeGoesWithItsLinksButNotTheirTargets) {
-    // A file offered where the destination holds a directory: in SYNC mode
-    // the whole tree is deleted, each link as itself.
-    struct Site : validationtest::FakeSite {
-        explicit Site(const ZyrdtrDestinationEntries& e) : e(e) {}
-        const ZyrdtrDestinationEntries& e;
-        ZyrdtrDestinationKind inspect(const std::string& path) override { return e.inspect(path); }
-        std::vector<std::string> entries(const std::string& path) override { return e.entries(path); }
-        bool remove(const std::string& path, bool directory) override { return e.remove(path, directory); }
-    } site(entries);
+// The validation of a file offered where the destination holds a directory
+// (SYNC mode), over the real destination.
+struct ConflictSite : validationtest::FakeSite {
+    explicit ConflictSite(const ZyrdtrDestinationEntries& e) : e(e) {}
+    const ZyrdtrDestinationEntries& e;
+    ZyrdtrDestinationKind inspect(const std::string& path) override { return e.inspect(path); }
+    std::vector<std::string> entries(const std::string& path) override { return e.entries(path); }
+    bool remove(const std::string& path, bool directory) override { return e.remove(path, directory); }
+};
+
+uint16_t acceptOverDirectory(const std::string& path, ConflictSite& site, validationtest::FakeOffer& offer,
+                             bool committedByRename) {
     ZyrdtrFileValidation::Options options;
     options.copyMode = ZyrdtCopyMode::SYNC;
     options.syncMode = options.properCopyAndSync = true;
-    validationtest::FakeOffer offer;
+    options.committedByRename = committedByRename;
     offer.specifier = "t";
-    offer.path = root + "/t";
-    EXPECT_EQ(ZyrdtrFileValidation(options, site).validateFile(offer, true), 0);
+    offer.path = path;
+    return ZyrdtrFileValidation(options, site).validateFile(offer, true);
+}
+
+TEST_F(DestinationEntries, AConflictingTreeGoesWithItsLinksButNotTheirTargets) {
+    // Written in place (or kept by a backup), the file needs its place at
+    // once: the whole tree is deleted, each link as itself.
+    ConflictSite site(entries);
+    validationtest::FakeOffer offer;
+    EXPECT_EQ(acceptOverDirectory(root + "/t", site, offer, false), 0);
     EXPECT_EQ(offer.deletingReason, 0x2FFC);
     EXPECT_FALSE(present(root + "/t"));
     EXPECT_TRUE(present(outside + "/victim"));
     EXPECT_EQ(site.deletedOnSyncNotices.size(), 5u);
+}
+
+// The names in a directory, "." and ".." left out.
+std::vector<std::string> namesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(directory.c_str());
+    if (d == nullptr) return names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(DestinationEntries, ADirectoryAFileReplacesStaysWholeUntilTheFileIsComplete) {
+    // A file committed by a rename: the acceptance tells the same deletions
+    // (0x2FFC and one notice for each entry of the tree) but removes
+    // nothing; a transfer broken before the file is complete (the writer
+    // goes unfinished) leaves the tree as it was, links included; the complete file takes the tree's place in its commit, and the
+    // tree goes, the targets of its links stay.
+    const auto tree = [&] {
+        EXPECT_EQ(namesIn(root + "/t"), (std::vector<std::string>{"out", "sub", "victim"}));
+        EXPECT_EQ(zyrtest::readFile(root + "/t/sub/g"), "g");
+        char target[256] = {};
+        EXPECT_GT(::readlink((root + "/t/out").c_str(), target, sizeof target - 1), 0);
+        EXPECT_EQ(std::string(target), outside);
+    };
+    ZyrdtrFileWriterSettings settings;
+    settings.atomicLikeSaving = settings.besideExisting = settings.replacesDirectory = true;
+    settings.temporaryPrefix = ".";
+    settings.temporarySuffix = "RAND";
+    settings.randomSuffixLength = 6;
+    const std::unique_ptr<ZyrdtrDestination> destination(ZyrdtrDestination::createInstance(root));
+    const std::vector<std::string> before = namesIn(root);
+    const std::string data = "the new file";
+    for (const bool complete : {false, true}) {
+        SCOPED_TRACE(complete ? "complete" : "broken before the file was complete");
+        ConflictSite site(entries);
+        validationtest::FakeOffer offer;
+        ASSERT_EQ(acceptOverDirectory(root + "/t", site, offer, true), 0);
+        EXPECT_EQ(offer.deletingReason, 0x2FFC);
+        EXPECT_EQ(site.deletedOnSyncNotices.size(), 5u);
+        tree();
+        auto writer =
+            std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(root + "/t"), nullptr, settings, destination.get());
+        writer->_write(data.data(), data.size() / 2, 0);
+        tree();
+        if (complete) {
+            writer->_write(data.data() + data.size() / 2, data.size() - data.size() / 2, 0);
+            writer->_close(static_cast<int64_t>(data.size()));
+            writer->onSavingCompleted();
+            ASSERT_TRUE(writer->fixAtomicLikeSaving());
+        }
+        writer.reset();
+        if (!complete) {
+            tree();
+            // What was received stays beside, for a resumed run.
+            for (const std::string& name : namesIn(root)) {
+                if (std::find(before.begin(), before.end(), name) != before.end()) continue;
+                EXPECT_EQ(name.rfind(".t.", 0), 0u) << name;
+                EXPECT_EQ(zyrtest::readFile(root + "/" + name), data.substr(0, data.size() / 2));
+                ASSERT_EQ(::unlink((root + "/" + name).c_str()), 0);
+            }
+        }
+        EXPECT_EQ(namesIn(root), before);
+    }
+    EXPECT_EQ(zyrtest::readFile(root + "/t"), data);
+    EXPECT_EQ(zyrtest::readFile(outside + "/victim"), "keep");
+    EXPECT_EQ(namesIn(outside), (std::vector<std::string>{"victim"}));
 }
 
 }  // namespace zyrdtr_destination_entries_test

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -442,7 +444,7 @@ TEST_F(LinkedOfferTest, TheOverwriteQuestionGetsTheLinksOwnAttributes) {
     EXPECT_EQ(session.answers[0].attributesSize, outside.file("secret").size());
 }
 
-TEST_F(BoundResponderTest, SyncModeDeletesAConflictingDirectoryBeneathTheDestination) {
+TEST_F(BoundResponderTest, SyncModeGivesAConflictingDirectoryBeneathTheDestinationUpToTheFile) {
     v.getCopyModeEnum = ZyrdtCopyMode::SYNC;
     v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE;
     v.isUseProperCopyAndSync = true;
@@ -455,13 +457,51 @@ TEST_F(BoundResponderTest, SyncModeDeletesAConflictingDirectoryBeneathTheDestina
     responder.notifyPreConfirming(file.get(), 0);
     responder.perform();
     EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 12284"}));
-    struct stat st {};
-    EXPECT_NE(::lstat(tmp.file("d").c_str(), &st), 0);
+    // The file's commit replaces the directory: until then it stays whole.
+    EXPECT_EQ(zyrtest::readFile(tmp.file("d/inner")), "x");
     // Each deleted entry reaches the output listener, whose server line
     // says "FileDeleted".
     int deleted = 0;
     for (const auto& r : output.reports) deleted += r.call == "conflictedDeleted" ? 1 : 0;
     EXPECT_EQ(deleted, 2) << "the directory and the file in it";
+    manager.setOutputListener(nullptr);
+}
+
+// The names in a directory, sorted.
+std::vector<std::string> namesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A directory offered where the destination holds a file takes the file's
+// place at its acceptance, empty, with the same deletion told: a transfer
+// broken before anything is written into it leaves the new directory, not
+// an empty path.
+TEST_F(BoundResponderTest, SyncModePutsADirectoryInTheConflictingFilesPlaceInOneStep) {
+    v.getCopyModeEnum = ZyrdtCopyMode::SYNC;
+    v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE;
+    v.isUseProperCopyAndSync = true;
+    start();
+    transfertest::ResponderOutputRecorder output;
+    manager.setOutputListener(&output);
+    tmp.write("d", "the old file");
+    const std::vector<std::string> before = namesIn(tmp.path());
+    ZyrdtrFileRef file = manager.ensureFile("d", 1, 0, 0, true, false);
+    file->setPath(tmp.file("d"), "", true, 0, true, 0, false, false, false, false, "", manager.getDestination());
+    responder.notifyPreConfirming(file.get(), 0);
+    responder.perform();
+    EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 12284"}));
+    struct stat st {};
+    ASSERT_EQ(::lstat(tmp.file("d").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_TRUE(namesIn(tmp.file("d")).empty());
+    EXPECT_EQ(namesIn(tmp.path()), before) << "nothing left beside it";
+    int deleted = 0;
+    for (const auto& r : output.reports) deleted += r.call == "conflictedDeleted" ? 1 : 0;
+    EXPECT_EQ(deleted, 1);
     manager.setOutputListener(nullptr);
 }
 

@@ -105,6 +105,21 @@ TEST_F(SyncDeleter, WithoutRsyncCompatibilityNoNoticeGoesBack) {
     EXPECT_TRUE(exists("dst/full/x"));
 }
 
+// Beneath a directory that a file on its way replaces, a path the source
+// lacks counts as deleted, and is told so, but stays for the file's commit,
+// which removes the whole tree: until then the directory stays whole.
+TEST_F(SyncDeleter, BeneathADirectoryAFileReplacesThePathStaysForTheCommit) {
+    v.isSyncExRsyncCompatible = true;
+    startAnswering();
+    manager.getReplacedDirectories().hold(tmp.file("dst/full"));
+    answer("./full/x", 0xA001);
+    EXPECT_EQ(syncEvents.sync().back(), "completed ./full/x deleted");
+    EXPECT_EQ(notices(), std::vector<std::string>{"./full/x 11276"});
+    EXPECT_TRUE(exists("dst/full/x"));
+    answer("./a", 0xA001);
+    EXPECT_FALSE(exists("dst/a"));
+}
+
 // With backups the path is moved aside under the backup suffix rather than
 // deleted, and counts as deleted.
 TEST_F(SyncDeleter, BackupMovesThePathAside) {

@@ -1,5 +1,6 @@
 #include "engine/transfer/responder/writer/ZyrdtrFileWriter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -111,6 +112,28 @@ std::string nameOf(const std::string& path) {
 
 bool beneath(const std::string& root, const std::string& path) {
     return !VuriBeneathOpener::_relativeTo(root, ZyrdtrBeneathDirectory::trimmed(path)).empty();
+}
+
+// Removes the tree under name in the directory of descriptor dir, each
+// directory entered by descriptor without following a link; false when
+// anything of it stayed.
+bool removeTree(int dir, const std::string& name) {
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return (errno == ENOTDIR || errno == ELOOP) && ::unlinkat(dir, name.c_str(), 0) == 0;
+    DIR* listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string entryName = entry->d_name;
+        if (entryName != "." && entryName != "..") names.push_back(entryName);
+    }
+    bool all = true;
+    for (const std::string& entryName : names) all = removeTree(fd, entryName) && all;
+    ::closedir(listing);
+    return ::unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0 && all;
 }
 
 // Removes directory once it is empty, and then its parents up to levels in
@@ -248,6 +271,7 @@ void ZyrdtrFileWriter::_setupAwaringAtomicLikeSaving(const sefo::io::SefoFile& d
     _keepOnAbort = s.keepOnAbort;
     _keepOnPartialDirectory = s.keepOnPartialDirectory;
     _keepBeside = s.besideExisting || leftover;
+    _replacesDirectory = s.replacesDirectory;
     // A leftover lies beside the destination; a file written beside an
     // existing destination is written there, where a resumed run finds it.
     const std::string temporaryDirectory = leftover    ? _setupTemporaryDirectory("", false, s)
@@ -696,7 +720,15 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
         throw VuriException(CLAZZ, __LINE__,
                             "The expected temporary file on atomic like saving was not found (" + temporaryPath + ").",
                             REASON_COMMIT_FAILED_);
-    if (_temporaryDirectory->renameFileTo(_temporaryName, *target, _destinationName) != 0) {
+    // A directory the complete file replaces changes places with it in one
+    // rename, so that the path holds the old tree or the new file at every
+    // moment, and the old tree, now under the temporary name, goes after.
+    // (The text deletes a conflicting directory when the file is accepted,
+    // before its data arrives: a transfer broken in between left neither.)
+    // An exchange moves a directory; a file over a file moves none.
+    const bool exchange = _replacesDirectory && _savingCompleted && target->isDirectory(_destinationName);
+    if ((exchange ? _temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, RENAME_EXCHANGE)
+                  : _temporaryDirectory->renameFileTo(_temporaryName, *target, _destinationName)) != 0) {
         const int e = errno;
         // A complete file in a directory on another file system is copied
         // beside the destination and committed from there; it is never lost.
@@ -714,6 +746,10 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
     _temporary = false;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file renamed (%s -> %s).", temporaryPath.c_str(),
                   targetPath.c_str());
+    if (exchange && !removeTree(_temporaryDirectory->descriptor(), _temporaryName)) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing the directory replaced by a file was failed (%s).",
+                     temporaryPath.c_str());
+    }
     _cleanTempDir();
     if (_savingCompleted) _removeStalePartial();
     return true;

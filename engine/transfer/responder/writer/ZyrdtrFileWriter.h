@@ -58,6 +58,11 @@ struct ZyrdtrFileWriterSettings {
     // destination as it was, and the data received so far beside it under
     // the temporary name, where a resumed run continues it.
     bool besideExisting = false;
+    // The destination is a directory that the file replaces (a mirror whose
+    // source turned a folder into a file): it stays until the file is
+    // complete, the commit exchanges the two in one rename and then removes
+    // the old tree.
+    bool replacesDirectory = false;
     // With resumed, and no partial directory: the temporary file beside the
     // destination that an earlier run left, continued and then committed.
     std::string resumeName;
@@ -187,6 +192,7 @@ private:
     // The temporary file lies beside the destination and stays there on an
     // abort (besideExisting, or a resumed leftover).
     bool _keepBeside = false;
+    bool _replacesDirectory = false;
     // A write or the close of the file failed (a full disk, a quota).
     bool _writeFailed = false;
     mode_t _newFileMode = 0666;
