@@ -105,6 +105,23 @@ static int grow(kelv_data_buf* buf, kelv_budget* budget) {
     return result;
 }
 
+/* The ring is wanted larger than its first size (caller holds the mutex):
+ * it grows to its largest once no copy runs, and a grown ring is kept. */
+static int room_wanted(kelv_data_buf* buf, kelv_budget* budget, uint64_t now) {
+    buf->last_grow_time = now;
+    if (buf->buf_size == KELV_BUF_INITIAL && buf->buf_size_max > KELV_BUF_INITIAL && !buf->grown && buf->copying == 0) {
+        return grow(buf, budget);
+    }
+    return 0;
+}
+
+int kelv_data_buf_want_room(kelv_data_buf* buf, kelv_budget* budget, uint64_t now) {
+    pthread_mutex_lock(&buf->mutex);
+    const int result = room_wanted(buf, budget, now);
+    pthread_mutex_unlock(&buf->mutex);
+    return result;
+}
+
 int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* source, uint64_t seq, uint64_t length,
                         uint64_t now) {
     pthread_mutex_lock(&buf->mutex);
@@ -121,12 +138,8 @@ int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* sou
         goto out;
     }
     if (length > KELV_BUF_GROW_MARK || from_head > KELV_BUF_GROW_MARK - length) {
-        buf->last_grow_time = now;
-        if (buf->buf_size == KELV_BUF_INITIAL && buf->buf_size_max > KELV_BUF_INITIAL && !buf->grown &&
-            buf->copying == 0) {
-            result = grow(buf, budget);
-            if (result != 0) goto out;
-        }
+        result = room_wanted(buf, budget, now);
+        if (result != 0) goto out;
     }
     if (length > buf->buf_size || from_head > buf->buf_size - length) {
         result = -2;

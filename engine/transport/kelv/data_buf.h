@@ -60,6 +60,10 @@ long long kelv_read_data_buf(kelv_data_buf* buf, void* destination, uint64_t seq
  * -4 when growing failed. */
 int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* source, uint64_t seq, uint64_t length,
                         uint64_t now);
+/* The ring is wanted larger than its first size, as a write past
+ * KELV_BUF_GROW_MARK wants it: it grows to its largest (within the budget)
+ * and a grown ring is not shrunk for a while. -4 when it cannot grow. */
+int kelv_data_buf_want_room(kelv_data_buf* buf, kelv_budget* budget, uint64_t now);
 /* Releases everything before seq: 0, -1 not above head_seq, -2 above
  * write_head_seq. */
 int kelv_free_data_buf(kelv_data_buf* buf, uint64_t seq);

@@ -167,6 +167,15 @@ long kelv_send_control_main_packet(kelv_instance* instance, kelv_tx* tx, kelv_se
     atomic_store(&session->meas_recv_thp, throughput);
     session->bytes_since_report = 0;
     session->last_report_time = now;
+    /* A peer that delivers half the first ring or more within a round trip
+     * is held to that ring's room, which grew only once data piled up
+     * behind a hole while the application kept up: the ring grows now and
+     * this report offers its room (1 MiB a round trip holds a path of
+     * 200 ms to 42 Mbit/s). */
+    const uint64_t rtt = atomic_load(&session->rtt_usec);
+    if ((unsigned __int128)throughput * rtt / 1000000u >= KELV_BUF_GROW_MARK) {
+        kelv_data_buf_want_room(&session->recv_buf, &instance->budget, now);
+    }
     kelv_pkt pkt = {.type = KELV_PKT_CONTROL_MAIN, .port = session->port, .id = session->id};
     control_positions(session, &pkt.ack, &pkt.write_head);
     session->last_adv_write_head = pkt.write_head;
