@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyle>
 #include <cstdio>
 #include <exception>
@@ -99,7 +100,11 @@ void VeskSessionWidget::_onFileSystemExceptionThrown(const QString& title, const
     // While this box tells of a lost connection, the engine's own loss
     // notice adds no second one.
     if (lost) ++_lossesBeingTold;
+    // The box runs an event loop of its own, in which the window may close
+    // and go.
+    const QPointer<VeskSessionWidget> self(this);
     VeskMessageBox::_showNewMessageBox(this, QMessageBox::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
+    if (self.isNull()) return;
     if (lost) --_lossesBeingTold;
     if (lost && _session->isConnected()) {
         emit disconnected(this);

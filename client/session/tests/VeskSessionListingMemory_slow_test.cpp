@@ -51,6 +51,8 @@ std::vector<fs::KobZyrRemoteFile*> listing(int entries) {
     return files;
 }
 
+// A figure of the ordinary build: a sanitizer's allocator adds its own
+// bytes to every block.
 TEST(SessionListingMemory, BigFolderRowsStayLean) {
     const char* asked = std::getenv("ZYR_LISTING_ENTRIES");
     const int entries = asked != nullptr ? std::atoi(asked) : 100000;
