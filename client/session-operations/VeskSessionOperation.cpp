@@ -364,6 +364,7 @@ void VeskSessionOperation::resume() {
         _started = QDateTime::currentDateTime();
     }
     _eachRun = 0;
+    _heldThisRun = 0;
     _filesAcceptedBeforeRun = _numFilesAccepted.load();
     _filesCompletedBeforeRun = _fileCompletedCount.load();
     _suspendRequested = false;
@@ -503,9 +504,14 @@ QString VeskSessionOperation::speedDesc() {
     const bool done = state() == SESS_OP_STATE_FINISHED;
     const QDateTime end = _runEnd();
     double rate = 0;
-    QString text = VeskUtility::toThroughputDesc(_eachRun, std::max<int64_t>(1, started().msecsTo(end)), false, rate);
+    QString text =
+        VeskUtility::toThroughputDesc(writtenThisRun(), std::max<int64_t>(1, started().msecsTo(end)), false, rate);
     if (done) _speedDescCache = text;
     return text;
+}
+
+int64_t VeskSessionOperation::writtenThisRun() const {
+    return std::max<int64_t>(0, _eachRun.load() - _heldThisRun.load());
 }
 
 QString VeskSessionOperation::transferedBytesDesc() const {
@@ -650,6 +656,9 @@ void VeskSessionOperation::onListed(int64_t, int64_t transferSizeAccepted) {
 }
 
 void VeskSessionOperation::onFilesAccepted(int64_t size, int64_t transferSize, uint64_t numFiles) {
+    // What the destination already holds of the accepted files is continued
+    // from, not written: the engine reports it as written all the same.
+    if (size > transferSize && transferSize >= 0) _heldThisRun += size - transferSize;
     if (_resuming && !_totalSizeUnknown) return;
     _sizeAccepted += size;
     _transferSizeAccepted += transferSize;

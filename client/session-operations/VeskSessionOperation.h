@@ -98,6 +98,10 @@ public:
     SESS_OP_STATE state() const { return _state.load(); }
     SESS_OP_RESULT result() const { return _result.load(); }
     int64_t transfered() const { return _transfered.load(); }
+    // The bytes this run (the first, or the one since the last resume)
+    // really wrote: what it reported less the parts of continued files the
+    // destination already held. The speed is taken from it.
+    int64_t writtenThisRun() const;
     uint32_t fileFailedCount() const { return _fileFailedCount.load(); }
     // The first files the engine reported failed (at most
     // MAX_FAILED_FILES_NAMED_), each with its reason code, in its order.
@@ -302,7 +306,7 @@ private:
     QList<QPair<QString, uint16_t>> _failedFiles;  // under _mutex
     QString _failureText;                          // under _mutex
     std::atomic<int64_t> _sourceFileSize{0};
-    std::atomic<int64_t> _transfered{0}, _eachRun{0};
+    std::atomic<int64_t> _transfered{0}, _eachRun{0}, _heldThisRun{0};
     std::atomic<SESS_OP_STATE> _state{SESS_OP_STATE_WAITING};
     std::atomic<SESS_OP_RESULT> _result{SESS_OP_RESULT_NONE};
     std::atomic<bool> _cancelRequested{false}, _suspendRequested{false}, _resuming{false},
