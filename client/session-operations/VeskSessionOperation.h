@@ -103,6 +103,9 @@ public:
     // destination already held. The speed is taken from it.
     int64_t writtenThisRun() const;
     uint32_t fileFailedCount() const { return _fileFailedCount.load(); }
+    // Of the failed entries, the folders: the end of the transfer counts
+    // files.
+    uint32_t folderFailedCount() const { return _folderFailedCount.load(); }
     // The first files the engine reported failed (at most
     // MAX_FAILED_FILES_NAMED_), each with its reason code, in its order.
     static constexpr int MAX_FAILED_FILES_NAMED_ = 5;
@@ -271,6 +274,8 @@ private:
     // Under _mutex: takes what the suspended runs counted for the file a
     // resumed run starts, named by that run; 0 for none.
     int64_t _takeInterrupted(const QString& fileName);
+    // Whether a failed entry, named by its source path, is a folder.
+    bool _isFolderEntry(const QString& path) const;
     // Passes a finished source on to the detail model.
     using DetailFinish = bool (VeskSessionOperationDetailModel::*)(const QModelIndex&,
                                                                    VeskSessionOperationSourceItem*&);
@@ -318,7 +323,7 @@ private:
     QHash<QString, int64_t> _inFlight, _interrupted;
     // When the last run was suspended (under _mutex).
     QDateTime _suspendedAt;
-    std::atomic<uint32_t> _fileFailedCount{0}, _negativeUserResponseCount{0};
+    std::atomic<uint32_t> _fileFailedCount{0}, _folderFailedCount{0}, _negativeUserResponseCount{0};
     std::atomic<uint64_t> _fileCompletedCount{0}, _passedOverCount{0};
     std::atomic<int64_t> _sizeAccepted{0}, _transferSizeAccepted{0};
     std::atomic<uint64_t> _numFilesAccepted{0}, _numDirsAccepted{0}, _numEmptyDirsAccepted{0};
