@@ -237,6 +237,12 @@ void VeskSession::_connectOnWorker() {
                     _fsys->readWorkingDirectory();
                     home = QString::fromStdString(_fsys->getWorkingDirectory());
                 } catch (const fs::KobFileSystemException& e) {
+                    // An engine that is gone (or stopped answering) ends
+                    // the connect: the session would be connected to nothing.
+                    if (e.disconnected()) {
+                        connected = false;
+                        throw;
+                    }
                     qDebug("kob::cmdr::sess::connect home_unknown (%s).", e.what());
                 }
                 QMutexLocker l(&_lock);
