@@ -439,6 +439,12 @@ void VeskSession::_listOnWorker(const QString& path) {
     } catch (const fs::KobFileSystemException& e) {
         error = QString::fromStdString(e.what());
         lost = e.disconnected();
+        // A refresh says "exec" where a change of directory says "aborted".
+        if (path.isEmpty()) {
+            qDebug("kob::cmdr::refresh_op::exec exec [fs_exception, (disconnected=%d)].", lost ? 1 : 0);
+        } else {
+            qDebug("kob::cmdr::chdir_op::exec aborted [fs_exception, (disconnected=%d)].", lost ? 1 : 0);
+        }
         if (error.isEmpty()) {
             error = tr("The folder could not be listed.");
         }

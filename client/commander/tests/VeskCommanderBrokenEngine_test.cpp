@@ -40,9 +40,8 @@ TEST_F(BrokenEngine, AConnectWhoseEngineBreaksOffTheWorkingFolderHalfwayFailsSay
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 30000));
     EXPECT_FALSE(connected);
     // What the connect's dialog tells the user.
-    EXPECT_EQ(told,
-              QStringLiteral("The transfer engine of this session stopped answering, so the session ended.\n\n"
-                             "The ZYR terminal proxy does not answer."));
+    EXPECT_EQ(told, QStringLiteral("The transfer engine of this session stopped answering, so the session ended.\n\n"
+                                   "The ZYR terminal proxy does not answer."));
     expectScreenshot(window.get(), QStringLiteral("broken-off-connect"));
 }
 
