@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QTime>
 #include <QTimeZone>
@@ -9,6 +10,7 @@
 #include <limits>
 
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+#include "client/files/QFileItem.h"
 #include "client/session-operations/VeskSessionOperationDetailModel.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/shell/VeskUtility.h"
@@ -364,6 +366,7 @@ void VeskSessionOperation::resume() {
         _started = QDateTime::currentDateTime();
     }
     _eachRun = 0;
+    _heldThisRun = 0;
     _filesAcceptedBeforeRun = _numFilesAccepted.load();
     _filesCompletedBeforeRun = _fileCompletedCount.load();
     _suspendRequested = false;
@@ -503,9 +506,14 @@ QString VeskSessionOperation::speedDesc() {
     const bool done = state() == SESS_OP_STATE_FINISHED;
     const QDateTime end = _runEnd();
     double rate = 0;
-    QString text = VeskUtility::toThroughputDesc(_eachRun, std::max<int64_t>(1, started().msecsTo(end)), false, rate);
+    QString text =
+        VeskUtility::toThroughputDesc(writtenThisRun(), std::max<int64_t>(1, started().msecsTo(end)), false, rate);
     if (done) _speedDescCache = text;
     return text;
+}
+
+int64_t VeskSessionOperation::writtenThisRun() const {
+    return std::max<int64_t>(0, _eachRun.load() - _heldThisRun.load());
 }
 
 QString VeskSessionOperation::transferedBytesDesc() const {
@@ -631,8 +639,27 @@ void VeskSessionOperation::onTransferFailed(const QString& fileName, uint16_t re
         if (_failedFiles.size() < MAX_FAILED_FILES_NAMED_) _failedFiles.append(qMakePair(fileName, reason));
     }
     _saturatingIncrement(_fileFailedCount);
+    if (_isFolderEntry(fileName)) _saturatingIncrement(_folderFailedCount);
     emit _sourceTransferFailed(fileName, reason);
     qDebug("kob::cmdr::sess_op::on_file_transfer_failed done.");
+}
+
+bool VeskSessionOperation::_isFolderEntry(const QString& path) const {
+    // The engine names a failed entry by its source path, beneath the
+    // source folder when relative: a local one is looked at (a link to a
+    // folder is no folder), a remote one is known as a folder only when it
+    // is one of the sources the user chose.
+    const QString full = QDir::cleanPath(QFileInfo(path).isRelative() ? _sourcePrefix + QLatin1Char('/') + path : path);
+    if (_upstream()) {
+        const QFileInfo entry(full);
+        return entry.isDir() && !entry.isSymLink();
+    }
+    for (const QFileItem* source : _sources) {
+        if (source->isDirectory() &&
+            QDir::cleanPath(source->directory() + QLatin1Char('/') + source->filename()) == full)
+            return true;
+    }
+    return false;
 }
 
 void VeskSessionOperation::onListed(int64_t, int64_t transferSizeAccepted) {
@@ -650,6 +677,9 @@ void VeskSessionOperation::onListed(int64_t, int64_t transferSizeAccepted) {
 }
 
 void VeskSessionOperation::onFilesAccepted(int64_t size, int64_t transferSize, uint64_t numFiles) {
+    // What the destination already holds of the accepted files is continued
+    // from, not written: the engine reports it as written all the same.
+    if (size > transferSize && transferSize >= 0) _heldThisRun += size - transferSize;
     if (_resuming && !_totalSizeUnknown) return;
     _sizeAccepted += size;
     _transferSizeAccepted += transferSize;

@@ -98,7 +98,14 @@ public:
     SESS_OP_STATE state() const { return _state.load(); }
     SESS_OP_RESULT result() const { return _result.load(); }
     int64_t transfered() const { return _transfered.load(); }
+    // The bytes this run (the first, or the one since the last resume)
+    // really wrote: what it reported less the parts of continued files the
+    // destination already held. The speed is taken from it.
+    int64_t writtenThisRun() const;
     uint32_t fileFailedCount() const { return _fileFailedCount.load(); }
+    // Of the failed entries, the folders: the end of the transfer counts
+    // files.
+    uint32_t folderFailedCount() const { return _folderFailedCount.load(); }
     // The first files the engine reported failed (at most
     // MAX_FAILED_FILES_NAMED_), each with its reason code, in its order.
     static constexpr int MAX_FAILED_FILES_NAMED_ = 5;
@@ -267,6 +274,8 @@ private:
     // Under _mutex: takes what the suspended runs counted for the file a
     // resumed run starts, named by that run; 0 for none.
     int64_t _takeInterrupted(const QString& fileName);
+    // Whether a failed entry, named by its source path, is a folder.
+    bool _isFolderEntry(const QString& path) const;
     // Passes a finished source on to the detail model.
     using DetailFinish = bool (VeskSessionOperationDetailModel::*)(const QModelIndex&,
                                                                    VeskSessionOperationSourceItem*&);
@@ -302,7 +311,7 @@ private:
     QList<QPair<QString, uint16_t>> _failedFiles;  // under _mutex
     QString _failureText;                          // under _mutex
     std::atomic<int64_t> _sourceFileSize{0};
-    std::atomic<int64_t> _transfered{0}, _eachRun{0};
+    std::atomic<int64_t> _transfered{0}, _eachRun{0}, _heldThisRun{0};
     std::atomic<SESS_OP_STATE> _state{SESS_OP_STATE_WAITING};
     std::atomic<SESS_OP_RESULT> _result{SESS_OP_RESULT_NONE};
     std::atomic<bool> _cancelRequested{false}, _suspendRequested{false}, _resuming{false},
@@ -314,7 +323,7 @@ private:
     QHash<QString, int64_t> _inFlight, _interrupted;
     // When the last run was suspended (under _mutex).
     QDateTime _suspendedAt;
-    std::atomic<uint32_t> _fileFailedCount{0}, _negativeUserResponseCount{0};
+    std::atomic<uint32_t> _fileFailedCount{0}, _folderFailedCount{0}, _negativeUserResponseCount{0};
     std::atomic<uint64_t> _fileCompletedCount{0}, _passedOverCount{0};
     std::atomic<int64_t> _sizeAccepted{0}, _transferSizeAccepted{0};
     std::atomic<uint64_t> _numFilesAccepted{0}, _numDirsAccepted{0}, _numEmptyDirsAccepted{0};

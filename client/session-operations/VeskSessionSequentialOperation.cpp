@@ -66,7 +66,12 @@ void VeskSessionCallOperation::exec() {
     try {
         performed = _call();
     } catch (const fs::KobFileSystemException& e) {
-        qDebug("%s::exec aborted [fs_exception, (disconnected=%d)].", _logTag, e.disconnected() ? 1 : 0);
+        // Deleting, changing the speed limit and resolving links say "exec"
+        // where the other commands say "aborted".
+        const bool execWord = name() == QLatin1String("delfiles") || name() == QLatin1String("modspeedlimit") ||
+                              name() == QLatin1String("resolvesymlinks");
+        qDebug("%s::exec %s [fs_exception, (disconnected=%d)].", _logTag, execWord ? "exec" : "aborted",
+               e.disconnected() ? 1 : 0);
         emit fileSystemExceptionThrown(tr("Session error"), QString::fromUtf8(e.what()), e.disconnected());
     } catch (const std::exception& e) {
         // Every failure reaches the user, not only the file system's.

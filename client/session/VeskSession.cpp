@@ -238,6 +238,12 @@ void VeskSession::_connectOnWorker() {
                     _fsys->readWorkingDirectory();
                     home = QString::fromStdString(_fsys->getWorkingDirectory());
                 } catch (const fs::KobFileSystemException& e) {
+                    // An engine that is gone (or stopped answering) ends
+                    // the connect: the session would be connected to nothing.
+                    if (e.disconnected()) {
+                        connected = false;
+                        throw;
+                    }
                     qDebug("kob::cmdr::sess::connect home_unknown (%s).", e.what());
                 }
                 QMutexLocker l(&_lock);
@@ -441,6 +447,12 @@ void VeskSession::_listOnWorker(const QString& path) {
     } catch (const fs::KobFileSystemException& e) {
         error = QString::fromStdString(e.what());
         lost = e.disconnected();
+        // A refresh says "exec" where a change of directory says "aborted".
+        if (path.isEmpty()) {
+            qDebug("kob::cmdr::refresh_op::exec exec [fs_exception, (disconnected=%d)].", lost ? 1 : 0);
+        } else {
+            qDebug("kob::cmdr::chdir_op::exec aborted [fs_exception, (disconnected=%d)].", lost ? 1 : 0);
+        }
         if (error.isEmpty()) {
             error = tr("The folder could not be listed.");
         }

@@ -515,6 +515,31 @@ TEST_F(SessionCommandsOnTrees, AFailureIsShownWithTheEnginesReasonAndLeavesTheTr
         << log.startingWith("kob::cmdr::mvfiles_op") << log.startingWith("kob::cmdr::sess_wdgt::on_fs");
 }
 
+// A delete and a refresh that fail log their failure as "exec exec", a
+// change of directory as "exec aborted".
+TEST_F(SessionCommandsOnTrees, TheFailureLinesOfDeleteRefreshAndChangeDirectoryHaveTheirWords) {
+    session->navigateRemote(QStringLiteral("dir1"));
+    ASSERT_TRUE(waitListed(session));
+    kobtest::CapturedLog log;
+    ModalAnswers modal;
+    modal.handler = [&](QWidget* w) { answerBox(w, QMessageBox::Ok); };
+    // The folder the pane shows goes away on the server.
+    select(remote, {QStringLiteral("one")});
+    sh(root, "rm -r dir1");
+    const auto logged = [&](const std::string& line) {
+        return QTest::qWaitFor([&] { return log.hasInOrder({line}); }, 20000);
+    };
+    choose(openMenu(remote, QStringLiteral("one")), VeskSessionWidget::S_ACTION_R_DEL_);
+    EXPECT_TRUE(logged("kob::cmdr::delfiles_op::exec exec [fs_exception, (disconnected=0)]."))
+        << log.startingWith("kob::cmdr::delfiles_op");
+    session->refreshRemote();
+    EXPECT_TRUE(logged("kob::cmdr::refresh_op::exec exec [fs_exception, (disconnected=0)]."))
+        << log.startingWith("kob::cmdr::refresh_op");
+    session->navigateRemote(QStringLiteral("inner"));
+    EXPECT_TRUE(logged("kob::cmdr::chdir_op::exec aborted [fs_exception, (disconnected=0)]."))
+        << log.startingWith("kob::cmdr::chdir_op");
+}
+
 // Whether a command or a listing finds the connection gone, the user is
 // told why before the session counts as disconnected.
 TEST_F(SessionCommands, AFailureThatEndsTheConnectionIsShownThenReportedAsDisconnected) {

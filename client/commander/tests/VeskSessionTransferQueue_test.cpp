@@ -329,6 +329,38 @@ TEST_F(TransferQueue, AOneFileTransferThatFailedSaysWhyAndOpensItsDetail) {
     EXPECT_EQ(failedRow, QStringLiteral("clash.bin  (") + cause + QLatin1Char(')'));
 }
 
+// An upload whose folder cannot be written beside a file that arrives: the
+// box counts failed files, which are none, and names the folder.
+TEST_F(TransferQueue, AFailedFolderIsNamedButNotCountedAsAFailedFile) {
+    changePreferences([](VeskPreferences& p) {
+        p.setTransferControlSpeedLimit(QStringLiteral("Unlimited"));
+        p.setTransferControlOverwriteFileWithoutConfirmation(true);
+    });
+    // Where the folder goes a file stands.
+    sh(local, "mkdir -p up/d1 && echo a > up/a.bin && echo x > up/d1/x");
+    sh(root, "mkdir up && echo f > up/d1");
+    session->navigateLocal(QString::fromStdString(local + "/up"));
+    session->navigateRemote(QString::fromStdString(root + "/up"));
+    ASSERT_TRUE(waitListed(session));
+    selectNames(session->localPane(), {"a.bin", "d1"});
+    std::unique_ptr<QMimeData> dragged(session->localPane()->view()->mimeDataForSelection());
+    ASSERT_TRUE(deliverDrop(session->remotePane()->view(), dragged.get()));
+    VeskSessionOperation* op = queue->model()->operationAt(queue->model()->rowCount() - 1);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 30000));
+    ASSERT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_FAILED);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (box = queue->findChild<QMessageBox*>(QStringLiteral("transferErrorBox"))) != nullptr; }, 5000));
+    ASSERT_EQ(op->failedFiles().size(), 1);
+    EXPECT_EQ(op->failedFiles().value(0).first, QString::fromStdString(local + "/up/d1"));
+    EXPECT_EQ(box->text(), VeskUtility::formatTransferFailed(op->name(), op->destinationPath(), 0));
+    EXPECT_TRUE(box->informativeText().startsWith(QString::fromStdString(local + "/up/d1: ")))
+        << box->informativeText().toStdString();
+    expectScreenshot(box, QStringLiteral("queue-folder-failed"), QStringLiteral("session"));
+    box->button(QMessageBox::Ok)->click();
+}
+
 TEST_F(TransferQueue, FilesSkippedByNoToAllAreListedGreyInTheDetail) {
     changePreferences([](VeskPreferences& p) {
         p.setTransferControlSpeedLimit(QStringLiteral("Unlimited"));

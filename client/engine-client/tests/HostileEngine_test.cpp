@@ -33,6 +33,7 @@
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/ZyrTerminalProxyClientOperation.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+#include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 #include "client/engine-client/operations/ZyrTerminalProxyClientOperations.h"
 #include "client/engine-client/tests/ProcessLeftovers.h"
 #include "client/shell/VeskPreferences.h"
@@ -637,6 +638,41 @@ TEST_F(HostileEngine, AChangeOfModeBitsAndOfTheWorkingDirectorySendWhatTheEngine
 // client's patience of 10 s, while it answers everything else at once (a
 // second operation of a speed-limited session): the client keeps the
 // session, and the keep-alive it sent meanwhile was answered.
+// An engine that sends half of a listing's line and stops: the listing's
+// question whether the operation still works goes unanswered, and so does
+// the keep-alive after it; the listing ends as the engine being gone, in
+// bounded time, and the session's end ends the engine.
+TEST_F(HostileEngine, AListingTheEngineBreaksOffHalfwayEndsAsAnEngineThatDoesNotAnswer) {
+    ZyrTerminalProxyClient::responseTimeoutMs = 1000;
+    play("half-element-in-listing");
+    {
+        fs::KobZyrFileSystem fsys(started(config).release());
+        std::string failure;
+        bool disconnected = false;
+        fsys.open();
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            std::vector<fs::KobZyrRemoteFile*> files;
+            int64_t links = 0;
+            fsys.listFiles("/r", files, links, false, false, false);
+            for (fs::KobZyrRemoteFile* f : files) delete f;
+        } catch (const fs::KobFileSystemException& e) {
+            failure = e.what();
+            disconnected = e.disconnected();
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(failure,
+                  "The transfer engine of this session stopped answering, so the session ended.\n\n"
+                  "The ZYR terminal proxy does not answer.");
+        EXPECT_TRUE(disconnected);
+        // Two response times, with room for a loaded machine.
+        EXPECT_LT(took, std::chrono::seconds(30));
+        pid = fsys.client()->enginePid();
+        fsys.close();
+    }
+    expectNothingLeft();
+}
+
 TEST_F(HostileEngine, ASlowStartOfAnEngineThatAnswersItsKeepAliveKeepsTheSession) {
     ASSERT_EQ(ZyrTerminalProxyClient::responseTimeoutMs, 10000);
     play("slow-start");

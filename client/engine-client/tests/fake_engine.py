@@ -286,6 +286,31 @@ try:
         else:
             send(answer[:len(answer) // 2])
         time.sleep(60)
+    elif MODE in ("half-element-in-listing", "half-element-in-working-folder"):
+        # Connected at once; the connect's listing (of the remote's style)
+        # ends empty. Of the next listing's first line, or of the answer to
+        # the query of the working folder that a window's connect makes,
+        # only half the element comes, and the engine lives on without a
+        # word.
+        connect_at_once(create)
+        starts = 0
+        creates = []
+        while True:
+            m = W.read_any(reader)
+            if m["kind"] != "request":
+                continue
+            if m["name"].startswith("operation_create_"):
+                creates.append(m["name"])
+                send(W.encode_message(message("response", m["name"], m["head"]["seq"], term_id=1, operation_id=5)))
+                continue
+            respond(m, **({"exit_code": 0, "reason": 0} if m["name"] == "operation_get_result" else {}))
+            broken = "operation_create_listraw" if MODE == "half-element-in-listing" else "operation_create_pwd"
+            starts += m["name"] == "operation_start" and creates[-1:] == [broken]
+            if starts == (2 if MODE == "half-element-in-listing" else 1):
+                line = W.encode_data("NTS", arg("NTS", "drwxr-xr-x 2 u g 4096 Jan  1 00:00 folder\n", 1, 5))
+                send(line[:len(line) // 2])
+                break
+        time.sleep(60)
     elif MODE == "records":
         # Connected at once; every later request is written down by name,
         # an abort with its reason.

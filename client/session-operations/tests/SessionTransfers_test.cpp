@@ -207,7 +207,8 @@ TEST_F(Session, AnUploadSuspendedAndResumedThreeTimesEndsIdenticalWithNothingSen
 
 // A file suspended part-way and continued by the resumed run, both ways:
 // the engine reports the part the destination holds as written again, and
-// the operation counts the file once.
+// the operation counts the file once; the resumed run's speed is that of
+// the part it wrote.
 TEST_F(Session, AFileSuspendedPartWayIsCountedOnceBothWays) {
     constexpr int64_t SIZE = 40000000;
     sh(local, "mkdir -p up && head -c 40000000 /dev/urandom > up/big");
@@ -223,11 +224,16 @@ TEST_F(Session, AFileSuspendedPartWayIsCountedOnceBothWays) {
         ASSERT_TRUE(settle(op));
         ASSERT_EQ(op->state(), Op::SESS_OP_STATE_SUSPENDED);
         const int64_t suspended = op->transfered();
+        // What the destination holds is continued from: the resumed run
+        // writes the rest, and its speed counts only that.
+        const int64_t held = QFileInfo(QString::fromStdString(upload ? root + "/up/big" : local + "/down/big")).size();
+        ASSERT_GT(held, 0);
         op->resume();
         ASSERT_TRUE(settle(op));
         EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED);
         EXPECT_EQ(treeOf(root + (upload ? "/up" : "/down")), treeOf(local + (upload ? "/up" : "/down")));
         EXPECT_EQ(op->transfered(), SIZE) << "suspended at " << suspended;
+        EXPECT_EQ(op->writtenThisRun(), SIZE - held);
         std::printf("[ figures ] %s: suspended at %lld, %lld bytes counted for %lld\n", upload ? "upload" : "download",
                     static_cast<long long>(suspended), static_cast<long long>(op->transfered()),
                     static_cast<long long>(SIZE));

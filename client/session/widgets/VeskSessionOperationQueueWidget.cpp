@@ -215,7 +215,10 @@ void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation*
             break;
         case VeskSessionOperation::SESS_OP_RESULT_FAILED:
             status = tr("File transfer is failed.");
-            message = VeskUtility::formatTransferFailed(name, destination, operation->fileFailedCount());
+            // The count is of files: the folders that failed are named
+            // below with the files, not counted as files.
+            message = VeskUtility::formatTransferFailed(name, destination,
+                                                        operation->fileFailedCount() - operation->folderFailedCount());
             break;
         case VeskSessionOperation::SESS_OP_RESULT_DONE:
             status = tr("File transfer is done.");
