@@ -571,7 +571,10 @@ TEST_F(SessionCommands, AFailureThatEndsTheConnectionIsShownThenReportedAsDiscon
         ASSERT_GT(engine, 0);
         ASSERT_EQ(::kill(static_cast<pid_t>(engine), SIGKILL), 0);
         trigger(session);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return lost; }, 30000)) << modal.boxes.join('\n').toStdString();
+        // The session may count as disconnected a moment before its box
+        // is up: the wait is for both.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lost && !modal.boxes.isEmpty(); }, 30000))
+            << modal.boxes.join('\n').toStdString();
         ASSERT_EQ(modal.boxes.size(), 1);
         EXPECT_TRUE(modal.boxes.front().startsWith(QStringLiteral("Session error: ")))
             << modal.boxes.front().toStdString();
