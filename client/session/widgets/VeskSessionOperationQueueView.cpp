@@ -35,9 +35,9 @@ void VeskSessionOperationQueueView::fitPathColumns() {
     }
     const int room = viewport()->width() - others;
     if (room <= 0) return;
-    const QHeaderView* header = horizontalHeader();
-    const int wantSource = std::max(sizeHintForColumn(source), header->sectionSizeHint(source));
-    const int wantDestination = std::max(sizeHintForColumn(destination), header->sectionSizeHint(destination));
+    const int wantSource = _wantedWidth(source), wantDestination = _wantedWidth(destination);
+    _fittedSource = wantSource;
+    _fittedDestination = wantDestination;
     int sourceWidth = 0;
     if (wantSource + wantDestination <= room) {
         // Both whole: what is left goes to the destination, the last one.
@@ -47,6 +47,18 @@ void VeskSessionOperationQueueView::fitPathColumns() {
     }
     setColumnWidth(source, sourceWidth);
     setColumnWidth(destination, room - sourceWidth);
+}
+
+int VeskSessionOperationQueueView::_wantedWidth(int column) const {
+    return std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
+}
+
+void VeskSessionOperationQueueView::fitPathColumnsWhenTheirTextsChanged() {
+    if (model() == nullptr) return;
+    if (_wantedWidth(VeskSessionOperationQueueModel::COL_SOURCE) == _fittedSource &&
+        _wantedWidth(VeskSessionOperationQueueModel::COL_DESTINATION) == _fittedDestination)
+        return;
+    fitPathColumns();
 }
 
 void VeskSessionOperationQueueView::resizeEvent(QResizeEvent* event) {

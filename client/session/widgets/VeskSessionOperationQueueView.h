@@ -22,6 +22,10 @@ public:
     // share in proportion to it, so that neither is cut while the other
     // has room.
     void fitPathColumns();
+    // Fits them again when a row's texts changed what they need (a row's
+    // paths are often known only once its transfer runs); a width the
+    // user chose stays while they do not.
+    void fitPathColumnsWhenTheirTextsChanged();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -32,6 +36,9 @@ protected:
 private:
     QCursor _defaultCursor;
     QCursor _linkCursor{Qt::PointingHandCursor};
+    // What Source and Destination needed at the last fit.
+    int _fittedSource = -1, _fittedDestination = -1;
+    int _wantedWidth(int column) const;
 };
 
 class VeskSessionOperationQueueItemDelegate : public QStyledItemDelegate {

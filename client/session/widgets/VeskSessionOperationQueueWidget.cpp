@@ -149,6 +149,8 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& 
     _view->fitPathColumns();
     connect(_model, &QAbstractItemModel::rowsInserted, _view, &VeskSessionOperationQueueView::fitPathColumns);
     connect(_model, &QAbstractItemModel::rowsRemoved, _view, &VeskSessionOperationQueueView::fitPathColumns);
+    connect(_model, &QAbstractItemModel::dataChanged, _view,
+            &VeskSessionOperationQueueView::fitPathColumnsWhenTheirTextsChanged);
     layout->addWidget(_view);
     setFixedHeight(144);
     connect(_model, &VeskSessionOperationQueueModel::operationEntered, this,
