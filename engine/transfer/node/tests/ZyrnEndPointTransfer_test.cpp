@@ -57,8 +57,7 @@ struct StartedDownload {
             std::unique_ptr<ZyrpSessionProperties> properties(ZyrpSessionProperties::createInstance(1));
             properties->setWorkingDirectory(root);
             properties->setUserHomeDirectory(root);
-            properties->addCharacterTransferEncoding(
-                ZyrdtSessionNegotiationIntercepter::toCodePageOnTransport("UTF8"));
+            properties->addCharacterTransferEncoding(ZyrdtSessionNegotiationIntercepter::toCodePageOnTransport("UTF8"));
             properties->addMessageDigestAlgorithm(
                 ZyrdtSessionNegotiationIntercepter::toMessageDigestAlgorithmOnTransport("SHA256"));
             properties->addBlockCipherTransformation(
@@ -80,15 +79,15 @@ struct StartedDownload {
         ZyrpSessionProperties* properties = clientPropertiesUntilBuilt.get();
         std::unique_ptr<VuriTransferSessionOperationHandler> handler(
             VuriTransferSessionOperationHandler::createInstanceAsSession(false, properties, options, nullptr, nullptr));
-        clientIntercepter = std::make_unique<ZyrdtSessionNegotiationIntercepter>(properties, handler.get(), options,
-                                                                                 nullptr);
-        clientSession.reset(ZyrpSession::buildAsLocalLoopback(loopback.getClient(), clientPropertiesUntilBuilt.release(),
-                                                              clientIntercepter.get(), nullptr));
+        clientIntercepter =
+            std::make_unique<ZyrdtSessionNegotiationIntercepter>(properties, handler.get(), options, nullptr);
+        clientSession.reset(ZyrpSession::buildAsLocalLoopback(
+            loopback.getClient(), clientPropertiesUntilBuilt.release(), clientIntercepter.get(), nullptr));
         clientSession->negotiate(handler.get());
         clientSession->validateNegotiatedOperation(handler.get());
         server.join();
-        receiving = ZyrnEndPointTransfer::buildInSession(clientSession.get(), clientIntercepter.get(), std::move(handler),
-                                                         options);
+        receiving = ZyrnEndPointTransfer::buildInSession(clientSession.get(), clientIntercepter.get(),
+                                                         std::move(handler), options);
         serving->start();
         receiving->start();
         clientSession->start();
