@@ -102,6 +102,19 @@ void applySync(Settings& p) {
     p.setPreservePermissionTimestampsOnDirectoryExit(true);
 }
 
+// owners=U:G as the owner and group numbers the receiver gives; nothing
+// for an empty or malformed value.
+template <class Settings>
+void applyOwners(Settings& p, const std::string& owners) {
+    unsigned owner = 0;
+    unsigned group = 0;
+    if (std::sscanf(owners.c_str(), "%u:%u", &owner, &group) != 2) return;
+    p.setUsingOwnerNumber(true);
+    p.setOwnerNumber(owner);
+    p.setUsingGroupNumber(true);
+    p.setGroupNumber(group);
+}
+
 }  // namespace
 
 bool ClientTransfer::isVerb(const char* word) {
@@ -113,6 +126,7 @@ bool ClientTransfer::parseOption(const char* word) {
     if (isFlag(word, "perms")) return _perms = true;
     if (isFlag(word, "sync")) return _sync = true;
     if (isFlag(word, "delete")) return _delete = true;
+    if (isFlag(word, "inplace")) return _inplace = true;
     if (isFlag(word, "copy-links")) return _copyLinks = true;
     if (isFlag(word, "skip")) return _skip = true;
     if (isFlag(word, "keep-on-abort")) return _keepOnAbort = true;
@@ -121,7 +135,7 @@ bool ClientTransfer::parseOption(const char* word) {
     if (isText(word, "mode", mode)) return parseMode(mode, _mode);
     return isText(word, "digest", _digest) || isText(word, "record", _record) || isText(word, "resume", _resume) ||
            isText(word, "partial-dir", _partialDirectory) || isText(word, "temp-dir", _temporaryDirectory) ||
-           isText(word, "files-from", _filesFrom);
+           isText(word, "files-from", _filesFrom) || isText(word, "owners", _owners);
 }
 
 bool ClientTransfer::setOperands(const char* verb, const std::vector<std::string>& paths) {
@@ -173,6 +187,8 @@ ZyrnInitiatorTransferProperties ClientTransfer::_transferOptions(const std::stri
     }
     if (_sync) applySync(p);
     if (_delete) p.setSyncExDeleteExtraneousFromDestination(true);
+    if (_inplace) p.setSyncExInplace(true);
+    applyOwners(p, _owners);
     if (!_filesFrom.empty()) p.setSyncExFilesFrom(_filesFrom);
     if (!_resume.empty()) p.setResuming(true, _resume, false);
     return p;
@@ -291,6 +307,8 @@ void ClientTransfer::_fill(Settings& p, const std::string& host, uint16_t port) 
     }
     if (_sync) applySync(p);
     if (_delete) p.setSyncExDeleteExtraneousFromDestination(true);
+    if (_inplace) p.setSyncExInplace(true);
+    applyOwners(p, _owners);
     if (!_filesFrom.empty()) p.setSyncExFilesFrom(_filesFrom);
     if (!_resume.empty()) p.setResuming(true, _resume, false);
     p.setVerifyPayload(_digest != Vocabulary::DIGM_NONE_);

@@ -18,6 +18,10 @@
 //                  differs are sent (modes and times kept, as with perms)
 //   delete         with sync, remove what the source no longer holds from
 //                  the destination, as rsync --delete does
+//   inplace        with sync, write a file that is there in place, as
+//                  rsync --inplace does
+//   owners=U:G     ask the receiver to give what it writes the owner and
+//                  group numbered U and G
 //   (and deflate for compressed headers and contents)
 //   digest=NAME    the chunk and file digest (default SHA256; NONE for none)
 //   record=PATH    write the result-record file at PATH
@@ -134,6 +138,8 @@ private:
     bool _perms = false;
     bool _sync = false;
     bool _delete = false;
+    bool _inplace = false;
+    std::string _owners;
     bool _copyLinks = false;
     bool _skip = false;
     _zyr::driver::transfer::ZyrdtCopyMode _mode = _zyr::driver::transfer::ZyrdtCopyMode::ALLCOPY;

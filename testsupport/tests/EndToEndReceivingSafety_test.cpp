@@ -521,6 +521,37 @@ TEST_F(ReceivingSafety, AMappedSessionGivesWhatItMakesAndChangesOnlyToItsUser) {
     }
 }
 
+// A session that gives what it makes to nobody applies no owner the peer's
+// owner settings name (here root's) to what it writes: neither to nobody's
+// file that was there and is written in place, which keeps its owner, nor
+// to a file it makes, which is nobody's.
+TEST_F(ReceivingSafety, AMappedSessionAppliesNoOwnerThePeerAsksForToAFileWrittenInPlace) {
+    uid_t nobody = 0;
+    gid_t nogroup = 0;
+    if (::geteuid() != 0 || !zyrtest::lookUpUser("nobody", nobody, nogroup) || nobody == 0) {
+        GTEST_SKIP() << "needs root and the user nobody";
+    }
+    ::mkdir((source + "/tree").c_str(), 0755);
+    work.write("src/tree/theirs.txt", "the new contents, longer than the old\n");
+    work.write("src/tree/new.txt", "new\n");
+    ::mkdir((root + "/tree").c_str(), 0755);
+    ASSERT_EQ(::chown((root + "/tree").c_str(), nobody, nogroup), 0);
+    const std::string theirs = work.write("root/tree/theirs.txt", "old\n");
+    ASSERT_EQ(::chown(theirs.c_str(), nobody, nogroup), 0);
+    const std::string port = startServer({"root=" + root, "unix-user=nobody", "sessions=1"});
+    ASSERT_FALSE(port.empty());
+    const Said up = upload(port, {"recursive", "sync", "inplace", "owners=0:0", "upload", source + "/tree/", "tree"});
+    EXPECT_EQ(up.exitCode(), SUCCESS) << up.told();
+    EXPECT_EQ(zyrtest::readFile(theirs), "the new contents, longer than the old\n");
+    for (const char* name : {"theirs.txt", "new.txt"}) {
+        SCOPED_TRACE(name);
+        struct stat st {};
+        ASSERT_EQ(::lstat((root + "/tree/" + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, nobody);
+        EXPECT_EQ(st.st_gid, nogroup);
+    }
+}
+
 // ---- an unprivileged receiver -----------------------------------------------
 
 // A user made for the test and removed after it; the server runs as that

@@ -98,9 +98,11 @@ public:
     }
 
     ~ZyrnFileOperationEndPoint() override {
-        // The half reaches the handler and the session through its adapter:
-        // it goes first, then the handler, then (in the base) an owned
-        // session.
+        // An owned session still running calls into the half: it is halted
+        // and joined first. The half reaches the handler and the session
+        // through its adapter: it goes next, then the handler, then (in the
+        // base) an owned session.
+        _haltOwnedSession();
         _setInitiator(nullptr);
         _setResponder(nullptr);
         delete _initiator;
@@ -127,9 +129,8 @@ public:
         _onStartCalled();
         _loadSessionDriver();
         if (!_inSession) {
-            _checkSess();
             try {
-                _session->start();
+                _startOwnedSession();
             } catch (const _zyr::proto::ZyrpException& e) {
                 _failSetup(e.getReason(), e);
             } catch (const sefo::_rt::SefoException& e) {

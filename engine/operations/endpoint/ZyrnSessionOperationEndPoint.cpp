@@ -60,6 +60,7 @@ ZyrnSessionOperationEndPoint::~ZyrnSessionOperationEndPoint() {
     // A borrowed session may be gone by now; the operation's end (_finish,
     // _finishAborted) has given its exemption back.
     if (!_inSession) {
+        _haltOwnedSession();
         _endAbortExemption();
         delete _session;
         delete _intercepter;
@@ -70,6 +71,29 @@ ZyrnSessionOperationEndPoint::~ZyrnSessionOperationEndPoint() {
 
 void ZyrnSessionOperationEndPoint::_checkSess() const {
     if (_session == nullptr) throw sefo::_rt::SefoIllegalStateException(_clazz, __LINE__, "No session.");
+}
+
+void ZyrnSessionOperationEndPoint::_startOwnedSession() {
+    _checkSess();
+    // Marked first: a start that fails half way may have threads running.
+    _ownedSessionRunning = true;
+    _session->start();
+}
+
+void ZyrnSessionOperationEndPoint::_joinOwnedSession() {
+    _session->join();
+    _ownedSessionRunning = false;
+}
+
+void ZyrnSessionOperationEndPoint::_haltOwnedSession() noexcept {
+    if (_inSession || _session == nullptr || !_ownedSessionRunning) return;
+    _ownedSessionRunning = false;
+    try {
+        _session->halt();
+        _session->join();
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(_clazz, 0, __LINE__, "The session could not be ended (%s).", e.what());
+    }
 }
 
 void ZyrnSessionOperationEndPoint::_checkSessNegIntercepter() const {
@@ -284,7 +308,7 @@ void ZyrnSessionOperationEndPoint::_finish() {
     if (!_inSession) {
         _session->noFurtherOperations();
         _session->shutdown(!_acceptingSide, false, false);
-        _session->join();
+        _joinOwnedSession();
     }
 }
 
@@ -304,7 +328,7 @@ void ZyrnSessionOperationEndPoint::_finishAborted(uint16_t reason, bool stopped)
         } else {
             _session->abort(reason);
         }
-        _session->join();
+        _joinOwnedSession();
     }
     _runStatisticsRecordingWithFlush();
 }

@@ -33,7 +33,8 @@ public:
 
     ZyrnSessionOperationEndPoint(const char* clazz, ZyrpSession* session, Intercepter* intercepter, bool acceptingSide,
                                  bool inSession);
-    // Deletes an owned session, then its intercepter.
+    // Halts and joins an owned session still running (_haltOwnedSession),
+    // then deletes it and its intercepter.
     ~ZyrnSessionOperationEndPoint() override;
 
     // Nothing crosses processes: both log "Internal error." and throw.
@@ -74,6 +75,16 @@ protected:
 
     void _checkSess() const;
     void _checkSessNegIntercepter() const;
+    // Starts an owned session; _finish, _finishAborted or _haltOwnedSession
+    // then joins it.
+    void _startOwnedSession();
+    // An endpoint let go while its owned session runs (after a failure
+    // thrown on its way, or without a shutdown) ends the session at once and
+    // joins its threads, which call into the loaded half: a concrete
+    // endpoint calls this before its half goes. Nothing waits for the
+    // operation to wind down, since the peer may never answer; a session
+    // already joined, or borrowed, is left alone.
+    void _haltOwnedSession() noexcept;
     // The session's statistics step (flushed only on an owned session);
     // answers the wait before the next poll, at most 128 ms.
     uint32_t _runStatisticsRecording(bool flush);
@@ -108,6 +119,11 @@ protected:
 
 private:
     bool _finishedByAbort = false;
+    // Whether an owned session was started and not yet joined.
+    bool _ownedSessionRunning = false;
+
+    // Joins an owned session that was shut down or aborted.
+    void _joinOwnedSession();
 
     void _beginAbortExemption();
     void _endAbortExemption() noexcept;

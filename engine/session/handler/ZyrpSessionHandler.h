@@ -302,6 +302,7 @@ public:
     void notifySignal(msg::ZyrpSignalMessage* message) override;
     void notifyNop(msg::ZyrpNopMessage* message) override;
     void noFurtherNotification() override;
+    void noFurtherSending() override;
 
     // --- The two handshakes live in their own files, on the members above.
     // notifyRequest and notifyResponse are the routing's: before the session
@@ -524,6 +525,9 @@ private:
     uint16_t _handshakeMessageCount = 0;
     ZyrpSessionPauseHandler _pauseHandler;
     std::atomic<msg::ZyrpNopMessage*> _pendingNop{nullptr};
+    // Set once the sender has ended (noFurtherSending): no NOP is kept
+    // pending from then on, since none would go out.
+    std::atomic<bool> _senderEnded{false};
     ZyrpSessionAlgorithmChoice _algorithms;
     bool _hasNegotiatingProtocolVersion = false;
     uint8_t _negotiatingProtocolVersion = 0;

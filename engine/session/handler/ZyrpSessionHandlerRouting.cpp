@@ -334,14 +334,27 @@ void ZyrpSessionHandler::_nextNopMessage(ZyrpNopMessage** nop, uint16_t& count) 
     _messageEventListenerOnNextMessage(pending);
 }
 
+// A pending NOP holds the session's finish until the sender takes it. One
+// that comes after the sender ended would hold it for good (the receiver of
+// an aborted session waits for it, and with it the operation waiting for
+// the peer's last SIGNAL that the aborted session no longer hands on): it
+// is not kept. The sender marks its end before it drops what is pending,
+// and this marks the NOP pending before it looks at the end, so that one
+// of the two always sees the other.
 void ZyrpSessionHandler::_prepareNopMessage() {
-    if (_pendingNop.load(std::memory_order_acquire) != nullptr) return;
+    if (_senderEnded.load() || _pendingNop.load(std::memory_order_acquire) != nullptr) return;
     std::unique_ptr<ZyrpNopMessage> made(ZyrpNopMessage::createInstance(false));
     ZyrpNopMessage* expected = nullptr;
-    if (_pendingNop.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) {
-        made.release();
-        _wakeWaiters();
-    }
+    if (!_pendingNop.compare_exchange_strong(expected, made.get())) return;
+    made.release();
+    if (_senderEnded.load()) delete _pendingNop.exchange(nullptr);
+    _wakeWaiters();
+}
+
+void ZyrpSessionHandler::noFurtherSending() {
+    _senderEnded.store(true);
+    delete _pendingNop.exchange(nullptr);
+    _wakeWaiters();
 }
 
 void ZyrpSessionHandler::waitForNextMessage(int microseconds) {

@@ -118,6 +118,9 @@ public:
     virtual void notifyNop(msg::ZyrpNopMessage* message) = 0;
     // Nothing more will be received.
     virtual void noFurtherNotification() = 0;
+    // The sender has ended: nothing more will be sent, and a NOP still
+    // waiting to go out is dropped instead of holding the session's finish.
+    virtual void noFurtherSending() = 0;
     // A transport can no longer work: the session aborts with the reason.
     // Never throws.
     virtual void noTransportWorkAnyMore(uint16_t reason) = 0;

@@ -59,6 +59,7 @@ public:
     void notifySignal(msg::ZyrpSignalMessage*) override {}
     void notifyNop(msg::ZyrpNopMessage*) override {}
     void noFurtherNotification() override {}
+    void noFurtherSending() override {}
     void noTransportWorkAnyMore(uint16_t) override {}
     msg::ZyrpNopMessage* transportSleeping(uint32_t, _zyr::proto::ZyrpKeepAliveSender*) override { return nullptr; }
     _zyr::proto::ZyrpSessionProperties* getProperties() const override { return nullptr; }

@@ -127,6 +127,15 @@ msg::ZyrpNopMessage* ZyrpSessionSender::transportIdling(uint32_t timeout) {
 }
 
 void ZyrpSessionSender::_onRunFinished() {
+    // The one sender of a session without bonded channels: whatever stage
+    // sits between it and the session, nothing more goes out.
+    if (_bondingSource == nullptr && _handler != nullptr) {
+        try {
+            _handler->noFurtherSending();
+        } catch (...) {
+            logCaughtInFlight(CLAZZ, __LINE__);
+        }
+    }
     if (_tep != nullptr) {
         try {
             _tep->notifySenderFinished();

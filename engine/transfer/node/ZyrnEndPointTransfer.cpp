@@ -72,8 +72,10 @@ ZyrnEndPointTransfer::ZyrnEndPointTransfer(ZyrpSession* session, Intercepter* in
       _operationHandler(std::move(handler)) {}
 
 ZyrnEndPointTransfer::~ZyrnEndPointTransfer() {
-    // The half reaches the handler and the session through its driver: it
-    // goes first.
+    // An owned session still running calls into the half: it is halted and
+    // joined first. The half then reaches the handler and the session
+    // through its driver: it goes before them.
+    _haltOwnedSession();
     _setInitiator(nullptr);
     _setResponder(nullptr);
     delete _initiator;
@@ -310,7 +312,7 @@ void ZyrnEndPointTransfer::execute() {
     _onStartCalled();
     _loadSessionDriver();
     _checkSess();
-    if (!_inSession) _session->start();
+    if (!_inSession) _startOwnedSession();
     _initDateAndTime();
     if (_initiator != nullptr || _responder != nullptr) {
         if (_initiator != nullptr && _initiator->isSourceAppendable()) {
@@ -334,10 +336,7 @@ void ZyrnEndPointTransfer::execute() {
 void ZyrnEndPointTransfer::start() {
     _onStartCalled();
     _loadSessionDriver();
-    if (!_inSession) {
-        _checkSess();
-        _session->start();
-    }
+    if (!_inSession) _startOwnedSession();
     _initDateAndTime();
     if (_initiator == nullptr && _responder == nullptr) return;
     _startHalf();

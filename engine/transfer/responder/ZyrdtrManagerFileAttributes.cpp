@@ -185,6 +185,13 @@ void ZyrdtrManager::_modifyOwnerGroup(ZyrdtrFile* file) {
     if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     const ZyrdtrProperties& p = _properties;
     if (!p.isUsingOwnerNumber() && !p.isUsingGroupNumber() && !p.isUsingOwnerName() && !p.isUsingGroupName()) return;
+    // A session that gives what it makes to one user gives no owner the
+    // peer's settings name: what it made is that user's (given last), and
+    // a file it wrote in place keeps its owner.
+    if (givesToOneUser()) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "modify_owner_group skipped [one user] %s", file->getPath().c_str());
+        return;
+    }
     if (!_withEntryItself(*file, [&](const _zyr::_rt::ZyrFile& target) {
             VuriUtility::modifyOwnerGroup(target, p.isUsingOwnerNumber(), p.isUsingGroupNumber(), p.isUsingOwnerName(),
                                           p.isUsingGroupName(), p.getOwnerNumber(), p.getGroupNumber(),

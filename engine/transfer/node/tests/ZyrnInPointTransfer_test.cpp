@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -120,6 +121,33 @@ TEST(ZyrnInPointTransfer, ACopyLetGoOnItsErrorPathEndsItsSessionsFirst) {
         }
         copy->abort(0xA001);
         copy.reset();
+    }
+}
+
+// An abort that comes right after the start, before either side has said a
+// word about the copy, still ends it: both halves stop, the copy is shut
+// down as any other and ends with the reason. The guard only keeps a lost
+// abort from hanging the test.
+TEST(ZyrnInPointTransfer, AnAbortRightAfterTheStartEndsTheCopy) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    const std::string source = dir.file("many");
+    ::mkdir(source.c_str(), 0755);
+    for (int i = 0; i < 100; ++i) dir.write("many/f" + std::to_string(i), std::string(4096, 'a'));
+    for (int round = 0; round < 20; ++round) {
+        ZyrnInitiatorTransferProperties properties = localCopy(source + "/", dir.file("dest" + std::to_string(round)));
+        properties.setCopyInRecursive(true);
+        std::unique_ptr<ZyrnTransferListeners> listeners;
+        std::unique_ptr<ZyrnTransferHandlers> handlers;
+        std::unique_ptr<ZyrnPoint> copy = ZyrnTransferFactory::build(properties, listeners, handlers);
+        copy->start();
+        copy->abort(0xA001);
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (copy->isWorking() && std::chrono::steady_clock::now() < guard)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_FALSE(copy->isWorking()) << "round " << round << ": the abort was lost";
+        copy->shutdown();
+        EXPECT_NE(copy->getExitCode(), 0) << "round " << round;
     }
 }
 

@@ -1,0 +1,122 @@
+// A networked transfer's endpoints over the in-process loop-back: the
+// accepting endpoint owns its session, as the server's does, and the
+// requesting one borrows its own.
+#include "engine/transfer/node/ZyrnEndPointTransfer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/operations/endpoint/properties/ZyrnResponderProperties.h"
+#include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
+#include "engine/protocol/endpoint/ZyrtLocalLoopbackChannel.h"
+#include "engine/session/ZyrpSession.h"
+#include "engine/session/properties/ZyrpSessionProperties.h"
+#include "engine/session/tests/ZyrpBothSidesSystemScope.h"
+#include "engine/session/tests/ZyrpLoopbackAcceptance.h"
+#include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
+#include "engine/transfer/node/tests/LocalCopyRig.h"
+#include "engine/transfer/session/ZyrdtSessionNegotiationIntercepter.h"
+#include "engine/transfer/session/handler/VuriTransferSessionOperationHandler.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/TransferBlockSizes.h"
+
+namespace zyrn_end_point_transfer_test {
+
+using _zyr::driver::transfer::session::VuriTransferSessionOperationHandler;
+using _zyr::driver::transfer::session::ZyrdtSessionNegotiationIntercepter;
+using _zyr::node::ZyrnEndPointTransfer;
+using _zyr::node::ZyrnInitiatorTransferProperties;
+using _zyr::node::ZyrnResponderProperties;
+using _zyr::proto::ZyrpSession;
+using _zyr::proto::ZyrpSessionProperties;
+
+// One download negotiated over the loop-back and started on both sides:
+// the server's endpoint owns its session and its intercepter, the
+// client's endpoint borrows the ones held here.
+struct StartedDownload {
+    _zyr::transport::ZyrtLocalLoopbackChannel loopback;
+    std::unique_ptr<ZyrnEndPointTransfer> serving;
+    std::unique_ptr<ZyrpSessionProperties> clientPropertiesUntilBuilt;
+    std::unique_ptr<ZyrdtSessionNegotiationIntercepter> clientIntercepter;
+    std::unique_ptr<ZyrpSession> clientSession;
+    std::unique_ptr<ZyrnEndPointTransfer> receiving;
+
+    StartedDownload(ZyrnInitiatorTransferProperties options, const std::string& root) {
+        ZyrnResponderProperties responder;
+        zyrtest::applyTransferBlockSizes(responder);
+        responder.setHostEncoding("UTF8");
+        responder.addCharacterTransferEncoding("UTF8");
+        responder.addDigestMethod("SHA256");
+        responder.addCryptMethod("PLAIN");
+        responder.setTransportTimeout(30);
+        std::thread server([&] {
+            std::unique_ptr<ZyrpSessionProperties> properties(ZyrpSessionProperties::createInstance(1));
+            properties->setWorkingDirectory(root);
+            properties->setUserHomeDirectory(root);
+            properties->addCharacterTransferEncoding(ZyrdtSessionNegotiationIntercepter::toCodePageOnTransport("UTF8"));
+            properties->addMessageDigestAlgorithm(
+                ZyrdtSessionNegotiationIntercepter::toMessageDigestAlgorithmOnTransport("SHA256"));
+            properties->addBlockCipherTransformation(
+                ZyrdtSessionNegotiationIntercepter::toCipherTransformationOnTransport("PLAIN"));
+            properties->setBlockCipherFlagsToNotify(0xC0);
+            ZyrpSessionProperties* held = properties.get();
+            std::unique_ptr<VuriTransferSessionOperationHandler> handler(
+                VuriTransferSessionOperationHandler::createInstanceAsSession(held, nullptr, nullptr, responder));
+            auto intercepter = std::make_unique<ZyrdtSessionNegotiationIntercepter>(held, handler.get(), responder);
+            std::unique_ptr<ZyrpSession> session =
+                zyrsesstest::acceptOverLoopback(loopback, properties.release(), intercepter.get(), handler.get());
+            constexpr bool SESSION_NOT_OWNED = false;
+            serving = ZyrnEndPointTransfer::buildInSession(session.release(), intercepter.release(), std::move(handler),
+                                                           responder, SESSION_NOT_OWNED);
+        });
+        options.setSrcHost("127.0.0.1");
+        clientPropertiesUntilBuilt.reset(
+            _zyr::node::ZyrnEndPointUtility::createSessionProperties(1, false, options, nullptr));
+        ZyrpSessionProperties* properties = clientPropertiesUntilBuilt.get();
+        std::unique_ptr<VuriTransferSessionOperationHandler> handler(
+            VuriTransferSessionOperationHandler::createInstanceAsSession(false, properties, options, nullptr, nullptr));
+        clientIntercepter =
+            std::make_unique<ZyrdtSessionNegotiationIntercepter>(properties, handler.get(), options, nullptr);
+        clientSession.reset(ZyrpSession::buildAsLocalLoopback(
+            loopback.getClient(), clientPropertiesUntilBuilt.release(), clientIntercepter.get(), nullptr));
+        clientSession->negotiate(handler.get());
+        clientSession->validateNegotiatedOperation(handler.get());
+        server.join();
+        receiving = ZyrnEndPointTransfer::buildInSession(clientSession.get(), clientIntercepter.get(),
+                                                         std::move(handler), options);
+        serving->start();
+        receiving->start();
+        clientSession->start();
+    }
+};
+
+// The server's endpoint let go while its download runs (as the server lets
+// its endpoint go when the run throws on an error path) halts and joins the
+// session it owns before the session, and the half its threads call into,
+// are freed: under the sanitizers a session freed under its own sender
+// thread is a use after free, without them a crash now and then. The client
+// then sees its peer gone and ends.
+TEST(ZyrnEndPointTransfer, AnEndPointLetGoWhileItsSessionRunsJoinsTheSessionFirst) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    const std::string source = dir.file("many");
+    ::mkdir(source.c_str(), 0755);
+    for (int i = 0; i < 200; ++i) dir.write("many/f" + std::to_string(i), std::string(4096, 'a'));
+    ::mkdir(dir.file("got").c_str(), 0755);
+    for (int round = 0; round < 4; ++round) {
+        ZyrnInitiatorTransferProperties options = zyrnodetest::localCopy(source + "/", dir.file("got") + "/");
+        options.setCopyInRecursive(true);
+        StartedDownload download(options, dir.path());
+        download.serving.reset();
+        download.receiving->abort(0xA001);
+        download.clientSession->shutdown(false, false, false);
+        download.clientSession->join();
+        download.receiving.reset();
+    }
+}
+
+}  // namespace zyrn_end_point_transfer_test
