@@ -61,6 +61,11 @@ void VeskSessionOperationQueueView::fitPathColumnsWhenTheirTextsChanged() {
     fitPathColumns();
 }
 
+void VeskSessionOperationQueueView::showEvent(QShowEvent* event) {
+    VeskTableView::showEvent(event);
+    fitPathColumns();
+}
+
 void VeskSessionOperationQueueView::resizeEvent(QResizeEvent* event) {
     VeskTableView::resizeEvent(event);
     fitPathColumns();

@@ -30,6 +30,9 @@ public:
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The queue shows itself when its first transfer enters: the rows it
+    // was fitted to while hidden are measured again once they can be.
+    void showEvent(QShowEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 
