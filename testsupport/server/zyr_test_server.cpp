@@ -321,6 +321,8 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
         }
         channels = endpoint.channelsEstablished();
     }
+    // A handshake that failed ends here, before the session's line says so.
+    handshakeEnd.done();
     zyrtest::TestListeners::close(connection);
     if (secondary) return;
     firstSessionEnded = true;
