@@ -68,6 +68,7 @@ void KobZyrTransferProgress::startTransfer(const std::string&, int64_t) {}
 void KobZyrTransferProgress::onTransferred(int64_t) {}
 void KobZyrTransferProgress::onTransferCompleted(const std::string&) {}
 void KobZyrTransferProgress::onTransferFailed(const std::string&, uint16_t) {}
+void KobZyrTransferProgress::onTransferGrown(const std::string&) {}
 void KobZyrTransferProgress::onAborted() {}
 void KobZyrTransferProgress::onDisconnected() {}
 void KobZyrTransferProgress::onCompleted() {}

@@ -121,6 +121,9 @@ public:
     virtual void onTransferred(int64_t bytes);
     virtual void onTransferCompleted(const std::string& name);
     virtual void onTransferFailed(const std::string& name, uint16_t reason);
+    // A file sent whole as it was listed, though it grew while it was sent:
+    // the engine warned of it after its end.
+    virtual void onTransferGrown(const std::string& name);
     virtual void onAborted();
     // The engine client's text of the failure that ends the run, told just
     // before onDisconnected or onFailed.

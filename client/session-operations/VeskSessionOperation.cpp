@@ -54,6 +54,7 @@ VeskSessionOperation::VeskSessionOperation(SESS_OP_TYPE type, SESS_OP_LOCAL_DISK
             &VeskSessionOperation::_onSourceTransferCompleted);
     connect(this, &VeskSessionOperation::_sourceTransferSkipped, this, &VeskSessionOperation::_onSourceTransferSkipped);
     connect(this, &VeskSessionOperation::_sourceTransferFailed, this, &VeskSessionOperation::_onSourceTransferFailed);
+    connect(this, &VeskSessionOperation::_sourceTransferGrown, this, &VeskSessionOperation::_onSourceTransferGrown);
 }
 
 VeskSessionOperation::~VeskSessionOperation() {
@@ -308,6 +309,20 @@ void VeskSessionOperation::_onSourceTransferFailed(const QString& path, quint16 
         _detailModel->itemAt(_detailModel->addSourceItem(path, _upstream(), _showingDetail).row());
     if (item != nullptr && !item->completed() && !item->skipped()) item->setFailureReason(reason);
     _finishSource(path, &VeskSessionOperationDetailModel::fail, "on_src_tx_failed");
+}
+
+void VeskSessionOperation::_onSourceTransferGrown(const QString& path) {
+    // The file's row keeps its end; it says what was sent, in the bytes the
+    // engine started the file with, which are the bytes it was listed with.
+    const QModelIndex index = _detailModel->addSourceItem(path, _upstream(), _showingDetail);
+    VeskSessionOperationSourceItem* item = _detailModel->itemAt(index.row());
+    if (item == nullptr) return;
+    item->setGrown();
+    {
+        QMutexLocker lock(&_mutex);
+        if (_grownFiles.size() < MAX_FAILED_FILES_NAMED_) _grownFiles.append(qMakePair(path, item->transferBytes()));
+    }
+    _updateDetail(index, item, true);
 }
 
 void VeskSessionOperation::setIndex(VeskSessionOperationQueueModel* model, int row) {
@@ -644,6 +659,12 @@ void VeskSessionOperation::onTransferFailed(const QString& fileName, uint16_t re
     qDebug("kob::cmdr::sess_op::on_file_transfer_failed done.");
 }
 
+void VeskSessionOperation::onTransferGrown(const QString& fileName) {
+    qDebug() << "kob::cmdr::sess_op::on_file_transfer_grown (fileName=" << fileName << ")";
+    _saturatingIncrement(_grownCount);
+    emit _sourceTransferGrown(fileName);
+}
+
 bool VeskSessionOperation::_isFolderEntry(const QString& path) const {
     // The engine names a failed entry by its source path, beneath the
     // source folder when relative: a local one is looked at (a link to a
@@ -712,6 +733,18 @@ void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList& paths) {
 QList<QPair<QString, uint16_t>> VeskSessionOperation::failedFiles() const {
     QMutexLocker lock(&_mutex);
     return _failedFiles;
+}
+
+QList<QPair<QString, int64_t>> VeskSessionOperation::grownFiles() const {
+    QMutexLocker lock(&_mutex);
+    return _grownFiles;
+}
+
+QString VeskSessionOperation::endNotes() const {
+    QStringList notes;
+    if (passedOverCount() > 0) notes << VeskUtility::formatTransferPassedOver(passedOverCount());
+    if (grownCount() > 0) notes << VeskUtility::formatTransferGrownFiles(grownFiles(), grownCount());
+    return notes.join(QLatin1Char('\n'));
 }
 
 QString VeskSessionOperation::failureText() const {
@@ -888,6 +921,9 @@ void VeskSessionOperation::Progress::onTransferCompleted(const std::string& name
 }
 void VeskSessionOperation::Progress::onTransferFailed(const std::string& name, uint16_t reason) {
     _op->onTransferFailed(fromUtf8(name), reason);
+}
+void VeskSessionOperation::Progress::onTransferGrown(const std::string& name) {
+    _op->onTransferGrown(fromUtf8(name));
 }
 void VeskSessionOperation::Progress::onFailureText(const std::string& text) {
     _op->onFailureText(fromUtf8(text));

@@ -115,6 +115,15 @@ public:
     // has the engine do (0 when it was on, or for a download).
     uint64_t passedOverCount() const { return _passedOverCount.load(); }
     void setPassedOverCount(uint64_t count) { _passedOverCount = count; }
+    // How many files the engine sent as they were listed though they grew
+    // while they were sent, and the first of them (at most
+    // MAX_FAILED_FILES_NAMED_), each with the bytes it was listed with.
+    uint32_t grownCount() const { return _grownCount.load(); }
+    QList<QPair<QString, int64_t>> grownFiles() const;
+    // What the transfer's end says beside its result: the entries passed
+    // over and the files that grew while they were sent, one note a line;
+    // empty when there is neither.
+    QString endNotes() const;
     // The engine client's text of the failure that ended the last run
     // (empty when it ended otherwise).
     QString failureText() const;
@@ -185,6 +194,7 @@ public:
     void addTransferred(int64_t size);
     void onTransferCompleted(const QString& fileName);
     void onTransferFailed(const QString& fileName, uint16_t reason);
+    void onTransferGrown(const QString& fileName);
     void onListed(int64_t sizeAccepted, int64_t transferSizeAccepted);
     void onFilesAccepted(int64_t size, int64_t transferSize, uint64_t numFiles);
     void onFilesAcceptedFileNames(const QStringList& paths);
@@ -227,6 +237,7 @@ signals:
     void _sourceTransferCompleted(const QString& path);
     void _sourceTransferSkipped(const QString& path);
     void _sourceTransferFailed(const QString& path, quint16 reason);
+    void _sourceTransferGrown(const QString& path);
 
 private slots:
     void _onSourceTransferAccepted(const QStringList& paths);
@@ -234,6 +245,7 @@ private slots:
     void _onSourceTransferCompleted(const QString& path);
     void _onSourceTransferSkipped(const QString& path);
     void _onSourceTransferFailed(const QString& path, quint16 reason);
+    void _onSourceTransferGrown(const QString& path);
 
 protected:
     // What every run of a subclass needs: a new progress relay, kept with
@@ -309,6 +321,7 @@ private:
     std::atomic<bool> _totalSizeUnknown{true}, _listingShown{false};
     QString _sourceFileName, _lastFailedFileName;
     QList<QPair<QString, uint16_t>> _failedFiles;  // under _mutex
+    QList<QPair<QString, int64_t>> _grownFiles;    // under _mutex
     QString _failureText;                          // under _mutex
     std::atomic<int64_t> _sourceFileSize{0};
     std::atomic<int64_t> _transfered{0}, _eachRun{0}, _heldThisRun{0};
@@ -323,7 +336,7 @@ private:
     QHash<QString, int64_t> _inFlight, _interrupted;
     // When the last run was suspended (under _mutex).
     QDateTime _suspendedAt;
-    std::atomic<uint32_t> _fileFailedCount{0}, _folderFailedCount{0}, _negativeUserResponseCount{0};
+    std::atomic<uint32_t> _fileFailedCount{0}, _folderFailedCount{0}, _negativeUserResponseCount{0}, _grownCount{0};
     std::atomic<uint64_t> _fileCompletedCount{0}, _passedOverCount{0};
     std::atomic<int64_t> _sizeAccepted{0}, _transferSizeAccepted{0};
     std::atomic<uint64_t> _numFilesAccepted{0}, _numDirsAccepted{0}, _numEmptyDirsAccepted{0};
@@ -372,6 +385,7 @@ public:
     void onTransferred(int64_t bytes) override;
     void onTransferCompleted(const std::string& name) override;
     void onTransferFailed(const std::string& name, uint16_t reason) override;
+    void onTransferGrown(const std::string& name) override;
     void onAborted() override;
     void onFailureText(const std::string& text) override;
     void onDisconnected() override;

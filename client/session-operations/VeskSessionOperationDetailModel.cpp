@@ -102,9 +102,11 @@ int VeskSessionOperationDetailModel::columnCount(const QModelIndex& parent) cons
 
 namespace {
 
-// What the engine said of a failed source, all lines or only the first.
-QString failureTextOf(const VeskSessionOperationSourceItem* item, bool firstLineOnly) {
-    return item->failed() ? VeskUtility::formatTransferFailureReason(item->failureReason(), firstLineOnly) : QString();
+// What the engine said of a failed source, all lines or only the first, or
+// its warning of a source that grew while it was sent.
+QString causeTextOf(const VeskSessionOperationSourceItem* item, bool firstLineOnly) {
+    if (item->failed()) return VeskUtility::formatTransferFailureReason(item->failureReason(), firstLineOnly);
+    return item->grown() ? VeskUtility::formatTransferGrown(item->transferBytes()) : QString();
 }
 
 QVariant detailAlignmentOf(int column) {
@@ -126,12 +128,12 @@ QVariant VeskSessionOperationDetailModel::data(const QModelIndex& index, int rol
                 return VeskUtility::formattedDataSize(item->transferBytes());
             }
             if (index.column() == COL_PATH) {
-                const QString cause = failureTextOf(item, true);
+                const QString cause = causeTextOf(item, true);
                 return cause.isEmpty() ? item->path() : item->path() + QStringLiteral("  (") + cause + QLatin1Char(')');
             }
             return QVariant();
         case Qt::ToolTipRole: {
-            const QString cause = failureTextOf(item, false);
+            const QString cause = causeTextOf(item, false);
             return cause.isEmpty() ? QVariant() : QVariant(cause);
         }
         case Qt::TextAlignmentRole:

@@ -41,6 +41,10 @@ public:
     // The engine's reason code for a failed source (0 when it gave none).
     uint16_t failureReason() const { return _failureReason; }
     void setFailureReason(uint16_t reason) { _failureReason = reason; }
+    // The engine sent the source as it was listed though it grew while it
+    // was sent: its row says so beside its end.
+    bool grown() const { return _grown; }
+    void setGrown() { _grown = true; }
 
     // The text of the progress cell, with its percentage from 0 to 100.
     QString progressDesc(int& percent) const;
@@ -50,7 +54,7 @@ private:
 
     const bool _upstream;
     const QString _path;
-    bool _started = false, _completed = false, _skipped = false, _failed = false;
+    bool _started = false, _completed = false, _skipped = false, _failed = false, _grown = false;
     uint16_t _failureReason = 0;
     std::atomic<int64_t> _transferredBytes{0}, _transferBytes{0};
 };

@@ -2,8 +2,6 @@
 
 #include <QDebug>
 
-#include "client/shell/VeskUtility.h"
-
 VeskSessionOperationQueueModel::VeskSessionOperationQueueModel(QObject* parent) : QAbstractTableModel(parent) {
     _removalTimer.setInterval(250);
     connect(&_removalTimer, &QTimer::timeout, this, &VeskSessionOperationQueueModel::removeReadyOperations);
@@ -75,8 +73,9 @@ QVariant VeskSessionOperationQueueModel::data(const QModelIndex& index, int role
         }
         case Qt::ToolTipRole:
             if (index.column() == COL_SOURCE && op->canShowDetail()) return tr("Show transfer progress in detail.");
-            if (index.column() == COL_PROGRESS && !op->isWorking() && op->passedOverCount() > 0) {
-                return VeskUtility::formatTransferPassedOver(op->passedOverCount());
+            if (index.column() == COL_PROGRESS && !op->isWorking()) {
+                const QString notes = op->endNotes();
+                if (!notes.isEmpty()) return notes;
             }
             return QVariant();
         case Qt::TextAlignmentRole:

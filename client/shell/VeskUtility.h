@@ -158,6 +158,11 @@ public:
     // A transfer's end that passed hidden entries over: how many, and the
     // preference that takes them along.
     static QString formatTransferPassedOver(uint64_t count);
+    // A source the engine sent as it was listed though it grew while it was
+    // sent, as its row says it; and as a transfer's end names such files,
+    // one line each, and how many more grew than are named.
+    static QString formatTransferGrown(int64_t listedBytes);
+    static QString formatTransferGrownFiles(const QList<QPair<QString, int64_t>>& files, uint32_t grownFiles);
     // The failed files a transfer's end names, one line each with the
     // engine's reason, and how many more failed than are named.
     static QString formatTransferFailedFiles(const QList<QPair<QString, uint16_t>>& files, uint32_t failedFiles);

@@ -70,6 +70,23 @@ QString VeskUtility::formatTransferPassedOver(uint64_t count) {
         .arg(QString::number(count));
 }
 
+// The engine's own words in its log for such a file.
+QString VeskUtility::formatTransferGrown(int64_t listedBytes) {
+    return tr("Changed while it was sent: it grew, and the %1 bytes it was listed with were sent.")
+        .arg(QString::number(listedBytes));
+}
+
+QString VeskUtility::formatTransferGrownFiles(const QList<QPair<QString, int64_t>>& files, uint32_t grownFiles) {
+    QStringList lines;
+    for (const auto& [path, listed] : files) {
+        lines << tr("The file %1 changed while it was sent: it grew, and the %2 bytes it was listed with were sent.")
+                     .arg(path, QString::number(listed));
+    }
+    const uint32_t named = static_cast<uint32_t>(files.size());
+    if (grownFiles > named) lines << tr("... and %1 more.").arg(QString::number(grownFiles - named));
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString VeskUtility::formatTransferFailedFiles(const QList<QPair<QString, uint16_t>>& files, uint32_t failedFiles) {
     QStringList lines;
     for (const auto& [path, reason] : files) {

@@ -35,6 +35,14 @@ public:
         _forget(e);
         _progress.writeFinished(_notified(e));
     }
+    // A completed file whose event carries a remark (the sending side's
+    // file that grew while it was sent; the receiving side's completions
+    // carry none) is told as the file's notice with that reason, which has
+    // no failure bit: otherwise a completed file is told nothing, and the
+    // warning would stay in the engine's log, where the user never looks.
+    void fileCompleted(const FileEvent& e) override {
+        if (e.getReason() != 0) _progress.fileFailed(e.getReason(), e.getSourceIndex(), _notified(e));
+    }
     void fileRejected(const FileEvent& e) override {
         _forget(e);
         _progress.fileFailed(e.getReason(), e.getSourceIndex(), _notified(e));

@@ -52,6 +52,8 @@ public:
     void writeStarted(const std::string& path, int64_t size);
     void written(int64_t bytes);
     void writeFinished(const std::string& path);
+    // A file's failure, or a notice of it whose reason has no failure bit
+    // (skipped, or sent with a remark).
     void fileFailed(uint16_t reason, uint32_t sourceIndex, const std::string& path);
     // The pending batches and bytes, then the end.
     void ended(bool completed);

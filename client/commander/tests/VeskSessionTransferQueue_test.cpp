@@ -22,6 +22,7 @@
 #include "client/shell/widgets/VeskWidgetUtility.h"
 
 #include "client/commander/tests/SessionCommandsTesting.h"
+#include "testsupport/FileOpenHold.h"
 
 namespace session_transfer_queue_test {
 
@@ -435,6 +436,64 @@ TEST_F(TransferQueue, AnUploadThatLeftHiddenEntriesOutSaysHowManyAndWhichPrefere
     EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed. ") + said);
     EXPECT_EQ(queue->model()->index(0, VeskSessionOperationQueueModel::COL_PROGRESS).data(Qt::ToolTipRole).toString(),
               said);
+}
+
+// A file that grows after the engine listed it (while the engine's open of
+// it is held) is sent as it was listed: the upload completes, and its end
+// says which file grew and what was sent, in the engine's words, in the
+// status bar, the tray message and the queue's progress tooltip; the file's
+// row in the detail says it beside its end, its neighbour's row nothing.
+TEST_F(TransferQueue, AFileThatGrewWhileItWasUploadedIsNamedAtTheEndAndInItsRow) {
+    changePreferences([](VeskPreferences& p) { p.setTransferControlSpeedLimit(QStringLiteral("Unlimited")); });
+    sh(local, "mkdir up && head -c 300000 /dev/urandom > up/grows && echo same > up/same");
+    refreshBoth();
+    zyrtest::FileOpenHold hold(local + "/up/grows", [](int fd) {
+        const std::string more(64 * 1024, 'g');
+        ASSERT_EQ(::pwrite(fd, more.data(), more.size(), 300000), static_cast<ssize_t>(more.size()));
+    });
+    if (!hold.holding()) GTEST_SKIP() << "holding an open needs fanotify's permission events (root)";
+    QStringList messages;
+    QObject::connect(session, &VeskSessionWidget::statusBarMessageRequested,
+                     [&](VeskSessionWidget*, const QString& text, int) { messages << text; });
+    trayMessages.clear();
+    VeskWidgetUtility::setTrayMessageHandler(&keepTrayMessage);
+    selectNames(session->localPane(), {"up"});
+    session->_localUpload();
+    VeskSessionOperation* op = queue->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 30000));
+    EXPECT_TRUE(hold.changed());
+    EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(sh(root, "wc -c < up/grows"), "300000\n");
+    const QString grown = QString::fromStdString(local + "/up/grows");
+    const QString said = QStringLiteral(
+                             "The file %1 changed while it was sent: it grew, and the 300000 bytes it was listed "
+                             "with were sent.")
+                             .arg(grown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 10000));
+    EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed. ") + said);
+    ASSERT_EQ(trayMessages.size(), 1);
+    EXPECT_TRUE(trayMessages.value(0).second.endsWith(QLatin1Char('\n') + said))
+        << trayMessages.value(0).second.toStdString();
+    EXPECT_EQ(queue->model()->index(0, VeskSessionOperationQueueModel::COL_PROGRESS).data(Qt::ToolTipRole).toString(),
+              said);
+    QStringList rows;
+    const VeskSessionOperationDetailModel* detail = op->detailModel();
+    for (int row = 0; row < detail->rowCount(); ++row) {
+        int percent = -1;
+        rows << detail->itemAt(row)->progressDesc(percent) + QLatin1Char(' ') +
+                    detail->index(row, VeskSessionOperationDetailModel::COL_PATH).data().toString();
+    }
+    rows.sort();
+    const QString up = QString::fromStdString(local + "/up");
+    EXPECT_EQ(rows.join(QLatin1Char('\n')).toStdString(),
+              QStringList({QStringLiteral("Completed ") + up,
+                           QStringLiteral("Completed ") + grown +
+                               QStringLiteral("  (Changed while it was sent: it grew, and the 300000 bytes it was "
+                                              "listed with were sent.)"),
+                           QStringLiteral("Completed ") + up + QStringLiteral("/same")})
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
 }
 
 TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue) {

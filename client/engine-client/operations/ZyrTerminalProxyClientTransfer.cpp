@@ -503,6 +503,9 @@ const char* handlingStepOf(uint8_t command, uint8_t flags) {
 
 // The engine's reason for a file the user chose not to overwrite.
 constexpr uint16_t kReasonNotConfirmedOverwrite = 0x2C04;
+// The engine's remark on a file it sent as listed though it grew meanwhile,
+// told after the file's end.
+constexpr uint16_t kReasonGrownWhileSent = 0x2C11;
 
 }  // namespace
 
@@ -543,8 +546,11 @@ void ZyrTerminalProxyClientTransfer::_handleEvent(Event* e, fs::KobZyrTransferPr
             }
             case 0x02:
                 // A file the user chose not to overwrite is no error but is
-                // told all the same, so that the detail lists it as skipped.
-                if ((e->reason & 0x8000) == 0 && e->reason != kReasonNotConfirmedOverwrite) {
+                // told all the same, so that the detail lists it as skipped;
+                // one that grew while it was sent was sent, with a warning.
+                if (e->reason == kReasonGrownWhileSent) {
+                    if (progress != nullptr) progress->onTransferGrown(e->name);
+                } else if ((e->reason & 0x8000) == 0 && e->reason != kReasonNotConfirmedOverwrite) {
                     qDebug("kob::zyrtpc::transfer::handle_evt_file_failed skipped [reason_is_no_error].");
                 } else if (progress != nullptr) {
                     progress->onTransferFailed(e->name, e->reason);

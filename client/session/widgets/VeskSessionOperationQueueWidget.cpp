@@ -234,11 +234,12 @@ void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation*
             return;
     }
     // Entries the run passed over are said, with the preference that brings
-    // them: the run did what it was asked, but not what the user may think.
-    if (operation->passedOverCount() > 0) {
-        const QString passedOver = VeskUtility::formatTransferPassedOver(operation->passedOverCount());
-        status += QLatin1Char(' ') + passedOver;
-        message += QLatin1Char('\n') + passedOver;
+    // them, and so are files that grew while they were sent: the run did
+    // what it was asked, but not what the user may think.
+    const QString notes = operation->endNotes();
+    if (!notes.isEmpty()) {
+        status += QLatin1Char(' ') + QString(notes).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        message += QLatin1Char('\n') + notes;
     }
     emit statusBarMessageRequested(status, 5000);
     VeskWidgetUtility::showTrayMessage(tr("File transfer finished."), message);

@@ -73,7 +73,9 @@ void ZyrdtiEventListenerAPI::fileOnWFinReceived(const FileEvent& event) {
 void ZyrdtiEventListenerAPI::fileOnCompleted(const FileEvent& event) {
     _read.forget(event.getSequence());
     _written.forget(event.getSequence());
-    file(_listener, &InitiatorListener::fileCompleted, event, transfer::NONE_);
+    // Its reason is a remark of the file's end, 0 without one (a file that
+    // grew while it was sent).
+    file(_listener, &InitiatorListener::fileCompleted, event, transfer::REASON_);
 }
 void ZyrdtiEventListenerAPI::fileOnRejected(const FileEvent& event) {
     _read.forget(event.getSequence());

@@ -83,7 +83,8 @@ public:
 };
 
 // Each report carries the fields it names, the others 0: a completed file
-// has no size, an accepted one its size and resume position.
+// has no size but its reason (the remark of its end), an accepted one its
+// size and resume position and no reason.
 TEST(ToolsApiAdapters, TransferReportsCarryTheFieldsTheirStepNames) {
     Reads reads;
     zyr::_mod::ZyrdtiEventListenerAPI adapter(&reads);
@@ -96,7 +97,7 @@ TEST(ToolsApiAdapters, TransferReportsCarryTheFieldsTheirStepNames) {
     EXPECT_EQ(reads.seen, (std::vector<std::string>{
                               "accepted /p size 100 moved 0 resume 60 reason 0",
                               "read /p size 0 moved 40 resume 0 reason 0",
-                              "completed /p size 0 moved 0 resume 0 reason 0",
+                              "completed /p size 0 moved 0 resume 0 reason 40961",
                               "rejected /p size 0 moved 0 resume 0 reason 40961",
                           }));
 }

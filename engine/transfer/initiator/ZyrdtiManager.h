@@ -72,6 +72,13 @@ public:
     static constexpr uint8_t MODULE_FILE_REQUESTER_ = 5;
     static constexpr uint8_t MODULE_FILE_SYNC_RESPONDER_ = 6;
 
+    // A file sent as it was listed though it grew meanwhile completes all
+    // the same; its completed event carries this remark (no failure bit),
+    // so that the engine's own client can tell the user. No peer hears it:
+    // the protocol has no reason for it, and it leaves this process only
+    // over the local connection to that client.
+    static constexpr uint16_t REASON_GROWN_WHILE_SENT_ = 0x2C11;
+
     static constexpr size_t AHEAD_LISTING_CAPACITY_IN_COUNT_ = 50000;
     static constexpr uint64_t SYNC_FILE_CAPACITY_ = 10000;
 

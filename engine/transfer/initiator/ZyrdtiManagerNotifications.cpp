@@ -57,14 +57,16 @@ bool isRegular(const ZyrdtiFile& file) {
 // A file is sent as it was listed, however it changes meanwhile. One that
 // is longer at its end, once its bytes are read and the peer has written
 // them, than it was listed with grew while it was sent, whether before its
-// reading ended or after: the user is told at that end, once.
-void warnWhenGrown(const ZyrdtiFile& file) {
-    if (!isRegular(file)) return;
+// reading ended or after: the log says so, and its completed event carries
+// the remark that tells the user, once. 0 for any other file.
+uint16_t remarkAtEnd(const ZyrdtiFile& file) {
+    if (!isRegular(file)) return 0;
     struct stat now {};
-    if (::stat(file.getPath().c_str(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_size <= sizeOf(file)) return;
+    if (::stat(file.getPath().c_str(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_size <= sizeOf(file)) return 0;
     _SEFOLogWarn(CLAZZ, 0, __LINE__,
                  "The file %s changed while it was sent: it grew, and the %llu bytes it was listed with were sent.",
                  safe(file.getSpecifier()).c_str(), static_cast<unsigned long long>(sizeOf(file)));
+    return ZyrdtiManager::REASON_GROWN_WHILE_SENT_;
 }
 
 // The destination holds the file from its start up to the peer's last
@@ -152,8 +154,10 @@ void ZyrdtiManager::notifyFileSupplyFinished(ZyrdtiFile* file) {
     ZyrdtiFileEvent event = eventOf(*file, Names(*file));
     _eventListener.load()->fileOnSupplyFinished(event);
     if (state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_) {
-        warnWhenGrown(*file);
-        notifyFileCompleted(file, 0);
+        const Names names(*file);
+        const ZyrdtiFileEvent completed = eventOf(*file, names, remarkAtEnd(*file));
+        ZyrdtiFileReport::completed(*_outputListener.load(), *file, names, 0, nullptr);
+        _endFileCompleted(file, 0, nullptr, completed);
     }
 }
 
@@ -197,12 +201,12 @@ void ZyrdtiManager::notifyFileWFinReceived(ZyrdtiFile* file, uint16_t reason) {
     const uint8_t state = file->updateState(ZyrdtiFile::STATE_WFIN_RECEIVED_, &previous);
     const bool completes = state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_;
     const ZyrdtiFileEvent event = eventOf(*file, names);
-    if (completes) warnWhenGrown(*file);
+    const uint16_t remark = completes ? remarkAtEnd(*file) : 0;
     // The client counts a file done when it hears it written: by then its
     // record says so, and a run killed right after resumes past it.
     if (completes) ZyrdtiFileReport::completed(*_outputListener.load(), *file, names, reason, nullptr);
     _eventListener.load()->fileOnWFinReceived(event);
-    if (completes) _endFileCompleted(file, reason, nullptr, event);
+    if (completes) _endFileCompleted(file, reason, nullptr, eventOf(*file, names, remark));
 }
 
 void ZyrdtiManager::notifyFileInTransfer(ZyrdtiFile* file) {

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "client/engine-client/remote-fs/tests/KobZyrFileSystemFixture.h"
+#include "testsupport/FileOpenHold.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ using kobtest::RemoteFileSystem;
 // What the transfer reported.
 class RecordingProgress : public fs::KobZyrTransferProgress {
 public:
-    std::vector<std::string> started, ended, failedFiles;
+    std::vector<std::string> started, ended, failedFiles, grown;
     int64_t bytes = 0;
     int completed = 0, failed = 0, aborted = 0, disconnected = 0;
     int64_t cancelAfter = -1;  // bytes after which the relay cancels
@@ -39,6 +41,7 @@ public:
     }
     void onTransferCompleted(const std::string& name) override { ended.push_back(name); }
     void onTransferFailed(const std::string& name, uint16_t) override { failedFiles.push_back(name); }
+    void onTransferGrown(const std::string& name) override { grown.push_back(name); }
     void onCompleted() override { ++completed; }
     void onFailed() override { ++failed; }
     void onAborted() override { ++aborted; }
@@ -103,6 +106,32 @@ TEST_F(RemoteFileSystem, AFileAndATreeGoUpAndComeBackAsTheyWere) {
     fsys->copyFrom(&remote, local + "/down", &options, &p3);
     EXPECT_EQ(p3.completed, 1);
     EXPECT_EQ(treeOf(local + "/down/up"), treeOf(local + "/up"));
+}
+
+// A file that grows after the engine listed it (while the engine's open of
+// it is held) is sent as it was listed, and the engine tells the client so
+// after the file's end, once; its neighbour, as long as listed, is told
+// nothing. The run completes.
+TEST_F(RemoteFileSystem, AFileThatGrewWhileItWasUploadedIsToldToTheClient) {
+    sh(local, "mkdir up && head -c 300000 /dev/urandom > up/grows && echo same > up/same");
+    const std::string listed = sh(local, "sha256sum < up/grows");
+    zyrtest::FileOpenHold hold(local + "/up/grows", [](int fd) {
+        const std::string more(64 * 1024, 'g');
+        ASSERT_EQ(::pwrite(fd, more.data(), more.size(), 300000), static_cast<ssize_t>(more.size()));
+    });
+    if (!hold.holding()) GTEST_SKIP() << "holding an open needs fanotify's permission events (root)";
+    RecordingProgress p;
+    fs::KobZyrTransferOptions options;
+    options.addFlags(0x8);
+    std::list<std::string> tree = {local + "/up"};
+    fsys->copyTo(root, &tree, &options, &p);
+    EXPECT_TRUE(hold.changed());
+    EXPECT_EQ(p.completed, 1);
+    EXPECT_EQ(p.failed + p.aborted + p.disconnected, 0);
+    EXPECT_TRUE(p.failedFiles.empty());
+    EXPECT_EQ(sh(root, "sha256sum < up/grows"), listed);
+    EXPECT_EQ(p.grown, std::vector<std::string>{local + "/up/grows"});
+    EXPECT_EQ(std::count(p.ended.begin(), p.ended.end(), local + "/up/grows"), 1);
 }
 
 // Kills the session's engine once the given number of files has arrived.

@@ -80,8 +80,9 @@ TEST_F(Notifications, AFileCompletesOnTheSecondOfItsTwoEnds) {
 // A file that is longer at its end than it was listed with grew while it
 // was sent, whenever it grew after its listing: before its reading ended or
 // after, until the peer finished writing it. Its end warns once, whichever
-// of its two ends comes second; a file as long as listed, or shorter, and
-// a directory give no warning.
+// of its two ends comes second, and its completed event carries the remark
+// that the client is told (its record stays a plain "OK"); a file as long
+// as listed, or shorter, and a directory give no warning.
 TEST_F(Notifications, AFileLongerAtItsEndThanListedWarnsOnce) {
     setUpManager();
     const std::string says = "changed while it was sent: it grew, and the 10 bytes it was listed with were sent.";
@@ -105,6 +106,15 @@ TEST_F(Notifications, AFileLongerAtItsEndThanListedWarnsOnce) {
     EXPECT_NE(warned[0].text.find("./f1 "), std::string::npos) << warned[0].text;
     EXPECT_NE(warned[1].text.find("./f2 "), std::string::npos) << warned[1].text;
     EXPECT_EQ(manager.getNumberOfFilesCompleted(), 4u) << "a grown file is completed all the same";
+    std::vector<std::string> completed;
+    for (const std::string& call : events.calls()) {
+        if (call.rfind("completed ", 0) == 0) completed.push_back(call);
+    }
+    const std::string grown = std::to_string(ZyrdtiManager::REASON_GROWN_WHILE_SENT_);
+    EXPECT_EQ(completed, (std::vector<std::string>{"completed 1 " + grown + " 0", "completed 2 " + grown + " 0",
+                                                   "completed 3 0 0", "completed 4 0 0"}));
+    EXPECT_EQ(outcomes(), (std::vector<std::string>{"completed 1 OK 0", "completed 2 OK 0", "completed 3 OK 0",
+                                                    "completed 4 OK 0"}));
 }
 
 // The client counts a file done when it hears it written, and a run killed
