@@ -516,15 +516,21 @@ QString VeskSessionOperation::elapsedTimeDesc() {
     return text;
 }
 
+int64_t VeskSessionOperation::_runMilliseconds() const {
+    return std::max<int64_t>(1, started().msecsTo(_runEnd()));
+}
+
 QString VeskSessionOperation::speedDesc() {
     if (!_speedDescCache.isEmpty()) return _speedDescCache;
     const bool done = state() == SESS_OP_STATE_FINISHED;
-    const QDateTime end = _runEnd();
     double rate = 0;
-    QString text =
-        VeskUtility::toThroughputDesc(writtenThisRun(), std::max<int64_t>(1, started().msecsTo(end)), false, rate);
+    QString text = VeskUtility::toThroughputDesc(writtenThisRun(), _runMilliseconds(), false, rate);
     if (done) _speedDescCache = text;
     return text;
+}
+
+double VeskSessionOperation::speed() const {
+    return static_cast<double>(writtenThisRun()) * 1000.0 / static_cast<double>(_runMilliseconds());
 }
 
 int64_t VeskSessionOperation::writtenThisRun() const {

@@ -102,6 +102,9 @@ public:
     // really wrote: what it reported less the parts of continued files the
     // destination already held. The speed is taken from it.
     int64_t writtenThisRun() const;
+    // The bytes a second of this run: what it wrote over its time so far,
+    // or up to its end or suspension, as the speed column shows it.
+    double speed() const;
     uint32_t fileFailedCount() const { return _fileFailedCount.load(); }
     // Of the failed entries, the folders: the end of the transfer counts
     // files.
@@ -273,6 +276,8 @@ private:
     // Where the time and the average of the run end: now while it runs, its
     // suspension while suspended, its end once finished.
     QDateTime _runEnd() const;
+    // The run's time in milliseconds, at least 1.
+    int64_t _runMilliseconds() const;
     void _setState(SESS_OP_STATE state);
     void _finish(SESS_OP_RESULT r);
     void _emitDataChanged(bool force);

@@ -6,8 +6,20 @@
 
 #include "client/shell/VeskUtility.h"
 
+// Drawn at the resolution of the device where the base has it (a scalable
+// icon always): a pixmap of the rectangle's logical size, scaled up on a
+// screen of 1.5 or 2 device pixels a pixel, drew the emblem's outline soft
+// and, at 1.5, half a pixel wide at its left. A base without that
+// resolution is drawn at the logical size and scaled, so that it still
+// fills the rectangle.
 void VeskOverlayIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) {
-    painter->drawPixmap(rect.topLeft(), pixmap(rect.size(), mode, state));
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatio() : 1.0;
+    const QSize device = rect.size() * ratio;
+    const QSize offered = _base.actualSize(device, mode, state);
+    const bool sharp = offered.width() >= device.width() || offered.height() >= device.height();
+    QPixmap drawn = pixmap(sharp ? device : rect.size(), mode, state);
+    drawn.setDevicePixelRatio(sharp ? ratio : 1.0);
+    painter->drawPixmap(rect.topLeft(), drawn);
 }
 
 QPixmap VeskOverlayIconEngine::pixmap(const QSize& size, QIcon::Mode, QIcon::State) {

@@ -325,6 +325,17 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint64(uint64_t value) {
         return 0;
     }
     if (isFileCommand(e->command)) {
+        if (e->flags == 0x20 && !_byteBound.take(static_cast<int64_t>(value))) {
+            // A count beyond the files the run told of is refused as one
+            // beyond the 64-bit range is: the row never shows more bytes
+            // written than its files hold.
+            qInfo("kob::zyrtpc::transfer::notify_uint64 dropped [beyond_file_sizes, %02X%02X, %llu].", e->command,
+                  e->flags, static_cast<unsigned long long>(value));
+            delete _current;
+            _current = nullptr;
+            return 0;
+        }
+        if (e->flags == 0x80) _byteBound.fileStarted(static_cast<int64_t>(value));
         if (e->flags == 0x80 || e->flags == 0x20) {
             e->size1 = static_cast<int64_t>(value);
             qDebug(e->flags == 0x80 ? "kob::zyrtpc::transfer::notify_uint64 file_size=%lld."
@@ -340,6 +351,7 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint64(uint64_t value) {
         if (e->flags == 0x80) {
             if (e->valuesReceived == 0) {
                 e->size1 = static_cast<int64_t>(value);
+                _byteBound.filesAccepted(e->size1);
             } else if (e->valuesReceived == 1) {
                 e->size2 = static_cast<int64_t>(value);
             } else if (e->valuesReceived == 2) {
@@ -358,6 +370,7 @@ uint16_t ZyrTerminalProxyClientTransfer::_notifyDataArgUint64(uint64_t value) {
         if (e->flags == 0x40 || e->flags == 0x08) {
             if (e->valuesReceived == 0) {
                 e->size1 = static_cast<int64_t>(value);
+                if (e->flags == 0x08) _byteBound.listed(e->size1);
                 ++e->valuesReceived;
                 return 0;
             }

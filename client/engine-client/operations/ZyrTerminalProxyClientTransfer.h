@@ -14,6 +14,7 @@
 
 #include "client/engine-client/KobZyrTransferOptions.h"
 #include "client/engine-client/ZyrTerminalProxyClientOperation.h"
+#include "client/engine-client/operations/ZyrTerminalProxyClientTransferByteBound.h"
 
 namespace fs {
 class KobZyrSessionConfiguration;
@@ -111,6 +112,8 @@ private:
     std::condition_variable _queueSignal;
     std::deque<Event*> _queue;
     Event* _current = nullptr;
+    // Touched by the thread that assembles the events only.
+    ZyrTerminalProxyClientTransferByteBound _byteBound;
 };
 
 }  // namespace zyrtpc

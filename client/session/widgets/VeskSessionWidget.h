@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "client/session-operations/VeskSessionOperation.h"
+#include "client/session-operations/VeskUnreportedRunsThroughput.h"
 #include "client/files/VeskFileListModel.h"
 #include "client/files/VeskOnlineBookmark.h"
 #include "client/sync/VeskSyncRunSettings.h"
@@ -384,6 +385,11 @@ private:
     // When the session last connected (monotonic).
     QElapsedTimer _startTime;
     void _onStatNotified(const char* word, const QString& dateAndTime, qulonglong tx, qulonglong rx);
+    // Until the engine's statistics tell a run, the runs' own speeds are
+    // the session's throughput (on a change of a run's state or row).
+    VeskUnreportedRunsThroughput _unreportedRunsThroughput;
+    void _onOperationStateChanged(VeskSessionOperation* operation, int beforeState, int afterState);
+    void _showUnreportedRunsThroughput();
 
     // Command menus and context menus
     QToolBar* _localToolBar = nullptr;

@@ -3,7 +3,9 @@
 // when it connected. The security, key and cipher texts are empty while it
 // is not connected (no file system), so that a disconnected session shows
 // none and its plain icon.
+#include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session/VeskSession.h"
+#include "client/session/widgets/VeskSessionOperationQueueWidget.h"
 #include "client/shell/VeskUtility.h"
 #include "client/session/widgets/VeskSessionWidget.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
@@ -93,6 +95,8 @@ qint64 VeskSessionWidget::elapsedTime() const {
 
 void VeskSessionWidget::_onStatNotified(const char* word, const QString& dateAndTime, qulonglong tx, qulonglong rx) {
     qDebug().noquote() << "kob::cmdr::sess_wdgt::" << word << " " << dateAndTime << " tx " << tx << " rx " << rx << ".";
+    if (_operationQueueWidget != nullptr)
+        _unreportedRunsThroughput.reported(_operationQueueWidget->model()->operations());
     // One interval's bytes, taken as one second.
     const qulonglong bytes = tx > rx ? tx : rx;
     double bitsPerSecond = 0;
@@ -114,4 +118,25 @@ void VeskSessionWidget::onWsStatNotified(const QString& dateAndTime, qulonglong 
 
 void VeskSessionWidget::onMixedStatNotified(const QString& dateAndTime, qulonglong tx, qulonglong rx) {
     _onStatNotified("on_mixed_stat_notified", dateAndTime, tx, rx);
+}
+
+void VeskSessionWidget::_onOperationStateChanged(VeskSessionOperation* operation, int, int afterState) {
+    if (afterState == VeskSessionOperation::SESS_OP_STATE_TRANSFERRING) {
+        _unreportedRunsThroughput.runStarted(operation);
+    }
+    _showUnreportedRunsThroughput();
+}
+
+// Differs from the documented indicator, which only the statistics set:
+// the engine reports once a second, and in the second before its first
+// report of a run the indicator would show the idle second before it (or
+// "0.00bps" after the connect) while the run moves its bytes; a run that
+// ends within a second would never show at all.
+void VeskSessionWidget::_showUnreportedRunsThroughput() {
+    if (_operationQueueWidget == nullptr) return;
+    double bytesPerSecond = 0;
+    if (!_unreportedRunsThroughput.standIn(_operationQueueWidget->model()->operations(), bytesPerSecond)) return;
+    double bitsPerSecond = 0;
+    const QString text = VeskUtility::toThroughputDesc(static_cast<int64_t>(bytesPerSecond), 1000, true, bitsPerSecond);
+    emit throughputIndicatorRequested(this, bitsPerSecond, text);
 }

@@ -51,6 +51,8 @@ void VeskSessionWidget::_setupTransfers() {
             &VeskSessionWidget::_operationQueueOnOperationFinished);
     connect(_operationQueueWidget, &VeskSessionOperationQueueWidget::statusBarMessageRequested, this,
             &VeskSessionWidget::_operationQueueOnStatusBarMessageRequested);
+    connect(_operationQueueWidget->model(), &QAbstractItemModel::dataChanged, this,
+            &VeskSessionWidget::_showUnreportedRunsThroughput);
     connect(_localPane->view(), &VeskFileListView::fileDropped, this, &VeskSessionWidget::_onFileDroppedOnLocal);
     connect(_remotePane->view(), &VeskFileListView::fileDropped, this, &VeskSessionWidget::_onFileDroppedOnRemote);
 }
@@ -66,6 +68,7 @@ void VeskSessionWidget::registerOperation(VeskSessionOperation* op, VeskSessionW
         const QString why = lost->failureText();
         _onConnectionLost(why.isEmpty() ? tr("The connection of this session was lost during a transfer.") : why);
     });
+    connect(op, &VeskSessionOperation::stateChanged, this, &VeskSessionWidget::_onOperationStateChanged);
     _operationQueueWidget->registerOperation(op, atSessWidget);
 }
 

@@ -212,6 +212,35 @@ TEST(VeskOverlayIcon, DrawnAtEverySizeTheBaseOffersOrTheBaseItself) {
               QStringList({"kob::util::overlay_icon ...", "kob::util::overlay_icon skipped [null_gen]."}));
 }
 
+TEST(VeskOverlayIcon, PaintedOnADeviceOfMorePixelsItIsDrawnAtTheDevicesResolutionWhereTheBaseHasIt) {
+    struct Case {
+        qreal ratio;
+        std::initializer_list<int> baseEdges;
+        int emblemEdge;  // in the device's pixels
+    };
+    // A base of 16 pixels alone is drawn at 16 and scaled, its emblem too.
+    for (const Case c :
+         {Case{1.0, {16, 24, 32}, 10}, Case{1.5, {16, 24, 32}, 12}, Case{2.0, {16, 24, 32}, 16}, Case{2.0, {16}, 20}}) {
+        SCOPED_TRACE(c.ratio);
+        const QIcon icon = VeskUtility::overlayIcon(solidIcon(Qt::red, c.baseEdges), solidIcon(Qt::blue, {16}));
+        const int edge = static_cast<int>(16 * c.ratio);
+        QImage device(edge, edge, QImage::Format_ARGB32_Premultiplied);
+        device.setDevicePixelRatio(c.ratio);
+        device.fill(Qt::transparent);
+        {
+            QPainter painter(&device);
+            icon.paint(&painter, QRect(0, 0, 16, 16));
+        }
+        device.setDevicePixelRatio(1);
+        // The emblem in the lower left corner, its left column whole; the
+        // base fills the rest.
+        const EmblemSpot spot = emblemIn(device, Qt::blue);
+        EXPECT_EQ(spot.edge, c.emblemEdge);
+        EXPECT_EQ(spot.top, edge - c.emblemEdge);
+        EXPECT_EQ(device.pixelColor(edge - 1, 0), QColor(Qt::red));
+    }
+}
+
 TEST(VeskWidgetHelpers, CharacterWidthsCountHalfAnEmAndOneMore) {
     QLabel points;
     points.setFont(QFont(points.font().family(), 12));
