@@ -427,14 +427,14 @@ INSTANTIATE_TEST_SUITE_P(Fast, EndToEndResumeInterruption,
 INSTANTIATE_TEST_SUITE_P(Slow, EndToEndResumeInterruption,
                          ::testing::ValuesIn(interruptions(1024 * MIB, 10000, 64 << 10)), caseName);
 
-// A mirror (SYNC mode, and sync with delete, either way) killed while a file
-// that took a folder's place at the source arrives, at a quarter of it and
-// long after its acceptance, leaves the folder there, and beside it what the
-// next run continues from; the next run ends as rsync -a --delete of the
-// source's tree. (What beneath the folder the source lacks is left for the
-// file's commit once the file is accepted, but the mirror's answer about it
-// may come first, and then it is deleted as it comes: the folder's contents
-// are judged in the deleter's and the writer's own tests.)
+// A mirror (SYNC mode, and the rsync-compatible sync with delete, either
+// way) killed while a file that took a folder's place at the source
+// arrives, at a quarter of it and long after its acceptance, leaves the
+// folder whole, and beside it what the next run continues from; the next
+// run ends as rsync -a --delete of the source's tree. (The sending side
+// answers that it holds nothing beneath the folder however early it is
+// asked; what lies beneath waits for the file's offer, whose commit takes
+// it.)
 TEST_F(EndToEndResume, AMirrorKilledWhileAFileTakesAFoldersPlaceLeavesTheFolder) {
     if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
     for (const bool upload : {false, true}) {
@@ -460,15 +460,17 @@ TEST_F(EndToEndResume, AMirrorKilledWhileAFileTakesAFoldersPlaceLeavesTheFolder)
             const Said first = finishSaying(*mirror());
             ASSERT_EQ(first.exitCode(), "0x0000") << first.out << first.err;
             ASSERT_TRUE(server->wait(WAIT).has_value());
+            const std::string folder = zyrtest::treeListing(top + "/y", true);
+            const std::string folderBytes = zyrtest::treeContentsDigest(top + "/y");
+            ASSERT_NE(folder.find("deeper/d"), std::string::npos) << folder;
 
             const uint64_t big = 128 * MIB;
             ASSERT_EQ(zyrtest::runCommand({"rm", "-r", source + "/y"}).status, 0);
             zyrtest::makePatternFile(source + "/y", big);
             auto killed = mirror();
             killAt(*killed, Victim::CLIENT, top, bytesBelow(top) + big / 4);
-            struct stat st {};
-            ASSERT_EQ(::lstat((top + "/y").c_str(), &st), 0);
-            EXPECT_TRUE(S_ISDIR(st.st_mode)) << "y is no longer the folder";
+            EXPECT_EQ(zyrtest::treeListing(top + "/y", true), folder) << "y is no longer the folder it was";
+            EXPECT_EQ(zyrtest::treeContentsDigest(top + "/y"), folderBytes);
 
             const Said again = finishSaying(*mirror());
             EXPECT_EQ(again.exitCode(), "0x0000") << again.out << again.err;

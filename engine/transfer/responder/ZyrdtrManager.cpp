@@ -259,6 +259,11 @@ void ZyrdtrManager::onModuleFinished(uint8_t moduleNumber, uint8_t result, VuriM
     }
 }
 
+bool ZyrdtrManager::judgesOffersMeanwhile() const {
+    if (isSyncExRsyncCompatible() && _properties.isSyncExDeleteBefore()) return false;
+    return _fileResponderState != nullptr && !_fileResponderState->isFinished();
+}
+
 void ZyrdtrManager::_unpauseTransferModules() {
     if (_fileFinderState == nullptr || _fileSyncRequesterState == nullptr || _fileSyncDeleterState == nullptr ||
         _dataChunkReceiverState == nullptr || _dataChunkWriterState == nullptr || _fileResponderState == nullptr) {

@@ -119,6 +119,10 @@ public:
     // unless the transfer has no application I/O.
     ZyrdtrDirectoryModifier& getDirectoryModifier() const { return *_directoryModifier; }
     ZyrdtrReplacedDirectories& getReplacedDirectories() { return _replacedDirectories; }
+    // Whether an offer may still be judged while the mirror deletes: the
+    // file responder has not finished and does not wait for the deletions
+    // to end first (rsync-compatible delete-before).
+    bool judgesOffersMeanwhile() const;
     // Takes a directory offer (see ZyrdtrDirectoryModifier::put).
     void putDirectory(ZyrdtrDirectory* directory);
 

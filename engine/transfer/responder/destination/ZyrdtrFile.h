@@ -253,6 +253,12 @@ public:
                          bool creationTimes);
     void queryItemChanges(uint8_t* out) const;
 
+    // A directory offered in the place of another entry that was put there
+    // when the offer was accepted (ZyrdtrDirectoryModifier::replaceByDirectory):
+    // its operation finds it and answers as the one that made it.
+    void setMadeAtAcceptance() { _madeAtAcceptance = true; }
+    bool isMadeAtAcceptance() const { return _madeAtAcceptance; }
+
     void setDeletingResultReason(uint16_t reason) { _deletingReason = reason; }
     uint16_t getDeletingResultReason() const { return _deletingReason; }
     uint16_t takeDeletingResultReason() {
@@ -325,6 +331,7 @@ private:
     int64_t _sourceModified = 0;
     int32_t _modifyWindow;
     uint16_t _deletingReason = 0;
+    bool _madeAtAcceptance = false;
 };
 
 using ZyrdtrFileRef = boost::intrusive_ptr<ZyrdtrFile>;

@@ -80,6 +80,7 @@ void ZyrdtrFileSyncDeleter::setup() {
     ZyrdtrManager& manager = _manager();
     _deleting.setCapacity(QUEUE_CAPACITY_);
     if (const ZyrdtrDestination* destination = manager.getDestination()) _root = destination->getBeneathRoot();
+    manager.getReplacedDirectories().follow();
     if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteAfter())
         _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
     // The manager releases a deleter held for delayed deletion only in
@@ -169,6 +170,52 @@ uint8_t ZyrdtrFileSyncDeleter::_step() {
 }
 
 ZyrdtrSyncFile* ZyrdtrFileSyncDeleter::_next() {
+    if (_delayed == nullptr) {
+        while (ZyrdtrSyncFile* taken = _take()) _line(*taken);
+    } else if (_inLine.empty()) {
+        // Read back one at a time: the list keeps what waits out of memory.
+        if (ZyrdtrSyncFile* taken = _take()) _line(*taken);
+    }
+    if (_inLine.empty() || _waitsForAnOffer(*_inLine.front())) return nullptr;
+    ZyrdtrSyncFile* file = _inLine.front();
+    _inLine.pop_front();
+    return file;
+}
+
+// A directory the sending side lacks is replaced by no offer: what waited
+// beneath it goes before it.
+void ZyrdtrFileSyncDeleter::_line(ZyrdtrSyncFile& file) {
+    _inLine.push_back(&file);
+    const std::string& specifier = file.getSpecifier();
+    if (_root.empty() || specifier.empty() || specifier.back() != '/') return;
+    try {
+        _manager().getReplacedDirectories().settleMissing(
+            ZyrdtrBeneathDirectory::joined(_root, ZyrdtrDestination::_checkPeerPath(specifier)));
+    } catch (const sefo::_rt::SefoException& e) {
+        // Its deletion refuses the name.
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "%s", e.what());
+    }
+}
+
+// This differs from the documented behaviour, where a path is deleted as
+// soon as the sending side answers that it lacks it: that answer comes for
+// y/inner where y became a file whenever the query comes, and deleting it
+// before y's offer was accepted emptied the folder that was to stay whole
+// until the new file is complete. The answers are still all taken as they
+// come; only the deletions wait, in order.
+bool ZyrdtrFileSyncDeleter::_waitsForAnOffer(const ZyrdtrSyncFile& file) {
+    ZyrdtrManager& manager = _manager();
+    if (_root.empty() || !manager.judgesOffersMeanwhile()) return false;
+    try {
+        return manager.getReplacedDirectories().above(_root, ZyrdtrDestination::_checkPeerPath(file.getSpecifier())) ==
+               ZyrdtrReplacedDirectories::Above::UNDECIDED;
+    } catch (const sefo::_rt::SefoException&) {
+        // Its deletion refuses the name.
+        return false;
+    }
+}
+
+ZyrdtrSyncFile* ZyrdtrFileSyncDeleter::_take() {
     if (_delayed == nullptr) return static_cast<ZyrdtrSyncFile*>(_deleting.poll());
     if (_delayed->isClosed()) return nullptr;
     std::unique_ptr<ZyrdtrSyncFile> read(ZyrdtrSyncFile::createInstanceByImport(*_delayed));
@@ -212,7 +259,9 @@ uint8_t ZyrdtrFileSyncDeleter::_stepInner() {
         _handleAbort(REASON_INTERNAL_ERROR_);
         return STEP_PROGRESS_;
     }
-    if (!_requesterState->isFinished() || _deleting.size() != 0 || manager.getSizeOfSyncFiles() != 0) return STEP_IDLE_;
+    if (!_requesterState->isFinished() || _deleting.size() != 0 || !_inLine.empty() ||
+        manager.getSizeOfSyncFiles() != 0)
+        return STEP_IDLE_;
     if (_delayed != nullptr && !_delayed->isClosed()) return STEP_IDLE_;
     ZyrpSessionResponder_& session = _session();
     session.flushSyncFileRequests();
@@ -249,7 +298,9 @@ void ZyrdtrFileSyncDeleter::_delete(ZyrdtrSyncFile& file) {
     } else {
         int error = 0;
         try {
-            if (manager.getReplacedDirectories().holdsAbove(file.getPath())) {
+            if (!_root.empty() &&
+                manager.getReplacedDirectories().above(_root, ZyrdtrDestination::_checkPeerPath(file.getSpecifier())) ==
+                    ZyrdtrReplacedDirectories::Above::REPLACED) {
                 // Beneath a directory a file on its way replaces: the file's
                 // commit removes the whole tree, which stays whole until then.
                 deleted = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,12 @@ class ZyrdtrSyncFile;
 // with rsync-compatible delayed deletion, after the transfer from the
 // delayed-deletion list. In rsync-compatible mode the sending side hears
 // what became of each path.
+//
+// A path beneath a destination directory that an offer still to come may
+// replace waits (see ZyrdtrReplacedDirectories), and the paths after it
+// with it, so that what lies beneath a directory is removed before the
+// directory; the answers are taken in all the same, so that the session's
+// thread never waits behind it.
 //
 // A path is removed only as what its specifier names beneath the directory
 // the destination finder walked: the specifier's components are taken
@@ -84,7 +91,13 @@ private:
     void _endAborted();
     uint8_t _step();
     uint8_t _stepInner();
+    // The next path to delete, or null when none is or the first in line
+    // waits.
     ZyrdtrSyncFile* _next();
+    // The next answer, from the deletion queue or the delayed-deletion list.
+    ZyrdtrSyncFile* _take();
+    void _line(ZyrdtrSyncFile& file);
+    bool _waitsForAnOffer(const ZyrdtrSyncFile& file);
     void _delete(ZyrdtrSyncFile& file);
     // Removes the path the specifier names beneath the walked directory;
     // false with errno when it is not removed.
@@ -97,6 +110,9 @@ private:
     ZyrpSessionResponder_* _responder = nullptr;
     ZyrdtModuleState* _requesterState = nullptr;
     std::unique_ptr<ZyrdrTransferDelayedDeleteFiles> _delayed;
+    // The answers taken, in the order they came, not yet deleted; the
+    // manager's map owns them. The deleter's thread alone uses it.
+    std::deque<ZyrdtrSyncFile*> _inLine;
     // The directory the destination finder walks, beneath which every path
     // is deleted.
     std::string _root;

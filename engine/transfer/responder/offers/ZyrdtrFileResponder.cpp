@@ -52,8 +52,11 @@ public:
     bool supportsDanglingSymlinkError() override { return _inner.supportsDanglingSymlinkError(); }
     std::vector<std::string> entries(const std::string& path) override { return _inner.entries(path); }
     bool remove(const std::string& path, bool directory) override { return _inner.remove(path, directory); }
-    bool replaceByDirectory(const std::string& path) override { return _inner.replaceByDirectory(path); }
+    bool replaceByDirectory(const ZyrdtrFileOffer& file, const std::string& path) override {
+        return _inner.replaceByDirectory(file, path);
+    }
     void holdForCommit(const std::string& path) override { _inner.holdForCommit(path); }
+    void settleOffer(const std::string& path, bool directory) override { _inner.settleOffer(path, directory); }
     bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier,
                                    bool excluded) override {
         return _inner.backupFileRsyncCompatible(file, path, specifier, excluded);

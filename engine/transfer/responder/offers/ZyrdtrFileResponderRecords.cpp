@@ -176,15 +176,27 @@ bool ZyrdtrFileResponderRecords::backupFileRsyncCompatible(const ZyrdtrFileOffer
     return _manager.backupFileRsyncCompatible(_zyr::_rt::ZyrFile(path), specifier, true);
 }
 
-// In rsync-compatible mode the directory is made by the directory's own
-// operation right after its acceptance, which tells whether it was there.
-bool ZyrdtrFileResponderRecords::replaceByDirectory(const std::string& path) {
-    if (_manager.isSyncExRsyncCompatible()) return false;
-    return _manager.getDirectoryModifier().replaceByDirectory(path);
+// The directory is made here where its own operation would make it later
+// (or the first entry written into it): the document roots must let it be
+// made. In rsync-compatible mode this differs from the documented order, in
+// which the file goes now and the directory's operation makes the
+// directory: a transfer broken in between left neither. Its operation then
+// answers as the one that made it, as it tells the peer whether the
+// directory was there.
+bool ZyrdtrFileResponderRecords::replaceByDirectory(const ZyrdtrFileOffer& file, const std::string& path) {
+    VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
+    if (!_manager.acquireMkdir(_zyr::_rt::ZyrFile(path), refusal, false)) return false;
+    if (!_manager.getDirectoryModifier().replaceByDirectory(path)) return false;
+    _record(file).setMadeAtAcceptance();
+    return true;
 }
 
 void ZyrdtrFileResponderRecords::holdForCommit(const std::string& path) {
     _manager.getReplacedDirectories().hold(path);
+}
+
+void ZyrdtrFileResponderRecords::settleOffer(const std::string& path, bool directory) {
+    _manager.getReplacedDirectories().settleOffer(path, directory);
 }
 
 void ZyrdtrFileResponderRecords::notifyFileDeleting(ZyrdtrFileOffer& file, uint16_t reason) {

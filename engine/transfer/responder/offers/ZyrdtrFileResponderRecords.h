@@ -56,8 +56,9 @@ public:
     bool supportsDanglingSymlinkError() override;
     std::vector<std::string> entries(const std::string& path) override { return _entries.entries(path); }
     bool remove(const std::string& path, bool directory) override { return _entries.remove(path, directory); }
-    bool replaceByDirectory(const std::string& path) override;
+    bool replaceByDirectory(const ZyrdtrFileOffer& file, const std::string& path) override;
     void holdForCommit(const std::string& path) override;
+    void settleOffer(const std::string& path, bool directory) override;
     bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path, const std::string& specifier,
                                    bool excluded) override;
     void notifyFileDeleting(ZyrdtrFileOffer& file, uint16_t reason) override;

@@ -81,6 +81,15 @@ uint16_t ZyrdtrFileValidation::validateFile(ZyrdtrFileOffer& file, bool preConfi
     }
     const ZyrdtrDestinationKind dest = _site.inspect(file.getPath());
     file.takeLook(dest);
+    const uint16_t answer = _validateFileOver(file, preConfirm, dest);
+    // Only the first judgement deletes or holds what the offer replaces: a
+    // directory there, and those above, are decided once it is over.
+    if (preConfirm) _site.settleOffer(file.getPath(), dest.isRealDirectory());
+    return answer;
+}
+
+uint16_t ZyrdtrFileValidation::_validateFileOver(ZyrdtrFileOffer& file, bool preConfirm,
+                                                 const ZyrdtrDestinationKind& dest) {
     if (file.isDirectoryEnter()) return _validateDirectoryEnter(file, preConfirm, dest);
     if (file.isDirectoryExit()) return _validateDirectoryExit(file, preConfirm, dest);
 
@@ -693,7 +702,7 @@ bool ZyrdtrFileValidation::_deleteOne(const ZyrdtrFileOffer& file, const std::st
             // into it: a transfer broken in between left neither.
             const bool backup = _o.rsyncCompatible && _o.backup;
             const bool replaced =
-                !backup && !excluded && !directory && file.isDirectoryEnter() && _site.replaceByDirectory(path);
+                !backup && !excluded && !directory && file.isDirectoryEnter() && _site.replaceByDirectory(file, path);
             deleted = replaced || (backup ? _site.backupFileRsyncCompatible(file, path, specifier, excluded)
                                           : _site.remove(path, directory));
         } catch (const sefo::_rt::SefoException& e) {

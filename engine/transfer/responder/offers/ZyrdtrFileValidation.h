@@ -137,12 +137,17 @@ public:
     // not be removed. SefoException on a file-system failure.
     virtual bool remove(const std::string& path, bool directory) = 0;
     // Puts a new, empty directory in the place of the entry at path that is
-    // no directory, in one step (ZyrdtrDirectoryModifier::replaceByDirectory);
-    // false, with nothing changed, where it cannot.
-    virtual bool replaceByDirectory(const std::string& /*path*/) { return false; }
+    // no directory, in one step (ZyrdtrDirectoryModifier::replaceByDirectory),
+    // for the directory offered as file; false, with nothing changed, where
+    // it cannot.
+    virtual bool replaceByDirectory(const ZyrdtrFileOffer& /*file*/, const std::string& /*path*/) { return false; }
     // The directory at path is left for the commit of the file that
     // replaces it (ZyrdtrReplacedDirectories).
     virtual void holdForCommit(const std::string& /*path*/) {}
+    // The first judgement of the offer of path is over; directory tells
+    // whether the destination held a directory there
+    // (ZyrdtrReplacedDirectories::settleOffer).
+    virtual void settleOffer(const std::string& /*path*/, bool /*directory*/) {}
     // Moves the file away as an rsync-compatible backup.
     virtual bool backupFileRsyncCompatible(const ZyrdtrFileOffer& file, const std::string& path,
                                            const std::string& specifier, bool excluded) = 0;
@@ -254,6 +259,7 @@ private:
     bool _resumeRequested(const ZyrdtrFileOffer& file) const { return _o.resuming && file.isResumeRequested(); }
     bool _resumeChecked() const { return _o.rsyncResumeImplied || _o.integrityCheckOnResume; }
     uint16_t _acquire(const ZyrdtrFileOffer& file, uint8_t accessType);
+    uint16_t _validateFileOver(ZyrdtrFileOffer& file, bool preConfirm, const ZyrdtrDestinationKind& dest);
 
     uint16_t _validateDirectoryEnter(ZyrdtrFileOffer& file, bool preConfirm, const ZyrdtrDestinationKind& dest);
     uint16_t _validateDirectoryExit(ZyrdtrFileOffer& file, bool preConfirm, const ZyrdtrDestinationKind& dest);

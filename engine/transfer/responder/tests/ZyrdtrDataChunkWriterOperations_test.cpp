@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/transfer/responder/offers/ZyrdtrFileResponderRecords.h"
 #include "engine/transfer/responder/tests/ChunkPathRig.h"
 #include "testsupport/RunCommand.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -131,6 +132,22 @@ INSTANTIATE_TEST_SUITE_P(Modes, WriterDirectories,
                                            DirectoryRow{false, Kind::DIRECTORY, true, 0},
                                            DirectoryRow{true, Kind::ENTER, false, 0},
                                            DirectoryRow{true, Kind::ENTER, true, ALREADY_EXISTS}));
+
+// A directory the offer's acceptance put in a file's place, rsync-compatible,
+// is answered as made by its entry, as it would have been had the file gone
+// at the acceptance and the entry made it.
+TEST_F(WriterOperations, ADirectoryPutInAFilesPlaceAtItsAcceptanceIsAnsweredAsMade) {
+    rsyncCompatible();
+    tmp.write("d", "the old file");
+    wire();
+    ZyrdtrFileRef file = manager.ensureFile("d", _sequence + 1, 0, 0, true, false);
+    file->setPath(tmp.file("d"), "", true, 0, true, 0, true, false, false, false, "", manager.getDestination());
+    _zyr::driver::transfer::responder::ZyrdtrFileResponderRecords records(manager);
+    ASSERT_TRUE(records.replaceByDirectory(records.offerOf(*file), tmp.file("d")));
+    EXPECT_EQ(perform({Kind::ENTER, "d"}), 0);
+    EXPECT_TRUE(isDirectory("d"));
+    EXPECT_EQ(tree(tmp.path()), "d 755 d \n");
+}
 
 // Leaving out empty directories: nested entries and exits pair up, a chain
 // made on entry and still empty on exit goes from the innermost out, one

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileResponderRecords.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
@@ -477,12 +478,20 @@ std::vector<std::string> namesIn(const std::string& directory) {
 }
 
 // A directory offered where the destination holds a file takes the file's
-// place at its acceptance, empty, with the same deletion told: a transfer
-// broken before anything is written into it leaves the new directory, not
-// an empty path.
-TEST_F(BoundResponderTest, SyncModePutsADirectoryInTheConflictingFilesPlaceInOneStep) {
-    v.getCopyModeEnum = ZyrdtCopyMode::SYNC;
-    v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE;
+// place at its acceptance, empty, with the same deletion told, in the copy
+// mode that mirrors and in the rsync-compatible synchronisation with
+// deletion alike: a transfer broken before anything is written into it (or,
+// rsync-compatible, before its operation makes it) leaves the new
+// directory, not an empty path.
+class MirroringResponderTest : public BoundResponderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MirroringResponderTest, PutsADirectoryInTheConflictingFilesPlaceInOneStep) {
+    if (GetParam()) {
+        v.isSyncEx = v.isSyncExRsyncCompatible = v.isSyncExDeleteExtraneousFromDestination = true;
+    } else {
+        v.getCopyModeEnum = ZyrdtCopyMode::SYNC;
+        v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE;
+    }
     v.isUseProperCopyAndSync = true;
     start();
     transfertest::ResponderOutputRecorder output;
@@ -503,6 +512,40 @@ TEST_F(BoundResponderTest, SyncModePutsADirectoryInTheConflictingFilesPlaceInOne
     for (const auto& r : output.reports) deleted += r.call == "conflictedDeleted" ? 1 : 0;
     EXPECT_EQ(deleted, 1);
     manager.setOutputListener(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(SyncModeOrRsyncCompatible, MirroringResponderTest, ::testing::Bool());
+
+// What the mirror may delete beneath a destination directory is decided by
+// the first judgement of an offer: a file accepted in a directory's place
+// holds it for its commit, a directory offered as a directory, or anything
+// offered beneath one, lets what lies beneath go; before that it waits.
+TEST_F(BoundResponderTest, AJudgedOfferDecidesWhatTheMirrorMayDeleteBeneathIt) {
+    using Above = _zyr::driver::transfer::responder::ZyrdtrReplacedDirectories::Above;
+    v.getCopyModeEnum = ZyrdtCopyMode::SYNC;
+    v.getOverwriteModeEnum = _zyr::driver::transfer::ZyrdtOverwriteMode::FORCE;
+    v.isUseProperCopyAndSync = true;
+    start();
+    auto& directories = manager.getReplacedDirectories();
+    directories.follow();
+    for (const char* name : {"d", "e", "f", "f/g"}) ::mkdir(tmp.file(name).c_str(), 0700);
+    for (const char* name : {"d/x", "e/x", "f/x"}) tmp.write(name, "x");
+    const std::string root = manager.getDestination()->getBeneathRoot();
+    for (const char* below : {"d/x", "e/x", "f/x", "f/g/x"})
+        EXPECT_EQ(directories.above(root, below), Above::UNDECIDED);
+
+    ZyrdtrFileRef file = offer("d", 1, 1700000000);
+    ZyrdtrFileRef directory = manager.ensureFile("e", 2, 0, 0, true, false);
+    directory->setPath(tmp.file("e"), "", true, 0, true, 0, false, false, false, false, "", manager.getDestination());
+    ZyrdtrFileRef beneath = offer("f/g/new", 3, 1700000000);
+    responder.notifyPreConfirming(file.get(), 0);
+    responder.notifyPreConfirming(directory.get(), 0);
+    responder.notifyPreConfirming(beneath.get(), 0);
+    for (int i = 0; i < 3; ++i) responder.perform();
+    EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 12284", "p 2 0 0", "p 3 0 0"}));
+    EXPECT_EQ(directories.above(root, "d/x"), Above::REPLACED);
+    EXPECT_EQ(zyrtest::readFile(tmp.file("d/x")), "x");
+    for (const char* below : {"e/x", "f/x", "f/g/x"}) EXPECT_EQ(directories.above(root, below), Above::NOTHING);
 }
 
 }  // namespace zyrdtr_file_responder_test

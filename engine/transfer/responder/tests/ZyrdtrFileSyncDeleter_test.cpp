@@ -31,9 +31,11 @@ protected:
         EXPECT_EQ(::symlink("../outside", tmp.file("dst/lnk").c_str()), 0);
         EXPECT_EQ(::symlink("../outside", tmp.file("dst/via").c_str()), 0);
     }
-    void startAnswering() {
+    // Every query asked; unless told otherwise, every offer judged too.
+    void startAnswering(bool offersJudged = true) {
         start();
         finishState(requester.getState());
+        if (offersJudged) finishState(m.responder);
     }
     // The answer for a found path, then the deleter's steps.
     void answer(const std::string& specifier, uint16_t reason) {
@@ -118,6 +120,57 @@ TEST_F(SyncDeleter, BeneathADirectoryAFileReplacesThePathStaysForTheCommit) {
     EXPECT_TRUE(exists("dst/full/x"));
     answer("./a", 0xA001);
     EXPECT_FALSE(exists("dst/a"));
+}
+
+// While offers are still judged, a path the source lacks beneath a
+// directory waits for the directory's offer: the sending side answers that
+// it holds nothing beneath a directory that became a file as soon as it is
+// asked, which may be before that file's offer is accepted. What the offer
+// decides then holds: the file's commit takes the tree, a directory offered
+// as a directory has the path deleted. A directory the source lacks has
+// what waited beneath it deleted first; once every offer is judged, nothing
+// waits.
+TEST_F(SyncDeleter, BeneathADirectoryAPathWaitsForTheDirectorysOffer) {
+    v.isSyncExRsyncCompatible = true;
+    ::mkdir(tmp.file("dst/kept").c_str(), 0700);
+    tmp.write("dst/kept/x", "x");
+    ::mkdir(tmp.file("dst/gone").c_str(), 0700);
+    tmp.write("dst/gone/x", "x");
+    ::mkdir(tmp.file("dst/late").c_str(), 0700);
+    tmp.write("dst/late/x", "x");
+    startAnswering(false);
+    auto& directories = manager.getReplacedDirectories();
+
+    answer("./full/x", 0xA001);
+    EXPECT_EQ(syncEvents.sync().back(), "accepted ./full/x 40961");
+    EXPECT_TRUE(exists("dst/full/x"));
+    // The file that replaces full is accepted.
+    directories.hold(tmp.file("dst/full"));
+    directories.settleOffer(tmp.file("dst/full"), true);
+    drain(deleter);
+    EXPECT_EQ(syncEvents.sync().back(), "completed ./full/x deleted");
+    EXPECT_TRUE(exists("dst/full/x"));
+
+    answer("./kept/x", 0xA001);
+    EXPECT_TRUE(exists("dst/kept/x"));
+    directories.settleOffer(tmp.file("dst/kept/new"), false);
+    drain(deleter);
+    EXPECT_FALSE(exists("dst/kept/x"));
+    EXPECT_TRUE(exists("dst/kept"));
+
+    answer("./gone/x", 0xA001);
+    EXPECT_TRUE(exists("dst/gone/x"));
+    answer("./gone/", 0xA001);
+    EXPECT_FALSE(exists("dst/gone"));
+
+    answer("./late/x", 0xA001);
+    EXPECT_TRUE(exists("dst/late/x"));
+    finishState(m.responder);
+    drain(deleter);
+    EXPECT_FALSE(exists("dst/late/x"));
+    EXPECT_EQ(notices(), (std::vector<std::string>{"./full/x 11276", "./kept/x 11276", "./gone/x 11276",
+                                                   "./gone/ 11276", "./late/x 11276"}));
+    EXPECT_EQ(manager.getSizeOfSyncFiles(), 0u);
 }
 
 // With backups the path is moved aside under the backup suffix rather than
@@ -205,6 +258,8 @@ TEST_F(SyncDeleter, DelayedListIsReadBackBeneathTheDestination) {
     // Both claim a path outside the destination.
     deleter.notifyFileSyncResponse(put(tmp.file("outside/secret"), "./via/secret"), 0xA001);
     deleter.notifyFileSyncResponse(put(tmp.file("outside/secret"), "./a"), 0xA001);
+    // Released once every offer is judged.
+    finishState(m.responder);
     deleter.getState().notifyState(State::MODULE_STATE_PERFORMING_);
     finishState(requester.getState());
     EXPECT_EQ(drain(deleter), 127);

@@ -234,7 +234,9 @@ void ZyrdtrDataChunkWriter::_performOperationCreateDirectory(ZyrdtrFile& file) {
                       existed ? "perform_op_as_create_dir skipped [already_exists] (%s)."
                               : "perform_op_as_create_dir created (%s).",
                       safe(path).c_str());
-        result = existed && rsyncCompatible ? REASON_ALREADY_EXISTS : 0;
+        // One put in the place of a file at the offer's acceptance is the
+        // one this operation makes.
+        result = existed && rsyncCompatible && !file.isMadeAtAcceptance() ? REASON_ALREADY_EXISTS : 0;
         if (rsyncCompatible && manager.getProperties().isNoCopyEmptyDirectory() && file.isDirectoryEnter()) {
             _directoryEnterResults.emplace_back(file.getSpecifier(), result);
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op_as_create_dir dir_enter_reulst pushed %s",
