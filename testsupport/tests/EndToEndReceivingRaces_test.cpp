@@ -3,7 +3,7 @@
 // copy of the tree outside the root and back, the destination and a link to
 // outside the root trading places from the start of the upload (also while
 // it mirrors, deleting what the source lacks), or the folder the files go
-// to moved out of the root and made again. Nothing is created outside the
+// to (or the destination itself) moved out of the root and made again. Nothing is created outside the
 // root, and each file either arrives inside it (where the attacker may then
 // move it away with its folder) or is reported failed.
 #include <fcntl.h>
@@ -83,10 +83,16 @@ protected:
         words.insert(words.end(), {"record=" + work.file("record"), "upload", work.file("src/t"), "up"});
         auto client = startClient(port, "alice", PASSWORD, "31", "", false, words);
         std::thread attacker([&] { attack(done); });
+        // The server's log of every file that failed, read as it comes, so
+        // that a full pipe does not stop the server.
+        std::thread reader([this] {
+            while (server->readLine(WAIT)) {}
+        });
         Said said = finishSaying(*client);
         done = true;
         attacker.join();
         EXPECT_TRUE(server->wait(WAIT).has_value());
+        reader.join();
         return said;
     }
 
@@ -180,21 +186,26 @@ INSTANTIATE_TEST_SUITE_P(Uploads, DestinationExchangedForALink,
                          ::testing::Values(std::vector<std::string>{"recursive", "skip"},
                                            std::vector<std::string>{"recursive", "mode=SYNC"}));
 
-// The folder the files go to moved out of the root each time some files
-// arrived, and made again: the folder moved out is not written in again. A
-// file being made as the folder moves may land in it with the folder, at
-// most one a move; the rest arrive in the folder made again.
-TEST_F(ReceivingRaces, AFolderMovedOutOfTheRootIsNotWrittenInAgain) {
-    const std::string sub = root + "/up/t/sub";
+// The folder the files go to (up/t/sub), or the destination itself (up),
+// moved out of the root each time some files arrived, and made again: the
+// folder moved out is not written in again, not even by the file being made
+// as it moves, which goes again or arrived before the move; the rest arrive
+// in the folder made again or fail.
+class FolderMovedOutOfTheRoot : public ReceivingRaces, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(FolderMovedOutOfTheRoot, IsNotWrittenInAgain) {
+    const std::string below = GetParam();  // the files' folder below the one moved
+    const std::string sub = root + "/up/t/sub", folder = sub.substr(0, sub.size() - below.size());
     std::vector<std::string> moved;
     std::vector<std::set<std::string>> movedWith;
     const Said said = uploadUnder(false, [&](const std::atomic<bool>& done) {
         while (filesArrived(sub, FILES_A_MOVE, done)) {
             const std::string to = outside + "/moved" + std::to_string(moved.size());
-            if (::rename(sub.c_str(), to.c_str()) != 0) break;
-            moved.push_back(to);
-            movedWith.push_back(namesIn(to));
-            if (::mkdir(sub.c_str(), 0755) != 0) break;
+            if (::rename(folder.c_str(), to.c_str()) != 0) break;
+            moved.push_back(to + below);
+            movedWith.push_back(namesIn(to + below));
+            std::error_code made;
+            if (!fs::create_directories(sub, made)) break;
         }
     });
     EXPECT_TRUE(endedAsAFileResult(said.exitCode())) << said.exitCode() << said.out << said.err;
@@ -203,10 +214,15 @@ TEST_F(ReceivingRaces, AFolderMovedOutOfTheRootIsNotWrittenInAgain) {
     for (size_t i = 0; i < moved.size(); ++i) {
         for (const std::string& name : namesIn(moved[i])) afterTheMove += movedWith[i].count(name) == 0 ? 1 : 0;
     }
-    EXPECT_LE(afterTheMove, moved.size()) << "files made in folders already moved out of the root";
+    EXPECT_EQ(afterTheMove, 0u) << "files made in folders already moved out of the root";
     std::vector<std::string> folders = moved;
     folders.push_back(sub);
     expectEveryFileArrivedOrFailed(folders);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReceivingRaces, FolderMovedOutOfTheRoot, ::testing::Values("", "/t/sub"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param.empty() ? std::string("TheFilesFolder") : std::string("TheDestination");
+                         });
 
 }  // namespace end_to_end_receiving_races

@@ -145,14 +145,20 @@ const VuriDocumentRoot* VuriDocumentRoots::_firstHolding(const VuriDocumentRoot:
 }
 
 int VuriDocumentRoots::openBeneath(const ZyrFile& file, int flags, mode_t mode, bool canonical) const {
+    std::string rootPath;
+    return openBeneath(file, flags, mode, canonical, rootPath);
+}
+
+int VuriDocumentRoots::openBeneath(const ZyrFile& file, int flags, mode_t mode, bool canonical,
+                                   std::string& rootPath) const {
     const VuriDocumentRoot::CheckedPath path = VuriDocumentRoot::_checkedPathOf(file, canonical);
+    rootPath = "/";
     if (_roots.empty()) return VuriBeneathOpener::open("/", path.resolved, flags, mode);
     const VuriDocumentRoot* root = _firstHolding(path);
     if (root == nullptr) {
         throw sefo::io::SefoIOException("_zyr::driver::VuriDocumentRoots", __LINE__,
                                         "The file lies outside every document root.", EXDEV);
     }
-    std::string rootPath;
     try {
         rootPath = VuriPathResolver::resolve(root->getRootPath());
     } catch (const sefo::_rt::SefoException& e) {

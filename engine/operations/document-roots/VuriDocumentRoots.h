@@ -60,6 +60,10 @@ public:
     // by the caller; a file outside every root or a failed open throws
     // SefoIOException with the error number (EXDEV when outside).
     virtual int openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical) const;
+    // As openBeneath, rootPath receiving the resolved path of the root it
+    // was opened beneath ("/" without roots).
+    int openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical,
+                    std::string& rootPath) const;
 
     size_t size() const { return _roots.size(); }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include "engine/operations/document-roots/VuriDocumentRoots.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/transfer/output/ZyrdtOutputRecordFinder.h"
 #include "engine/transfer/responder/output/ZyrdrTransferOutputListenerImpl.h"
@@ -100,9 +101,12 @@ void ZyrdtrManager::_loadDestination(const std::string& text) {
     // holds it, from its first open on: a link swapped in after its check,
     // at its place or above it, is refused rather than followed.
     if (hasDocumentRoots()) {
-        _destination->setRootOpener([this](const std::string& path) {
+        _destination->setRootOpener([this](const std::string& path, std::string& bounds) {
             try {
-                return openBeneath(_zyr::_rt::ZyrFile(path), O_PATH | O_DIRECTORY | O_NOFOLLOW, 0, false);
+                const int flags = O_PATH | O_DIRECTORY | O_NOFOLLOW;
+                const VuriDocumentRoots* roots = getDocumentRoots();
+                if (roots == nullptr) return openBeneath(_zyr::_rt::ZyrFile(path), flags, 0, false);
+                return roots->openBeneath(_zyr::_rt::ZyrFile(path), flags, 0, false, bounds);
             } catch (const sefo::io::SefoIOException&) {
                 throw;
             } catch (const sefo::_rt::SefoException& e) {

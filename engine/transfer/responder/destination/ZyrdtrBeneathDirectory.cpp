@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "engine/operations/files/VuriBeneathOpener.h"
 #include "sefo/io/SefoIOException.h"
@@ -20,6 +22,7 @@ constexpr const char* CLAZZ = "_zyr::driver::transfer::responder::ZyrdtrBeneathD
 
 std::atomic<uint64_t> changesOfTheTree{0};
 std::atomic<uint64_t> changesOfDirectories{0};
+std::atomic<ZyrdtrBeneathDirectory::MakingHook> makingHook{nullptr};
 
 // After the change, so that a directory resolved before it counts as older.
 int changed(int result, bool directory = true) {
@@ -73,8 +76,9 @@ bool ZyrdtrBeneathDirectory::isPlainName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-ZyrdtrBeneathDirectory::ZyrdtrBeneathDirectory(std::string root, std::string path, int fd)
-    : _root(std::move(root)), _path(std::move(path)), _fd(fd) {}
+ZyrdtrBeneathDirectory::ZyrdtrBeneathDirectory(std::string root, std::string path, int fd,
+                                               std::shared_ptr<const std::string> bounds)
+    : _root(std::move(root)), _path(std::move(path)), _fd(fd), _bounds(std::move(bounds)) {}
 
 ZyrdtrBeneathDirectory::~ZyrdtrBeneathDirectory() {
     ::close(_fd);
@@ -91,9 +95,13 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::open(const std::
     return p == r ? std::move(opened) : opened->openBelow(p);
 }
 
-std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::adopt(const std::string& root, int fd) {
+std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::adopt(const std::string& root, int fd,
+                                                                      const std::string& bounds) {
     const std::string r = trimmed(root);
-    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(r, r, fd));
+    const std::string b = trimmed(bounds);
+    // "/" bounds nothing.
+    std::shared_ptr<const std::string> held = b.empty() || b == "/" ? nullptr : std::make_shared<const std::string>(b);
+    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(r, r, fd, std::move(held)));
 }
 
 std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::make(const std::string& root, const std::string& path,
@@ -109,32 +117,31 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::makeBelow(const 
     const std::string p = trimmed(path);
     const std::string relative = VuriBeneathOpener::_relativeTo(_path, p);
     if (relative.empty()) fail(__LINE__, p, EXDEV);
-    int fd = ::fcntl(_fd, F_DUPFD_CLOEXEC, 0);
+    const int fd = ::fcntl(_fd, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) fail(__LINE__, _path, errno);
+    // Each level held as a directory of its own, which closes it however
+    // the walk ends.
+    std::unique_ptr<ZyrdtrBeneathDirectory> level(new ZyrdtrBeneathDirectory(_root, _path, fd, _bounds));
     for (size_t at = 0; at < relative.size();) {
         size_t end = relative.find('/', at);
         if (end == std::string::npos) end = relative.size();
         const std::string component = relative.substr(at, end - at);
         at = end + 1;
         if (component.empty() || component == ".") continue;
-        if (component == "..") {
-            ::close(fd);
-            fail(__LINE__, p, EXDEV);
-        }
-        if (::mkdirat(fd, component.c_str(), 0777) == 0) {
-            if (created != nullptr) ++*created;
-        } else if (errno != EEXIST) {
-            const int e = errno;
-            ::close(fd);
-            fail(__LINE__, p, e);
-        }
-        const int next = ::openat(fd, component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const int e = errno;
-        ::close(fd);
-        if (next < 0) fail(__LINE__, p, e);
-        fd = next;
+        if (component == "..") fail(__LINE__, p, EXDEV);
+        level->_aboutToMake(component);
+        const bool made = ::mkdirat(level->_fd, component.c_str(), 0777) == 0;
+        if (!made && errno != EEXIST) fail(__LINE__, p, errno);
+        if (made && created != nullptr) ++*created;
+        const int next = ::openat(level->_fd, component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) fail(__LINE__, p, errno);
+        std::unique_ptr<ZyrdtrBeneathDirectory> below(
+            new ZyrdtrBeneathDirectory(_root, level->pathOf(component), next, _bounds));
+        if (made && !level->keepsMade(component, next)) fail(__LINE__, p, errno);
+        level = std::move(below);
     }
-    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(_root, p, fd));
+    level->_path = p;
+    return level;
 }
 
 std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::openBelow(const std::string& path) const {
@@ -149,7 +156,7 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::tryOpenBelow(con
     const int fd = relative.empty() ? (errno = EXDEV, -1)
                                     : VuriBeneathOpener::tryOpenWithoutLinksAt(_fd, relative, O_PATH | O_DIRECTORY, 0);
     if (fd < 0) return nullptr;
-    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(_root, p, fd));
+    return std::unique_ptr<ZyrdtrBeneathDirectory>(new ZyrdtrBeneathDirectory(_root, p, fd, _bounds));
 }
 
 bool ZyrdtrBeneathDirectory::lookAt(const std::string& name, struct stat& st, bool followLink) const {
@@ -165,6 +172,7 @@ std::string ZyrdtrBeneathDirectory::throughDescriptor(const std::string& name) c
 }
 
 int ZyrdtrBeneathDirectory::openFile(const std::string& name, int flags, mode_t mode) const {
+    if ((flags & O_CREAT) != 0) _aboutToMake(name);
     for (;;) {
         const int fd = ::openat(_fd, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EINTR) return fd;
@@ -183,6 +191,7 @@ bool ZyrdtrBeneathDirectory::isDirectory(const std::string& name) const {
 
 int ZyrdtrBeneathDirectory::renameTo(const std::string& name, const ZyrdtrBeneathDirectory& target,
                                      const std::string& targetName, unsigned int flags) const {
+    target._aboutToMake(targetName);
     return changed(::renameat2(_fd, name.c_str(), target._fd, targetName.c_str(), flags));
 }
 
@@ -193,6 +202,7 @@ int ZyrdtrBeneathDirectory::renameTo(const std::string& name, const ZyrdtrBeneat
 // any other process's.
 int ZyrdtrBeneathDirectory::renameFileTo(const std::string& name, const ZyrdtrBeneathDirectory& target,
                                          const std::string& targetName) const {
+    target._aboutToMake(targetName);
     return changed(::renameat2(_fd, name.c_str(), target._fd, targetName.c_str(), 0), false);
 }
 
@@ -209,6 +219,50 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrBeneathDirectory::openParent() con
     if (_path == _root) return nullptr;
     const size_t slash = _path.rfind('/');
     return open(_root, slash == 0 ? std::string("/") : _path.substr(0, slash));
+}
+
+// The kernel names a directory from its place in the tree under the lock
+// that renames take, so the name read is where the directory lay at one
+// moment after whatever was made in it, moved since or not. The bounds are a
+// document root's resolved path, the form in which the roots judge every
+// path; the bounds themselves are the server's, not moved by a session.
+bool ZyrdtrBeneathDirectory::isWithinBounds() const {
+    if (!_bounds) return true;
+    char name[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(_fd)).c_str(), name, sizeof name);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof name) return false;
+    const std::string_view kernelName(name, static_cast<size_t>(n));
+    const std::string& bounds = *_bounds;
+    return kernelName.size() >= bounds.size() && kernelName.compare(0, bounds.size(), bounds) == 0 &&
+           (kernelName.size() == bounds.size() || kernelName[bounds.size()] == '/');
+}
+
+bool ZyrdtrBeneathDirectory::keepsMade(const std::string& name, int made) const {
+    if (isWithinBounds()) return true;
+    struct stat st {};
+    return _unmake(name, ::fstat(made, &st) == 0 ? &st : nullptr);
+}
+
+bool ZyrdtrBeneathDirectory::keepsMade(const std::string& name, const struct stat& made) const {
+    return isWithinBounds() || _unmake(name, &made);
+}
+
+bool ZyrdtrBeneathDirectory::_unmake(const std::string& name, const struct stat* made) const {
+    struct stat there {};
+    if (made != nullptr && lookAt(name, there) && there.st_dev == made->st_dev && there.st_ino == made->st_ino)
+        remove(name, S_ISDIR(there.st_mode));
+    changed(0);
+    errno = EXDEV;
+    return false;
+}
+
+void ZyrdtrBeneathDirectory::setMakingHook(MakingHook hook) {
+    makingHook.store(hook, std::memory_order_release);
+}
+
+void ZyrdtrBeneathDirectory::_aboutToMake(const std::string& name) const {
+    const MakingHook hook = makingHook.load(std::memory_order_acquire);
+    if (hook != nullptr) hook(*this, name);
 }
 
 }  // namespace _zyr::driver::transfer::responder

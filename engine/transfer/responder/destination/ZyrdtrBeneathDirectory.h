@@ -26,8 +26,11 @@ public:
     // the way).
     static std::unique_ptr<ZyrdtrBeneathDirectory> open(const std::string& root, const std::string& path);
     // The root held by fd (a directory's descriptor, now this object's),
-    // opened by the caller the way it confines its roots.
-    static std::unique_ptr<ZyrdtrBeneathDirectory> adopt(const std::string& root, int fd);
+    // opened by the caller the way it confines its roots; bounds, when not
+    // empty, the directory (absolute, resolved) the root and everything
+    // opened or made beneath it must stay within (isWithinBounds).
+    static std::unique_ptr<ZyrdtrBeneathDirectory> adopt(const std::string& root, int fd,
+                                                         const std::string& bounds = std::string());
     // As open, making the missing directories first, one component at a
     // time, each entered without following a symbolic link. created, when
     // given, receives how many directories were made.
@@ -105,12 +108,43 @@ public:
     // The directory's parent, opened beneath root; null when this is root.
     std::unique_ptr<ZyrdtrBeneathDirectory> openParent() const;
 
+    // Whether the directory lies within the bounds its root was adopted
+    // with, by the kernel's name of it at this moment (a link of /proc): a
+    // directory that anyone moved out of them at any time before is seen so,
+    // whether a watch has told of the move yet or not. true without bounds;
+    // a name too long to read counts as outside.
+    bool isWithinBounds() const;
+    // After name was made in this directory (made: a descriptor of the
+    // entry, or its status taken before): true while the directory lies
+    // within its bounds. Otherwise the entry goes again where name is still
+    // the one made, the directories' generation moves on (nothing held is
+    // taken again), and false with errno EXDEV: a directory moved out of the
+    // bounds between its look-up and the making keeps nothing of it.
+    bool keepsMade(const std::string& name, int made) const;
+    bool keepsMade(const std::string& name, const struct stat& made) const;
+
+    // A test's seam at the moment between a directory's look-up and the
+    // making of an entry in it (a file opened to be made, a rename onto a
+    // name, a directory made): called, when set, with the directory and the
+    // name just before the call that makes it. Unset in the program.
+    using MakingHook = void (*)(const ZyrdtrBeneathDirectory& directory, const std::string& name);
+    static void setMakingHook(MakingHook hook);
+
 private:
-    ZyrdtrBeneathDirectory(std::string root, std::string path, int fd);
+    ZyrdtrBeneathDirectory(std::string root, std::string path, int fd,
+                           std::shared_ptr<const std::string> bounds = nullptr);
+    // Calls the making hook, when one is set.
+    void _aboutToMake(const std::string& name) const;
+    // The part of keepsMade for a directory found outside its bounds: name
+    // removed where it is still made (unknown: null, kept).
+    bool _unmake(const std::string& name, const struct stat* made) const;
 
     std::string _root;
     std::string _path;
     int _fd;
+    // Shared by the root and every directory opened or made beneath it;
+    // null without bounds.
+    std::shared_ptr<const std::string> _bounds;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -98,7 +98,9 @@ void ZyrdtrDestination::setRootOpener(RootOpener opener) {
 std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrDestination::openRoot(const std::string& root) const {
     const std::string r = ZyrdtrBeneathDirectory::trimmed(root);
     if (!_rootOpener) return ZyrdtrBeneathDirectory::open(r, r);
-    return ZyrdtrBeneathDirectory::adopt(r, _rootOpener(r));
+    std::string bounds;
+    const int fd = _rootOpener(r, bounds);
+    return ZyrdtrBeneathDirectory::adopt(r, fd, bounds);
 }
 
 std::string ZyrdtrDestination::getBeneathRoot() const {

@@ -60,8 +60,10 @@ public:
     // descriptor, or throws SefoIOException; the session sets one where
     // document roots bound the paths, so that the first open of the
     // destination already stays beneath them and follows no link swapped
-    // in since the destination was checked.
-    using RootOpener = std::function<int(const std::string& path)>;
+    // in since the destination was checked. bounds receives the directory
+    // (resolved) that everything beneath the root must stay within: the
+    // document root that holds it.
+    using RootOpener = std::function<int(const std::string& path, std::string& bounds)>;
     void setRootOpener(RootOpener opener);
     // The directory at root opened as a root: through the opener set, else
     // as the user named it (ZyrdtrBeneathDirectory::open). Failures throw

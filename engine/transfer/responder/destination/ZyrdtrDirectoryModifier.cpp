@@ -88,6 +88,12 @@ bool ZyrdtrDirectoryModifier::replaceByDirectory(const std::string& path) {
         parent->remove(aside, true);
         return false;
     }
+    // A parent moved out of the document root meanwhile keeps what it held
+    // and gets nothing: the exchange is undone.
+    if (!parent->isWithinBounds()) {
+        if (parent->renameTo(aside, *parent, name, RENAME_EXCHANGE) == 0) parent->remove(aside, true);
+        return false;
+    }
     if (parent->remove(aside) != 0) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing the entry replaced by a directory was failed (%s).",
                      parent->pathOf(aside).c_str());

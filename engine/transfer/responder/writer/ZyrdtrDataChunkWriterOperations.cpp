@@ -108,6 +108,14 @@ uint16_t modeToMake(uint16_t mode) {
     return static_cast<uint16_t>(mode & ~SET_ID_BITS);
 }
 
+// Whether the link or node just made as name in directory (no descriptor
+// holds it) may stay: ZyrdtrBeneathDirectory::keepsMade, which removes it
+// from a directory moved out of the document root.
+bool keptWhereMade(const ZyrdtrBeneathDirectory& directory, const std::string& name) {
+    struct stat st {};
+    return directory.isWithinBounds() || (directory.lookAt(name, st) && directory.keepsMade(name, st));
+}
+
 // Runs a creation step; what it throws leaves as VuriException (reason 0)
 // with the cause, which the writer answers by the cause's kind.
 template <class Step>
@@ -308,7 +316,8 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
                 throw VuriException(CLAZZ, __LINE__, true);
             }
         }
-        made = sefo::io::SefoFile(directory->throughDescriptor(name)).mksymlink(target);
+        made =
+            sefo::io::SefoFile(directory->throughDescriptor(name)).mksymlink(target) && keptWhereMade(*directory, name);
         if (made) _createdLinks.insert(relative);
     });
     if (!made) {
@@ -341,9 +350,11 @@ void ZyrdtrDataChunkWriter::_performOperationCreateNode(ZyrdtrFile& file, bool d
                       device ? "perform_op_as_create_dev ... %s" : "perform_op_as_create_special ... %s",
                       safe(file.getSpecifier()).c_str());
         const auto directory = manager.getDestination()->openHeldDirectory(ZyrdtrBeneathDirectory::parentOf(path));
-        const sefo::io::SefoFile node(directory->throughDescriptor(ZyrdtrBeneathDirectory::nameOf(path)));
+        const std::string name = ZyrdtrBeneathDirectory::nameOf(path);
+        const sefo::io::SefoFile node(directory->throughDescriptor(name));
         const uint16_t mode = modeToMake(file.getSourceDeviceOrFileMode());
-        made = device ? node.mkdevice(mode, file.getDeviceMajorMinorNumbers()) : node.mkspecial(mode);
+        made = (device ? node.mkdevice(mode, file.getDeviceMajorMinorNumbers()) : node.mkspecial(mode)) &&
+               keptWhereMade(*directory, name);
     });
     if (!made) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__,

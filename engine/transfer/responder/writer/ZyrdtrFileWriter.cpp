@@ -78,6 +78,13 @@ bool takeOwnerAndMode(int fd, const struct stat& model) {
     return ::fchmod(fd, model.st_mode & (sameOwner ? 07777 : 0777)) == 0;
 }
 
+// A directory moved out of the document root between its look-up and the
+// making of the file in it: the file fails as one outside the root.
+[[noreturn]] void movedOutFailure(int line, const std::string& path) {
+    ioFailure(line, "The directory of " + path + " was moved out of the document root.", EXDEV,
+              ZyrdtrFileWriter::REASON_FILE_OUT_OF_DOC_ROOT_);
+}
+
 bool sizeIsZero(int fd) {
     struct stat status {};
     return ::fstat(fd, &status) == 0 && status.st_size == 0;
@@ -233,30 +240,47 @@ void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
     _appending = s.resumed;
     _inPlace = true;
     _writingPath = _destinationDirectory->pathOf(_destinationName);
-    // The common case, a destination that is not there yet: made exclusively,
-    // it is a new, empty regular file, and nothing about it needs a look.
-    if (!s.resumed) {
-        _fd = _destinationDirectory->openFile(_destinationName, O_WRONLY | O_CREAT | O_EXCL, mode);
-        if (_fd >= 0) {
-            _openedEmpty = true;
-            _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct get_fchannel done fd=%d[created], flock=%d.", _fd,
-                          s.useFileLock ? 1 : 0);
-            return;
-        }
-        if (errno != EEXIST) openFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
-    }
-    // Truncated only once the lock is held (below), so that a file another
-    // process has locked is left as it is.
     // Opened without waiting, so that a FIFO in the destination's place does
     // not stop the writer for ever; only a regular file is written in place,
-    // never a FIFO or a device.
-    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | (s.resumed ? O_APPEND : 0);
-    _fd = _destinationDirectory->openFile(_destinationName, flags, mode);
-    if (_fd < 0) openFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
+    // never a FIFO or a device. Truncated only once the lock is held (below),
+    // so that a file another process has locked is left as it is.
+    const int flags = O_WRONLY | O_NONBLOCK | (s.resumed ? O_APPEND : 0);
+    // The common case, a destination that is not there yet: made exclusively,
+    // it is a new, empty regular file, and nothing about it needs a look. A
+    // resumed file is looked for first. One found is opened without O_CREAT,
+    // so that whatever is opened and found in a directory moved out of the
+    // document root was never made there; one gone meanwhile is made.
+    bool exclusive = !s.resumed;
+    for (int trial = 1;; ++trial) {
+        if (exclusive) {
+            _fd = _destinationDirectory->openFile(_destinationName, (flags & ~O_NONBLOCK) | O_CREAT | O_EXCL, mode);
+            if (_fd >= 0) {
+                if (!_destinationDirectory->keepsMade(_destinationName, _fd)) {
+                    _closeDescriptor();
+                    movedOutFailure(__LINE__, _writingPath);
+                }
+                _openedEmpty = true;
+                _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct get_fchannel done fd=%d[created], flock=%d.", _fd,
+                              s.useFileLock ? 1 : 0);
+                return;
+            }
+            if (errno != EEXIST)
+                openFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
+        }
+        _fd = _destinationDirectory->openFile(_destinationName, flags, 0);
+        if (_fd >= 0) break;
+        if (errno != ENOENT || trial >= MAX_NAME_TRIALS)
+            openFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
+        exclusive = true;
+    }
     struct stat st {};
-    if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(_fd, F_SETFL, flags & ~(O_NONBLOCK | O_CREAT)) != 0) {
+    if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(_fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         _closeDescriptor();
         ioFailure(__LINE__, "The destination (" + _writingPath + ") is not a regular file.", EINVAL);
+    }
+    if (!_destinationDirectory->isWithinBounds()) {
+        _closeDescriptor();
+        movedOutFailure(__LINE__, _writingPath);
     }
     _openedEmpty = st.st_size == 0;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct get_fchannel done fd=%d[append=%d], flock=%d.", _fd, s.resumed ? 1 : 0,
@@ -371,6 +395,10 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
                                 "The partial file (" + _writingPath + ") is not a regular file of this user.",
                                 REASON_TEMPORARY_FILE_);
         }
+        if (!_temporaryDirectory->isWithinBounds()) {
+            _closeDescriptor();
+            movedOutFailure(__LINE__, _writingPath);
+        }
         _temporary = true;
         return;
     }
@@ -396,6 +424,10 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
         if (!ZyrdtrBeneathDirectory::isPlainName(_temporaryName) || _temporaryName == _destinationName)
             throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "No temporary name (" + _writingPath + ").");
         _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (_fd >= 0 && !_temporaryDirectory->keepsMade(_temporaryName, _fd)) {
+            _closeDescriptor();
+            movedOutFailure(__LINE__, _writingPath);
+        }
         if (_fd >= 0) break;
         if (errno != EEXIST)
             openFailure(__LINE__, "Creating the temporary file (" + _writingPath + ") was failed.", errno);
@@ -450,6 +482,10 @@ bool ZyrdtrFileWriter::_openPartialFile() {
     const int fd = partial->openFile(_destinationName, O_WRONLY | O_CREAT | O_EXCL, 0600);
     const int error = errno;
     const std::string path = partial->pathOf(_destinationName);
+    if (fd >= 0 && !partial->keepsMade(_destinationName, fd)) {
+        ::close(fd);
+        movedOutFailure(__LINE__, path);
+    }
     if (fd < 0) {
         _stalePartial = error == EEXIST;
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The partial file (%s) could not be made: %s.", path.c_str(),
@@ -625,8 +661,8 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
     // place, as cp and rsync do not; a write or close error still keeps it
     // from counting as done.
     struct stat replaced {};
-    const bool replacing =
-        _temporary && _destinationDirectory->lookAt(_destinationName, replaced) && S_ISREG(replaced.st_mode);
+    _replacesEntry = _temporary && _destinationDirectory->lookAt(_destinationName, replaced);
+    const bool replacing = _replacesEntry && S_ISREG(replaced.st_mode);
     if (_temporary &&
         !(replacing ? takeOwnerAndMode(fd, replaced) : ::fchmod(fd, completedFileMode(_newFileMode)) == 0)) {
         const int e = errno;
@@ -716,7 +752,8 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
     if (targetPath == temporaryPath) return false;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file renaming ... (%s -> %s).", temporaryPath.c_str(),
                   targetPath.c_str());
-    if (!_temporaryDirectory->exists(_temporaryName))
+    struct stat made {};
+    if (!_temporaryDirectory->lookAt(_temporaryName, made))
         throw VuriException(CLAZZ, __LINE__,
                             "The expected temporary file on atomic like saving was not found (" + temporaryPath + ").",
                             REASON_COMMIT_FAILED_);
@@ -727,6 +764,14 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
     // before its data arrives: a transfer broken in between left neither.)
     // An exchange moves a directory; a file over a file moves none.
     const bool exchange = _replacesDirectory && _savingCompleted && target->isDirectory(_destinationName);
+    // A directory moved out of the document root since its look-up gets
+    // nothing: what a commit would replace there stays as it is, and a file
+    // committed there all the same, as the directory moved at that moment,
+    // goes again (an exchange is undone).
+    if ((exchange || _replacesEntry || !_savingCompleted) && !target->isWithinBounds()) {
+        _cleanTempFile();
+        movedOutFailure(__LINE__, targetPath);
+    }
     if ((exchange ? _temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, RENAME_EXCHANGE)
                   : _temporaryDirectory->renameFileTo(_temporaryName, *target, _destinationName)) != 0) {
         const int e = errno;
@@ -742,6 +787,14 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
             __LINE__,
             "Renaming the temporary file to a file to save on atomic like saving was failed (" + temporaryPath + ").",
             e, REASON_COMMIT_FAILED_);
+    }
+    if (exchange ? !target->isWithinBounds() : !target->keepsMade(_destinationName, made)) {
+        // The temporary name is free once renamed from; after an exchange
+        // undone it is the file's again.
+        if (exchange && _temporaryDirectory->renameTo(_temporaryName, *target, _destinationName, RENAME_EXCHANGE) == 0)
+            _cleanTempFile();
+        _temporary = false;
+        movedOutFailure(__LINE__, targetPath);
     }
     _temporary = false;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "remove_temp_file renamed (%s -> %s).", temporaryPath.c_str(),
@@ -793,6 +846,8 @@ bool ZyrdtrFileWriter::_keptBesideOnAbort() {
     const ZyrdtrTemporaryName names = ZyrdtrTemporaryName::beside(_destinationName);
     std::string keptName = _temporaryName;
     bool kept = _temporaryDirectory->getPath() == _destinationDirectory->getPath() && names.matches(_temporaryName);
+    struct stat made {};
+    if (!kept) _temporaryDirectory->lookAt(_temporaryName, made);
     int error = 0;
     for (int trial = 0; !kept && trial < MAX_NAME_TRIALS; ++trial) {
         keptName = names.next();
@@ -808,6 +863,8 @@ bool ZyrdtrFileWriter::_keptBesideOnAbort() {
                   REASON_COMMIT_FAILED_);
     }
     _temporary = false;
+    if (keptName != _temporaryName && !_destinationDirectory->keepsMade(keptName, made))
+        movedOutFailure(__LINE__, _destinationDirectory->pathOf(keptName));
     _SEFOLogInfo(CLAZZ, 0, __LINE__, "The data received so far is kept beside the destination (%s).",
                  _destinationDirectory->pathOf(keptName).c_str());
     _cleanTempDir();
@@ -833,6 +890,10 @@ void ZyrdtrFileWriter::_commitByCopy(const ZyrdtrBeneathDirectory& target) {
         to = target.openFile(copyName, O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (to < 0 && errno != EEXIST) break;
     }
+    if (to >= 0 && !target.keepsMade(copyName, to)) {
+        ::close(to);
+        to = -1;
+    }
     int error = errno;
     const int from = to < 0 ? -1 : _temporaryDirectory->openFile(_temporaryName, O_RDONLY, 0);
     if (to >= 0 && from < 0) error = errno;
@@ -846,6 +907,10 @@ void ZyrdtrFileWriter::_commitByCopy(const ZyrdtrBeneathDirectory& target) {
     if (from >= 0) ::close(from);
     if (to >= 0 && ::close(to) != 0 && done) {
         error = errno;
+        done = false;
+    }
+    if (done && !target.isWithinBounds()) {
+        error = EXDEV;
         done = false;
     }
     if (done && target.renameTo(copyName, target, _destinationName, 0) != 0) {

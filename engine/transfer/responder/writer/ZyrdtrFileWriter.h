@@ -95,6 +95,7 @@ public:
     static constexpr uint16_t REASON_FILE_ACCESS_DENIED_ = 0xA003;
     static constexpr uint16_t REASON_TEMPORARY_FILE_ = 0xA014;
     static constexpr uint16_t REASON_COMMIT_FAILED_ = 0xA015;
+    static constexpr uint16_t REASON_FILE_OUT_OF_DOC_ROOT_ = 0xAFFE;
 
     // destination: absolute. transferDestination: the transfer's destination
     // (a directory, or a single file); null makes destination's directory the
@@ -193,6 +194,8 @@ private:
     // abort (besideExisting, or a resumed leftover).
     bool _keepBeside = false;
     bool _replacesDirectory = false;
+    // Whether something had the destination's name as the file closed.
+    bool _replacesEntry = false;
     // A write or the close of the file failed (a full disk, a quota).
     bool _writeFailed = false;
     mode_t _newFileMode = 0666;
