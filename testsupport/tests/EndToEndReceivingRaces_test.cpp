@@ -175,8 +175,9 @@ TEST_P(DestinationExchangedForALink, FromTheStartLeadsNothingOut) {
                     ::renameat2(AT_FDCWD, up.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
             },
             GetParam());
-        if (fs::is_symlink(up))
+        if (fs::is_symlink(up)) {
             ASSERT_EQ(::renameat2(AT_FDCWD, up.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE), 0);
+        }
         ASSERT_EQ(namesIn(outside + "/t/sub"), before) << "round " << round;
         ASSERT_EQ(namesIn(outside), (std::set<std::string>{"t"})) << "round " << round;
     }
