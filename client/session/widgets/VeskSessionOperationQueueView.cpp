@@ -12,6 +12,8 @@
 VeskSessionOperationQueueView::VeskSessionOperationQueueView(QWidget* parent)
     : VeskTableView(parent), _defaultCursor(cursor()) {
     setMouseTracking(true);
+    horizontalHeader()->viewport()->installEventFilter(this);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) { _onSectionResized(column); });
 }
 
 void VeskSessionOperationQueueView::querySelectedOperations(QList<VeskSessionOperation*>& operations,
@@ -25,8 +27,8 @@ void VeskSessionOperationQueueView::querySelectedOperations(QList<VeskSessionOpe
     }
 }
 
-void VeskSessionOperationQueueView::fitPathColumns() {
-    if (model() == nullptr) return;
+void VeskSessionOperationQueueView::_fitPathColumns() {
+    if (model() == nullptr || _userSized) return;
     const int source = VeskSessionOperationQueueModel::COL_SOURCE,
               destination = VeskSessionOperationQueueModel::COL_DESTINATION;
     int others = 0;
@@ -36,6 +38,8 @@ void VeskSessionOperationQueueView::fitPathColumns() {
     const int room = viewport()->width() - others;
     if (room <= 0) return;
     const int wantSource = _wantedWidth(source), wantDestination = _wantedWidth(destination);
+    if (room == _fittedRoom && wantSource == _fittedSource && wantDestination == _fittedDestination) return;
+    _fittedRoom = room;
     _fittedSource = wantSource;
     _fittedDestination = wantDestination;
     int sourceWidth = 0;
@@ -45,30 +49,45 @@ void VeskSessionOperationQueueView::fitPathColumns() {
     } else {
         sourceWidth = static_cast<int>(static_cast<int64_t>(room) * wantSource / (wantSource + wantDestination));
     }
+    _fitting = true;
     setColumnWidth(source, sourceWidth);
     setColumnWidth(destination, room - sourceWidth);
+    _fitting = false;
 }
 
 int VeskSessionOperationQueueView::_wantedWidth(int column) const {
     return std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
 }
 
-void VeskSessionOperationQueueView::fitPathColumnsWhenTheirTextsChanged() {
-    if (model() == nullptr) return;
-    if (_wantedWidth(VeskSessionOperationQueueModel::COL_SOURCE) == _fittedSource &&
-        _wantedWidth(VeskSessionOperationQueueModel::COL_DESTINATION) == _fittedDestination)
-        return;
-    fitPathColumns();
+void VeskSessionOperationQueueView::_onSectionResized(int column) {
+    if (_fitting || !_headerPressed) return;
+    if (column == VeskSessionOperationQueueModel::COL_SOURCE ||
+        column == VeskSessionOperationQueueModel::COL_DESTINATION)
+        _userSized = true;
 }
 
-void VeskSessionOperationQueueView::showEvent(QShowEvent* event) {
-    VeskTableView::showEvent(event);
-    fitPathColumns();
+bool VeskSessionOperationQueueView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == horizontalHeader()->viewport()) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                _headerPressed = true;
+                break;
+            case QEvent::MouseButtonRelease:
+                _headerPressed = false;
+                break;
+            default:
+                break;
+        }
+    }
+    return VeskTableView::eventFilter(watched, event);
 }
 
-void VeskSessionOperationQueueView::resizeEvent(QResizeEvent* event) {
-    VeskTableView::resizeEvent(event);
-    fitPathColumns();
+void VeskSessionOperationQueueView::paintEvent(QPaintEvent* event) {
+    // The columns move before this paint draws them; the header, drawn
+    // after the rows, and the rows outside this paint follow at once.
+    _fitPathColumns();
+    VeskTableView::paintEvent(event);
 }
 
 QItemSelectionModel::SelectionFlags VeskSessionOperationQueueView::selectionCommand(const QModelIndex& index,

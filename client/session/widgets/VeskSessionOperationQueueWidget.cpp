@@ -122,7 +122,10 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& 
     _view->setWordWrap(false);
     _view->verticalHeader()->hide();
     // Widths in characters, but never narrower than the longest text a
-    // column shows (an icon and a kind name, a speed, an amount).
+    // column shows (an icon and a kind name, a speed, an amount). Source
+    // and Destination start at 40 characters each; the view then fits them
+    // to the paths they hold, as 40 characters cut a long path beside a
+    // short one.
     static const int widths[] = {12, 12, 12, 12, 16, 40, 40};
     const QFontMetrics metrics(_view->font());
     const int iconEdge = metrics.height();
@@ -144,13 +147,6 @@ VeskSessionOperationQueueWidget::VeskSessionOperationQueueWidget(const QString& 
         _view->setColumnWidth(column, std::max(VeskWidgetUtility::pixelsForCharacters(widths[column], _view),
                                                widest[column] + 3 * metrics.averageCharWidth()));
     }
-    // Source and Destination share the width beyond the other columns by
-    // what they hold, again as transfers enter and leave.
-    _view->fitPathColumns();
-    connect(_model, &QAbstractItemModel::rowsInserted, _view, &VeskSessionOperationQueueView::fitPathColumns);
-    connect(_model, &QAbstractItemModel::rowsRemoved, _view, &VeskSessionOperationQueueView::fitPathColumns);
-    connect(_model, &QAbstractItemModel::dataChanged, _view,
-            &VeskSessionOperationQueueView::fitPathColumnsWhenTheirTextsChanged);
     layout->addWidget(_view);
     setFixedHeight(144);
     connect(_model, &VeskSessionOperationQueueModel::operationEntered, this,
