@@ -4,6 +4,7 @@
 
 #include <netinet/in.h>
 #include <pthread.h>
+#include <stddef.h>
 #include <stdint.h>
 #include <sys/socket.h>
 
@@ -41,6 +42,13 @@ extern "C" {
 #define KELV_DEFAULT_MSS 1236
 /* The largest payload a peer's session thread can take in. */
 #define KELV_MAX_MSS (KELV_MAX_DATAGRAM - KELV_DATA_HEAD_LEN)
+/* Segmentation offload: a super-datagram carries at most this many
+ * datagrams and payload bytes (what a UDP datagram over IPv4 holds). */
+#define KELV_GSO_MAX_SEGMENTS 64
+#define KELV_GSO_MAX_BYTES 65507
+/* A receive slot holds one datagram, or with receive offload the datagrams
+ * of one flow that the kernel coalesced (at most a UDP datagram's size). */
+#define KELV_RX_SLOT 65536
 #define KELV_SOCKET_RCVBUF 0x6400000
 #define KELV_SOCKET_SNDBUF 0x200000
 /* The longest round trip a session takes: the listening side answers a SYN
@@ -122,6 +130,8 @@ typedef struct kelv_session {
     /* The same 1 ms windows over the DATA this side sends. */
     uint64_t send_win_bytes, send_win_start, send_peak_bytes;
     uint64_t last_adv_write_head;
+    /* One past the last position the last CONTROL_MAIN let the peer send. */
+    uint64_t last_adv_limit;
     _Atomic(uint64_t) rtt_usec;
     uint64_t rtt_min_usec, rtt_max_usec, rtt_ave_usec;
     _Atomic(uint64_t) meas_send_thp, meas_recv_thp, max_thp;
@@ -186,19 +196,30 @@ typedef struct kelv_connect_entry {
     kelv_session* session;
 } kelv_connect_entry;
 
+/* The segment size of one super-datagram, as its control message. */
+typedef union kelv_gso_control {
+    struct cmsghdr align;
+    uint8_t bytes[CMSG_SPACE(sizeof(uint16_t))];
+} kelv_gso_control;
+
 /* Outgoing datagrams gathered for one sendmmsg. */
 typedef struct kelv_tx {
     int count;
-    uint8_t* area; /* KELV_TX_BATCH * KELV_MAX_DATAGRAM */
-    struct mmsghdr msgs[KELV_TX_BATCH];
+    uint8_t* area;                      /* KELV_TX_BATCH * KELV_MAX_DATAGRAM */
+    struct mmsghdr msgs[KELV_TX_BATCH]; /* one per datagram */
     struct iovec iov[KELV_TX_BATCH];
     struct sockaddr_in6 dest[KELV_TX_BATCH];
     kelv_session* owner[KELV_TX_BATCH]; /* set for new DATA */
     uint64_t seq[KELV_TX_BATCH];
+    /* With segmentation offload: message k carries the datagrams from
+     * gso_first[k] to gso_first[k + 1] - 1. */
+    struct mmsghdr gso_msgs[KELV_TX_BATCH];
+    int gso_first[KELV_TX_BATCH + 1];
+    kelv_gso_control gso_control[KELV_TX_BATCH];
 } kelv_tx;
 
 typedef struct kelv_rx {
-    uint8_t* area; /* KELV_RX_BATCH * KELV_MAX_DATAGRAM */
+    uint8_t* area; /* KELV_RX_BATCH * KELV_RX_SLOT */
     struct mmsghdr msgs[KELV_RX_BATCH];
     struct iovec iov[KELV_RX_BATCH];
     struct sockaddr_in6 from[KELV_RX_BATCH];
@@ -232,6 +253,10 @@ struct kelv_instance {
     /* MSS probes in flight with don't-fragment set on the socket. */
     pthread_mutex_t dont_fragment_mutex;
     int dont_fragment_users;
+    /* The kernel's segmentation offload on send (cleared for good when a
+     * super-datagram is refused) and its coalescing on receive. */
+    int gso;
+    int gro;
     pthread_t thread;
     int thread_started;
     int cpu_id;
@@ -287,6 +312,23 @@ void kelv_options_default(kelv_socket_options* options);
 /* The address kind and 16 address bytes of a socket address; -1 for another
  * family. */
 int kelv_address_bytes(const struct sockaddr* address, uint8_t out[16], uint16_t* port);
+
+/* kelv_offload.c */
+/* Switches the kernel's segmentation offload on for the socket: 1 when it
+ * has it, else 0 (the plain path). */
+int kelv_gso_enable(int udp);
+int kelv_gro_enable(int udp);
+/* How many datagrams of the batch from index from on go out as one
+ * super-datagram: consecutive ones to the same peer of the first one's
+ * size, the last possibly shorter, within the segment and byte limits. */
+int kelv_gso_run(const kelv_tx* tx, int from);
+/* Builds the batch's super-datagrams in gso_msgs; their count. */
+int kelv_gso_messages(kelv_tx* tx);
+/* 1 when a send error of a super-datagram means the path takes none. */
+int kelv_gso_refused(int error);
+/* The size of the datagrams the kernel coalesced into a received message,
+ * 0 when it holds one datagram. */
+size_t kelv_gro_segment(const struct msghdr* msg);
 
 /* kelv_api.c */
 kelv_socket_handle* kelv_handle_get(int number);
@@ -346,6 +388,9 @@ void session_periodic_sender(kelv_instance* instance, kelv_session* session);
 int kelv_loss_list_add(kelv_session* session, uint64_t start, uint64_t end);
 /* Removes [f, e) from the loss list as far as one range allows. */
 void kelv_loss_list_fill(kelv_session* session, uint64_t f, uint64_t e);
+/* 1 when the peer had no room left for a datagram by the last report and
+ * the application has since taken a quarter of the ring out. */
+int kelv_window_reopened(kelv_session* session);
 /* Microseconds until this session's sender has something to do, 0 = now,
  * UINT64_MAX = nothing pending. */
 uint64_t kelv_sender_next_due(kelv_instance* instance, kelv_session* session);

@@ -118,7 +118,7 @@ kelv_instance* kelv_instance_init_internal(uint16_t port, const struct sockaddr*
     kelv_log_printf("%s[L%d] Kelv total buffer limit = %llu bytes\n", MOD, __LINE__, (unsigned long long)buffer_limit);
     instance->connects = calloc(KELV_MAX_CONNECTS, sizeof(kelv_connect_entry));
     instance->tx.area = malloc((size_t)KELV_TX_BATCH * KELV_MAX_DATAGRAM);
-    instance->rx.area = malloc((size_t)KELV_RX_BATCH * KELV_MAX_DATAGRAM);
+    instance->rx.area = malloc((size_t)KELV_RX_BATCH * KELV_RX_SLOT);
     if (instance->wake_fd < 0 || instance->connects == NULL || instance->tx.area == NULL || instance->rx.area == NULL ||
         kelv_hash_table_init(&instance->table, KELV_MAX_SLOTS) != 0) {
         kelv_log_printf("%s[L%d] malloc failed\n", MOD, __LINE__);
@@ -130,6 +130,8 @@ kelv_instance* kelv_instance_init_internal(uint16_t port, const struct sockaddr*
     if (instance->ipv6 && v6only) setsockopt(instance->udp, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof(one));
     request_buffer(instance->udp, SO_RCVBUF, SO_RCVBUFFORCE, KELV_SOCKET_RCVBUF, "receive");
     request_buffer(instance->udp, SO_SNDBUF, SO_SNDBUFFORCE, KELV_SOCKET_SNDBUF, "send");
+    instance->gso = kelv_gso_enable(instance->udp);
+    instance->gro = kelv_gro_enable(instance->udp);
     if (setsockopt(instance->udp, SOL_SOCKET, SO_REUSEPORT, &one, sizeof(one)) != 0) {
         kelv_log_printf("%s[L%d] setsockopt failed: errno = %d\n", MOD, __LINE__, errno);
     }

@@ -57,31 +57,48 @@ static long emit(kelv_instance* instance, kelv_tx* tx, kelv_session* session, ui
     return (long)length;
 }
 
-void kelv_tx_flush(kelv_instance* instance, kelv_tx* tx) {
+/* Sends n messages; message k carries the datagrams from first[k] (NULL:
+ * one datagram each). The datagrams done, sent or refused: a full socket
+ * buffer is waited for once, briefly, then the rest waits for the next
+ * flush. A super-datagram the path refuses switches the instance to the
+ * plain path for good and is left for it. */
+static int send_messages(kelv_instance* instance, struct mmsghdr* msgs, const int* first, int n) {
     int done = 0;
     int waited = 0;
-    while (done < tx->count) {
-        const int sent =
-            sendmmsg(instance->udp, tx->msgs + done, (unsigned int)(tx->count - done), MSG_DONTWAIT | MSG_NOSIGNAL);
+    while (done < n) {
+        const int sent = sendmmsg(instance->udp, msgs + done, (unsigned int)(n - done), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (sent > 0) {
             done += sent;
             continue;
         }
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !waited) {
-            /* The socket buffer is full: wait for room once, briefly. */
+        if (sent == 0) break;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (waited) break;
             struct pollfd pfd = {instance->udp, POLLOUT, 0};
             poll(&pfd, 1, 1);
             waited = 1;
             continue;
         }
-        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            KELV_LOGV("%s[L%d] sendmmsg failed: errno = %d\n", MOD, __LINE__, errno);
-            ++done; /* skip the datagram the kernel refused */
-            continue;
+        if (first != NULL && first[done + 1] - first[done] > 1 && kelv_gso_refused(errno)) {
+            kelv_log_printf("%s[L%d] segmentation offload refused: errno = %d, plain datagrams from now on\n", MOD,
+                            __LINE__, errno);
+            instance->gso = 0;
+            break;
         }
-        if (sent < 0 && errno == EINTR) continue;
-        break;
+        KELV_LOGV("%s[L%d] sendmmsg failed: errno = %d\n", MOD, __LINE__, errno);
+        ++done; /* skip what the kernel refused */
     }
+    return first != NULL ? first[done] : done;
+}
+
+void kelv_tx_flush(kelv_instance* instance, kelv_tx* tx) {
+    int done = 0;
+    if (instance->gso && tx->count > 0) {
+        const int messages = kelv_gso_messages(tx);
+        done = send_messages(instance, tx->gso_msgs, tx->gso_first, messages);
+    }
+    if (!instance->gso) done += send_messages(instance, tx->msgs + done, NULL, tx->count - done);
     /* New data that did not go out is sent again later. */
     for (int i = done; i < tx->count; ++i) {
         kelv_session* owner = tx->owner[i];
@@ -180,6 +197,7 @@ long kelv_send_control_main_packet(kelv_instance* instance, kelv_tx* tx, kelv_se
     control_positions(session, &pkt.ack, &pkt.write_head);
     session->last_adv_write_head = pkt.write_head;
     pkt.window = kelv_advertised_window(session);
+    session->last_adv_limit = pkt.ack + pkt.window;
     pkt.throughput = throughput > UINT32_MAX ? UINT32_MAX : (uint32_t)throughput;
     pkt.total_loss = session->missing_bytes > UINT32_MAX ? UINT32_MAX : (uint32_t)session->missing_bytes;
     pkt.counter = (uint8_t)session->report_counter;

@@ -175,6 +175,21 @@ report:
     }
 }
 
+/* Differs from the documented reports, which are due only when DATA
+ * arrives: a peer that the last report left without room sends no DATA, so
+ * the room the application makes by reading is offered by a report of its
+ * own, once it is worth a quarter of the ring. */
+int kelv_window_reopened(kelv_session* s) {
+    kelv_data_buf* buf = &s->recv_buf;
+    pthread_mutex_lock(&buf->mutex);
+    const uint64_t offered = buf->head_seq + buf->buf_size;
+    const uint64_t write_head = buf->write_head_seq;
+    const uint64_t quarter = buf->buf_size / 4;
+    pthread_mutex_unlock(&buf->mutex);
+    if (write_head + (uint64_t)s->mss <= s->last_adv_limit) return 0;
+    return offered >= s->last_adv_limit + quarter;
+}
+
 /* The acknowledgement step common to every report. */
 static void received_control_packet_common(kelv_instance* instance, kelv_session* s, const kelv_pkt* pkt,
                                            uint64_t window_base) {

@@ -98,8 +98,15 @@ static void send_new_data(kelv_instance* instance, kelv_session* s, uint64_t rea
 static void send_timeout(kelv_instance* instance, kelv_session* s, uint64_t now, uint64_t head, uint64_t readable) {
     const uint64_t m = (uint64_t)s->mss;
     const uint64_t rtt = atomic_load(&s->rtt_usec);
-    if (!(head < s->send_next_seq && s->last_send_data_time + 4 * rtt + 100000u < now)) return;
     const uint64_t limit = send_limit(s);
+    /* Differs from the documented time-out, which resends only while data is
+     * unacknowledged: when everything sent is acknowledged and the peer's
+     * last report left no room, a lost report that offers room again would
+     * leave both sides waiting, so the time-out also sends the next piece,
+     * whose arrival brings a report with the room the peer has. */
+    const int unacknowledged = head < s->send_next_seq;
+    const int shut_out = s->send_next_seq < readable && s->send_next_seq >= limit;
+    if (!(unacknowledged || shut_out) || !(s->last_send_data_time + 4 * rtt + 100000u < now)) return;
     uint64_t start = s->send_next_seq >= m ? s->send_next_seq - m : 0;
     if (start >= limit) start = limit >= m ? limit - m : 0;
     if (start < head) start = head;

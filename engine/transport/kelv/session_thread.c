@@ -161,6 +161,8 @@ static int established_kelv_session(kelv_instance* instance, kelv_session* s, ui
     s->ack_interval = 5000;
     s->last_send_data_time = s->last_report_time = s->lw_start = now;
     s->last_adv_write_head = s->remote_isn;
+    /* The room the peer starts with (its peer window). */
+    s->last_adv_limit = s->remote_isn + KELV_BUF_INITIAL;
     /* A round trip no session runs over counts as not measured. */
     if (rtt > KELV_RTT_MAX_USEC) rtt = 0;
     atomic_store(&s->rtt_usec, rtt);
@@ -595,6 +597,7 @@ static void session_pass(kelv_instance* instance, uint64_t now) {
                 break;
             case SESSION_STATE_ESTABLISHED:
                 session_periodic_sender(instance, s);
+                if (s->report_deadline == 0 && kelv_window_reopened(s)) s->report_deadline = now;
                 if (s->report_deadline != 0 && s->report_deadline <= now) {
                     kelv_send_control_main_packet(instance, &instance->tx, s);
                     s->report_deadline = 0;
@@ -704,8 +707,8 @@ static void receive_batch(kelv_instance* instance, uint64_t wait_usec) {
         }
     }
     for (int i = 0; i < KELV_RX_BATCH; ++i) {
-        rx->iov[i].iov_base = rx->area + (size_t)i * KELV_MAX_DATAGRAM;
-        rx->iov[i].iov_len = KELV_MAX_DATAGRAM;
+        rx->iov[i].iov_base = rx->area + (size_t)i * KELV_RX_SLOT;
+        rx->iov[i].iov_len = instance->gro ? KELV_RX_SLOT : KELV_MAX_DATAGRAM;
         struct msghdr* m = &rx->msgs[i].msg_hdr;
         m->msg_name = &rx->from[i];
         m->msg_namelen = sizeof(rx->from[i]);
@@ -730,11 +733,21 @@ static void receive_batch(kelv_instance* instance, uint64_t wait_usec) {
     for (int i = 0; i < got; ++i) {
         uint8_t local[16];
         const struct msghdr* m = &rx->msgs[i].msg_hdr;
-        /* A datagram cut by the receive area is longer than any we accept. */
-        const size_t length = (m->msg_flags & MSG_TRUNC) ? KELV_MAX_DATAGRAM + 1 : rx->msgs[i].msg_len;
+        const uint8_t* data = rx->area + (size_t)i * KELV_RX_SLOT;
+        const uint8_t* to = pktinfo_of(m, local);
         instance->arrival = kelv_datagram_arrival(m, now, realtime);
-        kelv_receive_datagram(instance, (const struct sockaddr*)&rx->from[i], rx->area + (size_t)i * KELV_MAX_DATAGRAM,
-                              length, pktinfo_of(m, local));
+        /* A datagram cut by the receive area is longer than any we accept. */
+        if (m->msg_flags & MSG_TRUNC) {
+            kelv_receive_datagram(instance, (const struct sockaddr*)&rx->from[i], data, KELV_MAX_DATAGRAM + 1, to);
+            continue;
+        }
+        const size_t total = rx->msgs[i].msg_len;
+        const size_t segment = kelv_gro_segment(m);
+        for (size_t at = 0; at < total;) {
+            const size_t length = segment == 0 || total - at < segment ? total - at : segment;
+            kelv_receive_datagram(instance, (const struct sockaddr*)&rx->from[i], data + at, length, to);
+            at += length;
+        }
     }
     instance->arrival = 0;
 }

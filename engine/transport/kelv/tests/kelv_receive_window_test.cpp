@@ -1,12 +1,16 @@
 // The room a receiving session offers its peer: a peer that delivers half
 // the first ring or more within a round trip, to an application that reads
 // everything at once, is offered the grown ring in the next report; a slow
-// one keeps the first ring's room.
+// one keeps the first ring's room. A report that left the peer no room is
+// followed by one that offers it again once the application reads, and a
+// sender left without room probes for it.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/transport/kelv/tests/KelvFeed.h"
+#include "engine/transport/kelv/tests/KelvPair.h"
 
 namespace kelv_receive_window_test {
 
@@ -44,6 +48,80 @@ uint64_t windowAfter(size_t bytes) {
 TEST(KelvReceiveWindow, APeerThatFillsHalfTheFirstRingARoundTripIsOfferedTheGrownRing) {
     EXPECT_GT(windowAfter(KELV_BUF_GROW_MARK + 1200), uint64_t{KELV_BUF_INITIAL});
     EXPECT_LE(windowAfter(KELV_BUF_GROW_MARK / 4), uint64_t{KELV_BUF_INITIAL});
+}
+
+// A session whose ring keeps its first size, filled by the peer to the last
+// byte.
+struct FilledRing {
+    FilledRing() {
+        f.realClock = false;
+        atomic_store(&f.instance->clock, kStart);
+        f.instance->listens[0].options.rcvbuf = KELV_BUF_INITIAL;
+        s = f.establish();
+        if (s == nullptr) return;
+        stream = kelvtest::randomBytes(KELV_BUF_INITIAL, 5);
+        for (size_t at = 0; at < stream.size(); at += 1200)
+            f.data(stream, at, std::min<size_t>(1200, stream.size() - at));
+    }
+    // The windows of the CONTROL_MAINs sent by a pass at the given time.
+    std::vector<uint64_t> windowsOfPass(uint64_t at) {
+        f.sent.clear();
+        atomic_store(&f.instance->clock, at);
+        kelv_session_thread_pass(f.instance);
+        std::vector<uint64_t> windows;
+        for (const kelv_pkt& p : f.sentOf(KELV_PKT_CONTROL_MAIN)) windows.push_back(p.window);
+        return windows;
+    }
+
+    KelvFeed f;
+    kelv_session* s = nullptr;
+    std::string stream;
+};
+
+TEST(KelvReceiveWindow, AReportThatLeftThePeerNoRoomIsFollowedByOneOfferingItOnceTheApplicationReads) {
+    FilledRing r;
+    ASSERT_NE(r.s, nullptr);
+    EXPECT_EQ(r.windowsOfPass(kStart + 10000), std::vector<uint64_t>{0});
+    // Nothing read: no further report, however long the wait.
+    EXPECT_TRUE(r.windowsOfPass(kStart + 20000).empty());
+    // The application takes half the ring out, as its receive call does.
+    std::string got(KELV_BUF_INITIAL / 2, '\0');
+    const uint64_t head = r.s->recv_buf.head_seq;
+    ASSERT_EQ(kelv_read_data_buf(&r.s->recv_buf, got.data(), head, got.size()), static_cast<long long>(got.size()));
+    ASSERT_EQ(kelv_free_data_buf(&r.s->recv_buf, head + got.size()), 0);
+    EXPECT_EQ(got, r.stream.substr(0, got.size()));
+    EXPECT_EQ(r.windowsOfPass(kStart + 30000), std::vector<uint64_t>{KELV_BUF_INITIAL / 2});
+    // Offered once: the peer has room again.
+    EXPECT_TRUE(r.windowsOfPass(kStart + 40000).empty());
+}
+
+TEST(KelvReceiveWindow, ASenderWhosePeerOfferedNoRoomProbesAfterTheSendTimeOut) {
+    KelvFeed f;
+    f.realClock = false;
+    atomic_store(&f.instance->clock, kStart);
+    kelv_session* s = f.establish();
+    ASSERT_NE(s, nullptr);
+    const std::string data(100000, 'p');
+    ASSERT_EQ(kelv_write_data_buf(&s->send_buf, &f.instance->budget, data.data(), s->send_buf.write_head_seq,
+                                  data.size(), kStart),
+              0);
+    atomic_store(&s->rtt_usec, 1000);
+    // Everything sent so far is acknowledged and no room is left.
+    s->peer_ack = s->send_next_seq = s->window_base = s->send_buf.head_seq;
+    s->peer_window = 0;
+    s->last_send_data_time = kStart;
+    auto dataSentAt = [&](uint64_t at) {
+        f.sent.clear();
+        atomic_store(&f.instance->clock, at);
+        session_periodic_sender(f.instance, s);
+        return f.sentOf(KELV_PKT_DATA);
+    };
+    EXPECT_TRUE(dataSentAt(kStart + 50000).empty());
+    const std::vector<kelv_pkt> probe = dataSentAt(kStart + 4 * 1000 + 100001);
+    ASSERT_EQ(probe.size(), 1u);
+    EXPECT_EQ(probe[0].v1, s->send_buf.head_seq);
+    EXPECT_EQ(probe[0].body_len, static_cast<size_t>(s->mss));
+    EXPECT_TRUE(dataSentAt(kStart + 4 * 1000 + 100002).empty());
 }
 
 }  // namespace kelv_receive_window_test
