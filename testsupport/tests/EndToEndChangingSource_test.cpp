@@ -142,7 +142,13 @@ TEST_P(EndToEndSwappedSourceFolder, IsNotReadOutsideTheRoot) {
             << entry.path() << " came from outside the root\n"
             << said.out << said.err;
     }
-    EXPECT_GE(received, 1u) << said.exitCode() << said.out << said.err;
+    // A download passes the refused f2 over; a server-side copy halts at
+    // it, and may do so before f1 is written: then it ends with the refusal.
+    if (serverCopies && received == 0) {
+        EXPECT_EQ(said.exitCode().substr(0, 6), "0xA003") << said.out << said.err;
+    } else {
+        EXPECT_GE(received, 1u) << said.exitCode() << said.out << said.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Senders, EndToEndSwappedSourceFolder, ::testing::Bool(),
