@@ -234,7 +234,7 @@ void VuriTransferSessionOperationHandler::_onNextRequestDetermineGivenPath() {
         entry = std::make_unique<_zyr::_rt::ZyrFile>(_options.getDestination);
     } else if (!_sources.empty()) {
         const _zyr::proto::ZyrpSessionProperties& session = *_driverSessionProperties();
-        initiator::ZyrdtiSource::EntrySettings settings;
+        transfer::initiator::ZyrdtiSource::EntrySettings settings;
         settings.noApplicationIO = session.isNoApplicationIO();
         settings.noApplicationIONumberOfFiles = session.getNoApplicationIONumberOfFiles();
         settings.noApplicationIOFileSize = static_cast<int64_t>(session.getNoApplicationIOFileSize());
@@ -244,14 +244,15 @@ void VuriTransferSessionOperationHandler::_onNextRequestDetermineGivenPath() {
         settings.syncExFilesFrom = _options.getSyncExFilesFrom;
         settings.syncExFilesFromSourceDirectory = _options.getSyncExFilesFromSourceDirectory;
         settings.currentDirectory = session.getWorkingDirectory();
-        entry.reset(initiator::ZyrdtiSource::createEntry(_sources.front(), 0, settings));
+        entry.reset(transfer::initiator::ZyrdtiSource::createEntry(_sources.front(), 0, settings));
     } else if (_options.getSyncExFilesFrom.empty()) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__, "No source was given.");
     }
     _givenPath.source = _initiator;
     if (entry) {
         _givenPath.exists = entry->exists(false);
-        _givenPath.directory = initiator::ZyrdtiSource::asDirectory(*entry, _options.isSyncEx, isFollowSymbolicLink());
+        _givenPath.directory =
+            transfer::initiator::ZyrdtiSource::asDirectory(*entry, _options.isSyncEx, isFollowSymbolicLink());
         _givenPath.path = entry->getPath();
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
