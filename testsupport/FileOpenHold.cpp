@@ -3,17 +3,21 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/fanotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zyrtest {
 
 FileOpenHold::FileOpenHold(const std::string& path, std::function<void(int)> change) : _change(std::move(change)) {
+    struct stat st {};
+    const bool folder = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     // Opened before the mark, so that the test's own open is not held.
-    _file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    _file = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_WRONLY | O_APPEND) | O_CLOEXEC);
     if (_file < 0 || ::pipe2(_stop, O_CLOEXEC) != 0) return;
     _watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
     if (_watch < 0) return;
-    if (::fanotify_mark(_watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, path.c_str()) != 0) {
+    const uint64_t events = folder ? FAN_OPEN_PERM | FAN_ONDIR : FAN_OPEN_PERM;
+    if (::fanotify_mark(_watch, FAN_MARK_ADD, events, AT_FDCWD, path.c_str()) != 0) {
         ::close(_watch);
         _watch = -1;
         return;

@@ -1,8 +1,10 @@
 #pragma once
-// Holds the first open of one file by another process (fanotify's
-// permission events, which need root) until the test has changed the file,
-// so that a test can change a file between a program's listing of it and
-// its reading, whatever the machine's speed.
+// Holds the first open of one file or folder by another process
+// (fanotify's permission events, which need root) until the test has
+// changed it, so that a test can change a file between a program's listing
+// of it and its reading, or a folder's place between the program's look at
+// it and its listing, whatever the machine's speed. An open of a folder
+// that only names it (O_PATH) is not held: the kernel tells no watcher.
 #include <atomic>
 #include <functional>
 #include <string>
@@ -14,7 +16,8 @@ class FileOpenHold {
 public:
     // change runs once, on a thread of the hold's own, while the first
     // open of path by another process waits; it is given a descriptor of
-    // the file open for writing. Every later open goes ahead at once.
+    // the file open for writing (of a folder, open for reading). Every
+    // later open goes ahead at once.
     FileOpenHold(const std::string& path, std::function<void(int)> change);
     ~FileOpenHold();
     FileOpenHold(const FileOpenHold&) = delete;

@@ -233,6 +233,11 @@ void ZyrFile::holdStatus(const struct stat& link) {
     _file->holdStatus(link);
 }
 
+void ZyrFile::holdStatus(const struct stat& link, int followError, const struct stat& follow) {
+    _checkFile();
+    _file->holdStatus(link, followError, follow);
+}
+
 void ZyrFile::releaseStatus() {
     _checkFile();
     _file->releaseStatus();

@@ -89,12 +89,16 @@ public:
     virtual bool hasNext();
     // The next accepted entry, owned by the caller; null at the end.
     virtual ZyrFile* createNext();
+    // Whether the entries are the object's own invention (a measuring
+    // transfer's tree), which only its iterator gives, never the disk.
+    virtual bool listsInventedEntries() const { return false; }
 
     bool isSubstantial() const { return _file != nullptr; }
     // Takes the file's status once; its tests answer from it from then on,
     // and clones share it (see SefoFile::holdStatus).
     void holdStatus();
     void holdStatus(const struct stat& link);
+    void holdStatus(const struct stat& link, int followError, const struct stat& follow);
     void releaseStatus();
     // The status following a link or not: 0, or the errno of the failure.
     int statusOf(struct stat& st, bool follow) const;

@@ -507,12 +507,23 @@ void SefoFile::holdStatus() {
 }
 
 void SefoFile::holdStatus(const struct stat& link) {
+    if (!S_ISLNK(link.st_mode)) {
+        holdStatus(link, 0, link);
+        return;
+    }
+    struct stat follow {};
+    holdStatus(link, sefo::_std::tstat(_text().c_str(), &follow) == 0 ? 0 : errno, follow);
+}
+
+void SefoFile::holdStatus(const struct stat& link, int followError, const struct stat& follow) {
     auto held = std::make_shared<HeldStatus>();
     held->link = link;
     if (!S_ISLNK(link.st_mode)) {
         held->follow = link;
-    } else if (sefo::_std::tstat(_text().c_str(), &held->follow) != 0) {
-        held->followError = errno;
+    } else if (followError != 0) {
+        held->followError = followError;
+    } else {
+        held->follow = follow;
     }
     _held = std::move(held);
 }

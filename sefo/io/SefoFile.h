@@ -120,6 +120,10 @@ public:
     void holdStatus();
     // Holds link, an lstat of the path just taken (a stat more for a link).
     void holdStatus(const struct stat& link);
+    // Holds link as above and, for a link, follow, the stat of it just
+    // taken (by the caller, relative to a directory it holds open), or the
+    // errno of that stat in followError when it failed.
+    void holdStatus(const struct stat& link, int followError, const struct stat& follow);
     bool holdsStatus() const { return _held != nullptr; }
     // Asks the file system again from now on (copies keep what they hold).
     void releaseStatus() { _held.reset(); }

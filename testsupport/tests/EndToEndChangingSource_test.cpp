@@ -1,9 +1,10 @@
 // A source file that grows or shrinks between its listing and its reading,
 // up from the test client and down from the test server, and a folder of
 // the server's sources swapped for a link to outside its root between the
-// listing and the reading of its files, in a download and in a copy the
-// server makes: the change is made while the sender's open of a file is
-// held (FileOpenHold).
+// listing and the reading of its files, or between the look at it and its
+// listing, in a download and in a copy the server makes: the change is
+// made while the sender's open of a file or of the folder is held
+// (FileOpenHold).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -148,6 +149,51 @@ TEST_P(EndToEndSwappedSourceFolder, IsNotReadOutsideTheRoot) {
         EXPECT_EQ(said.exitCode().substr(0, 6), "0xA003") << said.out << said.err;
     } else {
         EXPECT_GE(received, 1u) << said.exitCode() << said.out << said.err;
+    }
+}
+
+// The folder sub trades places with a link to a folder outside the root
+// while the server's first open of sub, the one that lists it, is held:
+// the walk lists the folder it opened and the folders beneath it, and no
+// name from outside is listed or sent, whether the client downloads the
+// tree or has the server copy it (rcopy). What the server walked and what
+// the client was told are read from their step-by-step logs, which name
+// every path.
+TEST_P(EndToEndSwappedSourceFolder, IsNotListedOutsideTheRoot) {
+    const bool serverCopies = GetParam();
+    const std::string root = work.file("root");
+    for (const char* folder : {"root", "root/tree", "root/tree/sub", "root/tree/sub/deeper", "root/copy", "local",
+                               "outside", "outside/deeper", "outside/deeper/out-folder"})
+        ::mkdir(work.file(folder).c_str(), 0755);
+    work.write("root/tree/sub/deeper/in", "inside\n");
+    work.write("outside/deeper/out-file", "OUTSIDE\n");
+    ASSERT_EQ(::symlink(work.file("outside").c_str(), work.file("root/lnk").c_str()), 0);
+    zyrtest::FileOpenHold hold(work.file("root/tree/sub"), [&](int) {
+        ASSERT_EQ(::renameat2(AT_FDCWD, work.file("root/tree/sub").c_str(), AT_FDCWD, work.file("root/lnk").c_str(),
+                              RENAME_EXCHANGE),
+                  0);
+    });
+    if (!hold.holding()) GTEST_SKIP() << "holding an open needs fanotify's permission events (root)";
+
+    serverWrapper = {"/usr/bin/env", "ZYR_TEST_LOG_LEVEL=2"};
+    clientEnvironment = {"ZYR_TEST_LOG_LEVEL=2"};
+    std::vector<std::string> options = {"sessions=1", "root=" + root};
+    if (serverCopies) options.emplace_back("serve=rop");
+    const std::string port = startServer(options);
+    ASSERT_FALSE(port.empty());
+    const std::vector<std::string> words =
+        serverCopies ? std::vector<std::string>{"rcopy", "-r", "tree", "copy"}
+                     : std::vector<std::string>{"recursive", "skip", "download", "tree", work.file("local")};
+    const Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
+    EXPECT_TRUE(server->wait(WAIT).has_value());
+    EXPECT_TRUE(hold.changed());
+    const std::string walked = server->errorOutput();
+    EXPECT_EQ(walked.find("out-"), std::string::npos) << "the server listed a folder outside its root";
+    EXPECT_EQ(said.err.find("out-"), std::string::npos) << "the client was told a name from outside the root";
+    EXPECT_NE(walked.find("sub/deeper/in"), std::string::npos) << "the folder opened was not walked";
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(serverCopies ? root + "/copy" : work.file("local"))) {
+        EXPECT_NE(entry.path().filename().string().rfind("out-", 0), 0u) << entry.path();
     }
 }
 

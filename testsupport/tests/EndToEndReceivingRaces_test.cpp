@@ -2,10 +2,12 @@
 // tree under it: a folder above the destination swapped for a link to a
 // copy of the tree outside the root and back, the destination and a link to
 // outside the root trading places from the start of the upload (also while
-// it mirrors, deleting what the source lacks), or the folder the files go
-// to (or the destination itself) moved out of the root and made again. Nothing is created outside the
-// root, and each file either arrives inside it (where the attacker may then
-// move it away with its folder) or is reported failed.
+// it mirrors, deleting what the source lacks), the folder the files go to
+// (or the destination itself) moved out of the root and made again, or a
+// folder of the destination swapped for a link to outside just as a
+// mirroring upload lists it. Nothing is created outside the root, and each
+// file either arrives inside it (where the attacker may then move it away
+// with its folder) or is reported failed; nothing outside is listed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -21,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/FileOpenHold.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/tests/EndToEndFixture.h"
 
@@ -186,6 +189,34 @@ TEST_P(DestinationExchangedForALink, FromTheStartLeadsNothingOut) {
 INSTANTIATE_TEST_SUITE_P(Uploads, DestinationExchangedForALink,
                          ::testing::Values(std::vector<std::string>{"recursive", "skip"},
                                            std::vector<std::string>{"recursive", "mode=SYNC"}));
+
+// A mirroring upload lists the destination to ask the client about what it
+// holds: the folder sub trades places with a link to a folder outside the
+// root while the server's open of sub to list it is held. The walk lists
+// the folder it opened and the folders beneath it; no name from outside is
+// listed or asked about, as the server's and the client's step-by-step
+// logs, which name every path, show, and nothing outside is deleted.
+TEST_F(ReceivingRaces, AFolderSwappedAsTheMirrorListsItIsNotListedOutside) {
+    const std::string sub = root + "/up/t/sub";
+    fs::create_directories(sub + "/deeper");
+    work.write("root/up/t/sub/deeper/old-in", "only in the mirror");
+    fs::create_directories(outside + "/deeper/out-folder");
+    work.write("outside/deeper/out-file", "outside");
+    ASSERT_EQ(::symlink(outside.c_str(), (root + "/lnk").c_str()), 0);
+    zyrtest::FileOpenHold hold(sub, [&](int) {
+        ASSERT_EQ(::renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, (root + "/lnk").c_str(), RENAME_EXCHANGE), 0);
+    });
+    if (!hold.holding()) GTEST_SKIP() << "holding an open needs fanotify's permission events (root)";
+    serverWrapper = {"/usr/bin/env", "ZYR_TEST_LOG_LEVEL=2"};
+    clientEnvironment = {"ZYR_TEST_LOG_LEVEL=2"};
+    const Said said = uploadUnder(false, [](const std::atomic<bool>&) {}, {"recursive", "mode=SYNC"});
+    EXPECT_TRUE(hold.changed());
+    const std::string walked = server->errorOutput();
+    EXPECT_EQ(walked.find("out-"), std::string::npos) << "the server listed a folder outside its root";
+    EXPECT_EQ(said.err.find("out-"), std::string::npos) << "the client was asked about a name from outside the root";
+    EXPECT_NE(walked.find("sub/deeper/old-in"), std::string::npos) << "the folder opened was not walked";
+    EXPECT_EQ(namesIn(outside + "/deeper"), (std::set<std::string>{"out-file", "out-folder"}));
+}
 
 // The folder the files go to (up/t/sub), or the destination itself (up),
 // moved out of the root each time some files arrived, and made again: the

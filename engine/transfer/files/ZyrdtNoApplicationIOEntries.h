@@ -35,6 +35,7 @@ public:
         if (_numberOfFiles != 0) _nextIndex = _numberOfFiles;
     }
     bool hasNext() override { return _numberOfFiles != 0 && _nextIndex < _numberOfFiles; }
+    bool listsInventedEntries() const override { return true; }
 
 protected:
     // numberOfFiles 0 makes a file, any other number a directory; the rest

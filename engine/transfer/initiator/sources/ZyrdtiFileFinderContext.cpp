@@ -1,8 +1,6 @@
 #include "engine/transfer/initiator/sources/ZyrdtiFileFinderContext.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/filesystem/path.hpp>
@@ -107,17 +105,22 @@ ZyrdtiFileFinderContext::ZyrdtiFileFinderContext(ZyrdtiManager* manager, ZyrdtFi
 
 ZyrdtiFileFinderContext::~ZyrdtiFileFinderContext() {
     if (_walkedDirectory) _walkedDirectories->erase(*_walkedDirectory);
-    if (_walkedDescriptor >= 0) ::close(_walkedDescriptor);
 }
 
-void ZyrdtiFileFinderContext::_holdStatusOf(ZyrFile& entry, const std::string& name) const {
-    struct stat link {};
-    if (_walkedDescriptor >= 0 && ::fstatat(_walkedDescriptor, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0) {
-        entry.holdStatus(link);
-    } else {
-        // The whole path, as the file records it: also the error it gives.
-        entry.holdStatus();
+std::unique_ptr<ZyrdtWalkedDirectory> ZyrdtiFileFinderContext::_openListing() {
+    if (_walkedFile->listsInventedEntries()) return ZyrdtWalkedDirectory::ofInventedEntries(*_walkedFile);
+    ZyrdtiManager& manager = _checkManager();
+    std::unique_ptr<ZyrdtWalkedDirectory> listing =
+        _parent == nullptr || _parent->_listing == nullptr
+            ? ZyrdtWalkedDirectory::openStart(manager, *_walkedFile)
+            : _parent->_listing->openEntry(manager, *_walkedFile, _parent->_entryName);
+    // The peer is told the attributes of the directory listed, not of
+    // whatever its path leads to when they are read.
+    struct stat itself {};
+    if (_pendingDirectory != nullptr && _pendingDirectory->isFollowLinks() && listing->lookAtItself(itself)) {
+        _pendingDirectory->holdStatus(itself);
     }
+    return listing;
 }
 
 ZyrdtiManager& ZyrdtiFileFinderContext::_checkManager() const {
@@ -370,21 +373,18 @@ uint8_t ZyrdtiFileFinderContext::_performDirectory() {
     std::string name;
     bool hasNext = false;
     try {
-        if (!_iteratorStarted) {
-            _walkedFile->resetDirectoryIterator();
-            _iteratorStarted = true;
-            _walkedDescriptor = ::open(_walkedFile->getPath().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        }
-        hasNext = _walkedFile->hasNext();
-        if (hasNext && !_requireEnterDirectory()) next.reset(_walkedFile->createNext());
-        // Each entry's status is taken once, here; the rules and the record
-        // made of it answer from it.
-        if (next != nullptr) {
-            name = next->getName();
-            _holdStatusOf(*next, name);
-        }
+        if (_listing == nullptr) _listing = _openListing();
+        hasNext = _listing->hasNext();
+        // Each entry's status is taken once, as it is listed; the rules and
+        // the record made of it answer from it.
+        if (hasNext && !_requireEnterDirectory()) next = _listing->takeNext();
+        if (next != nullptr) name = next->getName();
     } catch (const sefo::_rt::SefoSecurityException&) {
         throw;
+    } catch (const VuriException& e) {
+        if (e.getReason() != ZyrdtWalkedDirectory::REASON_REFUSED_BENEATH_ROOT_) throw;
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.what());
+        return _handleSecurityException(nullptr);
     } catch (const sefo::_rt::SefoException& e) {
         throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
     }
@@ -687,7 +687,12 @@ uint8_t ZyrdtiFileFinderContext::_offerFailure(const ZyrFile& file, uint16_t rea
 uint8_t ZyrdtiFileFinderContext::_handleSecurityException(const ZyrFile* file) {
     if (_securityFailureIssued) return PERF_END_;
     _securityFailureIssued = true;
-    const uint8_t result = _offerFailure(file != nullptr ? *file : *_walkedFile, REASON_FILE_ACCESS_DENIED_);
+    // A directory below a source that cannot be listed is named as the
+    // peer knows it, not by this side's path.
+    const uint8_t result =
+        file == nullptr && _parent != nullptr
+            ? _handleSkip(_walkedFile.get(), withoutTrailingSeparator(_relativePath), REASON_FILE_ACCESS_DENIED_)
+            : _offerFailure(file != nullptr ? *file : *_walkedFile, REASON_FILE_ACCESS_DENIED_);
     return result == PERF_NEXT_ ? PERF_END_ : result;
 }
 

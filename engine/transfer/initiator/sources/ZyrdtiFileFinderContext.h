@@ -12,6 +12,7 @@
 
 #include <boost/regex_fwd.hpp>
 
+#include "engine/transfer/files/ZyrdtWalkedDirectory.h"
 #include "engine/transfer/initiator/sources/ZyrdtiDirectory.h"
 #include "engine/transfer/initiator/sources/ZyrdtiFile.h"
 #include "engine/transfer/initiator/sources/ZyrdtiFileFinderRules.h"
@@ -42,6 +43,11 @@ class ZyrdtiSource;
 // A directory already being walked further up (a followed link or a bind
 // mount that leads back) is passed over: every directory of one source is
 // walked once at a time, known by its device and inode.
+//
+// A directory is listed through the descriptor it was opened with, a
+// child's relative to its parent's (ZyrdtWalkedDirectory): under document
+// roots a directory swapped for a link to outside them is not listed, and
+// the peer hears of it as of a file refused beneath its root (0xA003).
 class ZyrdtiFileFinderContext {
 public:
     static constexpr uint8_t PERF_NEXT_ = 0;
@@ -137,8 +143,8 @@ private:
     uint8_t _handleSkip(const _zyr::_rt::ZyrFile* file, const std::string& specifier, uint16_t reason);
 
     ZyrdtiFileFinderRules::Place _place() const;
-    // Holds the entry's status (named: its name in the walked directory).
-    void _holdStatusOf(_zyr::_rt::ZyrFile& entry, const std::string& name) const;
+    // The listing of the walked directory, opened beneath the parent's.
+    std::unique_ptr<ZyrdtWalkedDirectory> _openListing();
     ZyrdtiManager& _checkManager() const;
 
     ZyrdtiManager* _manager;
@@ -162,11 +168,9 @@ private:
     std::shared_ptr<const boost::regex> _pattern;
     std::string _relativePath;
     std::unique_ptr<_zyr::_rt::ZyrFile> _walkedFile;
-    bool _iteratorStarted = false;
-    // The walked directory, opened (O_PATH) when its walk starts, through
-    // which each entry's lstat is taken by its name alone; -1 where it could
-    // not be opened, and each entry is looked at by its whole path.
-    int _walkedDescriptor = -1;
+    // The walked directory, opened when its walk starts; each entry is
+    // taken from it with its status.
+    std::unique_ptr<ZyrdtWalkedDirectory> _listing;
     std::string _entryName;
     // The entry being examined, and its specifier.
     std::unique_ptr<_zyr::_rt::ZyrFile> _entry;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/operations/document-roots/VuriDocumentRoots.h"
 #include "engine/operations/endpoint/properties/ZyrnProperties.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersion.h"
 #include "engine/transfer/output/VuriTransferOutputParser.h"
@@ -45,7 +46,7 @@ public:
         parts.session.setNegotiatedProtocolVersion(version);
         parts.session.setWorkingDirectory(workingDirectory);
         driver = std::make_unique<_zyr::driver::transfer::session::ZyrdtSessionDriver>(
-            &parts.intercepter, &parts.handler, nullptr, &parts.session, false, false, true, resuming);
+            &parts.intercepter, &parts.handler, nullptr, &parts.session, false, false, true, resuming, roots);
         manager.bind(&initiator);
         manager.setup(driver.get(), node, nullptr);
         manager.setEventListener(&events);
@@ -70,6 +71,9 @@ public:
     zyrdttest::DriverParts parts;
     zyrdttest::FakeTransferHandler::Values& v = parts.handler.values;
     std::string workingDirectory = "/";
+    // The session's document roots, when set before setUp; the test keeps
+    // them.
+    _zyr::driver::VuriDocumentRoots* roots = nullptr;
     _zyr::node::ZyrnProperties node;
     std::unique_ptr<_zyr::driver::transfer::session::ZyrdtSessionDriver> driver;
     transfertest::FakeSessionInitiator initiator;

@@ -1,6 +1,8 @@
 // The walk of the sources: which records it makes, under which names, in
 // which order, and how it holds a record back until there is room.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/transfer/output/ZyrdtOutputParser.h"
 #include "engine/transfer/initiator/sources/ZyrdtiFileFinderContext.h"
 #include "engine/transfer/initiator/tests/FinderRig.h"
@@ -335,6 +338,34 @@ TEST_F(WalkTest, FollowedLinkCycleIsWalkedOnce) {
 TEST_F(WalkTest, TwoLinksToOneDirectoryAreWalkedTwice) {
     ASSERT_EQ(::symlink("sub", (_src + "/again").c_str()), 0);
     EXPECT_EQ(sorted(walk({_src}, followLinks)), (std::vector<std::string>{"./a", "./again/b", "./empty", "./sub/b"}));
+}
+
+// Under document roots a folder swapped for a link to outside after the
+// walk took it as a folder, before its own walk opens it, is not listed:
+// it fails under the name the peer knows, as a file read outside the root
+// does (0xA003), and the walk ends in order.
+TEST_F(WalkTest, AFolderSwappedForALinkOutOfTheRootFails) {
+    const std::string tree = _dir.file("tree");
+    touch(tree + "/sub/in");
+    touch(_dir.file("outside/out-file"));
+    const std::string swapped = _dir.file("swapped");
+    ASSERT_EQ(::symlink(_dir.file("outside").c_str(), swapped.c_str()), 0);
+    _zyr::driver::VuriDocumentRoots roots;
+    const std::unique_ptr<_zyr::driver::VuriDocumentRoot> root(
+        _zyr::driver::VuriDocumentRoot::createInstance("r", tree, false));
+    root->setAccessPermission(true, true, true, true);
+    roots.addDocumentRoot(*root);
+    // The first step takes sub, the only entry, and makes its walk.
+    walk(
+        {tree}, [&](FinderRig& rig) { rig.roots = &roots; },
+        [&] {
+            if (_run->results.size() != 1) return;
+            ASSERT_EQ(::renameat2(AT_FDCWD, (tree + "/sub").c_str(), AT_FDCWD, swapped.c_str(), RENAME_EXCHANGE), 0);
+        });
+    ASSERT_EQ(_records.size(), 1u);
+    EXPECT_EQ(_records[0].specifier, "./sub");
+    EXPECT_EQ(_records[0].abortReason, Context::REASON_FILE_ACCESS_DENIED_);
+    EXPECT_EQ(_results.back(), 127);
 }
 
 TEST_F(WalkTest, DeepDirectoryIsPassedOverAtTheLimit) {

@@ -9,7 +9,6 @@
 #include "engine/operations/queues/VuriOperationFileQueue.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/runtime/ZyrFile.h"
-#include "engine/transfer/reading/ZyrdtAllocation.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
@@ -80,14 +79,13 @@ ZyrdtrFileFinderContext::ZyrdtrFileFinderContext(ZyrdtrManager* manager, VuriOpe
 ZyrdtrFileFinderContext::ZyrdtrFileFinderContext(ZyrdtrManager* manager, VuriOperationFileQueue* queue,
                                                  ZyrdtrFileFinderContext* parent)
     : _manager(&checked(manager, __LINE__)), _queue(&checked(queue, __LINE__)), _parent(&checked(parent, __LINE__)) {
-    std::string path = parent->_directory->getPath();
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    _directory =
-        allocateOrThrow(CLAZZ, __LINE__, [&] { return std::make_unique<ZyrFile>(join(path, parent->_entryName)); });
+    // The entry as the parent listed it, with the status it was listed
+    // with.
+    checked(parent->_entered.get(), __LINE__);
+    _directory = std::move(parent->_entered);
     _findBase = parent->_findBase;
     _pattern = parent->_pattern;
     _prefix = parent->_prefix + parent->_entryName + "/";
-    _holdDirectoryStatus();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct find_at %s (%s)", safe(_directory->getPath()).c_str(),
                   safe(_prefix).c_str());
 }
@@ -102,9 +100,9 @@ ZyrdtrManager& ZyrdtrFileFinderContext::_checkManager() const {
     return *_manager;
 }
 
-// The walk asks what the directory is before each entry it takes (and the
-// listing again for each entry): one look at its start answers them all,
-// as the entries' own looks answer what is asked of each entry.
+// The walk asks what the directory is before each entry it takes: one look
+// at its start answers them all, as the entries' own looks answer what is
+// asked of each entry (and of a child's directory, which is one of them).
 void ZyrdtrFileFinderContext::_holdDirectoryStatus() {
     _directory->holdStatus();
 }
@@ -129,8 +127,10 @@ uint8_t ZyrdtrFileFinderContext::perform() {
     }
     if (entry.file == nullptr) return PERF_NEXT_;
     if (entry.endOfDirectory) return _performEndOfDirectory(entry);
-    if (entry.file->isDirectory(true)) return _performChildDirectory(entry);
-    return _performFile(entry);
+    if (!entry.file->isDirectory(true)) return _performFile(entry);
+    const uint8_t result = _performChildDirectory(entry);
+    if (result == PERF_NEW_CTX_) _entered = std::move(entry.file);
+    return result;
 }
 
 // Fills the next entry; false when there is none left. An entry without a
@@ -146,16 +146,12 @@ bool ZyrdtrFileFinderContext::_takeEntry(Entry& entry) {
         _entryName = entry.name;
         return true;
     }
-    if (!_iteratorStarted) {
-        _directory->resetDirectoryIterator();
-        _iteratorStarted = true;
-    }
-    if (_directory->hasNext()) {
-        entry.file.reset(_directory->createNext());
+    if (_listing == nullptr) _listing = _openListing();
+    if (_listing->hasNext()) {
+        // One look at the entry, as it is listed, answers its type,
+        // link-ness and size for the walk's rules and its offer.
+        entry.file = _listing->takeNext();
         if (entry.file == nullptr) return true;
-        // One look at the entry answers its type, link-ness and size for
-        // the walk's rules and its offer.
-        entry.file->holdStatus();
         ++_entries;
         entry.name = entry.file->getName();
         entry.relative = join(_prefix, entry.name);
@@ -172,6 +168,14 @@ bool ZyrdtrFileFinderContext::_takeEntry(Entry& entry) {
     entry.endOfDirectory = true;
     _entryName = entry.name;
     return true;
+}
+
+std::unique_ptr<ZyrdtWalkedDirectory> ZyrdtrFileFinderContext::_openListing() {
+    if (_directory->listsInventedEntries()) return ZyrdtWalkedDirectory::ofInventedEntries(*_directory);
+    ZyrdtrManager& manager = _checkManager();
+    if (_parent == nullptr || _parent->_listing == nullptr)
+        return ZyrdtWalkedDirectory::openStart(manager, *_directory);
+    return _parent->_listing->openEntry(manager, *_directory, _parent->_entryName);
 }
 
 // The rules.

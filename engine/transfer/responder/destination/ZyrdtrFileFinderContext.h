@@ -6,6 +6,7 @@
 
 #include <boost/regex_fwd.hpp>
 
+#include "engine/transfer/files/ZyrdtWalkedDirectory.h"
 #include "engine/transfer/statistics/ZyrdtFileFinderStatistics.h"
 
 namespace _zyr::_rt {
@@ -34,6 +35,11 @@ class ZyrdtrSyncFile;
 // only the link is ever deleted. The destination the user named is the one
 // exception: when it is a link to a directory, the directory it leads to is
 // walked.
+//
+// A directory is listed through the descriptor it was opened with, a
+// child's relative to its parent's (ZyrdtWalkedDirectory): under document
+// roots a directory swapped for a link to outside them is not listed, and
+// none of its names is asked about; its walk fails with 0xA003.
 class ZyrdtrFileFinderContext {
 public:
     static constexpr uint8_t PERF_NEXT_ = 0;
@@ -79,6 +85,7 @@ private:
     void _holdDirectoryStatus();
     bool _walksDirectory() const;
     bool _takeEntry(Entry& entry);
+    std::unique_ptr<ZyrdtWalkedDirectory> _openListing();
     uint8_t _performChildDirectory(const Entry& entry);
     uint8_t _performEndOfDirectory(const Entry& entry);
     uint8_t _performFile(const Entry& entry);
@@ -93,7 +100,10 @@ private:
     std::shared_ptr<const _zyr::_rt::ZyrFile> _findBase;
     std::unique_ptr<_zyr::_rt::ZyrFile> _directory;
     bool _rootFollowsLink = false;
-    bool _iteratorStarted = false;
+    // The directory's listing, opened with its first entry.
+    std::unique_ptr<ZyrdtWalkedDirectory> _listing;
+    // The entry a child context walks, while it is made.
+    std::unique_ptr<_zyr::_rt::ZyrFile> _entered;
     uint64_t _entries = 0;
     bool _endProduced = false;
     std::string _prefix;

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/transfer/statistics/ZyrdtFileFinderStatistics.h"
 #include "engine/transfer/responder/tests/SyncModulesRig.h"
 
@@ -145,6 +148,31 @@ TEST_F(SyncFinder, DestinationThatIsALinkToADirectoryIsWalked) {
     ASSERT_EQ(::symlink("real", tmp.file("dst-link").c_str()), 0);
     v.getDestination = tmp.file("dst-link");
     EXPECT_EQ(walk(), (std::vector<std::string>{"./f"}));
+}
+
+// Under document roots a folder swapped for a link to outside after the
+// walk took it as a folder, before its own walk opens it, is not listed:
+// nothing in it or outside is asked about, and the walk fails as a failed
+// listing does: the transfer halts, or, told to skip, the walk goes on.
+TEST_F(SyncFinder, AFolderSwappedForALinkOutOfTheRootIsNotListed) {
+    dir("dst/sub");
+    tmp.write("dst/sub/in", "i");
+    dir("outside");
+    tmp.write("outside/out-file", "o");
+    ASSERT_EQ(::symlink(tmp.file("outside").c_str(), tmp.file("swapped").c_str()), 0);
+    _zyr::driver::VuriDocumentRoots roots;
+    const std::unique_ptr<_zyr::driver::VuriDocumentRoot> root(
+        _zyr::driver::VuriDocumentRoot::createInstance("r", tmp.file("dst"), false));
+    root->setAccessPermission(true, true, true, true);
+    roots.addDocumentRoot(*root);
+    v.getFaultActionModeEnum = _zyr::driver::transfer::ZyrdtFailActionMode::SKIP;
+    start(newest(), &roots);
+    // The first step takes sub, the only entry, and makes its walk.
+    EXPECT_EQ(finder.perform(), 0);
+    ASSERT_EQ(
+        ::renameat2(AT_FDCWD, tmp.file("dst/sub").c_str(), AT_FDCWD, tmp.file("swapped").c_str(), RENAME_EXCHANGE), 0);
+    EXPECT_EQ(drain(finder), 127);
+    EXPECT_EQ(offered(), std::vector<std::string>());
 }
 
 // A sync file that finds no room is kept and handed on once room is made;

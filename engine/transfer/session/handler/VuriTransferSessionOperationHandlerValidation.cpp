@@ -136,7 +136,7 @@ uint16_t VuriTransferSessionOperationHandler::_validateSingleSourceDirectoryWith
             if (_sources.empty()) return inconsistent(__LINE__, "No source is found.");
             const std::unique_ptr<ZyrFile> first = _firstSourceFile();
             if (!hasWildcardsInName(*first) &&
-                initiator::ZyrdtiSource::asDirectory(*first, _options.isSyncEx, isFollowSymbolicLink())) {
+                transfer::initiator::ZyrdtiSource::asDirectory(*first, _options.isSyncEx, isFollowSymbolicLink())) {
                 reason = REASON_DIRECTORY_WITHOUT_RECURSION_;
             }
         }
