@@ -63,7 +63,8 @@ struct SessionLikeWindow {
     }
 };
 
-const QString kLocal = QStringLiteral("/tmp/zyrtest.SrENIz/local"), kRemote = QStringLiteral("/tmp/zyrtest.SrENIz/root");
+const QString kLocal = QStringLiteral("/tmp/zyrtest.SrENIz/local"),
+              kRemote = QStringLiteral("/tmp/zyrtest.SrENIz/root");
 
 // A row enters with its destination, its listing is told and ends; its source file
 // is named when the file starts, and its first bytes follow. The window
@@ -80,9 +81,9 @@ TEST(SessionOperationQueueColumns, SourceAndDestinationShowWholeWhateverTheOrder
             for (const bool fileAtEntry : {false, true}) {
                 for (const char* shown : {"first", "after the rows", "last"}) {
                     const bool upload = type == Op::SESS_OP_TYPE_UPLOAD;
-                    SCOPED_TRACE(testing::Message() << (upload ? "upload" : "download") << ", " << rows
-                                                    << " rows, file named " << (fileAtEntry ? "at entry" : "later")
-                                                    << ", window shown " << shown);
+                    SCOPED_TRACE(testing::Message()
+                                 << (upload ? "upload" : "download") << ", " << rows << " rows, file named "
+                                 << (fileAtEntry ? "at entry" : "later") << ", window shown " << shown);
                     SessionLikeWindow session;
                     if (qstrcmp(shown, "first") == 0) session.show();
                     QList<Transfer*> ops;
