@@ -387,7 +387,7 @@ static int send_must_wait(kelv_session* s) {
     uint64_t head, readable, write_head;
     kelv_data_buf_positions(&s->send_buf, &head, &readable, &write_head);
     const uint64_t queued = write_head - head;
-    return queued > admission(s) || head + s->send_buf.buf_size <= write_head;
+    return queued > admission(s) || head + kelv_data_buf_size(&s->send_buf) <= write_head;
 }
 
 /* A blocked send or receive next looks again after at most this long even
@@ -465,7 +465,7 @@ ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) 
     /* In pieces, so the session thread is never kept off the ring long. */
     while (done < length) {
         kelv_data_buf_positions(buf, &head, &readable, &write_head);
-        const uint64_t room = buf->buf_size - (write_head - head);
+        const uint64_t room = kelv_data_buf_size(buf) - (write_head - head);
         uint64_t piece = length - done < room ? length - done : room;
         if (piece > KELV_COPY_PIECE) piece = KELV_COPY_PIECE;
         if (piece == 0) break;

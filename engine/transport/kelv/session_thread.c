@@ -31,15 +31,17 @@ static void log_state_update(kelv_instance* instance, const kelv_session* sessio
                     session->id, session->peer_udp_port, state);
 }
 
+/* A waiting call is not woken for CLOSING: a reset closes the session right
+ * after, and a call that returned then would find it not yet closed. */
 void session_state_update(kelv_instance* instance, kelv_session* session, int state) {
     atomic_store(&session->state, state);
-    kelv_session_wake_app(session);
+    if (state != SESSION_STATE_CLOSING) kelv_session_wake_app(session);
     log_state_update(instance, session, state);
 }
 
 int session_state_advance(kelv_instance* instance, kelv_session* session, int from, int to) {
     if (!atomic_compare_exchange_strong(&session->state, &from, to)) return 0;
-    kelv_session_wake_app(session);
+    if (to != SESSION_STATE_CLOSING) kelv_session_wake_app(session);
     log_state_update(instance, session, to);
     return 1;
 }

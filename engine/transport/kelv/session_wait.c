@@ -42,8 +42,7 @@ void kelv_session_wake_app(kelv_session* session) {
     pthread_mutex_unlock(&session->wait.mutex);
 }
 
-void kelv_session_wait_app(kelv_instance* instance, kelv_session* session, int (*ready)(kelv_session*),
-                           uint64_t usec) {
+void kelv_session_wait_app(kelv_instance* instance, kelv_session* session, int (*ready)(kelv_session*), uint64_t usec) {
     atomic_fetch_add(&session->wait.waiters, 1);
     pthread_mutex_lock(&session->wait.mutex);
     if (!ready(session)) {

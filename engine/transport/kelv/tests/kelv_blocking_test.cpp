@@ -18,7 +18,9 @@ using namespace std::chrono_literals;
 // wait's upper step (20 ms) allows 15, polling a millisecond apart ~300.
 constexpr unsigned long long kMostSleeps = 40;
 
-unsigned long long waits(kelv_instance* instance) { return atomic_load(&instance->app_waits); }
+unsigned long long waits(kelv_instance* instance) {
+    return atomic_load(&instance->app_waits);
+}
 
 // Until the instance's application threads went to sleep at least once.
 bool sleptOnce(kelv_instance* instance) {
