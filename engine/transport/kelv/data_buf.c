@@ -65,29 +65,6 @@ static void ring_copy(uint8_t* ring, uint64_t size, uint64_t offset, uint8_t* fl
     }
 }
 
-long long kelv_read_data_buf(kelv_data_buf* buf, void* destination, uint64_t seq, uint64_t n) {
-    pthread_mutex_lock(&buf->mutex);
-    if (seq < buf->head_seq) {
-        pthread_mutex_unlock(&buf->mutex);
-        return -1;
-    }
-    if (seq >= buf->readable_seq) {
-        pthread_mutex_unlock(&buf->mutex);
-        return -2;
-    }
-    const uint64_t count = n < buf->readable_seq - seq ? n : buf->readable_seq - seq;
-    const uint64_t offset = ring_offset(buf, seq);
-    uint8_t* ring = buf->ring;
-    const uint64_t size = buf->buf_size;
-    ++buf->copying;
-    pthread_mutex_unlock(&buf->mutex);
-    ring_copy(ring, size, offset, destination, count, 0);
-    pthread_mutex_lock(&buf->mutex);
-    --buf->copying;
-    pthread_mutex_unlock(&buf->mutex);
-    return (long long)count;
-}
-
 static int grow(kelv_data_buf* buf, kelv_budget* budget) {
     int result = 0;
     budget_lock(budget);
@@ -106,13 +83,51 @@ static int grow(kelv_data_buf* buf, kelv_budget* budget) {
 }
 
 /* The ring is wanted larger than its first size (caller holds the mutex):
- * it grows to its largest once no copy runs, and a grown ring is kept. */
+ * it grows to its largest now, or when no copy runs any more, and a grown
+ * ring is kept. A reader that never pauses keeps a copy running nearly all
+ * the time, so waiting for a moment without one would keep the first ring. */
 static int room_wanted(kelv_data_buf* buf, kelv_budget* budget, uint64_t now) {
     buf->last_grow_time = now;
-    if (buf->buf_size == KELV_BUF_INITIAL && buf->buf_size_max > KELV_BUF_INITIAL && !buf->grown && buf->copying == 0) {
-        return grow(buf, budget);
+    if (buf->buf_size != KELV_BUF_INITIAL || buf->buf_size_max <= KELV_BUF_INITIAL || buf->grown) return 0;
+    if (buf->copying > 0) {
+        buf->grow_budget = budget;
+        return 0;
     }
-    return 0;
+    return grow(buf, budget);
+}
+
+/* A copy ended (caller holds the mutex): the last one makes the growth
+ * wanted while copies ran. */
+static void copy_ended(kelv_data_buf* buf) {
+    --buf->copying;
+    if (buf->copying > 0 || buf->grow_budget == NULL) return;
+    kelv_budget* budget = buf->grow_budget;
+    buf->grow_budget = NULL;
+    if (buf->grown) return;
+    if (grow(buf, budget) != 0) kelv_log_printf("%s[L%d] data_buf growth failed\n", MOD, __LINE__);
+}
+
+long long kelv_read_data_buf(kelv_data_buf* buf, void* destination, uint64_t seq, uint64_t n) {
+    pthread_mutex_lock(&buf->mutex);
+    if (seq < buf->head_seq) {
+        pthread_mutex_unlock(&buf->mutex);
+        return -1;
+    }
+    if (seq >= buf->readable_seq) {
+        pthread_mutex_unlock(&buf->mutex);
+        return -2;
+    }
+    const uint64_t count = n < buf->readable_seq - seq ? n : buf->readable_seq - seq;
+    const uint64_t offset = ring_offset(buf, seq);
+    uint8_t* ring = buf->ring;
+    const uint64_t size = buf->buf_size;
+    ++buf->copying;
+    pthread_mutex_unlock(&buf->mutex);
+    ring_copy(ring, size, offset, destination, count, 0);
+    pthread_mutex_lock(&buf->mutex);
+    copy_ended(buf);
+    pthread_mutex_unlock(&buf->mutex);
+    return (long long)count;
 }
 
 int kelv_data_buf_want_room(kelv_data_buf* buf, kelv_budget* budget, uint64_t now) {
@@ -152,9 +167,10 @@ int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* sou
     pthread_mutex_unlock(&buf->mutex);
     ring_copy(ring, size, offset, (uint8_t*)source, length, 1);
     pthread_mutex_lock(&buf->mutex);
-    --buf->copying;
     if (seq == buf->readable_seq) buf->readable_seq = seq + length;
     if (seq + length > buf->write_head_seq) buf->write_head_seq = seq + length;
+    /* After the positions: a growth moves the bytes up to the write head. */
+    copy_ended(buf);
 out:
     pthread_mutex_unlock(&buf->mutex);
     return result;
@@ -242,4 +258,11 @@ void kelv_data_buf_positions(kelv_data_buf* buf, uint64_t* head, uint64_t* reada
     *readable = buf->readable_seq;
     *write_head = buf->write_head_seq;
     pthread_mutex_unlock(&buf->mutex);
+}
+
+uint64_t kelv_data_buf_size(kelv_data_buf* buf) {
+    pthread_mutex_lock(&buf->mutex);
+    const uint64_t size = buf->buf_size;
+    pthread_mutex_unlock(&buf->mutex);
+    return size;
 }

@@ -41,8 +41,10 @@ typedef struct kelv_data_buf {
     int grown;
     int initialised;
     /* Copies in progress outside the mutex; the ring is not moved while
-     * one runs. */
+     * one runs. A growth wanted meanwhile is made by the copy that ends
+     * last, within this budget (NULL: none wanted). */
     int copying;
+    kelv_budget* grow_budget;
     /* Receive buffer: the missing ranges; send buffer: the ranges the peer
      * asked to have resent. */
     kelv_range* loss;
@@ -61,8 +63,9 @@ long long kelv_read_data_buf(kelv_data_buf* buf, void* destination, uint64_t seq
 int kelv_write_data_buf(kelv_data_buf* buf, kelv_budget* budget, const void* source, uint64_t seq, uint64_t length,
                         uint64_t now);
 /* The ring is wanted larger than its first size, as a write past
- * KELV_BUF_GROW_MARK wants it: it grows to its largest (within the budget)
- * and a grown ring is not shrunk for a while. -4 when it cannot grow. */
+ * KELV_BUF_GROW_MARK wants it: it grows to its largest (within the budget),
+ * at once or when the copies in progress end, and a grown ring is not shrunk
+ * for a while. -4 when it cannot grow. */
 int kelv_data_buf_want_room(kelv_data_buf* buf, kelv_budget* budget, uint64_t now);
 /* Releases everything before seq: 0, -1 not above head_seq, -2 above
  * write_head_seq. */
@@ -75,6 +78,8 @@ int kelv_data_buf_delete(kelv_data_buf* buf, kelv_budget* budget);
 
 /* A consistent copy of the three positions. */
 void kelv_data_buf_positions(kelv_data_buf* buf, uint64_t* head, uint64_t* readable, uint64_t* write_head);
+/* The ring's size, which the thread at the other end may grow meanwhile. */
+uint64_t kelv_data_buf_size(kelv_data_buf* buf);
 
 #ifdef __cplusplus
 }

@@ -387,7 +387,37 @@ static int send_must_wait(kelv_session* s) {
     uint64_t head, readable, write_head;
     kelv_data_buf_positions(&s->send_buf, &head, &readable, &write_head);
     const uint64_t queued = write_head - head;
-    return queued > admission(s) || head + s->send_buf.buf_size <= write_head;
+    return queued > admission(s) || head + kelv_data_buf_size(&s->send_buf) <= write_head;
+}
+
+/* A blocked send or receive next looks again after at most this long even
+ * when the session thread reported nothing: the admission also follows
+ * round-trip samples, which are not reported. */
+#define KELV_APP_WAIT_MAX_USEC 20000u
+
+/* How long a blocked call waits next: the rest of its time-out, at most
+ * KELV_APP_WAIT_MAX_USEC. */
+static uint64_t wait_step(uint64_t start, int64_t timeout_us) {
+    if (timeout_us <= 0) return KELV_APP_WAIT_MAX_USEC;
+    const uint64_t spent = kelv_clock_usec() - start;
+    const uint64_t left = spent >= (uint64_t)timeout_us ? 1 : (uint64_t)timeout_us - spent;
+    return left < KELV_APP_WAIT_MAX_USEC ? left : KELV_APP_WAIT_MAX_USEC;
+}
+
+/* A blocked send goes on: room, or a state that ends the wait. */
+static int send_ready(kelv_session* s) {
+    const int state = atomic_load(&s->state);
+    return state == SESSION_STATE_CLOSED || state == SESSION_STATE_SYN_SENT || state == SESSION_STATE_SYNACK_SENT ||
+           !send_must_wait(s);
+}
+
+/* A blocked receive goes on: data, or a state that ends the wait. */
+static int recv_ready(kelv_session* s) {
+    const int state = atomic_load(&s->state);
+    if (state < SESSION_STATE_ESTABLISHED || state > SESSION_STATE_FIN_RECEIVED) return 1;
+    uint64_t head, readable, write_head;
+    kelv_data_buf_positions(&s->recv_buf, &head, &readable, &write_head);
+    return head < readable;
 }
 
 ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) {
@@ -414,7 +444,7 @@ ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) 
             errno = EAGAIN;
             return -1;
         }
-        sleep_usec(1000);
+        kelv_session_wait_app(h->instance, s, send_ready, wait_step(start, h->options.sndtimeo_us));
     }
     pthread_mutex_lock(&s->mutex);
     const int state = atomic_load(&s->state);
@@ -435,7 +465,7 @@ ssize_t kelv_posix_send(int number, const void* data, size_t length, int flags) 
     /* In pieces, so the session thread is never kept off the ring long. */
     while (done < length) {
         kelv_data_buf_positions(buf, &head, &readable, &write_head);
-        const uint64_t room = buf->buf_size - (write_head - head);
+        const uint64_t room = kelv_data_buf_size(buf) - (write_head - head);
         uint64_t piece = length - done < room ? length - done : room;
         if (piece > KELV_COPY_PIECE) piece = KELV_COPY_PIECE;
         if (piece == 0) break;
@@ -492,9 +522,7 @@ ssize_t kelv_posix_recv(int number, void* buffer, size_t length, int flags) {
             errno = EAGAIN;
             return -1;
         }
-        /* Short polls while the data flows, longer ones while idle. */
-        const long poll = atomic_load(&h->instance->rcv_timeout_ms) * 1000L;
-        sleep_usec(poll > 1000 ? 1000 : poll);
+        kelv_session_wait_app(h->instance, s, recv_ready, wait_step(start, h->options.rcvtimeo_us));
     }
     pthread_mutex_lock(&s->mutex);
     if (atomic_load(&s->state) == SESSION_STATE_CLOSED) {

@@ -88,12 +88,22 @@ typedef struct kelv_probe_state {
     uint64_t n;
 } kelv_probe_state;
 
+/* Where application threads blocked in a send or a receive wait for the
+ * session thread to report that room, data or a new state appeared. */
+typedef struct kelv_app_wait {
+    pthread_mutex_t mutex;
+    pthread_cond_t cond; /* on the monotonic clock */
+    KELV_ATOMIC_INT waiters;
+} kelv_app_wait;
+
 typedef struct kelv_session {
     uint8_t peer_addr[16];
     uint16_t port;
     uint16_t id;
     uint16_t peer_udp_port;
+    /* The record's mutex and wait live as long as the table. */
     pthread_mutex_t mutex;
+    kelv_app_wait wait;
     KELV_ATOMIC_INT state;
     int family;
     int record;
@@ -167,6 +177,7 @@ typedef struct kelv_session {
     KELV_ATOMIC_INT mss_answers[10];
     int active_index; /* place in the instance's list of established sessions, -1 */
     int kick;         /* sender to run after this batch */
+    int notify;       /* waiting application threads to wake after this batch */
 } kelv_session;
 
 typedef struct kelv_listen_entry {
@@ -282,6 +293,9 @@ struct kelv_instance {
     /* Closes of a connected socket that waited out their limit for the
      * peer's end of the closing exchange. */
     _Atomic(unsigned long long) closes_out_of_time;
+    /* Times an application thread blocked in a send or a receive went to
+     * sleep waiting for room or data. */
+    _Atomic(unsigned long long) app_waits;
 };
 
 typedef struct kelv_socket_handle {
@@ -369,6 +383,15 @@ uint64_t kelv_datagram_arrival(const struct msghdr* msg, uint64_t now, uint64_t 
 /* The periodic housekeeping passes and the senders that are due. */
 void kelv_session_thread_pass(kelv_instance* instance);
 void session_state_update(kelv_instance* instance, kelv_session* session, int state);
+/* Makes a session record's mutex and wait: -1 when they cannot be made. */
+int kelv_session_record_init(kelv_session* session);
+void kelv_session_record_destroy(kelv_session* session);
+/* Wakes the application threads waiting on the session, if any. */
+void kelv_session_wake_app(kelv_session* session);
+/* Sleeps until the session thread reports a change or usec pass, unless
+ * ready(session) holds already; ready is read under the wait's mutex, so a
+ * report made after it returned false is not missed. */
+void kelv_session_wait_app(kelv_instance* instance, kelv_session* session, int (*ready)(kelv_session*), uint64_t usec);
 /* The change from one state to another, made only while the session is
  * still in the first: 1 when it was made. For the application's side, which
  * the session thread may overtake. */

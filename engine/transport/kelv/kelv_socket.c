@@ -72,7 +72,7 @@ static void instance_free(kelv_instance* instance) {
         kelv_data_buf_delete(&s->recv_buf, &instance->budget);
         free(s->probe.delays);
         free(s->probe.received);
-        pthread_mutex_destroy(&s->mutex);
+        kelv_session_record_destroy(s);
         free(s);
     }
     free(instance->connects);

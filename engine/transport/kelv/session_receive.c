@@ -151,6 +151,7 @@ void kelv_received_data(kelv_instance* instance, kelv_session* s, const kelv_pkt
         pthread_mutex_unlock(&s->recv_buf.mutex);
     }
     update_readable(s, seq + n);
+    if (s->recv_buf.readable_seq != readable) s->notify = 1;
 
     s->bytes_since_single += n;
     {
@@ -193,7 +194,12 @@ int kelv_window_reopened(kelv_session* s) {
 /* The acknowledgement step common to every report. */
 static void received_control_packet_common(kelv_instance* instance, kelv_session* s, const kelv_pkt* pkt,
                                            uint64_t window_base) {
+    const uint64_t cwnd = atomic_load(&s->cwnd);
     kelv_rate_control_on_ack(instance, s, pkt);
+    /* What a blocked send waits for: freed room, a wider window. */
+    if (atomic_load(&s->cwnd) > cwnd || window_base > s->window_base || pkt->ack > s->send_buf.head_seq) {
+        s->notify = 1;
+    }
     s->window_base = window_base;
     s->peer_write_head = pkt->write_head;
     s->peer_ack = pkt->ack;

@@ -31,13 +31,17 @@ static void log_state_update(kelv_instance* instance, const kelv_session* sessio
                     session->id, session->peer_udp_port, state);
 }
 
+/* A waiting call is not woken for CLOSING: a reset closes the session right
+ * after, and a call that returned then would find it not yet closed. */
 void session_state_update(kelv_instance* instance, kelv_session* session, int state) {
     atomic_store(&session->state, state);
+    if (state != SESSION_STATE_CLOSING) kelv_session_wake_app(session);
     log_state_update(instance, session, state);
 }
 
 int session_state_advance(kelv_instance* instance, kelv_session* session, int from, int to) {
     if (!atomic_compare_exchange_strong(&session->state, &from, to)) return 0;
+    if (to != SESSION_STATE_CLOSING) kelv_session_wake_app(session);
     log_state_update(instance, session, to);
     return 1;
 }
@@ -60,7 +64,7 @@ static kelv_session* new_kelv_session(kelv_instance* instance, const uint8_t add
     }
     if (instance->sessions[record] == NULL) {
         kelv_session* fresh = calloc(1, sizeof(kelv_session));
-        if (fresh == NULL || pthread_mutex_init(&fresh->mutex, NULL) != 0) {
+        if (fresh == NULL || kelv_session_record_init(fresh) != 0) {
             free(fresh);
             kelv_hash_table_remove(&instance->table, &key);
             kelv_log_printf("%s[L%d] session record allocation failed\n", MOD, __LINE__);
@@ -69,10 +73,11 @@ static kelv_session* new_kelv_session(kelv_instance* instance, const uint8_t add
         instance->sessions[record] = fresh;
     }
     kelv_session* s = instance->sessions[record];
-    /* Everything but the record's mutex, which lives as long as the table. */
+    /* Everything but the record's mutex and wait, which live as long as the
+     * table. */
+    const size_t kept_end = offsetof(kelv_session, wait) + sizeof(kelv_app_wait);
     memset(s, 0, offsetof(kelv_session, mutex));
-    memset((uint8_t*)s + offsetof(kelv_session, mutex) + sizeof(pthread_mutex_t), 0,
-           sizeof(*s) - offsetof(kelv_session, mutex) - sizeof(pthread_mutex_t));
+    memset((uint8_t*)s + kept_end, 0, sizeof(*s) - kept_end);
     memcpy(s->peer_addr, address, 16);
     s->port = port;
     s->id = id;
@@ -692,6 +697,17 @@ static uint64_t realtime_usec(void) {
     return (uint64_t)now.tv_sec * 1000000u + (uint64_t)now.tv_nsec / 1000u;
 }
 
+/* One wake-up per batch for the application threads waiting on a session
+ * that the batch brought data or freed room. */
+static void wake_notified(kelv_instance* instance) {
+    for (int i = 0; i < instance->active_count; ++i) {
+        kelv_session* s = instance->active[i];
+        if (!s->notify) continue;
+        s->notify = 0;
+        kelv_session_wake_app(s);
+    }
+}
+
 static void receive_batch(kelv_instance* instance, uint64_t wait_usec) {
     kelv_rx* rx = &instance->rx;
     if (wait_usec > 0) {
@@ -750,6 +766,7 @@ static void receive_batch(kelv_instance* instance, uint64_t wait_usec) {
         }
     }
     instance->arrival = 0;
+    wake_notified(instance);
 }
 
 static void session_thread(kelv_instance* instance) {

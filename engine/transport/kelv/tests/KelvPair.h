@@ -56,7 +56,8 @@ inline std::string recvExactly(int handle, size_t n) {
 }
 
 struct KelvPair {
-    explicit KelvPair(int mode = FAIR, const char* address = "127.0.0.1", int mss = 0) {
+    // ringBytes > 0: the largest send and receive ring of both sessions.
+    explicit KelvPair(int mode = FAIR, const char* address = "127.0.0.1", int mss = 0, int64_t ringBytes = 0) {
         port = freeUdpPort();
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -66,8 +67,14 @@ struct KelvPair {
         clientInstance = kelv_client_instance_init2(reinterpret_cast<sockaddr*>(&a), 0, 0);
         if (serverInstance == nullptr || clientInstance == nullptr) return;
         listener = kelv_new_socket(serverInstance);
-        kelv_listen(listener, port);
         client = kelv_new_socket(clientInstance);
+        if (ringBytes > 0) {
+            for (int h : {listener, client}) {
+                kelv_posix_setsockopt(h, 0, KELV_SO_SNDBUF, &ringBytes, sizeof(ringBytes));
+                kelv_posix_setsockopt(h, 0, KELV_SO_RCVBUF, &ringBytes, sizeof(ringBytes));
+            }
+        }
+        kelv_listen(listener, port);
         kelv_posix_setsockopt(client, 0, KELV_SO_CONGESTION_MODE, &mode, sizeof(mode));
         if (mss > 0) kelv_posix_setsockopt(client, 0, KELV_SO_MSS, &mss, sizeof(mss));
         std::thread acceptor([&] { server = kelv_accept(listener); });

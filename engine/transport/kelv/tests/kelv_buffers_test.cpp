@@ -80,6 +80,37 @@ TEST(KelvDataBuf, GrowsWithinTheBudgetAndShrinksAfterTenIdleSeconds) {
     EXPECT_EQ(capped.buf.buf_size, KELV_BUF_INITIAL);
 }
 
+// A reader that never pauses has a copy running whenever the writer wants
+// the ring larger: the ring grows as the copies end, with its bytes.
+TEST(KelvDataBuf, GrowsOnceTheCopiesThatRanWhenItWasWantedLargerEnd) {
+    const uint64_t max = 4 * KELV_BUF_INITIAL;
+    Ring r(max, 0);
+    const std::string bytes = std::string(KELV_BUF_GROW_MARK, 'a') + "tail";
+    r.buf.copying = 1;  // the reader's copy, running
+    ASSERT_EQ(r.write(0, bytes), 0);
+    EXPECT_EQ(r.buf.buf_size, KELV_BUF_INITIAL);
+    r.buf.copying = 0;  // ... ended; the next copy that ends grows the ring
+    char first[8];
+    ASSERT_EQ(kelv_read_data_buf(&r.buf, first, 0, sizeof(first)), 8);
+    EXPECT_EQ(r.buf.buf_size, max);
+    EXPECT_EQ(r.budget.grown, max);
+    std::string back(bytes.size(), '\0');
+    ASSERT_EQ(kelv_read_data_buf(&r.buf, back.data(), 0, back.size()), static_cast<long long>(back.size()));
+    EXPECT_TRUE(back == bytes);
+
+    // A write whose copy ends last grows the ring with the bytes it wrote.
+    Ring w(max, 0);
+    w.buf.copying = 1;
+    ASSERT_EQ(kelv_data_buf_want_room(&w.buf, &w.budget, 0), 0);
+    EXPECT_EQ(w.buf.buf_size, KELV_BUF_INITIAL);
+    w.buf.copying = 0;
+    ASSERT_EQ(w.write(0, "tail"), 0);
+    EXPECT_EQ(w.buf.buf_size, max);
+    char tail[4];
+    ASSERT_EQ(kelv_read_data_buf(&w.buf, tail, 0, sizeof(tail)), 4);
+    EXPECT_EQ(std::string(tail, 4), "tail");
+}
+
 kelv_session_key key(uint8_t a, uint16_t port, uint16_t id, uint16_t udp) {
     uint8_t address[16] = {10, 0, 0, a};
     kelv_session_key k;
