@@ -146,7 +146,7 @@ bool consume(ws_connection* c, const uint8_t* bytes, size_t got) {
 
 // Reads what is there straight into the receive ring; -1 when the socket
 // went back to the library and the raw descriptor is to close.
-int pump(ws_connection* c) {
+int pumpTurn(ws_connection* c) {
     ws_data_rx& rx = c->rx;
     for (size_t turn = 0; turn < TURN_BUDGET;) {
         size_t length = SCRATCH;
@@ -186,6 +186,14 @@ int pump(ws_connection* c) {
     }
     if (tlsHoldsBytes(c)) lws_cancel_service(c->context);
     return 0;
+}
+
+// A turn of reading, after which a waiting receiver gets what was read even
+// when it asked for more.
+int pump(ws_connection* c) {
+    const int result = pumpTurn(c);
+    ws_session_rx_wake(c);
+    return result;
 }
 
 }  // namespace

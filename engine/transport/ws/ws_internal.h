@@ -16,6 +16,7 @@
 
 #include "engine/transport/ws/ws_api.h"
 #include "engine/transport/ws/ws_client_tls.h"
+#include "engine/transport/ws/ws_data_frame.h"
 #include "engine/transport/ws/ws_data_buf.h"
 #include "engine/transport/ws/ws_data_rx.h"
 #include "engine/transport/ws/ws_proxy_tunnel.h"
@@ -34,6 +35,16 @@ constexpr size_t WS_TX_BATCH = WS_FRAME_PAYLOAD_MAX + 4096;
 // What a TLS connection gathers of one batch's records before it writes:
 // the batch whole, with room for the records' own bytes.
 constexpr size_t WS_TLS_GATHER = WS_TX_BATCH + 65536;
+// What one writable callback writes at most, batch after batch, while the
+// socket takes each whole: the service thread polls once for several.
+constexpr size_t WS_TX_TURN = 4 * WS_TX_BATCH;
+// A sender waiting for room in the send ring, or the service thread waiting
+// for room in the receive ring, is woken once this much is free, not for
+// every piece freed: each wakes the other a few times per ring, not once
+// per frame or read. Any frame fits into it.
+constexpr uint64_t WS_RING_WAKE_ROOM = WS_DATA_BUF_SIZE / 4;
+static_assert(WS_RING_WAKE_ROOM >= WS_FRAME_PAYLOAD_MAX + WS_DATA_FRAME_HEADER_MAX,
+              "a waiting sender's frame fits the room it is woken for");
 constexpr int WS_ACCEPTED_QUEUE = 32;
 
 struct ws_instance {
@@ -178,8 +189,12 @@ size_t ws_session_deliver(ws_connection* c, const uint8_t* bytes, size_t length)
 // session is closing or gone): the caller reads into a buffer of its own.
 uint8_t* ws_session_rx_space(ws_connection* c, size_t* length);
 // Makes the bytes read into that space readable, the pieces telling which
-// are payload; nothing when the session began closing meanwhile.
+// are payload; nothing when the session began closing meanwhile. A waiting
+// receiver is woken once the payload it asked for is there.
 void ws_session_rx_commit(ws_connection* c, const std::vector<ws_rx_piece>& pieces);
+// Wakes a waiting receiver for whatever payload there is: the service thread
+// has read all that was there for now.
+void ws_session_rx_wake(ws_connection* c);
 // Frees the slot of a session nobody will take.
 void ws_session_abandon(int handle);
 // Marks a session as taken by ws_accept and reads its peer address (both

@@ -57,6 +57,9 @@ struct ws_session {
     std::deque<ws_rx_piece> recv_pieces;
     uint64_t recv_payload = 0;
     bool reading = false;
+    // What the last receiver to wait asked for: the service thread wakes it
+    // once that much payload is there, or when it has read all there was.
+    uint64_t recv_wanted = 1;
 };
 
 struct ws_g_data_t {
@@ -167,7 +170,10 @@ void drainPendingRx(ws_connection* c) {
         std::lock_guard<std::mutex> held(s->lock);
         if (!s->in_use || s->connection.get() != c) return;
         const size_t left = c->pending_rx.size() - c->pending_rx_offset;
-        c->pending_rx_offset += putPayloadLocked(*s, c->pending_rx.data() + c->pending_rx_offset, left);
+        const size_t taken = putPayloadLocked(*s, c->pending_rx.data() + c->pending_rx_offset, left);
+        c->pending_rx_offset += taken;
+        // Still paused: the reader who makes room next wakes us again.
+        if (taken < left) c->rx_paused = true;
     }
     if (c->pending_rx_offset == c->pending_rx.size()) {
         c->pending_rx.clear();
@@ -196,9 +202,60 @@ bool closeDue(ws_connection* c, ws_session& s) {
     return s.closing && !s.writing && ws_data_buf_used(&s.send_buf) == 0 && !lws_partial_buffered(c->wsi);
 }
 
-// Hands TLS (or the socket) the whole frames at the head of the send ring,
-// straight from the ring: senders framed and masked them as they put them
-// in, so they go as they lie, and control frames only ever come between them.
+// Takes the whole frames at the head of the send ring that make one batch
+// (one frame at least); 0 when none are queued. The bytes taken stay in the
+// ring, where no sender touches them, until releaseBatch.
+size_t takeBatch(ws_session& s) {
+    std::lock_guard<std::mutex> held(s.lock);
+    size_t batch = 0;
+    while (!s.send_frames.empty() && (batch == 0 || batch + s.send_frames.front() <= WS_TX_BATCH)) {
+        batch += s.send_frames.front();
+        s.send_frames.pop_front();
+    }
+    return batch;
+}
+
+// Frees a written batch; senders waiting for room are woken once there is
+// room for several frames (see WS_RING_WAKE_ROOM), after the lock is let go.
+void releaseBatch(ws_session& s, size_t batch) {
+    bool wake;
+    {
+        std::lock_guard<std::mutex> held(s.lock);
+        ws_data_buf_drop(&s.send_buf, batch);
+        wake = ws_data_buf_room(&s.send_buf) >= WS_RING_WAKE_ROOM;
+    }
+    if (wake) s.send_changed.notify_all();
+}
+
+// Hands TLS (or the socket) one batch straight from the ring: senders framed
+// and masked the frames as they put them in, so they go as they lie. 1 when
+// the socket took it all, 0 when bytes are left held (by our TLS filter or
+// the library), -1 when writing failed.
+int writeBatch(ws_connection* c, ws_session& s, BIO* gather, size_t batch) {
+    // TLS writes a batch as records of 16 KiB: gathered, they leave in one
+    // system call.
+    if (gather != nullptr) ws_tls_gather_begin(gather);
+    bool failed = false;
+    for (size_t written = 0; written < batch && !failed;) {
+        // The ring's wrap parts a batch in two at most.
+        size_t length = batch - written;
+        uint8_t* piece = const_cast<uint8_t*>(ws_data_buf_peek(&s.send_buf, written, &length));
+        const int n = lws_write(c->wsi, piece, length, LWS_WRITE_RAW);
+        failed = n < 0;
+        if (!failed && static_cast<size_t>(n) < length) lwsl_user("incomplete send: %d(%zu)\n", n, length);
+        written += length;
+    }
+    const int ended = gather != nullptr ? ws_tls_gather_end(gather) : 1;
+    if (ended < 0 || failed) {
+        lwsl_user("ERROR writing to ws socket\n");
+        return -1;
+    }
+    return ended == 1 && !lws_partial_buffered(c->wsi) ? 1 : 0;
+}
+
+// Writes the frames at the head of the send ring, batch after batch while
+// the socket takes them whole, up to a turn's worth; control frames only
+// ever come between them.
 int onWriteable(ws_connection* c) {
     ws_session* s = sessionOf(c->handle);
     if (s == nullptr) return 0;
@@ -213,17 +270,17 @@ int onWriteable(ws_connection* c) {
     // Control frames owed to the peer go first, one per callback.
     const int control = ws_data_rx_writeable(c);
     if (control != 0) return control < 0 ? -1 : 0;
-    size_t batch = 0;
-    {
-        // The bytes taken stay in the ring, where no sender touches them,
-        // until they are written.
-        std::lock_guard<std::mutex> held(s->lock);
-        while (!s->send_frames.empty() && (batch == 0 || batch + s->send_frames.front() <= WS_TX_BATCH)) {
-            batch += s->send_frames.front();
-            s->send_frames.pop_front();
-        }
+    size_t turn = 0;
+    for (int taken = 1; taken == 1 && turn < WS_TX_TURN;) {
+        const size_t batch = takeBatch(*s);
+        if (batch == 0) break;
+        taken = writeBatch(c, *s, gather, batch);
+        if (taken < 0) return -1;
+        releaseBatch(*s, batch);
+        c->sent.fetch_add(batch, std::memory_order_relaxed);
+        turn += batch;
     }
-    if (batch == 0) {
+    if (turn == 0) {
         // The close frame is out: the library waits for the peer's answer.
         if (c->close_sent) return 0;
         if (closeDue(c, *s)) {
@@ -234,31 +291,7 @@ int onWriteable(ws_connection* c) {
         }
         return 0;
     }
-    // TLS writes a batch as records of 16 KiB: gathered, they leave in one
-    // system call. What the socket does not take stays held for the next
-    // callback, which is asked for below.
-    if (gather != nullptr) ws_tls_gather_begin(gather);
-    size_t written = 0;
-    bool failed = false;
-    while (written < batch && !failed) {
-        // The ring's wrap parts a batch in two at most.
-        size_t length = batch - written;
-        uint8_t* piece = const_cast<uint8_t*>(ws_data_buf_peek(&s->send_buf, written, &length));
-        const int n = lws_write(c->wsi, piece, length, LWS_WRITE_RAW);
-        failed = n < 0;
-        if (!failed && static_cast<size_t>(n) < length) lwsl_user("incomplete send: %d(%zu)\n", n, length);
-        written += length;
-    }
-    if ((gather != nullptr && ws_tls_gather_end(gather) < 0) || failed) {
-        lwsl_user("ERROR writing to ws socket\n");
-        return -1;
-    }
-    {
-        std::lock_guard<std::mutex> held(s->lock);
-        ws_data_buf_drop(&s->send_buf, batch);
-        s->send_changed.notify_all();
-    }
-    c->sent.fetch_add(batch, std::memory_order_relaxed);
+    // What is left, or held for a full socket, goes at the next callback.
     lws_callback_on_writable(c->wsi);
     return 0;
 }
@@ -608,6 +641,7 @@ int ws_session_established(ws_connection* c, int fd) {
         s.send_frames.clear();
         s.recv_pieces.clear();
         s.recv_payload = 0;
+        s.recv_wanted = 1;
         c->handle = i;
         return i;
     }
@@ -657,17 +691,32 @@ uint8_t* ws_session_rx_space(ws_connection* c, size_t* length) {
 void ws_session_rx_commit(ws_connection* c, const std::vector<ws_rx_piece>& pieces) {
     ws_session* s = sessionOf(c->handle);
     if (s == nullptr) return;
-    std::lock_guard<std::mutex> held(s->lock);
-    // A close reset the ring meanwhile: what was read is dropped.
-    if (!s->in_use || s->connection.get() != c || s->closing) return;
-    const uint64_t before = s->recv_payload;
-    for (const ws_rx_piece& piece : pieces) {
-        ws_data_buf_commit(&s->recv_buf, piece.length);
-        appendPieceLocked(*s, piece);
+    bool wake;
+    {
+        std::lock_guard<std::mutex> held(s->lock);
+        // A close reset the ring meanwhile: what was read is dropped.
+        if (!s->in_use || s->connection.get() != c || s->closing) return;
+        const uint64_t before = s->recv_payload;
+        for (const ws_rx_piece& piece : pieces) {
+            ws_data_buf_commit(&s->recv_buf, piece.length);
+            appendPieceLocked(*s, piece);
+        }
+        // A reader frees what it passes over itself.
+        if (!s->reading) dropSkippedLocked(*s);
+        wake = s->recv_payload > before && s->recv_payload >= s->recv_wanted;
     }
-    // A reader frees what it passes over itself.
-    if (!s->reading) dropSkippedLocked(*s);
-    if (s->recv_payload > before) s->recv_changed.notify_all();
+    if (wake) s->recv_changed.notify_all();
+}
+
+void ws_session_rx_wake(ws_connection* c) {
+    ws_session* s = sessionOf(c->handle);
+    if (s == nullptr) return;
+    bool wake;
+    {
+        std::lock_guard<std::mutex> held(s->lock);
+        wake = s->in_use && s->connection.get() == c && s->recv_payload > 0;
+    }
+    if (wake) s->recv_changed.notify_all();
 }
 
 int ws_session_take_accepted(int handle, sockaddr* address, socklen_t* length) {
@@ -889,6 +938,7 @@ int ws_recv(int handle, void* buffer, int length, int flags) {
     std::unique_lock<std::mutex> held(s->lock);
     if (!s->in_use) return 0;
     const auto ready = [&] { return !s->reading && s->recv_payload > 0; };
+    s->recv_wanted = std::max(length, 1);
     if (waitOn(*s, s->recv_changed, held, flags, s->recv_timeout_usec, ready) != 0) return -1;
     // A close ends the wait while another receiver may still be copying.
     s->recv_changed.wait(held, [&] { return !s->reading; });
@@ -916,7 +966,12 @@ int ws_recv(int handle, void* buffer, int length, int flags) {
         if (front.length == 0) s->recv_pieces.pop_front();
     }
     dropSkippedLocked(*s);
-    if (count > 0 && s->connection && s->connection->rx_paused) wakeService(*s);
+    // Receiving waits for room: it is woken once, when there is room for
+    // several reads (see WS_RING_WAKE_ROOM).
+    if (count > 0 && s->connection && s->connection->rx_paused && ws_data_buf_room(&s->recv_buf) >= WS_RING_WAKE_ROOM) {
+        s->connection->rx_paused = false;
+        wakeService(*s);
+    }
     return static_cast<int>(count);
 }
 

@@ -317,6 +317,54 @@ TEST_F(WsSession, AShutdownWakesTheCallsThatWaitAndTheCloseStillSendsWhatWasSent
     ws_instance_release(server);
 }
 
+// A receive that waits, asking for more than the peer sends, returns with
+// what came as soon as it came, as a socket's does, not at its time-out;
+// whatever the size: one that ends the transport's read of the stream, one
+// that fills such a read exactly (256 KiB of stream, 14 bytes of it the
+// frame's header), one that takes several; in both directions.
+TEST_F(WsSession, AWaitingReceiveAskingForMoreThanComesGetsWhatCame) {
+    Pair pair;
+    ASSERT_NO_FATAL_FAILURE(connectPair(pair));
+    const auto timeOut = std::chrono::seconds(30);
+    const timeval limit{30, 0};
+    for (const int end : {pair.handle, pair.accepted}) {
+        ASSERT_EQ(ws_setsockopt(end, WS_SO_RCVTIMEO, &limit, sizeof(limit)), 0);
+    }
+    for (const bool fromClient : {true, false}) {
+        const int sender = fromClient ? pair.handle : pair.accepted;
+        const int receiver = fromClient ? pair.accepted : pair.handle;
+        for (const size_t size :
+             {size_t(1), size_t(125), size_t(65536), size_t(262130), size_t(262144), size_t(600000), size_t(3) << 20}) {
+            const std::vector<unsigned char> sent = randomBytes(size);
+            std::vector<unsigned char> got(size + (1 << 20));
+            size_t done = 0;
+            auto longest = std::chrono::steady_clock::duration::zero();
+            std::thread reading([&] {
+                while (done < size) {
+                    const auto start = std::chrono::steady_clock::now();
+                    const int n = ws_recv(receiver, got.data() + done, static_cast<int>(got.size() - done), 0);
+                    longest = std::max(longest, std::chrono::steady_clock::now() - start);
+                    if (n <= 0) return;
+                    done += static_cast<size_t>(n);
+                }
+            });
+            // The receive waits before the bytes are sent.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(ws_send(sender, sent.data(), static_cast<int>(size), 0), static_cast<int>(size));
+            reading.join();
+            const std::string which = (fromClient ? "from the client, " : "from the server, ") + std::to_string(size);
+            EXPECT_LT(longest, timeOut / 2) << which << ": a receive waited for its time-out";
+            got.resize(done);
+            EXPECT_TRUE(got == sent) << which;
+            char more = 0;
+            EXPECT_EQ(ws_recv(receiver, &more, 1, MSG_DONTWAIT), -1) << which;
+        }
+    }
+    ws_close(pair.handle);
+    ws_close(pair.accepted);
+    ws_instance_release(pair.server);
+}
+
 TEST_F(WsSession, TimeOutsAndNonBlockingReceives) {
     const int handle = connectLocal(port());
     ASSERT_GE(handle, 0);
