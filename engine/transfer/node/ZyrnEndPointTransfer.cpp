@@ -328,6 +328,9 @@ void ZyrnEndPointTransfer::execute() {
             ZyrnEndPointUtility::checkSignal(this);
             _performAbortByRunTimeLimitation();
         }
+        // An abort from the loop has unloaded the half and finished the
+        // operation (statistics, callback script, an owned session's end).
+        if (_isFinishedByAbort()) return;
         _unloadHalf();
     }
     _finish();

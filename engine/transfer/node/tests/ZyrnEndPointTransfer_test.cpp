@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -34,10 +36,16 @@ using _zyr::node::ZyrnResponderProperties;
 using _zyr::proto::ZyrpSession;
 using _zyr::proto::ZyrpSessionProperties;
 
-// One download negotiated over the loop-back and started on both sides:
-// the server's endpoint owns its session and its intercepter, the
-// client's endpoint borrows the ones held here.
-struct StartedDownload {
+// What the server's session is set up with beyond the rig's defaults.
+struct ServerSide {
+    // Run at the end of each operation when not empty.
+    std::string callbackScript;
+};
+
+// One download negotiated over the loop-back: the server's endpoint owns its
+// session and its intercepter, the client's endpoint borrows the ones held
+// here. Neither side is started.
+struct NegotiatedDownload {
     _zyr::transport::ZyrtLocalLoopbackChannel loopback;
     std::unique_ptr<ZyrnEndPointTransfer> serving;
     std::unique_ptr<ZyrpSessionProperties> clientPropertiesUntilBuilt;
@@ -45,7 +53,7 @@ struct StartedDownload {
     std::unique_ptr<ZyrpSession> clientSession;
     std::unique_ptr<ZyrnEndPointTransfer> receiving;
 
-    StartedDownload(ZyrnInitiatorTransferProperties options, const std::string& root) {
+    NegotiatedDownload(ZyrnInitiatorTransferProperties options, const std::string& root, const ServerSide& side = {}) {
         ZyrnResponderProperties responder;
         zyrtest::applyTransferBlockSizes(responder);
         responder.setHostEncoding("UTF8");
@@ -63,6 +71,8 @@ struct StartedDownload {
             properties->addBlockCipherTransformation(
                 ZyrdtSessionNegotiationIntercepter::toCipherTransformationOnTransport("PLAIN"));
             properties->setBlockCipherFlagsToNotify(0xC0);
+            if (!side.callbackScript.empty())
+                properties->setCallbackScript(true, side.callbackScript, root, false, false, false);
             ZyrpSessionProperties* held = properties.get();
             std::unique_ptr<VuriTransferSessionOperationHandler> handler(
                 VuriTransferSessionOperationHandler::createInstanceAsSession(held, nullptr, nullptr, responder));
@@ -88,6 +98,13 @@ struct StartedDownload {
         server.join();
         receiving = ZyrnEndPointTransfer::buildInSession(clientSession.get(), clientIntercepter.get(),
                                                          std::move(handler), options);
+    }
+};
+
+// The download started on both sides.
+struct StartedDownload : NegotiatedDownload {
+    StartedDownload(const ZyrnInitiatorTransferProperties& options, const std::string& root)
+        : NegotiatedDownload(options, root) {
         serving->start();
         receiving->start();
         clientSession->start();
@@ -117,6 +134,47 @@ TEST(ZyrnEndPointTransfer, AnEndPointLetGoWhileItsSessionRunsJoinsTheSessionFirs
         download.clientSession->join();
         download.receiving.reset();
     }
+}
+
+// A run that its deadline aborts (the first check after the start, with the
+// 8 MiB still on their way) is finished by the abort: the server's endpoint,
+// which runs the download to its end as the server runs it, neither unloads
+// its half once more (which threw) nor finishes the operation again, so its
+// callback script runs once, with the run's exit code. The abort comes after
+// everything was sent or before, as the loop-back goes, and the exit code is
+// the abort's or the peer's answer accordingly.
+TEST(ZyrnEndPointTransfer, ARunItsDeadlineAbortsIsFinishedOnce) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    dir.write("big", std::string(size_t{8} << 20, 'a'));
+    ::mkdir(dir.file("got").c_str(), 0755);
+    const std::string runs = dir.file("runs");
+    dir.write("callback.sh", "#!/bin/sh\necho \"$1\" >> '" + runs + "'\n");
+    ::chmod(dir.file("callback.sh").c_str(), 0755);
+    ServerSide side;
+    side.callbackScript = dir.file("callback.sh");
+    NegotiatedDownload download(zyrnodetest::localCopy(dir.file("big"), dir.file("got") + "/"), dir.path(), side);
+    const time_t past = ::time(nullptr) - 60;
+    struct tm deadline {};
+    ::localtime_r(&past, &deadline);
+    download.serving->_setRunUntil(&deadline);
+    std::string failure;
+    std::thread server([&] {
+        try {
+            download.serving->execute();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
+    download.receiving->start();
+    download.clientSession->start();
+    while (download.receiving->isWorking()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    download.receiving->shutdown();
+    server.join();
+    download.clientSession->shutdown(false, false, false);
+    download.clientSession->join();
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(zyrtest::readFile(runs), std::to_string(download.serving->getExitCode()) + "\n");
 }
 
 }  // namespace zyrn_end_point_transfer_test
