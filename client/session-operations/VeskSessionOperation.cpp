@@ -19,6 +19,9 @@ namespace {
 
 std::atomic<int64_t> nextUindex{0};
 
+// The queue row is refreshed at most this often while bytes flow.
+constexpr int64_t kRowRefreshPeriodMs = 500;
+
 int64_t nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
@@ -55,6 +58,8 @@ VeskSessionOperation::VeskSessionOperation(SESS_OP_TYPE type, SESS_OP_LOCAL_DISK
     connect(this, &VeskSessionOperation::_sourceTransferSkipped, this, &VeskSessionOperation::_onSourceTransferSkipped);
     connect(this, &VeskSessionOperation::_sourceTransferFailed, this, &VeskSessionOperation::_onSourceTransferFailed);
     connect(this, &VeskSessionOperation::_sourceTransferGrown, this, &VeskSessionOperation::_onSourceTransferGrown);
+    _trailingRefreshTimer.setSingleShot(true);
+    connect(&_trailingRefreshTimer, &QTimer::timeout, this, &VeskSessionOperation::_sendTrailingDataChanged);
 }
 
 VeskSessionOperation::~VeskSessionOperation() {
@@ -191,8 +196,21 @@ void VeskSessionOperation::_finish(SESS_OP_RESULT r) {
 void VeskSessionOperation::_emitDataChanged(bool force) {
     if (_queueModel == nullptr) return;
     const int64_t now = nowMs();
-    if (!force && now - _lastDataChangedAtMs.load() < 500) return;
+    if (!force && now - _lastDataChangedAtMs.load() < kRowRefreshPeriodMs) {
+        // Differs from the documented behaviour, which drops this refresh,
+        // because the engine may go quiet right after this change (a stall,
+        // the last count before a pause): the row would keep showing an
+        // older state until the next report, which may never come. Every
+        // change within the period is covered by one refresh at its end.
+        if (!_trailingRefreshPending.exchange(true)) {
+            QMetaObject::invokeMethod(
+                this, [this] { _sendTrailingDataChanged(); }, Qt::AutoConnection);
+        }
+        return;
+    }
     _lastDataChangedAtMs = now;
+    // This refresh shows whatever a dropped one would have.
+    _trailingRefreshPending = false;
     // The model lives on the GUI thread: the refresh is posted there, and
     // dropped when the model is gone.
     VeskSessionOperationQueueModel* model = _queueModel;
@@ -202,6 +220,16 @@ void VeskSessionOperation::_emitDataChanged(bool force) {
         QMetaObject::invokeMethod(
             this, [this] { _detailModelAllEmitDataChanged(); }, Qt::QueuedConnection);
     }
+}
+
+void VeskSessionOperation::_sendTrailingDataChanged() {
+    if (!_trailingRefreshPending.load()) return;
+    const int64_t wait = _lastDataChangedAtMs.load() + kRowRefreshPeriodMs - nowMs();
+    if (wait > 0) {
+        _trailingRefreshTimer.start(static_cast<int>(wait));
+        return;
+    }
+    _emitDataChanged(true);
 }
 
 // ---- Detail ----

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <QWaitCondition>
 #include <atomic>
 #include <cstdint>
@@ -280,7 +281,12 @@ private:
     int64_t _runMilliseconds() const;
     void _setState(SESS_OP_STATE state);
     void _finish(SESS_OP_RESULT r);
+    // The queue row's refresh, at most once per period unless forced; one
+    // that comes too early is sent at the period's end.
     void _emitDataChanged(bool force);
+    // GUI thread: sends the refresh held back by the period once the period
+    // has passed, or waits for its end.
+    void _sendTrailingDataChanged();
     bool _upstream() const { return _type == SESS_OP_TYPE_UPLOAD || _type == SESS_OP_TYPE_SYNC_TO_REMOTE; }
     // GUI thread: the detail rows between the pending range's ends are
     // repainted, at most every 75 ms unless forced.
@@ -376,6 +382,9 @@ private:
 
     QString _elapsedTimeDescCache, _speedDescCache;
     std::atomic<int64_t> _lastDataChangedAtMs{0};
+    // A change was held back by the period and waits for its end.
+    std::atomic<bool> _trailingRefreshPending{false};
+    QTimer _trailingRefreshTimer;
 };
 
 // The relay of one run: every report of the file-system call goes to the

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -384,6 +385,39 @@ TEST(SessionOperationQueueList, ARowShowsTheOperationsOwnTextsAndItsEndsColour) 
     EXPECT_EQ(model.headerData(Model::COL_TRANSFERRED, Qt::Horizontal, Qt::DisplayRole).toString(),
               QStringLiteral("Transferred"));
     EXPECT_EQ(model.headerData(1, Qt::Vertical, Qt::DisplayRole).toInt(), 2);
+}
+
+// The row is refreshed at most every 500 ms while bytes flow; its period
+// begins with the operation. Changes that come too early, from the run's
+// worker, and then the engine goes quiet or ends the run: exactly one
+// refresh follows and shows the last of them, at the period's end or with
+// the finish.
+TEST(SessionOperationQueueList, AChangeHeldBackByThePaceReachesTheRowOnce) {
+    using Model = VeskSessionOperationQueueModel;
+    struct Case {
+        const char* name;
+        bool finish;
+        int percent;
+    };
+    for (const Case& c : {Case{"then quiet", false, 60}, Case{"then the finish", true, 100}}) {
+        SCOPED_TRACE(c.name);
+        Model model;
+        auto* op = new Scripted(Op::SESS_OP_TYPE_DOWNLOAD);
+        model.registerOperation(op);
+        op->start();
+        op->setTotalSize(100, 1, true);
+        op->startTransfer("a", 100);
+        QSignalSpy refreshed(&model, &QAbstractItemModel::dataChanged);
+        std::thread worker([op, &c] {
+            for (int i = 0; i < 3; ++i) op->addTransferred(20);
+            if (c.finish) op->onCompleted();
+        });
+        worker.join();
+        ASSERT_TRUE(refreshed.wait(900));
+        EXPECT_EQ(model.index(0, Model::COL_PROGRESS).data(Model::PercentRole).toInt(), c.percent);
+        EXPECT_FALSE(refreshed.wait(700)) << "a second refresh for the same changes";
+        EXPECT_EQ(refreshed.count(), 1);
+    }
 }
 
 TEST(SessionOperation, EveryOverwriteAnswerDoesWhatItSays) {
