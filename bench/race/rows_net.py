@@ -13,7 +13,8 @@ that takes that key alone, the user who runs the race).
                                 scp -c aes128-gcm@openssh.com
   upload over WebSocket + TLS   against the same upload over TCP (Kelv shown
                                 for reference)
-  four bonded channels          against one channel
+  four bonded channels          against one channel, a 1 GiB upload and
+                                download with SHA-256 digests and with XXH3
 
 Each server serves every round of its row and is stopped after the row,
 pinned to the same cores as the client and the rivals."""
@@ -241,8 +242,6 @@ def rows(ctx):
             big_file()
             os.makedirs(upload_root, exist_ok=True)
             upload_ends["server"] = server(upload_root, options)
-            if "channels=4" in options:
-                upload_ends["one"] = server(upload_root)
         return setup
 
     def upload_contender(label, port_of, channels=1, transport="tcp"):
@@ -270,10 +269,46 @@ def rows(ctx):
         [upload_contender("kelv", lambda: upload_ends["server"].ports["kelv"], transport="kelv")],
         setup=upload_setup(["wss=0", "kelv=0"]), teardown=stop_all)
 
-    bonded_row = H.Row(
-        "four bonded channels against one, loopback, 1 GiB upload",
-        upload_contender("four", lambda: upload_ends["server"].port, channels=4),
-        upload_contender("one", lambda: upload_ends["one"].port),
-        setup=upload_setup(["channels=4"]), teardown=stop_all)
+    # ---- four bonded channels against one: both directions, both digests
+    bonded_ends = {}
 
-    return [mirror_row, sync_row, download_row, transports_row, bonded_row]
+    def bonded_setup():
+        big = big_file()
+        os.makedirs(upload_root, exist_ok=True)
+        os.makedirs(download_root, exist_ok=True)
+        if not os.path.exists(os.path.join(download_root, "big")):
+            os.link(big, os.path.join(download_root, "big"))
+        os.makedirs(landing, exist_ok=True)
+        bonded_ends["four"] = server(work, ["channels=4"])
+        bonded_ends["one"] = server(work)
+
+    def bonded_contender(label, channels, digest, direction):
+        tag = "%s-%s-%s" % (label, digest, direction)
+        if direction == "upload":
+            directory = lambda n: os.path.join(upload_root, "%s-%d" % (tag, n))
+            words = lambda n: ["upload", big_file(), os.path.relpath(directory(n), work)]
+        else:
+            directory = lambda n: os.path.join(landing, "%s-%d" % (tag, n))
+            words = lambda n: ["download", os.path.relpath(os.path.join(download_root, "big"), work), directory(n)]
+
+        def command(number):
+            os.makedirs(directory(number), exist_ok=True)
+            return client.remote(bonded_ends[label].port, ["digest=" + digest] + words(number), channels=channels)
+
+        def prepare(number):
+            H.remove(directory(number))
+            H.remove(directory(number - 1))
+            H.drop_dirty_pages()
+
+        def check(number):
+            got = H.sha256_of(os.path.join(directory(number), "big"))
+            return None if got == made["big"] else "the file that landed differs from the source"
+        return H.Contender(label, command, prepare, check, stdin_text="\n")
+
+    bonded_rows = [
+        H.Row("four bonded channels against one, loopback, 1 GiB %s, %s" % (direction, digest),
+              bonded_contender("four", 4, digest, direction), bonded_contender("one", 1, digest, direction),
+              setup=bonded_setup, teardown=stop_all)
+        for digest in ("SHA256", "XXH3") for direction in ("upload", "download")]
+
+    return [mirror_row, sync_row, download_row, transports_row] + bonded_rows

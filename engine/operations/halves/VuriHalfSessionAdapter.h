@@ -164,8 +164,6 @@ public:
     void notifyEvent(_zyr::proto::evt::ZyrpEvent*) override {}
 
 protected:
-    static constexpr uint32_t DONE_WAIT_USEC_ = 1000;
-
     VuriHalfSessionAdapter(const char* clazz, bool noMoreMessageSignal)
         : VuriSessionAdapter(false, noMoreMessageSignal), _clazz(clazz) {}
 

@@ -17,6 +17,11 @@ public:
     // The reset reason of the SIGNAL that tells the peer no more messages
     // of an aborted operation follow.
     static constexpr uint16_t REASON_APP_NO_MORE_MSG_ = 0x9FFA;
+    // The longest wait for a change of an adapter that is done (closed,
+    // nothing left to send, no further notification): the session's
+    // sending thread holds the operation while it waits on the adapter,
+    // and the operation's join waits for it to let go.
+    static constexpr uint32_t DONE_WAIT_USEC_ = 1000;
 
     VuriSessionAdapter(bool loopback, bool signalOnAbort) : _loopback(loopback), _signalOnAbort(signalOnAbort) {}
     VuriSessionAdapter(const VuriSessionAdapter&) = delete;

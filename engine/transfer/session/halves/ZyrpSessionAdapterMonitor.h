@@ -141,10 +141,14 @@ public:
     // wait only and counts as seen from then on: while another operation
     // negotiates, the session looks at that one alone and never takes what
     // this adapter queued, and a change that ended every wait at once kept
-    // the session's sending thread busy on a whole core.
-    void waitForChange(uint32_t microseconds) {
+    // the session's sending thread busy on a whole core. While done() holds
+    // (under the lock) the wait is doneBound at most: no change is to come,
+    // and the operation's join waits for the session's thread to let go.
+    template <class Done>
+    void waitForChange(uint32_t microseconds, Done&& done, uint32_t doneBound) {
         if (microseconds == 0) return;
         Lock guard = lock();
+        if (done() && microseconds > doneBound) microseconds = doneBound;
         if (_changes == _seen)
             _wake.wait_for(guard, std::chrono::microseconds(microseconds), [this] { return _changes != _seen; });
         _seen = _changes;

@@ -39,8 +39,12 @@ public:
     bool requestReset(uint16_t reason) override;
     void noTransportWorkAnyMore() override;
 
-    // The session's side.
-    void waitForNextMessage(uint32_t microseconds) { _monitor.waitForChange(microseconds); }
+    // The session's side. A wait once the adapter is done ends within
+    // DONE_WAIT_USEC_, as every done adapter's does.
+    void waitForNextMessage(uint32_t microseconds) {
+        _monitor.waitForChange(
+            microseconds, [this] { return _isDoneLocked(); }, Adapter::DONE_WAIT_USEC_);
+    }
     void completeRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
     void failRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
     void completeSignal(_zyr::proto::msg::ZyrpSignalMessage* signal);
@@ -49,7 +53,14 @@ public:
 
     // Closed to requests and nothing left to send, or no transport to send
     // on. Under the adapter lock.
-    bool _isRequestsDoneLocked() const;
+    bool _isRequestsDoneLocked() const {
+        return this->isClosedForFurtherRequests() &&
+               (this->isNoTransportWorkAnyMore() || _self()._countRemainingMessages() == 0);
+    }
+    // Besides, no further notification arises: the adapter's work is over.
+    bool _isDoneLocked() const {
+        return _isRequestsDoneLocked() && _zyr::driver::_session::VuriSessionAdapter::isNotAnyMoreNotificationArizes();
+    }
 
 protected:
     // The facade once it has attached (bounded; throws when the adapter

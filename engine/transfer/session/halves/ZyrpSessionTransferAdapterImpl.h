@@ -57,17 +57,9 @@ bool ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::isNotAnyMoreRequestes
 }
 
 template <class Derived, class Adapter, class Driver>
-bool ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::_isRequestsDoneLocked() const {
-    return this->isClosedForFurtherRequests() &&
-           (this->isNoTransportWorkAnyMore() || _self()._countRemainingMessages() == 0);
-}
-
-template <class Derived, class Adapter, class Driver>
 void ZyrpSessionTransferAdapter<Derived, Adapter, Driver>::waitWhileWorking(uint32_t microseconds) const {
     auto guard = _monitor.lock();
-    _monitor.waitForEnd(guard, microseconds, [this] {
-        return _isRequestsDoneLocked() && _zyr::driver::_session::VuriSessionAdapter::isNotAnyMoreNotificationArizes();
-    });
+    _monitor.waitForEnd(guard, microseconds, [this] { return _isDoneLocked(); });
 }
 
 // The flags the session and the facade set from their own threads change

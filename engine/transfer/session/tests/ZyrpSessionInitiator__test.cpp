@@ -209,6 +209,24 @@ TEST(ZyrpSessionInitiator_, AWaitForRoomIsBoundedAndEndsAsSoonAsTheAdapterCloses
     EXPECT_EQ(late.wait_for(std::chrono::minutes(1)), std::future_status::ready);
 }
 
+// The session's sending thread waits on the adapter holding its operation,
+// and the operation's join waits for it to let go: once the adapter is done
+// its wait ends at once, whatever bound the thread's idle pacing gave it,
+// and not before (a wait while a notification may still come sleeps).
+TEST(ZyrpSessionInitiator_, ADoneAdapterLetsTheSessionsWaitGo) {
+    constexpr uint32_t AN_HOUR_USEC = 3'600'000'000u;
+    Rig rig;
+    rig.adapter->noFurtherRequests();
+    EXPECT_EQ(rig.next().request, nullptr);  // the session looks, and then waits
+    auto notYet = std::async(std::launch::async, [&] { rig.adapter->waitForNextMessage(AN_HOUR_USEC); });
+    EXPECT_EQ(notYet.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    rig.adapter->noFurtherNotification();  // a change: ends that wait
+    EXPECT_EQ(notYet.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    auto done = std::async(std::launch::async, [&] { rig.adapter->waitForNextMessage(AN_HOUR_USEC); });
+    EXPECT_EQ(done.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    if (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) rig.adapter->noTransportWorkAnyMore();
+}
+
 // A wait for the end of the work outlasts the requests made meanwhile and
 // ends as soon as the last step of the end is taken: no further requests,
 // the queued ones taken by the session, no further notifications.

@@ -251,6 +251,22 @@ TEST(ZyrpSessionResponder_, AClosedAdapterTakesRequestsWithoutQueuing) {
     EXPECT_TRUE(rig.facade.calls.empty());
 }
 
+// As on the sending side: once the adapter is done (its last answer taken,
+// no further notification), the session's wait on it ends at once, so that
+// the operation's join does not wait out the thread's idle pacing.
+TEST(ZyrpSessionResponder_, ADoneAdapterLetsTheSessionsWaitGo) {
+    constexpr uint32_t AN_HOUR_USEC = 3'600'000'000u;
+    Rig rig;
+    ASSERT_TRUE(rig.adapter.respondFileToWriteStarted(1, 0, 1));
+    rig.adapter.noFurtherRequests();
+    rig.adapter.noFurtherNotification();
+    EXPECT_FALSE(rig.adapter.isNotAnyMoreRequestesPerformed()) << "an answer is left";
+    EXPECT_NE(rig.next().response, nullptr);
+    auto done = std::async(std::launch::async, [&] { rig.adapter.waitForNextMessage(AN_HOUR_USEC); });
+    EXPECT_EQ(done.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    if (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) rig.adapter.abortRequests();
+}
+
 TEST(ZyrpSessionResponder_, WaitingForTheQueriesToSinkEndsWhenTheyAreDiscarded) {
     Rig rig;
     ASSERT_TRUE(rig.adapter.requestSyncQuery(0x80000001, "./a", 0, false));
