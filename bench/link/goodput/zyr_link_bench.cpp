@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
         {"loopback", false, {}},
         {"100M 50ms 0%", true, link(100000000, 50, 0.0)},
         {"100M 50ms 1%", true, link(100000000, 50, 0.01)},
+        {"100M 200ms 0%", true, link(100000000, 200, 0.0)},
         {"100M 200ms 0.1%", true, link(100000000, 200, 0.001)},
         {"100M 100ms 3%", true, link(100000000, 100, 0.03)},
     };

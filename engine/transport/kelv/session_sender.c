@@ -31,6 +31,16 @@ static uint64_t decay_rate(const kelv_session* s) {
     return max_thp * s->pace_mult > 0x63FFFFFu ? max_thp * s->pace_mult / 8 : 0xC80000u;
 }
 
+/* The window the pacer spreads over one round trip. Differs from the
+ * documented pacer, which spreads the window itself in slow start too: there
+ * the window doubles within the round, so a pace of one window per round trip
+ * let what is in flight trail the window by a third and the round trip rise
+ * before the path was full; slow start is paced at twice the window, as TCP
+ * paces it. */
+static uint64_t paced_window(const kelv_session* s) {
+    return s->in_hystart ? 2 * s->eff_window : s->eff_window;
+}
+
 /* One past the last position the peer's receive window takes. */
 static uint64_t send_limit(const kelv_session* s) {
     return s->peer_window > UINT64_MAX - s->peer_ack ? UINT64_MAX : s->peer_ack + s->peer_window;
@@ -146,7 +156,7 @@ void session_periodic_sender(kelv_instance* instance, kelv_session* s) {
             const uint64_t paid = elapsed * decay_rate(s) / 1000000u;
             r = r > paid ? r - paid : 0;
         }
-        s->tokens = elapsed * s->eff_window / (rtt + 1) + s->carried + s->overflow;
+        s->tokens = elapsed * paced_window(s) / (rtt + 1) + s->carried + s->overflow;
         s->overflow = 0;
         if (s->tokens > g) {
             s->overflow = min64(s->tokens - g, g);
@@ -202,7 +212,7 @@ uint64_t kelv_sender_next_due(kelv_instance* instance, kelv_session* s) {
     if (s->mode == AGGRESSIVE) {
         rate = s->rate;
     } else {
-        rate = min64(s->eff_window * 1000000u / (atomic_load(&s->rtt_usec) + 1), decay_rate(s));
+        rate = min64(paced_window(s) * 1000000u / (atomic_load(&s->rtt_usec) + 1), decay_rate(s));
     }
     if (rate == 0) return 1000;
     /* The time a datagram's worth of tokens takes, less what has passed. */

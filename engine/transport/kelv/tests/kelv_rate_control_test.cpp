@@ -1,5 +1,6 @@
 // The window modes' congestion control on a clock the test sets: long CUBIC
-// epochs, the window after a slow-start exit, the reaction from a window far
+// epochs, the window after a slow-start exit and its careful rounds, the
+// slow-start pace, the reaction from a window far
 // larger than any link needs, and peak rates a peer claims.
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST(KelvRateControl, SlowStartExitSlowsTheWindowWhateverTheClock) {
         uint64_t now = uptime;
         for (int i = 0; i < 20; ++i) rig.ack(5000);
         rig.rtt(60000);  // a queue of 10 ms: the delay rule fires
-        for (int i = 0; i < 400 && rig.s.in_hystart; ++i) rig.ack(5000);
+        for (int i = 0; i < 2000 && rig.s.in_hystart; ++i) rig.ack(5000);
         ASSERT_FALSE(rig.s.in_hystart);
         EXPECT_EQ(atomic_load(&rig.s.cong), 0u);
         const uint64_t atExit = rig.cwnd();
@@ -101,12 +102,59 @@ TEST(KelvRateControl, SlowStartExitSlowsTheWindowWhateverTheClock) {
     // The curve's start at the exit holds off no loss reaction.
     WindowRig rig(FAIR, 1000 * kSecond);
     rig.rtt(60000);
-    for (int i = 0; i < 400 && rig.s.in_hystart; ++i) rig.ack(5000);
+    for (int i = 0; i < 2000 && rig.s.in_hystart; ++i) rig.ack(5000);
     ASSERT_FALSE(rig.s.in_hystart);
     const uint64_t atExit = rig.cwnd();
     cubic_congestion(1000 * kSecond, &rig.s, 0);
     EXPECT_EQ(atomic_load(&rig.s.cong), 1u);
     EXPECT_EQ(rig.cwnd(), atExit * 717 / 1024);
+}
+
+// A window rig that acknowledges whole rounds: each round acknowledges what
+// the window held at its start, in 20 acknowledgements.
+uint64_t ackRound(WindowRig& rig) {
+    const uint64_t piece = rig.cwnd() / 20 + 1;
+    for (int i = 0; i < 20; ++i) rig.ack(piece);
+    return rig.cwnd();
+}
+
+TEST(KelvRateControl, ARoundTripRiseThatFallsBackResumesSlowStart) {
+    // 200 ms path. One round's minimum 20 ms up: the window then grows by a
+    // quarter a round, not half or double, and slow start goes on; the next
+    // round back at the least round trip doubles the window again.
+    WindowRig rig(FAIR, 1000 * kSecond, 200000);
+    for (int i = 0; i < 3; ++i) ackRound(rig);
+    ASSERT_TRUE(rig.s.in_hystart);
+    rig.rtt(220000);
+    uint64_t before = ackRound(rig);
+    ASSERT_TRUE(rig.s.in_hystart);
+    uint64_t after = ackRound(rig);
+    EXPECT_TRUE(rig.s.in_hystart);
+    EXPECT_GT(after, before * 11 / 10);
+    EXPECT_LT(after, before * 14 / 10);
+    rig.rtt(200000);
+    before = ackRound(rig);
+    after = ackRound(rig);
+    EXPECT_TRUE(rig.s.in_hystart);
+    EXPECT_GT(after, before * 18 / 10);
+    EXPECT_EQ(atomic_load(&rig.s.cong), 0u);
+}
+
+TEST(KelvRateControl, ARoundTripRiseThatHoldsEndsSlowStartAfterTheCarefulRounds) {
+    for (uint64_t base : {uint64_t{20000}, uint64_t{200000}}) {
+        WindowRig rig(FAIR, 1000 * kSecond, base);
+        for (int i = 0; i < 3; ++i) ackRound(rig);
+        rig.rtt(base + 20000);
+        int rounds = 0;
+        while (rig.s.in_hystart && rounds < 20) {
+            ackRound(rig);
+            ++rounds;
+        }
+        EXPECT_FALSE(rig.s.in_hystart) << base;
+        EXPECT_GE(rounds, KELV_CAREFUL_ROUNDS) << base;
+        EXPECT_LE(rounds, KELV_CAREFUL_ROUNDS + 2) << base;
+        EXPECT_EQ(atomic_load(&rig.s.cong), 0u) << base;
+    }
 }
 
 TEST(KelvRateControl, ReactionFromAHugeWindowPlacesThePlateauByTheCubeRoot) {
@@ -209,6 +257,31 @@ TEST(KelvRateControl, ClaimedPeakRateIsBoundedByWhatThisSideSent) {
             cubic_congestion(atomic_load(&b.f.instance->clock) + 10 * kSecond, b.s, 0);
             EXPECT_LT(b.s->k, 100000u);
         }
+    }
+}
+
+TEST(KelvPacing, SlowStartIsPacedAtTwiceTheWindowPerRoundTrip) {
+    // A window of 400 segments, a round trip of 100 ms and a sender woken
+    // every millisecond for 50 ms: in slow start what goes out is the whole
+    // window (twice its pace per round trip over half a round trip), after
+    // it half the window.
+    for (int hystart : {1, 0}) {
+        QueuedSession q(FAIR, 2000 * kMss);
+        ASSERT_NE(q.s, nullptr);
+        kelv_session* s = q.s;
+        atomic_store(&s->rtt_usec, 100000);
+        s->rtt_min_usec = s->rtt_max_usec = 100000;
+        atomic_store(&s->cwnd, 400 * kMss);
+        s->eff_window = 400 * kMss;
+        s->in_hystart = hystart;
+        s->last_send_data_time = s->last_ping = q.now;
+        for (int i = 0; i < 50; ++i) {
+            q.at(q.now + 1000);
+            q.send();
+        }
+        const uint64_t paced = (hystart ? 2 : 1) * 400 * kMss / 2;
+        EXPECT_GT(q.dataSent(), paced * 9 / 10) << hystart;
+        EXPECT_LE(q.dataSent(), paced + 100 * kMss) << hystart;
     }
 }
 
