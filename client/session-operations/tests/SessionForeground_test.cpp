@@ -181,6 +181,7 @@ TEST(SequentialQueue, AQueueEndedWithOperationsLeftDeletesThem) {
 // let run beside it; the stop and the join.
 TEST(SequentialQueue, EachStepOfTheQueueIsLogged) {
     kobtest::CapturedLog log;
+    bool unregistered = false;
     {
         VeskSessionSequentialOperationQueue queue;
         auto* op = new VeskSessionCallOperation("delfiles", "Delete", "kob::test::delfiles_op", QString(),
@@ -195,7 +196,9 @@ TEST(SequentialQueue, EachStepOfTheQueueIsLogged) {
         ASSERT_TRUE(queue.registerOperation(close.get()));
         EXPECT_TRUE(queue.canPerformOperationAsForeground(close.get()));
         close->exec();
-        EXPECT_TRUE(queue.unregisterForegroundOperation(close.get()));
+        // The queue's thread drops a finished foreground operation itself
+        // when it looks at it first; the removal is then not found.
+        unregistered = queue.unregisterForegroundOperation(close.get());
         queue.stop();
         queue.join();
     }
@@ -206,9 +209,14 @@ TEST(SequentialQueue, EachStepOfTheQueueIsLogged) {
          "kob::cmdr::sess_seqop_q::pop_op delfiles (0) ...", "kob::cmdr::sess_seqop_q::pop_op done.",
          "kob::cmdr::sess_seqop_q::fetch_op ...", "kob::cmdr::sess_seqop_q::reg_op close (1) ...",
          "kob::cmdr::sess_seqop_q::can_perf_op_fg close (1) ...", "kob::cmdr::sess_seqop_q::can_perf_op_fg available.",
-         "kob::cmdr::sess_seqop_q::unreg_fg_op close (1) ...", "kob::cmdr::sess_seqop_q::unreg_fg_op done.",
+         "kob::cmdr::sess_seqop_q::unreg_fg_op close (1) ...",
+         unregistered ? "kob::cmdr::sess_seqop_q::unreg_fg_op done."
+                      : "kob::cmdr::sess_seqop_q::unreg_fg_op skipped [not_found].",
          "kob::cmdr::sess_seqop_q::stop ...", "kob::cmdr::sess_seqop_q::stop done.",
          "kob::cmdr::sess_seqop_q::join ...", "kob::cmdr::sess_seqop_q::join done."}));
+    if (!unregistered) {
+        EXPECT_TRUE(log.contains("kob::cmdr::sess_seqop_q::fetch_op maybe_fg_finished"));
+    }
     EXPECT_TRUE(log.contains("kob::cmdr::sess_seqop_q::fetch_op skipped [stopped]."));
 }
 
