@@ -42,25 +42,31 @@ bool ZyrtLocalLoopbackQueue::offer(ZyrpMessage* message) {
     if (message == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     if (!travels(*message)) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "Unknown message.");
     const uint32_t length = message->_length();
-    std::lock_guard<std::mutex> guard(_lock);
-    if (_closed || _queuedBytes >= _capacity) return false;
-    _messages.push_back(message);
-    _queuedBytes += length;
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (_closed || _queuedBytes >= _capacity) return false;
+        _messages.push_back(message);
+        _queuedBytes += length;
+    }
+    // Told once the lock is let go, so that the receiver woken does not
+    // block on it again; the caller's visit keeps the queue.
     _changed.notify_all();
     return true;
 }
 
 ZyrpMessage* ZyrtLocalLoopbackQueue::poll() {
-    std::lock_guard<std::mutex> guard(_lock);
-    if (_messages.empty()) return nullptr;
-    ZyrpMessage* message = _messages.front();
-    _messages.pop_front();
-    if (message == nullptr) {
-        throw sefo::_rt::SefoIllegalStateException(
-            CLAZZ, __LINE__, "A null pointer for a message was returned, but the queue for them is not empty.");
+    ZyrpMessage* message = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (_messages.empty()) return nullptr;
+        message = _messages.front();
+        _messages.pop_front();
+        if (message == nullptr) {
+            throw sefo::_rt::SefoIllegalStateException(
+                CLAZZ, __LINE__, "A null pointer for a message was returned, but the queue for them is not empty.");
+        }
+        _queuedBytes -= message->_length();
     }
-    const uint32_t length = message->_length();
-    _queuedBytes -= length;
     _changed.notify_all();
     if (!travels(*message)) {
         dropReference(message);

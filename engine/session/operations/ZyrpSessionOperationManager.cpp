@@ -687,7 +687,13 @@ void ZyrpSessionOperationManager::waitForNextMessage(int waitMicroseconds, int& 
         bool stop = false;
         {
             Held held(handler);
-            if (!handler->isSessionLevel()) {
+            // An operation whose half will ask for nothing more has nothing
+            // left to wait for: what its session still sends (the closing
+            // answers, a NOP) the session makes itself, and the wait is the
+            // session's, which hears of them.
+            int doneCode = 0;
+            const bool done = !handler->isSessionLevel() && handler->isNotAnyMoreRequestesPerformed(doneCode);
+            if (!handler->isSessionLevel() && !(done && doneCode == 0)) {
                 asked = true;
                 try {
                     handler->waitForNextMessage(waitMicroseconds, code);

@@ -243,6 +243,29 @@ TEST_F(ManagerTest, FinRequestAndFinResponseCloseAnOperation) {
     EXPECT_TRUE(op.isFinRespRequested());
 }
 
+// The sender's wait goes to the operations whose halves still ask for
+// something; once none does, it is the session's own (127), which hears of
+// the closing answers and NOPs the session makes itself. A wait inside a
+// finished half's adapter, which nothing wakes, held the end of a local copy
+// up to a quarter of a second.
+TEST_F(ManagerTest, TheWaitSkipsOperationsThatAskForNothingMore) {
+    admit(5);
+    admit(6);
+    start();
+    driverOf(0).noMoreRequests = true;
+    int code = 0;
+    manager.waitForNextMessage(10, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(driverOf(0).count("waitForNextMessage"), 0u);
+    EXPECT_EQ(driverOf(1).count("waitForNextMessage"), 1u);
+
+    driverOf(1).noMoreRequests = true;
+    manager.waitForNextMessage(10, code);
+    EXPECT_EQ(code, 127);
+    EXPECT_EQ(driverOf(0).count("waitForNextMessage"), 0u);
+    EXPECT_EQ(driverOf(1).count("waitForNextMessage"), 1u);
+}
+
 TEST_F(ManagerTest, AnEmptyTableHasOnlyTheSessionsOwnMessages) {
     int code = 0;
     manager.waitForNextMessage(10, code);

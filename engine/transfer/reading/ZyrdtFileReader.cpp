@@ -118,6 +118,7 @@ ZyrdtFileReader::~ZyrdtFileReader() {
 void ZyrdtFileReader::_openFile(const sefo::io::SefoFile& file, bool fileLock, uint32_t lockRetries,
                                 uint32_t retryInterval, int32_t openFlags) {
     _file.reset(sefo::io::SefoRandomAccessFile::createInstance(file, "r", openFlags));
+    _knownOffset = 0;
     _SEFOLogDebug(CLAZZ, 0, __LINE__,
                   "construct get_fchannel done rf=%p[direct=%d, laio=%d[maxev=%d]], ch=%p, flock=%d[retries/"
                   "retry_interval=%u/%u sec].",
@@ -258,6 +259,7 @@ size_t ZyrdtFileReader::_readFile(void* buffer, size_t length) {
     const size_t grant = _acquire(length);
     _SEFOLogTrace(CLAZZ, 0, __LINE__, "_read to_read=%zu", grant);
     size_t got = 0;
+    _knownOffset = -1;
     try {
         got = _digest ? _readDigesting(static_cast<uint8_t*>(buffer), grant)
                       : static_cast<size_t>(_file->_read(buffer, static_cast<int64_t>(grant)));
@@ -335,7 +337,9 @@ void ZyrdtFileReader::_digestBytes(const void* buffer, size_t length) {
 void ZyrdtFileReader::seek(int64_t position) {
     if (_file) {
         try {
+            _knownOffset = -1;
             _file->seek(position);
+            _knownOffset = position;
         } catch (const sefo::io::SefoIOException& e) {
             throw ioFailure(__LINE__, e);
         }
@@ -348,6 +352,7 @@ void ZyrdtFileReader::seek(int64_t position) {
 
 int64_t ZyrdtFileReader::offset() {
     if (_file) {
+        if (_knownOffset >= 0) return _knownOffset;
         try {
             return _file->pointer();
         } catch (const sefo::io::SefoIOException& e) {

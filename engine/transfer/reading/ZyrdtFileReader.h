@@ -121,6 +121,10 @@ private:
     void _digestBytes(const void* buffer, size_t length);
 
     std::unique_ptr<sefo::io::SefoRandomAccessFile> _file;
+    // The file's position while it is known without asking the file: from
+    // the open, which leaves it at the start, and after a seek, until the
+    // next read; -1 otherwise.
+    int64_t _knownOffset = -1;
     sefo::nio::channels::SefoFileLock_* _fileLock = nullptr;
     std::shared_ptr<VuriTransferIOManagedContext> _budget;
     std::function<bool()> _aborting;

@@ -174,6 +174,10 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
         Buffer buffer = _acquireBuffer(request);
         _statistics.endMalloc(buffer.usable);
         counted.carried(request);
+        // The kernel starts reading the lent bytes now, while the writer is
+        // still busy with the files before: it copies them later from the
+        // page cache instead of waiting for the disk itself, file after file.
+        ::posix_fadvise(source->fd(), static_cast<off_t>(_position), static_cast<off_t>(request), POSIX_FADV_WILLNEED);
         _window->lend(sequence, _position, request, std::move(source));
         const bool ended = _position + request == fileSize;
         _createAndOfferDataChunk(_position, request, buffer, false, ended, false, &reader);

@@ -158,8 +158,12 @@ std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::_heldDirectories
 }
 
 bool ZyrdtrDestination::opensHeldDirectory(const std::string& path) const {
+    return tryOpenHeldDirectory(path) != nullptr;
+}
+
+std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestination::tryOpenHeldDirectory(const std::string& path) const {
     const std::shared_ptr<ZyrdtrBeneathDirectoryCache> held = _heldDirectories();
-    return held && held->tryOpen(path) != nullptr;
+    return held ? held->tryOpen(path) : nullptr;
 }
 
 bool ZyrdtrDestination::lookAtHeld(const std::string& path, struct stat& st) const {

@@ -97,6 +97,9 @@ public:
     // the directories held; false, never an exception, when it does not or
     // the root cannot be opened.
     bool opensHeldDirectory(const std::string& path) const;
+    // The directory itself as opensHeldDirectory opens it; null when it does
+    // not open so.
+    std::shared_ptr<const ZyrdtrBeneathDirectory> tryOpenHeldDirectory(const std::string& path) const;
     // lstat of the entry at path (below getBeneathRoot()) through its
     // directory held as above; false when it cannot be looked at so.
     bool lookAtHeld(const std::string& path, struct stat& st) const;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -69,6 +70,22 @@ std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(co
     const uint64_t generation = ZyrdtrBeneathDirectory::treeGeneration();
     {
         std::lock_guard<std::mutex> guard(_heldLock);
+        if (_absentGeneration != generation) {
+            _absent.clear();
+            _missing.clear();
+        }
+        if (std::find(_absent.begin(), _absent.end(), path) != _absent.end()) {
+            errno = ENOENT;
+            return nullptr;
+        }
+        const auto missing = std::find(_missing.begin(), _missing.end(), path);
+        if (missing != _missing.end()) {
+            _missing.erase(missing);
+            if (_absent.size() >= ABSENT_HELD) _absent.clear();
+            _absent.push_back(path);
+            errno = ENOENT;
+            return nullptr;
+        }
         for (size_t i = 0; i < 2; ++i) {
             Held& held = _heldDirectories[i];
             if (!held.directory || held.directory->getPath() != path) continue;
@@ -116,6 +133,17 @@ std::shared_ptr<const ZyrdtrBeneathDirectory> ZyrdtrDestinationEntries::_held(co
     return directory;
 }
 
+void ZyrdtrDestinationEntries::_noteMissing(const std::string& path, uint64_t generation) const {
+    std::lock_guard<std::mutex> guard(_heldLock);
+    if (_absentGeneration != generation) {
+        _absent.clear();
+        _missing.clear();
+        _absentGeneration = generation;
+    }
+    if (_missing.size() >= MISSING_HELD) _missing.erase(_missing.begin());
+    _missing.push_back(path);
+}
+
 bool ZyrdtrDestinationEntries::_split(const std::string& path, std::string& parent, std::string& name) const {
     const std::string entry = ZyrdtrBeneathDirectory::trimmed(path);
     const size_t slash = entry.rfind('/');
@@ -142,9 +170,10 @@ ZyrdtrDestinationKind ZyrdtrDestinationEntries::inspect(const std::string& path,
             directory = _directory(parent);
         }
         found = directory && directory->lookAt(name, st);
-        if (directory && look != nullptr) {
-            *look = Look{path, generation, std::move(location), found, found ? 0 : errno, st};
-        }
+        const int error = found ? 0 : errno;
+        if (directory && look != nullptr) *look = Look{path, generation, std::move(location), found, error, st};
+        if (look != nullptr && error == ENOENT) _noteMissing(ZyrdtrBeneathDirectory::trimmed(path), generation);
+        errno = error;
     } else if (ZyrdtrBeneathDirectory::trimmed(path) == _root) {
         found = ::lstat(_root.c_str(), &st) == 0;
     }

@@ -76,6 +76,8 @@ private:
     // given, receives the kernel's name of the directory (empty when it has
     // none to give).
     std::shared_ptr<const ZyrdtrBeneathDirectory> _held(const std::string& path, std::string* location = nullptr) const;
+    // Notes path (trimmed) as found missing by a look in the generation given.
+    void _noteMissing(const std::string& path, uint64_t generation) const;
 
     std::string _root;
     const ZyrdtrDestination* _destination;
@@ -111,6 +113,21 @@ private:
     mutable Held _heldDirectories[2];
     // The one of them looked in last.
     mutable size_t _heldLast = 0;
+    // The entries the judgement's last looks found missing (themselves, or
+    // the directory above them), and the tree's generation then; once a
+    // look goes below one of them, it is a directory offered where nothing
+    // is: one this transfer has still to make, whose files' offers follow
+    // it. Until this process removes or renames an entry beneath a
+    // destination, a look below such a directory finds nothing without a
+    // call that could only fail: the transfer makes the directory itself,
+    // after its look, and writes in it only what it judged missing there;
+    // what another process puts there meanwhile is found when the file is
+    // written, as after any look.
+    static constexpr size_t MISSING_HELD = 16;
+    static constexpr size_t ABSENT_HELD = 8;
+    mutable std::vector<std::string> _missing;
+    mutable std::vector<std::string> _absent;
+    mutable uint64_t _absentGeneration = 0;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -351,11 +351,16 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
         });
     }
 
+    // The file's directory is taken from the destination's held directories
+    // once: to know it is there, to look at the file's entry in it and to
+    // write the file in it.
+    const ZyrdtrDestination* destination = manager.getDestination();
+    std::shared_ptr<const ZyrdtrBeneathDirectory> directory;
+    const uint64_t generation = ZyrdtrBeneathDirectory::directoryGeneration();
     if (!_noApplicationIO) {
         const std::string parent = ZyrdtrBeneathDirectory::parentOf(getPath());
-        const ZyrdtrDestination* destination = manager.getDestination();
-        if (!parent.empty() && !(destination != nullptr && destination->opensHeldDirectory(parent)) &&
-            !_zyr::_rt::ZyrFile(parent).exists(false)) {
+        if (destination != nullptr && !parent.empty()) directory = destination->tryOpenHeldDirectory(parent);
+        if (!parent.empty() && !directory && !_zyr::_rt::ZyrFile(parent).exists(false)) {
             VuriManager::DOC_RJT_REASON reason{};
             if (!manager.acquireMkdir(_zyr::_rt::ZyrFile(parent), reason, false))
                 throw VuriException(CLAZZ, __LINE__, true);
@@ -371,6 +376,7 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
                 if (io != nullptr && io->getErrno() == EPERM) throw VuriException(CLAZZ, __LINE__, &e, 0);
                 throw VuriException(CLAZZ, __LINE__, true);
             }
+            if (destination != nullptr) directory = destination->tryOpenHeldDirectory(parent);
         }
     }
     ZyrdtrFileWriterSettings settings = requested;
@@ -388,9 +394,11 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
     }
     // A directory the file replaces (its validation left it for the commit)
     // stays until the file is complete, as an existing file does.
-    settings.replacesDirectory = !_noApplicationIO && _isDirectoryItself();
+    struct stat entry {};
+    const bool there = !_noApplicationIO && _lookAtItself(directory.get(), entry);
+    settings.replacesDirectory = there && S_ISDIR(entry.st_mode);
     if (!_atomicLikeSaving && !settings.resumed && !requested.inPlace && !_noApplicationIO && !_backup.byRenaming &&
-        !_backup.byMoving && (_isRegularFileItself() || settings.replacesDirectory)) {
+        !_backup.byMoving && ((there && S_ISREG(entry.st_mode)) || settings.replacesDirectory)) {
         // A destination that exists is not truncated before its new
         // contents are complete: they are written beside it and renamed
         // over it, with file locks on as well (the file being written is
@@ -416,10 +424,13 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
         }
     }
     settings.atomicLikeSaving = _atomicLikeSaving;
+    // A backup made on the way may have moved what the directory was taken
+    // from: the writer then takes it afresh.
+    if (generation != ZyrdtrBeneathDirectory::directoryGeneration()) directory.reset();
     try {
         _writer = allocateOrThrow(CLAZZ, __LINE__, [&] {
             return std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(getPath()), setup.budget, settings,
-                                                      manager.getDestination());
+                                                      destination, std::move(directory));
         });
     } catch (const VuriException&) {
         throw;
@@ -435,14 +446,9 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
     return _writer.get();
 }
 
-bool ZyrdtrFile::_isRegularFileItself() const {
-    struct stat st {};
-    return ::lstat(getPath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool ZyrdtrFile::_isDirectoryItself() const {
-    struct stat st {};
-    return ::lstat(getPath().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+bool ZyrdtrFile::_lookAtItself(const ZyrdtrBeneathDirectory* directory, struct stat& st) const {
+    if (directory != nullptr) return directory->lookAt(ZyrdtrBeneathDirectory::nameOf(getPath()), st);
+    return ::lstat(getPath().c_str(), &st) == 0;
 }
 
 std::optional<uint64_t> ZyrdtrFile::takeLeftover() {

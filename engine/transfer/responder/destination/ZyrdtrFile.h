@@ -285,8 +285,9 @@ protected:
 
 private:
     bool _destinationExists() const;
-    bool _isRegularFileItself() const;
-    bool _isDirectoryItself() const;
+    // lstat of the destination entry itself: through its directory when
+    // given (held beneath the destination), else by its path.
+    bool _lookAtItself(const ZyrdtrBeneathDirectory* directory, struct stat& st) const;
     void _removeLeftover();
     int64_t _destinationTime() const;
     bool _requireForSync(int line) const;

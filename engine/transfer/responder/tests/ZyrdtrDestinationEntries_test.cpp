@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/operations/files/VuriPathResolver.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileValidation.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
@@ -27,6 +29,7 @@ namespace zyrdtr_destination_entries_test {
 
 using _zyr::driver::VuriPathResolver;
 using _zyr::driver::transfer::ZyrdtCopyMode;
+using _zyr::driver::transfer::responder::ZyrdtrBeneathDirectory;
 using _zyr::driver::transfer::responder::ZyrdtrDestination;
 using _zyr::driver::transfer::responder::ZyrdtrDestinationEntries;
 using _zyr::driver::transfer::responder::ZyrdtrDestinationKind;
@@ -127,6 +130,29 @@ TEST_F(DestinationEntries, ARootMadeLaterAndDirectoriesMadeAgainAreSeenAsTheyAre
     dir.write("dest/t/sub/g", "grown");
     EXPECT_EQ(entries.inspect(root + "/t/sub/g").length, 5u);
     EXPECT_EQ(entries.entries(root + "/t/sub"), std::vector<std::string>{"g"});
+}
+
+// A folder offered where nothing is, is one the transfer makes after its
+// look: the looks at the files offered in it find nothing without looking,
+// as the folder's look found it (what came there since is seen when the file
+// is written), until this process removes or renames an entry beneath a
+// destination. A folder missing only above the file looked at is looked for
+// each time (above).
+TEST_F(DestinationEntries, BelowAFolderFoundMissingNothingIsLookedForUntilThisProcessChangesTheTree) {
+    ZyrdtrDestinationEntries::Look look;
+    const std::string folder = root + "/new";
+    EXPECT_FALSE(entries.inspect(folder, &look).exists);
+    EXPECT_FALSE(entries.inspect(folder + "/a", &look).exists);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    dir.write("dest/new/b", "b");
+    EXPECT_FALSE(entries.inspect(folder + "/b", &look).exists);
+    EXPECT_EQ(entries.resolvedBeneath(folder + "/b", &look), "");
+
+    dir.write("dest/gone", "x");
+    const std::unique_ptr<ZyrdtrBeneathDirectory> held = ZyrdtrBeneathDirectory::open(root, root);
+    ASSERT_EQ(held->remove("gone"), 0);
+    EXPECT_TRUE(entries.inspect(folder + "/b", &look).regularFile);
+    EXPECT_EQ(entries.resolvedBeneath(folder + "/b", &look), VuriPathResolver::resolve(folder + "/b"));
 }
 
 // Where an entry lies, told by the directory the looks hold: the resolver's

@@ -167,7 +167,8 @@ void removeEmptyLevels(const ZyrdtrBeneathDirectory& directory, size_t levels) {
 ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
                                    std::shared_ptr<VuriTransferIOManagedContext> budget,
                                    const ZyrdtrFileWriterSettings& settings,
-                                   const ZyrdtrDestination* transferDestination)
+                                   const ZyrdtrDestination* transferDestination,
+                                   std::shared_ptr<const ZyrdtrBeneathDirectory> directory)
     : _budget(std::move(budget)),
       _noApplicationIO(settings.noApplicationIO),
       _newFileMode(settings.newFileMode & 0777) {
@@ -191,10 +192,13 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
     try {
         _root = transferDestination != nullptr ? transferDestination->getBeneathRoot() : parentOf(path);
         if (transferDestination != nullptr) _directories = transferDestination->getBeneathDirectories(_root);
-        _destinationDirectory =
-            _directories
-                ? _directories->open(parentOf(path))
-                : std::shared_ptr<const ZyrdtrBeneathDirectory>(ZyrdtrBeneathDirectory::open(_root, parentOf(path)));
+        if (_directories && directory && directory->getPath() == parentOf(path)) {
+            _destinationDirectory = std::move(directory);
+        } else {
+            _destinationDirectory = _directories ? _directories->open(parentOf(path))
+                                                 : std::shared_ptr<const ZyrdtrBeneathDirectory>(
+                                                       ZyrdtrBeneathDirectory::open(_root, parentOf(path)));
+        }
     } catch (const sefo::io::SefoIOException& e) {
         throw VuriException(CLAZZ, __LINE__, &e, 0);
     }

@@ -100,9 +100,13 @@ public:
     // destination: absolute. transferDestination: the transfer's destination
     // (a directory, or a single file); null makes destination's directory the
     // one everything stays beneath. budget: the
-    // transfer's write budget; null for no limit.
+    // transfer's write budget; null for no limit. directory, when given, is
+    // destination's directory as the caller has just taken it from
+    // transferDestination's held directories (tryOpenHeldDirectory), so
+    // that it is not looked up a second time for the same file.
     ZyrdtrFileWriter(const sefo::io::SefoFile& destination, std::shared_ptr<VuriTransferIOManagedContext> budget,
-                     const ZyrdtrFileWriterSettings& settings, const ZyrdtrDestination* transferDestination);
+                     const ZyrdtrFileWriterSettings& settings, const ZyrdtrDestination* transferDestination,
+                     std::shared_ptr<const ZyrdtrBeneathDirectory> directory = nullptr);
     virtual ~ZyrdtrFileWriter();
     ZyrdtrFileWriter(const ZyrdtrFileWriter&) = delete;
     ZyrdtrFileWriter& operator=(const ZyrdtrFileWriter&) = delete;

@@ -51,12 +51,7 @@ public:
         _wake.notify_all();
         if (ending) _endWake.notify_all();
     }
-    void wakeAllLocked() {
-        ++_changes;
-        _held.store(0, std::memory_order_relaxed);
-        _wake.notify_all();
-        if (_ending) _endWake.notify_all();
-    }
+    void wakeAllLocked() { _notify(_markChanged()); }
     // Under the lock: the adapter takes no further requests, so that from
     // now on every change may end its work and wakes the waits for its end.
     void markEnding() { _ending = true; }
@@ -82,23 +77,31 @@ public:
     // HELD_AGE_.
     void wakeHeld(bool dueOnly) {
         if (_held.load(std::memory_order_relaxed) == 0) return;
-        Lock guard = lock();
-        const uint32_t held = _held.load(std::memory_order_relaxed);
-        if (held == 0) return;
-        if (dueOnly && held < HELD_LIMIT_ && std::chrono::steady_clock::now() - _heldSince < HELD_AGE_) return;
-        wakeAllLocked();
+        bool ending = false;
+        {
+            Lock guard = lock();
+            const uint32_t held = _held.load(std::memory_order_relaxed);
+            if (held == 0) return;
+            if (dueOnly && held < HELD_LIMIT_ && std::chrono::steady_clock::now() - _heldSince < HELD_AGE_) return;
+            ending = _markChanged();
+        }
+        _notify(ending);
     }
 
     // The same for the operations that answer nothing (flushes).
     template <class Closed, class Body>
     void underLockUnlessClosed(Closed&& closed, int line, Body&& body) {
-        Lock guard = lock();
-        if (closed()) {
-            _logDropped(line);
-            return;
+        bool ending = false;
+        {
+            Lock guard = lock();
+            if (closed()) {
+                _logDropped(line);
+                return;
+            }
+            body();
+            ending = _markChanged();
         }
-        body();
-        wakeAllLocked();
+        _notify(ending);
     }
 
     // The session carries nothing more: the attached half learns it (outside
@@ -237,20 +240,38 @@ public:
 private:
     static constexpr uint16_t REASON_SETUP_FAILURE_ = 0xBFFB;
 
+    // The change that wakes every waiter, under the lock; whether the adapter
+    // is ending, for _notify.
+    bool _markChanged() {
+        ++_changes;
+        _held.store(0, std::memory_order_relaxed);
+        return _ending;
+    }
+    void _notify(bool ending) {
+        _wake.notify_all();
+        if (ending) _endWake.notify_all();
+    }
+
+    // A waiter woken while the worker still held the lock would only block
+    // on it again: the waiters are told once the lock is let go.
     template <class Closed, class Offer>
     bool _request(Closed& closed, int line, Offer& offer, bool holdWake) {
-        Lock guard = lock();
-        if (closed()) {
-            _logDropped(line);
-            return true;
+        bool ending = false;
+        {
+            Lock guard = lock();
+            if (closed()) {
+                _logDropped(line);
+                return true;
+            }
+            if (!offer()) return false;
+            if (holdWake) {
+                ++_changes;
+                if (_held.fetch_add(1, std::memory_order_relaxed) == 0) _heldSince = std::chrono::steady_clock::now();
+                return true;
+            }
+            ending = _markChanged();
         }
-        if (!offer()) return false;
-        if (!holdWake) {
-            wakeAllLocked();
-            return true;
-        }
-        ++_changes;
-        if (_held.fetch_add(1, std::memory_order_relaxed) == 0) _heldSince = std::chrono::steady_clock::now();
+        _notify(ending);
         return true;
     }
 
