@@ -244,14 +244,9 @@ def rows(ctx):
             upload_ends["server"] = server(upload_root, options)
         return setup
 
-    def upload_contender(label, port_of, channels=1, transport="tcp"):
-        directory = lambda n: os.path.join(upload_root, "%s-%d" % (label.split()[0], n))
-
-        def command(number):
-            os.makedirs(directory(number), exist_ok=True)
-            return client.remote(port_of(), ["upload", big_file(), os.path.basename(directory(number))],
-                                 channels=channels, transport=transport)
-
+    def landing_contender(label, directory, command):
+        """A contender whose run lands the big file in directory(number),
+        emptied before the run and checked by sha256 after it."""
         def prepare(number):
             H.remove(directory(number))
             H.remove(directory(number - 1))
@@ -261,6 +256,16 @@ def rows(ctx):
             got = H.sha256_of(os.path.join(directory(number), "big"))
             return None if got == made["big"] else "the file that landed differs from the source"
         return H.Contender(label, command, prepare, check, stdin_text="\n")
+
+    def upload_contender(label, port_of, channels=1, transport="tcp"):
+        directory = lambda n: os.path.join(upload_root, "%s-%d" % (label.split()[0], n))
+
+        def command(number):
+            os.makedirs(directory(number), exist_ok=True)
+            return client.remote(port_of(), ["upload", big_file(), os.path.basename(directory(number))],
+                                 channels=channels, transport=transport)
+
+        return landing_contender(label, directory, command)
 
     transports_row = H.Row(
         "upload 1 GiB over WebSocket with TLS against TCP",
@@ -295,15 +300,7 @@ def rows(ctx):
             os.makedirs(directory(number), exist_ok=True)
             return client.remote(bonded_ends[label].port, ["digest=" + digest] + words(number), channels=channels)
 
-        def prepare(number):
-            H.remove(directory(number))
-            H.remove(directory(number - 1))
-            H.drop_dirty_pages()
-
-        def check(number):
-            got = H.sha256_of(os.path.join(directory(number), "big"))
-            return None if got == made["big"] else "the file that landed differs from the source"
-        return H.Contender(label, command, prepare, check, stdin_text="\n")
+        return landing_contender(label, directory, command)
 
     bonded_rows = [
         H.Row("four bonded channels against one, loopback, 1 GiB %s, %s" % (direction, digest),

@@ -105,6 +105,17 @@ INSTANTIATE_TEST_SUITE_P(Changes, EndToEndChangingSource,
 // into its root (rcopy).
 class EndToEndSwappedSourceFolder : public EndToEnd, public ::testing::WithParamInterface<bool> {
 protected:
+    // Holds the first open of held and, while it is held, trades
+    // root/tree/sub for the link root/lnk to the folder outside.
+    zyrtest::FileOpenHold swapTheFolderAtTheOpenOf(const std::string& held) {
+        EXPECT_EQ(::symlink(work.file("outside").c_str(), work.file("root/lnk").c_str()), 0);
+        return zyrtest::FileOpenHold(work.file(held), [this](int) {
+            ASSERT_EQ(::renameat2(AT_FDCWD, work.file("root/tree/sub").c_str(), AT_FDCWD, work.file("root/lnk").c_str(),
+                                  RENAME_EXCHANGE),
+                      0);
+        });
+    }
+
     zyrtest::TempDir work;
 };
 
@@ -117,12 +128,7 @@ TEST_P(EndToEndSwappedSourceFolder, IsNotReadOutsideTheRoot) {
     work.write("root/tree/sub/f2", "inside 2\n");
     // As long as the f2 listed, so that what is read is sent whole.
     work.write("outside/f2", "OUTSIDE\n\n");
-    ASSERT_EQ(::symlink(work.file("outside").c_str(), work.file("root/lnk").c_str()), 0);
-    zyrtest::FileOpenHold hold(work.file("root/tree/sub/f1"), [&](int) {
-        ASSERT_EQ(::renameat2(AT_FDCWD, work.file("root/tree/sub").c_str(), AT_FDCWD, work.file("root/lnk").c_str(),
-                              RENAME_EXCHANGE),
-                  0);
-    });
+    zyrtest::FileOpenHold hold = swapTheFolderAtTheOpenOf("root/tree/sub/f1");
     if (!hold.holding()) GTEST_SKIP() << "holding an open needs fanotify's permission events (root)";
 
     std::vector<std::string> options = {"sessions=1", "root=" + root};
@@ -167,12 +173,7 @@ TEST_P(EndToEndSwappedSourceFolder, IsNotListedOutsideTheRoot) {
         ::mkdir(work.file(folder).c_str(), 0755);
     work.write("root/tree/sub/deeper/in", "inside\n");
     work.write("outside/deeper/out-file", "OUTSIDE\n");
-    ASSERT_EQ(::symlink(work.file("outside").c_str(), work.file("root/lnk").c_str()), 0);
-    zyrtest::FileOpenHold hold(work.file("root/tree/sub"), [&](int) {
-        ASSERT_EQ(::renameat2(AT_FDCWD, work.file("root/tree/sub").c_str(), AT_FDCWD, work.file("root/lnk").c_str(),
-                              RENAME_EXCHANGE),
-                  0);
-    });
+    zyrtest::FileOpenHold hold = swapTheFolderAtTheOpenOf("root/tree/sub");
     if (!hold.holding()) GTEST_SKIP() << "holding an open needs fanotify's permission events (root)";
 
     serverWrapper = {"/usr/bin/env", "ZYR_TEST_LOG_LEVEL=2"};
