@@ -6,10 +6,11 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTimer>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -304,8 +305,11 @@ TEST(SessionOperation, AFailedListingSaysFailedAndASuspendedRunsClockStands) {
     op.onAborted();
     ASSERT_EQ(op.state(), Op::SESS_OP_STATE_SUSPENDED);
     const QString time = op.elapsedTimeDesc(), speed = op.speedDesc();
-    // More than a second later, on any machine.
-    QThread::msleep(1100);
+    // More than a second later, on any machine; the thread's events go on
+    // meanwhile, as the GUI thread's must.
+    QEventLoop later;
+    QTimer::singleShot(1100, &later, &QEventLoop::quit);
+    later.exec();
     EXPECT_EQ(op.elapsedTimeDesc(), time);
     EXPECT_EQ(op.speedDesc(), speed);
 }
