@@ -79,7 +79,7 @@ int kelv_gso_refused(int error) {
 
 size_t kelv_gro_segment(const struct msghdr* msg) {
     for (struct cmsghdr* c = CMSG_FIRSTHDR((struct msghdr*)msg); c != NULL; c = CMSG_NXTHDR((struct msghdr*)msg, c)) {
-        if (c->cmsg_level == SOL_UDP && c->cmsg_type == UDP_GRO) {
+        if (c->cmsg_level == SOL_UDP && c->cmsg_type == UDP_GRO && c->cmsg_len >= CMSG_LEN(sizeof(int))) {
             int segment;
             memcpy(&segment, CMSG_DATA(c), sizeof(segment));
             return segment > 0 ? (size_t)segment : 0;
