@@ -619,6 +619,11 @@ void VeskSessionOperation::startTransfer(const QString& fileName, int64_t size) 
     _inFlight[fileName] = 0;
     lock.unlock();
     emit _sourceTransferStarted(fileName, size, rewinded);
+    // Differs from the documented behaviour, which refreshes the row on
+    // counts only: the Source cell names this file, and an engine that
+    // stalls right after the start would leave the previous one (or none)
+    // there until its next count. Within the pace, as a count is.
+    _emitDataChanged(false);
 }
 
 void VeskSessionOperation::addTransferred(int64_t size) {
@@ -630,6 +635,7 @@ void VeskSessionOperation::addTransferred(int64_t size) {
             emit stateChanged(this, SESS_OP_STATE_WAITING, SESS_OP_STATE_TRANSFERRING);
         }
     }
+    const bool firstBytes = writtenThisRun() == 0;
     _transfered += size;
     _eachRun += size;
     {
@@ -643,8 +649,10 @@ void VeskSessionOperation::addTransferred(int64_t size) {
         this, [this, size] { _addTransferredToCurrentSource(size); }, Qt::AutoConnection);
     // The operation finishes only on the engine's end of the run: a failure
     // after the last byte (the rename into place, a digest, the close) must
-    // not be shown as done.
-    _emitDataChanged(false);
+    // not be shown as done. A run's first bytes are shown at once, outside
+    // the pace: the status bar's stand-in speed waits for them, and would
+    // keep the second before the run for up to the pace's period.
+    _emitDataChanged(firstBytes && writtenThisRun() > 0);
 }
 
 void VeskSessionOperation::_saturatingIncrement(std::atomic<uint32_t>& counter) {

@@ -30,15 +30,20 @@ bool VeskUnreportedRunsThroughput::standIn(const QList<VeskSessionOperation*>& o
     bool standingIn = false;
     double sum = 0;
     for (const VeskSessionOperation* operation : operations) {
+        // A run turns transferring with its first count, which may come
+        // before its first bytes (a count of none, or bytes its destination
+        // already held): it has no speed yet, and "0 bps" beside a moving
+        // row would be wrong. It stands in once it has bytes.
+        const bool moved = operation->writtenThisRun() > 0;
         if (counting(operation)) {
             sum += operation->speed();
             if (_reported.contains(operation)) {
                 reported.insert(operation);
             } else {
                 unreported.insert(operation);
-                standingIn = true;
+                if (moved) standingIn = true;
             }
-        } else if (_unreported.contains(operation)) {
+        } else if (_unreported.contains(operation) && moved) {
             // Ended or suspended before a report came: its run's speed to
             // its end, this once.
             sum += operation->speed();

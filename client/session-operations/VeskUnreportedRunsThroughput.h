@@ -17,9 +17,9 @@ public:
     void runStarted(const VeskSessionOperation* operation);
     // A statistics report arrived: it tells every run counted so far.
     void reported(const QList<VeskSessionOperation*>& operations);
-    // Whether a run counts, or ended, that no report has told yet; then
-    // bytesPerSecond is the sum of the speeds of every run counting and of
-    // each such run that ended (once).
+    // Whether a run with bytes counts, or ended, that no report has told
+    // yet; then bytesPerSecond is the sum of the speeds of every run
+    // counting and of each such run that ended (once).
     bool standIn(const QList<VeskSessionOperation*>& operations, double& bytesPerSecond);
 
 private:

@@ -21,6 +21,7 @@
 
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
+#include "client/session-operations/VeskUnreportedRunsThroughput.h"
 
 namespace {
 
@@ -392,10 +393,10 @@ TEST(SessionOperationQueueList, ARowShowsTheOperationsOwnTextsAndItsEndsColour) 
 }
 
 // The row is refreshed at most every 500 ms while bytes flow; its period
-// begins with the operation. Changes that come too early, from the run's
-// worker, and then the engine goes quiet or ends the run: exactly one
-// refresh follows and shows the last of them, at the period's end or with
-// the finish.
+// begins with the operation (the run's first bytes are shown at once).
+// Changes that come too early, from the run's worker, and then the engine
+// goes quiet or ends the run: exactly one refresh follows and shows the
+// last of them, at the period's end or with the finish.
 TEST(SessionOperationQueueList, AChangeHeldBackByThePaceReachesTheRowOnce) {
     using Model = VeskSessionOperationQueueModel;
     struct Case {
@@ -411,9 +412,11 @@ TEST(SessionOperationQueueList, AChangeHeldBackByThePaceReachesTheRowOnce) {
         op->start();
         op->setTotalSize(100, 1, true);
         op->startTransfer("a", 100);
+        op->addTransferred(20);
+        QCoreApplication::processEvents();
         QSignalSpy refreshed(&model, &QAbstractItemModel::dataChanged);
         std::thread worker([op, &c] {
-            for (int i = 0; i < 3; ++i) op->addTransferred(20);
+            for (int i = 0; i < 2; ++i) op->addTransferred(20);
             if (c.finish) op->onCompleted();
         });
         worker.join();
@@ -421,6 +424,80 @@ TEST(SessionOperationQueueList, AChangeHeldBackByThePaceReachesTheRowOnce) {
         EXPECT_EQ(model.index(0, Model::COL_PROGRESS).data(Model::PercentRole).toInt(), c.percent);
         EXPECT_FALSE(refreshed.wait(700)) << "a second refresh for the same changes";
         EXPECT_EQ(refreshed.count(), 1);
+    }
+}
+
+// A file's start changes the row's Source cell: an engine that stalls
+// right after it (no count comes) still gets the row refreshed within the
+// pace, naming the started file, once.
+TEST(SessionOperationQueueList, AFileStartReachesTheSourceCellWithinThePace) {
+    using Model = VeskSessionOperationQueueModel;
+    Model model;
+    auto* op = new Scripted(Op::SESS_OP_TYPE_UPLOAD);
+    op->setParameters("/local", "/remote");
+    model.registerOperation(op);
+    op->start();
+    op->setTotalSize(200, 2, true);
+    op->startTransfer("a", 100);
+    op->addTransferred(100);
+    op->onTransferCompleted("a");
+    QCoreApplication::processEvents();
+    QSignalSpy refreshed(&model, &QAbstractItemModel::dataChanged);
+    // The pace's period from the first bytes' refresh has passed, with
+    // nothing held back, when the next file starts.
+    EXPECT_FALSE(refreshed.wait(700));
+    std::thread worker([op] { op->startTransfer("b", 100); });
+    worker.join();
+    ASSERT_TRUE(refreshed.wait(900)) << "no refresh after the file's start";
+    EXPECT_EQ(model.index(0, Model::COL_SOURCE).data().toString(), QStringLiteral("/local/b"));
+    EXPECT_FALSE(refreshed.wait(700)) << "a second refresh for the same start";
+    EXPECT_EQ(refreshed.count(), 1);
+}
+
+// The status bar's stand-in speed counts a run once it has bytes: its first
+// count may bring none (a count of 0, or bytes its destination already
+// held), and the run must not stand in with a speed of 0 then. The count
+// that brings its first bytes refreshes the row at once (outside the pace),
+// which shows the stand-in; a run that ends before any bytes stands in for
+// nothing.
+TEST(UnreportedRunsThroughput, ARunStandsInOnlyOnceItHasBytes) {
+    using Model = VeskSessionOperationQueueModel;
+    struct Case {
+        const char* name;
+        int64_t firstCount;
+        int64_t held;  // what the destination held of the accepted file
+        bool endsBeforeBytes;
+    };
+    for (const Case& c : {Case{"a count of none", 0, 0, false}, Case{"held bytes", 100, 100, false},
+                          Case{"ended before its bytes", 0, 0, true}}) {
+        SCOPED_TRACE(c.name);
+        Model model;
+        auto* op = new Scripted(Op::SESS_OP_TYPE_DOWNLOAD);
+        model.registerOperation(op);
+        op->start();
+        op->setTotalSize(1000, 1, true);
+        op->onFilesAccepted(1000, 1000 - c.held, 1);
+        op->startTransfer("a", 1000);
+        VeskUnreportedRunsThroughput throughput;
+        op->addTransferred(c.firstCount);
+        ASSERT_EQ(op->state(), Op::SESS_OP_STATE_TRANSFERRING);
+        throughput.runStarted(op);
+        double bytesPerSecond = -1;
+        EXPECT_FALSE(throughput.standIn(model.operations(), bytesPerSecond)) << bytesPerSecond;
+        if (c.endsBeforeBytes) {
+            op->onFailed();
+            EXPECT_FALSE(throughput.standIn(model.operations(), bytesPerSecond)) << bytesPerSecond;
+            continue;
+        }
+        QCoreApplication::processEvents();
+        QSignalSpy refreshed(&model, &QAbstractItemModel::dataChanged);
+        std::thread worker([op] { op->addTransferred(300); });
+        worker.join();
+        // Posted by the worker, not held back by the pace.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(refreshed.count(), 1);
+        ASSERT_TRUE(throughput.standIn(model.operations(), bytesPerSecond));
+        EXPECT_GT(bytesPerSecond, 0);
     }
 }
 

@@ -3,6 +3,8 @@
 // when it connected. The security, key and cipher texts are empty while it
 // is not connected (no file system), so that a disconnected session shows
 // none and its plain icon.
+#include <cmath>
+
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session/VeskSession.h"
 #include "client/session/widgets/VeskSessionOperationQueueWidget.h"
@@ -137,6 +139,8 @@ void VeskSessionWidget::_showUnreportedRunsThroughput() {
     double bytesPerSecond = 0;
     if (!_unreportedRunsThroughput.standIn(_operationQueueWidget->model()->operations(), bytesPerSecond)) return;
     double bitsPerSecond = 0;
-    const QString text = VeskUtility::toThroughputDesc(static_cast<int64_t>(bytesPerSecond), 1000, true, bitsPerSecond);
+    // Rounded up: a run with bytes below one a second is not shown at 0.
+    const QString text =
+        VeskUtility::toThroughputDesc(static_cast<int64_t>(std::ceil(bytesPerSecond)), 1000, true, bitsPerSecond);
     emit throughputIndicatorRequested(this, bitsPerSecond, text);
 }
