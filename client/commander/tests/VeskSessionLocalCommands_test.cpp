@@ -286,7 +286,8 @@ TEST_F(SessionLocalCommands, TheFooterCountsTheSelectionAgainstTheFolder) {
 namespace session_local_commands_test {
 
 // A folder that is not there, or a file, is refused with a box that says
-// which; the pane stays where it was.
+// which, with the warning icon of every local failure; the pane stays where
+// it was.
 TEST_F(SessionLocalCommands, AChangeToAMissingFolderOrToAFileIsRefusedInABox) {
     sh(local, "printf x > plain");
     const QString before = session->localPane()->model()->getWorkingDirectory();
@@ -298,6 +299,7 @@ TEST_F(SessionLocalCommands, AChangeToAMissingFolderOrToAFileIsRefusedInABox) {
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), VeskUtility::formatLocalCwdFailed());
         EXPECT_EQ(box->text(), text(QDir(before).filePath(name)));
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
         if (name == QStringLiteral("plain")) {
             expectScreenshot(box, QStringLiteral("local-change-folder-failed"), QStringLiteral("session"));
         }

@@ -263,13 +263,16 @@ void VeskSessionWidget::navigateLocal(const QString& path) {
     const QDir target(QDir(_localModel->getWorkingDirectory()).absoluteFilePath(path));
     const QFileInfo info(target.path());
     if (!info.exists() || !info.isDir()) {
-        // The pane keeps its folder; the box says why.
+        // The pane keeps its folder; the box says why. Differs from the
+        // documented information box: it shows the warning icon, as every
+        // other local failure does, since an information icon on a failure
+        // reads as a notice.
         const QString text = info.exists() ? VeskUtility::formatLocalCwdIsNotDir(target.path())
                                            : VeskUtility::formatLocalCwdDirNotFound(target.path());
         qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::local_chdir msg_box title "
                                     << VeskUtility::formatLocalCwdFailed() << " text " << text;
         auto* box =
-            new QMessageBox(QMessageBox::Information, VeskUtility::formatLocalCwdFailed(), text, QMessageBox::Ok, this);
+            new QMessageBox(QMessageBox::Warning, VeskUtility::formatLocalCwdFailed(), text, QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("localChangeFolderFailed"));
         box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
