@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
@@ -253,6 +255,12 @@ TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
         [&] { return queue->findChild<QMessageBox*>(QStringLiteral("transferErrorBox")) == nullptr; }, 5000));
     // What stood there is left as it was.
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(local + "/clash.bin/inside/kept")));
+    EXPECT_EQ(queue->model()
+                  ->index(queue->model()->rowCount() - 1, VeskSessionOperationQueueModel::COL_PROGRESS)
+                  .data()
+                  .toString(),
+              QStringLiteral("Failed"));
+    expectScreenshot(window.get(), QStringLiteral("queue-download-failed-row"), QStringLiteral("session"));
 
     // The failed transfer stays listed; its detail shows which file failed,
     // in red with the engine's cause, beside the one that arrived.
@@ -360,6 +368,13 @@ TEST_F(TransferQueue, AFailedFolderIsNamedButNotCountedAsAFailedFile) {
         << box->informativeText().toStdString();
     expectScreenshot(box, QStringLiteral("queue-folder-failed"), QStringLiteral("session"));
     box->button(QMessageBox::Ok)->click();
+    // The row's bar says how the run ended, not that it lists.
+    EXPECT_EQ(queue->model()
+                  ->index(queue->model()->rowCount() - 1, VeskSessionOperationQueueModel::COL_PROGRESS)
+                  .data()
+                  .toString(),
+              QStringLiteral("Failed"));
+    expectScreenshot(window.get(), QStringLiteral("queue-folder-failed-row"), QStringLiteral("session"));
 }
 
 TEST_F(TransferQueue, FilesSkippedByNoToAllAreListedGreyInTheDetail) {
@@ -511,6 +526,13 @@ TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue)
     VeskSessionOperationQueueView* view = queue->view();
     EXPECT_EQ(view->model()->index(0, VeskSessionOperationQueueModel::COL_SOURCE).data(Qt::ToolTipRole).toString(),
               QStringLiteral("Show transfer progress in detail."));
+    // The status bar never reads 0 beside a row that moves (it did when the
+    // run turned transferring before its first bytes).
+    QApplication::processEvents();
+    const QLabel* throughput = window->statusBar()->findChild<QLabel*>(QStringLiteral("throughputTextLabel"));
+    ASSERT_NE(throughput, nullptr);
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("^0(\\.0+)? ?bps$")).match(throughput->text()).hasMatch())
+        << throughput->text().toStdString();
     expectScreenshot(window.get(), QStringLiteral("queue-running"), QStringLiteral("session"));
 
     // A click on the Source cell opens the detail while the transfer runs.

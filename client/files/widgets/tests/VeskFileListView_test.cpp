@@ -95,6 +95,8 @@ TEST(FileListView, TheTypeColumnShowsTheWidestKindWhole) {
     const QFontMetrics metrics(pane.view.font());
     EXPECT_GT(pane.view.horizontalHeader()->sectionSize(VeskFileListModel::COL_TYPE),
               metrics.horizontalAdvance(QStringLiteral("GITATTRIBUTES File")));
+    kobtest::expectWindowScreenshot(&pane.view, QStringLiteral(ZYR_BUILD_DIR "/screenshots/files"),
+                                    QStringLiteral("remote-pane-wide-kind"));
 }
 
 TEST(FileListView, AHiddenEntryIsGreyUntilSelectedAndSelectAllLeavesTheParentOut) {
