@@ -108,10 +108,12 @@ def start_demo_server(server, demo):
 
 def demo_environment(environment, demo):
     """The client's environment with its home and XDG folders under the
-    demo's: its settings and logs stay there, and so does the engine's trust
-    in host keys, which the engine keeps in the home of the user database
-    (not $HOME) unless ZYR_KNOWN_HOSTS names the file. The X server's cookie
-    stays the user's."""
+    demo's: its settings and logs stay there, and so do the engine's trust
+    in host keys and the files it keeps for its user (statistics without a
+    destination, a delayed-deletion list), which the engine keeps in the
+    home of the user database (not $HOME) unless ZYR_KNOWN_HOSTS names the
+    file and ZYR_USER_FOLDER the folder. The X server's cookie stays the
+    user's."""
     env = dict(environment)
     home = os.path.expanduser("~")
     cookie = env.get("XAUTHORITY") or os.path.join(home, ".Xauthority")
@@ -122,6 +124,7 @@ def demo_environment(environment, demo):
         env[name] = os.path.join(demo, sub)
         os.makedirs(env[name], exist_ok=True)
     env["ZYR_KNOWN_HOSTS"] = os.path.join(env["HOME"], ".zyr", "known_hosts")
+    env["ZYR_USER_FOLDER"] = os.path.join(env["HOME"], ".zyr")
     return env
 
 

@@ -81,6 +81,46 @@ class DemoServer(T.EngineTest):
         with open(known_hosts) as f:
             self.assertEqual([line.split()[0] for line in f], ["[127.0.0.1]:%d" % port])
 
+    def test_the_engine_keeps_the_files_of_its_user_under_the_demos_home(self):
+        """The application statistics without a destination go into the
+        folder of the engine's own user (as does the delayed-deletion list of
+        a sync to the local side), which is not $HOME's: the demo names its
+        own."""
+        _, _, user, password, root = self.start_demo()
+        env = run_client.demo_environment({}, self.demo)
+        folder = env["ZYR_USER_FOLDER"]
+        self.assertTrue(folder.startswith(env["HOME"] + os.sep), folder)
+        answers = {"term_confirm_known_host": {"accepted": 1}, "term_confirm_user": {"username": user},
+                   "term_confirm_passphrase": {"passphrase": password}}
+        e = self.start_engine(env={k: env[k] for k in ("ZYR_KNOWN_HOSTS", "ZYR_USER_FOLDER")})
+        self.assertEqual(e.begin()["head"]["result"], 0)
+        term, reason = self.connect_terminal(e, answers, create={"statistics_log_application": 1},
+                                             pub_key_authentication=0)
+        self.assertEqual(reason, 0)
+        local = os.path.join(self.work, "local")
+        os.makedirs(local)
+        created = e.call("operation_create_transfer", term_id=term, source_paths=texts("README.txt"),
+                         destination_path=local, source_host="127.0.0.1", source_port=self.server.port)
+        self.assertEqual(created["head"]["result"], 0)
+        op = created["head"]["operation_id"]
+        self.assertEqual(e.call("operation_start", term_id=term, operation_id=op)["head"]["result"], 0)
+        deadline = time.monotonic() + E.TIMEOUT
+        while e.call("operation_is_working", term_id=term, operation_id=op)["fields"]["working"]["value"]:
+            self.assertLess(time.monotonic(), deadline, "the download hangs")
+            time.sleep(0.02)
+        result = e.call("operation_get_result", term_id=term, operation_id=op)["fields"]
+        self.assertEqual((result["exit_code"]["value"], result["reason"]["value"]), (0, 0))
+        e.call("operation_shutdown", term_id=term, operation_id=op)
+        e.call("operation_release", term_id=term, operation_id=op)
+        self.assertEqual(e.call("term_close", term_id=term)["head"]["result"], 0)
+        pid = e.process.pid
+        self.assertEqual(self.end(e), 0)
+        self.assertTrue(os.path.exists(os.path.join(local, "README.txt")))
+        with open(os.path.join(folder, ".statistics.application")) as f:
+            rows = f.read().splitlines()
+        self.assertTrue(rows[0].startswith("Start Date_Time"), rows)
+        self.assertTrue(any(row.endswith(", %d" % pid) for row in rows[1:]), rows)
+
     def test_a_second_run_keeps_port_password_and_the_users_sites(self):
         server, port, user, password, _ = self.start_demo()
         config = os.path.join(self.work, "config")
@@ -110,6 +150,7 @@ class DemoServer(T.EngineTest):
             self.assertTrue(os.path.isdir(env[name]), name)
         self.assertEqual(env["PATH"], "/usr/bin")
         self.assertEqual(env["ZYR_KNOWN_HOSTS"], os.path.join(env["HOME"], ".zyr", "known_hosts"))
+        self.assertEqual(env["ZYR_USER_FOLDER"], os.path.join(env["HOME"], ".zyr"))
 
 
 # A client that stores a site password as the desktop client does (in the

@@ -2,16 +2,15 @@
 
 #include "engine/runtime/process/ZyrSystem.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
 #include <memory>
 #include <new>
 
+#include "engine/runtime/ZyruUserFolder.h"
 #include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "sefo/_std/log.h"
 #include "engine/runtime/ZyrFile.h"
@@ -33,23 +32,15 @@ bool perUserStatisticsLogs() {
            _zyr::_rt::ZyrSystem::isStatLogPerUserInPrivilegeSeparation();
 }
 
-// ".zyr" in the effective user's home directory, made owner-only when
-// missing; SefoIOException when there is no home, or when what is there is
-// no directory of this user's own (a link included).
+// The user's own folder (ZyruUserFolder: ".zyr" in the effective user's
+// home directory), made owner-only when missing; SefoIOException when there
+// is no home, or when what is there is no directory of this user's own (a
+// link included).
 std::string ownerOnlyZyrDirectory() {
-    std::vector<char> buffer(16384);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::string home;
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr) {
-        home = found->pw_dir;
-    }
-    while (home.size() > 1 && home.back() == '/') home.pop_back();
-    if (home.empty() || home == "/") {
+    const std::string directory = ZyruUserFolder::path();
+    if (directory.empty()) {
         throw sefo::io::SefoIOException(CLAZZ, __LINE__, "No home directory to keep the statistics in.");
     }
-    const std::string directory = home + "/.zyr";
     const bool made = ::mkdir(directory.c_str(), S_IRWXU) == 0;
     if (!made && errno != EEXIST) {
         throw sefo::io::SefoIOException(CLAZZ, __LINE__, "The directory " + directory + " could not be made.");

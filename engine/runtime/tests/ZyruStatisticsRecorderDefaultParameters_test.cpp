@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/runtime/ZyruUserFolder.h"
 #include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/runtime/process/ZyrSystem.h"
 #include "sefo/io/SefoIOException.h"
@@ -87,6 +88,31 @@ TEST(ZyruStatisticsRecorderDefaultParametersTest, NamesWithoutBaseDestinationAre
                instance.makeDestination("x", false, true) == zyr + "/.statistics.x" &&
                ::lstat(zyr.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
                ::access(".zyr.statistics.x", F_OK) != 0;
+    });
+}
+
+// The folder ZYR_USER_FOLDER names takes the home's ".zyr" (a program run
+// with a private home keeps its statistics there), made owner-only; "/" is
+// no folder to keep them in.
+TEST(ZyruStatisticsRecorderDefaultParametersTest, TheUserFolderTheEnvironmentNamesTakesTheHomes) {
+    zyrtest::TempDir dir;
+    const std::string folder = real(dir.path()) + "/home/.zyr";
+    ASSERT_EQ(::mkdir((real(dir.path()) + "/home").c_str(), 0755), 0);
+    inChildAt(dir.path(), [&] {
+        ::setenv(_zyr::util::ZyruUserFolder::VARIABLE_, (folder + "//").c_str(), 1);
+        ZyruStatisticsRecorderDefaultParameters plain;
+        struct stat status {};
+        if (plain.makeDestination("application", true, true) != folder + "/.statistics.application" ||
+            ::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || (status.st_mode & 0777) != 0700) {
+            return false;
+        }
+        ::setenv(_zyr::util::ZyruUserFolder::VARIABLE_, "/", 1);
+        try {
+            plain.makeDestination("application", true, true);
+        } catch (const sefo::io::SefoIOException&) {
+            return true;
+        }
+        return false;
     });
 }
 

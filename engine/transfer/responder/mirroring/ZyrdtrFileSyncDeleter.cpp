@@ -1,13 +1,10 @@
 #include "engine/transfer/responder/mirroring/ZyrdtrFileSyncDeleter.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <memory>
-#include <vector>
 
 #include "engine/operations/VuriException.h"
+#include "engine/runtime/ZyruUserFolder.h"
 #include "engine/transfer/ZyrdtOfferWaiting.h"
 #include "engine/transfer/output/ZyrdtRecordLock.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
@@ -30,24 +27,18 @@ constexpr const char* CLAZZ = ZyrdtrFileSyncDeleter::TAG_;
 
 // Where the delayed-deletion list is kept: ".zyr" in the home directory of
 // the session's user, which only the accepting side knows; the requesting
-// side uses its own user's home. Never the file system's root.
+// side uses its own user's folder (ZyruUserFolder). Never the file system's
+// root.
 std::string delayedListDirectoryOf(const ZyrdtrManager& manager) {
-    std::string home = manager.getHomeDirectory();
-    if (home.empty()) {
-        std::vector<char> buffer(16384);
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-            found->pw_dir != nullptr) {
-            home = found->pw_dir;
-        }
-    }
-    home = ZyrdtrBeneathDirectory::trimmed(home);
-    if (home.empty() || home == "/") {
+    const std::string home = ZyrdtrBeneathDirectory::trimmed(manager.getHomeDirectory());
+    const std::string directory = home.empty()  ? _zyr::util::ZyruUserFolder::path()
+                                  : home == "/" ? std::string()
+                                                : home + "/.zyr";
+    if (directory.empty()) {
         throw VuriException(CLAZZ, __LINE__, "No home directory to keep the files deleted in delay.",
                             VuriRunner::REASON_SETUP_FAILURE_);
     }
-    return home + "/.zyr";
+    return directory;
 }
 
 }  // namespace
