@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/operations/VuriException.h"
+#include "engine/runtime/ZyruUserFolder.h"
 #include "engine/transfer/responder/tests/SyncModulesRig.h"
 
 namespace zyrdtr_file_sync_deleter_test {
@@ -247,6 +250,27 @@ TEST_F(SyncDeleter, DelayedDeletionWaitsForEveryAnswerAndRemovesItsList) {
     EXPECT_TRUE(exists("dst/a"));
     EXPECT_EQ(notices(), (std::vector<std::string>{"./e/ 11276", "./lnk 11276"}));
     EXPECT_EQ(::rmdir(tmp.file("home/.zyr").c_str()), 0) << "the list file is left behind: " << std::strerror(errno);
+}
+
+// Without a session user (the requesting side) the list goes into the
+// folder of the engine's own user, the one ZYR_USER_FOLDER names where it
+// is set.
+TEST_F(SyncDeleter, WithoutASessionUserTheDelayedListIsInTheOwnUsersFolder) {
+    const std::string own = tmp.file("own/.zyr");
+    ::setenv(_zyr::util::ZyruUserFolder::VARIABLE_, own.c_str(), 1);
+    parts.session.setUserHomeDirectory("");
+    v.isSyncExRsyncCompatible = true;
+    v.isSyncExDeleteDelay = true;
+    start();
+    ::unsetenv(_zyr::util::ZyruUserFolder::VARIABLE_);
+    ASSERT_TRUE(deleter.hasDelayedDeleteFiles());
+    const std::string prefix = ".sync.delayed_delete." + std::to_string(::getpid()) + ".";
+    std::vector<std::string> lists;
+    for (const auto& entry : std::filesystem::directory_iterator(own)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) lists.push_back(entry.path().string());
+    }
+    EXPECT_EQ(lists.size(), 1u);
+    EXPECT_FALSE(exists("home/.zyr"));
 }
 
 // The list is a file on disk: what it reads back is deleted only as its
