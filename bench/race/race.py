@@ -12,10 +12,13 @@ above 1 we are faster.
 
   bench/race/race.py --build build [--rounds 5] [--cores 10-13]
                      [--work DIR] [--rows REGEX] [--harness-cores 8]
+                     [--baseline OLD-BUILD]
 
-The rows are those of rows_local.py and rows_net.py. The machine may be
-shared: read the ratios, which both sides of a round share, rather than
-the seconds."""
+The rows are those of rows_local.py and rows_net.py. With --baseline, the
+1 GiB local copies also race the test client of another build tree (an
+earlier commit's), so that before and after come from the same rounds.
+The machine may be shared: read the ratios, which both sides of a round
+share, rather than the seconds."""
 import argparse
 import os
 import re
@@ -34,10 +37,12 @@ import rows_net  # noqa: E402
 class Context:
     """What the rows are built from."""
 
-    def __init__(self, programs, credentials, client, cores, work):
+    def __init__(self, programs, credentials, client, cores, work, baseline=None):
         self.programs = programs
         self.credentials = credentials
         self.client = client
+        # The test client of the --baseline build; None without it.
+        self.baseline = baseline
         self.cores = cores
         self.work = work
 
@@ -81,6 +86,7 @@ def main():
     parser.add_argument("--work", default=None, help="where the trees go (default: a temporary directory)")
     parser.add_argument("--rows", default="", help="run only the rows whose name matches this expression")
     parser.add_argument("--cipher", default="31", help="the test client's cipher code (hexadecimal)")
+    parser.add_argument("--baseline", default=None, help="another build tree whose test client races beside ours")
     args = parser.parse_args()
     if args.rounds < 1:
         parser.error("at least one round")
@@ -93,7 +99,8 @@ def main():
         os.mkdir(credentials_dir, 0o700)
         credentials = H.Credentials(credentials_dir)
         client = H.TestClient(programs, credentials, args.cipher)
-        ctx = Context(programs, credentials, client, args.cores, work)
+        baseline = H.TestClient(H.Programs(args.baseline), credentials, args.cipher) if args.baseline else None
+        ctx = Context(programs, credentials, client, args.cores, work, baseline)
         selected = re.compile(args.rows)
         lines = ["| row | ours | rival | ratio |", "|---|---|---|---|"]
         for row in rows_local.rows(ctx) + rows_net.rows(ctx):

@@ -85,7 +85,14 @@ def rows(ctx):
             H.Contender("ours", lambda n: client.local(words + ["upload", big, destination("ours", n)]),
                         fresh("ours"), same_file("ours"), stdin_text="\n"),
             H.Contender("cp", lambda n: ["cp", big, destination("cp", n)], fresh("cp"), same_file("cp")),
-            references, setup=big_file)
+            list(references) + baseline(words), setup=big_file)
+
+    def baseline(words):
+        if ctx.baseline is None:
+            return []
+        return [H.Contender("baseline build",
+                            lambda n: ctx.baseline.local(words + ["upload", big, destination("baseline", n)]),
+                            fresh("baseline"), same_file("baseline"), stdin_text="\n")]
 
     # What one pass of the digest over the file costs here: a copy that
     # digests on both sides runs the two passes side by side, and should

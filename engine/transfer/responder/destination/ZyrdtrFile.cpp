@@ -381,6 +381,7 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
     }
     ZyrdtrFileWriterSettings settings = requested;
     settings.resumed = _resume.position() != 0;
+    settings.expectedSize = getOfferedSize();
     if (!_modeAbsent) settings.newFileMode = static_cast<mode_t>(_sourceMode & 0777);
     if (!_leftoverName.empty()) {
         // What an earlier run left beside the destination is continued, or

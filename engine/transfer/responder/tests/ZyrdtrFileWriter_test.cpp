@@ -7,7 +7,9 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <grp.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 namespace zyrdtr_file_writer_test {
 
 using _zyr::driver::VuriException;
+using _zyr::driver::transfer::responder::ZyrdtrAllocationAhead;
 using _zyr::driver::transfer::responder::ZyrdtrDestination;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriter;
 using _zyr::driver::transfer::responder::ZyrdtrFileWriterSettings;
@@ -869,6 +872,79 @@ TEST(ZyrdtrFileWriter, SystemCallsSeenByStrace) {
     EXPECT_EQ(renames, 1);
     EXPECT_EQ(writes, 4);
     EXPECT_EQ(readFile(root.file("dest")), std::string(4 << 20, 'c'));
+}
+
+// What the file system holds for a file: its blocks, in bytes.
+uint64_t allocatedBytes(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    return static_cast<uint64_t>(st.st_blocks) * 512;
+}
+
+uint64_t roundedToBlocks(uint64_t size) {
+    return (size + 4095) / 4096 * 4096;
+}
+
+// On ext4 a large file's blocks are allocated ahead of its writing, up to
+// the size it is to have; whatever way its writing ends, the file holds no
+// blocks beyond its end, and its bytes are the ones written.
+TEST(ZyrdtrFileWriter, ALargeFileIsAllocatedAheadAndKeepsNoBlocksBeyondItsEnd) {
+    {
+        TempDir probe;
+        struct statfs fs {};
+        ASSERT_EQ(::statfs(probe.path().c_str(), &fs), 0);
+        if (fs.f_type != EXT4_SUPER_MAGIC) {
+            GTEST_SKIP() << "the temporary directory is not on ext4";
+        }
+    }
+    enum class End { CLOSED, ABORTED };
+    struct Case {
+        const char* what;
+        bool copied;  // copied from a source's descriptor, not written from memory
+        uint64_t expected;
+        uint64_t written;
+        End end;
+    };
+    constexpr uint64_t MiB = 1 << 20;
+    const Case cases[] = {
+        {"written whole", false, 4 * MiB, 4 * MiB, End::CLOSED},
+        {"copied whole", true, 4 * MiB, 4 * MiB, End::CLOSED},
+        {"more than one step, written whole", false, 40 * MiB + 12345, 40 * MiB + 12345, End::CLOSED},
+        {"ended short of its size", false, 8 * MiB, 3 * MiB / 2 + 100, End::CLOSED},
+        {"copied, ended short of its size", true, 8 * MiB, 3 * MiB / 2, End::CLOSED},
+        {"its writing stopped", false, 8 * MiB, MiB, End::ABORTED},
+    };
+    for (const Case& c : cases) {
+        TempDir root;
+        std::string bytes(c.written, '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + (i >> 12));
+        const int source = c.copied ? ::open(root.write("source", bytes).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        ZyrdtrFileWriterSettings s;
+        s.expectedSize = c.expected;
+        auto w = writer(root, "dest", s);
+        constexpr size_t CHUNK = 512 * 1024;
+        for (size_t at = 0; at < bytes.size(); at += CHUNK) {
+            const size_t n = std::min(CHUNK, bytes.size() - at);
+            if (c.copied) {
+                w->_copyFrom(source, static_cast<int64_t>(at), n);
+            } else {
+                w->_write(bytes.data() + at, n, 0);
+            }
+            if (at == 0) {
+                EXPECT_GE(allocatedBytes(root.file("dest")),
+                          std::min<uint64_t>(c.expected, ZyrdtrAllocationAhead::STEP_))
+                    << c.what << ": allocated ahead";
+            }
+        }
+        if (c.end == End::CLOSED) {
+            w->_close(static_cast<int64_t>(c.written));
+        } else {
+            w.reset();
+        }
+        if (source >= 0) ::close(source);
+        EXPECT_EQ(readFile(root.file("dest")), bytes) << c.what;
+        EXPECT_EQ(allocatedBytes(root.file("dest")), roundedToBlocks(c.written)) << c.what;
+    }
 }
 
 }  // namespace zyrdtr_file_writer_test

@@ -224,6 +224,8 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
         }
         throw;
     }
+    // A file continued by appending has its blocks up to where it stopped.
+    if (!_appending) _allocation.start(_fd, settings.expectedSize);
 }
 
 ZyrdtrFileWriter::~ZyrdtrFileWriter() {
@@ -589,6 +591,7 @@ void ZyrdtrFileWriter::_write(const void* data, size_t length, size_t /*alignedL
     _SEFOLogTrace(CLAZZ, 0, __LINE__, "_write len=%zu ...", length);
     _checkRf();
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (!_noApplicationIO && !_device) _allocation.beforeWriting(_fd, _fileOffset, length);
     for (size_t done = 0; done < length;) {
         const size_t grant = _acquire(length - done);
         if (!_noApplicationIO) _writeAll(bytes + done, grant);
@@ -614,6 +617,7 @@ void ZyrdtrFileWriter::_copyFrom(int source, int64_t offset, size_t length) {
         _write(bytes.data(), length, 0);
         return;
     }
+    _allocation.beforeWriting(_fd, _fileOffset, length);
     loff_t from = static_cast<loff_t>(offset);
     for (size_t done = 0; done < length;) {
         const size_t grant = _acquire(length - done);
@@ -657,6 +661,7 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
     if (_noApplicationIO) return;
     const int fd = _fd;
     _fd = -1;
+    _allocation.giveBack(fd);
     // A temporary file, owner-only while it is written, gets the mode of a
     // new file once complete, or, when it is to replace a regular file, that
     // file's owner and mode, as writing in place keeps them and as rsync
@@ -683,6 +688,7 @@ void ZyrdtrFileWriter::_close(int64_t fileSize) {
 }
 
 void ZyrdtrFileWriter::_closeDescriptor() {
+    _allocation.giveBack(_fd);
     if (_fd >= 0) ::close(_fd);
     _fd = -1;
 }

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/transfer/responder/writer/ZyrdtrAllocationAhead.h"
+
 namespace sefo::io {
 class SefoFile;
 }
@@ -66,6 +68,9 @@ struct ZyrdtrFileWriterSettings {
     // With resumed, and no partial directory: the temporary file beside the
     // destination that an earlier run left, continued and then committed.
     std::string resumeName;
+    // The size the file is to have once written (the size offered for it);
+    // 0 when not known.
+    uint64_t expectedSize = 0;
 };
 
 // Writes the contents of one destination file on the receiving side: the
@@ -172,6 +177,8 @@ private:
     // it must be asked, as after a write that appends.
     int64_t _fileOffset = 0;
     bool _appending = false;
+    // The file's blocks, allocated ahead of its writing.
+    ZyrdtrAllocationAhead _allocation;
     // The destination opened in place was empty already: no truncation,
     // which on some file systems would make the close start write-back.
     bool _openedEmpty = false;
