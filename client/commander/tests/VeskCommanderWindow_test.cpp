@@ -35,7 +35,7 @@ TEST_F(Commander, PanesListWhatLsListsAndNavigationLandsWhereCdLands) {
     sh(root,
        "mkdir -p sub/deeper '.hidden dir' && printf abc > a.txt && printf 12345 > sub/b.bin && "
        "ln -s a.txt link && touch 'name with spaces' sub/deeper/c && truncate -s 4G sparse.bin");
-    sh(local, "mkdir -p here/inner && printf xy > local.txt && touch .dotfile");
+    sh(local, "mkdir -p here/inner && printf xy > local.txt && touch .dotfile plain");
     VeskSessionWidget* session = openSession();
     ASSERT_NE(session, nullptr);
     VeskFilePane* remote = session->remotePane();
@@ -51,6 +51,28 @@ TEST_F(Commander, PanesListWhatLsListsAndNavigationLandsWhereCdLands) {
         if (item->filename() == QLatin1String("a.txt")) {
             EXPECT_EQ(item->size(), 3);
         }
+    }
+    // The File Type column: a name without a suffix reads " File" on the
+    // local pane and nothing on the remote one; ".." has no type.
+    const struct {
+        VeskFilePane* pane;
+        QString name, type;
+    } types[] = {
+        {remote, "a.txt", "TXT File"},
+        {remote, "sparse.bin", "BIN File"},
+        {remote, "name with spaces", ""},
+        {remote, "sub", "File Folder"},
+        {remote, "..", ""},
+        {localPane, "local.txt", "TXT File"},
+        {localPane, "plain", " File"},
+        {localPane, "here", "File Folder"},
+    };
+    for (const auto& t : types) {
+        const int row = static_cast<int>(paneNames(t.pane).indexOf(t.name));
+        ASSERT_GE(row, 0) << t.name.toStdString();
+        EXPECT_EQ(t.pane->model()->index(row, VeskFileListModel::COL_TYPE).data().toString().toStdString(),
+                  t.type.toStdString())
+            << t.name.toStdString();
     }
     expectHeadersFit(remote->view());
     expectHeadersFit(localPane->view());
