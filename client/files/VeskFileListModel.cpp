@@ -58,7 +58,7 @@ QString VeskFileListModel::_columnHeader(int column) const {
     }
 }
 
-QString VeskFileListModel::_text(const QFileItem* item, int column) const {
+QString VeskFileListModel::text(const QFileItem* item, int column) const {
     switch (column) {
         case COL_NAME:
             return item->filename();
@@ -78,7 +78,7 @@ QString VeskFileListModel::_text(const QFileItem* item, int column) const {
             return text;
         }
         case COL_MODES:
-            return _noModes ? _text(item, COL_OWNER) : item->modes();
+            return _noModes ? text(item, COL_OWNER) : item->modes();
         case COL_OWNER:
             return _noGroup ? item->owner() : item->owner() + QLatin1String(" / ") + item->group();
         default:
@@ -93,7 +93,7 @@ QVariant VeskFileListModel::data(const QModelIndex& index, int role) const {
     const QFileItem* item = _items[index.row()];
     switch (role) {
         case Qt::DisplayRole:
-            return _text(item, index.column());
+            return text(item, index.column());
         case Qt::DecorationRole:
             return index.column() == COL_NAME ? QVariant(icon(item)) : QVariant();
         case Qt::TextAlignmentRole:

@@ -59,6 +59,8 @@ public:
     bool isSorting() const { return _sortPending; }
 
     bool isRemote() const { return _remote; }
+    // The text the column's cell shows for the item.
+    QString text(const QFileItem* item, int column) const;
     void setWorkingDirectory(const QString& path) { _workingDirectory = path; }
     QString getWorkingDirectory() const { return _workingDirectory; }
 
@@ -128,7 +130,6 @@ private:
     void _clear();
     void _replaceItems(const QList<QFileItem*>& items);
     QString _columnHeader(int column) const;
-    QString _text(const QFileItem* item, int column) const;
     QIcon _localIcon(const QFileItem* item) const;
 
     bool _remote, _noSeconds, _noModes, _noOwner, _noGroup;

@@ -96,6 +96,23 @@ inline void expectHeadersFit(const VeskFileListView* view) {
     }
 }
 
+// Fails when the pane's widest name (by the view's font) is cut: its cell
+// needs more than the name column holds.
+inline void expectNamesWhole(const VeskFileListView* view) {
+    const QFontMetrics metrics(view->font());
+    int widest = -1, widestWidth = -1;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const int width =
+            metrics.horizontalAdvance(view->model()->index(row, VeskFileListModel::COL_NAME).data().toString());
+        if (width > widestWidth) widest = row, widestWidth = width;
+    }
+    ASSERT_GE(widest, 0);
+    const QModelIndex name = view->model()->index(widest, VeskFileListModel::COL_NAME);
+    const QHeaderView* header = view->horizontalHeader();
+    EXPECT_LE(view->sizeHintForIndex(name).width(), header->sectionSize(VeskFileListModel::COL_NAME))
+        << name.data().toString().toStdString() << " (" << widestWidth << " px of text)";
+}
+
 class Commander : public EngineServerTest {
 protected:
     void SetUp() override {

@@ -101,6 +101,8 @@ TEST_F(Commander, AHundredThousandEntriesListAndSortWithTheGuiAnswering) {
     const QStringList names = paneNames(session->remotePane());
     EXPECT_EQ(names.mid(0, 4), (QStringList{"..", "folder-a", "folder-b", "entry-000001.dat"}));
     EXPECT_EQ(names.last(), QStringLiteral("entry-100000.dat"));
+    expectHeadersFit(view);
+    expectNamesWhole(view);
     expectScreenshot(window.get(), QStringLiteral("commander-100000-entries"));
 }
 

@@ -76,6 +76,10 @@ TEST_F(Commander, PanesListWhatLsListsAndNavigationLandsWhereCdLands) {
     }
     expectHeadersFit(remote->view());
     expectHeadersFit(localPane->view());
+    // Half of a 1280 wide window shows every name whole beside the other
+    // columns.
+    expectNamesWhole(remote->view());
+    expectNamesWhole(localPane->view());
     expectScreenshot(window.get(), QStringLiteral("commander-session"));
 
     const QString top = session->session()->remoteWorkingDirectory();

@@ -12,6 +12,7 @@
 #include <QPersistentModelIndex>
 #include <QStyle>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "client/files/QFileItem.h"
@@ -42,14 +43,22 @@ VeskFileListView::VeskFileListView(QWidget* parent) : VeskTableView(parent) {
     horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     horizontalHeader()->setTextElideMode(Qt::ElideNone);
     connect(this, &QAbstractItemView::doubleClicked, this, &VeskFileListView::_onActivated);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int) { _onSectionResized(column); });
+    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &VeskFileListView::_fitColumnsToContents);
 }
 
 void VeskFileListView::setFileListModel(VeskFileListModel* model) {
     _model = model;
     setModel(model);
-    fitColumnsToHeaders();
+    _textWidths.clear();
+    _fitColumnsToContents();
     if (model != nullptr) {
-        connect(model, &QAbstractItemModel::modelReset, this, &VeskFileListView::fitSizeColumnToItems);
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            // A new listing: its texts are measured afresh.
+            _textWidths.clear();
+            _fitColumnsToContents();
+        });
         connect(this, &VeskFileListView::allSelectionRequested, model,
                 [this, model] { model->_viewOnAllSelectionRequested(selectionModel()); });
     }
@@ -174,74 +183,86 @@ void VeskFileListView::mouseMoveEvent(QMouseEvent* event) {
     qDebug("kob::cmdr::sess_file_view::mouse_move_evt done (drag_to_select).");
 }
 
-void VeskFileListView::fitSizeColumnToItems() {
-    if (_model == nullptr || _model->columnCount() <= VeskFileListModel::COL_SIZE) {
-        return;
-    }
-    const QFileItem* largest = nullptr;
-    for (const QFileItem* item : _model->items()) {
-        if (largest == nullptr || item->size() > largest->size()) largest = item;
-    }
-    if (largest == nullptr) {
-        return;
-    }
-    // The text as the list shows it, beside the cell's margins.
-    const int needed = QFontMetrics(font()).horizontalAdvance(largest->sizeAsString() + QLatin1Char(' ')) +
-                       2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 6;
-    QHeaderView* header = horizontalHeader();
-    if (header->sectionSize(VeskFileListModel::COL_SIZE) < needed) {
-        header->resizeSection(VeskFileListModel::COL_SIZE, needed);
-    }
-    _fitTypeColumnToItems();
-}
-
-void VeskFileListView::_fitTypeColumnToItems() {
-    if (_model->columnCount() <= VeskFileListModel::COL_TYPE) {
-        return;
-    }
-    // A folder holds few kinds of entry however many entries: each kind's
-    // text is measured once. The column grows to the widest, but never
-    // past 24 characters, so that an odd suffix does not take the names'
-    // room; it was as wide as its header and cut "HIDDEN File".
-    QSet<QString> kinds;
-    for (const QFileItem* item : _model->items()) {
-        kinds.insert(item->typeDisplayName());
-        if (item->isSymLink()) kinds.insert(item->typeSymLinkToDisplayName());
-    }
+void VeskFileListView::_measureTexts() {
+    _textWidths.assign(size_t(_model->columnCount()), 0);
     const QFontMetrics metrics(font());
-    int widest = 0;
-    for (const QString& kind : kinds) widest = std::max(widest, metrics.horizontalAdvance(kind + QLatin1Char(' ')));
-    const int needed = std::min(widest, metrics.averageCharWidth() * 24) +
-                       2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 6;
-    QHeaderView* header = horizontalHeader();
-    if (header->sectionSize(VeskFileListModel::COL_TYPE) < needed) {
-        header->resizeSection(VeskFileListModel::COL_TYPE, needed);
+    // A cell's text beside its margins and the line between columns.
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 6;
+    const auto need = [&](const QString& text) { return metrics.horizontalAdvance(text) + margins; };
+    const QList<QFileItem*>& items = _model->items();
+    if (items.isEmpty()) return;
+    const QFileItem* largest = items.first();
+    for (const QFileItem* item : items) {
+        if (item->size() > largest->size()) largest = item;
+    }
+    _textWidths[VeskFileListModel::COL_SIZE] = need(_model->text(largest, VeskFileListModel::COL_SIZE));
+    // Every time has the same digits' width. The column is as wide as a
+    // time, not the 20 characters it is documented to start at, which is
+    // the names' room when wider and cuts the seconds when narrower.
+    _textWidths[VeskFileListModel::COL_MODIFIED] = need(QStringLiteral("0000/00/00 00:00:00"));
+    // A folder holds few kinds, modes and owners however many entries:
+    // each distinct text is measured once.
+    for (int column = VeskFileListModel::COL_TYPE; column < _model->columnCount(); ++column) {
+        if (column == VeskFileListModel::COL_MODIFIED) continue;
+        QSet<QString> texts;
+        for (const QFileItem* item : items) texts.insert(_model->text(item, column));
+        int widest = 0;
+        for (const QString& text : texts) widest = std::max(widest, need(text));
+        // An odd suffix's kind takes no more than 24 characters of the
+        // names' room ("HIDDEN File" was cut at the header's width).
+        if (column == VeskFileListModel::COL_TYPE) widest = std::min(widest, metrics.averageCharWidth() * 24 + margins);
+        _textWidths[size_t(column)] = widest;
     }
 }
 
-void VeskFileListView::fitColumnsToHeaders() {
+void VeskFileListView::_fitColumnsToContents() {
     if (_model == nullptr) {
         return;
     }
+    const int columns = _model->columnCount();
+    if (columns != _fittedColumnCount) {
+        // Other columns (another file system's): what was dragged no longer
+        // belongs to them.
+        _draggedColumns.clear();
+        _fittedColumnCount = columns;
+    }
+    if (int(_textWidths.size()) != columns) _measureTexts();
     QHeaderView* header = horizontalHeader();
     const QFontMetrics metrics(header->font());
-    const int indicator = style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
-                          style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) * 2 + 6;
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int indicator = style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
     std::vector<int> widths;
-    for (int column = 0; column < _model->columnCount(); ++column) {
+    int narrowest = std::numeric_limits<int>::max();
+    for (int column = 0; column < columns; ++column) {
         const QString text = _model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        int width = metrics.horizontalAdvance(text) + indicator;
-        if (column == VeskFileListModel::COL_MODIFIED) {
-            width = std::max(width, metrics.horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + 12);
-        }
-        widths.push_back(width);
+        const int headerWidth = metrics.horizontalAdvance(text) + 2 * margin + 6;
+        narrowest = std::min(narrowest, headerWidth);
+        // Only the sorted column draws the indicator beside its header.
+        const int sorted = column == header->sortIndicatorSection() ? indicator : 0;
+        widths.push_back(std::max(headerWidth + sorted, _textWidths[size_t(column)]));
     }
     // The header's minimum holds for every column: the narrowest header's
     // need, so that a short header ("Size") does not take the name's room.
-    header->setMinimumSectionSize(*std::min_element(widths.begin(), widths.end()));
-    for (int column = 0; column < int(widths.size()); ++column) header->resizeSection(column, widths[column]);
-    // The name takes what the other columns leave.
+    _fitting = true;
+    header->setMinimumSectionSize(narrowest);
+    for (int column = 0; column < columns; ++column) {
+        if (column != VeskFileListModel::COL_NAME && !_draggedColumns.contains(column)) {
+            header->resizeSection(column, widths[size_t(column)]);
+        }
+    }
+    // The name takes what the other columns leave. This differs from the
+    // documented pane, a tree view whose last column (the owner) takes the
+    // spare width and whose name and time columns start 20 characters wide,
+    // the others at the header's default: there a long name stays cut at
+    // its start width while the owner and the fixed widths beside it hold
+    // room the name needs. Sized to what they show, the columns beside the
+    // name leave it all the room there is.
     header->setSectionResizeMode(VeskFileListModel::COL_NAME, QHeaderView::Stretch);
+    _fitting = false;
+}
+
+void VeskFileListView::_onSectionResized(int column) {
+    if (!_fitting && column != VeskFileListModel::COL_NAME) _draggedColumns.insert(column);
 }
 
 void VeskFileListView::keyPressEvent(QKeyEvent* event) {

@@ -10,7 +10,9 @@
 #include <QModelIndex>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSet>
 #include <functional>
+#include <vector>
 
 #include "client/files/QFileItem.h"
 #include "client/shell/widgets/VeskTableView.h"
@@ -47,14 +49,6 @@ public:
 
     void setFileListModel(VeskFileListModel* model);
     VeskFileListModel* fileListModel() const { return _model; }
-    // Makes every column at least as wide as its header with the sort
-    // indicator, and the name column wide enough for about 24 characters.
-    void fitColumnsToHeaders();
-    // Widens the size column, when a listing holds a size wider than it,
-    // so that every size shows whole, and the type column as far as its
-    // widest kind (at most 24 characters).
-    void fitSizeColumnToItems();
-
     // Context menu: the owner fills the menu for the item it opens on (an
     // invalid index for the empty area; ".." has none); the choice
     // comes back as popupMenuActionRequested with that index. One menu at
@@ -116,7 +110,21 @@ private slots:
     void _onActivated(const QModelIndex& index);
 
 private:
-    void _fitTypeColumnToItems();
+    // Makes every column but the name as wide as what it shows, and no
+    // wider: its header (with the sort indicator's room on the sorted
+    // column only) and its widest text in the listing (a kind at most 24
+    // characters); the name takes the rest of the pane. A column the user
+    // dragged keeps its width until the pane's columns change. Runs for
+    // each new listing and each change of the sorted column.
+    void _fitColumnsToContents();
+    // The widest text of each column in the listing, measured once a
+    // listing: a change of the sorted column measures only the headers.
+    void _measureTexts();
+    void _onSectionResized(int column);
+    std::vector<int> _textWidths;
+    QSet<int> _draggedColumns;
+    int _fittedColumnCount = -1;
+    bool _fitting = false;
     VeskFileListModel* _model = nullptr;
     PopupMenuBuilder _popupMenuBuilder;
     QPointer<QMenu> _popupMenu;

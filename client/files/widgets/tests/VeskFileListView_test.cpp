@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <memory>
 
@@ -91,12 +92,49 @@ TEST(FileListView, TheTypeColumnShowsTheWidestKindWhole) {
                                  QDateTime(), QString(), QStringLiteral("rw-r--r--"), QStringLiteral("u"),
                                  QStringLiteral("g"), false, true, false);
     pane.model.setItems({remoteEntry("..", "Directory"), hidden, remoteEntry("a.txt", "File")}, 0, Qt::AscendingOrder);
-    pane.view.fitSizeColumnToItems();
     const QFontMetrics metrics(pane.view.font());
     EXPECT_GT(pane.view.horizontalHeader()->sectionSize(VeskFileListModel::COL_TYPE),
               metrics.horizontalAdvance(QStringLiteral("GITATTRIBUTES File")));
     kobtest::expectWindowScreenshot(&pane.view, QStringLiteral(ZYR_BUILD_DIR "/screenshots/files"),
                                     QStringLiteral("remote-pane-wide-kind"));
+}
+
+// The columns beside the name follow each listing: a big size and a long
+// owner widen theirs, a folder without them gives the room back to the
+// names; only the sorted column keeps room for the indicator, and a column
+// the user dragged keeps its width.
+TEST(FileListView, ColumnsBesideTheNameAreAsWideAsTheListingNeedsUnlessDragged) {
+    Pane pane;
+    QHeaderView* header = pane.view.horizontalHeader();
+    const QFontMetrics metrics(pane.view.font());
+    const auto width = [header](int column) { return header->sectionSize(column); };
+    const int sizeBefore = width(VeskFileListModel::COL_SIZE), ownerBefore = width(VeskFileListModel::COL_OWNER);
+    auto* big =
+        new QFileItem(true, QStringLiteral("/d"), QStringLiteral("big.iso"), QString(), 4294967296LL,
+                      QStringLiteral("4,294,967,296"), QStringLiteral("File"), QStringLiteral("ISO File"), QString(),
+                      QString(), QDateTime(), QString(), QStringLiteral("rw-r--r--"),
+                      QStringLiteral("a-rather-long-owner"), QStringLiteral("and-its-group"), false, false, false);
+    pane.model.setItems({remoteEntry("..", "Directory"), big}, 0, Qt::AscendingOrder);
+    EXPECT_GT(width(VeskFileListModel::COL_SIZE), metrics.horizontalAdvance(QStringLiteral("4,294,967,296 ")));
+    EXPECT_GT(width(VeskFileListModel::COL_OWNER),
+              metrics.horizontalAdvance(QStringLiteral("a-rather-long-owner / and-its-group")));
+    pane.model.setItems({remoteEntry("..", "Directory"), remoteEntry("a.txt", "File")}, 0, Qt::AscendingOrder);
+    EXPECT_EQ(width(VeskFileListModel::COL_SIZE), sizeBefore);
+    EXPECT_EQ(width(VeskFileListModel::COL_OWNER), ownerBefore);
+
+    // Sorted by size, its header has the indicator's room beside "Size".
+    pane.view.sortByColumn(VeskFileListModel::COL_SIZE, Qt::DescendingOrder);
+    const int indicator = pane.view.style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    EXPECT_GE(width(VeskFileListModel::COL_SIZE), sizeBefore + indicator);
+    kobtest::expectWindowScreenshot(&pane.view, QStringLiteral(ZYR_BUILD_DIR "/screenshots/files"),
+                                    QStringLiteral("remote-pane-sorted-by-size"));
+    pane.view.sortByColumn(VeskFileListModel::COL_NAME, Qt::AscendingOrder);
+    EXPECT_EQ(width(VeskFileListModel::COL_SIZE), sizeBefore);
+
+    // What the user dragged stays through the next listings.
+    header->resizeSection(VeskFileListModel::COL_TYPE, 180);
+    pane.model.setItems({remoteEntry("..", "Directory"), remoteEntry("b.txt", "File")}, 0, Qt::AscendingOrder);
+    EXPECT_EQ(width(VeskFileListModel::COL_TYPE), 180);
 }
 
 TEST(FileListView, AHiddenEntryIsGreyUntilSelectedAndSelectAllLeavesTheParentOut) {
