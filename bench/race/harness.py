@@ -73,6 +73,42 @@ class Run:
         self.failure = failure
 
 
+# The processes that serve the row being raced (test servers, sshd), which
+# the runs do not start: what CPU they use during a run is the other end's
+# share of it. A server adds its process when it starts and takes it out
+# when it stops.
+serving = []
+
+
+def serving_cpu():
+    """The CPU seconds (user and system) the serving processes have used so
+    far, each with all its descendants, living, dead or reaped: a session
+    child that ends during a run is counted whether or not its parent has
+    reaped it yet when the run is timed."""
+    parents = {}
+    spent = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        # After the name: state, ppid, ... utime, stime, cutime, cstime.
+        parents[int(entry)] = int(fields[1])
+        spent[int(entry)] = sum(int(x) for x in fields[11:15])
+    counted = {p.pid for p in serving if p.poll() is None}
+    grew = True
+    while grew:
+        grew = False
+        for pid, parent in parents.items():
+            if parent in counted and pid not in counted:
+                counted.add(pid)
+                grew = True
+    return sum(spent.get(pid, 0) for pid in counted) / os.sysconf("SC_CLK_TCK")
+
+
 def run_pinned(cores, argv, stdin_text="", cwd=None, env=None):
     """Runs argv pinned to cores (taskset -c) with stdin_text as its input
     and its output kept; the Run, with the end of its error output as the
@@ -227,6 +263,7 @@ class TestServer:
                 credentials.users, "root=" + root, "authorized-keys=" + credentials.authorized_keys] + list(options)
         self.process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, text=True)
+        serving.append(self.process)
         line = self.process.stdout.readline()
         if not line.startswith("listening "):
             self.stop()
@@ -237,6 +274,8 @@ class TestServer:
         self._drain = subprocess.Popen(["cat"], stdin=self.process.stdout, stdout=subprocess.DEVNULL)
 
     def stop(self):
+        if self.process in serving:
+            serving.remove(self.process)
         if self.process.poll() is None:
             self.process.terminate()
             try:

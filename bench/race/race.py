@@ -7,8 +7,9 @@ Every row runs its contenders in alternating order round after round (ours
 first in one round, the rival first in the next), each pinned with taskset
 to the same cores, each run's destination checked (sha256 or a compare of
 the trees), and shows the medians: wall seconds and CPU seconds (user and
-system, children included). The ratio is the rival's median over ours:
-above 1 we are faster.
+system, children included), and on the network rows the CPU seconds the
+serving end (the test server, or sshd with its sessions) used during the
+run. The ratio is the rival's median over ours: above 1 we are faster.
 
   bench/race/race.py --build build [--rounds 5] [--cores 10-13]
                      [--work DIR] [--rows REGEX] [--harness-cores 8]
@@ -49,8 +50,9 @@ class Context:
 
 def race(row, rounds, cores):
     """The medians of every contender of row over rounds alternating
-    rounds: {label: (seconds, cpu)}; raises Failure on a failed run or a
-    wrong destination."""
+    rounds: {label: (seconds, cpu, serving cpu)}, the last None where
+    nothing serves the row; raises Failure on a failed run or a wrong
+    destination."""
     row.setup()
     contenders = row.contenders()
     times = {c.label: [] for c in contenders}
@@ -59,22 +61,25 @@ def race(row, rounds, cores):
             order = contenders if number % 2 == 0 else list(reversed(contenders))
             for c in order:
                 c.prepare(number)
+                served = H.serving_cpu()
                 run = H.run_pinned(cores, c.command(number), stdin_text=c.stdin_text)
+                served = H.serving_cpu() - served if H.serving else None
                 if run.failure:
                     raise H.Failure("%s, round %d: %s" % (c.label, number + 1, run.failure))
                 wrong = c.check(number)
                 if wrong:
                     raise H.Failure("%s, round %d: %s" % (c.label, number + 1, wrong))
-                times[c.label].append((run.seconds, run.cpu))
+                times[c.label].append((run.seconds, run.cpu, served))
     finally:
         row.teardown()
-    return {label: (statistics.median(s for s, _ in runs), statistics.median(c for _, c in runs))
+    return {label: tuple(None if runs[0][i] is None else statistics.median(r[i] for r in runs) for i in range(3))
             for label, runs in times.items()}
 
 
 def shown(label, median):
-    seconds, cpu = median
-    return "%s%.2f s (%.2f CPU-s)" % (label + " " if label else "", seconds, cpu)
+    seconds, cpu, served = median
+    serving = "" if served is None else ", serving end %.2f CPU-s" % served
+    return "%s%.2f s (%.2f CPU-s%s)" % (label + " " if label else "", seconds, cpu, serving)
 
 
 def main():

@@ -45,6 +45,7 @@ class NetServer(H.TestServer):
         wanted = {o.split("=")[0] for o in options if o.split("=")[0] in ("ws", "wss", "kelv")}
         self.process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, text=True)
+        H.serving.append(self.process)
         self.port = None
         self.ports = {}
         while self.port is None or wanted - set(self.ports):
@@ -94,6 +95,7 @@ class SshDaemon:
         self.process = subprocess.Popen(["taskset", "-c", cores, SSHD, "-D", "-e", "-f", config],
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
+        H.serving.append(self.process)
         self.options = ["-i", os.path.join(directory, "client_key"), "-o", "StrictHostKeyChecking=no", "-o",
                         "UserKnownHostsFile=/dev/null", "-o", "BatchMode=yes", "-o", "LogLevel=ERROR"]
         for _ in range(100):
@@ -114,6 +116,8 @@ class SshDaemon:
         return ["scp", "-q", "-c", AES128_GCM, "-P", str(self.port)] + self.options
 
     def stop(self):
+        if self.process in H.serving:
+            H.serving.remove(self.process)
         if self.process.poll() is None:
             self.process.terminate()
             self.process.wait(10)

@@ -1,6 +1,8 @@
 #include "engine/transport/ws/ws_proxy_tunnel.h"
 
 #include <libwebsockets.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <poll.h>
@@ -273,6 +275,13 @@ int ws_proxy_open_tunnel(const std::string& proxy, const std::string& host, uint
             break;
         }
         if (answer.status == 200) {
+            // The session's frames go through the tunnel as written: short
+            // ones at once, not after the proxy acknowledged the last (see
+            // the listener's accepted sockets).
+            const int noDelay = 1;
+            if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay)) != 0) {
+                lwsl_user("TCP_NODELAY not set on the tunnel: errno = %d\n", errno);
+            }
             if (asked && !credentials.fromCache) {
                 std::lock_guard<std::mutex> held(cache.lock);
                 cache.store(address.key, credentials.user, credentials.password);

@@ -1,5 +1,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -88,6 +89,16 @@ void ws_listener_thread(ws_instance* instance, addrinfo* address) {
             // EINVAL once the creator's release shut the socket down.
             if (errno != EINVAL) lwsl_user("accept failed\n");
             break;
+        }
+        // A session's writes are whole frames or batches of them, as on the
+        // TCP transport: held back until the peer has acknowledged the last
+        // short one, a short write waits out the peer's delayed
+        // acknowledgement, about 40 ms at each short exchange of the
+        // handshake and of the session. The library sets this on the
+        // sockets it connects, not on one it adopts.
+        const int noDelay = 1;
+        if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay)) != 0) {
+            lwsl_user("TCP_NODELAY not set: errno = %d\n", errno);
         }
         if (!adopt(instance, fd)) ::close(fd);
     }

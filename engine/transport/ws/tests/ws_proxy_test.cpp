@@ -1,5 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <chrono>
@@ -191,6 +194,27 @@ TEST_F(WsProxy, SquidBasicAndDigest) {
         HttpProxy proxy(kind, "alice", kSentinel);
         expectAuthentication(proxy.address(), proxy.realm());
     }
+}
+
+// A relayed session's short frames leave the tunnel at once, as a direct
+// connection's do, not after the proxy acknowledged the last short one.
+TEST_F(WsProxy, ARelayedConnectionSendsShortFramesWithoutWaitingForAnAcknowledgement) {
+    WsTestPeer proxy({kPy, wsPeersScript(), "proxy", "--mode", "basic", "--user", "alice", "--password", kSentinel});
+    ASSERT_GT(proxy.port(), 0);
+    ws_instance* instance =
+        throughProxy(std::string("alice:") + kSentinel + "@127.0.0.1:" + std::to_string(proxy.port()));
+    ASSERT_NE(instance, nullptr);
+    const int handle = ws_connect(instance, "127.0.0.1", static_cast<uint16_t>(echoPort()), nullptr, nullptr);
+    ws_instance_release(instance);
+    ASSERT_GE(handle, 0);
+    EXPECT_TRUE(echoes(handle, 5000));
+    const int tunnel = ws_get_tcp_sock(handle);
+    ASSERT_GE(tunnel, 0);
+    int noDelay = 0;
+    socklen_t length = sizeof(noDelay);
+    ASSERT_EQ(getsockopt(tunnel, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
+    EXPECT_NE(noDelay, 0);
+    ws_close(handle);
 }
 
 TEST_F(WsProxy, ClosingARelayedConnectionSendsACloseFrame) {

@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -70,6 +71,25 @@ TEST_F(WsSession, OurClientThroughOurServer) {
     ASSERT_GE(handle, 0);
     for (size_t size : {size_t(1), size_t(200000), size_t(11) << 20}) EXPECT_TRUE(echoes(handle, size)) << size;
     ws_close(handle);
+}
+
+// Both ends send a short frame at once, whether or not the peer has yet
+// acknowledged the last: the accepted end held short writes back for the
+// peer's delayed acknowledgement, about 40 ms at each short exchange.
+TEST_F(WsSession, BothEndsSendShortFramesWithoutWaitingForAnAcknowledgement) {
+    Pair pair;
+    connectPair(pair);
+    for (const int handle : {pair.handle, pair.accepted}) {
+        const int fd = ws_get_tcp_sock(handle);
+        ASSERT_GE(fd, 0);
+        int noDelay = 0;
+        socklen_t length = sizeof(noDelay);
+        ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
+        EXPECT_NE(noDelay, 0) << (handle == pair.accepted ? "the accepted end" : "the connecting end");
+    }
+    ws_close(pair.handle);
+    ws_close(pair.accepted);
+    ws_instance_release(pair.server);
 }
 
 // The library's own lines (its version and features for every context) go
