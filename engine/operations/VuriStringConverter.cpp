@@ -142,6 +142,8 @@ VuriStringConverter::VuriStringConverter(const std::string& hostEncoding, uint16
     _transferEncoding = upper(transfer);
     _hostLocale = "." + _hostEncoding;
     _transferLocale = "." + _transferEncoding;
+    _hostWide = _isWideEncoding(_hostEncoding);
+    _sameByteEncoding = _judgeSameByteEncoding();
     _SEFOLogDebug(kClazz, 0, __LINE__, "setup host=%s, transfer=%s.", _hostEncoding.c_str(), _transferEncoding.c_str());
 }
 
@@ -157,7 +159,7 @@ bool VuriStringConverter::_isIdentity() const {
     return !_isWideEncoding(_hostEncoding) && !_isWideEncoding(_transferEncoding) && _hostEncoding == _transferEncoding;
 }
 
-bool VuriStringConverter::_isSameByteEncoding() const {
+bool VuriStringConverter::_judgeSameByteEncoding() const {
     const auto canonical = [](const std::string& name) {
         std::string out;
         for (const char c : upper(name)) {
@@ -178,7 +180,7 @@ std::string VuriStringConverter::_toSringFromBytes(const uint8_t* bytes, size_t 
 }
 
 void VuriStringConverter::_checkHost() const {
-    if (_isWideEncoding(_hostEncoding)) {
+    if (_hostWide) {
         throw sefo::_rt::SefoIllegalStateException(kClazz, __LINE__,
                                                    "The host encoding is for a wide string encoding.");
     }

@@ -48,7 +48,7 @@ public:
     // Identity, or two names of one byte encoding ("UTF-8" and "UTF8"):
     // the bytes are copied as they are, so a file name that is no
     // well-formed text in it still crosses unchanged.
-    bool _isSameByteEncoding() const;
+    bool _isSameByteEncoding() const { return _sameByteEncoding; }
     bool _isIdentityAsWide() const;
     // UTF16 and UTF32 in any letter case, with or without the hyphen.
     static bool _isWideEncoding(const std::string& name);
@@ -57,11 +57,16 @@ public:
 
 private:
     void _checkHost() const;
+    bool _judgeSameByteEncoding() const;
 
     std::string _hostEncoding;
     std::string _transferEncoding;
     std::string _hostLocale;
     std::string _transferLocale;
+    // Judged once from the names, which never change after construction:
+    // every name and path that crosses asks both.
+    bool _hostWide = false;
+    bool _sameByteEncoding = true;
 };
 
 }  // namespace _zyr::driver

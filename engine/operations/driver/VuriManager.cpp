@@ -43,18 +43,17 @@ void VuriManager::_destruct() noexcept {
 // Load state.
 
 VuriManager::LOAD_STATE VuriManager::_getState() const {
-    std::lock_guard<std::mutex> guard(_lock);
-    return _state;
+    return _state.load(std::memory_order_acquire);
 }
 
 void VuriManager::_move(LOAD_STATE from, LOAD_STATE to, const char* entry, Stamp& stamp, const char* clockFailure,
                         int32_t line) {
     std::lock_guard<std::mutex> guard(_lock);
-    if (_state != from) throw VuriException(CLAZZ, line, static_cast<uint16_t>(0));
+    if (_state.load(std::memory_order_relaxed) != from) throw VuriException(CLAZZ, line, static_cast<uint16_t>(0));
     _SEFOLogDebug(CLAZZ, 0, line, "%s", entry);
     const int clock = ::gettimeofday(&stamp.when, nullptr);
     if (clock != 0) _SEFOLogInfo(CLAZZ, 0, line, clockFailure, clock);
-    _state = to;
+    _state.store(to, std::memory_order_release);
 }
 
 void VuriManager::notifyLoading() {

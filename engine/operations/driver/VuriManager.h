@@ -200,7 +200,9 @@ private:
     void _move(LOAD_STATE from, LOAD_STATE to, const char* entry, Stamp& stamp, const char* clockFailure, int32_t line);
 
     mutable std::mutex _lock;
-    LOAD_STATE _state = LOAD_STATE_UNLOADED_;
+    // Moved under _lock; read without it, since every step of every module
+    // of the half asks whether the half is loaded.
+    std::atomic<LOAD_STATE> _state{LOAD_STATE_UNLOADED_};
     Stamp _loadingStarted;
     Stamp _loadingFinished;
     Stamp _unloadingStarted;

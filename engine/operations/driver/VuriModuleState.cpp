@@ -25,16 +25,17 @@ bool allowed(VuriModuleState::MODULE_STATE from, VuriModuleState::MODULE_STATE t
 }  // namespace
 
 VuriModuleState::MODULE_STATE VuriModuleState::_getState() const {
-    std::lock_guard<std::mutex> guard(_lock);
-    return _state;
+    return _state.load(std::memory_order_acquire);
 }
 
 void VuriModuleState::notifyState(MODULE_STATE state) {
     std::function<void()> wake;
     {
         std::lock_guard<std::mutex> guard(_lock);
-        if (!allowed(_state, state)) throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
-        _state = state;
+        if (!allowed(_state.load(std::memory_order_relaxed), state)) {
+            throw VuriException(CLAZZ, __LINE__, static_cast<uint16_t>(0));
+        }
+        _state.store(state, std::memory_order_release);
         if (state == MODULE_STATE_FINISHED_) wake = _onFinished;
     }
     if (wake) wake();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -8,8 +9,8 @@ namespace _zyr::driver {
 
 // Where one worker module of a driver half stands: waiting for its first
 // step, performing, paused or finished. The module embeds it; the manager
-// and the sibling modules read it through a pointer, so every access takes
-// its own lock.
+// and the sibling modules read it through a pointer, so every move takes its
+// own lock and every read is atomic.
 class VuriModuleState {
 public:
     enum MODULE_STATE : uint32_t {
@@ -41,8 +42,10 @@ public:
     void setOnFinished(std::function<void()> wake);
 
 private:
+    // Moves are made under the lock; the state is read without it, since
+    // every step of every module reads it.
     mutable std::mutex _lock;
-    MODULE_STATE _state = MODULE_STATE_WAITING_;
+    std::atomic<MODULE_STATE> _state{MODULE_STATE_WAITING_};
     std::function<void()> _onFinished;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/transfer/files/ZyrdtFileMap.h"
 
+#include "engine/runtime/process/ZyruBriefLock.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
@@ -15,7 +16,7 @@ ZyrdtFileMap::~ZyrdtFileMap() {
 
 void ZyrdtFileMap::setCapacity(uint64_t capacity) {
     {
-        std::lock_guard<std::mutex> guard(_mutex);
+        const _zyr::util::ZyruBriefLockGuard guard(_mutex);
         _capacity = capacity;
         _roomMade.notify_all();
     }
@@ -24,7 +25,7 @@ void ZyrdtFileMap::setCapacity(uint64_t capacity) {
 
 void ZyrdtFileMap::setCapacityInCount(size_t capacity) {
     {
-        std::lock_guard<std::mutex> guard(_mutex);
+        const _zyr::util::ZyruBriefLockGuard guard(_mutex);
         _capacityInCount = capacity;
         _roomMade.notify_all();
     }
@@ -32,12 +33,12 @@ void ZyrdtFileMap::setCapacityInCount(size_t capacity) {
 }
 
 size_t ZyrdtFileMap::size() const {
-    std::lock_guard<std::mutex> guard(_mutex);
+    const _zyr::util::ZyruBriefLockGuard guard(_mutex);
     return _files.size();
 }
 
 bool ZyrdtFileMap::put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef* replaced) {
-    std::lock_guard<std::mutex> guard(_mutex);
+    const _zyr::util::ZyruBriefLockGuard guard(_mutex);
     return _put(sequence, file, replaced);
 }
 
@@ -64,13 +65,13 @@ bool ZyrdtFileMap::_put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef* replac
 }
 
 ZyrdtFileRef ZyrdtFileMap::get(uint32_t sequence) const {
-    std::lock_guard<std::mutex> guard(_mutex);
+    const _zyr::util::ZyruBriefLockGuard guard(_mutex);
     auto it = _files.find(sequence);
     return it == _files.end() ? ZyrdtFileRef() : ZyrdtFileRef(it->second.file);
 }
 
 ZyrdtFileRef ZyrdtFileMap::remove(uint32_t sequence) {
-    std::lock_guard<std::mutex> guard(_mutex);
+    const _zyr::util::ZyruBriefLockGuard guard(_mutex);
     return _remove(sequence);
 }
 
@@ -87,12 +88,12 @@ ZyrdtFileRef ZyrdtFileMap::_remove(uint32_t sequence) {
 }
 
 void ZyrdtFileMap::waitForPut(uint32_t microseconds) {
-    std::unique_lock<std::mutex> lock(_mutex);
+    std::unique_lock<std::mutex> lock = _zyr::util::uniqueLockBriefly(_mutex);
     waitOnceWhile(lock, _roomMade, microseconds, [this] { return !_cond_satisfied_to_put(); });
 }
 
 void ZyrdtFileMap::waitForEmpty(uint32_t microseconds) {
-    std::unique_lock<std::mutex> lock(_mutex);
+    std::unique_lock<std::mutex> lock = _zyr::util::uniqueLockBriefly(_mutex);
     waitOnceWhile(lock, _roomMade, microseconds, [this] { return !_files.empty(); });
 }
 

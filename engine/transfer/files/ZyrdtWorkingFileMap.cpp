@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/runtime/process/ZyruBriefLock.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoNullPointerException.h"
 
@@ -37,7 +38,7 @@ ZyrdtWorkingFileMap::~ZyrdtWorkingFileMap() = default;
 bool ZyrdtWorkingFileMap::put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef* replaced) {
     if (file == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     _checkOwnFile(*file);
-    std::lock_guard<std::mutex> guard(_getMutex());
+    const _zyr::util::ZyruBriefLockGuard guard(_getMutex());
     const uint64_t before = _getBytes();
     ZyrdtFileRef old;
     if (!_put(sequence, file, &old)) return false;
@@ -48,7 +49,7 @@ bool ZyrdtWorkingFileMap::put(uint32_t sequence, ZyrdtFile* file, ZyrdtFileRef* 
 }
 
 ZyrdtFileRef ZyrdtWorkingFileMap::remove(uint32_t sequence) {
-    std::lock_guard<std::mutex> guard(_getMutex());
+    const _zyr::util::ZyruBriefLockGuard guard(_getMutex());
     const uint64_t before = _getBytes();
     ZyrdtFileRef file = _remove(sequence);
     const uint64_t stillToMove = file ? _amountRemaining(*file) : 0;
@@ -57,7 +58,7 @@ ZyrdtFileRef ZyrdtWorkingFileMap::remove(uint32_t sequence) {
 }
 
 void ZyrdtWorkingFileMap::removeAmount(uint64_t bytes) {
-    std::lock_guard<std::mutex> guard(_getMutex());
+    const _zyr::util::ZyruBriefLockGuard guard(_getMutex());
     const uint64_t current = _getBytes();
     if (current < bytes) {
         _SEFOLogDebug(CLAZZ, 0, __LINE__,
@@ -71,7 +72,7 @@ void ZyrdtWorkingFileMap::removeAmount(uint64_t bytes) {
 std::vector<ZyrdtFileRef> ZyrdtWorkingFileMap::_filesInOrder() const {
     std::vector<std::pair<uint32_t, ZyrdtFileRef>> held;
     {
-        std::lock_guard<std::mutex> guard(_getMutex());
+        const _zyr::util::ZyruBriefLockGuard guard(_getMutex());
         held.reserve(_size());
         _forEachFile([&held](uint32_t sequence, ZyrdtFile* file) { held.emplace_back(sequence, file); });
     }

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 #include "engine/operations/driver/VuriModuleState.h"
+#include "engine/runtime/process/ZyruBriefLock.h"
 #include "engine/transfer/reading/ZyrdtContainerWait.h"
 
 namespace _zyr::driver::transfer {
@@ -33,54 +35,64 @@ public:
     ZyrdtBoundedFifo& operator=(const ZyrdtBoundedFifo&) = delete;
 
     void setCapacity(uint64_t capacity) {
-        std::lock_guard<std::mutex> guard(_mutex);
+        const _zyr::util::ZyruBriefLockGuard guard(_mutex);
         _capacity = capacity;
         _roomMade.notify_all();
     }
 
     size_t size() const {
-        std::lock_guard<std::mutex> guard(_mutex);
+        const _zyr::util::ZyruBriefLockGuard guard(_mutex);
         return _elements.size();
     }
 
     // False, changing nothing, when there is no room.
+    // The waiters are woken once the lock is let go, so that a woken
+    // thread does not find it still held and sleep again on it.
     bool offer(Element* element, uint64_t size) {
-        std::lock_guard<std::mutex> guard(_mutex);
-        if (!_hasRoom()) return false;
-        _elements.emplace_back(element, size);
-        _bytes += size;
+        {
+            const _zyr::util::ZyruBriefLockGuard guard(_mutex);
+            if (!_hasRoom()) return false;
+            _elements.emplace_back(element, size);
+            _bytes += size;
+        }
         _elementCame.notify_all();
         return true;
     }
     // The oldest element, or null.
     Element* poll() {
-        std::lock_guard<std::mutex> guard(_mutex);
-        if (_elements.empty()) return nullptr;
-        auto [element, size] = _elements.front();
-        _elements.pop_front();
-        _bytes -= size;
-        if (!_wakeAtHalf || _bytes <= _capacity / 2 || size > _capacity / 2) _roomMade.notify_all();
+        Element* element = nullptr;
+        bool wake = false;
+        {
+            const _zyr::util::ZyruBriefLockGuard guard(_mutex);
+            if (_elements.empty()) return nullptr;
+            uint64_t size = 0;
+            std::tie(element, size) = _elements.front();
+            _elements.pop_front();
+            _bytes -= size;
+            wake = !_wakeAtHalf || _bytes <= _capacity / 2 || size > _capacity / 2;
+        }
+        if (wake) _roomMade.notify_all();
         return element;
     }
     void waitForOffer(uint32_t microseconds) {
-        std::unique_lock<std::mutex> lock(_mutex);
+        std::unique_lock<std::mutex> lock = _zyr::util::uniqueLockBriefly(_mutex);
         waitOnceWhile(lock, _roomMade, microseconds, [this] { return !_hasRoom(); });
     }
     bool waitForPoll(uint32_t microseconds) {
-        std::unique_lock<std::mutex> lock(_mutex);
+        std::unique_lock<std::mutex> lock = _zyr::util::uniqueLockBriefly(_mutex);
         return waitOnceWhile(lock, _elementCame, microseconds, [this] { return _elements.empty(); });
     }
     // The stage that offers the elements: its end wakes a waitForPollFrom.
     void fedBy(VuriModuleState& stage) {
         stage.setOnFinished([this] {
-            std::lock_guard<std::mutex> guard(_mutex);
+            const _zyr::util::ZyruBriefLockGuard guard(_mutex);
             _elementCame.notify_all();
         });
     }
     // One wait while empty and the stage that feeds the list still works;
     // true when it was woken.
     bool waitForPollFrom(const VuriModuleState& stage, uint32_t microseconds) {
-        std::unique_lock<std::mutex> lock(_mutex);
+        std::unique_lock<std::mutex> lock = _zyr::util::uniqueLockBriefly(_mutex);
         return waitOnceWhile(lock, _elementCame, microseconds,
                              [&] { return _elements.empty() && !stage.isFinished(); });
     }
@@ -88,7 +100,7 @@ public:
     // Hands every element left to the visitor and empties the list.
     template <class Visit>
     void drain(Visit visit) {
-        std::lock_guard<std::mutex> guard(_mutex);
+        const _zyr::util::ZyruBriefLockGuard guard(_mutex);
         for (auto& [element, size] : _elements) visit(element);
         _elements.clear();
         _bytes = 0;

@@ -92,7 +92,7 @@ private:
     // is as sound as opening it again beneath the root: it was opened
     // beneath the root, and each look first makes sure that the kernel's
     // name of it is still that one: through the watch on it and the
-    // directories above it (one read, no path walked; the watch takes this
+    // directories above it (one call, no path walked; the watch takes this
     // process's own removals and renames as it takes anyone's), or where it
     // could not be watched by reading the name again (one readlink of
     // /proc, no descriptor made), and then every removal or rename this

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +36,11 @@ ZyrdtrHeldDirectoryWatch::~ZyrdtrHeldDirectoryWatch() {
 }
 
 bool ZyrdtrHeldDirectoryWatch::_changed() {
+    // An empty queue, the usual answer, is told by its count of waiting
+    // bytes, which the kernel gives more cheaply than a read that fails;
+    // the count covers every event queued before the call, as the read does.
+    int waiting = 0;
+    if (::ioctl(_inotify, FIONREAD, &waiting) == 0 && waiting == 0) return false;
     alignas(inotify_event) char buffer[4096];
     bool changed = false;
     for (;;) {

@@ -12,8 +12,8 @@ namespace _zyr::driver::transfer::responder {
 // move onto the name of the one below it. Whatever changes the kernel's name
 // of the held directory (a rename or deletion of it or of a directory above
 // it, a swap for a link, another directory moved onto its name) reaches the
-// queue before the call that made it returns; a look then asks with one read
-// of the queue where the name's check reads a link of /proc. Mounting over a
+// queue before the call that made it returns; a look then asks the queue for
+// its count of waiting bytes (one call) where the name's check reads a link of /proc. Mounting over a
 // directory on the way, which only a privileged user can, is not seen, as
 // the name's check does not see it either.
 class ZyrdtrHeldDirectoryWatch {

@@ -219,24 +219,28 @@ void ZyrdtrDataChunkWriter::_performOperationCreateDirectory(ZyrdtrFile& file) {
             }
         }
         // Made one component at a time without following a link, and the
-        // directories made given their attributes.
-        try {
-            if (!relativeTo(root, path).empty()) {
-                manager.getDirectoryModifier().makeDirectories(path);
-            } else if (!existed) {
-                // The destination itself, named with a trailing separator
-                // and not there yet; its parent must be.
-                const std::string made = ZyrdtrBeneathDirectory::trimmed(root);
-                if (::mkdir(made.c_str(), 0777) != 0)
-                    throw sefo::io::SefoIOException(CLAZZ, __LINE__, "Making " + made + " failed.", errno);
-                const _zyr::_rt::ZyrFile level(made);
-                manager.getDirectoryModifier().onMkdirs(&level, 1);
+        // directories made given their attributes. One that was just opened
+        // beneath the root without a link on the way is there already: each
+        // of its levels would only fail to be made.
+        if (!existed) {
+            try {
+                if (!relativeTo(root, path).empty()) {
+                    manager.getDirectoryModifier().makeDirectories(path);
+                } else {
+                    // The destination itself, named with a trailing
+                    // separator and not there yet; its parent must be.
+                    const std::string made = ZyrdtrBeneathDirectory::trimmed(root);
+                    if (::mkdir(made.c_str(), 0777) != 0)
+                        throw sefo::io::SefoIOException(CLAZZ, __LINE__, "Making " + made + " failed.", errno);
+                    const _zyr::_rt::ZyrFile level(made);
+                    manager.getDirectoryModifier().onMkdirs(&level, 1);
+                }
+            } catch (const sefo::_rt::SefoException& e) {
+                _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a directory by a command to do it was failed (%s).",
+                             safe(e.getMessages()).c_str());
+                reason = REASON_CREATE_DIR_ERROR;
+                return;
             }
-        } catch (const sefo::_rt::SefoException& e) {
-            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a directory by a command to do it was failed (%s).",
-                         safe(e.getMessages()).c_str());
-            reason = REASON_CREATE_DIR_ERROR;
-            return;
         }
         _SEFOLogDebug(CLAZZ, 0, __LINE__,
                       existed ? "perform_op_as_create_dir skipped [already_exists] (%s)."

@@ -11,6 +11,7 @@
 
 #include "engine/protocol/framing/ZyrpMessage.h"
 #include "engine/runtime/ZyrpException.h"
+#include "engine/runtime/process/ZyruBriefLock.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::transfer::session {
@@ -38,7 +39,7 @@ public:
 
     explicit ZyrpSessionAdapterMonitor(const char* tag) : _tag(tag) {}
 
-    Lock lock() { return Lock(_mutex); }
+    Lock lock() { return _zyr::util::uniqueLockBriefly(_mutex); }
     // Every waiter wakes and sees a change; wakeAll takes the lock,
     // wakeAllLocked is for callers that hold it.
     void wakeAll() {
