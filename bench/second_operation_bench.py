@@ -5,13 +5,14 @@ client drives it (testsupport/engine), the test server on loopback.
 
     ZYR_ENGINE=build/_zyr/_pi/terminal/zyr-terminal-proxy \
     ZYR_TEST_SERVER=build/testsupport/zyr_test_server \
-    python3 bench/second_operation_bench.py [rounds]
+    python3 bench/second_operation_bench.py [rounds [case,...]]
 
-For each case (idle, downloading) and operation (mkdir, listing) it prints
+For each case (idle; a download of a 6 GiB file at full speed; the same
+held at 256 Mbit/s) and operation (mkdir, listing) it prints
 the median, the smallest and the largest time from the operation's start
 request to its answer ("start") and to the first look that finds it ended
-("done", looked at every millisecond), in milliseconds. The download is held
-at 256 Mbit/s, so that it runs through every round of a case."""
+("done", looked at every millisecond), in milliseconds. A case whose
+download ended before its rounds did is reported as such."""
 import os
 import shutil
 import statistics
@@ -27,7 +28,7 @@ USER = "alice"
 PASSWORD = "bench-pw-5d1c"
 PASSPHRASE = "bench-key-pass-77a0"
 DOWNLOAD_BITS_PER_SECOND = 256 << 20
-DOWNLOAD_BYTES = 2 << 30
+DOWNLOAD_BYTES = 6 << 30
 
 
 def texts(*items):
@@ -96,16 +97,19 @@ class Session:
         self.release(op)
         return (started - began) * 1000, (done - began) * 1000
 
-    def start_download(self):
-        self._check(self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=DOWNLOAD_BITS_PER_SECOND,
-                                recv_limit=DOWNLOAD_BITS_PER_SECOND), "term_modify_bwlimit")
+    def start_download(self, limited):
+        """A download of a file the server reads and this side writes, at
+        full speed or held at a rate."""
+        if limited:
+            self._check(self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=DOWNLOAD_BITS_PER_SECOND,
+                                    recv_limit=DOWNLOAD_BITS_PER_SECOND), "term_modify_bwlimit")
         op = self.create("operation_create_transfer", source_paths=texts("big.bin"), destination_path=self.local,
                          source_host="127.0.0.1", source_port=self.server.port)
         self._check(self.e.call("operation_start", term_id=self.term, operation_id=op), "operation_start")
         # Under way: the file has grown on this side.
         target = os.path.join(self.local, "big.bin")
         while not os.path.exists(target) or os.path.getsize(target) < (8 << 20):
-            time.sleep(0.01)
+            time.sleep(0.001)
         return op
 
     def stop_download(self, op):
@@ -113,7 +117,8 @@ class Session:
         while self.working(op):
             time.sleep(0.01)
         self.release(op)
-        os.remove(os.path.join(self.local, "big.bin"))
+        for name in os.listdir(self.local):
+            os.remove(os.path.join(self.local, name))
 
     def close(self):
         try:
@@ -127,6 +132,7 @@ class Session:
 
 def main():
     rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 15
+    cases = sys.argv[2].split(",") if len(sys.argv) > 2 else ["idle", "download", "download-256M"]
     work = tempfile.mkdtemp(prefix="zyr-second-op-")
     session = None
     try:
@@ -134,22 +140,23 @@ def main():
         operations = (("mkdir", lambda i: session.timed("operation_create_mkd", paths=texts("m" + i))),
                       ("listing", lambda i: session.timed("operation_create_listraw", paths=texts("."))))
         print("%-12s %-8s %-28s %-28s" % ("case", "op", "start ms (median min-max)", "done ms (median min-max)"))
-        for case in ("idle", "downloading"):
-            download = session.start_download() if case == "downloading" else None
+        for case in cases:
+            download = session.start_download(case == "download-256M") if case != "idle" else None
             times = {name: [] for name, _ in operations}
             for i in range(rounds):
                 for name, run in operations:
                     times[name].append(run("%s%d" % (case, i)))
+            ended = ""
             if download is not None:
                 if not session.working(download):
-                    raise SystemExit("the download ended before the rounds did")
+                    ended = " (the download ended before the rounds did)"
                 session.stop_download(download)
             for name, _ in operations:
                 starts = [s for s, _ in times[name]]
                 dones = [d for _, d in times[name]]
                 print("%-12s %-8s %-28s %-28s" % (case, name, "%.1f (%.1f-%.1f)" % (
                     statistics.median(starts), min(starts), max(starts)), "%.1f (%.1f-%.1f)" % (
-                    statistics.median(dones), min(dones), max(dones))))
+                    statistics.median(dones), min(dones), max(dones))) + ended)
     finally:
         if session is not None:
             session.close()

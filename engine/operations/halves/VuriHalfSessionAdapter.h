@@ -133,10 +133,10 @@ public:
         }
     }
     // One wait for a change, ended at once by the session's wake-up, also
-    // by one that came before the wait began. An adapter
-    // that is done (closed, and no further notification arises) waits 1 ms
-    // at most: the session's sender holds the operation while it waits
-    // here, and lets go of it sooner for the operation's join.
+    // by one that came before the wait began. An adapter that is done
+    // (closed, and no further notification arises) waits 1 ms at most: the
+    // session's sender holds the operation while it waits here, and lets go
+    // of it sooner for the operation's join.
     void waitForNextMessage(uint32_t microseconds) {
         if (microseconds == 0) return;
         std::unique_lock<std::mutex> lock(_lock);

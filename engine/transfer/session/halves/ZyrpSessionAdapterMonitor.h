@@ -153,11 +153,11 @@ public:
     // One wait of at most the microseconds given (none for 0), ended by the
     // first change since markSeen or by the session's wake-up, so that a
     // message queued between the session's look and its wait is not waited
-    // past. Such a change, and a wake-up, ends one
-    // wait only and counts as seen from then on: while another operation
-    // negotiates, the session looks at that one alone and never takes what
-    // this adapter queued, and a change that ended every wait at once kept
-    // the session's sending thread busy on a whole core. While done() holds
+    // past. Such a change, and a wake-up, ends one wait only and counts as
+    // seen from then on: while another operation negotiates, the session
+    // looks at that one alone and never takes what this adapter queued, and
+    // a change that ended every wait at once kept the session's sending
+    // thread busy on a whole core. While done() holds
     // (under the lock) the wait is doneBound at most: no change is to come,
     // and the operation's join waits for the session's thread to let go.
     template <class Done>

@@ -64,8 +64,8 @@ struct Look {
     bool finalizing = false;
 
     explicit Look(ZyrpSessionHandler& h) {
-        h.nextMessage(&request, &response, &fileRequest, &dataChunk, &fileResponse, &fileSyncRequest,
-                      &fileSyncResponse, &textBlock, &signal, &nop, &finalizing);
+        h.nextMessage(&request, &response, &fileRequest, &dataChunk, &fileResponse, &fileSyncRequest, &fileSyncResponse,
+                      &textBlock, &signal, &nop, &finalizing);
     }
     ~Look() {
         dispose(request);
@@ -85,7 +85,8 @@ struct BusyHalf {
 
 BusyHalf transferSendingHalf() {
     auto adapter = std::make_shared<ZyrpSessionInitiator_>(0, false, false);
-    return {"a transfer's sending half", [adapter] { return ZyrpSessionDriverTransferInitiator::createDriverHandle(adapter.get()); },
+    return {"a transfer's sending half",
+            [adapter] { return ZyrpSessionDriverTransferInitiator::createDriverHandle(adapter.get()); },
             [adapter] { adapter->noTransportWorkAnyMore(); }};
 }
 
