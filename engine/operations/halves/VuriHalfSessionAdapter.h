@@ -224,10 +224,14 @@ protected:
             half.notifyRequestModuleFinished(message.getOperationModuleControlModuleNumber());
     }
     // A received REQUEST's module-finished notice and its FIN, passed to
-    // the half.
+    // the half. The FIN may end the half's work: the waits for that end
+    // (waitWhileWorking) look again at once. The session's sender hears of
+    // it from the session, which answers the FIN itself.
     void _notifyRequestOf(const RequestMessage& message, Half& half) {
         _notifyModuleControl(message, half);
-        half.notifyRequest(message.hasFlags(RequestMessage::FLAGS_FIN_));
+        const bool fin = message.hasFlags(RequestMessage::FLAGS_FIN_);
+        half.notifyRequest(fin);
+        if (fin) _wakeChanged();
     }
     // The paths of a received REQUEST's source list (sources) or
     // destination list, each in the host encoding to the half, then the
@@ -261,6 +265,11 @@ protected:
     void _wakeLocked() {
         ++_changes;
         _cond.notify_all();
+    }
+    // The same for a change the half made, without the lock.
+    void _wakeChanged() {
+        std::lock_guard<std::mutex> guard(_lock);
+        _wakeLocked();
     }
 
     const char* const _clazz;

@@ -48,8 +48,7 @@ public:
             ++_changes;
             ending = _ending;
         }
-        _wake.notify_all();
-        if (ending) _endWake.notify_all();
+        _notify(ending);
     }
     void wakeAllLocked() { _notify(_markChanged()); }
     // Under the lock: the adapter takes no further requests, so that from
@@ -139,16 +138,16 @@ public:
     // waitForChange waits for a change after this point.
     void markSeen() { _seen = _changes; }
     // The session has a message of its own to send: the current
-    // waitForChange ends, or the next one when none is under way; the waits
-    // for the end are not told. Unlike a change, markSeen does not take it:
-    // the session may have looked for its own messages before it looked at
-    // this adapter.
+    // waitForChange ends, or the next one when none is under way; no other
+    // waiter is told. Unlike a change, markSeen does not take it: the
+    // session may have looked for its own messages before it looked at this
+    // adapter.
     void wakeSession() {
         {
             Lock guard = lock();
             _sessionWake = true;
         }
-        _wake.notify_all();
+        _sessionThread.notify_all();
     }
     // One wait of at most the microseconds given (none for 0), ended by the
     // first change since markSeen or by the session's wake-up, so that a
@@ -166,8 +165,8 @@ public:
         Lock guard = lock();
         if (done() && microseconds > doneBound) microseconds = doneBound;
         if (_changes == _seen && !_sessionWake)
-            _wake.wait_for(guard, std::chrono::microseconds(microseconds),
-                           [this] { return _changes != _seen || _sessionWake; });
+            _sessionThread.wait_for(guard, std::chrono::microseconds(microseconds),
+                                    [this] { return _changes != _seen || _sessionWake; });
         _seen = _changes;
         _sessionWake = false;
     }
@@ -264,6 +263,7 @@ private:
     }
     void _notify(bool ending) {
         _wake.notify_all();
+        _sessionThread.notify_all();
         if (ending) _endWake.notify_all();
     }
 
@@ -297,6 +297,10 @@ private:
     const char* _tag;
     std::mutex _mutex;
     std::condition_variable _wake;
+    // The session thread's waitForChange waits apart, so that the session's
+    // own wake-ups wake no worker: under a busy transfer they took the CPU
+    // from the threads that carry the other operations.
+    std::condition_variable _sessionThread;
     std::condition_variable _endWake;
     bool _ending = false;
     uint64_t _changes = 0;
