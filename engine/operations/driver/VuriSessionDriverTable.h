@@ -48,8 +48,8 @@ public:
     }
 
     // A new table whose context is the adapter, with the entries both sides
-    // fill alike: the four control entries, the wait, the events, and 127
-    // for WELCOME, HELLO and RESPONSE.
+    // fill alike: the four control entries, the wait and its wake-up, the
+    // events, and 127 for WELCOME, HELLO and RESPONSE.
     static _ZFMP_SESS_DRIVER* create(Adapter* adapter) {
         _ZFMP_SESS_DRIVER* table = createSessionDriverHandle(Clazz, __LINE__, adapter);
         table->isNotAnyMoreRequestesPerformed = [](void* c, bool* result, ZFMP_SESS_EXCEPTION* e) noexcept {
@@ -68,6 +68,9 @@ public:
         };
         table->waitForNextMessage = [](void* c, unsigned int microseconds, ZFMP_SESS_EXCEPTION* e) noexcept {
             return call(c, e, [&](Adapter& a) { a.waitForNextMessage(microseconds); });
+        };
+        table->wakeForNextMessage = [](void* c, ZFMP_SESS_EXCEPTION* e) noexcept {
+            return call(c, e, [](Adapter& a) { a.wakeForNextMessage(); });
         };
         table->nextEvent = [](void* c, _zyr::proto::evt::ZyrpEvent** event, ZFMP_SESS_EXCEPTION* e) noexcept {
             return call(c, e, [&](Adapter& a) { a.nextEvent(event); });

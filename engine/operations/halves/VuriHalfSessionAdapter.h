@@ -132,16 +132,27 @@ public:
             if (!_cond.wait_until(lock, until, [&] { return _changes != seen; })) return;
         }
     }
-    // One wait for a change. An adapter that is done (closed, and no
-    // further notification arises) waits 1 ms at most: the session's sender
-    // holds the operation while it waits here, and lets go of it sooner for
-    // the operation's join.
+    // One wait for a change, ended at once by the session's wake-up, also
+    // by one that came before the wait began. An adapter that is done
+    // (closed, and no further notification arises) waits 1 ms at most: the
+    // session's sender holds the operation while it waits here, and lets go
+    // of it sooner for the operation's join.
     void waitForNextMessage(uint32_t microseconds) {
         if (microseconds == 0) return;
         std::unique_lock<std::mutex> lock(_lock);
         if (isClosedForFurtherRequests() && isNotAnyMoreNotificationArizes())
             microseconds = std::min<uint32_t>(microseconds, DONE_WAIT_USEC_);
-        _cond.wait_for(lock, std::chrono::microseconds(microseconds));
+        if (!_sessionWake) _cond.wait_for(lock, std::chrono::microseconds(microseconds));
+        _sessionWake = false;
+    }
+    // The session has a message of its own to send (a FIN's answer, a NOP):
+    // its sender's wait here ends.
+    void wakeForNextMessage() {
+        {
+            std::lock_guard<std::mutex> guard(_lock);
+            _sessionWake = true;
+        }
+        _cond.notify_all();
     }
     void completeRequest(RequestMessage* message) {
         if (message == nullptr) return;
@@ -213,13 +224,14 @@ protected:
             half.notifyRequestModuleFinished(message.getOperationModuleControlModuleNumber());
     }
     // A received REQUEST's module-finished notice and its FIN, passed to
-    // the half; the session answers a FIN itself, so its sender looks
-    // again at once.
+    // the half. The FIN may end the half's work: the waits for that end
+    // (waitWhileWorking) look again at once. The session's sender hears of
+    // it from the session, which answers the FIN itself.
     void _notifyRequestOf(const RequestMessage& message, Half& half) {
         _notifyModuleControl(message, half);
         const bool fin = message.hasFlags(RequestMessage::FLAGS_FIN_);
         half.notifyRequest(fin);
-        if (fin) _wakeSender();
+        if (fin) _wakeChanged();
     }
     // The paths of a received REQUEST's source list (sources) or
     // destination list, each in the host encoding to the half, then the
@@ -254,10 +266,8 @@ protected:
         ++_changes;
         _cond.notify_all();
     }
-    // After a received message that the session answers itself (a FIN
-    // REQUEST): its sender, which waits on this adapter, looks again at
-    // once. Without the lock.
-    void _wakeSender() {
+    // The same for a change the half made, without the lock.
+    void _wakeChanged() {
         std::lock_guard<std::mutex> guard(_lock);
         _wakeLocked();
     }
@@ -270,6 +280,8 @@ protected:
 private:
     static constexpr uint8_t LIST_COMPLETE_ = 0x80;
     uint64_t _changes = 0;
+    // The session's wake-up not yet taken by a wait.
+    bool _sessionWake = false;
 
     // Marks every queue and the adapter: a SIGNAL is queued after them.
     void _signalQueues() {

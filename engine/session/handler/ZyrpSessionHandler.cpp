@@ -489,6 +489,9 @@ void ZyrpSessionHandler::_wakeWaiters() {
         ++_changeCount;
     }
     _waitCondition.notify_all();
+    // What changed may be a message the session makes itself (a NOP, a FIN
+    // answer, a negotiation message), which no operation's driver knows of.
+    _operationManager.wakeForNextMessage();
 }
 
 void ZyrpSessionHandler::_markSeenBySender() {

@@ -431,7 +431,8 @@ private:
     void _createSecurityHandlers(KnownHostsHandler* knownHostsHandler,
                                  security::ZyrpServerAuthHandler* serverAuthHandler);
     void _wipePassphraseCache() noexcept;
-    // Wakes the threads waiting for a state or for something to send.
+    // Wakes the threads waiting for a state or for something to send,
+    // also the sender waiting inside an operation's driver.
     void _wakeWaiters();
     // Notes the changes so far as seen by the thread that takes messages to
     // send; called before it looks, so that what becomes ready while it

@@ -81,8 +81,17 @@ ZFMP_SESS_KIND_FN(ZFMP_SESS_SIGNAL_FN, _zyr::proto::msg::ZyrpSignalMessage);
 ZFMP_SESS_KIND_FN(ZFMP_SESS_EVENT_FN, _zyr::proto::evt::ZyrpEvent);
 #undef ZFMP_SESS_KIND_FN
 
-// 44 pointer-size words: the half's session adapter, then 43 callbacks. A
+// 45 pointer-size words: the half's session adapter, then 44 callbacks. A
 // word may be null; the caller treats it as "not handled".
+//
+// The documented table ends with notifyEvent at word 43. Word 44,
+// wakeForNextMessage, is this system's own: the session's sending thread
+// waits for a message inside the adapter of one operation whose half is
+// still at work (waitForNextMessage), and a message the session makes
+// itself (the answer to a NOP or to a FIN, a negotiation message, a pause)
+// wakes nothing there, so it waited out that half's idle bound of up to a
+// quarter of a second. The session calls this word on each such change.
+// The first 44 words keep their places and meaning.
 typedef struct _ZFMP_SESS_DRIVER {
     void* context;
     ZFMP_SESS_QUERY_FN isNotAnyMoreRequestesPerformed;
@@ -131,8 +140,12 @@ typedef struct _ZFMP_SESS_DRIVER {
     ZFMP_SESS_TEXT_BLOCK_FN notifyTextBlock;
     ZFMP_SESS_SIGNAL_FN notifySignal;
     ZFMP_SESS_EVENT_FN notifyEvent;
+
+    // Ends the current wait of waitForNextMessage at once, or the next one
+    // when none is under way.
+    ZFMP_SESS_NOTICE_FN wakeForNextMessage;
 } _ZFMP_SESS_DRIVER;
 
 }  // extern "C"
 
-static_assert(sizeof(_ZFMP_SESS_DRIVER) == 44 * sizeof(void*), "the driver table is 44 words");
+static_assert(sizeof(_ZFMP_SESS_DRIVER) == 45 * sizeof(void*), "the driver table is 45 words");

@@ -382,6 +382,10 @@ void ZyrpSessionOperationHandler::waitForNextMessage(int waitMicroseconds, int& 
     _call(code, &_ZFMP_SESS_DRIVER::waitForNextMessage, static_cast<unsigned int>(waitMicroseconds));
 }
 
+void ZyrpSessionOperationHandler::wakeForNextMessage(int& code) {
+    _call(code, &_ZFMP_SESS_DRIVER::wakeForNextMessage);
+}
+
 void ZyrpSessionOperationHandler::nextEvent(evt::ZyrpEvent** event, int& code) {
     _call(code, &_ZFMP_SESS_DRIVER::nextEvent, event);
     if (event != nullptr && *event != nullptr) (*event)->setOperationSequence(_sequence);

@@ -148,6 +148,8 @@ public:
                      msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
                      msg::ZyrpSignalMessage** signal, int& code);
     void waitForNextMessage(int waitMicroseconds, int& code);
+    // Ends the driver's current or next waitForNextMessage at once.
+    void wakeForNextMessage(int& code);
     // The event the driver hands over carries this operation's sequence.
     void nextEvent(evt::ZyrpEvent** event, int& code);
 

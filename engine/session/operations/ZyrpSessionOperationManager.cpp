@@ -26,6 +26,7 @@
 #include "engine/session/operations/ZyrpSessionOperationHandler.h"
 #include "engine/session/events/ZyrpSessionPauseHandler.h"
 #include "engine/session/properties/ZyrpSessionSettings.h"
+#include "engine/session/ZyrpSessionExceptionLog.h"
 #include "engine/session/ZyrpSessionStringConverter.h"
 #include "engine/session/ZyrpString.h"
 #include "sefo/_std/log.h"
@@ -710,6 +711,20 @@ void ZyrpSessionOperationManager::waitForNextMessage(int waitMicroseconds, int& 
         handler = _step(_waitRotation, first);
     }
     if (!asked) code = ZFMP_SESS_DRIVER_NOT_HANDLED_;
+}
+
+void ZyrpSessionOperationManager::wakeForNextMessage() noexcept {
+    try {
+        askEach(_retainAll(), [](ZyrpSessionOperationHandler* handler) {
+            int code = 0;
+            if (!handler->isSessionLevel()) handler->wakeForNextMessage(code);
+            return true;
+        });
+    } catch (const sefo::_rt::SefoException& e) {
+        logFoundationException(CLAZZ, __LINE__, "%s", e);
+    } catch (...) {
+        _SEFOLogWarn(CLAZZ, 0, __LINE__, "Waking the operations' drivers failed.");
+    }
 }
 
 void ZyrpSessionOperationManager::nextEvent(evt::ZyrpEvent** event, int& code) {

@@ -115,6 +115,11 @@ public:
                      msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop, bool sessionAborted,
                      bool* sessionFinished, int& code);
     void waitForNextMessage(int waitMicroseconds, int& code);
+    // The session has a message of its own to send: the wait inside
+    // whichever operation's driver the sender waits in ends at once (every
+    // registered operation's driver is told, as the sender may be about to
+    // wait in any of them). A driver's failure is logged, never thrown.
+    void wakeForNextMessage() noexcept;
     void nextEvent(evt::ZyrpEvent** event, int& code);
 
     // Routing by the operation sequence the message or event carries; a

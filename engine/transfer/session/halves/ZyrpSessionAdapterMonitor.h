@@ -49,8 +49,7 @@ public:
             ++_changes;
             ending = _ending;
         }
-        _wake.notify_all();
-        if (ending) _endWake.notify_all();
+        _notify(ending);
     }
     void wakeAllLocked() { _notify(_markChanged()); }
     // Under the lock: the adapter takes no further requests, so that from
@@ -139,13 +138,26 @@ public:
     // The session's thread took what there was (under the lock): the next
     // waitForChange waits for a change after this point.
     void markSeen() { _seen = _changes; }
+    // The session has a message of its own to send: the current
+    // waitForChange ends, or the next one when none is under way; no other
+    // waiter is told. Unlike a change, markSeen does not take it: the
+    // session may have looked for its own messages before it looked at this
+    // adapter.
+    void wakeSession() {
+        {
+            Lock guard = lock();
+            _sessionWake = true;
+        }
+        _sessionThread.notify_all();
+    }
     // One wait of at most the microseconds given (none for 0), ended by the
-    // first change since markSeen, so that a message queued between the
-    // session's look and its wait is not waited past. Such a change ends one
-    // wait only and counts as seen from then on: while another operation
-    // negotiates, the session looks at that one alone and never takes what
-    // this adapter queued, and a change that ended every wait at once kept
-    // the session's sending thread busy on a whole core. While done() holds
+    // first change since markSeen or by the session's wake-up, so that a
+    // message queued between the session's look and its wait is not waited
+    // past. Such a change, and a wake-up, ends one wait only and counts as
+    // seen from then on: while another operation negotiates, the session
+    // looks at that one alone and never takes what this adapter queued, and
+    // a change that ended every wait at once kept the session's sending
+    // thread busy on a whole core. While done() holds
     // (under the lock) the wait is doneBound at most: no change is to come,
     // and the operation's join waits for the session's thread to let go.
     template <class Done>
@@ -153,9 +165,11 @@ public:
         if (microseconds == 0) return;
         Lock guard = lock();
         if (done() && microseconds > doneBound) microseconds = doneBound;
-        if (_changes == _seen)
-            _wake.wait_for(guard, std::chrono::microseconds(microseconds), [this] { return _changes != _seen; });
+        if (_changes == _seen && !_sessionWake)
+            _sessionThread.wait_for(guard, std::chrono::microseconds(microseconds),
+                                    [this] { return _changes != _seen || _sessionWake; });
         _seen = _changes;
+        _sessionWake = false;
     }
     // Under the lock, until done() holds or the microseconds given have
     // passed; every change wakes it to test again.
@@ -250,6 +264,7 @@ private:
     }
     void _notify(bool ending) {
         _wake.notify_all();
+        _sessionThread.notify_all();
         if (ending) _endWake.notify_all();
     }
 
@@ -283,10 +298,16 @@ private:
     const char* _tag;
     std::mutex _mutex;
     std::condition_variable _wake;
+    // The session thread's waitForChange waits apart, so that the session's
+    // own wake-ups wake no worker: under a busy transfer they took the CPU
+    // from the threads that carry the other operations.
+    std::condition_variable _sessionThread;
     std::condition_variable _endWake;
     bool _ending = false;
     uint64_t _changes = 0;
     uint64_t _seen = 0;
+    // The session's wake-up not yet taken by a waitForChange.
+    bool _sessionWake = false;
     // The requests whose wake-up is held back, and since when the first.
     std::atomic<uint32_t> _held{0};
     std::chrono::steady_clock::time_point _heldSince{};

@@ -45,6 +45,8 @@ public:
         _monitor.waitForChange(
             microseconds, [this] { return _isDoneLocked(); }, Adapter::DONE_WAIT_USEC_);
     }
+    // The session has a message of its own to send: that wait ends.
+    void wakeForNextMessage() { _monitor.wakeSession(); }
     void completeRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
     void failRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
     void completeSignal(_zyr::proto::msg::ZyrpSignalMessage* signal);

@@ -49,6 +49,7 @@ std::map<std::string, int> callEveryWord(const _ZFMP_SESS_DRIVER& t, void* conte
     call("nextMessage", t.nextMessage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     call("waitForNextMessage", t.waitForNextMessage, 0u);
     call("nextEvent", t.nextEvent, nullptr);
+    call("wakeForNextMessage", t.wakeForNextMessage);
 #define ZYR_KIND_(Kind)                                \
     call("complete" #Kind, t.complete##Kind, nullptr); \
     call("fail" #Kind, t.fail##Kind, nullptr);         \
@@ -113,7 +114,8 @@ TEST(ZyrpSessionDriverTransfer, EachSideHandlesOnlyTheKindsItSendsOrReceives) {
     for (const char* name : {"completeFileRequest", "failDataChunk", "completeFileSyncResponse", "notifyFileResponse",
                              "notifyFileSyncRequest"})
         EXPECT_EQ(r.at(name), ZFMP_SESS_DRIVER_NOT_HANDLED_) << name;
-    for (const char* name : {"nextMessage", "completeRequest", "notifyRequest", "notifySignal", "notifyEvent"}) {
+    for (const char* name :
+         {"nextMessage", "completeRequest", "notifyRequest", "notifySignal", "notifyEvent", "wakeForNextMessage"}) {
         EXPECT_EQ(s.at(name), ZFMP_SESS_DRIVER_HANDLED_) << name;
         EXPECT_EQ(r.at(name), ZFMP_SESS_DRIVER_HANDLED_) << name;
     }

@@ -1,0 +1,209 @@
+// A message the session makes itself (the answer to the peer's NOP, the
+// answer to a FIN, a pause) while the session's sending thread waits inside
+// the adapter of an operation whose half is at work but has nothing to send:
+// the real session handler, operation table and adapters, with the sending
+// thread played by the test.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "engine/operations/raw-listing/session/VuriListRawInitiatorSessionAdapter.h"
+#include "engine/operations/raw-listing/session/VuriListRawSessionDriver.h"
+#include "engine/protocol/framing/message-kinds/ZyrpNopMessage.h"
+#include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
+#include "engine/protocol/messages/ZyrpRequestMessage.h"
+#include "engine/protocol/messages/ZyrpResponseMessage.h"
+#include "engine/session/tests/ZyrpFakeSessionDriver.h"
+#include "engine/session/tests/ZyrpSessionHandlerFixture.h"
+#include "engine/transfer/session/halves/ZyrpSessionDriverTransferInitiator.h"
+#include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
+
+namespace zyrp_session_own_messages_test {
+
+using _zyr::driver::listraw::session::VuriListRawInitiatorSessionAdapter;
+using _zyr::driver::listraw::session::VuriListRawInitiatorSessionDriver;
+using _zyr::driver::transfer::session::ZyrpSessionDriverTransferInitiator;
+using _zyr::driver::transfer::session::ZyrpSessionInitiator_;
+using _zyr::proto::msg::ZyrpNopMessage;
+using _zyr::proto::msg::ZyrpRequestMessage;
+using _zyr::proto::msg::ZyrpResponseMessage;
+using _zyr::proto::msg::ZyrpSignalMessage;
+using zyrsesstest::dispose;
+using zyrsesstest::FakeDriver;
+using zyrsesstest::makeHandler;
+using zyrsesstest::Role;
+using zyrsesstest::TestOperation;
+using zyrsesstest::ZyrpSessionHandler;
+
+// Far beyond any idle bound of the sending thread: a wait that nothing
+// ends outlasts the test's limit.
+constexpr int HALF_AN_HOUR_USEC = 1'800'000'000;
+
+// What one look of the sending thread took, disposed of afterwards.
+struct Look {
+    ZyrpRequestMessage* request = nullptr;
+    ZyrpResponseMessage* response = nullptr;
+    _zyr::proto::msg::ZyrpFileRequestMessage* fileRequest = nullptr;
+    _zyr::proto::msg::ZyrpDataChunkMessage* dataChunk = nullptr;
+    _zyr::proto::msg::ZyrpFileResponseMessage* fileResponse = nullptr;
+    _zyr::proto::msg::ZyrpFileSyncRequestMessage* fileSyncRequest = nullptr;
+    _zyr::proto::msg::ZyrpFileSyncResponseMessage* fileSyncResponse = nullptr;
+    _zyr::proto::msg::ZyrpTextBlockMessage* textBlock = nullptr;
+    ZyrpSignalMessage* signal = nullptr;
+    ZyrpNopMessage* nop = nullptr;
+    bool finalizing = false;
+
+    explicit Look(ZyrpSessionHandler& h) {
+        h.nextMessage(&request, &response, &fileRequest, &dataChunk, &fileResponse, &fileSyncRequest, &fileSyncResponse,
+                      &textBlock, &signal, &nop, &finalizing);
+    }
+    ~Look() {
+        dispose(request);
+        dispose(response);
+        dispose(signal);
+        dispose(nop);
+    }
+};
+
+// The half at work: an adapter that is open and has nothing queued, so the
+// sending thread waits inside it, as long as it is told.
+struct BusyHalf {
+    std::string name;
+    std::function<_ZFMP_SESS_DRIVER*()> table;
+    std::function<void()> release;  // ends every wait in it, for a failed test
+};
+
+BusyHalf transferSendingHalf() {
+    auto adapter = std::make_shared<ZyrpSessionInitiator_>(0, false, false);
+    return {"a transfer's sending half",
+            [adapter] { return ZyrpSessionDriverTransferInitiator::createDriverHandle(adapter.get()); },
+            [adapter] { adapter->noTransportWorkAnyMore(); }};
+}
+
+BusyHalf listingAcceptingHalf() {
+    auto adapter = std::make_shared<VuriListRawInitiatorSessionAdapter>(false);
+    return {"a raw listing's accepting half",
+            [adapter] { return VuriListRawInitiatorSessionDriver::createDriverHandle(adapter.get()); },
+            [adapter] { adapter->noFurtherRequests(); }};
+}
+
+// What the session is made to send of its own, and how the test knows it.
+struct OwnMessage {
+    const char* name;
+    std::function<void(ZyrpSessionHandler&)> cause;
+    std::function<bool(const Look&)> is;
+};
+
+constexpr uint16_t DONE_OPERATION = 2;
+
+const OwnMessage OWN_MESSAGES[] = {
+    {"the answer to the peer's NOP",
+     [](ZyrpSessionHandler& h) {
+         std::unique_ptr<ZyrpSignalMessage> nop(ZyrpSignalMessage::createInstance(0, false));
+         h.notifySignal(nop.get());
+     },
+     [](const Look& l) { return l.nop != nullptr && !l.nop->hasFlags(ZyrpNopMessage::FLAGS_PAUSE_); }},
+    {"the answer to another operation's FIN",
+     [](ZyrpSessionHandler& h) {
+         std::unique_ptr<ZyrpRequestMessage> fin(ZyrpRequestMessage::createInstance(false));
+         fin->setOperationSequence(DONE_OPERATION);
+         fin->setFlags(ZyrpRequestMessage::FLAGS_FIN_);
+         h.notifyRequest(fin.get());
+     },
+     [](const Look& l) {
+         return l.response != nullptr && l.response->getOperationSequence() == DONE_OPERATION &&
+                l.response->hasFlags(ZyrpResponseMessage::FLAGS_ACK_);
+     }},
+    {"a pause", [](ZyrpSessionHandler& h) { h.pause(); },
+     [](const Look& l) { return l.nop != nullptr && l.nop->hasFlags(ZyrpNopMessage::FLAGS_PAUSE_); }},
+};
+
+class SessionsOwnMessage : public ::testing::TestWithParam<std::tuple<BusyHalf (*)(), size_t>> {
+protected:
+    void SetUp() override {
+        auto* properties = _zyr::proto::ZyrpSessionProperties::createInstance(1);
+        properties->setBlockCipherTransformation(1, false, false, false);
+        handler = makeHandler(Role::Client, properties);
+        handler->_finishNegotiation(true);
+        ASSERT_TRUE(handler->isEstablished());
+        half = std::get<0>(GetParam())();
+        busyTable = half.table();
+        admit(1, busyTable);
+        // Another operation whose half has asked for all it will: the
+        // session sends its FIN and then answers the peer's.
+        done.noMoreRequests = done.noMoreNotifications = true;
+        admit(DONE_OPERATION, &done.table);
+        for (int i = 0; i < 4; ++i) {
+            Look look(*handler);
+            if (look.request != nullptr) handler->completeRequest(look.request);
+        }
+    }
+    void TearDown() override {
+        half.release();
+        for (auto& op : ops) {
+            op->unloadDriver();
+            handler->unloadOperationHandler(op.get());
+        }
+        std::free(busyTable);
+    }
+    void admit(uint16_t sequence, _ZFMP_SESS_DRIVER* table) {
+        ops.push_back(std::make_unique<TestOperation>(sequence));
+        handler->loadOperationHandler(ops.back().get());
+        ops.back()->negotiated(true);
+        handler->validateOperationHandler(ops.back().get());
+        ops.back()->loadDriver(table);
+    }
+
+    std::unique_ptr<ZyrpSessionHandler> handler;
+    BusyHalf half;
+    _ZFMP_SESS_DRIVER* busyTable = nullptr;
+    FakeDriver done;
+    std::vector<std::unique_ptr<TestOperation>> ops;
+};
+
+// The sending thread, as the session runs it, looks and, finding nothing,
+// waits; here it waits half an hour each time, so only a wake-up brings it
+// back. It looks until the session's own message comes: once asleep in the
+// busy half, the message ends the wait it is in. Before, the wait lasted
+// its whole bound (up to a quarter of a second in the program), whatever
+// the session had to send.
+TEST_P(SessionsOwnMessage, EndsTheSendersWaitInAHalfAtWork) {
+    const OwnMessage& own = OWN_MESSAGES[std::get<1>(GetParam())];
+    SCOPED_TRACE(std::string(own.name) + " while the sender waits in " + half.name);
+    std::atomic<int> waits{0};
+    std::atomic<bool> givenUp{false};
+    auto sender = std::async(std::launch::async, [&] {
+        for (;;) {
+            Look look(*handler);
+            if (own.is(look) || givenUp.load()) return;
+            ++waits;
+            handler->waitForNextMessage(HALF_AN_HOUR_USEC);
+        }
+    });
+    while (waits.load() == 0) std::this_thread::yield();
+    ASSERT_EQ(sender.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << "nothing to send yet";
+    own.cause(*handler);
+    const bool answered = sender.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    if (!answered) {
+        givenUp.store(true);
+        half.release();
+    }
+    ASSERT_TRUE(answered);
+    EXPECT_LE(waits.load(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BusyHalves, SessionsOwnMessage,
+                         ::testing::Combine(::testing::Values(&transferSendingHalf, &listingAcceptingHalf),
+                                            ::testing::Range<size_t>(0, std::size(OWN_MESSAGES))));
+
+}  // namespace zyrp_session_own_messages_test
