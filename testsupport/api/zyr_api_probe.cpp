@@ -17,6 +17,11 @@
 //   abortat=BYTES      the aborts after it wait until BYTES were moved
 //   bwlimit=BPS        the session's bandwidth limit from now on, in bits
 //                      per second each way (-1 for none)
+//   runlimit=S | rununtil=OFFSET | measure=S
+//                      the transfers after it end after S seconds (their
+//                      run-time limit), at the local time OFFSET seconds
+//                      from now (their run-until deadline; negative: passed
+//                      already) or after measuring for S seconds
 //   restart SRC DST    an upload started twice: the second start is refused
 //   outputs            the transfers after it hand their results to an output
 //                      listener, which prints "results PERFORMED SOURCES"
@@ -78,6 +83,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -368,6 +374,11 @@ struct Connection {
     std::string resume;
     // The bytes an aborted upload reads before the abort.
     int64_t abortAt = 0;
+    // The transfers' bounds: run-time limit, run-until deadline and
+    // measuring time; none by default.
+    int32_t runLimit = -1;
+    std::optional<time_t> runUntil;
+    uint32_t measure = 0;
     bool outputs = false;
     // The transfers' questions: overwrite only paths holding overwrite (with
     // overwriting confirmed), transfer no file whose path holds skip.
@@ -437,6 +448,13 @@ std::unique_ptr<terminal::ZyrTerminalTransferOperationProperties> transferOf(con
     p->setCopyInRecursive(true);
     if (!c.resume.empty()) p->setResuming(true, c.resume, false);
     if (c.overwrite) p->setOverwriteMode(OVERWRITE_CONFIRM);
+    p->setRunTimeLimitation(c.runLimit);
+    if (c.runUntil) {
+        struct tm until {};
+        ::localtime_r(&*c.runUntil, &until);
+        p->setRunUntil(&until);
+    }
+    if (c.measure != 0) p->setNoApplicationIO(false, 0, 0, c.measure);
     return p;
 }
 
@@ -747,6 +765,18 @@ int run(Connection c, const std::vector<std::string>& steps) {
         }
         if (steps[i].rfind("abortat=", 0) == 0) {
             c.abortAt = std::atoll(steps[i].c_str() + 8);
+            continue;
+        }
+        if (steps[i].rfind("runlimit=", 0) == 0) {
+            c.runLimit = std::atoi(steps[i].c_str() + 9);
+            continue;
+        }
+        if (steps[i].rfind("rununtil=", 0) == 0) {
+            c.runUntil = ::time(nullptr) + std::atoll(steps[i].c_str() + 9);
+            continue;
+        }
+        if (steps[i].rfind("measure=", 0) == 0) {
+            c.measure = static_cast<uint32_t>(std::strtoul(steps[i].c_str() + 8, nullptr, 10));
             continue;
         }
         if (steps[i].rfind("bwlimit=", 0) == 0) {
