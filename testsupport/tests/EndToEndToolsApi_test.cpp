@@ -463,11 +463,11 @@ TEST_F(EndToEndToolsApi, AChangedWorkingDirectoryIsPrintedAndListedAsLsListsIt) 
 
 // A printing of the working directory started in the session while a long
 // listing of 200,000 entries is in flight there is not held up behind the
-// listing's text: it ends, with the directory, while the listing still
-// runs, and the listing still brings every line. (With 100,000 entries the
-// listing, now under a second, could end within a loaded machine's round
-// trip.) The round trips, alone and beside the listing, are in the test's
-// output.
+// listing: it ends, with the directory, while the listing still runs, and
+// the listing then brings every line. The listing is held (the server's ls
+// stopped until the printing has ended), so that it cannot end first
+// however long a loaded machine takes for the printing's round trips, which
+// are in the test's output, alone and beside the listing.
 TEST_F(EndToEndToolsApi, APrintingBesideALargeListingIsNotHeldUpBehindIt) {
     constexpr int ENTRIES = 200000;
     const std::string big = root + "/big";
@@ -481,10 +481,12 @@ TEST_F(EndToEndToolsApi, APrintingBesideALargeListingIsNotHeldUpBehindIt) {
     }
     const std::string port = startTerminalServer(1);
     ASSERT_FALSE(port.empty());
-    const Said said = probe(port, "alice", PASSWORD, {"pwdtime", "pwdbeside", "big", "pwdtime"});
+    const Said said =
+        probe(port, "alice", PASSWORD, {"pwdtime", "pwdbeside", "big", std::to_string(server->pid()), "pwdtime"});
     ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
     ASSERT_NE(said.out.find("beside "), std::string::npos) << said.out;
     const std::string beside = said.out.substr(said.out.find("beside "));
+    ASSERT_EQ(beside.rfind("beside held 1 ", 0), 0u) << said.out;
     // The round trips, for the record.
     for (size_t at = 0, end; at < said.out.size(); at = end + 1) {
         end = said.out.find('\n', at);
