@@ -17,6 +17,11 @@
 //   abortat=BYTES      the aborts after it wait until BYTES were moved
 //   bwlimit=BPS        the session's bandwidth limit from now on, in bits
 //                      per second each way (-1 for none)
+//   runlimit=S | rununtil=OFFSET | measure=S
+//                      the transfers after it end after S seconds (their
+//                      run-time limit), at the local time OFFSET seconds
+//                      from now (their run-until deadline; negative: passed
+//                      already) or after measuring for S seconds
 //   restart SRC DST    an upload started twice: the second start is refused
 //   outputs            the transfers after it hand their results to an output
 //                      listener, which prints "results PERFORMED SOURCES"
@@ -54,14 +59,19 @@
 //                      or a raw listing of it with the listing options
 //                      OPTIONS (one "line TEXT" per line of the listing,
 //                      then "lines end", after the operation's line)
-//   pwdbeside PATH     a long raw listing of PATH ("-alU --full-time",
-//                      unsorted) started, and once its first line has come a
-//                      printing of the working directory run to its end in
-//                      the same session while the listing goes on; then
-//                      the listing's end: "beside pwd-ms P listing-ms L
-//                      lines N listing-working-after-pwd 0|1 pwd-exit E
-//                      listing-exit X" (P the printing's round trip alone,
-//                      L the listing's run from its start)
+//   pwdbeside PATH SERVER
+//                      a long raw listing of PATH ("-alU --full-time",
+//                      unsorted) started and held: the ls that the server
+//                      (process SERVER) runs for it is stopped (SIGSTOP) as
+//                      soon as it is there, so that the listing cannot end;
+//                      a printing of the working directory run to its end in
+//                      the same session meanwhile; then the ls let go on
+//                      (SIGCONT) and the listing's end: "beside held 0|1
+//                      pwd-ms P listing-ms L lines N
+//                      listing-working-after-pwd 0|1 pwd-exit E
+//                      listing-exit X" (held 0: the ls had ended before it
+//                      could be stopped; P the printing's round trip, L the
+//                      listing's run from its start)
 //   pwdtime            a printing of the working directory alone: "alone
 //                      pwd-ms P"
 //
@@ -72,12 +82,17 @@
 // refused second start, "cycles N", "terminal exit E reason 0xRRRR" and
 // "statistics samples N records M" (TCP samples, application records). Its
 // exit status is 0 when every step could be run.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/types.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -368,6 +383,11 @@ struct Connection {
     std::string resume;
     // The bytes an aborted upload reads before the abort.
     int64_t abortAt = 0;
+    // The transfers' bounds: run-time limit, run-until deadline and
+    // measuring time; none by default.
+    int32_t runLimit = -1;
+    std::optional<time_t> runUntil;
+    uint32_t measure = 0;
     bool outputs = false;
     // The transfers' questions: overwrite only paths holding overwrite (with
     // overwriting confirmed), transfer no file whose path holds skip.
@@ -437,6 +457,13 @@ std::unique_ptr<terminal::ZyrTerminalTransferOperationProperties> transferOf(con
     p->setCopyInRecursive(true);
     if (!c.resume.empty()) p->setResuming(true, c.resume, false);
     if (c.overwrite) p->setOverwriteMode(OVERWRITE_CONFIRM);
+    p->setRunTimeLimitation(c.runLimit);
+    if (c.runUntil) {
+        struct tm until {};
+        ::localtime_r(&*c.runUntil, &until);
+        p->setRunUntil(&until);
+    }
+    if (c.measure != 0) p->setNoApplicationIO(false, 0, 0, c.measure);
     return p;
 }
 
@@ -640,9 +667,33 @@ public:
     std::atomic<uint64_t> lines{0};
 };
 
+// The ls that process parent runs, or 0 while there is none.
+pid_t listingChildOf(pid_t parent) {
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) return 0;
+    pid_t found = 0;
+    while (const dirent* entry = ::readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0) continue;
+        FILE* stat = std::fopen(("/proc/" + std::string(entry->d_name) + "/stat").c_str(), "r");
+        if (stat == nullptr) continue;
+        char name[64] = {};
+        int ppid = 0;
+        const bool read = std::fscanf(stat, "%*d (%63[^)]) %*c %d", name, &ppid) == 2;
+        std::fclose(stat);
+        if (read && ppid == parent && std::strcmp(name, "ls") == 0) {
+            found = pid;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return found;
+}
+
 // A listing of path with a printing of the working directory beside it in
-// the same session; false when either could not be run.
-bool runPrintBesideListing(ZyrTerminal& t, const std::string& path) {
+// the same session, the listing held by stopping the ls of the server
+// process server; false when either could not be run.
+bool runPrintBesideListing(ZyrTerminal& t, const std::string& path, pid_t server) {
     LineCount count;
     terminal::ZyrTerminalListRawOperationProperties p;
     p.setCommandOptions("-alU --full-time");
@@ -651,17 +702,22 @@ bool runPrintBesideListing(ZyrTerminal& t, const std::string& path) {
     dynamic_cast<terminal::ZyrTerminalListRawOperation&>(*listing).setOutputListener(&count);
     const Clock::time_point start = Clock::now();
     listing->start();
-    while (count.lines.load() == 0 && listing->isWorking()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pid_t ls = 0;
+    while ((ls = listingChildOf(server)) == 0 && listing->isWorking())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool held = ls != 0 && ::kill(ls, SIGSTOP) == 0;
     uint8_t pwdExit = 0;
     const double pwd = timedPrintWorkingDirectory(t, pwdExit);
     const bool workingAfter = listing->isWorking();
+    if (held) ::kill(ls, SIGCONT);
     while (listing->isWorking()) std::this_thread::sleep_for(POLL);
     listing->shutdown();
     const double whole = millisecondsSince(start);
     if (!listing->isFinished() || pwd < 0) return false;
     std::printf(
-        "beside pwd-ms %.1f listing-ms %.1f lines %llu listing-working-after-pwd %d pwd-exit %u listing-exit %u\n", pwd,
-        whole, static_cast<unsigned long long>(count.lines.load()), workingAfter ? 1 : 0,
+        "beside held %d pwd-ms %.1f listing-ms %.1f lines %llu listing-working-after-pwd %d pwd-exit %u listing-exit "
+        "%u\n",
+        held ? 1 : 0, pwd, whole, static_cast<unsigned long long>(count.lines.load()), workingAfter ? 1 : 0,
         static_cast<unsigned>(pwdExit), static_cast<unsigned>(listing->getExitCode()));
     return true;
 }
@@ -749,6 +805,18 @@ int run(Connection c, const std::vector<std::string>& steps) {
             c.abortAt = std::atoll(steps[i].c_str() + 8);
             continue;
         }
+        if (steps[i].rfind("runlimit=", 0) == 0) {
+            c.runLimit = std::atoi(steps[i].c_str() + 9);
+            continue;
+        }
+        if (steps[i].rfind("rununtil=", 0) == 0) {
+            c.runUntil = ::time(nullptr) + std::atoll(steps[i].c_str() + 9);
+            continue;
+        }
+        if (steps[i].rfind("measure=", 0) == 0) {
+            c.measure = static_cast<uint32_t>(std::strtoul(steps[i].c_str() + 8, nullptr, 10));
+            continue;
+        }
         if (steps[i].rfind("bwlimit=", 0) == 0) {
             const int64_t limit = std::atoll(steps[i].c_str() + 8);
             t->updateBandwidthManagement(limit, limit, -1, -1);
@@ -768,8 +836,10 @@ int run(Connection c, const std::vector<std::string>& steps) {
             continue;
         }
         if (steps[i] == "pwdbeside") {
-            if (i + 1 >= steps.size() || !runPrintBesideListing(*t, steps[i + 1])) return 2;
-            i += 1;
+            if (i + 2 >= steps.size() ||
+                !runPrintBesideListing(*t, steps[i + 1], static_cast<pid_t>(std::atoi(steps[i + 2].c_str()))))
+                return 2;
+            i += 2;
             continue;
         }
         if (steps[i] == "pwd") {

@@ -211,6 +211,47 @@ TEST_F(EndToEndToolsApi, AnAbortOfABandwidthLimitedDownloadEndsPromptlyAndTheSes
     EXPECT_NE(said.out.find("terminal exit 0 reason 0x0000\n"), std::string::npos) << said.out;
 }
 
+// A transfer in the terminal's session ends at its own bound, as one with a
+// session of its own does: its run-time limit, its run-until deadline (here
+// passed already) or its measuring time aborts it with 0x9FFD and exit code
+// 99 long before the bandwidth limit (4 Mbit/s, 8 s for the 4 MiB) would
+// have let it end, run to its end or started and polled. The run ends once,
+// with one application record, and the session goes on with the next
+// operation.
+TEST_F(EndToEndToolsApi, ATransferInTheSessionEndsAtItsRunTimeBounds) {
+    ::mkdir((root + "/offered").c_str(), 0755);
+    zyrtest::makePatternFile(root + "/offered/large", uint64_t{4} << 20, 9);
+    const std::string bounded = work.file("bounded");
+    ::mkdir(bounded.c_str(), 0755);
+    zyrtest::makePatternFile(bounded + "/large", uint64_t{4} << 20, 11);
+    struct Case {
+        std::string bound;
+        std::vector<std::string> transfer;
+    };
+    const std::vector<Case> cases = {
+        {"runlimit=1", {"upload", bounded, "."}},
+        {"rununtil=-60", {"download", "offered", back}},
+        // Started and polled, as the engine program runs it ("restart" starts
+        // it twice; the second start is refused).
+        {"measure=1", {"restart", bounded, "."}},
+    };
+    const std::string port = startTerminalServer(int(cases.size()));
+    ASSERT_FALSE(port.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bound);
+        std::vector<std::string> steps = {"bwlimit=" + std::to_string(4 << 20), c.bound};
+        steps.insert(steps.end(), c.transfer.begin(), c.transfer.end());
+        steps.push_back("pwd");
+        const Said said = probe(port, "alice", PASSWORD, steps);
+        ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
+        const std::string& verb = c.transfer[0];
+        EXPECT_EQ(opLine(said.out, verb).rfind("op " + verb + " seq 1 exit 99 reason 0x9FFD ", 0), 0u) << said.out;
+        EXPECT_EQ(opLine(said.out, "pwd"), "op pwd seq 2 exit 0 reason 0x0000") << said.out;
+        EXPECT_NE(said.out.find("terminal exit 0 reason 0x0000\n"), std::string::npos) << said.out;
+        EXPECT_NE(said.out.find(" records 2\n"), std::string::npos) << said.out;
+    }
+}
+
 // An upload aborted through the API leaves its result records in the
 // terminal's output log, its sources' headers and a file's record holding
 // blanks; a later terminal's upload resumes from them, sends only what was
@@ -422,11 +463,11 @@ TEST_F(EndToEndToolsApi, AChangedWorkingDirectoryIsPrintedAndListedAsLsListsIt) 
 
 // A printing of the working directory started in the session while a long
 // listing of 200,000 entries is in flight there is not held up behind the
-// listing's text: it ends, with the directory, while the listing still
-// runs, and the listing still brings every line. (With 100,000 entries the
-// listing, now under a second, could end within a loaded machine's round
-// trip.) The round trips, alone and beside the listing, are in the test's
-// output.
+// listing: it ends, with the directory, while the listing still runs, and
+// the listing then brings every line. The listing is held (the server's ls
+// stopped until the printing has ended), so that it cannot end first
+// however long a loaded machine takes for the printing's round trips, which
+// are in the test's output, alone and beside the listing.
 TEST_F(EndToEndToolsApi, APrintingBesideALargeListingIsNotHeldUpBehindIt) {
     constexpr int ENTRIES = 200000;
     const std::string big = root + "/big";
@@ -440,10 +481,12 @@ TEST_F(EndToEndToolsApi, APrintingBesideALargeListingIsNotHeldUpBehindIt) {
     }
     const std::string port = startTerminalServer(1);
     ASSERT_FALSE(port.empty());
-    const Said said = probe(port, "alice", PASSWORD, {"pwdtime", "pwdbeside", "big", "pwdtime"});
+    const Said said =
+        probe(port, "alice", PASSWORD, {"pwdtime", "pwdbeside", "big", std::to_string(server->pid()), "pwdtime"});
     ASSERT_EQ(said.status, 0) << said.out << said.err << server->errorOutput();
     ASSERT_NE(said.out.find("beside "), std::string::npos) << said.out;
     const std::string beside = said.out.substr(said.out.find("beside "));
+    ASSERT_EQ(beside.rfind("beside held 1 ", 0), 0u) << said.out;
     // The round trips, for the record.
     for (size_t at = 0, end; at < said.out.size(); at = end + 1) {
         end = said.out.find('\n', at);

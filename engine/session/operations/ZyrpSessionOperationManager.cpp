@@ -683,9 +683,14 @@ void ZyrpSessionOperationManager::waitForNextMessage(int waitMicroseconds, int& 
         return;
     }
     Held firstHeld(first);
-    bool asked = false;
+    // The operations to wait on, each held until the wait is over.
+    struct Asking {
+        std::vector<ZyrpSessionOperationHandler*> handlers;
+        ~Asking() {
+            for (ZyrpSessionOperationHandler* handler : handlers) handler->release();
+        }
+    } asking;
     for (ZyrpSessionOperationHandler* handler = first; handler != nullptr;) {
-        bool stop = false;
         {
             Held held(handler);
             // An operation whose half will ask for nothing more has nothing
@@ -694,23 +699,33 @@ void ZyrpSessionOperationManager::waitForNextMessage(int waitMicroseconds, int& 
             // session's, which hears of them.
             int doneCode = 0;
             const bool done = !handler->isSessionLevel() && handler->isNotAnyMoreRequestesPerformed(doneCode);
-            if (!handler->isSessionLevel() && !(done && doneCode == 0)) {
-                asked = true;
-                try {
-                    handler->waitForNextMessage(waitMicroseconds, code);
-                } catch (...) {
-                    code = ZFMP_SESS_DRIVER_THROWN_;
-                    throw;
-                }
-                stop = code != 0;
-            }
+            if (!handler->isSessionLevel() && !(done && doneCode == 0) && handler->retain())
+                asking.handlers.push_back(handler);
         }
-        if (stop) break;
         _SEFOVLogDebug(CLAZZ, 0, __LINE__, "call _hasOperation : %u", first->getSequence());
         if (!_hasOperation(first, false)) break;
         handler = _step(_waitRotation, first);
     }
-    if (!asked) code = ZFMP_SESS_DRIVER_NOT_HANDLED_;
+    if (asking.handlers.empty()) {
+        code = ZFMP_SESS_DRIVER_NOT_HANDLED_;
+        return;
+    }
+    // A half's wait wakes only on its own adapter's changes: a message that
+    // another operation queues meanwhile waited out the whole wait of every
+    // operation asked before it (a printing beside a listing, up to twice
+    // 64 ms a step). With several operations each waits a slice only, so
+    // that the sender looks at all of them again within a few milliseconds.
+    const int each = asking.handlers.size() > 1 ? std::min(waitMicroseconds, SHARED_WAIT_USEC_) : waitMicroseconds;
+    for (ZyrpSessionOperationHandler* handler : asking.handlers) {
+        if (!_hasOperation(handler, false)) continue;
+        try {
+            handler->waitForNextMessage(each, code);
+        } catch (...) {
+            code = ZFMP_SESS_DRIVER_THROWN_;
+            throw;
+        }
+        if (code != 0) break;
+    }
 }
 
 void ZyrpSessionOperationManager::wakeForNextMessage() noexcept {

@@ -58,6 +58,8 @@ class ZyrpSessionOperationManager : public _zyr::ipc::ZyrInterProcessSharedData 
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr uint16_t REASON_IDLE_TIMEOUT_ = 0x9FFB;
+    // How long the sender's wait asks each operation when it asks several.
+    static constexpr int SHARED_WAIT_USEC_ = 1000;
 
     ZyrpSessionOperationManager();
     ZyrpSessionOperationManager(const ZyrpSessionOperationManager&) = delete;

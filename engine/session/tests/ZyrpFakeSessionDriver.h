@@ -68,7 +68,11 @@ public:
             }
             return code;
         };
-        table.waitForNextMessage = [](void* c, unsigned int, ZFMP_SESS_EXCEPTION* e) {
+        table.waitForNextMessage = [](void* c, unsigned int microseconds, ZFMP_SESS_EXCEPTION* e) {
+            {
+                std::lock_guard<std::mutex> guard(self(c)->_lock);
+                self(c)->_waits.push_back(microseconds);
+            }
             return self(c)->record("waitForNextMessage", e);
         };
         table.nextEvent = [](void* c, ZyrpEvent** event, ZFMP_SESS_EXCEPTION* e) {
@@ -115,6 +119,11 @@ public:
     std::vector<std::string> calls() {
         std::lock_guard<std::mutex> guard(_lock);
         return _calls;
+    }
+    // The microseconds of each waitForNextMessage, in order.
+    std::vector<unsigned> waits() {
+        std::lock_guard<std::mutex> guard(_lock);
+        return _waits;
     }
     size_t count(const std::string& name) {
         std::lock_guard<std::mutex> guard(_lock);
@@ -163,6 +172,7 @@ private:
 
     std::mutex _lock;
     std::vector<std::string> _calls;
+    std::vector<unsigned> _waits;
 };
 
 // The operation callbacks that a test operation leaves empty.

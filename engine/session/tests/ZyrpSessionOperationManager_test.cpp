@@ -266,6 +266,29 @@ TEST_F(ManagerTest, TheWaitSkipsOperationsThatAskForNothingMore) {
     EXPECT_EQ(driverOf(1).count("waitForNextMessage"), 1u);
 }
 
+// A half's wait wakes only on its own adapter's changes. Alone, an
+// operation is asked for the whole wait; beside another, each is asked for a
+// slice only, so that what one queues while the sender waits on the other
+// is taken within a few milliseconds: a printing beside a listing waited out
+// the listing's whole wait, and its own, at each of its steps.
+TEST_F(ManagerTest, AWaitOverSeveralOperationsAsksEachForASliceOnly) {
+    constexpr int WAIT = 64000;
+    const unsigned slice = ZyrpSessionOperationManager::SHARED_WAIT_USEC_;
+    admit(5);
+    admit(6);
+    start();
+    int code = 0;
+    manager.waitForNextMessage(WAIT, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(driverOf(0).waits(), std::vector<unsigned>{slice});
+    EXPECT_EQ(driverOf(1).waits(), std::vector<unsigned>{slice});
+
+    driverOf(0).noMoreRequests = true;
+    manager.waitForNextMessage(WAIT, code);
+    EXPECT_EQ(driverOf(0).waits(), std::vector<unsigned>{slice});
+    EXPECT_EQ(driverOf(1).waits(), (std::vector<unsigned>{slice, unsigned(WAIT)}));
+}
+
 TEST_F(ManagerTest, AnEmptyTableHasOnlyTheSessionsOwnMessages) {
     int code = 0;
     manager.waitForNextMessage(10, code);

@@ -182,13 +182,17 @@ std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::build(const ZyrnInit
     endPoint->setupStatisticsRecording(parameters);
 
     endPoint->notifyKelvCongestionMode(options.getKelvCongControl());
-    endPoint->_setRuntimeLimitation(options.getRunTimeLimitation());
-    struct tm until {};
-    if (options.queryRunUntil(&until)) endPoint->_setRunUntil(&until);
-    if (options.getNoApplicationIOTimeToMeasureInSec() != 0) {
-        endPoint->_timeToMeasureUsec = static_cast<uint64_t>(options.getNoApplicationIOTimeToMeasureInSec()) * 1000000u;
-    }
+    endPoint->_takeRunBounds(options);
     return endPoint;
+}
+
+void ZyrnEndPointTransfer::_takeRunBounds(const ZyrnInitiatorTransferProperties& options) {
+    _setRuntimeLimitation(options.getRunTimeLimitation());
+    struct tm until {};
+    if (options.queryRunUntil(&until)) _setRunUntil(&until);
+    if (options.getNoApplicationIOTimeToMeasureInSec() != 0) {
+        _timeToMeasureUsec = static_cast<uint64_t>(options.getNoApplicationIOTimeToMeasureInSec()) * 1000000u;
+    }
 }
 
 std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::buildInSession(
@@ -201,6 +205,12 @@ std::unique_ptr<ZyrnEndPointTransfer> ZyrnEndPointTransfer::buildInSession(
     auto endPoint = std::make_unique<ZyrnEndPointTransfer>(session, intercepter, std::move(handler), false, true);
     endPoint->_properties = properties;
     endPoint->setupStatisticsRecording(parameters);
+    // Differs from the documented behaviour, where only a transfer with a
+    // session of its own takes these bounds: a terminal's transfer (the
+    // engine program's and the tools API's) is given its run-time limit,
+    // run-until deadline and measuring time too, which it is set up with
+    // and is to be aborted by; without them it ran on to its end.
+    endPoint->_takeRunBounds(properties);
     return endPoint;
 }
 

@@ -115,6 +115,9 @@ private:
     void _loadSessionDriver();
     void _setListenersOnHalves();
     void _startHalf();
+    // The run-time limit, the run-until deadline and the measuring time
+    // of the options, which the run loop and isWorking check.
+    void _takeRunBounds(const ZyrnInitiatorTransferProperties& options);
     void _performAbortByTimeToMeasure();
     void _unloadHalf();
 
