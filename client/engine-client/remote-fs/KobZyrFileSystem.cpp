@@ -324,22 +324,51 @@ void KobZyrFileSystem::listFiles(const std::string& path, std::vector<KobZyrRemo
 void KobZyrFileSystem::statFile(const std::string& path, KobZyrRemoteFile*& entry) {
     qDebug("kob::fs::zyr_fs::stat_file %s ...", path.c_str());
     _checkZyrTerminalProxyClient();
-    _statFile(path, entry);
+    _statFile(path, _listOptions, entry);
     qDebug("kob::fs::zyr_fs::stat_file done.");
 }
 
 void KobZyrFileSystem::statSymlink(const std::string& path, KobZyrRemoteFile*& entry) {
     qDebug("kob::fs::zyr_fs::stat_symlink %s ...", path.c_str());
     _checkZyrTerminalProxyClient();
-    _statFile(path, entry);
+    _statFile(path, _listOptions, entry);
     qDebug("kob::fs::zyr_fs::stat_symlink done.");
 }
 
-void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& entry) {
+bool KobZyrFileSystem::leadsNowhere(const std::string& link) {
+    qDebug("kob::fs::zyr_fs::leads_nowhere %s ...", link.c_str());
+    _checkZyrTerminalProxyClient();
+    // The line of a link names only its target's text; ls -H looks at the
+    // path as stat() does, every link on the way followed, and -d names a
+    // folder it reaches without listing it.
+    std::string errorLine;
+    KobZyrRemoteFile* entry = nullptr;
+    try {
+        _statFile(link, _listOptions + " -dH", entry, &errorLine);
+    } catch (const KobFileSystemException& e) {
+        if (e.disconnected()) throw;
+        // The causes a stat() through a link that leads nowhere fails with
+        // (ls speaks the C locale on the server); any other (a folder on
+        // the way the user may not enter) says nothing of the target.
+        bool nowhere = false;
+        for (const char* cause :
+             {": No such file or directory", ": Not a directory", ": Too many levels of symbolic links"}) {
+            nowhere = nowhere || errorLine.find(cause) != std::string::npos;
+        }
+        qDebug("kob::fs::zyr_fs::leads_nowhere done (%d, %s).", nowhere ? 1 : 0, errorLine.c_str());
+        return nowhere;
+    }
+    delete entry;
+    qDebug("kob::fs::zyr_fs::leads_nowhere done (0).");
+    return false;
+}
+
+void KobZyrFileSystem::_statFile(const std::string& path, const std::string& options, KobZyrRemoteFile*& entry,
+                                 std::string* errorLine) {
     qDebug("kob::fs::zyr_fs::stat_file %s ...", path.c_str());
     const std::string remotePath = _normalizePathInto(path, false);
     int width = 0;
-    auto* ls = createdOperation(_client->createListRawOperation(remotePath, _listOptions, false));
+    auto* ls = createdOperation(_client->createListRawOperation(remotePath, options, false));
     Releaser releaser{ls, "kob::fs::zyr_fs::stat_file done."};
     uint8_t exitCode = 0;
     uint16_t reason = 0;
@@ -361,6 +390,7 @@ void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& ent
                 // a sub-folder's name and mode): a folder answers with its
                 // ".", anything else with its first line.
                 std::unique_ptr<KobZyrRemoteFile> read(_createRemoteFile(line, false, remotePath, width));
+                if (errorLine != nullptr && read->hasErrorMessage()) *errorLine = line;
                 dotTaken = read->fileNameBytes() == ".";
                 if (!found || dotTaken) found = std::move(read);
                 continue;

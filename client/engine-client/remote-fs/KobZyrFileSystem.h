@@ -51,6 +51,10 @@ public:
     // and hands back none.
     void statFile(const std::string& path, KobZyrRemoteFile*& entry);
     void statSymlink(const std::string& path, KobZyrRemoteFile*& entry);
+    // Whether the link (of a server listing in the ls style) leads nowhere:
+    // what it points to, every link on the way followed, is missing, lies
+    // below a file, or is a loop of links.
+    bool leadsNowhere(const std::string& link);
 
     // Transfers: their outcome reaches the progress (onCompleted, onFailed,
     // onAborted, onDisconnected); a transfer that cannot start throws.
@@ -111,7 +115,10 @@ private:
     void _checkZyrTerminalProxyClient() const;
     void _handleOperationErrorsCommon(bool started, uint8_t exitCode, uint16_t reason);
     void _detectListCmdOptions();
-    void _statFile(const std::string& path, KobZyrRemoteFile*& entry);
+    // The listing of one path with the options given; the remote's error
+    // line, when it printed one, to errorLine.
+    void _statFile(const std::string& path, const std::string& options, KobZyrRemoteFile*& entry,
+                   std::string* errorLine = nullptr);
     KobZyrRemoteFile* _createRemoteFile(const std::string& line, bool hidden, const std::string& needle, int& width);
     // The foreground run of one created operation; the failure text when
     // it fails. succeeded reads the operation's result before its release;

@@ -1,0 +1,22 @@
+#pragma once
+// The entries below a folder that a transfer without hidden files passes
+// over, as the engine's walk does: each name that begins with a dot (a
+// folder so named with what it holds, counted once) and each link that
+// leads nowhere. The engine tells nobody of them, so the run's end says
+// how many there were from this count.
+#include <QString>
+#include <cstdint>
+#include <string>
+
+namespace fs {
+class KobZyrFileSystem;
+}
+
+// Below a local folder.
+uint64_t countPassedOver(const QString& folder);
+
+// Below a remote folder, walked through the engine's listing with the
+// hidden entries shown; a link is asked about once, whether it leads
+// anywhere. A folder that cannot be listed is left out of the count (the
+// run names it failed); a lost engine throws.
+uint64_t countPassedOver(fs::KobZyrFileSystem& fileSystem, const std::string& folder);
