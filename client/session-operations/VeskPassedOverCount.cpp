@@ -23,11 +23,12 @@ uint64_t countPassedOver(const QString& folder) {
     return count;
 }
 
-uint64_t countPassedOver(fs::KobZyrFileSystem& fileSystem, const std::string& folder) {
+uint64_t countPassedOver(fs::KobZyrFileSystem& fileSystem, const std::string& folder,
+                         const std::function<bool()>& stopped) {
     // A server that lists in the Windows style keeps the names with a dot
     // (its hidden files are an attribute the walk's listing does not show
     // here): nothing is counted for it.
-    if (fileSystem.win32Dir()) return 0;
+    if (fileSystem.win32Dir() || stopped()) return 0;
     const std::string parent = folder.empty() || folder.back() == '/' ? folder : folder + '/';
     std::vector<fs::KobZyrRemoteFile*> listed;
     int64_t links = 0;
@@ -44,12 +45,13 @@ uint64_t countPassedOver(fs::KobZyrFileSystem& fileSystem, const std::string& fo
     std::vector<std::unique_ptr<fs::KobZyrRemoteFile>> entries(listed.begin(), listed.end());
     uint64_t count = 0;
     for (const auto& entry : entries) {
+        if (stopped()) break;
         const std::string& name = entry->fileNameBytes();
         if (name.empty() || name == "." || name == "..") continue;
         if (name[0] == '.' || (entry->isSymlink() && fileSystem.leadsNowhere(parent + name))) {
             ++count;
         } else if (entry->isDirectory()) {
-            count += countPassedOver(fileSystem, parent + name);
+            count += countPassedOver(fileSystem, parent + name, stopped);
         }
     }
     return count;

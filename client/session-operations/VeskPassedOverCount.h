@@ -6,6 +6,7 @@
 // how many there were from this count.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace fs {
@@ -18,5 +19,7 @@ uint64_t countPassedOver(const QString& folder);
 // Below a remote folder, walked through the engine's listing with the
 // hidden entries shown; a link is asked about once, whether it leads
 // anywhere. A folder that cannot be listed is left out of the count (the
-// run names it failed); a lost engine throws.
-uint64_t countPassedOver(fs::KobZyrFileSystem& fileSystem, const std::string& folder);
+// run names it failed); a lost engine throws. Once stopped answers true,
+// nothing more is asked of the engine, and what was counted is returned.
+uint64_t countPassedOver(fs::KobZyrFileSystem& fileSystem, const std::string& folder,
+                         const std::function<bool()>& stopped);

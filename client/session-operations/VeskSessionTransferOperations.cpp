@@ -78,15 +78,20 @@ void makeLastFolder(fs::KobZyrFileSystem& fileSystem, const std::string& folder)
 // completed: counted before, every run would wait for the walk at its
 // start, one that then fails or is aborted too; counted after, the end
 // text, which is made when the completion is told, still has it.
-// Whatever the count meets (a lost engine) leaves the completed run as it
-// is, without a count.
+// Whatever the count meets (a lost engine), and a cancel or suspend asked
+// for while it walks, leave the completed run as it is, without a count.
 void countPassedOverAtCompletion(const char* tag, VeskSessionOperation::Progress* progress,
                                  VeskSessionOperation* operation, fs::KobZyrFileSystem* fileSystem,
                                  std::vector<std::string> folders) {
-    progress->setBeforeCompleted([tag, operation, fileSystem, folders = std::move(folders)] {
+    progress->setBeforeCompleted([tag, progress, operation, fileSystem, folders = std::move(folders)] {
+        const auto stopped = [progress] { return progress->wasCanceled(); };
         try {
             uint64_t count = 0;
-            for (const std::string& folder : folders) count += countPassedOver(*fileSystem, folder);
+            for (const std::string& folder : folders) count += countPassedOver(*fileSystem, folder, stopped);
+            if (stopped()) {
+                qInfo("kob::cmdr::%s::thread::run passed_over_not_counted [canceled].", tag);
+                return;
+            }
             operation->setPassedOverCount(count);
             qDebug("kob::cmdr::%s::thread::run passed_over %llu.", tag, static_cast<unsigned long long>(count));
         } catch (const std::exception& e) {

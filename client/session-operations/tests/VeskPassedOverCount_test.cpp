@@ -40,8 +40,18 @@ TEST_F(Session, BothSidesCountThePassedOverEntriesAsFindDoes) {
                                      "\\( -type l ! -exec test -e {} \\; -print \\) | wc -l");
         ASSERT_EQ(found, std::to_string(c.passedOver) + "\n");
         EXPECT_EQ(countPassedOver(QString::fromStdString(start)), c.passedOver);
-        EXPECT_EQ(countPassedOver(*fsys, start), c.passedOver);
+        EXPECT_EQ(countPassedOver(*fsys, start, [] { return false; }), c.passedOver);
     }
+}
+
+// A cancel asked for while the server's folders are walked ends the walk:
+// here the top folder is listed, and nothing in it is looked at after.
+TEST_F(Session, TheRemoteCountStopsWhenAskedTo) {
+    sh(root, "mkdir -p c/.hiddendir c/sub && cd c && echo h > .hidden && echo h > sub/.h && ln -s nowhere dead");
+    int asked = 0;
+    EXPECT_EQ(countPassedOver(*fsys, root + "/c", [&asked] { return ++asked > 1; }), 0u);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(countPassedOver(*fsys, root + "/c", [] { return false; }), 4u);
 }
 
 }  // namespace
