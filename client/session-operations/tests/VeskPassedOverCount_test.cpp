@@ -22,12 +22,12 @@ TEST_F(Session, BothSidesCountThePassedOverEntriesAsFindDoes) {
          "mkdir .hiddendir && echo a > a && echo h > .hidden && echo x > .hiddendir/x && ln -s nowhere dead", ".", 3},
         {"nothing passed over", "mkdir sub && echo a > a && echo b > sub/b && ln -s a to-a && ln -s sub to-sub", ".",
          0},
-        {"deep down, links that lead nowhere in every way, none counted twice",
+        {"deep down, links that lead nowhere in every way (within their folder and out of it), none counted twice",
          "mkdir -p sub/deep/.hd/in sub/real && echo h > sub/.h && echo c > sub/deep/.hd/in/c && "
          "ln -s nowhere sub/deep/dead && ln -s dead sub/deep/chain && ln -s loop sub/loop && "
          "ln -s ../a/below 'sub/below a file' && echo a > a && ln -s ../../a sub/real/ok && ln -s nowhere .dead && "
-         "ln -s sub/real 'x -> y'",
-         ".", 7},
+         "ln -s sub/real 'x -> y' && ln -s 'below a file' sub/mixed && ln -s ok sub/real/alias",
+         ".", 8},
         {"a link to a folder as the source, listed through", "mkdir real && echo h > real/.h && ln -s real source",
          "source", 1},
     };
