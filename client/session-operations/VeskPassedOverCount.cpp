@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -55,38 +56,55 @@ uint64_t countPassedOver(fs::KobZyrFileSystem& fileSystem, const std::string& fo
     // (its hidden files are an attribute the walk's listing does not show
     // here): nothing is counted for it.
     if (fileSystem.win32Dir() || stopped()) return 0;
-    const std::string parent = folder.empty() || folder.back() == '/' ? folder : folder + '/';
-    std::vector<fs::KobZyrRemoteFile*> listed;
-    int64_t links = 0;
+    // The whole tree in one listing: one for each folder costs the
+    // engine's round of an operation each (about 45 ms a folder here).
+    // ls walks a hidden folder too; what is below it is not counted again.
+    // The folders still to come, in the order ls lists them, each with
+    // whether it lies in a passed-over one.
+    struct Folder {
+        std::string path;
+        bool passedOver;
+    };
+    // With the separator ls lists what a link to a folder leads to, as the
+    // walk does for a source.
+    std::vector<Folder> toCome{{folder.empty() || folder.back() == '/' ? folder : folder + '/', false}};
+    uint64_t count = 0;
+    bool halted = false, astray = false;
     try {
-        // With the separator ls lists what a link to a folder leads to,
-        // as the walk does for a source.
-        fileSystem.listFiles(parent, listed, links, false, true, false);
+        fileSystem.listTree(toCome.back().path, [&](std::vector<std::unique_ptr<fs::KobZyrRemoteFile>>& entries) {
+            halted = halted || stopped();
+            if (halted || astray) return;
+            if (toCome.empty()) {
+                astray = true;
+                return;
+            }
+            const Folder at = std::move(toCome.back());
+            toCome.pop_back();
+            std::unordered_map<std::string, const fs::KobZyrRemoteFile*> byName;
+            for (const auto& entry : entries) byName.emplace(entry->fileNameBytes(), entry.get());
+            std::vector<Folder> below;
+            for (const auto& entry : entries) {
+                const std::string& name = entry->fileNameBytes();
+                if (name.empty() || name == "." || name == "..") continue;
+                const bool hidden = name[0] == '.';
+                if (!at.passedOver &&
+                    (hidden || (entry->isSymlink() && leadsNowhere(fileSystem, at.path, *entry, byName)))) {
+                    ++count;
+                }
+                if (entry->isDirectory()) below.push_back({at.path + name + '/', at.passedOver || hidden});
+            }
+            toCome.insert(toCome.end(), std::make_move_iterator(below.rbegin()), std::make_move_iterator(below.rend()));
+        });
     } catch (const fs::KobFileSystemException& e) {
-        for (fs::KobZyrRemoteFile* entry : listed) delete entry;
         if (e.disconnected()) throw;
         qInfo("kob::cmdr::passed_over::count not_listed %s [%s].", folder.c_str(), e.what());
         return 0;
     }
-    // The folder's listing goes before the walk goes down: only the names
-    // of its folders are kept meanwhile.
-    uint64_t count = 0;
-    std::vector<std::string> folders;
-    {
-        std::vector<std::unique_ptr<fs::KobZyrRemoteFile>> entries(listed.begin(), listed.end());
-        std::unordered_map<std::string, const fs::KobZyrRemoteFile*> byName;
-        for (const auto& entry : entries) byName.emplace(entry->fileNameBytes(), entry.get());
-        for (const auto& entry : entries) {
-            if (stopped()) return count;
-            const std::string& name = entry->fileNameBytes();
-            if (name.empty() || name == "." || name == "..") continue;
-            if (name[0] == '.' || (entry->isSymlink() && leadsNowhere(fileSystem, parent, *entry, byName))) {
-                ++count;
-            } else if (entry->isDirectory()) {
-                folders.push_back(parent + name);
-            }
-        }
+    // A listing whose folders did not come as they were listed is not
+    // trusted with a count.
+    if (astray || (!halted && !toCome.empty())) {
+        qInfo("kob::cmdr::passed_over::count not_counted %s [listing_astray].", folder.c_str());
+        return 0;
     }
-    for (const std::string& below : folders) count += countPassedOver(fileSystem, below, stopped);
     return count;
 }

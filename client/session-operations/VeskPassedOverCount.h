@@ -16,10 +16,11 @@ class KobZyrFileSystem;
 // Below a local folder.
 uint64_t countPassedOver(const QString& folder);
 
-// Below a remote folder, walked through the engine's listing with the
-// hidden entries shown; a link is asked about once, whether it leads
-// anywhere. A folder that cannot be listed is left out of the count (the
-// run names it failed); a lost engine throws. Once stopped answers true,
-// nothing more is asked of the engine, and what was counted is returned.
+// Below a remote folder, listed whole through the engine with the hidden
+// entries shown; a link whose target is not in its own folder is asked
+// about, whether it leads anywhere. A tree with a folder that cannot be
+// listed is not counted (0; the run names it failed); a lost engine
+// throws. Once stopped answers true, nothing more is asked of the engine,
+// and what was counted is returned.
 uint64_t countPassedOver(fs::KobZyrFileSystem& fileSystem, const std::string& folder,
                          const std::function<bool()>& stopped);

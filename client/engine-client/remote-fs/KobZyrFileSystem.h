@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,14 @@ public:
     // Appends the entries of one remote folder (owned by the caller).
     void listFiles(const std::string& path, std::vector<KobZyrRemoteFile*>& files, int64_t& symbolicLinks,
                    bool printGoBackHomeHelp, bool showHiddenSystem, bool win32ShowOwner);
+    // The tree below a folder in one listing (ls -R, hidden entries shown):
+    // listed gets the entries of each folder, the folder's own first, then
+    // those of each folder below it in the order ls walks them (a folder's
+    // sub-folders in the order they were listed, each with all below it
+    // before the next; links are not followed). A folder that could not
+    // be read fails the whole, after the rest was listed.
+    void listTree(const std::string& path,
+                  const std::function<void(std::vector<std::unique_ptr<KobZyrRemoteFile>>&)>& listed);
     // The entry of one path (owned by the caller); one that fails throws
     // and hands back none.
     void statFile(const std::string& path, KobZyrRemoteFile*& entry);

@@ -30,14 +30,19 @@ TEST_F(Session, BothSidesCountThePassedOverEntriesAsFindDoes) {
          ".", 8},
         {"a link to a folder as the source, listed through", "mkdir real && echo h > real/.h && ln -s real source",
          "source", 1},
+        {"folders named with a line break, blanks and an arrow, in the order ls walks them",
+         "mkdir -p \"$(printf 'new\\nline')/.h\" 'a b/c' 'x -> y/z' && ln -s nowhere 'a b/c/dead' && "
+         "echo h > 'x -> y/z/.h' && mkdir \"$(printf 'new\\nline')/after\" && ln -s ../gone \"$(printf "
+         "'new\\nline')/after/dead\"",
+         ".", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sh(root, "rm -rf c && mkdir c && cd c && " + std::string(c.tree));
         const std::string start = root + "/c/" + c.start;
         const std::string found = sh(start + "/",
-                                     "find . -mindepth 1 \\( -name '.*' -print -prune \\) -o "
-                                     "\\( -type l ! -exec test -e {} \\; -print \\) | wc -l");
+                                     "find . -mindepth 1 \\( -name '.*' -printf . -prune \\) -o "
+                                     "\\( -type l ! -exec test -e {} \\; -printf . \\) | wc -c");
         ASSERT_EQ(found, std::to_string(c.passedOver) + "\n");
         EXPECT_EQ(countPassedOver(QString::fromStdString(start)), c.passedOver);
         EXPECT_EQ(countPassedOver(*fsys, start, [] { return false; }), c.passedOver);
@@ -45,7 +50,7 @@ TEST_F(Session, BothSidesCountThePassedOverEntriesAsFindDoes) {
 }
 
 // A cancel asked for while the server's folders are walked ends the walk:
-// here the top folder is listed, and nothing in it is looked at after.
+// here the tree is listed, and nothing in it is looked at after.
 TEST_F(Session, TheRemoteCountStopsWhenAskedTo) {
     sh(root, "mkdir -p c/.hiddendir c/sub && cd c && echo h > .hidden && echo h > sub/.h && ln -s nowhere dead");
     int asked = 0;
