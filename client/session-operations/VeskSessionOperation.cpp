@@ -979,6 +979,7 @@ void VeskSessionOperation::Progress::onDisconnected() {
     _op->onDisconnected();
 }
 void VeskSessionOperation::Progress::onCompleted() {
+    if (_beforeCompleted) _beforeCompleted();
     _ended = true;
     _op->onCompleted();
 }

@@ -26,6 +26,7 @@
 #include <QWaitCondition>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -114,9 +115,10 @@ public:
     // MAX_FAILED_FILES_NAMED_), each with its reason code, in its order.
     static constexpr int MAX_FAILED_FILES_NAMED_ = 5;
     QList<QPair<QString, uint16_t>> failedFiles() const;
-    // How many hidden entries and dead links in the local folders sent the
-    // run passed over, as the "Show hidden files" preference being off
-    // has the engine do (0 when it was on, or for a download).
+    // How many hidden entries and dead links in the folders sent the run
+    // passed over, as the "Show hidden files" preference being off has the
+    // engine do (0 when it was on). A download's and a sync to the local
+    // side's are counted once the run has completed.
     uint64_t passedOverCount() const { return _passedOverCount.load(); }
     void setPassedOverCount(uint64_t count) { _passedOverCount = count; }
     // How many files the engine sent as they were listed though they grew
@@ -394,6 +396,10 @@ public:
     explicit Progress(VeskSessionOperation* operation) : _op(operation) {}
     // The run has reported its end.
     bool ended() const { return _ended.load(); }
+    // Work done on the run's thread once the run has completed, before the
+    // operation hears of it (and says so at its end); a run that fails or
+    // is aborted does not wait for it. Set before the run starts.
+    void setBeforeCompleted(std::function<void()> work) { _beforeCompleted = std::move(work); }
     void notifyRecordingPath(const std::string& path) override;
     void startTransfer(const std::string& name, int64_t size) override;
     void onTransferred(int64_t bytes) override;
@@ -422,6 +428,7 @@ public:
 private:
     VeskSessionOperation* const _op;
     std::atomic<bool> _ended{false};
+    std::function<void()> _beforeCompleted;
 };
 
 Q_DECLARE_METATYPE(VeskSessionOperation*)

@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 #include "client/files/QFileItem.h"
+#include "client/session-operations/VeskPassedOverCount.h"
 #include "client/shell/VeskUtility.h"
 
 namespace {
@@ -71,21 +74,30 @@ void makeLastFolder(fs::KobZyrFileSystem& fileSystem, const std::string& folder)
     }
 }
 
-// The entries below a local folder that a run without hidden files passes
-// over, as the engine does: each name that begins with a dot (a folder so
-// named with what it holds, counted once) and each link that leads nowhere.
-uint64_t countPassedOver(const QString& folder) {
-    uint64_t count = 0;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (entry.fileName().startsWith(QLatin1Char('.')) || (entry.isSymLink() && !entry.exists())) {
-            ++count;
-        } else if (entry.isDir() && !entry.isSymLink()) {
-            count += countPassedOver(entry.filePath());
+// A download's or a sync's remote folders are counted once the run has
+// completed: counted before, every run would wait for the walk at its
+// start, one that then fails or is aborted too; counted after, the end
+// text, which is made when the completion is told, still has it.
+// Whatever the count meets (a lost engine), and a cancel or suspend asked
+// for while it walks, leave the completed run as it is, without a count.
+void countPassedOverAtCompletion(const char* tag, VeskSessionOperation::Progress* progress,
+                                 VeskSessionOperation* operation, fs::KobZyrFileSystem* fileSystem,
+                                 std::vector<std::string> folders) {
+    progress->setBeforeCompleted([tag, progress, operation, fileSystem, folders = std::move(folders)] {
+        const auto stopped = [progress] { return progress->wasCanceled(); };
+        try {
+            uint64_t count = 0;
+            for (const std::string& folder : folders) count += countPassedOver(*fileSystem, folder, stopped);
+            if (stopped()) {
+                qInfo("kob::cmdr::%s::thread::run passed_over_not_counted [canceled].", tag);
+                return;
+            }
+            operation->setPassedOverCount(count);
+            qDebug("kob::cmdr::%s::thread::run passed_over %llu.", tag, static_cast<unsigned long long>(count));
+        } catch (const std::exception& e) {
+            qInfo("kob::cmdr::%s::thread::run passed_over_not_counted [%s].", tag, e.what());
         }
-    }
-    return count;
+    });
 }
 
 class CopyWorkerThread : public QThread {
@@ -130,19 +142,28 @@ protected:
                 }
             }
             _operation->setTotalSize(total, _sources.size(), determined);
-            // The hidden entries an upload leaves out are counted, so that
-            // its end can say so.
-            if (_upload && !options.hasFlags(0x10) && !options.hasFlags(0x20)) {
-                uint64_t passedOver = 0;
-                for (const QFileItem* item : _sources) {
-                    if (item->isDirectory()) {
-                        passedOver += countPassedOver(QFileInfo(item->directory(), item->filename()).filePath());
-                    }
-                }
-                _operation->setPassedOverCount(passedOver);
-            }
             if (!determined) options.addFlags(0x8);
             if (_fileSystem == nullptr) return _progress->onDisconnected();
+            // The hidden entries the run leaves out are counted, so that its
+            // end can say so.
+            if (!options.hasFlags(0x10) && !options.hasFlags(0x20)) {
+                uint64_t passedOver = 0;
+                std::vector<std::string> remoteFolders;
+                for (const QFileItem* item : _sources) {
+                    if (!item->isDirectory()) continue;
+                    const QString folder = QFileInfo(item->directory(), item->filename()).filePath();
+                    if (_upload) {
+                        passedOver += countPassedOver(folder);
+                    } else {
+                        remoteFolders.push_back(utf8(folder));
+                    }
+                }
+                if (_upload) {
+                    _operation->setPassedOverCount(passedOver);
+                } else {
+                    countPassedOverAtCompletion("dwld_op", _progress, _operation, _fileSystem, remoteFolders);
+                }
+            }
             // The destination is a folder, the pane's or the one dropped
             // on, and goes to the engine ending with a separator: a folder
             // removed meanwhile then fails the run with its reason (not a
@@ -213,6 +234,9 @@ protected:
                 }
                 _fileSystem->syncTo(destination, source, &options, _progress);
             } else {
+                if (!options.hasFlags(kListingOnly) && !options.hasFlags(0x2000) && !options.hasFlags(0x4000)) {
+                    countPassedOverAtCompletion("sync2local_op", _progress, _operation, _fileSystem, {source});
+                }
                 _fileSystem->syncFrom(source, destination, &options, _progress);
             }
         });

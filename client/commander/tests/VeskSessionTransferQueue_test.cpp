@@ -453,6 +453,33 @@ TEST_F(TransferQueue, AnUploadThatLeftHiddenEntriesOutSaysHowManyAndWhichPrefere
               said);
 }
 
+// The other way: the server's walk passes the same entries over and tells
+// nobody; the client counts them on the server once the run completed.
+TEST_F(TransferQueue, ADownloadThatLeftHiddenEntriesOutSaysHowManyAndWhichPreferenceBringsThem) {
+    changePreferences([](VeskPreferences& p) { p.setTransferControlSpeedLimit(QStringLiteral("Unlimited")); });
+    sh(root,
+       "mkdir -p down/.hiddendir down/sub && echo a > down/a.txt && echo h > down/.hidden && "
+       "echo x > down/.hiddendir/x && echo b > down/sub/b && ln -s nowhere down/dead");
+    refreshBoth();
+    QStringList messages;
+    QObject::connect(session, &VeskSessionWidget::statusBarMessageRequested,
+                     [&](VeskSessionWidget*, const QString& text, int) { messages << text; });
+    selectNames(session->remotePane(), {"down"});
+    session->_remoteDownload();
+    VeskSessionOperation* op = queue->model()->operationAt(0);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !op->isWorking(); }, 30000));
+    EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(sh(local, "cd down && find . -mindepth 1 | LC_ALL=C sort"), "./a.txt\n./sub\n./sub/b\n");
+    EXPECT_EQ(op->passedOverCount(), 3u);
+    const QString said = VeskUtility::formatTransferPassedOver(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 10000));
+    EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed. ") + said);
+    EXPECT_EQ(queue->model()->index(0, VeskSessionOperationQueueModel::COL_PROGRESS).data(Qt::ToolTipRole).toString(),
+              said);
+    expectScreenshot(window.get(), QStringLiteral("download-passed-over"), QStringLiteral("session"));
+}
+
 // A file that grows after the engine listed it (while the engine's open of
 // it is held) is sent as it was listed: the upload completes, and its end
 // says which file grew and what was sent, in the engine's words, in the

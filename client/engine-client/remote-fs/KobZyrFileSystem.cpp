@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -43,6 +44,40 @@ struct Releaser {
         o->_release(false);
     }
 };
+
+// Starts the listing and hands each line it prints to each, in order, up
+// to its end; true when it started. Every line the engine sent came before
+// its answer that the operation stopped: once nothing more is queued, the
+// listing is whole, with or without its exit message. A failed one is read
+// to its end too, for the remote's own error line.
+bool readListing(zyrtpc::ZyrTerminalProxyClientListRaw* ls, uint8_t& exitCode, uint16_t& reason,
+                 const std::function<void(const std::string&)>& each) {
+    const bool started = ls->start();
+    if (started) {
+        const QDateTime mark = VeskDebugUtility::startWatch();
+        bool shutDown = false;
+        std::string line;
+        for (;;) {
+            bool timedOut = false;
+            if (!ls->nextLine(line, timedOut)) break;
+            ls->handleErrors();
+            if (!timedOut) {
+                each(line);
+                continue;
+            }
+            if (shutDown) break;
+            if (!ls->isWorking()) {
+                ls->shutdown(false);
+                shutDown = true;
+                ls->queryResult(exitCode, reason);
+            }
+        }
+        if (!shutDown) ls->shutdown(false);
+        VeskDebugUtility::endWatch(mark, QStringLiteral("zfs::read_dir::parse_txts"));
+    }
+    if (exitCode == 0 && reason == 0) ls->queryResult(exitCode, reason);
+    return started;
+}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -267,43 +302,17 @@ void KobZyrFileSystem::listFiles(const std::string& path, std::vector<KobZyrRemo
         Releaser releaser{ls, "kob::fs::zyr_fs::list_files_ex aborted."};
         uint8_t exitCode = 0;
         uint16_t reason = 0;
-        const bool started = ls->start();
-        if (started) {
-            const QDateTime mark = VeskDebugUtility::startWatch();
-            bool shutDown = false;
-            std::string line;
-            for (;;) {
-                bool timedOut = false;
-                if (!ls->nextLine(line, timedOut)) break;
-                ls->handleErrors();
-                if (!timedOut) {
-                    if (line.empty() || KobZyrRemoteFile::isHead(line, _win32Dir)) continue;
-                    std::unique_ptr<KobZyrRemoteFile> entry(_createRemoteFile(line, pass == 2, std::string(), width));
-                    if (entry->hasErrorMessage()) {
-                        errorText = entry->errorMessage().toStdString();
-                        continue;
-                    }
-                    if (dotFiltering && entry->hidden()) continue;
-                    if (pass == 1 && entry->isSymlink()) ++symbolicLinks;
-                    files.push_back(entry.release());
-                    continue;
-                }
-                // Every line the engine sent came before its answer that
-                // the operation stopped: once nothing more is queued, the
-                // listing is whole, with or without its exit message. A
-                // failed one is read to its end too, for the remote's own
-                // error line.
-                if (shutDown) break;
-                if (!ls->isWorking()) {
-                    ls->shutdown(false);
-                    shutDown = true;
-                    ls->queryResult(exitCode, reason);
-                }
+        const bool started = readListing(ls, exitCode, reason, [&](const std::string& line) {
+            if (line.empty() || KobZyrRemoteFile::isHead(line, _win32Dir)) return;
+            std::unique_ptr<KobZyrRemoteFile> entry(_createRemoteFile(line, pass == 2, std::string(), width));
+            if (entry->hasErrorMessage()) {
+                errorText = entry->errorMessage().toStdString();
+                return;
             }
-            if (!shutDown) ls->shutdown(false);
-            VeskDebugUtility::endWatch(mark, QStringLiteral("zfs::read_dir::parse_txts"));
-        }
-        if (exitCode == 0 && reason == 0) ls->queryResult(exitCode, reason);
+            if (dotFiltering && entry->hidden()) return;
+            if (pass == 1 && entry->isSymlink()) ++symbolicLinks;
+            files.push_back(entry.release());
+        });
         qDebug("kob::fs::zyr_fs::list_files_ex op_done (exit=%u, reason=%04X).", exitCode, reason);
         const bool failed =
             exitCode != 0 || !started || (ls->hasExitCode() && ls->getExitCode() != 0) || !errorText.empty();
@@ -321,25 +330,98 @@ void KobZyrFileSystem::listFiles(const std::string& path, std::vector<KobZyrRemo
     qDebug("kob::fs::zyr_fs::list_files_ex done.");
 }
 
+void KobZyrFileSystem::listTree(const std::string& path,
+                                const std::function<void(std::vector<std::unique_ptr<KobZyrRemoteFile>>&)>& listed) {
+    qDebug("kob::fs::zyr_fs::list_tree %s ...", path.c_str());
+    _checkZyrTerminalProxyClient();
+    auto* ls =
+        createdOperation(_client->createListRawOperation(_normalizePathInto(path, false), _listOptions + " -R", false));
+    Releaser releaser{ls, "kob::fs::zyr_fs::list_tree aborted."};
+    uint8_t exitCode = 0;
+    uint16_t reason = 0;
+    int width = 0;
+    std::string errorText;
+    std::vector<std::unique_ptr<KobZyrRemoteFile>> entries;
+    // ls -R names each folder on a line of its own (the first line, and
+    // each after a blank one), then lists it.
+    bool named = false, heading = true;
+    const bool started = readListing(ls, exitCode, reason, [&](const std::string& line) {
+        if (line.empty()) {
+            heading = true;
+        } else if (heading) {
+            if (named) listed(entries);
+            entries.clear();
+            named = true;
+            heading = false;
+        } else if (!KobZyrRemoteFile::isHead(line, _win32Dir)) {
+            std::unique_ptr<KobZyrRemoteFile> entry(_createRemoteFile(line, false, std::string(), width));
+            if (entry->hasErrorMessage()) {
+                errorText = entry->errorMessage().toStdString();
+            } else {
+                entries.push_back(std::move(entry));
+            }
+        }
+    });
+    if (named) listed(entries);
+    qDebug("kob::fs::zyr_fs::list_tree op_done (exit=%u, reason=%04X).", exitCode, reason);
+    if (exitCode != 0 || !started || (ls->hasExitCode() && ls->getExitCode() != 0) || !errorText.empty()) {
+        _handleOperationErrorsCommon(started, exitCode, reason);
+        std::string message = VeskUtility::formatTStringLsAborted(path, true);
+        if (!errorText.empty()) message += "\n\n" + errorText;
+        ZyrTerminalProxyClient::throwError(message, exitCode, reason, false);
+    }
+    releaser.releaseNow();
+    qDebug("kob::fs::zyr_fs::list_tree done.");
+}
+
 void KobZyrFileSystem::statFile(const std::string& path, KobZyrRemoteFile*& entry) {
     qDebug("kob::fs::zyr_fs::stat_file %s ...", path.c_str());
     _checkZyrTerminalProxyClient();
-    _statFile(path, entry);
+    _statFile(path, _listOptions, entry);
     qDebug("kob::fs::zyr_fs::stat_file done.");
 }
 
 void KobZyrFileSystem::statSymlink(const std::string& path, KobZyrRemoteFile*& entry) {
     qDebug("kob::fs::zyr_fs::stat_symlink %s ...", path.c_str());
     _checkZyrTerminalProxyClient();
-    _statFile(path, entry);
+    _statFile(path, _listOptions, entry);
     qDebug("kob::fs::zyr_fs::stat_symlink done.");
 }
 
-void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& entry) {
+bool KobZyrFileSystem::leadsNowhere(const std::string& link) {
+    qDebug("kob::fs::zyr_fs::leads_nowhere %s ...", link.c_str());
+    _checkZyrTerminalProxyClient();
+    // The line of a link names only its target's text; ls -H looks at the
+    // path as stat() does, every link on the way followed, and -d names a
+    // folder it reaches without listing it.
+    std::string errorLine;
+    KobZyrRemoteFile* entry = nullptr;
+    try {
+        _statFile(link, _listOptions + " -dH", entry, &errorLine);
+    } catch (const KobFileSystemException& e) {
+        if (e.disconnected()) throw;
+        // The causes a stat() through a link that leads nowhere fails with
+        // (ls speaks the C locale on the server); any other (a folder on
+        // the way the user may not enter) says nothing of the target.
+        bool nowhere = false;
+        for (const char* cause :
+             {": No such file or directory", ": Not a directory", ": Too many levels of symbolic links"}) {
+            nowhere = nowhere || errorLine.find(cause) != std::string::npos;
+        }
+        qDebug("kob::fs::zyr_fs::leads_nowhere done (%d, %s).", nowhere ? 1 : 0, errorLine.c_str());
+        return nowhere;
+    }
+    delete entry;
+    qDebug("kob::fs::zyr_fs::leads_nowhere done (0).");
+    return false;
+}
+
+void KobZyrFileSystem::_statFile(const std::string& path, const std::string& options, KobZyrRemoteFile*& entry,
+                                 std::string* errorLine) {
     qDebug("kob::fs::zyr_fs::stat_file %s ...", path.c_str());
     const std::string remotePath = _normalizePathInto(path, false);
     int width = 0;
-    auto* ls = createdOperation(_client->createListRawOperation(remotePath, _listOptions, false));
+    auto* ls = createdOperation(_client->createListRawOperation(remotePath, options, false));
     Releaser releaser{ls, "kob::fs::zyr_fs::stat_file done."};
     uint8_t exitCode = 0;
     uint16_t reason = 0;
@@ -361,6 +443,7 @@ void KobZyrFileSystem::_statFile(const std::string& path, KobZyrRemoteFile*& ent
                 // a sub-folder's name and mode): a folder answers with its
                 // ".", anything else with its first line.
                 std::unique_ptr<KobZyrRemoteFile> read(_createRemoteFile(line, false, remotePath, width));
+                if (errorLine != nullptr && read->hasErrorMessage()) *errorLine = line;
                 dotTaken = read->fileNameBytes() == ".";
                 if (!found || dotTaken) found = std::move(read);
                 continue;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,22 @@ public:
     // Appends the entries of one remote folder (owned by the caller).
     void listFiles(const std::string& path, std::vector<KobZyrRemoteFile*>& files, int64_t& symbolicLinks,
                    bool printGoBackHomeHelp, bool showHiddenSystem, bool win32ShowOwner);
+    // The tree below a folder in one listing (ls -R, hidden entries shown):
+    // listed gets the entries of each folder, the folder's own first, then
+    // those of each folder below it in the order ls walks them (a folder's
+    // sub-folders in the order they were listed, each with all below it
+    // before the next; links are not followed). A folder that could not
+    // be read fails the whole, after the rest was listed.
+    void listTree(const std::string& path,
+                  const std::function<void(std::vector<std::unique_ptr<KobZyrRemoteFile>>&)>& listed);
     // The entry of one path (owned by the caller); one that fails throws
     // and hands back none.
     void statFile(const std::string& path, KobZyrRemoteFile*& entry);
     void statSymlink(const std::string& path, KobZyrRemoteFile*& entry);
+    // Whether the link (of a server listing in the ls style) leads nowhere:
+    // what it points to, every link on the way followed, is missing, lies
+    // below a file, or is a loop of links.
+    bool leadsNowhere(const std::string& link);
 
     // Transfers: their outcome reaches the progress (onCompleted, onFailed,
     // onAborted, onDisconnected); a transfer that cannot start throws.
@@ -111,7 +124,10 @@ private:
     void _checkZyrTerminalProxyClient() const;
     void _handleOperationErrorsCommon(bool started, uint8_t exitCode, uint16_t reason);
     void _detectListCmdOptions();
-    void _statFile(const std::string& path, KobZyrRemoteFile*& entry);
+    // The listing of one path with the options given; the remote's error
+    // line, when it printed one, to errorLine.
+    void _statFile(const std::string& path, const std::string& options, KobZyrRemoteFile*& entry,
+                   std::string* errorLine = nullptr);
     KobZyrRemoteFile* _createRemoteFile(const std::string& line, bool hidden, const std::string& needle, int& width);
     // The foreground run of one created operation; the failure text when
     // it fails. succeeded reads the operation's result before its release;

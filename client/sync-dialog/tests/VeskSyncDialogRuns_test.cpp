@@ -16,6 +16,7 @@
 
 #include "client/commander/tests/CommanderTesting.h"
 #include "client/shell/VeskBookmark.h"
+#include "client/shell/VeskUtility.h"
 #include "client/commander/tests/HeldEngine.h"
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
@@ -477,6 +478,38 @@ TEST_F(SyncRuns, ARunToARemoteFolderNotYetThereMakesItAsRsyncDoesAndAFailedRunSa
         << box->text().toStdString();
     kobtest::expectScreenshot(box, QStringLiteral("run-failed-box"), QStringLiteral("sync"));
     box->button(QMessageBox::Ok)->click();
+}
+
+// To the local side the server's walk passes the hidden entries and the
+// dead link over and tells nobody; the run's end says how many, in the
+// status bar and the queue.
+TEST_F(SyncRuns, ARunToLocalThatLeftHiddenEntriesOutSaysHowMany) {
+    sh(root,
+       "mkdir -p src/.hiddendir src/sub && echo a > src/a && echo h > src/.hidden && echo x > src/.hiddendir/x && "
+       "echo b > src/sub/b && ln -s nowhere src/dead");
+    sh(local, "mkdir dst");
+    QStringList messages;
+    QObject::connect(session, &VeskSessionWidget::statusBarMessageRequested,
+                     [&](VeskSessionWidget*, const QString& text, int) { messages << text; });
+    Settings s;
+    s.toLocal = true;
+    Op* op = throughDialog([&](VeskSyncDialog* d) {
+        apply(d, s, QString::fromStdString(local + "/dst"), QString::fromStdString(root + "/src"));
+        press(d->runButton());
+    });
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->result(), Op::SESS_OP_RESULT_COMPLETED) << op->failureText().toStdString();
+    EXPECT_EQ(sh(local, "cd dst && find . -mindepth 1 | LC_ALL=C sort"), "./a\n./sub\n./sub/b\n");
+    EXPECT_EQ(op->passedOverCount(), 3u);
+    const QString said = VeskUtility::formatTransferPassedOver(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 10000));
+    EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed. ") + said);
+    const auto* model = session->operationQueueWidget()->model();
+    EXPECT_EQ(model->index(model->operations().indexOf(op), VeskSessionOperationQueueModel::COL_PROGRESS)
+                  .data(Qt::ToolTipRole)
+                  .toString(),
+              said);
+    kobtest::expectScreenshot(window.get(), QStringLiteral("to-local-passed-over"), QStringLiteral("sync"));
 }
 
 TEST_F(SyncRuns, ClosingTheSessionDuringARunStopsTheRunBeforeItsConnectionGoes) {

@@ -10,6 +10,7 @@
 
 #include "client/engine-client/remote-fs/tests/KobZyrFileSystemFixture.h"
 #include "client/shell/VeskUtility.h"
+#include "testsupport/RunCommand.h"
 
 namespace {
 
@@ -106,6 +107,27 @@ TEST_F(RemoteFileSystem, StatOfAFileAndOfALink) {
     EXPECT_THROW(fsys->statFile(root + "/missing", entry), fs::KobFileSystemException);
     EXPECT_EQ(entry, nullptr);
     delete entry;
+}
+
+// Whether a link leads anywhere, beside test -e, which follows it as stat()
+// does: missing targets, a chain that ends nowhere, a loop, a target below
+// a file, and links that reach a file, a folder, a folder through a chain
+// and an absolute path.
+TEST_F(RemoteFileSystem, ALinkLeadsNowhereAsTestESaysIt) {
+    sh(root,
+       "mkdir t && cd t && echo f > file && mkdir dir && echo in > dir/in && ln -s nowhere dead && "
+       "ln -s dead chain && ln -s loop loop && ln -s file/below 'below a file' && ln -s file to-file && "
+       "ln -s dir to-dir && ln -s to-dir 'chain to dir' && ln -s \"$PWD/file\" absolute && ln -s '../t/x -> y' "
+       "'x -> y'");
+    for (const char* link :
+         {"dead", "chain", "loop", "below a file", "x -> y", "to-file", "to-dir", "chain to dir", "absolute"}) {
+        SCOPED_TRACE(link);
+        const bool exists = zyrtest::runCommand({"test", "-e", root + "/t/" + link}).status == 0;
+        EXPECT_EQ(fsys->leadsNowhere(root + "/t/" + link), !exists);
+    }
+    // Only links look elsewhere: a file and a folder lead where they are.
+    EXPECT_FALSE(fsys->leadsNowhere(root + "/t/file"));
+    EXPECT_FALSE(fsys->leadsNowhere(root + "/t/dir"));
 }
 
 // A folder that is not there: the listing's text of the path as given, the
