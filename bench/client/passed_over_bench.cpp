@@ -77,10 +77,11 @@ struct World {
         for (const auto& [folders, digits] : {std::pair{100, 3}, std::pair{1000, 2}}) {
             const std::string tree = "t" + std::to_string(folders);
             const std::string perFolder = std::to_string(100000 / folders * 1024);
-            sh(root, "mkdir -p " + tree + "/.hiddendir && cd " + tree + " && echo h > .hidden && echo x > "
-                     ".hiddendir/x && ln -s nowhere dead && for d in $(seq 1 " + std::to_string(folders) +
-                     "); do mkdir d$d; head -c " + perFolder + " /dev/urandom | split -b 1024 -d -a " +
-                     std::to_string(digits) + " - d$d/f; done");
+            sh(root, "mkdir -p " + tree + "/.hiddendir && cd " + tree +
+                         " && echo h > .hidden && echo x > "
+                         ".hiddendir/x && ln -s nowhere dead && for d in $(seq 1 " +
+                         std::to_string(folders) + "); do mkdir d$d; head -c " + perFolder +
+                         " /dev/urandom | split -b 1024 -d -a " + std::to_string(digits) + " - d$d/f; done");
         }
         zyrtest::copyTestCredentials(dir.path());
         zyrtest::runCommand(
@@ -127,10 +128,10 @@ struct World {
     Op* download(const std::string& tree, bool showHidden, std::string& destination) {
         destination = local + "/down" + std::to_string(++downloads);
         sh(local, "mkdir \"" + destination + "\"");
-        items.push_back(std::make_unique<QFileItem>(
-            true, QString::fromStdString(root), QString::fromStdString(tree), QString(), 0, QString(), "Directory",
-            QString(), QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false,
-            false));
+        items.push_back(std::make_unique<QFileItem>(true, QString::fromStdString(root), QString::fromStdString(tree),
+                                                    QString(), 0, QString(), "Directory", QString(), QString(),
+                                                    QString(), QDateTime(), QString(), QString(), QString(), QString(),
+                                                    false, false, false));
         fs::KobZyrTransferOptions options = transferOptionsFromPreferences(*preferences);
         if (showHidden) options.addFlags(0x10);
         auto* op = new VeskSessionDownloadOperation(nullptr);
@@ -184,8 +185,9 @@ void BM_CountAloneBesideLsR(benchmark::State& state) {
             alone.push_back(static_cast<double>(clock.elapsed()));
             if (count != 3) state.SkipWithError("the count is not 3");
             clock.restart();
-            sh(folder, "LC_ALL=C.UTF-8 ls -alR --full-time --group-directories-first --quoting-style=escape "
-                       ">/dev/null");
+            sh(folder,
+               "LC_ALL=C.UTF-8 ls -alR --full-time --group-directories-first --quoting-style=escape "
+               ">/dev/null");
             raw.push_back(static_cast<double>(clock.elapsed()));
         }
     }
@@ -215,8 +217,8 @@ void BM_DownloadCountedAndNotInTurn(benchmark::State& state) {
                 (showHidden ? uncounted : counted).push_back(static_cast<double>(clock.elapsed()));
                 if (!completed) {
                     const std::string why = "a download did not complete (state " + std::to_string(op->state()) +
-                                            ", result " + std::to_string(op->result()) + "): " +
-                                            op->failureText().toStdString();
+                                            ", result " + std::to_string(op->result()) +
+                                            "): " + op->failureText().toStdString();
                     state.SkipWithError(why.c_str());
                 }
                 if (!showHidden && op->passedOverCount() != 3) state.SkipWithError("the count is not 3");
