@@ -25,6 +25,11 @@ void VeskCommanderWindow::_createStatusBar() {
     auto* frame = new QFrame(bar);
     frame->setObjectName(QStringLiteral("indicatorFrame"));
     bar->addPermanentWidget(frame, 0);
+    // The stretch that keeps the indicators at the right would let the frame
+    // grow and share the bar's free room with its messages, which then had
+    // half the bar (about 620 of 1280 px) and lost their ends: the frame
+    // keeps to the width its indicators need, and the messages have the rest.
+    frame->setSizePolicy(QSizePolicy::Maximum, frame->sizePolicy().verticalPolicy());
     auto* layout = new QHBoxLayout(frame);
     layout->setSpacing(1);
     layout->setContentsMargins(0, 0, 2, 2);

@@ -782,11 +782,17 @@ QList<QPair<QString, int64_t>> VeskSessionOperation::grownFiles() const {
     return _grownFiles;
 }
 
-QString VeskSessionOperation::endNotes() const {
+QString VeskSessionOperation::endNotes(bool brief) const {
     QStringList notes;
-    if (passedOverCount() > 0) notes << VeskUtility::formatTransferPassedOver(passedOverCount());
-    if (grownCount() > 0) notes << VeskUtility::formatTransferGrownFiles(grownFiles(), grownCount());
-    return notes.join(QLatin1Char('\n'));
+    if (passedOverCount() > 0) {
+        notes << (brief ? VeskUtility::formatTransferPassedOverBrief(passedOverCount())
+                        : VeskUtility::formatTransferPassedOver(passedOverCount()));
+    }
+    if (grownCount() > 0) {
+        notes << (brief ? VeskUtility::formatTransferGrownBrief(grownCount())
+                        : VeskUtility::formatTransferGrownFiles(grownFiles(), grownCount()));
+    }
+    return notes.join(brief ? QLatin1Char(' ') : QLatin1Char('\n'));
 }
 
 QString VeskSessionOperation::failureText() const {

@@ -128,8 +128,9 @@ public:
     QList<QPair<QString, int64_t>> grownFiles() const;
     // What the transfer's end says beside its result: the entries passed
     // over and the files that grew while they were sent, one note a line;
-    // empty when there is neither.
-    QString endNotes() const;
+    // empty when there is neither. In brief, each note is a count on one
+    // line with the other, the grown files not named.
+    QString endNotes(bool brief = false) const;
     // The engine client's text of the failure that ended the last run
     // (empty when it ended otherwise).
     QString failureText() const;

@@ -163,6 +163,10 @@ public:
     // one line each, and how many more grew than are named.
     static QString formatTransferGrown(int64_t listedBytes);
     static QString formatTransferGrownFiles(const QList<QPair<QString, int64_t>>& files, uint32_t grownFiles);
+    // The same two notes in brief, for the status bar's one line beside its
+    // indicators: how many, and for the passed-over entries the preference.
+    static QString formatTransferPassedOverBrief(uint64_t count);
+    static QString formatTransferGrownBrief(uint32_t grownFiles);
     // The failed files a transfer's end names, one line each with the
     // engine's reason, and how many more failed than are named.
     static QString formatTransferFailedFiles(const QList<QPair<QString, uint16_t>>& files, uint32_t failedFiles);

@@ -87,6 +87,17 @@ QString VeskUtility::formatTransferGrownFiles(const QList<QPair<QString, int64_t
     return lines.join(QLatin1Char('\n'));
 }
 
+QString VeskUtility::formatTransferPassedOverBrief(uint64_t count) {
+    if (count == 1) return tr("1 hidden entry or dead link left out; \"Show hidden files\" takes it along.");
+    return tr("%1 hidden entries or dead links left out; \"Show hidden files\" takes them along.")
+        .arg(QString::number(count));
+}
+
+QString VeskUtility::formatTransferGrownBrief(uint32_t grownFiles) {
+    if (grownFiles == 1) return tr("1 file grew while sent; its listed size was sent.");
+    return tr("%1 files grew while sent; their listed sizes were sent.").arg(QString::number(grownFiles));
+}
+
 QString VeskUtility::formatTransferFailedFiles(const QList<QPair<QString, uint16_t>>& files, uint32_t failedFiles) {
     QStringList lines;
     for (const auto& [path, reason] : files) {

@@ -14,7 +14,9 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPixmap>
+#include <QStatusBar>
 #include <QStringList>
 #include <QTest>
 #include <memory>
@@ -73,6 +75,22 @@ inline QStringList sorted(QStringList names) {
 // it is blank or larger than the screen.
 inline void expectScreenshot(QWidget* window, const QString& name, const QString& area = QStringLiteral("commander")) {
     expectWindowScreenshot(window, QStringLiteral(ZYR_BUILD_DIR "/screenshots/") + area, name);
+}
+
+// Fails when the status bar's message is not wholly in the room the bar
+// draws it in: from 6 px at the left to 2 px before its first permanent
+// widget (the indicators), or 12 px before its right edge.
+inline void expectStatusMessageWhole(QMainWindow* window) {
+    QApplication::processEvents();
+    const QStatusBar* bar = window->statusBar();
+    const QString message = bar->currentMessage();
+    ASSERT_FALSE(message.isEmpty());
+    int right = bar->width() - 12;
+    if (const auto* indicators = bar->findChild<const QWidget*>(QStringLiteral("indicatorFrame"))) {
+        right = std::min(right, indicators->x() - 2);
+    }
+    EXPECT_LE(QFontMetrics(bar->font()).horizontalAdvance(message), right - 6)
+        << message.toStdString() << " in a " << bar->width() << " px wide bar";
 }
 
 // Fails when a header's text does not fit its section.

@@ -448,9 +448,16 @@ TEST_F(TransferQueue, AnUploadThatLeftHiddenEntriesOutSaysHowManyAndWhichPrefere
     const QString said = VeskUtility::formatTransferPassedOver(4);
     EXPECT_TRUE(said.contains(QStringLiteral("\"Show hidden files\""))) << said.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 10000));
-    EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed. ") + said);
+    // The status bar says it in brief, whole beside its indicators; the
+    // queue's tooltip (and the tray) whole.
+    EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed. 4 hidden entries or dead links left "
+                                                "out; \"Show hidden files\" takes them along."));
+    expectStatusMessageWhole(window.get());
     EXPECT_EQ(queue->model()->index(0, VeskSessionOperationQueueModel::COL_PROGRESS).data(Qt::ToolTipRole).toString(),
               said);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return paneNames(session->remotePane()).contains(QStringLiteral("up")); }, 10000));
+    expectScreenshot(window.get(), QStringLiteral("upload-passed-over"), QStringLiteral("session"));
 }
 
 // The other way: the server's walk passes the same entries over and tells
@@ -474,7 +481,9 @@ TEST_F(TransferQueue, ADownloadThatLeftHiddenEntriesOutSaysHowManyAndWhichPrefer
     EXPECT_EQ(op->passedOverCount(), 3u);
     const QString said = VeskUtility::formatTransferPassedOver(3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 10000));
-    EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed. ") + said);
+    EXPECT_EQ(messages.value(0),
+              QStringLiteral("File transfer is completed. ") + VeskUtility::formatTransferPassedOverBrief(3));
+    expectStatusMessageWhole(window.get());
     EXPECT_EQ(queue->model()->index(0, VeskSessionOperationQueueModel::COL_PROGRESS).data(Qt::ToolTipRole).toString(),
               said);
     expectScreenshot(window.get(), QStringLiteral("download-passed-over"), QStringLiteral("session"));
@@ -483,11 +492,12 @@ TEST_F(TransferQueue, ADownloadThatLeftHiddenEntriesOutSaysHowManyAndWhichPrefer
 // A file that grows after the engine listed it (while the engine's open of
 // it is held) is sent as it was listed: the upload completes, and its end
 // says which file grew and what was sent, in the engine's words, in the
-// status bar, the tray message and the queue's progress tooltip; the file's
+// tray message and the queue's progress tooltip, and how many grew in the
+// status bar, whole beside the note on a hidden file passed over; the file's
 // row in the detail says it beside its end, its neighbour's row nothing.
 TEST_F(TransferQueue, AFileThatGrewWhileItWasUploadedIsNamedAtTheEndAndInItsRow) {
     changePreferences([](VeskPreferences& p) { p.setTransferControlSpeedLimit(QStringLiteral("Unlimited")); });
-    sh(local, "mkdir up && head -c 300000 /dev/urandom > up/grows && echo same > up/same");
+    sh(local, "mkdir up && head -c 300000 /dev/urandom > up/grows && echo same > up/same && echo h > up/.hidden");
     refreshBoth();
     zyrtest::FileOpenHold hold(local + "/up/grows", [](int fd) {
         const std::string more(64 * 1024, 'g');
@@ -513,12 +523,19 @@ TEST_F(TransferQueue, AFileThatGrewWhileItWasUploadedIsNamedAtTheEndAndInItsRow)
                              "with were sent.")
                              .arg(grown);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 10000));
-    EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed. ") + said);
+    EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed. 1 hidden entry or dead link left out; "
+                                                "\"Show hidden files\" takes it along. 1 file grew while sent; its "
+                                                "listed size was sent."));
+    expectStatusMessageWhole(window.get());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return paneNames(session->remotePane()).contains(QStringLiteral("up")); }, 10000));
+    expectScreenshot(window.get(), QStringLiteral("upload-grown"), QStringLiteral("session"));
+    const QString notes = VeskUtility::formatTransferPassedOver(1) + QLatin1Char('\n') + said;
     ASSERT_EQ(trayMessages.size(), 1);
-    EXPECT_TRUE(trayMessages.value(0).second.endsWith(QLatin1Char('\n') + said))
+    EXPECT_TRUE(trayMessages.value(0).second.endsWith(QLatin1Char('\n') + notes))
         << trayMessages.value(0).second.toStdString();
     EXPECT_EQ(queue->model()->index(0, VeskSessionOperationQueueModel::COL_PROGRESS).data(Qt::ToolTipRole).toString(),
-              said);
+              notes);
     QStringList rows;
     const VeskSessionOperationDetailModel* detail = op->detailModel();
     for (int row = 0; row < detail->rowCount(); ++row) {

@@ -231,10 +231,13 @@ void VeskSessionOperationQueueWidget::_operationOnFinished(VeskSessionOperation*
     }
     // Entries the run passed over are said, with the preference that brings
     // them, and so are files that grew while they were sent: the run did
-    // what it was asked, but not what the user may think.
+    // what it was asked, but not what the user may think. The status bar
+    // has one line beside its indicators, where the whole notes (the grown
+    // files' paths among them) would be cut: it says them in brief, and the
+    // tray message and the row's progress tooltip say them whole.
     const QString notes = operation->endNotes();
     if (!notes.isEmpty()) {
-        status += QLatin1Char(' ') + QString(notes).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        status += QLatin1Char(' ') + operation->endNotes(true);
         message += QLatin1Char('\n') + notes;
     }
     emit statusBarMessageRequested(status, 5000);

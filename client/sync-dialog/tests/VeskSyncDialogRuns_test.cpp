@@ -503,7 +503,9 @@ TEST_F(SyncRuns, ARunToLocalThatLeftHiddenEntriesOutSaysHowMany) {
     EXPECT_EQ(op->passedOverCount(), 3u);
     const QString said = VeskUtility::formatTransferPassedOver(3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 10000));
-    EXPECT_EQ(messages.value(0), QStringLiteral("File transfer is completed. ") + said);
+    EXPECT_EQ(messages.value(0),
+              QStringLiteral("File transfer is completed. ") + VeskUtility::formatTransferPassedOverBrief(3));
+    kobtest::expectStatusMessageWhole(window.get());
     const auto* model = session->operationQueueWidget()->model();
     EXPECT_EQ(model->index(model->operations().indexOf(op), VeskSessionOperationQueueModel::COL_PROGRESS)
                   .data(Qt::ToolTipRole)
