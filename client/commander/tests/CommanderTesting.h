@@ -96,7 +96,10 @@ inline void expectStatusMessageWhole(QMainWindow* window) {
 // Fails when a header's text does not fit its section.
 inline void expectHeadersFit(const VeskFileListView* view) {
     const QHeaderView* header = view->horizontalHeader();
-    const QFontMetrics metrics(header->font());
+    // A header that highlights the sections of a selection paints them bold.
+    QFont painted = header->font();
+    if (header->highlightSections()) painted.setBold(true);
+    const QFontMetrics metrics(painted);
     for (int i = 0; i < header->count(); ++i) {
         const QString text = view->model()->headerData(i, Qt::Horizontal).toString();
         EXPECT_LT(metrics.horizontalAdvance(text), header->sectionSize(i)) << text.toStdString();

@@ -42,6 +42,11 @@ VeskFileListView::VeskFileListView(QWidget* parent) : VeskTableView(parent) {
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
     horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    // The headers keep their font whatever is selected, as a tree view's do:
+    // a table's header draws the sections of a selected row in bold, wider
+    // than the columns fitted to the plain headers ("Permission" and
+    // "Owner/Grou" cut in the active pane).
+    horizontalHeader()->setHighlightSections(false);
     connect(this, &QAbstractItemView::doubleClicked, this, &VeskFileListView::_onActivated);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int) { _onSectionResized(column); });
