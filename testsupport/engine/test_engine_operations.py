@@ -5,6 +5,7 @@ the operations on remote files and the remote-initiated transfer; abort,
 shutdown and release; and clients that leave while an operation runs."""
 import os
 import subprocess
+import threading
 import time
 import unittest
 
@@ -685,6 +686,34 @@ class Operations(EngineTest):
             self.assertNotIn("Sanitizer", f.read())
         self.assertGreater(status, 0, "ended by its own exit, not a signal")
         self.assertFalse(os.path.exists(self.e.path))
+
+    def test_a_download_past_the_receiving_file_map_keeps_its_pace(self):
+        # With ahead listing the receiving side holds at most 50,000 files
+        # listed and not yet written: the server's offers beyond them are
+        # refused and offered again once it has room. 100,000 files of 1 KiB
+        # take seconds; pausing before each refused file took most of an hour.
+        tree = os.path.join(self.server.root, "many")
+        subprocess.run(["sh", "-c", 'for d in $(seq 1 100); do mkdir -p "$1/d$d" && '
+                        'head -c 1024000 /dev/urandom | split -b 1024 -d -a 3 - "$1/d$d/f"; done', "sh", tree],
+                       check=True)
+        # The server's output is read throughout, so that it never blocks on it.
+        threading.Thread(target=self.server.process.stdout.read, daemon=True).start()
+        created = self.transfer(False, ["many"], self.local, ahead_listing=1)
+        op = created["head"]["operation_id"]
+        self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        def arrived():
+            return sum(len(names) for _, _, names in os.walk(os.path.join(self.local, "many")))
+        deadline = time.monotonic() + E.TIMEOUT
+        while self.e.call("operation_is_working", term_id=self.term, operation_id=op)["fields"]["working"]["value"]:
+            # The notifications are not looked at: 100,000 files' worth is
+            # not kept.
+            self.e.data.clear()
+            if time.monotonic() > deadline:
+                self.fail("%d files arrived in %d s" % (arrived(), E.TIMEOUT))
+            time.sleep(0.02)
+        result = self.e.call("operation_get_result", term_id=self.term, operation_id=op)["fields"]
+        self.assertEqual((result["exit_code"]["value"], result["reason"]["value"]), (0, 0))
+        self.assertEqual(arrived(), 100000)
 
 
 if __name__ == "__main__":

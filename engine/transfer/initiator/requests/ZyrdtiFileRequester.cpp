@@ -1,9 +1,7 @@
 #include "engine/transfer/initiator/requests/ZyrdtiFileRequester.h"
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 #include <boost/smart_ptr/intrusive_ptr.hpp>
 
@@ -188,9 +186,14 @@ bool ZyrdtiFileRequester::_preConfirmHalf() {
     Lock lock = _lockIfDigesting();
     ZyrdtiFileRef file;
     if (_retry.size() != 0) {
-        // The peer's request queue was full: give it time to drain.
-        _waitReleasing(
-            lock, [] { std::this_thread::sleep_for(std::chrono::microseconds(RETRY_PAUSE_MICROSECONDS_)); }, __LINE__);
+        // The peer's request queue was full: give it time to drain. Differs
+        // from the documented behaviour, which pauses before every refused
+        // file: the pause is made only while the peer's latest answer is a
+        // refusal. A run that overflows the peer's file map (50,000 files
+        // with ahead listing) has every file offered meanwhile refused, and
+        // a pause for each held the rest of the run to ten files a second
+        // after the peer had room again.
+        if (_peerFull.load()) _waitReleasing(lock, _retryPause, __LINE__);
         file = _sending(_retry.poll());
     }
     if (!file) file = _sending(_waiting.poll());

@@ -3,8 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "engine/operations/VuriException.h"
 #include "engine/operations/driver/VuriRunner.h"
@@ -89,6 +92,9 @@ public:
     void setManager(ZyrdtiManager* manager);
     // The stall allowed on full-queue answers (STALLED_RETRY_LIMIT_ unless set).
     void setStalledRetryLimit(std::chrono::steady_clock::duration limit) { _stalledRetryLimit = limit; }
+    // The pause before a refused file is offered again while the peer
+    // refuses (a sleep of RETRY_PAUSE_MICROSECONDS_ unless set).
+    void setRetryPause(std::function<void()> pause) { _retryPause = std::move(pause); }
     // The finder's end wakes the wait for its next file.
     void setFinderState(VuriModuleState* state) {
         _finderState = state;
@@ -205,6 +211,12 @@ private:
     std::chrono::steady_clock::time_point _fullSince{};
     uint64_t _movedWhenFull = 0;
     std::chrono::steady_clock::duration _stalledRetryLimit = STALLED_RETRY_LIMIT_;
+    std::function<void()> _retryPause = [] {
+        std::this_thread::sleep_for(std::chrono::microseconds(RETRY_PAUSE_MICROSECONDS_));
+    };
+    // Whether the peer's latest pre-confirm answer was that its request
+    // queue is full (written by the session's thread, read by the worker).
+    std::atomic<bool> _peerFull{false};
     ZyrdtiFileRequesterStatistics _statistics;
 };
 

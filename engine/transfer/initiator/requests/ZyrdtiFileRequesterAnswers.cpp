@@ -88,6 +88,7 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
     const bool confirmFF = manager.isConfirmFFEnabled();
     if (confirmFF) reason = _askFileFilter(file, reason);
     if (reason != REASON_FILE_REQQ_FULL_) _stalledOnFullQueue(false);
+    _peerFull.store(reason == REASON_FILE_REQQ_FULL_);
 
     switch (reason) {
         case 0:

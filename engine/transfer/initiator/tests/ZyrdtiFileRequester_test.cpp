@@ -246,6 +246,41 @@ TEST_F(Requester, FilesRefusedForAFullQueueAreOfferedAgain) {
     EXPECT_TRUE(outcomes().empty());
 }
 
+// The pause before a refused file is made only while the peer's latest
+// answer is a refusal: once it takes a file again, the other refused files
+// are offered at once, until it refuses again.
+TEST_F(Requester, RefusedFilesWaitOnlyWhileThePeerRefuses) {
+    start();
+    int pauses = 0;
+    requester.setRetryPause([&pauses] { ++pauses; });
+    for (uint32_t s = 1; s <= 4; ++s) list(s);
+    for (int i = 0; i < 4; ++i) requester.perform();
+    for (uint32_t s = 1; s <= 4; ++s) answer(s, 0x9FFF);
+    // The one offer of a step (its confirmations aside).
+    const auto offer = [this] {
+        requests().clear();
+        EXPECT_EQ(requester.perform(), PROGRESS);
+        for (const std::string& r : requests()) {
+            if (r.rfind("pre ", 0) == 0) return r;
+        }
+        return std::string();
+    };
+    EXPECT_EQ(offer(), "pre 1 0");
+    EXPECT_EQ(pauses, 1);
+    answer(1, 0);
+    EXPECT_EQ(offer(), "pre 2 0");
+    EXPECT_EQ(offer(), "pre 3 0");
+    EXPECT_EQ(pauses, 1) << "the peer had room again";
+    answer(2, 0x9FFF);
+    EXPECT_EQ(offer(), "pre 4 0");
+    EXPECT_EQ(pauses, 2);
+    answer(3, 0);
+    answer(4, 0);
+    EXPECT_EQ(offer(), "pre 2 0");
+    EXPECT_EQ(pauses, 2);
+    EXPECT_TRUE(outcomes().empty());
+}
+
 // A peer that answers every offer with a full queue while nothing moves
 // ends the transfer with that reason once the stall outlasts the limit;
 // payload sent in between starts the wait afresh.
