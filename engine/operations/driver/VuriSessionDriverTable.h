@@ -48,7 +48,7 @@ public:
     }
 
     // A new table whose context is the adapter, with the entries both sides
-    // fill alike: the four control entries, the wait and its wake-up, the
+    // fill alike: the four control entries, the wait and its two wake-ups, the
     // events, and 127 for WELCOME, HELLO and RESPONSE.
     static _ZFMP_SESS_DRIVER* create(Adapter* adapter) {
         _ZFMP_SESS_DRIVER* table = createSessionDriverHandle(Clazz, __LINE__, adapter);
@@ -71,6 +71,9 @@ public:
         };
         table->wakeForNextMessage = [](void* c, ZFMP_SESS_EXCEPTION* e) noexcept {
             return call(c, e, [](Adapter& a) { a.wakeForNextMessage(); });
+        };
+        table->setSenderWake = [](void* c, ZFMP_SESS_WAKE_FN wake, void* wakeContext, ZFMP_SESS_EXCEPTION* e) noexcept {
+            return call(c, e, [&](Adapter& a) { a.setSenderWake(wake, wakeContext); });
         };
         table->nextEvent = [](void* c, _zyr::proto::evt::ZyrpEvent** event, ZFMP_SESS_EXCEPTION* e) noexcept {
             return call(c, e, [&](Adapter& a) { a.nextEvent(event); });

@@ -50,7 +50,7 @@ public:
         if (isClosedForFurtherRequests()) return;
         _confirm.flushBuffered();
         _notify.flushBuffered();
-        _cond.notify_all();
+        _wakeLocked();
     }
 
 protected:

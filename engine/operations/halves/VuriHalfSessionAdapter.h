@@ -16,6 +16,7 @@
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/ZyrpString.h"
 #include "engine/session/events/ZyrpTxUnitSizeEvent.h"
+#include "engine/session/operations/ZyrpSessionDriverTable.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
@@ -145,6 +146,13 @@ public:
         if (!_sessionWake) _cond.wait_for(lock, std::chrono::microseconds(microseconds));
         _sessionWake = false;
     }
+    // The session's wake-up for its sender, called on each change from now
+    // on (none for a null wake): the sender may be waiting elsewhere.
+    void setSenderWake(ZFMP_SESS_WAKE_FN wake, void* context) {
+        std::lock_guard<std::mutex> guard(_lock);
+        _senderWake = wake;
+        _senderWakeContext = context;
+    }
     // The session has a message of its own to send (a FIN's answer, a NOP):
     // its sender's wait here ends.
     void wakeForNextMessage() {
@@ -260,11 +268,12 @@ protected:
         }
     }
 
-    // Every change of what the adapter holds or has: the waiters wake.
-    // Under the lock.
+    // Every change of what the adapter holds or has: the waiters wake, and
+    // the session's sender wherever it waits. Under the lock.
     void _wakeLocked() {
         ++_changes;
         _cond.notify_all();
+        if (_senderWake != nullptr) _senderWake(_senderWakeContext);
     }
     // The same for a change the half made, without the lock.
     void _wakeChanged() {
@@ -282,6 +291,8 @@ private:
     uint64_t _changes = 0;
     // The session's wake-up not yet taken by a wait.
     bool _sessionWake = false;
+    ZFMP_SESS_WAKE_FN _senderWake = nullptr;
+    void* _senderWakeContext = nullptr;
 
     // Marks every queue and the adapter: a SIGNAL is queued after them.
     void _signalQueues() {

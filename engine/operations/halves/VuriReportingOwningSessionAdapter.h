@@ -42,7 +42,7 @@ public:
         std::lock_guard<std::mutex> guard(_lock);
         if (isClosedForFurtherRequests()) return;
         _notify.flushBuffered();
-        _cond.notify_all();
+        _wakeLocked();
     }
 
 protected:

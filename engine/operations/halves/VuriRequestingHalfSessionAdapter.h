@@ -66,7 +66,7 @@ public:
         std::lock_guard<std::mutex> guard(this->_lock);
         if (this->isClosedForFurtherRequests()) return;
         _responses.flushBuffered();
-        this->_cond.notify_all();
+        this->_wakeLocked();
     }
     bool hasRequestMessage() const {
         std::lock_guard<std::mutex> guard(this->_lock);
@@ -80,7 +80,7 @@ public:
         std::lock_guard<std::mutex> guard(this->_lock);
         if (this->isClosedForFurtherRequests()) return;
         _requests.offerPathFinished();
-        this->_cond.notify_all();
+        this->_wakeLocked();
     }
     bool requestModuleFinished(uint8_t module) override {
         return this->_offer(__LINE__, [&] { return _requests.offerModuleFin(module); });

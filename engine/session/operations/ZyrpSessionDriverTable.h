@@ -63,6 +63,13 @@ typedef int (*ZFMP_SESS_NEXT_MESSAGE_FN)(void* context, _zyr::proto::msg::ZyrpRe
                                          _zyr::proto::msg::ZyrpTextBlockMessage** textBlock,
                                          _zyr::proto::msg::ZyrpSignalMessage** signal, ZFMP_SESS_EXCEPTION* exception);
 typedef int (*ZFMP_SESS_WAIT_FN)(void* context, unsigned int waitMicroseconds, ZFMP_SESS_EXCEPTION* exception);
+// The session's wake-up for its sending thread, which an adapter calls
+// (under its own lock) on each change that may give the sender something to
+// send; it takes no lock but its own and returns at once.
+typedef void (*ZFMP_SESS_WAKE_FN)(void* wakeContext);
+// Hands the adapter that wake-up, or with a null wake takes it back.
+typedef int (*ZFMP_SESS_SET_WAKE_FN)(void* context, ZFMP_SESS_WAKE_FN wake, void* wakeContext,
+                                     ZFMP_SESS_EXCEPTION* exception);
 typedef int (*ZFMP_SESS_NEXT_EVENT_FN)(void* context, _zyr::proto::evt::ZyrpEvent** event,
                                        ZFMP_SESS_EXCEPTION* exception);
 // One type per kind of message handed to a complete, fail or notify word.
@@ -81,17 +88,21 @@ ZFMP_SESS_KIND_FN(ZFMP_SESS_SIGNAL_FN, _zyr::proto::msg::ZyrpSignalMessage);
 ZFMP_SESS_KIND_FN(ZFMP_SESS_EVENT_FN, _zyr::proto::evt::ZyrpEvent);
 #undef ZFMP_SESS_KIND_FN
 
-// 45 pointer-size words: the half's session adapter, then 44 callbacks. A
+// 46 pointer-size words: the half's session adapter, then 45 callbacks. A
 // word may be null; the caller treats it as "not handled".
 //
-// The documented table ends with notifyEvent at word 43. Word 44,
-// wakeForNextMessage, is this system's own: the session's sending thread
-// waits for a message inside the adapter of one operation whose half is
-// still at work (waitForNextMessage), and a message the session makes
-// itself (the answer to a NOP or to a FIN, a negotiation message, a pause)
-// wakes nothing there, so it waited out that half's idle bound of up to a
-// quarter of a second. The session calls this word on each such change.
-// The first 44 words keep their places and meaning.
+// The documented table ends with notifyEvent at word 43. Words 44 and 45
+// are this system's own: the session's sending thread waits for a message
+// inside the adapter of an operation whose half is still at work
+// (waitForNextMessage), and that wait wakes only on its own adapter's
+// changes. A message the session makes itself (the answer to a NOP or to a
+// FIN, a negotiation message, a pause) wakes nothing there, so it waited out
+// that half's idle bound of up to a quarter of a second: the session calls
+// wakeForNextMessage (word 44) on each such change. A message that another
+// operation queued waited out the whole wait as well: with setSenderWake
+// (word 45) the session hands every adapter one wake-up that each calls on
+// its own changes, and the sender waits on that when several operations
+// are at work. The first 44 words keep their places and meaning.
 typedef struct _ZFMP_SESS_DRIVER {
     void* context;
     ZFMP_SESS_QUERY_FN isNotAnyMoreRequestesPerformed;
@@ -144,8 +155,12 @@ typedef struct _ZFMP_SESS_DRIVER {
     // Ends the current wait of waitForNextMessage at once, or the next one
     // when none is under way.
     ZFMP_SESS_NOTICE_FN wakeForNextMessage;
+    // From now on the adapter calls wake(wakeContext) on each change that
+    // may give the session's sender something to send, until it is handed
+    // a null wake.
+    ZFMP_SESS_SET_WAKE_FN setSenderWake;
 } _ZFMP_SESS_DRIVER;
 
 }  // extern "C"
 
-static_assert(sizeof(_ZFMP_SESS_DRIVER) == 45 * sizeof(void*), "the driver table is 45 words");
+static_assert(sizeof(_ZFMP_SESS_DRIVER) == 46 * sizeof(void*), "the driver table is 46 words");

@@ -386,6 +386,27 @@ void ZyrpSessionOperationHandler::wakeForNextMessage(int& code) {
     _call(code, &_ZFMP_SESS_DRIVER::wakeForNextMessage);
 }
 
+bool ZyrpSessionOperationHandler::giveSenderWake(ZFMP_SESS_WAKE_FN wake, void* context, int& code) {
+    const _ZFMP_SESS_DRIVER* table = _driver.load(std::memory_order_acquire);
+    code = ZFMP_SESS_DRIVER_HANDLED_;
+    if (table != nullptr && _senderWakeTable.load(std::memory_order_acquire) == table) return false;
+    _call(code, &_ZFMP_SESS_DRIVER::setSenderWake, wake, context);
+    if (code != ZFMP_SESS_DRIVER_HANDLED_) return false;
+    _senderWakeTable.store(table, std::memory_order_release);
+    return true;
+}
+
+void ZyrpSessionOperationHandler::withdrawSenderWake() noexcept {
+    if (_senderWakeTable.exchange(nullptr, std::memory_order_acq_rel) == nullptr) return;
+    int code = 0;
+    try {
+        _call(code, &_ZFMP_SESS_DRIVER::setSenderWake, static_cast<ZFMP_SESS_WAKE_FN>(nullptr),
+              static_cast<void*>(nullptr));
+    } catch (...) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "withdraw_sender_wake failed (opseq=%u).", _sequence);
+    }
+}
+
 void ZyrpSessionOperationHandler::nextEvent(evt::ZyrpEvent** event, int& code) {
     _call(code, &_ZFMP_SESS_DRIVER::nextEvent, event);
     if (event != nullptr && *event != nullptr) (*event)->setOperationSequence(_sequence);

@@ -150,6 +150,12 @@ public:
     void waitForNextMessage(int waitMicroseconds, int& code);
     // Ends the driver's current or next waitForNextMessage at once.
     void wakeForNextMessage(int& code);
+    // Hands the loaded driver the session sender's wake-up, once per loaded
+    // table: true when the driver took it now (a change it made before went
+    // unheard).
+    bool giveSenderWake(ZFMP_SESS_WAKE_FN wake, void* context, int& code);
+    // The driver that took the wake-up gives it back; a failure is ignored.
+    void withdrawSenderWake() noexcept;
     // The event the driver hands over carries this operation's sequence.
     void nextEvent(evt::ZyrpEvent** event, int& code);
 
@@ -228,6 +234,8 @@ private:
     uint32_t _references = 0;
     bool _unloading = false;
     std::atomic<const _ZFMP_SESS_DRIVER*> _driver{nullptr};
+    // The table whose driver holds the sender's wake-up.
+    std::atomic<const _ZFMP_SESS_DRIVER*> _senderWakeTable{nullptr};
     std::string _callbackParametersPath;
     std::string _callbackOutputPath;
     SEFOLogHandler* _parameterLog = nullptr;

@@ -82,6 +82,10 @@ public:
         if (_handler != nullptr) _handler->release();
     }
     ZyrpSessionOperationHandler* get() const { return _handler; }
+    void letGo() {
+        if (_handler != nullptr) _handler->release();
+        _handler = nullptr;
+    }
 
 private:
     ZyrpSessionOperationHandler* _handler;
@@ -321,6 +325,7 @@ void ZyrpSessionOperationManager::unloadOperationHandler(ZyrpSessionOperationHan
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "call _findOperation : %u", handler->getSequence());
     if (!_hasOperation(handler, true)) return;
     handler->waitForUnloading();
+    handler->withdrawSenderWake();
     handler->unloadDriver();
     _unregisterOperation(handler);
 }
@@ -710,25 +715,60 @@ void ZyrpSessionOperationManager::waitForNextMessage(int waitMicroseconds, int& 
         code = ZFMP_SESS_DRIVER_NOT_HANDLED_;
         return;
     }
-    // A half's wait wakes only on its own adapter's changes: a message that
-    // another operation queues meanwhile waited out the whole wait of every
-    // operation asked before it (a printing beside a listing, up to twice
-    // 64 ms a step). With several operations each waits a slice only, so
-    // that the sender looks at all of them again within a few milliseconds.
-    const int each = asking.handlers.size() > 1 ? std::min(waitMicroseconds, SHARED_WAIT_USEC_) : waitMicroseconds;
-    for (ZyrpSessionOperationHandler* handler : asking.handlers) {
-        if (!_hasOperation(handler, false)) continue;
+    if (asking.handlers.size() == 1) {
+        ZyrpSessionOperationHandler* handler = asking.handlers.front();
+        if (!_hasOperation(handler, false)) return;
         try {
-            handler->waitForNextMessage(each, code);
+            handler->waitForNextMessage(waitMicroseconds, code);
         } catch (...) {
             code = ZFMP_SESS_DRIVER_THROWN_;
             throw;
         }
-        if (code != 0) break;
+        return;
     }
+    // A half's wait wakes only on its own adapter's changes: a message that
+    // another operation queued meanwhile waited out the whole wait (a
+    // printing beside a listing, up to twice 64 ms a step). Over several
+    // operations the sender waits on the one wake-up that every driver is
+    // handed and calls on its changes. A driver that takes it only now may
+    // have changed unheard since the sender looked at it: the sender looks
+    // again at once.
+    bool unheard = false;
+    for (ZyrpSessionOperationHandler* handler : asking.handlers) {
+        if (!_hasOperation(handler, false)) continue;
+        try {
+            unheard = handler->giveSenderWake(&_wakeSender, this, code) || unheard;
+        } catch (...) {
+            code = ZFMP_SESS_DRIVER_THROWN_;
+            throw;
+        }
+        if (code != 0) return;
+    }
+    // Held while the sender waits, the operations could not be unloaded:
+    // the wake-up needs none of them.
+    for (ZyrpSessionOperationHandler* handler : asking.handlers) handler->release();
+    asking.handlers.clear();
+    firstHeld.letGo();
+    // The wake-up is taken under the lock the wait ended in: one that comes
+    // after it ends the next wait.
+    std::unique_lock<std::mutex> lock(_senderWakeLock);
+    if (!unheard)
+        _senderWakeCondition.wait_for(lock, std::chrono::microseconds(waitMicroseconds),
+                                      [this] { return _senderWoken; });
+    _senderWoken = false;
+}
+
+void ZyrpSessionOperationManager::_wakeSender(void* manager) {
+    auto* self = static_cast<ZyrpSessionOperationManager*>(manager);
+    {
+        std::lock_guard<std::mutex> guard(self->_senderWakeLock);
+        self->_senderWoken = true;
+    }
+    self->_senderWakeCondition.notify_all();
 }
 
 void ZyrpSessionOperationManager::wakeForNextMessage() noexcept {
+    _wakeSender(this);
     try {
         askEach(_retainAll(), [](ZyrpSessionOperationHandler* handler) {
             int code = 0;

@@ -58,8 +58,6 @@ class ZyrpSessionOperationManager : public _zyr::ipc::ZyrInterProcessSharedData 
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr uint16_t REASON_IDLE_TIMEOUT_ = 0x9FFB;
-    // How long the sender's wait asks each operation when it asks several.
-    static constexpr int SHARED_WAIT_USEC_ = 1000;
 
     ZyrpSessionOperationManager();
     ZyrpSessionOperationManager(const ZyrpSessionOperationManager&) = delete;
@@ -116,11 +114,14 @@ public:
                      msg::ZyrpFileSyncResponseMessage** fileSyncResponse, msg::ZyrpTextBlockMessage** textBlock,
                      msg::ZyrpSignalMessage** signal, msg::ZyrpNopMessage** nop, bool sessionAborted,
                      bool* sessionFinished, int& code);
+    // The sender's wait for a message of the operations whose halves still
+    // ask for something: inside the one driver when it is one, else on the
+    // wake-up all of their drivers share.
     void waitForNextMessage(int waitMicroseconds, int& code);
-    // The session has a message of its own to send: the wait inside
-    // whichever operation's driver the sender waits in ends at once (every
-    // registered operation's driver is told, as the sender may be about to
-    // wait in any of them). A driver's failure is logged, never thrown.
+    // The session has a message of its own to send: the sender's wait ends
+    // at once, whether in an operation's driver (every registered one is
+    // told, as the sender may be about to wait in any of them) or on the
+    // shared wake-up. A driver's failure is logged, never thrown.
     void wakeForNextMessage() noexcept;
     void nextEvent(evt::ZyrpEvent** event, int& code);
 
@@ -161,6 +162,9 @@ private:
     // False when no operation of the item's sequence is in the table.
     bool _route(Message* message, int& code, void (Handler::*operation)(Message*, int&));
     void _tell(void (ZyrpOperationEventListener::*what)(const ZyrpOperationEvent&), const ZyrpOperationEvent& event);
+    // The wake-up the operations' drivers share (ZFMP_SESS_WAKE_FN, the
+    // manager its context): the sender's current or next shared wait ends.
+    static void _wakeSender(void* manager);
     std::string _registryFigures() const;
 
     std::mutex _lock;
@@ -186,6 +190,12 @@ private:
     ZyrpMessageEventListener* _messageListener = nullptr;
     ZyrpSessionStringConverter* _converter = nullptr;
     std::unique_ptr<msg::ZyrpResponseMessage> _pendingResponse;
+    // The shared wake-up; its lock is taken under a driver's own lock and
+    // nothing is called under it.
+    std::mutex _senderWakeLock;
+    std::condition_variable _senderWakeCondition;
+    // A wake-up not yet taken by a shared wait.
+    bool _senderWoken = false;
 };
 
 }  // namespace _zyr::proto

@@ -75,6 +75,14 @@ public:
             }
             return self(c)->record("waitForNextMessage", e);
         };
+        table.setSenderWake = [](void* c, ZFMP_SESS_WAKE_FN wake, void* wakeContext, ZFMP_SESS_EXCEPTION* e) {
+            {
+                std::lock_guard<std::mutex> guard(self(c)->_lock);
+                self(c)->_senderWake = wake;
+                self(c)->_senderWakeContext = wakeContext;
+            }
+            return self(c)->record("setSenderWake", e);
+        };
         table.nextEvent = [](void* c, ZyrpEvent** event, ZFMP_SESS_EXCEPTION* e) {
             FakeDriver* d = self(c);
             const int code = d->record("nextEvent", e);
@@ -131,6 +139,14 @@ public:
         for (const auto& c : _calls) n += c == name;
         return n;
     }
+    // Calls the session sender's wake-up the driver holds, as an adapter
+    // does on a change; false when it holds none.
+    bool wakeSender() {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (_senderWake == nullptr) return false;
+        _senderWake(_senderWakeContext);
+        return true;
+    }
     // The slot addresses of the last nextMessage, in the table's order.
     std::vector<void*> nextMessageSlots;
     const void* lastMessage = nullptr;
@@ -173,6 +189,8 @@ private:
     std::mutex _lock;
     std::vector<std::string> _calls;
     std::vector<unsigned> _waits;
+    ZFMP_SESS_WAKE_FN _senderWake = nullptr;
+    void* _senderWakeContext = nullptr;
 };
 
 // The operation callbacks that a test operation leaves empty.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -267,26 +269,46 @@ TEST_F(ManagerTest, TheWaitSkipsOperationsThatAskForNothingMore) {
 }
 
 // A half's wait wakes only on its own adapter's changes. Alone, an
-// operation is asked for the whole wait; beside another, each is asked for a
-// slice only, so that what one queues while the sender waits on the other
-// is taken within a few milliseconds: a printing beside a listing waited out
-// the listing's whole wait, and its own, at each of its steps.
-TEST_F(ManagerTest, AWaitOverSeveralOperationsAsksEachForASliceOnly) {
-    constexpr int WAIT = 64000;
-    const unsigned slice = ZyrpSessionOperationManager::SHARED_WAIT_USEC_;
+// operation's driver has the whole wait; beside another, the sender waits
+// once on the wake-up every driver is handed, which either driver's change
+// ends (also one that came before the wait), so that what one queues is
+// taken at once: inside one driver a printing beside a listing waited out
+// the listing's whole wait, and its own, at each of its steps. Once a driver
+// is unloaded it holds the wake-up no longer.
+TEST_F(ManagerTest, AWaitOverSeveralOperationsEndsOnAnyOfTheirChanges) {
+    constexpr int HALF_AN_HOUR_USEC = 1'800'000'000;
     admit(5);
     admit(6);
     start();
     int code = 0;
-    manager.waitForNextMessage(WAIT, code);
+    // The drivers take the wake-up now: what they did before went unheard,
+    // and the sender looks again at once.
+    manager.waitForNextMessage(HALF_AN_HOUR_USEC, code);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(driverOf(0).waits(), std::vector<unsigned>{slice});
-    EXPECT_EQ(driverOf(1).waits(), std::vector<unsigned>{slice});
+    for (size_t waker = 0; waker < 2; ++waker) {
+        SCOPED_TRACE(waker);
+        auto wait = std::async(std::launch::async, [&] {
+            int waitCode = 0;
+            manager.waitForNextMessage(HALF_AN_HOUR_USEC, waitCode);
+            return waitCode;
+        });
+        ASSERT_TRUE(driverOf(waker).wakeSender());
+        const bool ended = wait.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+        if (!ended) manager.wakeForNextMessage();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(wait.get(), 0);
+    }
+    EXPECT_EQ(driverOf(0).count("setSenderWake"), 1u);
+    EXPECT_EQ(driverOf(1).count("setSenderWake"), 1u);
+    EXPECT_TRUE(driverOf(0).waits().empty());
+    EXPECT_TRUE(driverOf(1).waits().empty());
 
     driverOf(0).noMoreRequests = true;
-    manager.waitForNextMessage(WAIT, code);
-    EXPECT_EQ(driverOf(0).waits(), std::vector<unsigned>{slice});
-    EXPECT_EQ(driverOf(1).waits(), (std::vector<unsigned>{slice, unsigned(WAIT)}));
+    manager.waitForNextMessage(10, code);
+    EXPECT_EQ(driverOf(1).waits(), std::vector<unsigned>{10});
+    manager.unloadOperationHandler(ops[0].get());
+    EXPECT_EQ(driverOf(0).count("setSenderWake"), 2u);
+    EXPECT_FALSE(driverOf(0).wakeSender());
 }
 
 TEST_F(ManagerTest, AnEmptyTableHasOnlyTheSessionsOwnMessages) {

@@ -12,6 +12,7 @@
 #include "engine/protocol/framing/ZyrpMessage.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/runtime/process/ZyruBriefLock.h"
+#include "engine/session/operations/ZyrpSessionDriverTable.h"
 #include "sefo/_std/log.h"
 
 namespace _zyr::driver::transfer::session {
@@ -47,6 +48,7 @@ public:
         {
             Lock guard = lock();
             ++_changes;
+            _wakeSender();
             ending = _ending;
         }
         _notify(ending);
@@ -149,6 +151,14 @@ public:
             _sessionWake = true;
         }
         _sessionThread.notify_all();
+    }
+    // The session's wake-up for its sender, called under the lock on each
+    // change that wakes the waiters from now on (none for a null wake): the
+    // sender may be waiting in another operation's adapter.
+    void setSenderWake(ZFMP_SESS_WAKE_FN wake, void* context) {
+        Lock guard = lock();
+        _senderWake = wake;
+        _senderWakeContext = context;
     }
     // One wait of at most the microseconds given (none for 0), ended by the
     // first change since markSeen or by the session's wake-up, so that a
@@ -260,7 +270,11 @@ private:
     bool _markChanged() {
         ++_changes;
         _held.store(0, std::memory_order_relaxed);
+        _wakeSender();
         return _ending;
+    }
+    void _wakeSender() {
+        if (_senderWake != nullptr) _senderWake(_senderWakeContext);
     }
     void _notify(bool ending) {
         _wake.notify_all();
@@ -308,6 +322,8 @@ private:
     uint64_t _seen = 0;
     // The session's wake-up not yet taken by a waitForChange.
     bool _sessionWake = false;
+    ZFMP_SESS_WAKE_FN _senderWake = nullptr;
+    void* _senderWakeContext = nullptr;
     // The requests whose wake-up is held back, and since when the first.
     std::atomic<uint32_t> _held{0};
     std::chrono::steady_clock::time_point _heldSince{};

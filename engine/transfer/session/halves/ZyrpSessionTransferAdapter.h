@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/session/operations/ZyrpSessionDriverTable.h"
 #include "engine/transfer/session/halves/ZyrpSessionAdapterMonitor.h"
 
 namespace _zyr::proto::msg {
@@ -47,6 +48,7 @@ public:
     }
     // The session has a message of its own to send: that wait ends.
     void wakeForNextMessage() { _monitor.wakeSession(); }
+    void setSenderWake(ZFMP_SESS_WAKE_FN wake, void* context) { _monitor.setSenderWake(wake, context); }
     void completeRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
     void failRequest(_zyr::proto::msg::ZyrpRequestMessage* request);
     void completeSignal(_zyr::proto::msg::ZyrpSignalMessage* signal);

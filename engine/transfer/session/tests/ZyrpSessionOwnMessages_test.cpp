@@ -1,8 +1,8 @@
 // A message the session makes itself (the answer to the peer's NOP, the
-// answer to a FIN, a pause) while the session's sending thread waits inside
-// the adapter of an operation whose half is at work but has nothing to send:
-// the real session handler, operation table and adapters, with the sending
-// thread played by the test.
+// answer to a FIN, a pause), or one that another operation queues, while the
+// session's sending thread waits for an operation whose half is at work but
+// has nothing to send: the real session handler, operation table and
+// adapters, with the sending thread played by the test.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -80,21 +80,24 @@ struct Look {
 struct BusyHalf {
     std::string name;
     std::function<_ZFMP_SESS_DRIVER*()> table;
-    std::function<void()> release;  // ends every wait in it, for a failed test
+    std::function<void()> release;        // ends every wait in it, for a failed test
+    std::function<void(uint16_t)> reset;  // queues a SIGNAL with the reason
 };
 
 BusyHalf transferSendingHalf() {
     auto adapter = std::make_shared<ZyrpSessionInitiator_>(0, false, false);
     return {"a transfer's sending half",
             [adapter] { return ZyrpSessionDriverTransferInitiator::createDriverHandle(adapter.get()); },
-            [adapter] { adapter->noTransportWorkAnyMore(); }};
+            [adapter] { adapter->noTransportWorkAnyMore(); },
+            [adapter](uint16_t reason) { ASSERT_TRUE(adapter->requestReset(reason)); }};
 }
 
 BusyHalf listingAcceptingHalf() {
     auto adapter = std::make_shared<VuriListRawInitiatorSessionAdapter>(false);
     return {"a raw listing's accepting half",
             [adapter] { return VuriListRawInitiatorSessionDriver::createDriverHandle(adapter.get()); },
-            [adapter] { adapter->noFurtherRequests(); }};
+            [adapter] { adapter->noFurtherRequests(); },
+            [adapter](uint16_t reason) { ASSERT_TRUE(adapter->requestReset(reason)); }};
 }
 
 // What the session is made to send of its own, and how the test knows it.
@@ -205,5 +208,76 @@ TEST_P(SessionsOwnMessage, EndsTheSendersWaitInAHalfAtWork) {
 INSTANTIATE_TEST_SUITE_P(BusyHalves, SessionsOwnMessage,
                          ::testing::Combine(::testing::Values(&transferSendingHalf, &listingAcceptingHalf),
                                             ::testing::Range<size_t>(0, std::size(OWN_MESSAGES))));
+
+// Two operations at work, a transfer's sending half and a listing's, both
+// with nothing to send.
+class TwoBusyHalves : public ::testing::TestWithParam<size_t> {
+protected:
+    void SetUp() override {
+        auto* properties = _zyr::proto::ZyrpSessionProperties::createInstance(1);
+        properties->setBlockCipherTransformation(1, false, false, false);
+        handler = makeHandler(Role::Client, properties);
+        handler->_finishNegotiation(true);
+        ASSERT_TRUE(handler->isEstablished());
+        halves = {transferSendingHalf(), listingAcceptingHalf()};
+        for (size_t i = 0; i < halves.size(); ++i) {
+            tables.push_back(halves[i].table());
+            ops.push_back(std::make_unique<TestOperation>(static_cast<uint16_t>(i + 1)));
+            handler->loadOperationHandler(ops.back().get());
+            ops.back()->negotiated(true);
+            handler->validateOperationHandler(ops.back().get());
+            ops.back()->loadDriver(tables.back());
+        }
+        for (int i = 0; i < 4; ++i) Look look(*handler);
+    }
+    void TearDown() override {
+        for (BusyHalf& half : halves) half.release();
+        for (auto& op : ops) {
+            op->unloadDriver();
+            handler->unloadOperationHandler(op.get());
+        }
+        for (_ZFMP_SESS_DRIVER* table : tables) std::free(table);
+    }
+
+    std::unique_ptr<ZyrpSessionHandler> handler;
+    std::vector<BusyHalf> halves;
+    std::vector<_ZFMP_SESS_DRIVER*> tables;
+    std::vector<std::unique_ptr<TestOperation>> ops;
+};
+
+// The sending thread looks and waits half an hour each time, as above. While
+// both halves are idle it sleeps: a few waits over 300 ms, where a wait
+// sliced into a millisecond for each operation counted hundreds. Once one
+// half queues a SIGNAL, the sender's wait ends, whichever operation it waits
+// for: inside the other operation's adapter it waited its whole bound.
+TEST_P(TwoBusyHalves, AMessageOfEitherEndsTheSendersWait) {
+    constexpr uint16_t REASON = 0x2345;
+    BusyHalf& queuing = halves[GetParam()];
+    SCOPED_TRACE(queuing.name + " queues");
+    std::atomic<int> waits{0};
+    std::atomic<bool> givenUp{false};
+    auto sender = std::async(std::launch::async, [&] {
+        for (;;) {
+            Look look(*handler);
+            if ((look.signal != nullptr && look.signal->hasReset() && look.signal->getResetReason() == REASON) ||
+                givenUp.load())
+                return;
+            ++waits;
+            handler->waitForNextMessage(HALF_AN_HOUR_USEC);
+        }
+    });
+    while (waits.load() == 0) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(waits.load(), 3) << "the sender woke while nothing changed";
+    queuing.reset(REASON);
+    const bool ended = sender.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    if (!ended) {
+        givenUp.store(true);
+        handler->pause();
+    }
+    ASSERT_TRUE(ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherQueues, TwoBusyHalves, ::testing::Values(0, 1));
 
 }  // namespace zyrp_session_own_messages_test
