@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -283,6 +284,24 @@ TEST(KelvPacing, SlowStartIsPacedAtTwiceTheWindowPerRoundTrip) {
         EXPECT_GT(q.dataSent(), paced * 9 / 10) << hystart;
         EXPECT_LE(q.dataSent(), paced + 100 * kMss) << hystart;
     }
+}
+
+TEST(KelvPacing, ThePingGoesAheadOfTheBurstItsPassSends) {
+    // Data queued half a second after the session began goes out as its
+    // whole first window in one pass; the PING that measures the round trip
+    // goes first, so that it does not wait at the bottleneck behind that
+    // burst.
+    QueuedSession q(FAIR, 200 * kMss);
+    ASSERT_NE(q.s, nullptr);
+    atomic_store(&q.s->rtt_usec, 200000);
+    q.at(q.now + 500000);
+    q.send();
+    std::vector<uint32_t> types;
+    for (const std::string& d : q.f.sent) types.push_back(kelv_get32(reinterpret_cast<const uint8_t*>(d.data())));
+    ASSERT_GE(q.dataSent() + kMss, q.s->eff_window);
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types.front(), static_cast<uint32_t>(KELV_PKT_PING));
+    EXPECT_EQ(std::count(types.begin(), types.end(), static_cast<uint32_t>(KELV_PKT_PING)), 1);
 }
 
 TEST(KelvPacing, ResentBytesComeOutOfThePacedRate) {
