@@ -54,9 +54,6 @@ extern "C" {
 /* The longest round trip a session takes: the listening side answers a SYN
  * 20 times a second apart, so no session establishes over a longer one. */
 #define KELV_RTT_MAX_USEC 20000000u
-/* Rounds the careful part of slow start lasts before the window modes leave
- * slow start for their first epoch. */
-#define KELV_CAREFUL_ROUNDS 5
 
 typedef struct kelv_socket_options {
     int32_t congestion_mode;
@@ -168,10 +165,6 @@ typedef struct kelv_session {
     uint64_t saved_cwnd, half_cwnd_total_round_bytes;
     int hystart_samples;
     uint64_t round_min_rtt;
-    /* Rounds spent in the careful part of slow start that follows a rise of
-     * the round trip (0 = not in it), and the round minimum that rise had. */
-    int careful_rounds;
-    uint64_t careful_baseline_rtt;
     uint64_t modest_threshold;
     uint64_t last_check_loss_byte;
     int tmp_count1;

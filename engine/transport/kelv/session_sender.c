@@ -181,9 +181,9 @@ void session_periodic_sender(kelv_instance* instance, kelv_session* s) {
      * sender, which sends it after them: there it waited at the bottleneck
      * behind the burst it followed (the first window of a session, 89,560
      * bytes, is 7 ms at 100 Mbit/s), and that queue of our own read as a
-     * rise of the round trip, which the loss rules take for congestion: a
-     * single random loss in slow start then ended it far below the path's
-     * capacity. */
+     * rise of the round trip: the loss rules took a single random loss in
+     * slow start for congestion, and the slow-start exit took the queue for a
+     * full path, both far below the path's capacity. */
     if (head < readable && now - s->last_ping > rtt) {
         kelv_send_ping_packet(instance, &instance->tx, s);
         s->last_ping = now;

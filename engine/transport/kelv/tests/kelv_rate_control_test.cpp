@@ -1,7 +1,7 @@
 // The window modes' congestion control on a clock the test sets: long CUBIC
-// epochs, the window after a slow-start exit and its careful rounds, the
-// slow-start pace, the reaction from a window far
-// larger than any link needs, and peak rates a peer claims.
+// epochs, the window after a slow-start exit by a rise of the round trip, the
+// slow-start pace and the PING ahead of a pass's burst, the reaction from a
+// window far larger than any link needs, and peak rates a peer claims.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -119,42 +119,20 @@ uint64_t ackRound(WindowRig& rig) {
     return rig.cwnd();
 }
 
-TEST(KelvRateControl, ARoundTripRiseThatFallsBackResumesSlowStart) {
-    // 200 ms path. One round's minimum 20 ms up: the window then grows by a
-    // quarter a round, not half or double, and slow start goes on; the next
-    // round back at the least round trip doubles the window again.
-    WindowRig rig(FAIR, 1000 * kSecond, 200000);
-    for (int i = 0; i < 3; ++i) ackRound(rig);
-    ASSERT_TRUE(rig.s.in_hystart);
-    rig.rtt(220000);
-    uint64_t before = ackRound(rig);
-    ASSERT_TRUE(rig.s.in_hystart);
-    uint64_t after = ackRound(rig);
-    EXPECT_TRUE(rig.s.in_hystart);
-    EXPECT_GT(after, before * 11 / 10);
-    EXPECT_LT(after, before * 14 / 10);
-    rig.rtt(200000);
-    before = ackRound(rig);
-    after = ackRound(rig);
-    EXPECT_TRUE(rig.s.in_hystart);
-    EXPECT_GT(after, before * 18 / 10);
-    EXPECT_EQ(atomic_load(&rig.s.cong), 0u);
-}
-
-TEST(KelvRateControl, ARoundTripRiseThatHoldsEndsSlowStartAfterTheCarefulRounds) {
+TEST(KelvRateControl, ARoundTripRiseEndsSlowStartInTheRoundItShows) {
+    // Round trips of 20 and 200 ms, each round acknowledged whole; one
+    // round's least round trip 20 ms up. Slow start ends in that round,
+    // without a reaction, and the next round grows the window as a first
+    // epoch does (a twentieth), not by a quarter or more.
     for (uint64_t base : {uint64_t{20000}, uint64_t{200000}}) {
         WindowRig rig(FAIR, 1000 * kSecond, base);
         for (int i = 0; i < 3; ++i) ackRound(rig);
+        ASSERT_TRUE(rig.s.in_hystart) << base;
         rig.rtt(base + 20000);
-        int rounds = 0;
-        while (rig.s.in_hystart && rounds < 20) {
-            ackRound(rig);
-            ++rounds;
-        }
+        const uint64_t atExit = ackRound(rig);
         EXPECT_FALSE(rig.s.in_hystart) << base;
-        EXPECT_GE(rounds, KELV_CAREFUL_ROUNDS) << base;
-        EXPECT_LE(rounds, KELV_CAREFUL_ROUNDS + 2) << base;
         EXPECT_EQ(atomic_load(&rig.s.cong), 0u) << base;
+        EXPECT_LT(ackRound(rig), atExit * 11 / 10) << base;
     }
 }
 
