@@ -57,23 +57,9 @@ static void set_epoch_origin(kelv_session* s, uint64_t cwnd) {
  * window reached. */
 static void end_slow_start(kelv_session* s, uint64_t now, uint64_t cwnd) {
     s->in_hystart = 0;
-    s->careful_rounds = 0;
     s->epoch_start_ms = now / 1000;
     s->mss_at_cong = (uint64_t)s->mss;
     set_epoch_origin(s, cwnd);
-}
-
-/* A rise of the round trip in slow start ends it only when it holds for
- * KELV_CAREFUL_ROUNDS rounds; until then the window grows by a quarter of the
- * acknowledged bytes, and a round whose minimum falls below the rise's
- * returns to slow start. Differs from the documented exit, which ends slow
- * start at the first rise: at long round trips one burst's queue or one late
- * ping ended it far below the path's capacity, and the first epoch then grew
- * by 5% a round trip, several seconds to fill a 200 ms path. */
-static void begin_careful_slow_start(kelv_session* s) {
-    s->careful_rounds = 1;
-    s->careful_baseline_rtt = s->round_min_rtt;
-    s->cnt = 4;
 }
 
 /* The peak receive rate (Mbit/s) a CONTROL_SINGLE reports, no higher than
@@ -86,7 +72,6 @@ static uint64_t credible_peak(const kelv_session* s, const kelv_pkt* pkt) {
 
 void reset_auto_rate_control(kelv_session* s) {
     s->in_hystart = s->initial_epoch = s->first_burst = 1;
-    s->careful_rounds = 0;
     atomic_store(&s->cwnd, 89560);
     s->cnt = s->mode == MODEST ? 5 : 1;
     if (s->mode == AGGRESSIVE) {
@@ -122,7 +107,6 @@ void cubic_congestion(uint64_t now, kelv_session* s, int flag) {
     s->ack_cnt = (uint64_t)s->mss;
     s->tcp_cwnd = cwnd;
     s->in_hystart = s->initial_epoch = 0;
-    s->careful_rounds = 0;
     s->round_num = 0;
     s->half_cwnd_round_num = 0;
     if (!flag) s->cong_rtt_ave = s->cong_rtt_ave == 0 ? rtt : (rtt + s->cong_rtt_ave) / 2;
@@ -252,10 +236,6 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
     const uint64_t forward = max64(m, w > p ? w - p : 0);
     if (w > s->round_end) {
         round_end(s, now, n, rtt);
-        if (s->in_hystart && s->careful_rounds != 0 && ++s->careful_rounds > KELV_CAREFUL_ROUNDS) {
-            end_slow_start(s, now, atomic_load(&s->cwnd));
-            s->cnt = 20;
-        }
         if (s->mode == MODEST) {
             if (rtt >= s->modest_threshold + s->rtt_min_usec) {
                 cubic_congestion(now, s, 0);
@@ -284,18 +264,15 @@ static void window_modes_on_ack(kelv_instance* instance, kelv_session* s, const 
                 s->hystart_samples += 1;
             } else {
                 const uint64_t limit = min64(16000, s->rtt_min_usec > 64015 ? s->rtt_min_usec / 16 : 4000);
-                if (s->careful_rounds == 0 && s->rtt_min_usec + limit < s->round_min_rtt) {
+                if (s->rtt_min_usec + limit < s->round_min_rtt) {
                     KELV_LOGV(
                         "%s[L%d] delay detected: rtt_usec = %llu, state->rtt_min_usec = %llu, delay_limit = "
                         "%llu\n",
                         MOD, __LINE__, (unsigned long long)rtt, (unsigned long long)s->rtt_min_usec,
                         (unsigned long long)limit);
-                    begin_careful_slow_start(s);
-                } else if (s->careful_rounds != 0 && s->round_min_rtt < s->careful_baseline_rtt) {
-                    /* The round trip fell back: the rise was a burst's
-                     * queue, not the link's. */
-                    s->careful_rounds = 0;
-                    s->cnt = 1;
+                    end_slow_start(s, now, cwnd);
+                    s->cnt = 20;
+                    KELV_LOGV("%s[L%d] state->in_hystart = 0\n", MOD, __LINE__);
                 }
             }
         } else if (rtt > s->modest_threshold + s->rtt_min_usec) {

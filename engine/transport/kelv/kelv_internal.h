@@ -54,9 +54,6 @@ extern "C" {
 /* The longest round trip a session takes: the listening side answers a SYN
  * 20 times a second apart, so no session establishes over a longer one. */
 #define KELV_RTT_MAX_USEC 20000000u
-/* Rounds the careful part of slow start lasts before the window modes leave
- * slow start for their first epoch. */
-#define KELV_CAREFUL_ROUNDS 5
 
 typedef struct kelv_socket_options {
     int32_t congestion_mode;
@@ -143,8 +140,9 @@ typedef struct kelv_session {
     /* The same 1 ms windows over the DATA this side sends. */
     uint64_t send_win_bytes, send_win_start, send_peak_bytes;
     uint64_t last_adv_write_head;
-    /* One past the last position the last CONTROL_MAIN let the peer send. */
-    uint64_t last_adv_limit;
+    /* One past the last position the last CONTROL_MAIN let the peer send,
+     * and the receive ring's size when it was sent. */
+    uint64_t last_adv_limit, last_adv_ring;
     _Atomic(uint64_t) rtt_usec;
     uint64_t rtt_min_usec, rtt_max_usec, rtt_ave_usec;
     _Atomic(uint64_t) meas_send_thp, meas_recv_thp, max_thp;
@@ -167,10 +165,6 @@ typedef struct kelv_session {
     uint64_t saved_cwnd, half_cwnd_total_round_bytes;
     int hystart_samples;
     uint64_t round_min_rtt;
-    /* Rounds spent in the careful part of slow start that follows a rise of
-     * the round trip (0 = not in it), and the round minimum that rise had. */
-    int careful_rounds;
-    uint64_t careful_baseline_rtt;
     uint64_t modest_threshold;
     uint64_t last_check_loss_byte;
     int tmp_count1;
@@ -374,8 +368,8 @@ long kelv_send_probe_packet(kelv_instance* instance, kelv_session* session, int 
 /* Sends the batch; new DATA that did not go out is taken back. */
 void kelv_tx_flush(kelv_instance* instance, kelv_tx* tx);
 /* The window this side may advertise: what the receive ring can still hold
- * beyond its readable position. */
-uint64_t kelv_advertised_window(kelv_session* session);
+ * beyond its readable position; the ring's size goes to *ring. */
+uint64_t kelv_advertised_window(kelv_session* session, uint64_t* ring);
 
 /* session_thread.c */
 void* session_thread_wrapper(void* instance);
@@ -418,8 +412,10 @@ void session_periodic_sender(kelv_instance* instance, kelv_session* session);
 int kelv_loss_list_add(kelv_session* session, uint64_t start, uint64_t end);
 /* Removes [f, e) from the loss list as far as one range allows. */
 void kelv_loss_list_fill(kelv_session* session, uint64_t f, uint64_t e);
-/* 1 when the peer had no room left for a datagram by the last report and
- * the application has since taken a quarter of the ring out. */
+/* 1 when the room this side offers has passed the last report's limit by a
+ * quarter of the ring, because the ring grew since that report or because the
+ * peer had no room left for a datagram and the application has taken the
+ * room out. */
 int kelv_window_reopened(kelv_session* session);
 /* Microseconds until this session's sender has something to do, 0 = now,
  * UINT64_MAX = nothing pending. */

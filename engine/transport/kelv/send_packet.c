@@ -153,10 +153,11 @@ long kelv_send_data_packet(kelv_instance* instance, kelv_tx* tx, kelv_session* s
                 new_data ? session : NULL, seq);
 }
 
-uint64_t kelv_advertised_window(kelv_session* session) {
+uint64_t kelv_advertised_window(kelv_session* session, uint64_t* ring) {
     kelv_data_buf* buf = &session->recv_buf;
     pthread_mutex_lock(&buf->mutex);
     const uint64_t limit = buf->head_seq + buf->buf_size;
+    *ring = buf->buf_size;
     /* Growth is possible while the ring is at its first size: the mark at
      * which a write grows it lies inside the first ring, so the peer may
      * fill that far and the next report offers the grown room. */
@@ -196,7 +197,7 @@ long kelv_send_control_main_packet(kelv_instance* instance, kelv_tx* tx, kelv_se
     kelv_pkt pkt = {.type = KELV_PKT_CONTROL_MAIN, .port = session->port, .id = session->id};
     control_positions(session, &pkt.ack, &pkt.write_head);
     session->last_adv_write_head = pkt.write_head;
-    pkt.window = kelv_advertised_window(session);
+    pkt.window = kelv_advertised_window(session, &session->last_adv_ring);
     session->last_adv_limit = pkt.ack + pkt.window;
     pkt.throughput = throughput > UINT32_MAX ? UINT32_MAX : (uint32_t)throughput;
     pkt.total_loss = session->missing_bytes > UINT32_MAX ? UINT32_MAX : (uint32_t)session->missing_bytes;

@@ -177,18 +177,22 @@ report:
 }
 
 /* Differs from the documented reports, which are due only when DATA
- * arrives: a peer that the last report left without room sends no DATA, so
- * the room the application makes by reading is offered by a report of its
- * own, once it is worth a quarter of the ring. */
+ * arrives and then one ack interval later: a peer that the last report left
+ * without room sends no DATA, so the room the application makes by reading
+ * is offered by a report of its own, once it is worth a quarter of the ring;
+ * and a ring that grew is offered at once, not at the next report, which is
+ * up to two round trips away: until then the peer is held to the first
+ * ring's room, and one hole early in a session stopped a sender at 200 ms
+ * for a whole round trip. */
 int kelv_window_reopened(kelv_session* s) {
     kelv_data_buf* buf = &s->recv_buf;
     pthread_mutex_lock(&buf->mutex);
     const uint64_t offered = buf->head_seq + buf->buf_size;
     const uint64_t write_head = buf->write_head_seq;
-    const uint64_t quarter = buf->buf_size / 4;
+    const uint64_t ring = buf->buf_size;
     pthread_mutex_unlock(&buf->mutex);
-    if (write_head + (uint64_t)s->mss <= s->last_adv_limit) return 0;
-    return offered >= s->last_adv_limit + quarter;
+    if (offered < s->last_adv_limit + ring / 4) return 0;
+    return ring > s->last_adv_ring || write_head + (uint64_t)s->mss > s->last_adv_limit;
 }
 
 /* The acknowledgement step common to every report. */

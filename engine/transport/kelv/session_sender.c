@@ -175,9 +175,20 @@ void session_periodic_sender(kelv_instance* instance, kelv_session* s) {
     }
     const uint64_t p = s->tokens;
 
-    retransmission_pass(instance, s, now, p);
     uint64_t head, readable, write_head;
     kelv_data_buf_positions(&s->send_buf, &head, &readable, &write_head);
+    /* The PING goes ahead of this pass's DATA. Differs from the documented
+     * sender, which sends it after them: there it waited at the bottleneck
+     * behind the burst it followed (the first window of a session, 89,560
+     * bytes, is 7 ms at 100 Mbit/s), and that queue of our own read as a
+     * rise of the round trip: the loss rules took a single random loss in
+     * slow start for congestion, and the slow-start exit took the queue for a
+     * full path, both far below the path's capacity. */
+    if (head < readable && now - s->last_ping > rtt) {
+        kelv_send_ping_packet(instance, &instance->tx, s);
+        s->last_ping = now;
+    }
+    retransmission_pass(instance, s, now, p);
     if (s->send_next_seq < head) s->send_next_seq = head;
     if (s->send_next_seq < readable) send_new_data(instance, s, readable);
 
@@ -189,10 +200,6 @@ void session_periodic_sender(kelv_instance* instance, kelv_session* s) {
         }
         s->last_send_data_time = now;
         s->debt = p + r - s->tokens;
-    }
-    if (head < readable && now - s->last_ping > rtt) {
-        kelv_send_ping_packet(instance, &instance->tx, s);
-        s->last_ping = now;
     }
     send_timeout(instance, s, now, head, readable);
     kelv_check_shrink_buf(&s->send_buf, &instance->budget, now);

@@ -168,6 +168,7 @@ static int established_kelv_session(kelv_instance* instance, kelv_session* s, ui
     s->last_adv_write_head = s->remote_isn;
     /* The room the peer starts with (its peer window). */
     s->last_adv_limit = s->remote_isn + KELV_BUF_INITIAL;
+    s->last_adv_ring = KELV_BUF_INITIAL;
     /* A round trip no session runs over counts as not measured. */
     if (rtt > KELV_RTT_MAX_USEC) rtt = 0;
     atomic_store(&s->rtt_usec, rtt);
@@ -602,7 +603,7 @@ static void session_pass(kelv_instance* instance, uint64_t now) {
                 break;
             case SESSION_STATE_ESTABLISHED:
                 session_periodic_sender(instance, s);
-                if (s->report_deadline == 0 && kelv_window_reopened(s)) s->report_deadline = now;
+                if (kelv_window_reopened(s)) s->report_deadline = now;
                 if (s->report_deadline != 0 && s->report_deadline <= now) {
                     kelv_send_control_main_packet(instance, &instance->tx, s);
                     s->report_deadline = 0;

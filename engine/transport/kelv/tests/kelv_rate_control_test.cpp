@@ -1,12 +1,13 @@
 // The window modes' congestion control on a clock the test sets: long CUBIC
-// epochs, the window after a slow-start exit and its careful rounds, the
-// slow-start pace, the reaction from a window far
-// larger than any link needs, and peak rates a peer claims.
+// epochs, the window after a slow-start exit by a rise of the round trip, the
+// slow-start pace and the PING ahead of a pass's burst, the reaction from a
+// window far larger than any link needs, and peak rates a peer claims.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -118,42 +119,20 @@ uint64_t ackRound(WindowRig& rig) {
     return rig.cwnd();
 }
 
-TEST(KelvRateControl, ARoundTripRiseThatFallsBackResumesSlowStart) {
-    // 200 ms path. One round's minimum 20 ms up: the window then grows by a
-    // quarter a round, not half or double, and slow start goes on; the next
-    // round back at the least round trip doubles the window again.
-    WindowRig rig(FAIR, 1000 * kSecond, 200000);
-    for (int i = 0; i < 3; ++i) ackRound(rig);
-    ASSERT_TRUE(rig.s.in_hystart);
-    rig.rtt(220000);
-    uint64_t before = ackRound(rig);
-    ASSERT_TRUE(rig.s.in_hystart);
-    uint64_t after = ackRound(rig);
-    EXPECT_TRUE(rig.s.in_hystart);
-    EXPECT_GT(after, before * 11 / 10);
-    EXPECT_LT(after, before * 14 / 10);
-    rig.rtt(200000);
-    before = ackRound(rig);
-    after = ackRound(rig);
-    EXPECT_TRUE(rig.s.in_hystart);
-    EXPECT_GT(after, before * 18 / 10);
-    EXPECT_EQ(atomic_load(&rig.s.cong), 0u);
-}
-
-TEST(KelvRateControl, ARoundTripRiseThatHoldsEndsSlowStartAfterTheCarefulRounds) {
+TEST(KelvRateControl, ARoundTripRiseEndsSlowStartInTheRoundItShows) {
+    // Round trips of 20 and 200 ms, each round acknowledged whole; one
+    // round's least round trip 20 ms up. Slow start ends in that round,
+    // without a reaction, and the next round grows the window as a first
+    // epoch does (a twentieth), not by a quarter or more.
     for (uint64_t base : {uint64_t{20000}, uint64_t{200000}}) {
         WindowRig rig(FAIR, 1000 * kSecond, base);
         for (int i = 0; i < 3; ++i) ackRound(rig);
+        ASSERT_TRUE(rig.s.in_hystart) << base;
         rig.rtt(base + 20000);
-        int rounds = 0;
-        while (rig.s.in_hystart && rounds < 20) {
-            ackRound(rig);
-            ++rounds;
-        }
+        const uint64_t atExit = ackRound(rig);
         EXPECT_FALSE(rig.s.in_hystart) << base;
-        EXPECT_GE(rounds, KELV_CAREFUL_ROUNDS) << base;
-        EXPECT_LE(rounds, KELV_CAREFUL_ROUNDS + 2) << base;
         EXPECT_EQ(atomic_load(&rig.s.cong), 0u) << base;
+        EXPECT_LT(ackRound(rig), atExit * 11 / 10) << base;
     }
 }
 
@@ -283,6 +262,24 @@ TEST(KelvPacing, SlowStartIsPacedAtTwiceTheWindowPerRoundTrip) {
         EXPECT_GT(q.dataSent(), paced * 9 / 10) << hystart;
         EXPECT_LE(q.dataSent(), paced + 100 * kMss) << hystart;
     }
+}
+
+TEST(KelvPacing, ThePingGoesAheadOfTheBurstItsPassSends) {
+    // Data queued half a second after the session began goes out as its
+    // whole first window in one pass; the PING that measures the round trip
+    // goes first, so that it does not wait at the bottleneck behind that
+    // burst.
+    QueuedSession q(FAIR, 200 * kMss);
+    ASSERT_NE(q.s, nullptr);
+    atomic_store(&q.s->rtt_usec, 200000);
+    q.at(q.now + 500000);
+    q.send();
+    std::vector<uint32_t> types;
+    for (const std::string& d : q.f.sent) types.push_back(kelv_get32(reinterpret_cast<const uint8_t*>(d.data())));
+    ASSERT_GE(q.dataSent() + kMss, q.s->eff_window);
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types.front(), static_cast<uint32_t>(KELV_PKT_PING));
+    EXPECT_EQ(std::count(types.begin(), types.end(), static_cast<uint32_t>(KELV_PKT_PING)), 1);
 }
 
 TEST(KelvPacing, ResentBytesComeOutOfThePacedRate) {

@@ -1,7 +1,8 @@
 // The room a receiving session offers its peer: a peer that delivers half
 // the first ring or more within a round trip, to an application that reads
 // everything at once, is offered the grown ring in the next report; a slow
-// one keeps the first ring's room. A report that left the peer no room is
+// one keeps the first ring's room. A ring that grows behind a hole is offered
+// at once. A report that left the peer no room is
 // followed by one that offers it again once the application reads, and a
 // sender left without room probes for it.
 #include <gtest/gtest.h>
@@ -93,6 +94,41 @@ TEST(KelvReceiveWindow, AReportThatLeftThePeerNoRoomIsFollowedByOneOfferingItOnc
     EXPECT_EQ(r.windowsOfPass(kStart + 30000), std::vector<uint64_t>{KELV_BUF_INITIAL / 2});
     // Offered once: the peer has room again.
     EXPECT_TRUE(r.windowsOfPass(kStart + 40000).empty());
+}
+
+TEST(KelvReceiveWindow, ARingThatGrowsBehindAHoleIsOfferedAtOnceNotAtTheNextReport) {
+    // A 200 ms path: the next report is due 400 ms after the first DATA. One
+    // datagram early in the stream is lost, so the application can read
+    // nothing beyond it, and the peer sends on to half the first ring past
+    // the hole: the ring grows, and the peer must hear of it before it runs
+    // into the first ring's end.
+    KelvFeed f;
+    f.realClock = false;
+    atomic_store(&f.instance->clock, kStart);
+    kelv_session* s = f.establish();
+    ASSERT_NE(s, nullptr);
+    s->ack_interval = 2 * kRoundTrip;
+    const size_t bytes = KELV_BUF_GROW_MARK + 12000;
+    const std::string stream = kelvtest::randomBytes(bytes, 7);
+    for (size_t at = 0; at < bytes; at += 1200) {
+        if (at == 12000) continue;
+        f.data(stream, at, std::min<size_t>(1200, bytes - at));
+    }
+    ASSERT_EQ(kelv_free_data_buf(&s->recv_buf, f.peerIsn + 12000), 0);
+    ASSERT_GT(s->recv_buf.buf_size, uint64_t{KELV_BUF_INITIAL});
+
+    auto reportsOfPass = [&](uint64_t at) {
+        f.sent.clear();
+        atomic_store(&f.instance->clock, at);
+        kelv_session_thread_pass(f.instance);
+        return f.sentOf(KELV_PKT_CONTROL_MAIN);
+    };
+    const std::vector<kelv_pkt> reports = reportsOfPass(kStart + 10000);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].ack, f.peerIsn + 12000);
+    EXPECT_GT(reports[0].window, uint64_t{KELV_BUF_INITIAL});
+    // Offered once: the next pass has nothing new to offer.
+    EXPECT_TRUE(reportsOfPass(kStart + 11000).empty());
 }
 
 TEST(KelvReceiveWindow, ASenderWhosePeerOfferedNoRoomProbesAfterTheSendTimeOut) {
