@@ -28,6 +28,7 @@
 
 #include "bench/client/ClientBenchHome.h"
 #include "bench/client/ClientBenchMain.h"
+#include "bench/client/ClientBenchOperation.h"
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
@@ -162,28 +163,10 @@ struct World {
 std::unique_ptr<World> theWorld;
 
 World& world(benchmark::State& state) {
-    if (!theWorld) theWorld = std::make_unique<World>();
-    if (!theWorld->fsys || !theWorld->fsys->client()->isConnected())
-        state.SkipWithError("no session on the test server");
-    return *theWorld;
+    return bench_client::world(theWorld, state);
 }
 
-// Runs the event loop, blocking as the program's does, until the operation
-// has ended or is suspended (a spinning loop would take a core from the
-// transfer it measures).
-bool settle(Op* op) {
-    const auto settled = [op] {
-        return op->state() == Op::SESS_OP_STATE_FINISHED || op->state() == Op::SESS_OP_STATE_SUSPENDED;
-    };
-    if (settled()) return true;
-    QEventLoop loop;
-    QObject::connect(op, &Op::stateChanged, &loop, [&] {
-        if (settled()) loop.quit();
-    });
-    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return settled();
-}
+using bench_client::settle;
 
 // Counts the file system's completions of one transfer.
 struct CompletedCount : fs::KobZyrTransferProgress {
