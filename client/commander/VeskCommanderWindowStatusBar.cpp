@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 #include <QStatusBar>
 
 #include "client/commander/VeskCommanderWindow.h"
@@ -46,6 +47,16 @@ void VeskCommanderWindow::_createStatusBar() {
     _securityLabel->setObjectName(QStringLiteral("securityLabel"));
     _throughputTextLabel = new QLabel(frame);
     _throughputTextLabel->setObjectName(QStringLiteral("throughputTextLabel"));
+    // The figure changes every second, and a frame kept to its indicators'
+    // width grows only at the bar's next layout: sized for the widest figure
+    // it shows, the label has a longer one whole at once ("10.18" was drawn
+    // of "10.18 Mbps"), and the messages beside it keep their room.
+    int widest = 0;
+    for (const char* unit : {" bps", " kbps", " Mbps", " Gbps", " Tbps"}) {
+        widest = std::max(widest, _throughputTextLabel->fontMetrics().horizontalAdvance(QStringLiteral("888.88") +
+                                                                                        QLatin1String(unit)));
+    }
+    _throughputTextLabel->setMinimumWidth(widest);
     _throughputIconLabel = new QLabel(frame);
     _throughputIconLabel->setObjectName(QStringLiteral("throughputIconLabel"));
     // Right to left: the elapsed time stands at the right edge.

@@ -577,6 +577,9 @@ TEST_F(TransferQueue, AFolderTransfersDetailListsEachSourceAndOpensFromTheQueue)
     ASSERT_NE(throughput, nullptr);
     EXPECT_FALSE(QRegularExpression(QStringLiteral("^0(\\.0+)? ?bps$")).match(throughput->text()).hasMatch())
         << throughput->text().toStdString();
+    // And its figure shows whole (it was cut to "10.18" once the figure grew).
+    EXPECT_GE(throughput->contentsRect().width(), throughput->fontMetrics().horizontalAdvance(throughput->text()))
+        << throughput->text().toStdString();
     expectScreenshot(window.get(), QStringLiteral("queue-running"), QStringLiteral("session"));
 
     // A click on the Source cell opens the detail while the transfer runs.
