@@ -46,6 +46,17 @@ class Session:
         shutil.copyfile(self.key + ".pub", os.path.join(keys, USER + ".keys"))
         self.server = E.TestServer(os.path.join(work, "server"), [(USER, PASSWORD)],
                                    options=["authorized-keys=" + os.path.join(keys, "%u.keys")])
+        # A session that cannot be made leaves no server or engine behind.
+        self.e = None
+        try:
+            self._connect(work)
+        except BaseException:
+            if self.e is not None:
+                self.e.kill()
+            self.server.stop()
+            raise
+
+    def _connect(self, work):
         # Sparse: the server reads it at no cost to the disk.
         with open(os.path.join(self.server.root, "big.bin"), "wb") as f:
             f.truncate(DOWNLOAD_BYTES)
