@@ -182,6 +182,12 @@ uint8_t ZyrdtiFileRequester::_finish(uint8_t result) {
     return result;
 }
 
+void ZyrdtiFileRequester::_pauseWhilePeerFull() {
+    if (_retryPause) return _retryPause();
+    std::unique_lock<std::mutex> lock(_peerFullLock);
+    _peerFullChanged.wait_for(lock, _retryPauseBound, [this] { return !_peerFull.load(); });
+}
+
 bool ZyrdtiFileRequester::_preConfirmHalf() {
     Lock lock = _lockIfDigesting();
     ZyrdtiFileRef file;
@@ -193,7 +199,9 @@ bool ZyrdtiFileRequester::_preConfirmHalf() {
         // with ahead listing) has every file offered meanwhile refused, and
         // a pause for each held the rest of the run to ten files a second
         // after the peer had room again.
-        if (_peerFull.load()) _waitReleasing(lock, _retryPause, __LINE__);
+        if (_peerFull.load())
+            _waitReleasing(
+                lock, [this] { _pauseWhilePeerFull(); }, __LINE__);
         file = _sending(_retry.poll());
     }
     if (!file) file = _sending(_waiting.poll());

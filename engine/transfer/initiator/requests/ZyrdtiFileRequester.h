@@ -2,11 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "engine/operations/VuriException.h"
@@ -93,8 +93,11 @@ public:
     // The stall allowed on full-queue answers (STALLED_RETRY_LIMIT_ unless set).
     void setStalledRetryLimit(std::chrono::steady_clock::duration limit) { _stalledRetryLimit = limit; }
     // The pause before a refused file is offered again while the peer
-    // refuses (a sleep of RETRY_PAUSE_MICROSECONDS_ unless set).
+    // refuses: unless set, a wait that ends when an answer of the peer takes
+    // a file again, at the latest after the bound (RETRY_PAUSE_MICROSECONDS_
+    // unless set).
     void setRetryPause(std::function<void()> pause) { _retryPause = std::move(pause); }
+    void setRetryPauseBound(std::chrono::steady_clock::duration bound) { _retryPauseBound = bound; }
     // The finder's end wakes the wait for its next file.
     void setFinderState(VuriModuleState* state) {
         _finderState = state;
@@ -211,12 +214,15 @@ private:
     std::chrono::steady_clock::time_point _fullSince{};
     uint64_t _movedWhenFull = 0;
     std::chrono::steady_clock::duration _stalledRetryLimit = STALLED_RETRY_LIMIT_;
-    std::function<void()> _retryPause = [] {
-        std::this_thread::sleep_for(std::chrono::microseconds(RETRY_PAUSE_MICROSECONDS_));
-    };
+    std::function<void()> _retryPause;
+    std::chrono::steady_clock::duration _retryPauseBound = std::chrono::microseconds(RETRY_PAUSE_MICROSECONDS_);
     // Whether the peer's latest pre-confirm answer was that its request
-    // queue is full (written by the session's thread, read by the worker).
+    // queue is full (written by the session's thread, read by the worker;
+    // its end is told under _peerFullLock, which the pause waits on).
     std::atomic<bool> _peerFull{false};
+    std::mutex _peerFullLock;
+    std::condition_variable _peerFullChanged;
+    void _pauseWhilePeerFull();
     ZyrdtiFileRequesterStatistics _statistics;
 };
 

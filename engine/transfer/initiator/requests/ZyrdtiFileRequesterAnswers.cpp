@@ -88,7 +88,17 @@ void ZyrdtiFileRequester::_onPreConfirmAnswer(Lock& lock, ZyrdtiFile& file, cons
     const bool confirmFF = manager.isConfirmFFEnabled();
     if (confirmFF) reason = _askFileFilter(file, reason);
     if (reason != REASON_FILE_REQQ_FULL_) _stalledOnFullQueue(false);
-    _peerFull.store(reason == REASON_FILE_REQQ_FULL_);
+    if (reason == REASON_FILE_REQQ_FULL_) {
+        _peerFull.store(true);
+    } else if (_peerFull.load()) {
+        // The peer took a file again: a refused file waiting out its pause
+        // is offered at once.
+        {
+            std::lock_guard<std::mutex> guard(_peerFullLock);
+            _peerFull.store(false);
+        }
+        _peerFullChanged.notify_all();
+    }
 
     switch (reason) {
         case 0:

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <ostream>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -279,6 +280,22 @@ TEST_F(Requester, RefusedFilesWaitOnlyWhileThePeerRefuses) {
     EXPECT_EQ(offer(), "pre 2 0");
     EXPECT_EQ(pauses, 2);
     EXPECT_TRUE(outcomes().empty());
+}
+
+// The pause of a refused file is a wait for the peer's next acceptance,
+// bounded: it ends as soon as the peer takes a file again, not at its bound.
+TEST_F(Requester, ARefusedFilesPauseEndsWhenThePeerTakesAFileAgain) {
+    start();
+    requester.setRetryPauseBound(std::chrono::hours(1));
+    for (uint32_t s = 1; s <= 2; ++s) list(s);
+    for (int i = 0; i < 2; ++i) requester.perform();
+    answer(1, 0x9FFF);
+    std::future<int> step = std::async(std::launch::async, [this] { return int(requester.perform()); });
+    // Past the documented pause of 100 ms, with no acceptance, it still waits.
+    EXPECT_EQ(step.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "not waiting for the peer";
+    answer(2, 0);
+    ASSERT_EQ(step.wait_for(std::chrono::minutes(1)), std::future_status::ready) << "the acceptance did not end it";
+    EXPECT_EQ(step.get(), int(PROGRESS));
 }
 
 // A peer that answers every offer with a full queue while nothing moves
