@@ -7,10 +7,17 @@
 #include <QObject>
 #include <QTimer>
 #include <memory>
+#include <string>
 
 #include "client/session-operations/VeskSessionOperation.h"
+#include "testsupport/RunCommand.h"
 
 namespace bench_client {
+
+// Runs a shell script in a folder (the benchmarks' trees are made so).
+inline void sh(const std::string& folder, const std::string& script) {
+    zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + script, "sh", folder});
+}
 
 // Runs the event loop, blocking as the program's does, until the operation
 // has ended or is suspended (a spinning loop would take a core from the

@@ -48,9 +48,7 @@ using Op = VeskSessionOperation;
 
 const char kPassword[] = "bench-password";
 
-void sh(const std::string& folder, const std::string& script) {
-    zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + script, "sh", folder});
-}
+using bench_client::sh;
 
 // A private home, the test server on a root holding both trees, and one
 // session on the server; made once.

@@ -52,9 +52,7 @@ using Op = VeskSessionOperation;
 
 const char kPassword[] = "bench-password";
 
-void sh(const std::string& folder, const std::string& script) {
-    zyrtest::runCommand({"sh", "-c", "cd \"$1\" && " + script, "sh", folder});
-}
+using bench_client::sh;
 
 // A private home, the test server on a root, a local folder with a 1 GiB
 // file and a tree of 10,000 files of 1 KiB, and one session on the server;

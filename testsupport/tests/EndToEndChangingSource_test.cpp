@@ -116,6 +116,19 @@ protected:
         });
     }
 
+    // Serves the root and has the client download the tree, or the server
+    // copy it into the root (rcopy).
+    void takeTheTree(bool serverCopies, Said& said) {
+        std::vector<std::string> options = {"sessions=1", "root=" + work.file("root")};
+        if (serverCopies) options.emplace_back("serve=rop");
+        const std::string port = startServer(options);
+        ASSERT_FALSE(port.empty());
+        const std::vector<std::string> words =
+            serverCopies ? std::vector<std::string>{"rcopy", "-r", "tree", "copy"}
+                         : std::vector<std::string>{"recursive", "skip", "download", "tree", work.file("local")};
+        said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
+    }
+
     zyrtest::TempDir work;
 };
 
@@ -131,14 +144,8 @@ TEST_P(EndToEndSwappedSourceFolder, IsNotReadOutsideTheRoot) {
     zyrtest::FileOpenHold hold = swapTheFolderAtTheOpenOf("root/tree/sub/f1");
     if (!hold.holding()) GTEST_SKIP() << "holding an open needs fanotify's permission events (root)";
 
-    std::vector<std::string> options = {"sessions=1", "root=" + root};
-    if (serverCopies) options.emplace_back("serve=rop");
-    const std::string port = startServer(options);
-    ASSERT_FALSE(port.empty());
-    const std::vector<std::string> words =
-        serverCopies ? std::vector<std::string>{"rcopy", "-r", "tree", "copy"}
-                     : std::vector<std::string>{"recursive", "skip", "download", "tree", work.file("local")};
-    const Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
+    Said said;
+    ASSERT_NO_FATAL_FAILURE(takeTheTree(serverCopies, said));
     EXPECT_TRUE(hold.changed());
     size_t received = 0;
     for (const auto& entry :
@@ -178,14 +185,8 @@ TEST_P(EndToEndSwappedSourceFolder, IsNotListedOutsideTheRoot) {
 
     serverWrapper = {"/usr/bin/env", "ZYR_TEST_LOG_LEVEL=2"};
     clientEnvironment = {"ZYR_TEST_LOG_LEVEL=2"};
-    std::vector<std::string> options = {"sessions=1", "root=" + root};
-    if (serverCopies) options.emplace_back("serve=rop");
-    const std::string port = startServer(options);
-    ASSERT_FALSE(port.empty());
-    const std::vector<std::string> words =
-        serverCopies ? std::vector<std::string>{"rcopy", "-r", "tree", "copy"}
-                     : std::vector<std::string>{"recursive", "skip", "download", "tree", work.file("local")};
-    const Said said = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
+    Said said;
+    ASSERT_NO_FATAL_FAILURE(takeTheTree(serverCopies, said));
     EXPECT_TRUE(server->wait(WAIT).has_value());
     EXPECT_TRUE(hold.changed());
     const std::string walked = server->errorOutput();
