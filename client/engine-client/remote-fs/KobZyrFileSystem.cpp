@@ -428,37 +428,20 @@ void KobZyrFileSystem::_statFile(const std::string& path, const std::string& opt
     // Handed to the caller only once the listing has succeeded: a failed
     // stat (a missing path's error line is a line too) leaves no entry.
     std::unique_ptr<KobZyrRemoteFile> found;
-    const bool started = ls->start();
-    if (started) {
-        bool dotTaken = false, queried = false;
-        std::string line;
-        for (;;) {
-            bool timedOut = false;
-            if (!ls->nextLine(line, timedOut)) break;
-            ls->handleErrors();
-            if (!timedOut) {
-                if (dotTaken || line.empty() || KobZyrRemoteFile::isHead(line, _win32Dir)) continue;
-                // A folder's listing holds its contents too, and one of
-                // them may sort before its "." (the first line would give
-                // a sub-folder's name and mode): a folder answers with its
-                // ".", anything else with its first line.
-                std::unique_ptr<KobZyrRemoteFile> read(_createRemoteFile(line, false, remotePath, width));
-                if (errorLine != nullptr && read->hasErrorMessage()) *errorLine = line;
-                dotTaken = read->fileNameBytes() == ".";
-                if (!found || dotTaken) found = std::move(read);
-                continue;
-            }
-            // Stopped, and every line it sent taken (see listFiles).
-            if (queried) break;
-            if (!ls->isWorking()) {
-                queried = true;
-                ls->queryResult(exitCode, reason);
-                if (exitCode != 0 || reason != 0) break;
-            }
-        }
-        ls->shutdown(false);
-    }
-    if (exitCode == 0 && reason == 0) ls->queryResult(exitCode, reason);
+    // Every line is taken before the result is looked at: a failed stat's
+    // error line may come after the engine has stopped.
+    bool dotTaken = false;
+    const bool started = readListing(ls, exitCode, reason, [&](const std::string& line) {
+        if (dotTaken || line.empty() || KobZyrRemoteFile::isHead(line, _win32Dir)) return;
+        // A folder's listing holds its contents too, and one of them may
+        // sort before its "." (the first line would give a sub-folder's
+        // name and mode): a folder answers with its ".", anything else
+        // with its first line.
+        std::unique_ptr<KobZyrRemoteFile> read(_createRemoteFile(line, false, remotePath, width));
+        if (errorLine != nullptr && read->hasErrorMessage()) *errorLine = line;
+        dotTaken = read->fileNameBytes() == ".";
+        if (!found || dotTaken) found = std::move(read);
+    });
     qDebug("kob::fs::zyr_fs::stat_file op_done (exit=%u, reason=%04X).", exitCode, reason);
     if (exitCode != 0 || !started || (ls->hasExitCode() && ls->getExitCode() != 0)) {
         _handleOperationErrorsCommon(started, exitCode, reason);
