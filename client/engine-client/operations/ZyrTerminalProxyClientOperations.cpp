@@ -1,6 +1,7 @@
 #include "client/engine-client/operations/ZyrTerminalProxyClientOperations.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -359,7 +360,8 @@ void ZyrTerminalProxyClientListRaw::_createOperation() {
 namespace {
 // The lines a wake of the reader carries at least. A listing's lines come
 // far faster than one wake each could take them; fewer wait for the
-// reader's next look, at most a millisecond away (nextLine).
+// reader's next look, at most a millisecond away (nextLine), unless the
+// reader sleeps.
 constexpr size_t kLinesPerWake = 256;
 }  // namespace
 
@@ -380,7 +382,7 @@ void ZyrTerminalProxyClientListRaw::_pushCurrentMessage() {
     const bool line = _current->getFlags() == 0x01;
     _queue.push_back(_current);
     _current = nullptr;
-    if (!line || _queue.size() >= kLinesPerWake) _queueSignal.notify_one();
+    if (!line || _queue.size() >= kLinesPerWake || _readerAsleep) _queueSignal.notify_one();
 }
 
 uint16_t ZyrTerminalProxyClientListRaw::notifyData(__ZYRTPIPC_DATA* data) {
@@ -428,13 +430,20 @@ uint16_t ZyrTerminalProxyClientListRaw::notifyData(__ZYRTPIPC_DATA* data) {
     return 0;
 }
 
-bool ZyrTerminalProxyClientListRaw::nextLine(std::string& line, bool& timedOut) {
+bool ZyrTerminalProxyClientListRaw::nextLine(std::string& line, bool& timedOut, std::chrono::milliseconds wait) {
     for (;;) {
         if (_finished) return false;
         if (_taken.empty()) {
             std::unique_lock<std::mutex> lock(_queueLock);
-            for (int waits = 0; _queue.empty() && waits < 8; ++waits) {
-                _queueSignal.wait_for(lock, std::chrono::milliseconds(1));
+            // While lines come the reader looks again a millisecond later
+            // and takes what came meanwhile; a look that finds nothing puts
+            // it to sleep until the receiver's next message wakes it.
+            const auto until = std::chrono::steady_clock::now() + wait;
+            if (_queue.empty()) _queueSignal.wait_for(lock, std::min(wait, std::chrono::milliseconds(1)));
+            if (_queue.empty()) {
+                _readerAsleep = true;
+                _queueSignal.wait_until(lock, until, [this] { return !_queue.empty(); });
+                _readerAsleep = false;
             }
             if (_queue.empty()) {
                 timedOut = true;

@@ -5,6 +5,7 @@
 // lines, and the print working directory that keeps the directory the
 // engine notifies. Each createInstance runs the creation round trip and
 // throws fs::KobFileSystemException when it fails.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -175,9 +176,9 @@ public:
     ~ZyrTerminalProxyClientListRaw() override;
 
     // True with the next line (its one trailing line break removed), true
-    // with timedOut set when nothing came within about 8 ms, false once
-    // the listing has ended.
-    bool nextLine(std::string& line, bool& timedOut);
+    // with timedOut set when nothing came within the wait, false once the
+    // listing has ended.
+    bool nextLine(std::string& line, bool& timedOut, std::chrono::milliseconds wait);
     bool hasExitCode() const { return _hasExitCode; }
     uint16_t getExitCode() const { return _exitCode; }
     uint16_t notifyData(__ZYRTPIPC_DATA* data) override;
@@ -199,6 +200,9 @@ private:
     // Filled by the receiver thread under the lock; nextLine takes all of it
     // at once into _taken, which only the reading thread touches.
     std::deque<ZyrTerminalProxyClientListRawMessage*> _queue;
+    // The reader waits for the next message, woken by the first; under the
+    // lock.
+    bool _readerAsleep = false;
     std::deque<ZyrTerminalProxyClientListRawMessage*> _taken;
     // Messages read are used again, so that no line's storage is allocated
     // on one thread and freed on the other: the reader keeps them in _read

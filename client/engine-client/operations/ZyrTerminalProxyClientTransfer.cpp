@@ -448,10 +448,9 @@ void ZyrTerminalProxyClientTransfer::_pushEvent(Event* event) {
     _queueSignal.notify_one();
 }
 
-ZyrTerminalProxyClientTransfer::Event* ZyrTerminalProxyClientTransfer::_pollEvent(bool wait) {
+ZyrTerminalProxyClientTransfer::Event* ZyrTerminalProxyClientTransfer::_pollEvent(std::chrono::milliseconds wait) {
     std::unique_lock<std::mutex> lock(_queueLock);
-    if (_queue.empty() && wait) _queueSignal.wait_for(lock, std::chrono::milliseconds(1));
-    if (_queue.empty()) return nullptr;
+    if (!_queueSignal.wait_for(lock, wait, [this] { return !_queue.empty(); })) return nullptr;
     Event* event = _queue.front();
     _queue.pop_front();
     return event;
@@ -460,18 +459,20 @@ ZyrTerminalProxyClientTransfer::Event* ZyrTerminalProxyClientTransfer::_pollEven
 // ---- the worker thread
 
 bool ZyrTerminalProxyClientTransfer::handleEvents(fs::KobZyrTransferProgress* progress, bool& completed, bool& failed,
-                                                  bool& aborted) {
+                                                  bool& aborted, std::chrono::milliseconds wait) {
     handleErrors();
     // Every event already queued is handled in this call, so that a busy
     // transfer costs its worker no round trip per event.
     bool handled = false;
-    while (Event* event = _pollEvent(!handled)) {
+    while (Event* event = _pollEvent(handled ? std::chrono::milliseconds(0) : wait)) {
         handled = true;
         const std::unique_ptr<Event> owned(event);
         _handleEvent(event, progress, completed, failed);
     }
-    if (handled) return true;
+    // The cancellation is looked at whether or not events came: a transfer
+    // whose notices come more often than the wait is cancelled all the same.
     _handleAbort(progress, aborted);
+    if (handled) return true;
     if (aborted) return false;
     if (_completedSeen) completed = true;
     if (_failedSeen) failed = true;

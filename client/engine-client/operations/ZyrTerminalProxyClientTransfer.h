@@ -5,6 +5,7 @@
 // turned into progress reports on the transfer's worker thread. The
 // engine's questions about a transfer are asked by the handler on the event
 // dispatcher's thread (ZyrTerminalProxyClientTransferQuestions.cpp).
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -66,10 +67,14 @@ public:
     uint16_t notifyData(__ZYRTPIPC_DATA* data) override;
     uint16_t _notifyDataArg(__ZYRTPIPC_DATA* data) { return notifyData(data); }
 
-    // Handles every queued event, or, when none came within 1 ms, the
-    // user's cancellation and the end. Only ever sets the flags. True when
-    // it handled at least one event.
-    bool handleEvents(fs::KobZyrTransferProgress* progress, bool& completed, bool& failed, bool& aborted);
+    // Handles every queued event, waiting at most the time given for the
+    // first; then the user's cancellation, and, when no event came, the
+    // end. Only ever sets the flags. True when it handled at least one
+    // event.
+    bool handleEvents(fs::KobZyrTransferProgress* progress, bool& completed, bool& failed, bool& aborted,
+                      std::chrono::milliseconds wait);
+    // The engine's end notice was handled, or the abort went out.
+    bool endNoticed() const { return _completedSeen || _failedSeen || _abortPerformed; }
 
     bool isUpload() const { return _upload; }
 
@@ -91,7 +96,7 @@ private:
     uint16_t _notifyDataArgUint64(uint64_t value);
     uint16_t _notifyDataArgNTS(const char* text);
     void _pushEvent(Event* event);
-    Event* _pollEvent(bool wait);
+    Event* _pollEvent(std::chrono::milliseconds wait);
     void _handleEvent(Event* event, fs::KobZyrTransferProgress* progress, bool& completed, bool& failed);
     void _handleAbort(fs::KobZyrTransferProgress* progress, bool& aborted);
 

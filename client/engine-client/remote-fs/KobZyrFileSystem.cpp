@@ -10,6 +10,7 @@
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/ZyrTerminalProxyClientHandler.h"
+#include "client/engine-client/ZyrTerminalProxyClientWorkingCheck.h"
 #include "client/engine-client/operations/ZyrTerminalProxyClientOperations.h"
 #include "client/engine-client/operations/ZyrTerminalProxyClientTransfer.h"
 #include "client/shell/VeskDebugUtility.h"
@@ -55,22 +56,28 @@ bool readListing(zyrtpc::ZyrTerminalProxyClientListRaw* ls, uint8_t& exitCode, u
     const bool started = ls->start();
     if (started) {
         const QDateTime mark = VeskDebugUtility::startWatch();
+        zyrtpc::ZyrTerminalProxyClientWorkingCheck check;
         bool shutDown = false;
         std::string line;
         for (;;) {
             bool timedOut = false;
-            if (!ls->nextLine(line, timedOut)) break;
+            // Once the engine said the listing stopped, what it printed came
+            // before that answer and is taken without waiting.
+            if (!ls->nextLine(line, timedOut, shutDown ? std::chrono::milliseconds(0) : check.untilDue())) break;
             ls->handleErrors();
             if (!timedOut) {
                 each(line);
                 continue;
             }
             if (shutDown) break;
-            if (!ls->isWorking()) {
-                ls->shutdown(false);
-                shutDown = true;
-                ls->queryResult(exitCode, reason);
+            if (!check.due()) continue;
+            if (ls->isWorking()) {
+                check.stillWorking();
+                continue;
             }
+            ls->shutdown(false);
+            shutDown = true;
+            ls->queryResult(exitCode, reason);
         }
         if (!shutDown) ls->shutdown(false);
         VeskDebugUtility::endWatch(mark, QStringLiteral("zfs::read_dir::parse_txts"));
@@ -238,28 +245,10 @@ void KobZyrFileSystem::_detectListCmdOptions() {
     auto* ls = createdOperation(_client->createListRawOperation(std::string(), std::string(), true));
     Releaser releaser{ls, "kob::fs::zyr_fs::detect_list_cmd_options done."};
     std::string first, second;
-    const bool started = ls->start();
-    if (started) {
-        for (;;) {
-            ls->handleErrors();
-            std::string line;
-            bool timedOut = false;
-            if (!ls->nextLine(line, timedOut)) break;
-            if (timedOut) {
-                if (!ls->isWorking()) {
-                    // Lines that came just before the end.
-                    while (ls->nextLine(line, timedOut) && !timedOut) (first.empty() ? first : second) = line;
-                    break;
-                }
-                continue;
-            }
-            (first.empty() ? first : second) = line;
-        }
-        ls->shutdown(false);
-    }
     uint8_t exitCode = 0;
     uint16_t reason = 0;
-    ls->queryResult(exitCode, reason);
+    const bool started =
+        readListing(ls, exitCode, reason, [&](const std::string& line) { (first.empty() ? first : second) = line; });
     qDebug("kob::fs::zyr_fs::detect_list_cmd_options op_done (exit=%u, reason=%04X).", exitCode, reason);
     if (exitCode != 0 || !started || (ls->hasExitCode() && ls->getExitCode() != 0) || !second.empty()) {
         _handleOperationErrorsCommon(started, exitCode, reason);
@@ -465,16 +454,23 @@ void KobZyrFileSystem::_runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* tran
     try {
         const bool started = transfer->start();
         if (started) {
-            // Queued events are handled in batches; the engine is asked
-            // whether the transfer still works only when none came. Once it
-            // has stopped, the last events are taken and the run ends, with
-            // or without the engine's end notice.
+            // The worker sleeps until the engine's next notice and handles
+            // what came in batches; the engine is asked whether the
+            // transfer still works only when the check is due. Once it has
+            // stopped, the last events are taken and the run ends, with or
+            // without the engine's end notice: they came before its answer,
+            // so they are queued already.
+            zyrtpc::ZyrTerminalProxyClientWorkingCheck check;
             for (;;) {
-                if (transfer->handleEvents(progress, completed, failed, aborted)) continue;
+                transfer->handleEvents(progress, completed, failed, aborted, check.untilDue());
+                if (transfer->endNoticed()) check.endNear();
+                if (!check.due()) continue;
                 if (!transfer->isWorking()) {
-                    while (transfer->handleEvents(progress, completed, failed, aborted)) {}
+                    while (transfer->handleEvents(progress, completed, failed, aborted, std::chrono::milliseconds(0))) {
+                    }
                     break;
                 }
+                check.stillWorking();
             }
             transfer->shutdown(false);
         }

@@ -687,7 +687,7 @@ TEST_F(Handler, AnAbortTheEngineNeverAnswersFailsAsTheAbortAndAsADisconnection) 
     });
     bool completed = false, failed = false, aborted = false;
     try {
-        transfer.handleEvents(&progress, completed, failed, aborted);
+        transfer.handleEvents(&progress, completed, failed, aborted, 1ms);
         ADD_FAILURE() << "no failure";
     } catch (const fs::KobFileSystemException& e) {
         const std::string what = e.what();
@@ -855,7 +855,7 @@ TEST_F(Handler, ARawListingHandsOutItsLinesAndEndsOnItsExitCode) {
     // Nothing sent before the start: the call only times out.
     std::string line = "kept";
     bool timedOut = false;
-    EXPECT_TRUE(op->nextLine(line, timedOut));
+    EXPECT_TRUE(op->nextLine(line, timedOut, 8ms));
     EXPECT_TRUE(timedOut);
     EXPECT_EQ(line, "kept");
     EXPECT_FALSE(op->hasExitCode());
@@ -865,7 +865,7 @@ TEST_F(Handler, ARawListingHandsOutItsLinesAndEndsOnItsExitCode) {
     const auto until = Clock::now() + 60s;
     for (;;) {
         timedOut = false;
-        if (!op->nextLine(line, timedOut)) break;
+        if (!op->nextLine(line, timedOut, 8ms)) break;
         if (!timedOut) lines.push_back(line);
         if (Clock::now() > until) {
             ADD_FAILURE() << "no end of the listing";
@@ -875,7 +875,7 @@ TEST_F(Handler, ARawListingHandsOutItsLinesAndEndsOnItsExitCode) {
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b\n", "", "c"}));
     EXPECT_TRUE(op->hasExitCode());
     EXPECT_EQ(op->getExitCode(), 0);
-    EXPECT_FALSE(op->nextLine(line, timedOut));
+    EXPECT_FALSE(op->nextLine(line, timedOut, 8ms));
     EXPECT_EQ(handler->receiver()->droppedCount(), 1u);
     op->_release(false);
     played.thread.join();
@@ -1251,13 +1251,13 @@ TEST_F(Handler, ATransfersEndIsReportedOnceItsEventsAreHandledAndACancelWinsOver
     text("a");
 
     bool completed = false, failed = false, aborted = false;
-    EXPECT_TRUE(transfer.handleEvents(&progress, completed, failed, aborted));
+    EXPECT_TRUE(transfer.handleEvents(&progress, completed, failed, aborted, 1ms));
     EXPECT_FALSE(completed);
     EXPECT_EQ(progress.file(), "a");
     EXPECT_EQ(progress.transferSize(), 7);
     EXPECT_EQ(progress.calls,
               (std::vector<std::string>{"accepted 10 7 2", "names x y", "failed b 32769", "completed a"}));
-    EXPECT_FALSE(transfer.handleEvents(&progress, completed, failed, aborted));
+    EXPECT_FALSE(transfer.handleEvents(&progress, completed, failed, aborted, 1ms));
     EXPECT_TRUE(completed);
     EXPECT_FALSE(failed || aborted);
 
@@ -1273,14 +1273,14 @@ TEST_F(Handler, ATransfersEndIsReportedOnceItsEventsAreHandledAndACancelWinsOver
                             EXPECT_TRUE(isSetTo(abort->immediately, 1));
                             engine.answer(r.get(), 0, [](__ZYRTPIPC_CMD_RESP*) {});
                         })};
-    EXPECT_FALSE(transfer.handleEvents(&progress, completed, failed, aborted));
+    EXPECT_FALSE(transfer.handleEvents(&progress, completed, failed, aborted, 1ms));
     played.thread.join();
     EXPECT_TRUE(aborted);
     EXPECT_FALSE(completed);
     EXPECT_FALSE(progress.transferringFile());
     // One abort per transfer: the next quiet call reports the end it saw.
     aborted = false;
-    EXPECT_FALSE(transfer.handleEvents(&progress, completed, failed, aborted));
+    EXPECT_FALSE(transfer.handleEvents(&progress, completed, failed, aborted, 1ms));
     EXPECT_FALSE(aborted);
     EXPECT_TRUE(completed);
 }

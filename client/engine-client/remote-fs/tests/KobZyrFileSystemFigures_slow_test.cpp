@@ -1,12 +1,16 @@
 // The figures of the facade: a 1 GiB upload and download and one of 10,000
 // small files, each timed from the call to its return, with the client's
-// CPU time and the engine's beside it. The same transfers through the
+// CPU time and the engine's beside it; and an upload and a download of 10 s
+// under a 1 Mbit/s limit, with what the client asked the engine meanwhile
+// (counted in the engine's process log, on a session of its own, since the
+// log costs time) beside the two CPU times. The same transfers through the
 // engine driven directly over IPC are testsupport/engine/figure_upload.py.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <list>
 #include <sstream>
 
 #include "client/engine-client/remote-fs/tests/KobZyrFileSystemFixture.h"
@@ -47,7 +51,11 @@ protected:
     };
     template <class Run>
     Figure timed(Run run) {
-        const pid_t engine = fsys->client()->enginePid();
+        return timed(*fsys, run);
+    }
+    template <class Run>
+    static Figure timed(fs::KobZyrFileSystem& session, Run run) {
+        const pid_t engine = session.client()->enginePid();
         const double c0 = cpuSeconds(), e0 = engineCpuSeconds(engine);
         const auto t0 = std::chrono::steady_clock::now();
         run();
@@ -91,6 +99,46 @@ TEST_F(Figures, OneGibibyteAndTenThousandFilesUpAndDown) {
         }
     }
     sh(local, "rm -rf big.bin many");
+}
+
+TEST_F(Figures, TenSecondsUpAndDownAtOneMegabitASecond) {
+    // 1 Mbit/s: 125,000 bytes a second, for 10 s.
+    constexpr int64_t kLimit = 125000;
+    sh(local, "head -c 1250000 /dev/urandom > limited.bin");
+    std::unique_ptr<fs::KobZyrFileSystem> logged = openLoggedSession();
+    ASSERT_TRUE(logged && logged->client()->isConnected());
+    for (fs::KobZyrFileSystem* session : {logged.get(), fsys.get()}) session->notifySpeedLimit(kLimit, "1 Mbit/s");
+    for (const bool upload : {true, false}) {
+        for (int round = 0; round < 2; ++round) {
+            // Runs the transfer of the direction on the session.
+            auto transfer = [&](fs::KobZyrFileSystem& session) {
+                Done done;
+                std::list<std::string> source = {upload ? local + "/limited.bin" : root + "/limited.bin"};
+                if (upload) {
+                    session.copyTo(root, &source, nullptr, &done);
+                } else {
+                    sh(local, "rm -rf down && mkdir down");
+                    session.copyFrom(&source, local + "/down", nullptr, &done);
+                }
+                EXPECT_EQ(done.completed, 1);
+            };
+            const size_t asked0 = engineLogLines(*logged, "OPERATION IS_WORKING IN "),
+                         requests0 = engineLogLines(*logged, " IN  ");
+            const Figure counted = timed(*logged, [&] { transfer(*logged); });
+            const double asked = static_cast<double>(engineLogLines(*logged, "OPERATION IS_WORKING IN ") - asked0);
+            const double requests = static_cast<double>(engineLogLines(*logged, " IN  ") - requests0);
+            const Figure f = timed([&] { transfer(*fsys); });
+            std::printf(
+                "\nFIGURE facade 1 Mbit/s %s round %d: %.2fs, client cpu %.3fs, engine cpu %.3fs; logged run "
+                "%.2fs: is-working %.1f/s, requests and answers %.1f/s\n",
+                upload ? "upload" : "download", round, f.seconds, f.clientCpu, f.engineCpu, counted.seconds,
+                asked / counted.seconds, 2 * requests / counted.seconds);
+            std::fflush(stdout);
+        }
+    }
+    logged->close();
+    sh(local, "rm -rf limited.bin down");
+    sh(root, "rm -f limited.bin");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,24 @@ protected:
             zyrtpc::ZyrTerminalProxyClient::createInstance(config, &listener, engine));
         opened->open();
         return opened;
+    }
+
+    // A new session whose engine writes its process log (the preference of
+    // the external cooperation log), opened.
+    std::unique_ptr<fs::KobZyrFileSystem> openLoggedSession() {
+        preferences->setExternalCooperationLog(true);
+        auto opened = openSession();
+        preferences->setExternalCooperationLog(false);
+        return opened;
+    }
+
+    // How many lines of the session's engine process log hold the text.
+    static size_t engineLogLines(const fs::KobZyrFileSystem& session, const std::string& text) {
+        std::ifstream log(VeskPersistentUtility::appLocalDataLocation().toStdString() + "/zyr_terminal_proxy." +
+                          std::to_string(session.client()->enginePid()) + ".log");
+        size_t count = 0;
+        for (std::string line; std::getline(log, line);) count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
     }
 
     void TearDown() override {

@@ -227,6 +227,33 @@ TEST_F(RemoteFileSystem, ASpeedLimitHoldsTheRateAndCanBeLifted) {
     EXPECT_EQ(sh(local, "sha256sum < f"), sh(root, "sha256sum < f"));
 }
 
+// A transfer held back by a speed limit is quiet between the engine's
+// notices, and the client waits for them: it asks the engine whether the
+// transfer still works a few times a second, not each time a millisecond
+// passed without news. The end is still seen, with every byte.
+TEST_F(RemoteFileSystem, ALimitedUploadAsksTheEngineWhetherItStillWorksOnlyAFewTimesASecond) {
+    std::unique_ptr<fs::KobZyrFileSystem> logged = openLoggedSession();
+    ASSERT_TRUE(logged && logged->client()->isConnected());
+    sh(local, "head -c 250000 /dev/urandom > f");
+    std::list<std::string> one = {local + "/f"};
+    logged->notifySpeedLimit(125000, "1 Mbit/s");
+    const char kAsked[] = "OPERATION IS_WORKING IN ";
+    const size_t before = engineLogLines(*logged, kAsked);
+    RecordingProgress p;
+    const auto t0 = std::chrono::steady_clock::now();
+    logged->copyTo(root, &one, nullptr, &p);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const size_t asked = engineLogLines(*logged, kAsked) - before;
+    EXPECT_EQ(p.completed, 1);
+    EXPECT_EQ(p.bytes, 250000);
+    EXPECT_EQ(sh(local, "sha256sum < f"), sh(root, "sha256sum < f"));
+    // At 1 Mbit/s the run lasts about 2 s; what it asked is counted against
+    // the time it took, whatever the machine's pace.
+    ASSERT_GT(seconds, 1.0);
+    EXPECT_LE(static_cast<double>(asked), 16 + 10 * seconds) << "in " << seconds << " s";
+    logged->close();
+}
+
 TEST_F(RemoteFileSystem, ATransferOfAMissingSourceReportsItsFailure) {
     RecordingProgress p;
     std::list<std::string> missing = {root + "/missing"};

@@ -48,14 +48,16 @@ def lines(operation_id, texts, exit_code=0):
 
 
 def serve(on_start, result_of=lambda create: (0, 0), on_create=lambda create: None,
-          start_result=lambda create: 0, on_is_working=lambda op, create: None):
+          start_result=lambda create: 0, on_is_working=lambda op, create: None,
+          working=lambda op, create: False):
     """Answers the client until process-end: the connect at once, every
-    operation-create with a new operation id, every operation as stopped.
-    on_start(operation id, its create request) follows each operation-start's
-    answer, whose result start_result(create request) gives;
-    on_is_working(operation id, its create request) comes before each answer
-    that an operation is not working; result_of(create request) gives an
-    operation's exit code and reason."""
+    operation-create with a new operation id, every operation as stopped
+    unless working(operation id, its create request) says, when asked, that
+    it still works. on_start(operation id, its create request) follows each
+    operation-start's answer, whose result start_result(create request)
+    gives; on_is_working(operation id, its create request) comes before each
+    answer that an operation is not working; result_of(create request) gives
+    an operation's exit code and reason."""
     creates = {}
     try:
         while True:
@@ -72,9 +74,10 @@ def serve(on_start, result_of=lambda create: (0, 0), on_create=lambda create: No
                 respond(m, result=start_result(creates.get(op)))
                 on_start(op, creates.get(op))
             elif name in ("operation_is_working", "term_connect_is_working", "term_is_working"):
-                if name == "operation_is_working":
+                busy = name == "operation_is_working" and working(op, creates.get(op))
+                if name == "operation_is_working" and not busy:
                     on_is_working(op, creates.get(op))
-                respond(m, working=0)
+                respond(m, working=1 if busy else 0)
             elif name == "operation_get_result":
                 exit_code, reason = result_of(creates.get(op))
                 respond(m, exit_code=exit_code, reason=reason)
