@@ -295,7 +295,9 @@ TEST_F(SessionTransfers, ARemoteNameThatIsNoPlainNameNeverBecomesALocalPath) {
 }
 
 TEST_F(SessionTransfers, ADisconnectOrACloseDuringATransferStopsItFirst) {
-    sh(local, "head -c 400000000 /dev/zero > big.bin");
+    // Sparse and large enough to outlast the engine's first progress
+    // notices: over loop-back 400 MB can go before the first of them.
+    sh(local, "truncate -s 4G big.bin");
     refreshBoth();
     selectNames(session->localPane(), {"big.bin"});
     session->_localUpload();

@@ -1,7 +1,6 @@
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 
 #include <QtGlobal>
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -152,18 +151,18 @@ Proxy* createdOperation(Proxy* proxy) {
 }
 
 // Asks the engine whether the operation still works until it has ended.
-// The engine tells no end of its own; the pause between two questions
-// grows from 1 to 16 ms, and a channel that breaks ends it at once.
+// The engine tells no end of its own; the questions come as the check
+// says, and a channel that breaks ends the wait between two at once.
 void waitWhileWorking(ZyrTerminalProxyClientOperation* operation, zyrtpc::ZyrTerminalProxyClientHandler* handler) {
-    std::chrono::milliseconds pause(1);
+    zyrtpc::ZyrTerminalProxyClientWorkingCheck check;
     while (operation->isWorking()) {
+        check.stillWorking();
         operation->handleErrors();
         if (handler != nullptr) {
-            handler->waitForReceiverEnd(pause);
+            handler->waitForReceiverEnd(check.untilDue());
         } else {
-            std::this_thread::sleep_for(pause);
+            std::this_thread::sleep_for(check.untilDue());
         }
-        pause = std::min(pause * 2, std::chrono::milliseconds(16));
     }
 }
 

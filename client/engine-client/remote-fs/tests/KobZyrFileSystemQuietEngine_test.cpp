@@ -1,6 +1,6 @@
-// A listing the engine keeps quiet for a second is waited for: the client
-// asks whether it still works a few times in that second, not every few
-// milliseconds, and still takes the line that comes at its end.
+// Operations the engine keeps quiet for a second are waited for: the client
+// asks whether they still work a few times in that second, not every few
+// milliseconds, and a listing still takes the line that comes at its end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,12 +12,21 @@
 
 namespace {
 
-TEST(RemoteFileSystemQuietEngine, AQuietListingIsAskedAboutOnlyAFewTimesASecondAndEndsWhole) {
+// The count a name "asked-<count>" gives; -1 for any other name.
+int askedIn(const std::string& name) {
+    const size_t at = name.rfind("asked-");
+    return at == std::string::npos ? -1 : std::stoi(name.substr(at + 6));
+}
+
+// The counts include the one question after the quiet second.
+TEST(RemoteFileSystemQuietEngine, AQuietListingOrChangeOfFolderIsAskedAboutOnlyAFewTimesASecond) {
     kobtest::ScriptedSession session(QUIET_ENGINE);
-    ASSERT_TRUE(session.fsys.client()->isConnected());
+    fs::KobZyrFileSystem& fsys = session.fsys;
+    ASSERT_TRUE(fsys.client()->isConnected());
+
     std::vector<fs::KobZyrRemoteFile*> files;
     int64_t links = 0;
-    session.fsys.listFiles("/remote", files, links, false, false, false);
+    fsys.listFiles("/remote", files, links, false, false, false);
     std::vector<std::string> names;
     for (fs::KobZyrRemoteFile* f : files) {
         names.push_back(f->fileNameBytes());
@@ -25,11 +34,15 @@ TEST(RemoteFileSystemQuietEngine, AQuietListingIsAskedAboutOnlyAFewTimesASecondA
     }
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], "first");
-    // The last line names how often the client asked in the quiet second
-    // (the one question after it included).
-    ASSERT_EQ(names[1].rfind("asked-", 0), 0u) << names[1];
-    EXPECT_LE(std::stoi(names[1].substr(6)), 20) << names[1];
-    session.fsys.close();
+    EXPECT_GE(askedIn(names[1]), 1) << names[1];
+    EXPECT_LE(askedIn(names[1]), 20) << names[1];
+
+    fsys.changeDirectory("/remote");
+    fsys.readWorkingDirectory();
+    const std::string told = fsys.getWorkingDirectory();
+    EXPECT_GE(askedIn(told), 1) << told;
+    EXPECT_LE(askedIn(told), 20) << told;
+    fsys.close();
 }
 
 }  // namespace
