@@ -114,13 +114,22 @@ def rows(ctx):
         return H.Contender(label, command, fresh(label), same_tree(source, label),
                            stdin_text="\n" if label == "ours" else "")
 
+    tree_words = ["recursive", "perms", "digest=NONE", "upload"]
+
+    def baseline_tree(source, words):
+        if ctx.baseline is None:
+            return []
+        return [H.Contender("baseline build",
+                            lambda n: ctx.baseline.local(words + [source + "/", destination("baseline", n)]),
+                            fresh("baseline"), same_tree(source, "baseline"), stdin_text="\n")]
+
     small_row = H.Row(
         "local 10,000 x 1 KiB, recursive with permissions",
         tree_contender("ours", small,
-                       lambda n: client.local(["recursive", "perms", "digest=NONE", "upload", small + "/",
-                                               destination("ours", n)])),
+                       lambda n: client.local(tree_words + [small + "/", destination("ours", n)])),
         tree_contender("rsync -a", small, lambda n: ["rsync", "-a", small + "/", destination("rsync -a", n)]),
-        [tree_contender("cp -a", small, lambda n: ["cp", "-a", small, destination("cp -a", n)])],
+        [tree_contender("cp -a", small, lambda n: ["cp", "-a", small, destination("cp -a", n)])] +
+        baseline_tree(small, tree_words),
         setup=small_tree)
 
     # The mirror of 50,000 files of 1 B to 64 KiB, made once by rsync -a so
@@ -173,9 +182,9 @@ def rows(ctx):
     many_row = H.Row(
         "local 50,000 files, recursive with permissions",
         tree_contender("ours", mirror_source,
-                       lambda n: client.local(["recursive", "perms", "digest=NONE", "upload", mirror_source + "/",
-                                               destination("ours", n)])),
+                       lambda n: client.local(tree_words + [mirror_source + "/", destination("ours", n)])),
         tree_contender("cp -a", mirror_source, lambda n: ["cp", "-a", mirror_source, destination("cp -a", n)]),
+        baseline_tree(mirror_source, tree_words),
         setup=mirror_tree)
 
     # SYNC copies every file whatever the destination holds: over an
