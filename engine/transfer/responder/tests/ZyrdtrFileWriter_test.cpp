@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -254,6 +255,44 @@ TEST(ZyrdtrFileWriter, BesideAnExistingDestinationNothingIsTruncated) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(root.file("dest")), "abcdef");
     EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"}) << "what a full disk cut short stays";
+}
+
+// A writer whose caller took the name for free without a look makes the
+// file exclusively; whatever holds the name (a file, a folder, a link, a
+// FIFO) is left exactly as it was and the writer fails with NameTaken, so
+// that the caller looks and writes beside it.
+TEST(ZyrdtrFileWriter, AnUnlookedNameFoundTakenIsLeftAsItWas) {
+    ZyrdtrFileWriterSettings s;
+    s.unlooked = true;
+    {
+        TempDir root;
+        auto w = writer(root, "dest", s);
+        finish(*w, "new");
+        EXPECT_EQ(readFile(root.file("dest")), "new");
+    }
+    struct Row {
+        const char* kind;
+        std::function<void(const TempDir&)> make;
+        std::function<bool(const TempDir&)> unchanged;
+    };
+    const Row rows[] = {
+        {"file", [](const TempDir& r) { r.write("dest", "the user's"); },
+         [](const TempDir& r) { return readFile(r.file("dest")) == "the user's"; }},
+        {"folder", [](const TempDir& r) { ::mkdir(r.file("dest").c_str(), 0755); },
+         [](const TempDir& r) { return std::filesystem::is_directory(r.file("dest")); }},
+        {"link", [](const TempDir& r) { ::symlink("elsewhere", r.file("dest").c_str()); },
+         [](const TempDir& r) { return std::filesystem::is_symlink(r.file("dest")) && !exists(r.file("elsewhere")); }},
+        {"fifo", [](const TempDir& r) { ::mkfifo(r.file("dest").c_str(), 0644); },
+         [](const TempDir& r) { return std::filesystem::is_fifo(r.file("dest")); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        TempDir root;
+        row.make(root);
+        EXPECT_THROW(writer(root, "dest", s), ZyrdtrFileWriter::NameTaken);
+        EXPECT_TRUE(row.unchanged(root));
+        EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
+    }
 }
 
 // A new file gets the permission bits it is given (the source's) under the

@@ -272,6 +272,7 @@ void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
             }
             if (errno != EEXIST)
                 openFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
+            if (s.unlooked) throw NameTaken{};
         }
         _fd = _destinationDirectory->openFile(_destinationName, flags, 0);
         if (_fd >= 0) break;

@@ -71,6 +71,12 @@ struct ZyrdtrFileWriterSettings {
     // The size the file is to have once written (the size offered for it);
     // 0 when not known.
     uint64_t expectedSize = 0;
+    // The caller did not look at the destination's name and took it for
+    // free: the file is made exclusively, and a name found taken fails the
+    // writer with NameTaken (nothing made, nothing opened), so that the
+    // caller looks at what is there and decides as it does for an entry it
+    // found. Only for a file written in place and not resumed.
+    bool unlooked = false;
 };
 
 // Writes the contents of one destination file on the receiving side: the
@@ -97,6 +103,10 @@ struct ZyrdtrFileWriterSettings {
 // where a resumed run continues it.
 class ZyrdtrFileWriter {
 public:
+    // Thrown by the constructor with unlooked set when the destination's
+    // name is taken.
+    struct NameTaken {};
+
     static constexpr uint16_t REASON_FILE_ACCESS_DENIED_ = 0xA003;
     static constexpr uint16_t REASON_TEMPORARY_FILE_ = 0xA014;
     static constexpr uint16_t REASON_COMMIT_FAILED_ = 0xA015;
