@@ -105,9 +105,14 @@ def rows(ctx):
             made["small"] = True
         os.makedirs(out, exist_ok=True)
 
+    # A checked copy goes at once, so that a row holds one copy of its tree
+    # at a time (of the 50,000 files, 1.6 GB each) rather than one for every
+    # contender.
     def same_tree(source, label):
         def check(number):
-            return H.compare_trees(source, destination(label, number))
+            difference = H.compare_trees(source, destination(label, number))
+            H.remove(destination(label, number))
+            return difference
         return check
 
     def tree_contender(label, source, command):
@@ -139,9 +144,15 @@ def rows(ctx):
     mirror_parent = os.path.join(work, "mirror")
     mirror = os.path.join(mirror_parent, os.path.basename(mirror_source))
 
+    def mirror_source_tree():
+        if "mirror-source" not in made:
+            write_tree(mirror_source, 50000, lambda i: 1 + (i * 7919) % 65536)
+            made["mirror-source"] = True
+        os.makedirs(out, exist_ok=True)
+
     def mirror_tree():
         if "mirror" not in made:
-            write_tree(mirror_source, 50000, lambda i: 1 + (i * 7919) % 65536)
+            mirror_source_tree()
             os.mkdir(mirror_parent)
             H.run_pinned(ctx.cores, ["rsync", "-a", mirror_source + "/", mirror + "/"])
             made["mirror"] = True
@@ -185,7 +196,7 @@ def rows(ctx):
                        lambda n: client.local(tree_words + [mirror_source + "/", destination("ours", n)])),
         tree_contender("cp -a", mirror_source, lambda n: ["cp", "-a", mirror_source, destination("cp -a", n)]),
         baseline_tree(mirror_source, tree_words),
-        setup=mirror_tree)
+        setup=mirror_source_tree)
 
     # SYNC copies every file whatever the destination holds: over an
     # up-to-date mirror of the 10,000 files (made once by rsync -a) it
