@@ -714,11 +714,11 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
     const bool knownMode = c.executability && _detectCreation && !_before.empty();
     bool modeModified = false;
     const auto write = [&](const _zyr::_rt::ZyrFile& self, int descriptor) {
-        VuriUtility::modifyFileAttributes(self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode,
-                                          c.ownerGroup, c.timestamps, c.winAttributes, c.executability, knownMode,
-                                          knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified, c.accessed,
-                                          c.created, c.ownerMaps, c.groupMaps, c.byNames, c.modeModifiers, isDirectory,
-                                          modeModified, c.setIdBits, descriptor);
+        VuriUtility::modifyFileAttributes(
+            self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode, c.ownerGroup, c.timestamps,
+            c.winAttributes, c.executability, knownMode, knownMode ? _before.getMode() : 0, c.owner, c.group,
+            c.modified, c.accessed, c.created, c.ownerMaps, c.groupMaps, c.byNames, c.modeModifiers, isDirectory,
+            modeModified, c.setIdBits, descriptor, descriptor >= 0 ? _writer->madeStatus() : nullptr);
         return true;
     };
     // A file just written in place takes them through the descriptor it was

@@ -295,6 +295,41 @@ TEST(ZyrdtrFileWriter, AnUnlookedNameFoundTakenIsLeftAsItWas) {
     }
 }
 
+// The status a writer hands on for the attributes is that of a file it made
+// itself, as locked, while it is open: a file that was there (whose set-id
+// bits a write may clear) or one written without locks gets none.
+TEST(ZyrdtrFileWriter, OnlyAFileMadeAndLockedHandsOnItsStatus) {
+    ZyrdtrFileWriterSettings locked;
+    locked.useFileLock = true;
+    locked.newFileMode = 0640;
+    {
+        TempDir root;
+        auto w = writer(root, "dest", locked);
+        writeAll(*w, "data");
+        ASSERT_NE(w->madeStatus(), nullptr);
+        struct stat now {};
+        ASSERT_EQ(::stat(root.file("dest").c_str(), &now), 0);
+        EXPECT_EQ(w->madeStatus()->st_ino, now.st_ino);
+        EXPECT_EQ(w->madeStatus()->st_uid, now.st_uid);
+        EXPECT_EQ(w->madeStatus()->st_gid, now.st_gid);
+        EXPECT_EQ(w->madeStatus()->st_mode, now.st_mode);
+        w->_close(4);
+        EXPECT_EQ(w->madeStatus(), nullptr);
+    }
+    {
+        TempDir root;
+        root.write("dest", "old");
+        EXPECT_EQ(writer(root, "dest", locked)->madeStatus(), nullptr) << "written in place over a file";
+    }
+    {
+        TempDir root;
+        EXPECT_EQ(writer(root, "dest", ZyrdtrFileWriterSettings{})->madeStatus(), nullptr) << "without locks";
+        ZyrdtrFileWriterSettings temporary = atomic();
+        temporary.useFileLock = true;
+        EXPECT_EQ(writer(root, "other", temporary)->madeStatus(), nullptr) << "through a temporary file";
+    }
+}
+
 // A new file gets the permission bits it is given (the source's) under the
 // umask, written in place or through a temporary file: file after file
 // under the process's umask read once, and under one a program saved at its

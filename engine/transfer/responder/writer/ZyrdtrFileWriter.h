@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -146,6 +147,13 @@ public:
     // The open descriptor of a destination written in place (not through a
     // temporary file, nor a device), until _close; -1 otherwise.
     int inPlaceDescriptor() const { return _inPlace ? _fd : -1; }
+    // The status of a destination this writer made (exclusively, in place)
+    // as it was once locked, until _close: its owner, group and mode are
+    // still those (writing changes none of them for a file made without
+    // set-id bits); null for any other file, or without file locks.
+    const struct stat* madeStatus() const {
+        return _fd >= 0 && _inPlace && _made && _lockedStatusKnown ? &_lockedStatus : nullptr;
+    }
 
     // The path of the file being written (the temporary file when there is
     // one); empty without application I/O.
@@ -195,6 +203,11 @@ private:
     bool _locked = false;
     // The destination itself is written (_openDestination).
     bool _inPlace = false;
+    // The destination was made here, exclusively.
+    bool _made = false;
+    // The file's status, taken once it was locked.
+    struct stat _lockedStatus {};
+    bool _lockedStatusKnown = false;
 
     std::string _root;  // everything the writer touches stays beneath it
     // The transfer's directories, held open beneath _root; null without a
