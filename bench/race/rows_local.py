@@ -105,22 +105,36 @@ def rows(ctx):
             made["small"] = True
         os.makedirs(out, exist_ok=True)
 
+    # A checked copy goes at once, so that a row holds one copy of its tree
+    # at a time (of the 50,000 files, 1.6 GB each) rather than one for every
+    # contender.
     def same_tree(source, label):
         def check(number):
-            return H.compare_trees(source, destination(label, number))
+            difference = H.compare_trees(source, destination(label, number))
+            H.remove(destination(label, number))
+            return difference
         return check
 
     def tree_contender(label, source, command):
         return H.Contender(label, command, fresh(label), same_tree(source, label),
                            stdin_text="\n" if label == "ours" else "")
 
+    tree_words = ["recursive", "perms", "digest=NONE", "upload"]
+
+    def baseline_tree(source, words):
+        if ctx.baseline is None:
+            return []
+        return [H.Contender("baseline build",
+                            lambda n: ctx.baseline.local(words + [source + "/", destination("baseline", n)]),
+                            fresh("baseline"), same_tree(source, "baseline"), stdin_text="\n")]
+
     small_row = H.Row(
         "local 10,000 x 1 KiB, recursive with permissions",
         tree_contender("ours", small,
-                       lambda n: client.local(["recursive", "perms", "digest=NONE", "upload", small + "/",
-                                               destination("ours", n)])),
+                       lambda n: client.local(tree_words + [small + "/", destination("ours", n)])),
         tree_contender("rsync -a", small, lambda n: ["rsync", "-a", small + "/", destination("rsync -a", n)]),
-        [tree_contender("cp -a", small, lambda n: ["cp", "-a", small, destination("cp -a", n)])],
+        [tree_contender("cp -a", small, lambda n: ["cp", "-a", small, destination("cp -a", n)])] +
+        baseline_tree(small, tree_words),
         setup=small_tree)
 
     # The mirror of 50,000 files of 1 B to 64 KiB, made once by rsync -a so
@@ -130,9 +144,15 @@ def rows(ctx):
     mirror_parent = os.path.join(work, "mirror")
     mirror = os.path.join(mirror_parent, os.path.basename(mirror_source))
 
+    def mirror_source_tree():
+        if "mirror-source" not in made:
+            write_tree(mirror_source, 50000, lambda i: 1 + (i * 7919) % 65536)
+            made["mirror-source"] = True
+        os.makedirs(out, exist_ok=True)
+
     def mirror_tree():
         if "mirror" not in made:
-            write_tree(mirror_source, 50000, lambda i: 1 + (i * 7919) % 65536)
+            mirror_source_tree()
             os.mkdir(mirror_parent)
             H.run_pinned(ctx.cores, ["rsync", "-a", mirror_source + "/", mirror + "/"])
             made["mirror"] = True
@@ -173,10 +193,10 @@ def rows(ctx):
     many_row = H.Row(
         "local 50,000 files, recursive with permissions",
         tree_contender("ours", mirror_source,
-                       lambda n: client.local(["recursive", "perms", "digest=NONE", "upload", mirror_source + "/",
-                                               destination("ours", n)])),
+                       lambda n: client.local(tree_words + [mirror_source + "/", destination("ours", n)])),
         tree_contender("cp -a", mirror_source, lambda n: ["cp", "-a", mirror_source, destination("cp -a", n)]),
-        setup=mirror_tree)
+        baseline_tree(mirror_source, tree_words),
+        setup=mirror_source_tree)
 
     # SYNC copies every file whatever the destination holds: over an
     # up-to-date mirror of the 10,000 files (made once by rsync -a) it

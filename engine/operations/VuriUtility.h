@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 
@@ -65,7 +67,9 @@ public:
     // written. The sender's set-user-id and set-group-id bits are dropped
     // unless setIdBits is given. With a descriptor (one opened for reading or
     // writing of the file itself) the attributes go through it, and the
-    // file's path only names it in messages.
+    // file's path only names it in messages; known, with it, is the file's
+    // status as far as its owner, group and mode go, when its maker knows
+    // it (SefoFileAttributes::save).
     static void modifyFileAttributes(const _zyr::_rt::ZyrFile& file, uint8_t kind, const uint8_t* buffer,
                                      uint64_t length, bool all, bool mode, bool ownerAndGroup, bool timestamps,
                                      bool winAttributes, bool executability, bool executabilityFromBaseMode,
@@ -73,7 +77,8 @@ public:
                                      bool changeTime, const _zyr::util::ZyruUnixOwnerMapList* ownerMaps,
                                      const _zyr::util::ZyruUnixGroupMapList* groupMaps, bool mappingFlag,
                                      const _zyr::util::ZyruUnixModeModifierList* modifiers, bool isDirectory,
-                                     bool& modeModified, bool setIdBits = false, int descriptor = -1);
+                                     bool& modeModified, bool setIdBits = false, int descriptor = -1,
+                                     const struct stat* known = nullptr);
     // Changes the file's mode by modifiers, else by a substitute mode, else
     // by plus and minus bits; the start is the source's mode (under the
     // source umask) or the file's own.

@@ -690,9 +690,9 @@ void SefoFileAttributes::save(const std::string& path, bool& modeChanged) {
     _save(Target{path, -1}, modeChanged);
 }
 
-void SefoFileAttributes::save(int descriptor, const std::string& path, bool& modeChanged) {
+void SefoFileAttributes::save(int descriptor, const std::string& path, bool& modeChanged, const struct stat* known) {
     if (descriptor < 0) throw SefoIllegalArgumentException(CLAZZ, __LINE__, "The descriptor is not open.");
-    _save(Target{path, descriptor}, modeChanged);
+    _save(Target{path, descriptor, known}, modeChanged);
 }
 
 void SefoFileAttributes::_save(const Target& target, bool& modeChanged) {
@@ -735,9 +735,12 @@ void SefoFileAttributes::_saveAsStatPosix(const Target& target, bool& modeChange
     const bool throughDescriptor = target.descriptor >= 0;
     struct stat st {};
     int statErrno = 0;
-    if (_saveAsStatPosixNeedsStatus() ||
-        (throughDescriptor && (_flags & (ATTR_UID | ATTR_GID | ATTR_MODE | ATTR_MODE_READ | ATTR_MODE_WRITE |
-                                         ATTR_MODE_EXECUTE | ATTR_MODE_EXECNISE)) != 0)) {
+    if (throughDescriptor && target.known != nullptr && !_saveAsStatPosixNeedsStatus()) {
+        // Only the owner, the group and the mode are compared with it.
+        st = *target.known;
+    } else if (_saveAsStatPosixNeedsStatus() ||
+               (throughDescriptor && (_flags & (ATTR_UID | ATTR_GID | ATTR_MODE | ATTR_MODE_READ | ATTR_MODE_WRITE |
+                                                ATTR_MODE_EXECUTE | ATTR_MODE_EXECNISE)) != 0)) {
         const int rc = target.descriptor >= 0 ? ::fstat(target.descriptor, &st)
                        : noFollow             ? ::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW)
                                               : sefo::_std::tstat(path.c_str(), &st);

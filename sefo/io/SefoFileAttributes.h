@@ -144,8 +144,11 @@ public:
     // Applying it through descriptor, one opened for reading or writing (not
     // with O_PATH) of the entry path names: every call acts on the entry the
     // descriptor holds, no name is looked up, so no link is followed. The
-    // path only names the entry in messages.
-    void save(int descriptor, const std::string& path, bool& modeChanged);
+    // path only names the entry in messages. known, when given, is the
+    // entry's status as it is now as far as its owner, group and mode go
+    // (its maker's look at it), taken in place of a look of its own where
+    // only they are compared.
+    void save(int descriptor, const std::string& path, bool& modeChanged, const struct stat* known = nullptr);
 
 private:
     void _load(uint8_t kind, const uint8_t* bytes, uint64_t length);
@@ -176,6 +179,7 @@ private:
     struct Target {
         const std::string& path;
         int descriptor;
+        const struct stat* known = nullptr;
     };
     void _save(const Target& target, bool& modeChanged);
     void _saveAsStatPosix(const Target& target, bool& modeChanged);

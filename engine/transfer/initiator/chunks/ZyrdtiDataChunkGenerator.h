@@ -51,6 +51,9 @@ public:
     static constexpr const char* TAG_ = "_zyr::driver::initiator:ZyrdiDataChunkGenerator";
     // What one step reads at most before it hands back to the loop.
     static constexpr uint64_t STEP_READ_LIMIT_ = 0x7FFFFFF;
+    // The largest file a local copy reads whole into one chunk rather than
+    // lends to the writer.
+    static constexpr uint64_t READ_WHOLE_MAXIMUM_ = 64U << 10;
 
     ZyrdtiDataChunkGenerator();
     ~ZyrdtiDataChunkGenerator() override;

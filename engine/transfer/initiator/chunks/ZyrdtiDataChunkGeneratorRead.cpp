@@ -159,8 +159,15 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
     if (announce) _session().requestContentBlockSizeUsing(blockSize);
 
     size_t request = std::min(blockSize, ZyrdtiManager::CHUNK_DATA_MAXIMUM_);
+    // A small file that one chunk holds whole is read into it rather than
+    // lent: its writer, the copy's busiest thread, then writes it from
+    // memory, which costs it less than copying so few bytes in the kernel
+    // and closing the lent descriptor, and the reading is done here, beside
+    // it. It is sent as a lent file is, in one chunk that ends the file.
+    const bool readWhole = _position == 0 && fileSize <= std::min<uint64_t>(request, READ_WHOLE_MAXIMUM_) &&
+                           fileSize != 0 && _lendsChunks();
     std::shared_ptr<const ZyrdtLocalCopyWindow::Source> source =
-        _position < fileSize ? _lendingSource(reader) : nullptr;
+        _position < fileSize && !readWhole ? _lendingSource(reader) : nullptr;
     if (source) request = static_cast<size_t>(_window->lendingExtent(request));
     if (_position < fileSize && fileSize - _position < request) request = static_cast<size_t>(fileSize - _position);
     _waitForWindow(request);
@@ -200,6 +207,9 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
         got += n;
         _throwOnAbort(__LINE__);
     }
+    // Read only as far as the size it was offered with, the whole file is
+    // in the chunk.
+    if (readWhole && got == fileSize) ended = true;
     counted.carried(got);
 
     if (got == 0 && _position != 0 && ended) {

@@ -228,11 +228,13 @@ TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char
 
 // Where nothing on the way needs a file's bytes (no digest; the in-process
 // pair of sessions neither compresses nor encrypts), the kernel copies them
-// from file to file, as cp does: every byte of the tree is copied by
-// copy_file_range, a chunk standing for an extent of several MiB rather
-// than the 512 KiB a chunk read into memory holds, and no new file is
-// truncated (which on ext4 starts its writing back at the close). With a
-// digest the bytes are read, digested and written as before.
+// from file to file, as cp does: every byte of a file larger than a small
+// one is copied by copy_file_range, a chunk standing for an extent of
+// several MiB rather than the 512 KiB a chunk read into memory holds, and
+// no new file is truncated (which on ext4 starts its writing back at the
+// close). A small file is read whole and written from memory in one write,
+// which costs the writer less. With a digest the bytes are read, digested
+// and written as before.
 TEST(ZyrnInPointTransfer, WithoutADigestTheKernelCopiesTheBytesFromFileToFile) {
     if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
     struct Case {
@@ -252,14 +254,18 @@ TEST(ZyrnInPointTransfer, WithoutADigestTheKernelCopiesTheBytesFromFileToFile) {
         dir.write("tree/sub/two", std::string(1 << 20, 't'));
         dir.write("tree/sub/small", std::string(1000, 's'));
         dir.write("tree/empty", "");
-        const uint64_t bytes = big.size() + (1 << 20) + 1000;
-        const TracedCopy traced = traceCopy(dir, c.digest, "trace=copy_file_range,ftruncate");
+        const uint64_t bytes = big.size() + (1 << 20);
+        const TracedCopy traced = traceCopy(dir, c.digest, "trace=copy_file_range,ftruncate,write");
         if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
         uint64_t copied = 0;
         int copies = 0;
         int truncations = 0;
+        int smallWrites = 0;
         for (const std::string& line : zyrttest::lines(traced.lines)) {
             if (line.find("ftruncate(") != std::string::npos) ++truncations;
+            if (line.find("write(") != std::string::npos && line.find("\"sss") != std::string::npos &&
+                line.find(") = 1000") != std::string::npos)
+                ++smallWrites;
             const size_t result = line.rfind(") = ");
             if (line.find("copy_file_range(") != std::string::npos && result != std::string::npos) {
                 copied += std::strtoull(line.c_str() + result + 4, nullptr, 10);
@@ -267,9 +273,10 @@ TEST(ZyrnInPointTransfer, WithoutADigestTheKernelCopiesTheBytesFromFileToFile) {
             }
         }
         EXPECT_EQ(copied, c.kernelCopies ? bytes : 0) << traced.lines;
-        // Three extents of the big file, one for each of the others; in
-        // chunks of 512 KiB there would be fourteen.
-        EXPECT_LE(copies, c.kernelCopies ? 5 : 0) << traced.lines;
+        // Three extents of the big file, one for the other; in chunks of
+        // 512 KiB there would be thirteen.
+        EXPECT_LE(copies, c.kernelCopies ? 4 : 0) << traced.lines;
+        EXPECT_EQ(smallWrites, 1) << traced.lines;
         EXPECT_EQ(truncations, 0) << traced.lines;
     }
 }
@@ -340,6 +347,22 @@ TEST(ZyrnInPointTransfer, TheReceivingSideLooksAtAnExistingFileInAFewCalls) {
     constexpr size_t CALLS_AN_ENTRY = 3;
     const size_t calls = callsNaming(traced.lines, dir.file("copy"));
     EXPECT_LE(calls, CALLS_AN_ENTRY * entries) << calls << " calls for " << entries << " entries";
+}
+
+// A new tree's files are made without a look at their names first: the
+// exclusive making tells that a name was free, so no look at a destination
+// name comes back empty.
+TEST(ZyrnInPointTransfer, ANewTreesFilesAreMadeWithoutALookAtTheirNames) {
+    if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
+    zyrtest::TempDir dir;
+    writeSmallTree(dir);
+    const TracedCopy traced = traceCopy(dir, "NONE", "trace=newfstatat,statx,lstat,stat");
+    if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+    size_t missed = 0;
+    for (const std::string& line : zyrttest::lines(traced.lines)) {
+        if (line.find("\"f") != std::string::npos && line.find("ENOENT") != std::string::npos) ++missed;
+    }
+    EXPECT_EQ(missed, 0u) << traced.lines;
 }
 
 // A copy over an existing tree writes each file beside its destination and

@@ -393,53 +393,72 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
             _removeLeftover();
         }
     }
-    // A directory the file replaces (its validation left it for the commit)
-    // stays until the file is complete, as an existing file does.
-    struct stat entry {};
-    const bool there = !_noApplicationIO && _lookAtItself(directory.get(), entry);
-    settings.replacesDirectory = there && S_ISDIR(entry.st_mode);
-    if (!_atomicLikeSaving && !settings.resumed && !requested.inPlace && !_noApplicationIO && !_backup.byRenaming &&
-        !_backup.byMoving && ((there && S_ISREG(entry.st_mode)) || settings.replacesDirectory)) {
-        // A destination that exists is not truncated before its new
-        // contents are complete: they are written beside it and renamed
-        // over it, with file locks on as well (the file being written is
-        // the one locked). (A backup moves it away whole before anything
-        // is written.)
-        _atomicLikeSaving = true;
-        settings.besideExisting = true;
-        settings.temporaryPrefix = ".";
-        settings.temporarySuffix = "RAND";
-        settings.randomPrefixLength = 0;
-        settings.randomSuffixLength = 6;
-        settings.temporaryDirectory.clear();
-        settings.partialDirectory.clear();
-        settings.keepOnAbort = false;
-        settings.keepOnPartialDirectory = false;
-        settings.rsyncCompatible = false;
-    }
-    if (!_atomicLikeSaving) {
+    // A destination found at the name is written beside it (below); where
+    // nothing else depends on what is there, the name is not looked at
+    // first: the writer makes the file exclusively, which tells as much,
+    // and only a name found taken (NameTaken: nothing made) is looked at and
+    // decided on. A new file is so made without a look of its own. While
+    // names are found taken (a copy over a tree), each is looked at first,
+    // which costs less than a making that fails.
+    const bool besideWhenFound = !_atomicLikeSaving && !settings.resumed && !requested.inPlace && !_noApplicationIO &&
+                                 !_backup.byRenaming && !_backup.byMoving;
+    std::atomic<bool>& nameFoundTaken = *setup.nameFoundTaken;
+    bool taken = false;
+    for (bool look = !besideWhenFound || nameFoundTaken.load(std::memory_order_relaxed);; look = true) {
+        ZyrdtrFileWriterSettings chosen = settings;
+        chosen.unlooked = !look;
+        // A directory the file replaces (its validation left it for the
+        // commit) stays until the file is complete, as an existing file does.
+        struct stat entry {};
+        const bool there = look && !_noApplicationIO && _lookAtItself(directory.get(), entry);
+        taken = taken || there;
+        chosen.replacesDirectory = there && S_ISDIR(entry.st_mode);
+        if (besideWhenFound && ((there && S_ISREG(entry.st_mode)) || chosen.replacesDirectory)) {
+            // A destination that exists is not truncated before its new
+            // contents are complete: they are written beside it and renamed
+            // over it, with file locks on as well (the file being written is
+            // the one locked). (A backup moves it away whole before anything
+            // is written.)
+            _atomicLikeSaving = true;
+            chosen.besideExisting = true;
+            chosen.temporaryPrefix = ".";
+            chosen.temporarySuffix = "RAND";
+            chosen.randomPrefixLength = 0;
+            chosen.randomSuffixLength = 6;
+            chosen.temporaryDirectory.clear();
+            chosen.partialDirectory.clear();
+            chosen.keepOnAbort = false;
+            chosen.keepOnPartialDirectory = false;
+            chosen.rsyncCompatible = false;
+        }
+        if (!_atomicLikeSaving) {
+            try {
+                onBeforeOverwrite(manager);
+            } catch (const VuriException& e) {
+                throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
+            }
+        }
+        chosen.atomicLikeSaving = _atomicLikeSaving;
+        // A backup made on the way may have moved what the directory was
+        // taken from: the writer then takes it afresh.
+        if (generation != ZyrdtrBeneathDirectory::directoryGeneration()) directory.reset();
         try {
-            onBeforeOverwrite(manager);
-        } catch (const VuriException& e) {
+            _writer = allocateOrThrow(CLAZZ, __LINE__, [&] {
+                return std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(getPath()), setup.budget, chosen,
+                                                          destination, directory);
+            });
+            break;
+        } catch (const ZyrdtrFileWriter::NameTaken&) {
+            taken = true;
+        } catch (const VuriException&) {
+            throw;
+        } catch (const sefo::io::SefoIOException& e) {
+            // A directory the file cannot be written in (gone, or a link in
+            // its place) fails this file, not the transfer.
             throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
         }
     }
-    settings.atomicLikeSaving = _atomicLikeSaving;
-    // A backup made on the way may have moved what the directory was taken
-    // from: the writer then takes it afresh.
-    if (generation != ZyrdtrBeneathDirectory::directoryGeneration()) directory.reset();
-    try {
-        _writer = allocateOrThrow(CLAZZ, __LINE__, [&] {
-            return std::make_unique<ZyrdtrFileWriter>(sefo::io::SefoFile(getPath()), setup.budget, settings,
-                                                      destination, std::move(directory));
-        });
-    } catch (const VuriException&) {
-        throw;
-    } catch (const sefo::io::SefoIOException& e) {
-        // A directory the file cannot be written in (gone, or a link in its
-        // place) fails this file, not the transfer.
-        throw VuriException(CLAZZ, __LINE__, &e, static_cast<uint16_t>(0));
-    }
+    if (besideWhenFound) nameFoundTaken.store(taken, std::memory_order_relaxed);
     if (created != nullptr) {
         _updateDerefSymlink(true);
         *created = true;
@@ -695,11 +714,11 @@ void ZyrdtrFile::writeFileAttributes(const ZyrdtrAttributeChoice& c, bool isDire
     const bool knownMode = c.executability && _detectCreation && !_before.empty();
     bool modeModified = false;
     const auto write = [&](const _zyr::_rt::ZyrFile& self, int descriptor) {
-        VuriUtility::modifyFileAttributes(self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode,
-                                          c.ownerGroup, c.timestamps, c.winAttributes, c.executability, knownMode,
-                                          knownMode ? _before.getMode() : 0, c.owner, c.group, c.modified, c.accessed,
-                                          c.created, c.ownerMaps, c.groupMaps, c.byNames, c.modeModifiers, isDirectory,
-                                          modeModified, c.setIdBits, descriptor);
+        VuriUtility::modifyFileAttributes(
+            self, _attributesKind, _attributes.get(), _attributesLength, c.all, c.mode, c.ownerGroup, c.timestamps,
+            c.winAttributes, c.executability, knownMode, knownMode ? _before.getMode() : 0, c.owner, c.group,
+            c.modified, c.accessed, c.created, c.ownerMaps, c.groupMaps, c.byNames, c.modeModifiers, isDirectory,
+            modeModified, c.setIdBits, descriptor, descriptor >= 0 ? _writer->madeStatus() : nullptr);
         return true;
     };
     // A file just written in place takes them through the descriptor it was

@@ -72,6 +72,11 @@ public:
         int64_t atomicLikeSavingThreshold = 0;
         bool detectNewFileCreation = false;
         std::shared_ptr<VuriTransferIOManagedContext> budget;
+        // Whether the last file written in place unless found found its
+        // name taken, shared by the copies of the set-up: the next one's
+        // name is then looked at before it is made (a copy over a tree),
+        // otherwise it is made at once (a copy into a new tree).
+        std::shared_ptr<std::atomic<bool>> nameFoundTaken = std::make_shared<std::atomic<bool>>(false);
     };
 
     // A new record held once by the caller; running out of memory throws

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/transfer/responder/destination/ZyrdtrWatchInstance.h"
+
 namespace _zyr::driver::transfer::responder {
 
 namespace {
@@ -32,7 +34,7 @@ std::string throughProc(int fd) {
 ZyrdtrHeldDirectoryWatch::ZyrdtrHeldDirectoryWatch() : _inotify(-1) {}
 
 ZyrdtrHeldDirectoryWatch::~ZyrdtrHeldDirectoryWatch() {
-    if (_inotify >= 0) ::close(_inotify);
+    closeWatchInstance(_inotify);
 }
 
 bool ZyrdtrHeldDirectoryWatch::_changed() {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/transfer/responder/destination/ZyrdtrWatchInstance.h"
+
 namespace _zyr::driver::transfer::responder {
 
 namespace {
@@ -22,7 +24,7 @@ constexpr uint32_t LEVEL_GONE_EVENTS = IN_MOVE_SELF | IN_DELETE_SELF | IN_UNMOUN
 ZyrdtrTreeMoveWatch::ZyrdtrTreeMoveWatch() : _inotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
 
 ZyrdtrTreeMoveWatch::~ZyrdtrTreeMoveWatch() {
-    if (_inotify >= 0) ::close(_inotify);
+    closeWatchInstance(_inotify);
 }
 
 bool ZyrdtrTreeMoveWatch::_add(int directory) {

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -254,6 +255,79 @@ TEST(ZyrdtrFileWriter, BesideAnExistingDestinationNothingIsTruncated) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFile(root.file("dest")), "abcdef");
     EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"}) << "what a full disk cut short stays";
+}
+
+// A writer whose caller took the name for free without a look makes the
+// file exclusively; whatever holds the name (a file, a folder, a link, a
+// FIFO) is left exactly as it was and the writer fails with NameTaken, so
+// that the caller looks and writes beside it.
+TEST(ZyrdtrFileWriter, AnUnlookedNameFoundTakenIsLeftAsItWas) {
+    ZyrdtrFileWriterSettings s;
+    s.unlooked = true;
+    {
+        TempDir root;
+        auto w = writer(root, "dest", s);
+        finish(*w, "new");
+        EXPECT_EQ(readFile(root.file("dest")), "new");
+    }
+    struct Row {
+        const char* kind;
+        std::function<void(const TempDir&)> make;
+        std::function<bool(const TempDir&)> unchanged;
+    };
+    const Row rows[] = {
+        {"file", [](const TempDir& r) { r.write("dest", "the user's"); },
+         [](const TempDir& r) { return readFile(r.file("dest")) == "the user's"; }},
+        {"folder", [](const TempDir& r) { ::mkdir(r.file("dest").c_str(), 0755); },
+         [](const TempDir& r) { return std::filesystem::is_directory(r.file("dest")); }},
+        {"link", [](const TempDir& r) { ::symlink("elsewhere", r.file("dest").c_str()); },
+         [](const TempDir& r) { return std::filesystem::is_symlink(r.file("dest")) && !exists(r.file("elsewhere")); }},
+        {"fifo", [](const TempDir& r) { ::mkfifo(r.file("dest").c_str(), 0644); },
+         [](const TempDir& r) { return std::filesystem::is_fifo(r.file("dest")); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        TempDir root;
+        row.make(root);
+        EXPECT_THROW(writer(root, "dest", s), ZyrdtrFileWriter::NameTaken);
+        EXPECT_TRUE(row.unchanged(root));
+        EXPECT_EQ(entries(root.path()), std::set<std::string>{"dest"});
+    }
+}
+
+// The status a writer hands on for the attributes is that of a file it made
+// itself, as locked, while it is open: a file that was there (whose set-id
+// bits a write may clear) or one written without locks gets none.
+TEST(ZyrdtrFileWriter, OnlyAFileMadeAndLockedHandsOnItsStatus) {
+    ZyrdtrFileWriterSettings locked;
+    locked.useFileLock = true;
+    locked.newFileMode = 0640;
+    {
+        TempDir root;
+        auto w = writer(root, "dest", locked);
+        writeAll(*w, "data");
+        ASSERT_NE(w->madeStatus(), nullptr);
+        struct stat now {};
+        ASSERT_EQ(::stat(root.file("dest").c_str(), &now), 0);
+        EXPECT_EQ(w->madeStatus()->st_ino, now.st_ino);
+        EXPECT_EQ(w->madeStatus()->st_uid, now.st_uid);
+        EXPECT_EQ(w->madeStatus()->st_gid, now.st_gid);
+        EXPECT_EQ(w->madeStatus()->st_mode, now.st_mode);
+        w->_close(4);
+        EXPECT_EQ(w->madeStatus(), nullptr);
+    }
+    {
+        TempDir root;
+        root.write("dest", "old");
+        EXPECT_EQ(writer(root, "dest", locked)->madeStatus(), nullptr) << "written in place over a file";
+    }
+    {
+        TempDir root;
+        EXPECT_EQ(writer(root, "dest", ZyrdtrFileWriterSettings{})->madeStatus(), nullptr) << "without locks";
+        ZyrdtrFileWriterSettings temporary = atomic();
+        temporary.useFileLock = true;
+        EXPECT_EQ(writer(root, "other", temporary)->madeStatus(), nullptr) << "through a temporary file";
+    }
 }
 
 // A new file gets the permission bits it is given (the source's) under the

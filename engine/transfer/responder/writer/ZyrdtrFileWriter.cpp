@@ -85,11 +85,6 @@ bool takeOwnerAndMode(int fd, const struct stat& model) {
               ZyrdtrFileWriter::REASON_FILE_OUT_OF_DOC_ROOT_);
 }
 
-bool sizeIsZero(int fd) {
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 && status.st_size == 0;
-}
-
 // Copies the whole of from into to, both open; false with errno.
 bool copyContents(int from, int to) {
     std::vector<char> buffer(1 << 20);
@@ -213,7 +208,9 @@ ZyrdtrFileWriter::ZyrdtrFileWriter(const sefo::io::SefoFile& destination,
         // truncation to nothing makes some file systems (ext4) start writing
         // the file back when it is closed. Under a lock, whatever wrote to
         // the file before the lock was taken shows in its size.
-        const bool empty = _openedEmpty && (!settings.useFileLock || sizeIsZero(_fd));
+        _lockedStatusKnown = settings.useFileLock && ::fstat(_fd, &_lockedStatus) == 0;
+        const bool empty =
+            _openedEmpty && (!settings.useFileLock || (_lockedStatusKnown && _lockedStatus.st_size == 0));
         if (!settings.atomicLikeSaving && !settings.resumed && !empty && ::ftruncate(_fd, 0) != 0)
             ioFailure(__LINE__, "Truncating the destination (" + _writingPath + ") was failed.", errno);
     } catch (...) {
@@ -266,12 +263,14 @@ void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
                     movedOutFailure(__LINE__, _writingPath);
                 }
                 _openedEmpty = true;
+                _made = true;
                 _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct get_fchannel done fd=%d[created], flock=%d.", _fd,
                               s.useFileLock ? 1 : 0);
                 return;
             }
             if (errno != EEXIST)
                 openFailure(__LINE__, "Opening the destination (" + _writingPath + ") was failed.", errno);
+            if (s.unlooked) throw NameTaken{};
         }
         _fd = _destinationDirectory->openFile(_destinationName, flags, 0);
         if (_fd >= 0) break;

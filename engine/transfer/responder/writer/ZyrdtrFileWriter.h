@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -71,6 +72,12 @@ struct ZyrdtrFileWriterSettings {
     // The size the file is to have once written (the size offered for it);
     // 0 when not known.
     uint64_t expectedSize = 0;
+    // The caller did not look at the destination's name and took it for
+    // free: the file is made exclusively, and a name found taken fails the
+    // writer with NameTaken (nothing made, nothing opened), so that the
+    // caller looks at what is there and decides as it does for an entry it
+    // found. Only for a file written in place and not resumed.
+    bool unlooked = false;
 };
 
 // Writes the contents of one destination file on the receiving side: the
@@ -97,6 +104,10 @@ struct ZyrdtrFileWriterSettings {
 // where a resumed run continues it.
 class ZyrdtrFileWriter {
 public:
+    // Thrown by the constructor with unlooked set when the destination's
+    // name is taken.
+    struct NameTaken {};
+
     static constexpr uint16_t REASON_FILE_ACCESS_DENIED_ = 0xA003;
     static constexpr uint16_t REASON_TEMPORARY_FILE_ = 0xA014;
     static constexpr uint16_t REASON_COMMIT_FAILED_ = 0xA015;
@@ -136,6 +147,13 @@ public:
     // The open descriptor of a destination written in place (not through a
     // temporary file, nor a device), until _close; -1 otherwise.
     int inPlaceDescriptor() const { return _inPlace ? _fd : -1; }
+    // The status of a destination this writer made (exclusively, in place)
+    // as it was once locked, until _close: its owner, group and mode are
+    // still those (writing changes none of them for a file made without
+    // set-id bits); null for any other file, or without file locks.
+    const struct stat* madeStatus() const {
+        return _fd >= 0 && _inPlace && _made && _lockedStatusKnown ? &_lockedStatus : nullptr;
+    }
 
     // The path of the file being written (the temporary file when there is
     // one); empty without application I/O.
@@ -185,6 +203,11 @@ private:
     bool _locked = false;
     // The destination itself is written (_openDestination).
     bool _inPlace = false;
+    // The destination was made here, exclusively.
+    bool _made = false;
+    // The file's status, taken once it was locked.
+    struct stat _lockedStatus {};
+    bool _lockedStatusKnown = false;
 
     std::string _root;  // everything the writer touches stays beneath it
     // The transfer's directories, held open beneath _root; null without a
