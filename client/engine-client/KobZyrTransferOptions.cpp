@@ -1,5 +1,7 @@
 #include "client/engine-client/KobZyrTransferOptions.h"
 
+#include <utility>
+
 namespace fs {
 
 bool KobZyrTransferOptions::parseChown(const std::string& chown, std::string& usermap, std::string& groupmap) {
@@ -63,6 +65,15 @@ void KobZyrTransferProgress::setTransferringFile(bool transferring) {
 void KobZyrTransferProgress::addTransferred(int64_t bytes) {
     _transferred += bytes;
     onTransferred(bytes);
+}
+void KobZyrTransferProgress::cancel() {
+    _cancelRequested.store(true, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(_wakeLock);
+    if (_wake) _wake();
+}
+void KobZyrTransferProgress::setCancelWake(std::function<void()> wake) {
+    std::lock_guard<std::mutex> lock(_wakeLock);
+    _wake = std::move(wake);
 }
 void KobZyrTransferProgress::startTransfer(const std::string&, int64_t) {}
 void KobZyrTransferProgress::onTransferred(int64_t) {}

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <mutex>
 #include <string>
 
 #include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
@@ -97,7 +99,7 @@ private:
 // The relay between a running transfer and whoever shows it: every report
 // of the engine's transfer comes here on the transfer's worker thread, and
 // the cancel request (from any thread) is kept here for the transfer to
-// poll. The session operation derives from it and overrides the reports
+// look at, and wakes the transfer's worker when it waits. The session operation derives from it and overrides the reports
 // it shows; the defaults keep the current file's figures and answer every
 // question no.
 class KobZyrTransferProgress {
@@ -136,9 +138,15 @@ public:
     virtual void onFilesAcceptedFileNames(const std::list<std::string>& names);
     virtual void onFilesAcceptedDir(int64_t first, int64_t second);
 
-    // Set from any thread, polled by the transfer's worker.
-    void cancel() { _cancelRequested.store(true, std::memory_order_release); }
+    // Set from any thread (a suspension is a cancel too), looked at by the
+    // transfer's worker; the wake set meanwhile ends its wait at once.
+    void cancel();
     bool wasCanceled() const { return _cancelRequested.load(std::memory_order_acquire); }
+    // While the transfer's worker waits for the engine's notices, a cancel
+    // calls wake too, so that the abort goes out now rather than when the
+    // worker next asks the engine; an empty one ends that. wake is never
+    // called once this has replaced it.
+    void setCancelWake(std::function<void()> wake);
 
     // The engine's questions: true to overwrite (toAll: for every later
     // file too), true when the file passes the filters.
@@ -160,6 +168,8 @@ private:
     int64_t _transferSize = 0;
     int64_t _transferred = 0;
     std::atomic<bool> _cancelRequested{false};
+    std::mutex _wakeLock;
+    std::function<void()> _wake;
 };
 
 }  // namespace fs

@@ -121,6 +121,12 @@ void ZyrTerminalProxyClientHandler::onReceiverEnded() {
         _receiverEnded = true;
     }
     _endCondition.notify_all();
+    // No news comes any more: every operation's waiting caller looks now at
+    // why, rather than when its next question is due.
+    {
+        std::lock_guard<std::mutex> lock(_registryLock);
+        for (auto& entry : _registry) entry.second->wake();
+    }
     // The channel broke while nobody stopped it: the engine is gone, and
     // the session is told now rather than at its next request.
     if (_client != nullptr && _receiver != nullptr && !_receiver->stopRequested() && _receiver->getErrno() != 0) {

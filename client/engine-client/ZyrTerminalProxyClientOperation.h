@@ -40,6 +40,10 @@ public:
     // registry lock. 0: taken and released by the proxy; otherwise refused
     // and left to the caller. The kinds that take data override it.
     virtual uint16_t notifyData(__ZYRTPIPC_DATA* data);
+    // Ends at once a wait of the operation's caller for the engine's news
+    // (a cancel, the engine lost), from any thread; the caller then looks
+    // for itself at what changed. The kinds whose callers wait override it.
+    virtual void wake() {}
 
     // The steps of the operation's life, one round trip each
     // (ZyrTerminalProxyClientOperationSteps.cpp). Failures throw

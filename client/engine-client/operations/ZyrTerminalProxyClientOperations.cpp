@@ -8,6 +8,7 @@
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
 #include "client/engine-client/ZyrTerminalProxyClientMessages.h"
+#include "client/engine-client/ZyrTerminalProxyClientWorkingCheck.h"
 #include "client/engine-client/operations/ZyrTerminalProxyClientRequestFields.h"
 #include "zyrtpipc/commands.h"
 
@@ -430,6 +431,14 @@ uint16_t ZyrTerminalProxyClientListRaw::notifyData(__ZYRTPIPC_DATA* data) {
     return 0;
 }
 
+void ZyrTerminalProxyClientListRaw::wake() {
+    {
+        std::lock_guard<std::mutex> lock(_queueLock);
+        _woken = true;
+    }
+    _queueSignal.notify_one();
+}
+
 bool ZyrTerminalProxyClientListRaw::nextLine(std::string& line, bool& timedOut, std::chrono::milliseconds wait) {
     for (;;) {
         if (_finished) return false;
@@ -438,14 +447,18 @@ bool ZyrTerminalProxyClientListRaw::nextLine(std::string& line, bool& timedOut, 
             // While lines come the reader looks again a millisecond later
             // and takes what came meanwhile; a look that finds nothing puts
             // it to sleep until the receiver's next message wakes it.
+            // A wake (the engine lost) ends the sleep as a time-out would.
             const auto until = std::chrono::steady_clock::now() + wait;
-            if (_queue.empty()) _queueSignal.wait_for(lock, std::min(wait, std::chrono::milliseconds(1)));
+            if (_queue.empty() && !_woken) {
+                _queueSignal.wait_for(lock, std::min(wait, std::chrono::milliseconds(1)));
+            }
             if (_queue.empty()) {
                 _readerAsleep = true;
-                _queueSignal.wait_until(lock, until, [this] { return !_queue.empty(); });
+                _queueSignal.wait_until(lock, until, [this] { return !_queue.empty() || _woken; });
                 _readerAsleep = false;
             }
             if (_queue.empty()) {
+                _woken = false;
                 timedOut = true;
                 return true;
             }
@@ -499,29 +512,38 @@ bool ZyrTerminalProxyClientPrintWorkingDirectory::start() {
     if (!ZyrTerminalProxyClientOperation::start()) return false;
     const auto limit =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(ZyrTerminalProxyClient::responseTimeoutMs);
-    auto nextCheck = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    // The caller sleeps until the directory comes, a wake (the engine lost)
+    // or the check's next question is due: an operation that stopped
+    // without telling a directory never will, and its result tells why.
+    ZyrTerminalProxyClientWorkingCheck check;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(_directoryLock);
-            _directorySignal.wait_for(lock, std::chrono::milliseconds(1),
-                                      [this] { return !_workingDirectory.empty(); });
+            _directorySignal.wait_until(lock, std::min(limit, std::chrono::steady_clock::now() + check.untilDue()),
+                                        [this] { return !_workingDirectory.empty() || _woken; });
             if (!_workingDirectory.empty()) return true;
+            _woken = false;
         }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= nextCheck) {
-            // An operation that stopped without telling a directory never
-            // will; its result tells why.
-            handleErrors();
+        handleErrors();
+        if (check.due()) {
             if (!isWorking()) {
                 std::lock_guard<std::mutex> lock(_directoryLock);
                 return !_workingDirectory.empty();
             }
-            nextCheck = now + std::chrono::milliseconds(20);
+            check.stillWorking();
         }
-        if (now >= limit) {
+        if (std::chrono::steady_clock::now() >= limit) {
             ZyrTerminalProxyClient::throwFatal("The ZYR terminal proxy does not tell the working directory.", false);
         }
     }
+}
+
+void ZyrTerminalProxyClientPrintWorkingDirectory::wake() {
+    {
+        std::lock_guard<std::mutex> lock(_directoryLock);
+        _woken = true;
+    }
+    _directorySignal.notify_one();
 }
 
 std::string ZyrTerminalProxyClientPrintWorkingDirectory::getWorkingDirectory() {

@@ -183,6 +183,7 @@ public:
     uint16_t getExitCode() const { return _exitCode; }
     uint16_t notifyData(__ZYRTPIPC_DATA* data) override;
     uint16_t _notifyDataArg(__ZYRTPIPC_DATA* data) { return notifyData(data); }
+    void wake() override;
 
 private:
     using ZyrTerminalProxyClientOperation::ZyrTerminalProxyClientOperation;
@@ -203,6 +204,8 @@ private:
     // The reader waits for the next message, woken by the first; under the
     // lock.
     bool _readerAsleep = false;
+    // A wake came that no wait has ended on yet; under the lock.
+    bool _woken = false;
     std::deque<ZyrTerminalProxyClientListRawMessage*> _taken;
     // Messages read are used again, so that no line's storage is allocated
     // on one thread and freed on the other: the reader keeps them in _read
@@ -224,6 +227,7 @@ public:
     std::string getWorkingDirectory();
     uint16_t notifyData(__ZYRTPIPC_DATA* data) override;
     uint16_t _notifyDataArg(__ZYRTPIPC_DATA* data) { return notifyData(data); }
+    void wake() override;
 
 private:
     using ZyrTerminalProxyClientOperation::ZyrTerminalProxyClientOperation;
@@ -231,6 +235,8 @@ private:
     std::mutex _directoryLock;
     std::condition_variable _directorySignal;
     std::string _workingDirectory;
+    // A wake came that no wait has ended on yet; under the lock.
+    bool _woken = false;
 };
 
 }  // namespace zyrtpc

@@ -448,9 +448,23 @@ void ZyrTerminalProxyClientTransfer::_pushEvent(Event* event) {
     _queueSignal.notify_one();
 }
 
+void ZyrTerminalProxyClientTransfer::wake() {
+    {
+        std::lock_guard<std::mutex> lock(_queueLock);
+        _woken = true;
+    }
+    _queueSignal.notify_one();
+}
+
+// A wake ends the wait without an event; it counts once, when the queue is
+// empty, and handleEvents and the next one's error check look at its cause.
 ZyrTerminalProxyClientTransfer::Event* ZyrTerminalProxyClientTransfer::_pollEvent(std::chrono::milliseconds wait) {
     std::unique_lock<std::mutex> lock(_queueLock);
-    if (!_queueSignal.wait_for(lock, wait, [this] { return !_queue.empty(); })) return nullptr;
+    if (!_queueSignal.wait_for(lock, wait, [this] { return !_queue.empty() || _woken; })) return nullptr;
+    if (_queue.empty()) {
+        _woken = false;
+        return nullptr;
+    }
     Event* event = _queue.front();
     _queue.pop_front();
     return event;

@@ -75,6 +75,7 @@ public:
                       std::chrono::milliseconds wait);
     // The engine's end notice was handled, or the abort went out.
     bool endNoticed() const { return _completedSeen || _failedSeen || _abortPerformed; }
+    void wake() override;
 
     bool isUpload() const { return _upload; }
 
@@ -116,6 +117,8 @@ private:
     std::mutex _queueLock;
     std::condition_variable _queueSignal;
     std::deque<Event*> _queue;
+    // A wake came that no wait has ended on yet; under the lock.
+    bool _woken = false;
     Event* _current = nullptr;
     // Touched by the thread that assembles the events only.
     ZyrTerminalProxyClientTransferByteBound _byteBound;

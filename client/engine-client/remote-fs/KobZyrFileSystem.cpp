@@ -150,6 +150,23 @@ Proxy* createdOperation(Proxy* proxy) {
     return proxy;
 }
 
+// While it lives, a cancel of the progress wakes the operation's waiting
+// caller.
+class CancelWake {
+public:
+    CancelWake(KobZyrTransferProgress* progress, ZyrTerminalProxyClientOperation* operation) : _progress(progress) {
+        if (_progress != nullptr) _progress->setCancelWake([operation] { operation->wake(); });
+    }
+    ~CancelWake() {
+        if (_progress != nullptr) _progress->setCancelWake(nullptr);
+    }
+    CancelWake(const CancelWake&) = delete;
+    CancelWake& operator=(const CancelWake&) = delete;
+
+private:
+    KobZyrTransferProgress* _progress;
+};
+
 // Asks the engine whether the operation still works until it has ended.
 // The engine tells no end of its own; the questions come as the check
 // says, and a channel that breaks ends the wait between two at once.
@@ -458,7 +475,9 @@ void KobZyrFileSystem::_runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* tran
             // transfer still works only when the check is due. Once it has
             // stopped, the last events are taken and the run ends, with or
             // without the engine's end notice: they came before its answer,
-            // so they are queued already.
+            // so they are queued already. A cancel, and the engine's loss,
+            // end the worker's sleep at once.
+            const CancelWake cancelWake(progress, transfer);
             zyrtpc::ZyrTerminalProxyClientWorkingCheck check;
             for (;;) {
                 transfer->handleEvents(progress, completed, failed, aborted, check.untilDue());

@@ -6,6 +6,7 @@ import contextlib
 import os
 import socket
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "testsupport", "ipcwire"))
@@ -49,7 +50,7 @@ def lines(operation_id, texts, exit_code=0):
 
 def serve(on_start, result_of=lambda create: (0, 0), on_create=lambda create: None,
           start_result=lambda create: 0, on_is_working=lambda op, create: None,
-          working=lambda op, create: False):
+          working=lambda op, create: False, on_abort=lambda op, create, at: None):
     """Answers the client until process-end: the connect at once, every
     operation-create with a new operation id, every operation as stopped
     unless working(operation id, its create request) says, when asked, that
@@ -57,7 +58,9 @@ def serve(on_start, result_of=lambda create: (0, 0), on_create=lambda create: No
     operation-start's answer, whose result start_result(create request)
     gives; on_is_working(operation id, its create request) comes before each
     answer that an operation is not working; result_of(create request) gives
-    an operation's exit code and reason."""
+    an operation's exit code and reason; on_abort(operation id, its create
+    request, when it came on the monotonic clock) follows the answer to an
+    abort."""
     creates = {}
     try:
         while True:
@@ -84,7 +87,10 @@ def serve(on_start, result_of=lambda create: (0, 0), on_create=lambda create: No
             elif name == "term_connect_get_result":
                 respond(m, reason=0)
             else:
+                at = time.monotonic()
                 respond(m)
+                if name in ("operation_abort", "operation_on_abort"):
+                    on_abort(op, creates.get(op), at)
                 if name == "proc_end":
                     break
     except (W.WireError, OSError, EOFError):
