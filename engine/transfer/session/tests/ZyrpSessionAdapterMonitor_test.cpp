@@ -12,7 +12,9 @@ namespace zyrp_session_adapter_monitor_test {
 // A monitor whose sender wake-ups are counted: each change that wakes the
 // session's threads wakes its sender once.
 struct Counted {
-    Counted() { monitor.setSenderWake([](void* context) { ++*static_cast<int*>(context); }, &wakes); }
+    Counted() {
+        monitor.setSenderWake([](void* context) { ++*static_cast<int*>(context); }, &wakes);
+    }
     void hold(uint32_t requests) {
         for (uint32_t i = 0; i < requests; ++i)
             ASSERT_TRUE(monitor.requestHoldingWake([] { return false; }, __LINE__, [] { return true; }));
