@@ -199,23 +199,20 @@ uint8_t ZyrdtiDataChunkGenerator::_fetchCurrentFile() {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     ZyrdtFileRef next = _acceptedFiles->poll();
     if (!next) {
-        // No file to read for now: what the session holds back goes out
-        // before the wait, the last file's final chunk included, which the
-        // peer needs to settle the file. Held until a wait ran out, the
-        // final chunks of files accepted one at a time while the offers go
-        // on (a mirror's directories, whose times are set then) waited for
-        // the end of the run.
-        if (_unflushed) {
-            _unflushed = false;
-            _session().flushDataChunks();
-        }
+        // No file to read for now: what the session holds back goes out,
+        // the last file's final chunk included, before the wait once it is
+        // due (ZyrdtiUnflushedChunks), else after a wait that ran out.
+        if (_unflushed.takeDue(true)) _session().flushDataChunks();
         // One bounded wait for the requester's next file or its end: either
         // is taken at once, else the loop looks at stop and abort again.
         if (!_requesterState->isFinished()) _acceptedFiles->waitForPollFrom(*_requesterState, 0);
         const bool requesting = !_requesterState->isFinished();
         // A file offered just before the end is still there.
         next = _acceptedFiles->poll();
-        if (!next && requesting) return STEP_NO_FILE;
+        if (!next && requesting) {
+            if (_unflushed.takeDue(false)) _session().flushDataChunks();
+            return STEP_NO_FILE;
+        }
         if (!next) {
             _finish(STEP_FINISHED_);
             return STEP_FINISHED_;

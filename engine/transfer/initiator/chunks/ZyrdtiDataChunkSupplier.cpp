@@ -71,21 +71,22 @@ uint8_t ZyrdtiDataChunkSupplier::_performChunks() {
     bool ended = false;
     std::unique_ptr<ZyrdtDataChunk> polled = _previousQueue->poll();
     if (!polled) {
-        // Nothing more for now: what the session holds back goes out before
-        // the wait, a file's last chunk included, which the peer needs to
-        // settle it (as the generator does when it supplies the session).
-        if (_unflushed) {
-            _unflushed = false;
-            _session().flushDataChunks();
-        }
+        // Nothing more for now: what the session holds back goes out, a
+        // file's last chunk included, which the peer needs to settle it:
+        // before the wait once it is due (ZyrdtiUnflushedChunks), else after
+        // a wait that ran out.
+        if (_unflushed.takeDue(true)) _session().flushDataChunks();
         polled = _previousQueue->pollFromStage(*_previousState, ended);
     }
     if (ended) {
         _finish(STEP_FINISHED_);
         return STEP_FINISHED_;
     }
-    if (!polled) return STEP_NO_CHUNK;
-    _unflushed = true;
+    if (!polled) {
+        if (_unflushed.takeDue(false)) _session().flushDataChunks();
+        return STEP_NO_CHUNK;
+    }
+    _unflushed.handed();
     auto* chunk = dynamic_cast<ZyrdtiDataChunk*>(polled.get());
     if (chunk == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     try {
