@@ -2,12 +2,15 @@
 // and the sleep and stopwatch statistics.
 #include "sefo/_std/log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
+#include <string_view>
 #include <mutex>
 #include <pthread.h>
 #include <syslog.h>
@@ -215,30 +218,65 @@ enum OutputForm { kLineBreak, kNoLineBreak, kCarriageReturn };
 
 // The text an appender is given for a message in its form, in buffer (of
 // kBufferSize); the message itself when the form cannot be built.
+// Copies the pieces into buffer, of size bytes, as snprintf would: cut to
+// size - 1 bytes and ended; the length they have together.
+size_t joinCut(char* buffer, size_t size, std::initializer_list<std::string_view> pieces) {
+    size_t at = 0;
+    size_t total = 0;
+    for (const std::string_view piece : pieces) {
+        total += piece.size();
+        const size_t taken = std::min(piece.size(), size - 1 - at);
+        std::memcpy(buffer + at, piece.data(), taken);
+        at += taken;
+    }
+    buffer[at] = '\0';
+    return total;
+}
+
+// The line as the appender takes it. Copied, not printed: the transfer
+// writes a line for every file.
 const char* appenderText(char* buffer, const char* message, OutputForm form) {
-    buffer[0] = '\0';
-    int n;
+    const std::string_view text(message);
+    size_t n;
     switch (form) {
         case kLineBreak:
-            n = std::snprintf(buffer, kLineCapacity, "%s\n", message);
+            n = joinCut(buffer, kLineCapacity, {text, "\n"});
             break;
         case kNoLineBreak:
-            n = std::snprintf(buffer, kLineCapacity, "%s", message);
+            n = joinCut(buffer, kLineCapacity, {text});
             break;
         default:
-            n = std::snprintf(buffer, kLineCapacity, "\r%s", message);
+            n = joinCut(buffer, kLineCapacity, {"\r", text});
             break;
     }
-    keepLineEnd(buffer, n, form == kLineBreak);
+    keepLineEnd(buffer, static_cast<int>(std::min(n, kLineCapacity)), form == kLineBreak);
     return n > 0 ? buffer : message;
 }
 
-void writeOutput(SEFOLogHandler* h, OutputForm form, bool useSecond, bool hold, const char* format, va_list args) {
-    char message[kBufferSize];
+// The message of a format and its arguments, cut to kLineCapacity bytes.
+// The plain "%s" every record line is written with is copied.
+void formatMessage(char* message, const char* format, va_list args) {
     message[0] = '\0';
-    if (format == nullptr || std::vsnprintf(message, kLineCapacity + 1, format, args) < 0) {
-        message[0] = '\0';
+    if (format == nullptr) return;
+    if (std::strcmp(format, "%s") == 0) {
+        va_list copy;
+        va_copy(copy, args);
+        const char* text = va_arg(copy, const char*);
+        va_end(copy);
+        if (text != nullptr) {
+            joinCut(message, kLineCapacity + 1, {text});
+            return;
+        }
     }
+    if (std::vsnprintf(message, kLineCapacity + 1, format, args) < 0) message[0] = '\0';
+}
+
+void writeOutput(SEFOLogHandler* h, OutputForm form, bool useSecond, bool hold, const char* format, va_list args) {
+    // Nothing is formatted for a handler that writes nowhere: the transfer
+    // hands its output a line for every file whether or not one is kept.
+    if (h->first == nullptr && !h->toStdout) return;
+    char message[kBufferSize];
+    formatMessage(message, format, args);
     if (h->first != nullptr) {
         char buffer[kBufferSize];
         const char* out = appenderText(buffer, message, form);

@@ -1,6 +1,7 @@
 #include "engine/operations/files/VuriSafeName.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace _zyr::driver {
 
@@ -70,12 +71,37 @@ bool mayBeEscaped(unsigned char c) {
     return (c < 0x20 && c != '\t') || c >= 0x7F || c == '\\';
 }
 
+// Whether any byte of the text may be escaped. Eight bytes are looked at
+// together: a word with no byte below 0x20, none of DEL or a backslash and
+// none of 0x80 or above holds none, and a word with one is looked at byte by
+// byte (a tab, which stays, also sends it there). A name is told this way
+// for every report of every file, most often to find nothing.
+bool anyMayBeEscaped(std::string_view text) {
+    constexpr uint64_t ONES = 0x0101010101010101ULL;
+    constexpr uint64_t HIGH_BITS = 0x8080808080808080ULL;
+    // The high bit of a byte of the result is set where a byte below 0x80
+    // in word is below limit (a byte below it, at least, sets it).
+    const auto below = [](uint64_t word, uint8_t limit) { return (word - ONES * limit) & ~word; };
+    const auto equal = [&](uint64_t word, uint8_t value) { return below(word ^ (ONES * value), 1); };
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= text.size(); i += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (((word | below(word, 0x20) | equal(word, 0x7F) | equal(word, '\\')) & HIGH_BITS) == 0) continue;
+        for (size_t k = i; k < i + sizeof(uint64_t); ++k) {
+            if (mayBeEscaped(static_cast<unsigned char>(text[k]))) return true;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (mayBeEscaped(static_cast<unsigned char>(text[i]))) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string VuriSafeName::escape(std::string_view text) {
-    if (std::none_of(text.begin(), text.end(), [](char c) { return mayBeEscaped(static_cast<unsigned char>(c)); })) {
-        return std::string(text);
-    }
+    if (!anyMayBeEscaped(text)) return std::string(text);
     std::string out;
     out.reserve(text.size());
     size_t done = 0;  // text before this is in out

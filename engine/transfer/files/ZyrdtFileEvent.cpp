@@ -18,13 +18,29 @@ void ZyrdtFileEvent::setValues(uint32_t sourceIndex, uint32_t sequence, bool dir
                         : asSpecial   ? REFERENT_SPECIAL_
                         : asDirectory ? REFERENT_DIRECTORY_
                                       : REFERENT_FILE_;
-    _path = ZyrdtSafeName::escape(path);
-    _sourcePath = ZyrdtSafeName::escape(sourcePath);
-    _destinationPath = ZyrdtSafeName::escape(destinationPath);
+    _path.give(path);
+    _sourcePath.give(sourcePath);
+    _destinationPath.give(destinationPath);
     _reason = reason;
     _size = size;
     _amount = amount;
     _resumePosition = resumePosition;
+}
+
+ZyrdtFileEvent::EscapedOnRead& ZyrdtFileEvent::EscapedOnRead::operator=(const EscapedOnRead& other) {
+    if (&other == this) return *this;
+    _escaped = other.escaped();
+    _given = {};
+    _ready = true;
+    return *this;
+}
+
+const std::string& ZyrdtFileEvent::EscapedOnRead::escaped() const {
+    if (!_ready) {
+        _escaped = ZyrdtSafeName::escape(_given);
+        _ready = true;
+    }
+    return _escaped;
 }
 
 void ZyrdtSyncFileEvent::_setValues(uint32_t sequence, std::string_view path, uint16_t reason) {

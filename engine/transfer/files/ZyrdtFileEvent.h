@@ -7,9 +7,16 @@
 namespace _zyr::driver::transfer {
 
 // The values of one file notification that either side of a transfer gives
-// its event listener. The paths are held with their control characters
+// its event listener. The paths are read with their control characters
 // escaped, ready to be shown or logged. Each side's event adds the getter of
 // the amount its step moved (read, written, written at the peer).
+//
+// A path is escaped when it is first read, from the text setValues was given:
+// a file's events are made for every step of every file and most go to
+// listeners that read no path. That text must outlive every read of the
+// event (the caller's names and its file's specifier, held for the call);
+// a copy of the event holds its paths itself. One thread reads an event at
+// a time, as a listener does during its call.
 class ZyrdtFileEvent {
 public:
     // Operation types and file referent types.
@@ -36,9 +43,9 @@ public:
     uint8_t getOperationType() const { return _operationType; }
     bool getPerformAsLink() const { return _performAsLink; }
     uint8_t getFileReferentType() const { return _fileReferentType; }
-    const std::string& getPath() const { return _path; }
-    const std::string& getSourcePath() const { return _sourcePath; }
-    const std::string& getDestinationPath() const { return _destinationPath; }
+    const std::string& getPath() const { return _path.escaped(); }
+    const std::string& getSourcePath() const { return _sourcePath.escaped(); }
+    const std::string& getDestinationPath() const { return _destinationPath.escaped(); }
     uint16_t getReason() const { return _reason; }
     int64_t getSize() const { return _size; }
     int64_t getResumePosition() const { return _resumePosition; }
@@ -52,14 +59,35 @@ protected:
     int64_t _getAmount() const { return _amount; }
 
 private:
+    // A path as given and, once read, escaped. A copy escapes it first and
+    // keeps only the escaped form.
+    class EscapedOnRead {
+    public:
+        EscapedOnRead() = default;
+        EscapedOnRead(const EscapedOnRead& other) : _escaped(other.escaped()), _ready(true) {}
+        EscapedOnRead& operator=(const EscapedOnRead& other);
+        ~EscapedOnRead() = default;
+
+        void give(std::string_view text) {
+            _given = text;
+            _ready = false;
+        }
+        const std::string& escaped() const;
+
+    private:
+        std::string_view _given;
+        mutable std::string _escaped;
+        mutable bool _ready = true;
+    };
+
     uint32_t _sourceIndex = 0;
     uint32_t _sequence = 0;
     uint8_t _operationType = 0;
     bool _performAsLink = false;
     uint8_t _fileReferentType = 0;
-    std::string _path;
-    std::string _sourcePath;
-    std::string _destinationPath;
+    EscapedOnRead _path;
+    EscapedOnRead _sourcePath;
+    EscapedOnRead _destinationPath;
     uint16_t _reason = 0;
     int64_t _size = 0;
     int64_t _amount = 0;

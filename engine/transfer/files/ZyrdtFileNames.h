@@ -12,9 +12,12 @@ namespace _zyr::driver::transfer {
 // normalized path (without a trailing separator, or a trailing separator
 // and a dot).
 struct ZyrdtFileNames {
+    // The normalized path is the path's own, normalized: the file's path is
+    // read once.
     explicit ZyrdtFileNames(const ZyrdtFile& file)
         : path(file.getPath()),
-          normalizedPath(sefo::io::SefoFile::normalizeTrailingDirectorySeparator(file.getNormalizedPath(), false)) {}
+          normalizedPath(sefo::io::SefoFile::normalizeTrailingDirectorySeparator(
+              sefo::io::SefoFile::lexicallyNormal(path), false)) {}
 
     std::string path;
     std::string normalizedPath;

@@ -126,13 +126,15 @@ void ZyrdtiManager::notifyFileAccepted(ZyrdtiFile* file) {
 void ZyrdtiManager::notifyFileReadStarted(ZyrdtiFile* file) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
     file->updateState(ZyrdtiFile::STATE_TRANSFER_);
-    ZyrdtiFileEvent event = eventOf(*file, Names(*file), 0, sizeOf(*file), 0, resumeOf(*file));
+    const Names names(*file);
+    ZyrdtiFileEvent event = eventOf(*file, names, 0, sizeOf(*file), 0, resumeOf(*file));
     _eventListener.load()->fileOnTransfer(event);
 }
 
 void ZyrdtiManager::notifyFileRead(ZyrdtiFile* file, uint64_t bytesRead) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
-    ZyrdtiFileEvent event = eventOf(*file, Names(*file), 0, 0, static_cast<int64_t>(bytesRead));
+    const Names names(*file);
+    ZyrdtiFileEvent event = eventOf(*file, names, 0, 0, static_cast<int64_t>(bytesRead));
     _eventListener.load()->fileOnRead(event);
 }
 
@@ -151,7 +153,8 @@ void ZyrdtiManager::notifyFileSupplyFinished(ZyrdtiFile* file) {
     const ZyrdtiFileRef hold = _hold(file, __LINE__);
     uint8_t previous = 0;
     const uint8_t state = file->updateState(ZyrdtiFile::STATE_SUPPLY_FINISHED_, &previous);
-    ZyrdtiFileEvent event = eventOf(*file, Names(*file));
+    const Names stepNames(*file);
+    ZyrdtiFileEvent event = eventOf(*file, stepNames);
     _eventListener.load()->fileOnSupplyFinished(event);
     if (state == ZyrdtiFile::STATE_COMPLETED_ && previous != ZyrdtiFile::STATE_COMPLETED_) {
         const Names names(*file);

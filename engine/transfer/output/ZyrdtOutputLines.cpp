@@ -1,8 +1,5 @@
 #include "engine/transfer/output/ZyrdtOutputLines.h"
 
-#include <cinttypes>
-#include <cstdio>
-
 #include "engine/transfer/files/ZyrdtModeWords.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
 
@@ -26,6 +23,11 @@ const char* kindWord(ZyrdtRecordKind kind) {
             break;
     }
     return "FT";
+}
+
+// value as digits upper-case hexadecimal digits, leading zeros included.
+void appendHex(std::string& line, uint32_t value, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) line += "0123456789ABCDEF"[(value >> shift) & 0xF];
 }
 
 std::string option(const char* name, const char* value) {
@@ -56,14 +58,22 @@ std::string ZyrdtOutputLines::destinationHeader(std::string_view description) {
 
 std::string ZyrdtOutputLines::record(std::string_view status, uint16_t reason, ZyrdtRecordKind kind, uint32_t sequence,
                                      uint32_t numberOfSources, uint32_t sourceIndex, std::string_view path) {
-    char fields[48];
+    // Written field by field: a record is made for every file, and a
+    // formatted print of its few fields cost more than the rest of it.
     const bool pending = status == "SW" || status == "ST";
+    std::string line;
+    line.reserve(status.size() + 32 + path.size());
+    line += status;
+    line += ' ';
     if (pending) {
-        std::snprintf(fields, sizeof fields, " ---- %s %08" PRIX32, kindWord(kind), sequence);
+        line += "----";
     } else {
-        std::snprintf(fields, sizeof fields, " %04" PRIX16 " %s %08" PRIX32, reason, kindWord(kind), sequence);
+        appendHex(line, reason, 4);
     }
-    std::string line = std::string(status) + fields;
+    line += ' ';
+    line += kindWord(kind);
+    line += ' ';
+    appendHex(line, sequence, 8);
     if (numberOfSources >= 2 && kind != ZyrdtRecordKind::MIRRORING_) line += " SRC" + std::to_string(sourceIndex);
     line += ' ';
     line += ZyrdtSafeName::escape(path);

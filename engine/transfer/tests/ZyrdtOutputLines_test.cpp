@@ -46,6 +46,25 @@ TEST(ZyrdtSafeName, EscapesControlsAndReadsThemBack) {
     }
 }
 
+// Long names are looked at eight bytes at a time: a byte to escape is found
+// at every place in a word and in the short rest after the last whole word,
+// and a tab there is still kept.
+TEST(ZyrdtSafeName, FindsAControlAtAnyPlaceOfALongName) {
+    const std::string plain = "abcdefghijklmnopqrstu";  // two words and a rest
+    const struct {
+        std::string byte;
+        std::string escaped;
+    } kinds[] = {{"\x01", "\\#001"}, {"\x1f", "\\#037"},       {"\x7f", "\\#177"},
+                 {"\x9b", "\\#233"}, {"\\#012", "\\#134#012"}, {"\t", "\t"}};
+    for (const auto& kind : kinds) {
+        for (size_t at = 0; at <= plain.size(); ++at) {
+            const std::string name = plain.substr(0, at) + kind.byte + plain.substr(at);
+            EXPECT_EQ(ZyrdtSafeName::escape(name), plain.substr(0, at) + kind.escaped + plain.substr(at))
+                << kind.escaped << " at " << at;
+        }
+    }
+}
+
 TEST(ZyrdtOutputLines, RecordsAndHeaders) {
     EXPECT_EQ(ZyrdtOutputLines::record("OK", 0, ZyrdtRecordKind::FILE_, 0x1A, 2, 1, "/d/a b"),
               "OK 0000 FT 0000001A SRC1 /d/a b");

@@ -288,6 +288,15 @@ TEST_F(Logging, OutputLogRouting) {
         _SEFOOLog(nullptr, "t", 0, 1, "both");
         EXPECT_EQ(readFile("out.txt"), "once\nboth\n");
         EXPECT_EQ(readFile("copy.txt"), "both\n");
+
+        // A plain "%s" line, copied rather than printed, is cut as any line
+        // is and keeps its line end.
+        SEFOLogDisableOutput("long.txt", true, nullptr);
+        _SEFOOLog(nullptr, "t", 0, 1, "%s", std::string(3000, 'z').c_str());
+        _SEFOOLogHeld(nullptr, "t", 0, 1, "%s", "held");
+        _SEFOOLogNoLB(nullptr, "t", 0, 1, "%s", "");
+        _SEFOOLogCRPrefixedNoLB(nullptr, "t", 0, 1, "%s%d", "n", 1);
+        EXPECT_EQ(readFile("long.txt"), std::string(2046, 'z') + "\nheld\n\rn1");
         std::lock_guard<std::mutex> lock(sinkMutex);
         EXPECT_TRUE(systemLog.empty());  // the output log does not feed the system log
     });

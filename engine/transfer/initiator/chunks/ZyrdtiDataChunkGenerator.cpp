@@ -199,6 +199,10 @@ uint8_t ZyrdtiDataChunkGenerator::_fetchCurrentFile() {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     ZyrdtFileRef next = _acceptedFiles->poll();
     if (!next) {
+        // No file to read for now: what the session holds back goes out,
+        // the last file's final chunk included, before the wait once it is
+        // due (ZyrdtiUnflushedChunks), else after a wait that ran out.
+        if (_unflushed.takeDue(true)) _session().flushDataChunks();
         // One bounded wait for the requester's next file or its end: either
         // is taken at once, else the loop looks at stop and abort again.
         if (!_requesterState->isFinished()) _acceptedFiles->waitForPollFrom(*_requesterState, 0);
@@ -206,12 +210,7 @@ uint8_t ZyrdtiDataChunkGenerator::_fetchCurrentFile() {
         // A file offered just before the end is still there.
         next = _acceptedFiles->poll();
         if (!next && requesting) {
-            // No file to read for now: what the session holds back goes
-            // out, the last file's final chunk included.
-            if (_unflushed) {
-                _unflushed = false;
-                _session().flushDataChunks();
-            }
+            if (_unflushed.takeDue(false)) _session().flushDataChunks();
             return STEP_NO_FILE;
         }
         if (!next) {

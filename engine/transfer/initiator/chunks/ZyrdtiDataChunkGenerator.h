@@ -10,6 +10,7 @@
 #include "engine/transfer/reading/ZyrdtLocalCopyWindow.h"
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/initiator/chunks/ZyrdtiDataChunkGeneratorStatistics.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiUnflushedChunks.h"
 #include "engine/transfer/initiator/sources/ZyrdtiFile.h"
 
 namespace _zyr::util {
@@ -168,7 +169,7 @@ private:
     bool _firstReader = false;
     bool _skipSupplier = false;
     // Without a supplier: chunks handed to the session since its last flush.
-    bool _unflushed = false;
+    ZyrdtiUnflushedChunks _unflushed;
     std::unique_ptr<uint8_t[]> _measuringData;
     uint64_t _measuringDataLength = 0;
     uint64_t _measuringOffset = 0;

@@ -338,7 +338,7 @@ void ZyrdtiDataChunkGenerator::_offerDataChunk(std::unique_ptr<ZyrdtiDataChunk> 
             if (isStop()) throw sefo::_rt::SefoException(CLAZZ, __LINE__);
         }
         _statistics.endOfferChunk(size);
-        _unflushed = true;
+        _unflushed.handed();
         if (chunk->hasFin()) {
             if (ZyrdtiFileRef file = _manager().queryFile(chunk->getFileSequence(), true))
                 _manager().notifyFileSupplyFinished(file.get());

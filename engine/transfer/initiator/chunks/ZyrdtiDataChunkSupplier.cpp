@@ -69,21 +69,24 @@ uint8_t ZyrdtiDataChunkSupplier::_performChunks() {
     if (_previousQueue == nullptr || _previousState == nullptr)
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     bool ended = false;
-    std::unique_ptr<ZyrdtDataChunk> polled = _previousQueue->pollFromStage(*_previousState, ended);
+    std::unique_ptr<ZyrdtDataChunk> polled = _previousQueue->poll();
+    if (!polled) {
+        // Nothing more for now: what the session holds back goes out, a
+        // file's last chunk included, which the peer needs to settle it:
+        // before the wait once it is due (ZyrdtiUnflushedChunks), else after
+        // a wait that ran out.
+        if (_unflushed.takeDue(true)) _session().flushDataChunks();
+        polled = _previousQueue->pollFromStage(*_previousState, ended);
+    }
     if (ended) {
         _finish(STEP_FINISHED_);
         return STEP_FINISHED_;
     }
     if (!polled) {
-        // Nothing more for now: what the session holds back goes out, a
-        // file's last chunk included, which the peer needs to settle it.
-        if (_unflushed) {
-            _unflushed = false;
-            _session().flushDataChunks();
-        }
+        if (_unflushed.takeDue(false)) _session().flushDataChunks();
         return STEP_NO_CHUNK;
     }
-    _unflushed = true;
+    _unflushed.handed();
     auto* chunk = dynamic_cast<ZyrdtiDataChunk*>(polled.get());
     if (chunk == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     try {

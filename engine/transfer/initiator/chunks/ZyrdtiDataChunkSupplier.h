@@ -7,6 +7,7 @@
 #include "engine/transfer/ZyrdtModuleState.h"
 #include "engine/transfer/reading/ZyrdtBesideThread.h"
 #include "engine/transfer/initiator/chunks/ZyrdtiDataChunkSupplierStatistics.h"
+#include "engine/transfer/initiator/chunks/ZyrdtiUnflushedChunks.h"
 
 namespace _zyr::driver::transfer {
 class ZyrdtDataChunkQueue;
@@ -78,7 +79,7 @@ private:
     // Runs a chunk's own digest while this thread runs the file digest.
     ZyrdtBesideThread _beside;
     // Chunks handed to the session since it was last flushed.
-    bool _unflushed = false;
+    ZyrdtiUnflushedChunks _unflushed;
 };
 
 }  // namespace _zyr::driver::transfer::initiator

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -236,6 +238,31 @@ TEST(ZyrdtiFileEvent, CodesAreDerivedAndPathsEscaped) {
     EXPECT_EQ(event.getDestinationPath(), "dst\\#015");
     EXPECT_EQ(event.getReason(), 0x2C0C);
     EXPECT_EQ(event.getSizeReadOrWrittenReceived(), 4);
+}
+
+// The paths are escaped when read, from the texts the event was given; a
+// copy (read or not) holds its own, and outlives those texts.
+TEST(ZyrdtiFileEvent, ACopyKeepsThePathsAfterTheGivenTextsAreGone) {
+    std::optional<ZyrdtiFileEvent> copy, readCopy, assigned;
+    {
+        auto path = std::make_unique<std::string>("dir/a\nb, long enough not to fit in a short string");
+        auto source = std::make_unique<std::string>("/src/\033x");
+        auto destination = std::make_unique<std::string>("dst");
+        ZyrdtiFileEvent event;
+        event.setValues(1, 2, false, false, false, false, false, false, *path, *source, *destination, 0, 0, 0, 0);
+        copy.emplace(event);
+        EXPECT_EQ(event.getSourcePath(), "/src/\\#033x");
+        readCopy.emplace(event);
+        assigned.emplace();
+        *assigned = event;
+        *path = std::string(path->size(), '?');
+        *source = std::string(source->size(), '?');
+    }
+    for (const ZyrdtiFileEvent* e : {&*copy, &*readCopy, &*assigned}) {
+        EXPECT_EQ(e->getPath(), "dir/a\\#012b, long enough not to fit in a short string");
+        EXPECT_EQ(e->getSourcePath(), "/src/\\#033x");
+        EXPECT_EQ(e->getDestinationPath(), "dst");
+    }
 }
 
 }  // namespace zyrdti_file_test

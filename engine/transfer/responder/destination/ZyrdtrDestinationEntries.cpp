@@ -145,12 +145,15 @@ void ZyrdtrDestinationEntries::_noteMissing(const std::string& path, uint64_t ge
 }
 
 bool ZyrdtrDestinationEntries::_split(const std::string& path, std::string& parent, std::string& name) const {
-    const std::string entry = ZyrdtrBeneathDirectory::trimmed(path);
+    // The path trimmed as ZyrdtrBeneathDirectory::trimmed trims it, without
+    // a copy: every look splits its path.
+    std::string_view entry(path);
+    while (entry.size() > 1 && entry.back() == '/') entry.remove_suffix(1);
     const size_t slash = entry.rfind('/');
-    if (slash == std::string::npos || entry.size() <= _root.size()) return false;
+    if (slash == std::string_view::npos || entry.size() <= _root.size()) return false;
     if (entry.compare(0, _root.size(), _root) != 0 || (_root != "/" && entry[_root.size()] != '/')) return false;
-    parent = slash == 0 ? std::string("/") : entry.substr(0, slash);
-    name = entry.substr(slash + 1);
+    parent = slash == 0 ? std::string("/") : std::string(entry.substr(0, slash));
+    name = std::string(entry.substr(slash + 1));
     return ZyrdtrBeneathDirectory::isPlainName(name);
 }
 

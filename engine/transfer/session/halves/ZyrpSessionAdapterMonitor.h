@@ -78,13 +78,19 @@ public:
     // once HELD_LIMIT_ requests are held or the first has been held for
     // HELD_AGE_.
     void wakeHeld(bool dueOnly) {
-        if (_held.load(std::memory_order_relaxed) == 0) return;
+        const uint32_t seen = _held.load(std::memory_order_relaxed);
+        if (seen == 0) return;
+        // A wake-up not yet due is told without the lock, which the session's
+        // threads take for every message: the worker asks after every answer.
+        // The time read may be older than the first held request's (the lock
+        // then decides again), never younger.
+        if (dueOnly && seen < HELD_LIMIT_ && _heldFor() < HELD_AGE_) return;
         bool ending = false;
         {
             Lock guard = lock();
             const uint32_t held = _held.load(std::memory_order_relaxed);
             if (held == 0) return;
-            if (dueOnly && held < HELD_LIMIT_ && std::chrono::steady_clock::now() - _heldSince < HELD_AGE_) return;
+            if (dueOnly && held < HELD_LIMIT_ && _heldFor() < HELD_AGE_) return;
             ending = _markChanged();
         }
         _notify(ending);
@@ -296,7 +302,9 @@ private:
             if (!offer()) return false;
             if (holdWake) {
                 ++_changes;
-                if (_held.fetch_add(1, std::memory_order_relaxed) == 0) _heldSince = std::chrono::steady_clock::now();
+                if (_held.fetch_add(1, std::memory_order_relaxed) == 0)
+                    _heldSince.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                                     std::memory_order_relaxed);
                 return true;
             }
             ending = _markChanged();
@@ -324,9 +332,16 @@ private:
     bool _sessionWake = false;
     ZFMP_SESS_WAKE_FN _senderWake = nullptr;
     void* _senderWakeContext = nullptr;
-    // The requests whose wake-up is held back, and since when the first.
+    // How long the first held request has waited.
+    std::chrono::steady_clock::duration _heldFor() const {
+        return std::chrono::steady_clock::now().time_since_epoch() -
+               std::chrono::steady_clock::duration(_heldSince.load(std::memory_order_relaxed));
+    }
+
+    // The requests whose wake-up is held back, and since when the first (in
+    // the steady clock's ticks).
     std::atomic<uint32_t> _held{0};
-    std::chrono::steady_clock::time_point _heldSince{};
+    std::atomic<std::chrono::steady_clock::rep> _heldSince{0};
 };
 
 }  // namespace _zyr::driver::transfer::session

@@ -1,0 +1,65 @@
+#include "engine/transfer/session/halves/ZyrpSessionAdapterMonitor.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using _zyr::driver::transfer::session::ZyrpSessionAdapterMonitor;
+
+namespace zyrp_session_adapter_monitor_test {
+
+// A monitor whose sender wake-ups are counted: each change that wakes the
+// session's threads wakes its sender once.
+struct Counted {
+    Counted() {
+        monitor.setSenderWake([](void* context) { ++*static_cast<int*>(context); }, &wakes);
+    }
+    void hold(uint32_t requests) {
+        for (uint32_t i = 0; i < requests; ++i)
+            ASSERT_TRUE(monitor.requestHoldingWake([] { return false; }, __LINE__, [] { return true; }));
+    }
+
+    ZyrpSessionAdapterMonitor monitor{"test"};
+    int wakes = 0;
+};
+
+// Held requests wake the session when the worker says so: at once when
+// asked outright, and when asked for a due wake-up once as many requests as
+// the limit are held or the first has waited the held age. (That a wake-up
+// not yet due stays held depends on how soon the worker asks, and is not
+// tested here.)
+TEST(ZyrpSessionAdapterMonitor, HeldRequestsWakeTheSessionOnceDue) {
+    {
+        Counted c;
+        c.monitor.wakeHeld(false);
+        EXPECT_EQ(c.wakes, 0);  // nothing held
+        c.hold(1);
+        c.monitor.wakeHeld(false);
+        EXPECT_EQ(c.wakes, 1);
+        c.monitor.wakeHeld(false);
+        c.monitor.wakeHeld(true);
+        EXPECT_EQ(c.wakes, 1);  // taken with the wake-up
+    }
+    {
+        Counted c;
+        c.hold(ZyrpSessionAdapterMonitor::HELD_LIMIT_);
+        c.monitor.wakeHeld(true);
+        EXPECT_EQ(c.wakes, 1);
+    }
+    {
+        Counted c;
+        c.hold(1);
+        std::this_thread::sleep_for(ZyrpSessionAdapterMonitor::HELD_AGE_ + std::chrono::milliseconds(1));
+        c.monitor.wakeHeld(true);
+        EXPECT_EQ(c.wakes, 1);
+        // A later batch is as old as its own first request, not the first
+        // batch's: it is due after the age again.
+        c.hold(1);
+        std::this_thread::sleep_for(ZyrpSessionAdapterMonitor::HELD_AGE_ + std::chrono::milliseconds(1));
+        c.monitor.wakeHeld(true);
+        EXPECT_EQ(c.wakes, 2);
+    }
+}
+
+}  // namespace zyrp_session_adapter_monitor_test
