@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -190,6 +191,41 @@ std::string withoutOtherPrograms(const std::string& lines, const std::string& se
     return kept;
 }
 
+// strace writes a call that another thread's call interrupts on two lines,
+// "<pid> name(args <unfinished ...>" and later "<pid> <... name resumed>)
+// = result": each such pair is joined back into the one line of its call.
+std::string withCallsJoined(const std::string& lines) {
+    const std::string unfinished = " <unfinished ...>";
+    std::vector<std::string> kept;
+    std::map<std::string, size_t> pending;  // pid -> its unfinished line in kept
+    for (const std::string& line : zyrttest::lines(lines)) {
+        const std::string pid = line.substr(0, line.find(' '));
+        const size_t call = line.find_first_not_of(' ', pid.size());
+        const size_t resumed = line.find(" resumed>");
+        const auto open = pending.find(pid);
+        if (call != std::string::npos && line.compare(call, 5, "<... ") == 0 && resumed != std::string::npos &&
+            open != pending.end()) {
+            std::string& unfinishedCall = kept[open->second];
+            // The resumed line pads its ")" to a column before " = result".
+            std::string rest = line.substr(resumed + 9);
+            const size_t result = rest.find(" = ");
+            if (result != std::string::npos)
+                rest = rest.substr(0, rest.find_last_not_of(' ', result) + 1) + rest.substr(result);
+            unfinishedCall.replace(unfinishedCall.size() - unfinished.size(), unfinished.size(), rest);
+            pending.erase(open);
+            continue;
+        }
+        if (line.size() > unfinished.size() &&
+            line.compare(line.size() - unfinished.size(), unfinished.size(), unfinished) == 0) {
+            pending[pid] = kept.size();
+        }
+        kept.push_back(line);
+    }
+    std::string joined;
+    for (const std::string& line : kept) joined += line + "\n";
+    return joined;
+}
+
 TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char* calls) {
     TracedCopy traced;
     char self[4096];
@@ -218,7 +254,7 @@ TracedCopy traceCopy(const zyrtest::TempDir& dir, const char* digest, const char
         else
             ::unsetenv("ASAN_OPTIONS");
     }
-    traced.lines = withoutOtherPrograms(zyrtest::readFile(trace), self);
+    traced.lines = withCallsJoined(withoutOtherPrograms(zyrtest::readFile(trace), self));
     traced.skipped = r.status != 0 && traced.lines.find("PTRACE") != std::string::npos;
     if (!traced.skipped) {
         EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -356,11 +392,21 @@ TEST(ZyrnInPointTransfer, ANewTreesFilesAreMadeWithoutALookAtTheirNames) {
     if (!zyrtest::haveProgram("strace")) GTEST_SKIP() << "strace is missing";
     zyrtest::TempDir dir;
     writeSmallTree(dir);
-    const TracedCopy traced = traceCopy(dir, "NONE", "trace=newfstatat,statx,lstat,stat");
+    const TracedCopy traced = traceCopy(dir, "NONE", "trace=newfstatat,statx,lstat,stat,openat");
     if (traced.skipped) GTEST_SKIP() << "ptrace is not allowed here";
+    // Only the writer's looks count: the offer's judging looks at a name
+    // whose folder it finds already made, which depends on how far the
+    // writer got (under load, a few of them).
+    std::set<std::string> writers;
+    for (const std::string& line : zyrttest::lines(traced.lines)) {
+        if (line.find("O_CREAT") != std::string::npos) writers.insert(line.substr(0, line.find(' ')));
+    }
+    ASSERT_FALSE(writers.empty()) << traced.lines;
     size_t missed = 0;
     for (const std::string& line : zyrttest::lines(traced.lines)) {
-        if (line.find("\"f") != std::string::npos && line.find("ENOENT") != std::string::npos) ++missed;
+        if (writers.count(line.substr(0, line.find(' '))) != 0 && line.find("\"f") != std::string::npos &&
+            line.find("ENOENT") != std::string::npos)
+            ++missed;
     }
     EXPECT_EQ(missed, 0u) << traced.lines;
 }
