@@ -1,10 +1,12 @@
 #include "engine/protocol/security/ZyrpSessionKeyPairReserve.h"
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoException.h"
@@ -17,6 +19,17 @@ namespace {
 const char* const CLAZZ = "_zyr::proto::security::ZyrpSessionKeyPairReserve";
 // The lowest priority: the worker runs only on time no one else wants.
 constexpr int SPARE_NICENESS = 19;
+// How the worker tells that the process's sessions are at work: over one
+// look, the process used at least half the time of a processor.
+constexpr auto QUIET_LOOK = std::chrono::milliseconds(50);
+// The longest a spare waits for a quiet moment after it fell due.
+constexpr auto QUIET_WAIT_LIMIT = std::chrono::seconds(2);
+
+std::chrono::nanoseconds processTime() {
+    struct timespec t {};
+    if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return std::chrono::nanoseconds::zero();
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
 }  // namespace
 
 ZyrpSessionKeyPairReserve& ZyrpSessionKeyPairReserve::getInstance() {
@@ -35,6 +48,17 @@ ZyrpSessionKeyPairReserve::~ZyrpSessionKeyPairReserve() {
     }
     _changed.notify_all();
     _worker.teardown();
+}
+
+bool ZyrpSessionKeyPairReserve::_awaitQuiet(std::unique_lock<std::mutex>& lock) {
+    const auto limit = std::chrono::steady_clock::now() + QUIET_WAIT_LIMIT;
+    for (;;) {
+        const auto from = std::chrono::steady_clock::now();
+        const auto used = processTime();
+        if (_changed.wait_for(lock, QUIET_LOOK, [&] { return _stopping; })) return false;
+        const auto now = std::chrono::steady_clock::now();
+        if ((processTime() - used) * 2 < now - from || now >= limit) return true;
+    }
 }
 
 sefo::security::key::SefoKeyPair* ZyrpSessionKeyPairReserve::_generate() {
@@ -92,7 +116,7 @@ void ZyrpSessionKeyPairReserve::run() {
         {
             std::unique_lock<std::mutex> lock(_mutex);
             _changed.wait(lock, [&] { return _stopping || _spares.size() < _wanted; });
-            if (_stopping) return;
+            if (_stopping || !_awaitQuiet(lock)) return;
         }
         std::unique_ptr<sefo::security::key::SefoKeyPair> made;
         try {

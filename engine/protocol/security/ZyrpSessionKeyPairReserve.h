@@ -22,7 +22,13 @@ namespace _zyr::proto::security {
 // sends a pair of its own in WELCOME, the secondary channels of a bonded
 // session too, and they all connect at once: the reserve keeps as many
 // spares as a session may bring connections (keepReady), one by default.
-// Every pair is handed out once.
+// Every pair is handed out once. A spare that falls due waits until the
+// process has used less than half a processor over 50 ms, at most 2 s: the
+// connections that took the pairs start a session whose transfer keeps the
+// processors busy, and the low priority alone left the spares the moments
+// its threads wait for one another, which on four processors that a
+// four-channel session fills are not to spare (four pairs took 0.1 of the
+// 1.5 CPU-s of a 1 GiB transfer's 0.5 s there).
 class ZyrpSessionKeyPairReserve : private sefo::_rt::SefoRunnable {
 public:
     // The most spares kept, whatever a session may bring.
@@ -50,6 +56,9 @@ private:
     // Room for every spare, so that keeping one never allocates.
     ZyrpSessionKeyPairReserve();
     void run() override;
+    // Waits, the lock held but between looks, for a quiet moment of the
+    // process (or the limit); false once the reserve stops.
+    bool _awaitQuiet(std::unique_lock<std::mutex>& lock);
     static sefo::security::key::SefoKeyPair* _generate();
 
     std::mutex _mutex;
