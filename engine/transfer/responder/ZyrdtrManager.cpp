@@ -256,6 +256,10 @@ void ZyrdtrManager::onModuleFinished(uint8_t moduleNumber, uint8_t result, VuriM
         if (isSyncExDeleteAfter()) _unpauseSyncModules();
         if (isSyncExDeleteDelay()) _unpauseSyncDeleter();
     }
+    // Nothing writes or looks beneath the destination any more: its watches
+    // go now rather than with the transfer, whose end would otherwise wait
+    // for the kernel's close of their instances.
+    if (_destination && _everyModuleFinished()) _destination->letWatchesGo();
     if (control) {
         _noFurtherRequests();
     } else {
@@ -317,15 +321,16 @@ void ZyrdtrManager::_noFurtherRequests() {
     if (_dataChunkReceiverState == nullptr || _dataChunkWriterState == nullptr || _fileResponderState == nullptr) {
         throw sefo::_rt::SefoIllegalStateException(CLAZZ, __LINE__);
     }
-    if (!_dataChunkReceiverState->isFinished() || !_dataChunkWriterState->isFinished() ||
-        !_fileResponderState->isFinished() || !finishedOrAbsent(_fileFinderState) ||
-        !finishedOrAbsent(_fileDigestCalculatorState) || !finishedOrAbsent(_fileSyncRequesterState) ||
-        !finishedOrAbsent(_fileSyncDeleterState) || !finishedOrAbsent(_sourceSupplierState) ||
-        _noFurtherRequestsTold.exchange(true)) {
-        return;
-    }
+    if (!_everyModuleFinished() || _noFurtherRequestsTold.exchange(true)) return;
     _checkResponder(__LINE__).noFurtherRequests();
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "no_further_requests done.");
+}
+
+bool ZyrdtrManager::_everyModuleFinished() const {
+    return finishedOrAbsent(_dataChunkReceiverState) && finishedOrAbsent(_dataChunkWriterState) &&
+           finishedOrAbsent(_fileResponderState) && finishedOrAbsent(_fileFinderState) &&
+           finishedOrAbsent(_fileDigestCalculatorState) && finishedOrAbsent(_fileSyncRequesterState) &&
+           finishedOrAbsent(_fileSyncDeleterState) && finishedOrAbsent(_sourceSupplierState);
 }
 
 void ZyrdtrManager::_noFurtherRequestsWithoutModuleControl() {

@@ -362,6 +362,8 @@ private:
     void _unpauseSyncModules();
     void _unpauseSyncDeleter();
     void _noFurtherRequests();
+    // Every module there is has finished.
+    bool _everyModuleFinished() const;
     void _noFurtherRequestsWithoutModuleControl();
     ZyrdtrSyncFile& _checkSyncFile(ZyrdtrSyncFile* file, int line) const;
     void _finishSyncFile(ZyrdtrSyncFile& file, uint8_t state, bool deleted, uint16_t reason);

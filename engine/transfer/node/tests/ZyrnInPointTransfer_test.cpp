@@ -2,6 +2,7 @@
 // (the rsync-judged table of option sets is ZyrnRsyncOracleRows_slow_test.cpp).
 #include "engine/transfer/node/ZyrnInPointTransfer.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -433,6 +434,45 @@ TEST(ZyrnInPointTransfer, FilesCommittedOverAnExistingTreeKeepItsDirectoriesWatc
     // A few levels from "/" down to each directory, for the looks and for
     // the writes; three a file before.
     EXPECT_LE(watches, FILES / 2) << traced.lines;
+}
+
+// The inotify instances this process holds open.
+size_t inotifyInstances() {
+    size_t instances = 0;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (fds == nullptr) return 0;
+    while (const dirent* entry = ::readdir(fds)) {
+        char target[64];
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, static_cast<size_t>(n)) == "anon_inode:inotify") ++instances;
+    }
+    ::closedir(fds);
+    return instances;
+}
+
+// The folder watches go once the copy has written everything, not with the
+// copy itself: the kernel's close of an inotify instance waits for a grace
+// period, which the end of the copy (and of the process) would otherwise
+// wait for. Their closes run on threads of their own, so the instances are
+// waited for, at most for seconds.
+TEST(ZyrnInPointTransfer, TheFolderWatchesGoOnceTheWritingHasEnded) {
+    zyrsesstest::BothSidesSystemScope system;
+    zyrtest::TempDir dir;
+    writeSmallTree(dir);
+    ZyrnInitiatorTransferProperties properties = localCopy(dir.file("tree") + "/", dir.file("copy"));
+    properties.setCopyInRecursive(true);
+    const size_t before = inotifyInstances();
+    std::unique_ptr<ZyrnTransferListeners> listeners;
+    std::unique_ptr<ZyrnTransferHandlers> handlers;
+    std::unique_ptr<ZyrnPoint> copy = ZyrnTransferFactory::build(properties, listeners, handlers);
+    copy->execute();
+    ASSERT_EQ(copy->getExitCode(), 0);
+    ASSERT_EQ(zyrnodetest::contents(dir.file("copy")), zyrnodetest::contents(dir.file("tree")));
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (inotifyInstances() > before && std::chrono::steady_clock::now() < guard)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(inotifyInstances(), before);
 }
 
 }  // namespace zyrn_in_point_transfer_test

@@ -66,6 +66,12 @@ void ZyrdtrBeneathDirectoryCache::_forget() {
     _moves.forget();
 }
 
+void ZyrdtrBeneathDirectoryCache::letWatchesGo() {
+    std::lock_guard<std::mutex> guard(_lock);
+    _directories.clear();
+    _moves.close();
+}
+
 bool ZyrdtrBeneathDirectoryCache::lookAt(const std::string& path, struct stat& st) {
     const std::string name = ZyrdtrBeneathDirectory::nameOf(path);
     if (!ZyrdtrBeneathDirectory::isPlainName(name)) {

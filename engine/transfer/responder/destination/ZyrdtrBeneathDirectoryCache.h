@@ -46,6 +46,11 @@ public:
     // lstat of the entry at path (below the root) through its directory;
     // false with errno when the entry or its directory cannot be looked at.
     bool lookAt(const std::string& path, struct stat& st);
+    // Once the writing has ended: drops every directory held and closes the
+    // watch, so that its instance is not left for the process's end to
+    // close (the kernel's close waits for a grace period). A later open
+    // resolves its directory afresh beneath the root, held no more.
+    void letWatchesGo();
 
 private:
     template <class Opening>

@@ -157,6 +157,11 @@ std::shared_ptr<ZyrdtrBeneathDirectoryCache> ZyrdtrDestination::_heldDirectories
     }
 }
 
+void ZyrdtrDestination::letWatchesGo() const {
+    std::lock_guard<std::mutex> guard(_rootLock);
+    if (_directories) _directories->letWatchesGo();
+}
+
 bool ZyrdtrDestination::opensHeldDirectory(const std::string& path) const {
     return tryOpenHeldDirectory(path) != nullptr;
 }

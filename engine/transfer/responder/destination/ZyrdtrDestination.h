@@ -103,6 +103,9 @@ public:
     // lstat of the entry at path (below getBeneathRoot()) through its
     // directory held as above; false when it cannot be looked at so.
     bool lookAtHeld(const std::string& path, struct stat& st) const;
+    // Once the writing has ended: the directories held let their watches go
+    // (ZyrdtrBeneathDirectoryCache::letWatchesGo).
+    void letWatchesGo() const;
 
 protected:
     explicit ZyrdtrDestination(const std::string& path) : ZyrFile(path) {}

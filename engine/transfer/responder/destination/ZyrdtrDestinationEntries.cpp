@@ -233,6 +233,15 @@ std::vector<std::string> ZyrdtrDestinationEntries::entries(const std::string& pa
     return names;
 }
 
+void ZyrdtrDestinationEntries::letWatchesGo() const {
+    std::lock_guard<std::mutex> guard(_heldLock);
+    for (Held& held : _heldDirectories) {
+        held.directory.reset();
+        held.watched = false;
+        held.watch.close();
+    }
+}
+
 bool ZyrdtrDestinationEntries::remove(const std::string& path, bool directory) const {
     std::string parent, name;
     if (!_split(path, parent, name)) return false;

@@ -61,6 +61,11 @@ public:
     // Removes the entry (a directory only when empty); false when it could
     // not be removed or is the root itself.
     bool remove(const std::string& path, bool directory) const;
+    // Once no offer is judged any more: drops the directories held and
+    // closes their watches, so that their instances are not left for the
+    // process's end to close (the kernel's close waits for a grace period).
+    // A later look opens its directory afresh and reads its name.
+    void letWatchesGo() const;
 
 private:
     // The parent directory's path and the entry's name; false for the root

@@ -74,8 +74,15 @@ bool ZyrdtrHeldDirectoryWatch::unchanged() {
     return false;
 }
 
+void ZyrdtrHeldDirectoryWatch::close() {
+    _forget();
+    closeWatchInstance(_inotify);
+    _inotify = -1;
+    _closed = true;
+}
+
 bool ZyrdtrHeldDirectoryWatch::watch(int fd, const std::string& name) {
-    if (_inotify < 0) _inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (_inotify < 0 && !_closed) _inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (_inotify < 0 || name.empty() || name.front() != '/') {
         _forget();
         return false;

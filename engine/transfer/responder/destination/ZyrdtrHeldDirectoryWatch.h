@@ -35,6 +35,9 @@ public:
     // Whether nothing watched has changed since watch; false once something
     // did (and from then on), and when nothing is watched.
     bool unchanged();
+    // Lets every watch go and closes the instance, once nothing is to be
+    // watched any more: from then on watch answers false.
+    void close();
 
 private:
     // Reads every event waiting; true when one concerns what is watched.
@@ -50,6 +53,7 @@ private:
     };
 
     int _inotify;
+    bool _closed = false;
     std::vector<Level> _levels;
 };
 

@@ -85,4 +85,10 @@ void ZyrdtrTreeMoveWatch::forget() {
     moved();
 }
 
+void ZyrdtrTreeMoveWatch::close() {
+    forget();
+    closeWatchInstance(_inotify);
+    _inotify = -1;
+}
+
 }  // namespace _zyr::driver::transfer::responder

@@ -32,6 +32,9 @@ public:
     bool moved();
     // Lets every watch go.
     void forget();
+    // Lets every watch go and closes the instance, once nothing is to be
+    // watched any more: from then on watch answers false and moved true.
+    void close();
 
 private:
     // Watches the directory held by the descriptor.

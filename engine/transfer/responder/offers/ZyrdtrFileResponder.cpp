@@ -313,6 +313,7 @@ uint8_t ZyrdtrFileResponder::_body() {
 
 uint8_t ZyrdtrFileResponder::_finish(uint8_t result) {
     ZyrdtrManager& manager = _manager();
+    if (_files != nullptr) _files->letWatchesGo();
     manager.onModuleFinished(ZyrdtrManager::MODULE_FILE_RESPONDER_, result, _state);
     if (result == STEP_FINISHED_) manager.notifyListed();
     return result;

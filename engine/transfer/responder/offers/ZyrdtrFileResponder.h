@@ -54,6 +54,9 @@ public:
     virtual void notifyFileRejected(ZyrdtFile& file, uint16_t reason) = 0;
     // Less data is to be received: a resumed file's first part.
     virtual void removeFileAmount(uint64_t amount) = 0;
+    // Every offer has been answered: the destination's entries are looked
+    // at no more (ZyrdtrDestinationEntries::letWatchesGo).
+    virtual void letWatchesGo() {}
 };
 
 // The receiving side's module 5: answers the sending side's two offers of

@@ -95,6 +95,10 @@ void ZyrdtrFileResponderRecords::removeFileAmount(uint64_t amount) {
     _manager.removeFileAmount(amount);
 }
 
+void ZyrdtrFileResponderRecords::letWatchesGo() {
+    _entries.letWatchesGo();
+}
+
 ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspectPartialDirFile(const ZyrdtrFileOffer& file) {
     ZyrdtrFile& record = _record(file);
     if (!record.hasPartialDirFile()) return ZyrdtrDestinationKind{};

@@ -41,6 +41,7 @@ public:
     void notifyFileCompleted(ZyrdtFile& file, uint16_t reason) override;
     void notifyFileRejected(ZyrdtFile& file, uint16_t reason) override;
     void removeFileAmount(uint64_t amount) override;
+    void letWatchesGo() override;
 
     ZyrdtrDestinationKind inspect(const std::string& path) override;
     ZyrdtrDestinationKind inspectPartialDirFile(const ZyrdtrFileOffer& file) override;

@@ -129,26 +129,33 @@ TEST(ZyrdtrBeneathDirectoryCache, AReplacedDirectoryIsResolvedAfresh) {
 // A directory held, then moved out of the root by another process (no
 // rename of this process moves the tree's generation on) and replaced by a
 // new one: the directory moved out is not taken again, the new one is; and
-// one moved out and left missing is not found.
+// one moved out and left missing is not found. The same once the watches
+// were let go (the writing ended), when nothing is held any more.
 TEST(ZyrdtrBeneathDirectoryCache, ADirectoryMovedOutOfTheRootIsNotTakenAgain) {
-    for (const bool replaced : {true, false}) {
-        SCOPED_TRACE(replaced ? "replaced" : "left missing");
-        Tree t;
-        ZyrdtrBeneathDirectoryCache cache(ZyrdtrBeneathDirectory::open(t.root, t.root));
-        ASSERT_NE(cache.tryOpen(t.root + "/d"), nullptr);
-        ASSERT_EQ(::rename((t.root + "/d").c_str(), (t.outside + "/d").c_str()), 0);
-        if (replaced) ASSERT_EQ(::mkdir((t.root + "/d").c_str(), 0700), 0);
-        const auto again = cache.tryOpen(t.root + "/d");
-        struct stat held {
-        }, moved{};
-        ASSERT_EQ(::stat((t.outside + "/d").c_str(), &moved), 0);
-        if (!replaced) {
-            EXPECT_EQ(again, nullptr);
-            continue;
+    for (const bool watchesLetGo : {false, true}) {
+        for (const bool replaced : {true, false}) {
+            SCOPED_TRACE(watchesLetGo ? "watches let go" : "watched");
+            SCOPED_TRACE(replaced ? "replaced" : "left missing");
+            Tree t;
+            ZyrdtrBeneathDirectoryCache cache(ZyrdtrBeneathDirectory::open(t.root, t.root));
+            ASSERT_NE(cache.tryOpen(t.root + "/d"), nullptr);
+            if (watchesLetGo) cache.letWatchesGo();
+            ASSERT_EQ(::rename((t.root + "/d").c_str(), (t.outside + "/d").c_str()), 0);
+            if (replaced) {
+                ASSERT_EQ(::mkdir((t.root + "/d").c_str(), 0700), 0);
+            }
+            const auto again = cache.tryOpen(t.root + "/d");
+            struct stat held {
+            }, moved{};
+            ASSERT_EQ(::stat((t.outside + "/d").c_str(), &moved), 0);
+            if (!replaced) {
+                EXPECT_EQ(again, nullptr);
+                continue;
+            }
+            ASSERT_NE(again, nullptr);
+            ASSERT_EQ(::fstat(again->descriptor(), &held), 0);
+            EXPECT_NE(held.st_ino, moved.st_ino);
         }
-        ASSERT_NE(again, nullptr);
-        ASSERT_EQ(::fstat(again->descriptor(), &held), 0);
-        EXPECT_NE(held.st_ino, moved.st_ino);
     }
 }
 

@@ -108,6 +108,21 @@ TEST(HeldDirectoryWatch, SeesWhatGivesTheHeldDirectoryAnotherName) {
     }
 }
 
+// A closed watch watches nothing again: its caller then reads the name on
+// every look.
+TEST(HeldDirectoryWatch, AClosedWatchWatchesNothingAgain) {
+    Tree tree;
+    const int fd = ::open(tree.held.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ZyrdtrHeldDirectoryWatch watch;
+    ASSERT_TRUE(watch.watch(fd, VuriPathResolver::nameOfDescriptor(fd)));
+    watch.close();
+    EXPECT_FALSE(watch.unchanged());
+    EXPECT_FALSE(watch.watch(fd, VuriPathResolver::nameOfDescriptor(fd)));
+    EXPECT_FALSE(watch.unchanged());
+    ::close(fd);
+}
+
 // The watch follows the directory held last: a change to the one held
 // before is no longer its business; one to the new one, or to a directory
 // above both that the two watches shared, is.
