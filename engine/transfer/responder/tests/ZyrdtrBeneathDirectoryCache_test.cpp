@@ -137,7 +137,9 @@ TEST(ZyrdtrBeneathDirectoryCache, ADirectoryMovedOutOfTheRootIsNotTakenAgain) {
         ZyrdtrBeneathDirectoryCache cache(ZyrdtrBeneathDirectory::open(t.root, t.root));
         ASSERT_NE(cache.tryOpen(t.root + "/d"), nullptr);
         ASSERT_EQ(::rename((t.root + "/d").c_str(), (t.outside + "/d").c_str()), 0);
-        if (replaced) ASSERT_EQ(::mkdir((t.root + "/d").c_str(), 0700), 0);
+        if (replaced) {
+            ASSERT_EQ(::mkdir((t.root + "/d").c_str(), 0700), 0);
+        }
         const auto again = cache.tryOpen(t.root + "/d");
         struct stat held {
         }, moved{};

@@ -471,7 +471,9 @@ TEST(ZyrdtrFileWriter, ResumedPartialFileIsContinuedAndCommitted) {
         struct stat st {};
         ASSERT_EQ(::lstat(found.c_str(), &st), 0) << fifo;
         EXPECT_EQ(S_ISFIFO(st.st_mode), fifo);
-        if (!fifo) EXPECT_EQ(readFile(found), "theirs");
+        if (!fifo) {
+            EXPECT_EQ(readFile(found), "theirs");
+        }
     }
 }
 
