@@ -58,8 +58,21 @@ QFuture<T> runOnPool(Work work) {
     promise->start();
     keyPool().start([promise, work = std::move(work)]() mutable {
         startTask();
-        const VeskPrivateKey::DerivationStop stop([p = promise.get()] { return stopping_.load() || p->isCanceled(); });
-        promise->addResult(T(work()));
+        {
+            // What the work holds (a key, a text, a passphrase's copy) goes
+            // with it, here.
+            Work job = std::move(work);
+            const VeskPrivateKey::DerivationStop stop(
+                [p = promise.get()] { return stopping_.load() || p->isCanceled(); });
+            promise->addResult(T(job()));
+        }
+        // The thread's own OpenSSL state (its random generators, its error
+        // queue) goes before anyone hears of the end. Left for the thread's
+        // exit, it was freed after stopAndWait had returned (which waits
+        // for the tasks, not for the threads' last steps), beside OpenSSL's
+        // own clean-up at the process's exit: freed while that tore the
+        // library down, or never, when the clean-up came first.
+        OPENSSL_thread_stop();
         promise->finish();
     });
     return future;

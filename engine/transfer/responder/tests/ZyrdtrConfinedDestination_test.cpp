@@ -207,8 +207,9 @@ TEST_P(FolderMovedAtTheMaking, LeavesNothingOutsideTheRoot) {
     const std::set<std::string> expected =
         kept ? std::set<std::string>{"first", "second"} : std::set<std::string>{"first"};
     EXPECT_EQ(namesIn(moved), expected);
-    if (c.making == Making::FOLDER_FOR_A_FILE && !c.withinTheRoot)
+    if (c.making == Making::FOLDER_FOR_A_FILE && !c.withinTheRoot) {
         EXPECT_EQ(zyrtest::readFile(moved + "/second"), "old") << "the file outside was replaced";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ConfinedDestination, FolderMovedAtTheMaking,

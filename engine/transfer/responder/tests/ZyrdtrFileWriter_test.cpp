@@ -5,8 +5,11 @@
 #include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <grp.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -542,7 +545,9 @@ TEST(ZyrdtrFileWriter, ResumedPartialFileIsContinuedAndCommitted) {
         struct stat st {};
         ASSERT_EQ(::lstat(found.c_str(), &st), 0) << fifo;
         EXPECT_EQ(S_ISFIFO(st.st_mode), fifo);
-        if (!fifo) EXPECT_EQ(readFile(found), "theirs");
+        if (!fifo) {
+            EXPECT_EQ(readFile(found), "theirs");
+        }
     }
 }
 
@@ -948,11 +953,31 @@ TEST(ZyrdtrFileWriter, SystemCallsSeenByStrace) {
     EXPECT_EQ(readFile(root.file("dest")), std::string(4 << 20, 'c'));
 }
 
-// What the file system holds for a file: its blocks, in bytes.
+// What the file system holds for a file's data, beyond its end too: the
+// bytes of its extents. The file's blocks by stat count the blocks of its
+// extent tree as well, one more once the file lies in more than four
+// pieces, as it does on a file system short of room.
 uint64_t allocatedBytes(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return 0;
-    return static_cast<uint64_t>(st.st_blocks) * 512;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    constexpr uint32_t EXTENTS = 64;
+    std::vector<char> buffer(sizeof(fiemap) + EXTENTS * sizeof(fiemap_extent));
+    auto* map = reinterpret_cast<fiemap*>(buffer.data());
+    uint64_t bytes = 0;
+    for (uint64_t start = 0;;) {
+        std::fill(buffer.begin(), buffer.end(), '\0');
+        map->fm_start = start;
+        map->fm_length = FIEMAP_MAX_OFFSET - start;
+        map->fm_flags = FIEMAP_FLAG_SYNC;
+        map->fm_extent_count = EXTENTS;
+        if (::ioctl(fd, FS_IOC_FIEMAP, map) != 0 || map->fm_mapped_extents == 0) break;
+        const fiemap_extent& last = map->fm_extents[map->fm_mapped_extents - 1];
+        for (uint32_t i = 0; i < map->fm_mapped_extents; ++i) bytes += map->fm_extents[i].fe_length;
+        if ((last.fe_flags & FIEMAP_EXTENT_LAST) != 0) break;
+        start = last.fe_logical + last.fe_length;
+    }
+    ::close(fd);
+    return bytes;
 }
 
 uint64_t roundedToBlocks(uint64_t size) {

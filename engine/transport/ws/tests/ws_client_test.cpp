@@ -2,6 +2,7 @@
 #include <openssl/crypto.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -142,6 +143,23 @@ bool waitForText(const std::string& file, const std::string& text) {
         std::ifstream in(file);
         const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (all.find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Waits (bounded) until file holds these lines and no other, in any order:
+// the peer writes a connection's CLOSE when its handler ends, after the
+// connection's socket has closed, which may come after the next
+// connection's handshake.
+bool waitForLines(const std::string& file, std::vector<std::string> lines) {
+    std::sort(lines.begin(), lines.end());
+    for (int i = 0; i < 400; ++i) {
+        std::ifstream in(file);
+        std::vector<std::string> held;
+        for (std::string line; std::getline(in, line);) held.push_back(line);
+        std::sort(held.begin(), held.end());
+        if (held == lines) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -440,10 +458,9 @@ TEST_F(WsClient, TlsThroughAProxyNamesNoAddressAndChecksTheHost) {
         EXPECT_TRUE(echoes(handle, 1000));
         ws_close(handle);
     }
-    EXPECT_TRUE(waitForText(named,
-                            "CLOSE 1000\nSNI localhost\nCLOSE 1000\nSNI localhost\nCLOSE 1000\nSNI localhost\n"
-                            "CLOSE 1000\nSNI localhost\nCLOSE 1000\n"))
-        << zyrtest::readFile(named);
+    std::vector<std::string> rounds(5, "SNI localhost");
+    rounds.insert(rounds.end(), 5, "CLOSE 1000");
+    EXPECT_TRUE(waitForLines(named, rounds)) << zyrtest::readFile(named);
     WsTestPeer impostor(
         {kPython, wsPeersScript(), "echo", "--cert", dir.file("other.pem"), "--key", dir.file("other.key")});
     ASSERT_GT(impostor.port(), 0);
