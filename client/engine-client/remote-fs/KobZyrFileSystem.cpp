@@ -4,7 +4,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "client/engine-client/KobFileSystemException.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
@@ -170,16 +169,12 @@ private:
 // Asks the engine whether the operation still works until it has ended.
 // The engine tells no end of its own; the questions come as the check
 // says, and a channel that breaks ends the wait between two at once.
-void waitWhileWorking(ZyrTerminalProxyClientOperation* operation, zyrtpc::ZyrTerminalProxyClientHandler* handler) {
+void waitWhileWorking(ZyrTerminalProxyClientOperation* operation, zyrtpc::ZyrTerminalProxyClientHandler& handler) {
     zyrtpc::ZyrTerminalProxyClientWorkingCheck check;
     while (operation->isWorking()) {
         check.stillWorking();
         operation->handleErrors();
-        if (handler != nullptr) {
-            handler->waitForReceiverEnd(check.untilDue());
-        } else {
-            std::this_thread::sleep_for(check.untilDue());
-        }
+        handler.waitForReceiverEnd(check.untilDue());
     }
 }
 
@@ -192,7 +187,8 @@ void KobZyrFileSystem::_runForeground(ZyrTerminalProxyClientOperation* operation
     try {
         const bool started = operation->start();
         if (started) {
-            waitWhileWorking(operation, _client->handler());
+            // A client is made with its handler (its making fails without).
+            waitWhileWorking(operation, *_client->handler());
             operation->shutdown(false);
         }
         uint8_t exitCode = 0;
