@@ -11,7 +11,13 @@
 #include <memory>
 #include <string>
 
+#include <QFile>
+
+#include "client/engine-client/KobZyrSessionConfiguration.h"
 #include "client/engine-client/ZyrTerminalProxyClient.h"
+#include "client/engine-client/remote-fs/KobZyrFileSystem.h"
+#include "client/shell/VeskPreferences.h"
+#include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
 
@@ -57,5 +63,29 @@ public:
         return HostKeyDecision::kRefuse;
     }
 };
+
+// A session on the test server at port through this build's engine, as
+// alice with the password over encrypted TCP; configuration keeps what it
+// was made with and must outlive it.
+inline std::unique_ptr<fs::KobZyrFileSystem> openedFileSystem(
+    const VeskPreferences& preferences, int port, const char* password,
+    std::unique_ptr<fs::KobZyrSessionConfiguration>& configuration, Answers& answers) {
+    VeskEPServerConfiguration site;
+    site.setPortNumber(port);
+    site.setProtocol(VeskEPServerConfiguration::PROTOCOL_TCP_);
+    site.setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PW_);
+    site.setEncryptionSpec(VeskEPServerConfiguration::ESPEC_ENCRYPTED_);
+    configuration = std::make_unique<fs::KobZyrSessionConfiguration>();
+    QString secret = QString::fromLatin1(password);
+    QFile keyFile;
+    configuration->load(preferences, site, QStringLiteral("127.0.0.1"), QStringLiteral("alice"), secret, keyFile);
+    configuration->setIgnoreUnknownCa(true);
+    const std::string engine =
+        std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
+    auto fsys = std::make_unique<fs::KobZyrFileSystem>(
+        zyrtpc::ZyrTerminalProxyClient::createInstance(configuration.get(), &answers, engine));
+    fsys->open();
+    return fsys;
+}
 
 }  // namespace kobbench

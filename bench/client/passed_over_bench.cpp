@@ -99,22 +99,7 @@ struct World {
         // Each file written in place: through a temporary file each one is
         // synced, and on a shared disk the run's time would be the disk's.
         preferences->setTransferControlUseTemporaryFile(false);
-        VeskEPServerConfiguration site;
-        site.setPortNumber(std::stoi(line->substr(10)));
-        site.setProtocol(VeskEPServerConfiguration::PROTOCOL_TCP_);
-        site.setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PW_);
-        site.setEncryptionSpec(VeskEPServerConfiguration::ESPEC_ENCRYPTED_);
-        configuration = std::make_unique<fs::KobZyrSessionConfiguration>();
-        QString password = QString::fromLatin1(kPassword);
-        QFile keyFile;
-        configuration->load(*preferences, site, QStringLiteral("127.0.0.1"), QStringLiteral("alice"), password,
-                            keyFile);
-        configuration->setIgnoreUnknownCa(true);
-        const std::string engine =
-            std::string(ZYR_BUILD_DIR) + "/Applications/Morvex Selune dialog.app/Contents/MacOS/zyr-terminal-proxy";
-        fsys = std::make_unique<fs::KobZyrFileSystem>(
-            zyrtpc::ZyrTerminalProxyClient::createInstance(configuration.get(), &answers, engine));
-        fsys->open();
+        fsys = kobbench::openedFileSystem(*preferences, std::stoi(line->substr(10)), kPassword, configuration, answers);
     }
 
     ~World() {
