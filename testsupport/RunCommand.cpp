@@ -18,15 +18,20 @@ namespace zyrtest {
 CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input) {
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) throw std::runtime_error("pipe failed");
+    // The arguments are laid out before the fork: the child of a process
+    // with other threads may only make async-signal-safe calls until it
+    // runs the command, and an allocation there can wait forever on a lock
+    // another thread held at the fork (the sanitizers' allocator has no
+    // fork handlers).
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
         execvp(args[0], args.data());
         _exit(127);
     }
