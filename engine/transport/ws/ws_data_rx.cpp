@@ -34,7 +34,11 @@ outcome readSome(ws_connection* c, uint8_t* out, size_t length, size_t& got) {
     SSL* ssl = lws_get_ssl(c->wsi);
     while (got < length) {
         if (ssl != nullptr) {
-            ERR_clear_error();
+            // SSL_get_error wants the queue empty before the call. A read
+            // takes one record, and clearing the queue visits all of its
+            // slots (two releases each) even when it is empty: it is
+            // cleared only when something is queued.
+            if (ERR_peek_error() != 0) ERR_clear_error();
             const int n = SSL_read(ssl, out + got, static_cast<int>(std::min<size_t>(length - got, INT_MAX)));
             if (n > 0) {
                 got += static_cast<size_t>(n);

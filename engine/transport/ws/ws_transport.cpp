@@ -353,6 +353,12 @@ int callback_server(lws* wsi, lws_callback_reasons reason, void* user, void* in,
             const int fd = c->tunnel ? c->tunnel->fd() : lws_get_socket_fd(wsi);
             if (c->instance->use_tls) {
                 captureCipher(c, wsi);
+                // The library has an accepted session give back its record
+                // buffers whenever they run empty, which in the data phase
+                // is after nearly every record: each 16 KiB record read or
+                // written then costs an allocation and a release. The two
+                // buffers stay for the connection's life instead.
+                SSL_clear_mode(lws_get_ssl(wsi), SSL_MODE_RELEASE_BUFFERS);
                 if (!ws_tls_gather_install(lws_get_ssl(wsi), WS_TLS_GATHER)) {
                     lwsl_user("TLS records are written one by one: wsi = %p\n", static_cast<void*>(wsi));
                 }
