@@ -281,11 +281,11 @@ void VeskSessionOperation::_onSourceTransferAccepted(const QStringList& paths) {
     for (const QString& path : paths) _detailModel->addSourceItem(path, _upstream(), _showingDetail);
 }
 
-void VeskSessionOperation::_onSourceTransferStarted(const QString& path, qint64 size, qint64 rewinded) {
+void VeskSessionOperation::_onSourceTransferStarted(const QString& path, qint64 size, qint64 counted) {
     const QModelIndex index = _detailModel->addSourceItem(path, _upstream(), _showingDetail);
     auto* item = index.isValid() ? static_cast<VeskSessionOperationSourceItem*>(index.internalPointer()) : nullptr;
     if (item != nullptr) {
-        item->setTransferBytes(size, rewinded);
+        item->setTransferBytes(size, counted);
         item->start();
         _updateDetail(index, item, false);
         _currentSourceIndex = index;
@@ -405,6 +405,7 @@ void VeskSessionOperation::resume() {
     {
         QMutexLocker lock(&_mutex);
         _sourceFileName.clear();
+        _countedBeforeRun = 0;
         _failureText.clear();
         _started = QDateTime::currentDateTime();
     }
@@ -606,19 +607,20 @@ int64_t VeskSessionOperation::_takeInterrupted(const QString& fileName) {
 void VeskSessionOperation::startTransfer(const QString& fileName, int64_t size) {
     QMutexLocker lock(&_mutex);
     qDebug() << "kob::cmdr::sess_op::start_file_transfer (fileName=" << fileName << ", size=" << size << ") ...";
-    // A file a suspended run left in flight is counted by the resumed run
-    // from its start: the engine reports the part a continued file holds as
-    // written again, and sends a file it does not continue whole. What the
-    // runs before counted for it is taken back. (One the engine finished as
-    // its run was suspended, whose end was no longer told, is not started
-    // again and keeps its count.)
-    const int64_t rewinded = std::min<int64_t>(_takeInterrupted(fileName), std::max<int64_t>(size, 0));
-    _transfered -= rewinded;
+    // A file a suspended run left in flight is counted once: the engine
+    // reports the part a continued file holds as written again, and sends a
+    // file it does not continue whole, so the resumed run's bytes for it
+    // count only once they pass what the runs before counted. A file the
+    // engine finished as its run was suspended, whose end was no longer
+    // told, is started again and ends at once with nothing written, and
+    // keeps its count (one not started again keeps it too).
+    const int64_t counted = std::min<int64_t>(_takeInterrupted(fileName), std::max<int64_t>(size, 0));
+    _countedBeforeRun = counted;
     _sourceFileName = fileName;
     _sourceFileSize = size;
-    _inFlight[fileName] = 0;
+    _inFlight[fileName] = counted;
     lock.unlock();
-    emit _sourceTransferStarted(fileName, size, rewinded);
+    emit _sourceTransferStarted(fileName, size, counted);
     // Differs from the documented behaviour, which refreshes the row on
     // counts only: the Source cell names this file, and an engine that
     // stalls right after the start would leave the previous one (or none)
@@ -636,17 +638,21 @@ void VeskSessionOperation::addTransferred(int64_t size) {
         }
     }
     const bool firstBytes = writtenThisRun() == 0;
-    _transfered += size;
-    _eachRun += size;
+    int64_t counted = size;
     {
         QMutexLocker lock(&_mutex);
+        const int64_t again = std::min(_countedBeforeRun, size);
+        _countedBeforeRun -= again;
+        counted -= again;
         const auto file = _inFlight.find(_sourceFileName);
-        if (file != _inFlight.end()) *file += size;
+        if (file != _inFlight.end()) *file += counted;
     }
+    _transfered += counted;
+    _eachRun += size;
     // From the worker thread queued behind the start of the file it belongs
     // to, as that start's signal is.
     QMetaObject::invokeMethod(
-        this, [this, size] { _addTransferredToCurrentSource(size); }, Qt::AutoConnection);
+        this, [this, counted] { _addTransferredToCurrentSource(counted); }, Qt::AutoConnection);
     // The operation finishes only on the engine's end of the run: a failure
     // after the last byte (the rename into place, a digest, the close) must
     // not be shown as done. A run's first bytes are shown at once, outside

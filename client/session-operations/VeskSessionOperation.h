@@ -240,7 +240,7 @@ signals:
     // The engine's per-file reports, carried from the worker thread to the
     // detail model on the GUI thread.
     void _sourceTransferAccepted(const QStringList& paths);
-    void _sourceTransferStarted(const QString& path, qint64 size, qint64 rewinded);
+    void _sourceTransferStarted(const QString& path, qint64 size, qint64 counted);
     void _sourceTransferCompleted(const QString& path);
     void _sourceTransferSkipped(const QString& path);
     void _sourceTransferFailed(const QString& path, quint16 reason);
@@ -248,7 +248,7 @@ signals:
 
 private slots:
     void _onSourceTransferAccepted(const QStringList& paths);
-    void _onSourceTransferStarted(const QString& path, qint64 size, qint64 rewinded);
+    void _onSourceTransferStarted(const QString& path, qint64 size, qint64 counted);
     void _onSourceTransferCompleted(const QString& path);
     void _onSourceTransferSkipped(const QString& path);
     void _onSourceTransferFailed(const QString& path, quint16 reason);
@@ -348,6 +348,9 @@ private:
     // not complete, and what the runs before counted for the files in flight
     // when they were suspended, until a resumed run starts them again.
     QHash<QString, int64_t> _inFlight, _interrupted;
+    // Under _mutex: what the runs before counted for the file this run is
+    // sending that its bytes in this run have not passed yet.
+    int64_t _countedBeforeRun = 0;
     // When the last run was suspended (under _mutex).
     QDateTime _suspendedAt;
     std::atomic<uint32_t> _fileFailedCount{0}, _folderFailedCount{0}, _negativeUserResponseCount{0}, _grownCount{0};

@@ -15,15 +15,9 @@ VeskSessionOperationSourceItem* VeskSessionOperationSourceItem::createInstance(c
     return new VeskSessionOperationSourceItem(path, upstream, parent);
 }
 
-void VeskSessionOperationSourceItem::setTransferBytes(int64_t bytes, int64_t rewind) {
+void VeskSessionOperationSourceItem::setTransferBytes(int64_t bytes, int64_t counted) {
     _transferBytes = bytes;
-    rewindTransferredBytes(rewind);
-}
-
-void VeskSessionOperationSourceItem::rewindTransferredBytes(int64_t n) {
-    if (n <= 0) return;
-    const int64_t left = _transferredBytes.load() - n;
-    _transferredBytes = left > 0 ? left : 0;
+    _transferredBytes = counted;
 }
 
 void VeskSessionOperationSourceItem::start() {

@@ -27,9 +27,8 @@ public:
     int64_t transferredBytes() const { return _transferredBytes.load(); }
     int64_t transferBytes() const { return _transferBytes.load(); }
 
-    // A positive rewind takes bytes counted for an interrupted run back.
-    void setTransferBytes(int64_t bytes, int64_t rewind);
-    void rewindTransferredBytes(int64_t n);
+    // The file's size, and what the runs before counted for it.
+    void setTransferBytes(int64_t bytes, int64_t counted);
     void updateTransferredBytes(int64_t n) { _transferredBytes += n; }
     void resetTransferredBytes() { _transferredBytes = 0; }
 

@@ -186,15 +186,16 @@ TEST(SessionOperation, TheFinalResultFollowsTheFailedFilesAndTheAnswers) {
 }
 
 // One suspended and resumed run of a file of 100 bytes interrupted after
-// 40: what the whole operation has counted once the resumed run sent it
-// (resentBytes, after the part it continues from, which the engine reports
-// as written again).
-int64_t countedAfterResume(Op::SESS_OP_TYPE type, uint32_t flags, int64_t continuedFrom, int64_t resentBytes) {
+// sentBefore: what the whole operation has counted once the resumed run sent
+// it (resentBytes, after the part it continues from, which the engine
+// reports as written again).
+int64_t countedAfterResume(Op::SESS_OP_TYPE type, uint32_t flags, int64_t continuedFrom, int64_t resentBytes,
+                           int64_t sentBefore = 40) {
     Scripted op(type, flags);
     op.start();
     op.setTotalSize(100, 1, true);
     op.startTransfer("big", 100);
-    op.addTransferred(40);
+    op.addTransferred(sentBefore);
     op.suspend(false);
     op.onAborted();
     EXPECT_EQ(op.state(), Op::SESS_OP_STATE_SUSPENDED);
@@ -220,6 +221,10 @@ TEST(SessionOperation, AResumedRunTakesBackTheBytesOfAFileItSendsAgainByTheOpera
     // new one, which sends the file whole either way.
     EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_SYNC_TO_REMOTE, 0x2, 0, 100), 100);
     EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_SYNC_TO_LOCAL, 0, 0, 100), 100);
+    // A file the suspended run wrote whole without telling its end: the
+    // resumed run starts it and ends it at once, writing nothing.
+    EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_DOWNLOAD, 0, 0, 0, 100), 100);
+    EXPECT_EQ(countedAfterResume(Op::SESS_OP_TYPE_UPLOAD, 0, 0, 0, 100), 100);
 }
 
 // Every file in flight when a run is suspended, not only the last one
