@@ -212,10 +212,13 @@ void ZyrnSessionOperationEndPoint::onAbort(uint16_t reason, const ZyrnAbortOptio
     // As in _stopHalf, though nobody waits here: until the half is seen to
     // have stopped, what it left queued in the session leaves at once
     // instead of at the limited rate, and a transport waiting for a grant
-    // goes on at once.
-    _beginAbortExemption();
+    // goes on at once. The half hears of the abort first, as there: a
+    // receiving half would otherwise write what the exemption lets in at
+    // once before it stops, and a transfer the abort cut short could end
+    // with its destination whole.
     if (initiator != nullptr) initiator->abort(reason, options.isImmediately());
     if (responder != nullptr) responder->abort(reason, options.isImmediately());
+    _beginAbortExemption();
 }
 
 void ZyrnSessionOperationEndPoint::_beginAbortExemption() {

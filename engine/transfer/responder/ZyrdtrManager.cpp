@@ -226,6 +226,13 @@ void ZyrdtrManager::notifyCompleted() {
     _eventListener.load()->onCompleted(event);
 }
 
+bool ZyrdtrManager::_acquireToNotifyFinishing() {
+    const std::lock_guard<std::mutex> guard(_endLock);
+    if (!ZyrdtManager::_acquireToNotifyFinishing()) return false;
+    _endTold = true;
+    return true;
+}
+
 void ZyrdtrManager::notifyFailure(uint16_t reason) {
     ZyrdtrEvent event;
     event.setValues(reason != 0 ? reason : getReason());

@@ -58,7 +58,9 @@ class ZyrdtrSyncFile;
 //
 // Every thread calls in at once. Module ends are serialised by their own
 // lock, the pause on final writing by its own and the counters by theirs;
-// no lock of the manager is held while a listener runs.
+// no lock of the manager is held while a listener runs, but the end lock
+// around one chunk's write and its written notification
+// (writeUnlessEnded).
 class ZyrdtrManager : public ZyrdtManager {
 public:
     using ZyrdtSessionDriver = session::ZyrdtSessionDriver;
@@ -287,6 +289,20 @@ public:
     // The first time the destination holds part of a regular file with
     // more to come, the file is also recorded as in transfer.
     void notifyFileWritten(ZyrdtrFile* file, uint64_t length);
+    // Runs write (one chunk's write and its notifyFileWritten) unless the
+    // transfer's end, its completion or failure, was told already: false
+    // then, and nothing is written. The end waits for a write under way (a
+    // chunk at most; under a rate limit on writing, as long as its grants
+    // take), so that a client counting the bytes told written up to the end
+    // is told every byte the destination holds. write calls no end of the
+    // transfer.
+    template <class Write>
+    bool writeUnlessEnded(Write&& write) {
+        const std::lock_guard<std::mutex> guard(_endLock);
+        if (_endTold) return false;
+        write();
+        return true;
+    }
     void notifyFileFinReceived(ZyrdtrFile* file);
     // With reason 0 and the notify-fstat-on-FIN option, fills the file's
     // attributes and analysis for the write-finished answer.
@@ -339,6 +355,8 @@ public:
 
 private:
     const ZyrdtProperties& _transferProperties() const override { return _properties; }
+    // The claim of the end, taken once no chunk is being written.
+    bool _acquireToNotifyFinishing() override;
     ZyrpSessionResponder_& _checkResponder(int line) const;
     void _loadDestination(const std::string& text);
     void _enableDirectoryModifier();
@@ -405,6 +423,9 @@ private:
     bool _destinationExists = false;
     bool _acceptingSide = false;
     bool _properCopyAndSync = false;
+    // Held by a chunk's write and its report, and by the end's claim.
+    std::mutex _endLock;
+    bool _endTold = false;
     std::mutex _pauseLock;
     bool _paused = false;
     bool _pauseEnded = false;

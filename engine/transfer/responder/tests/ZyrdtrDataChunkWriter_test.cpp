@@ -8,8 +8,11 @@
 #include <cctype>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -328,6 +331,89 @@ TEST_F(WriterTest, HaltOnFailureAbortsWithTheFilesReason) {
     drain();
     EXPECT_EQ(manager.getReasonAborting(), 0xA004);
     EXPECT_FALSE(manager.queryFile(1));
+}
+
+// The transfer's end told while the writer handles a chunk: the file holds
+// the chunk's bytes only when they were told as written before the end. The
+// client counts what it was told up to the end and resumes from there.
+class EndWhileWritingTest : public WriterTest {
+protected:
+    // The bytes told written, in order with the transfer's own events.
+    class Events : public transfertest::RecordingTransferEvents {
+    public:
+        void fileOnWritten(const _zyr::driver::transfer::responder::ZyrdtrFileEvent& e) override {
+            const std::lock_guard<std::mutex> guard(lock);
+            calls.push_back("written " + std::to_string(e.getSizeWritten()));
+        }
+        void onFailed(_zyr::driver::transfer::ZyrdtEvent& e) override {
+            const std::lock_guard<std::mutex> guard(lock);
+            RecordingTransferEvents::onFailed(e);
+        }
+        std::mutex lock;
+    };
+    // Runs a hook as the writer tells the output of the file's start, or of
+    // a chunk written (before the events hear of it).
+    class HookedOutput : public transfertest::ResponderOutputRecorder {
+    public:
+        void onFileWriteStarted(uint32_t index, uint32_t sequence, const std::string& path, const std::string& normal,
+                                const std::string& specifier, int64_t size, int64_t resume, uint16_t mode, uint32_t uid,
+                                uint32_t gid, int64_t modified) override {
+            ResponderOutputRecorder::onFileWriteStarted(index, sequence, path, normal, specifier, size, resume, mode,
+                                                        uid, gid, modified);
+            if (onStarted) onStarted();
+        }
+        void onFileWritePerformed(uint32_t index, uint32_t sequence, const std::string& path, const std::string& normal,
+                                  const std::string& specifier, int64_t size, int64_t resume, int64_t step,
+                                  int64_t position) override {
+            ResponderOutputRecorder::onFileWritePerformed(index, sequence, path, normal, specifier, size, resume, step,
+                                                          position);
+            if (onWritten) onWritten();
+        }
+        std::function<void()> onStarted;
+        std::function<void()> onWritten;
+    };
+
+    void wireHooked() {
+        wire();
+        manager.setOutputListener(&hooked);
+        manager.setEventListener(&told);
+        accept(1, 8, "a");
+    }
+    // Our abort, once the peer has answered it: the end is told.
+    void endTheTransfer() { manager.completeAbort(0x9FFD); }
+
+    Events told;
+    HookedOutput hooked;
+};
+
+// The end comes from the session's thread while the chunk is in the
+// writer: it waits for the chunk's report. (The wait for it here is only
+// how long the writer gives it to cut in.)
+TEST_F(EndWhileWritingTest, AnEndDuringTheWriteIsToldAfterTheChunksReport) {
+    wireHooked();
+    std::future<void> ending;
+    hooked.onWritten = [&] {
+        if (ending.valid()) return;
+        ending = std::async(std::launch::async, [this] { endTheTransfer(); });
+        ending.wait_for(std::chrono::milliseconds(200));
+    };
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"));
+    drain();
+    ASSERT_TRUE(ending.valid());
+    ending.get();
+    EXPECT_EQ(contents("a"), "abcd");
+    EXPECT_EQ(told.calls, (std::vector<std::string>{"written 4", "failed 40957"}));
+}
+
+// The end is told after the writer took the chunk up but before it wrote
+// it: the chunk is not written.
+TEST_F(EndWhileWritingTest, AChunkNotWrittenBeforeTheEndIsNotWrittenAtAll) {
+    wireHooked();
+    hooked.onStarted = [this] { endTheTransfer(); };
+    receiver.notifyDataChunk(chunkOf(1, 0, "abcd"));
+    drain();
+    EXPECT_EQ(contents("a"), "");
+    EXPECT_EQ(told.calls, (std::vector<std::string>{"failed 40957"}));
 }
 
 // Once the receiver has finished, the writer drains what is queued, then

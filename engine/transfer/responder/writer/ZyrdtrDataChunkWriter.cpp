@@ -290,14 +290,21 @@ void ZyrdtrDataChunkWriter::_writeData(ZyrdtrFile& file, ZyrdtrDataChunk& chunk,
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "write(%s):%p, %zu, %llu, %lld", file.getPath().c_str(),
                    static_cast<const void*>(chunk.getDataPtr()), size, static_cast<unsigned long long>(offset),
                    static_cast<long long>(offset));
-    if (size != 0 && lent.source != nullptr) {
-        writer->_copyFrom(lent.source->fd(), lent.offset, size);
+    // A chunk whose write would start after the transfer's end was told is
+    // not written: the client heard the last of the bytes written with the
+    // end, and the destination holds no more than that.
+    const bool beforeTheEnd = size == 0 || manager.writeUnlessEnded([&] {
+        if (lent.source != nullptr) {
+            writer->_copyFrom(lent.source->fd(), lent.offset, size);
+        } else {
+            writer->_write(chunk.getDataPtr(), size, chunk.getAlignmentExpected() ? chunk.getDataSizeAligned() : 0);
+        }
         file.notifyWritten(size);
         manager.notifyFileWritten(&file, size);
-    } else if (size != 0) {
-        writer->_write(chunk.getDataPtr(), size, chunk.getAlignmentExpected() ? chunk.getDataSizeAligned() : 0);
-        file.notifyWritten(size);
-        manager.notifyFileWritten(&file, size);
+    });
+    if (!beforeTheEnd) {
+        _statistics.endWriteChunk(0);
+        return;
     }
     _statistics.updateOnDataChunkWritten(size);
     const uint64_t acknowledged = offset + size;
