@@ -607,14 +607,26 @@ int64_t VeskSessionOperation::_takeInterrupted(const QString& fileName) {
 void VeskSessionOperation::startTransfer(const QString& fileName, int64_t size) {
     QMutexLocker lock(&_mutex);
     qDebug() << "kob::cmdr::sess_op::start_file_transfer (fileName=" << fileName << ", size=" << size << ") ...";
-    // A file a suspended run left in flight is counted once: the engine
-    // reports the part a continued file holds as written again, and sends a
-    // file it does not continue whole, so the resumed run's bytes for it
-    // count only once they pass what the runs before counted. A file the
-    // engine finished as its run was suspended, whose end was no longer
-    // told, is started again and ends at once with nothing written, and
-    // keeps its count (one not started again keeps it too).
+    // A file a suspended run left in flight is counted once. Differs from
+    // the documented reset, which takes the last suspended file's count back
+    // here, for a copy through a temporary file only: every file in flight
+    // is held (the engine reports the part a continued file holds as
+    // written again, and sends a file it does not continue whole), and the
+    // count is not taken back but absorbed, so that the resumed run's bytes
+    // for the file count only once they pass what the runs before counted
+    // (addTransferred). A file the engine finished as its run was suspended,
+    // whose end was no longer told, is started again and ends at once with
+    // nothing written: taken back, its bytes were lost from the count.
     const int64_t counted = std::min<int64_t>(_takeInterrupted(fileName), std::max<int64_t>(size, 0));
+    if (counted > 0) {
+        qDebug(
+            "kob::cmdr::sess_op::start_file_transfer try_to_reset (temp_file=%d, suspendedFileTransferred=%lld, "
+            "size=%lld, transfered=%lld).",
+            _options.hasFlags(0x2) ? 1 : 0, static_cast<long long>(counted), static_cast<long long>(size),
+            static_cast<long long>(_transfered.load()));
+        qDebug("kob::cmdr::sess_op::start_file_transfer total_transferred=%lld",
+               static_cast<long long>(_transfered.load()));
+    }
     _countedBeforeRun = counted;
     _sourceFileName = fileName;
     _sourceFileSize = size;

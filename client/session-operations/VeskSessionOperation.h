@@ -240,6 +240,9 @@ signals:
     // The engine's per-file reports, carried from the worker thread to the
     // detail model on the GUI thread.
     void _sourceTransferAccepted(const QStringList& paths);
+    // Differs from the documented rewinded bytes: counted is what the runs
+    // before counted for the file, which its row starts from (see
+    // startTransfer).
     void _sourceTransferStarted(const QString& path, qint64 size, qint64 counted);
     void _sourceTransferCompleted(const QString& path);
     void _sourceTransferSkipped(const QString& path);

@@ -50,6 +50,9 @@ ZyrpSessionKeyPairReserve::~ZyrpSessionKeyPairReserve() {
     _worker.teardown();
 }
 
+// The process's use of the processors is a figure, not an event: it is read
+// over each look, and the looks are bounded by the limit (at most forty for
+// a spare) and end at once on the stop, which the condition carries.
 bool ZyrpSessionKeyPairReserve::_awaitQuiet(std::unique_lock<std::mutex>& lock) {
     const auto limit = std::chrono::steady_clock::now() + QUIET_WAIT_LIMIT;
     for (;;) {
