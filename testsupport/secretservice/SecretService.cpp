@@ -211,7 +211,11 @@ std::vector<SecretService::Item> SecretService::items(const std::map<std::string
     int status = -1;
     const std::string out = runPython(kItemsScript, QJsonDocument(toJson(attributes)).toJson().toStdString(), &status);
     std::vector<Item> items;
-    if (status != 0) return items;
+    // An answer of no items must mean none, not a look that failed.
+    if (status != 0) {
+        ADD_FAILURE() << "the keyring's items could not be read: " << failureText();
+        return items;
+    }
     for (const QJsonValue& v : QJsonDocument::fromJson(QByteArray::fromStdString(out)).array()) {
         const QJsonObject o = v.toObject();
         Item item;
