@@ -180,13 +180,16 @@ def rows(ctx):
         changed = sorted(k for k in want if now.get(k) != want[k])
         return "%d entries' times differ from the source's: %s" % (len(changed), changed[:3]) if changed else None
 
+    # The baseline build, when given, runs the same command in the same rounds.
+    mirror_words = ["recursive", "perms", "mode=UPDATE", "digest=NONE", "upload", mirror_source, mirror_parent]
     mirror_row = H.Row(
         "local 50,000-file mirror already up to date, UPDATE",
-        H.Contender("ours", lambda n: client.local(["recursive", "perms", "mode=UPDATE", "digest=NONE", "upload",
-                                                    mirror_source, mirror_parent]),
-                    check=mirror_unchanged, stdin_text="\n"),
+        H.Contender("ours", lambda n: client.local(mirror_words), check=mirror_unchanged, stdin_text="\n"),
         H.Contender("rsync -a", lambda n: ["rsync", "-a", mirror_source + "/", mirror + "/"],
                     check=mirror_unchanged),
+        [] if ctx.baseline is None else
+        [H.Contender("baseline build", lambda n: ctx.baseline.local(mirror_words), check=mirror_unchanged,
+                     stdin_text="\n")],
         setup=mirror_tree)
 
     # The 50,000 files of the mirror's source copied afresh.
