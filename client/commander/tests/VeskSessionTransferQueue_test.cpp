@@ -4,7 +4,8 @@
 // session's limit from the connect, and the per-source detail of a
 // folder transfer is recorded and shown in the detail dialog opened from
 // the queue with clicks. A selected row's icon reads as well as the row's
-// unselected, whatever the transfer's state.
+// unselected, whatever the transfer's state, and the status bar shows no
+// speed for a suspended transfer.
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -146,6 +147,20 @@ protected:
         EXPECT_GE(selected * 10, plain * 9) << selected << " legible pixels selected, " << plain << " not";
     }
 
+    // The status bar shows a figure of bytes moving (not 0).
+    bool throughputMoving() const {
+        const QLabel* text = window->statusBar()->findChild<QLabel*>(QStringLiteral("throughputTextLabel"));
+        return !QRegularExpression(QStringLiteral("^0(\\.0+)? ?bps$")).match(text->text()).hasMatch();
+    }
+
+    // The status bar's throughput figure is that of a second that moved
+    // nothing (the engine's report of an idle second reads so).
+    bool throughputIdle() const {
+        const QLabel* text = window->statusBar()->findChild<QLabel*>(QStringLiteral("throughputTextLabel"));
+        double rate = -1;
+        return text->text() == VeskUtility::toThroughputDesc(0, 1000, true, rate);
+    }
+
     VeskSessionWidget* session = nullptr;
     VeskSessionOperationQueueWidget* queue = nullptr;
     QList<QPair<int64_t, QString>> requests;
@@ -220,6 +235,9 @@ TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers
     EXPECT_FALSE(button("sess::op::resume")->isEnabled());
     EXPECT_TRUE(button("sess::op::delete")->isEnabled());
     expectIconReadsSelected(op, "running");
+    // The status bar shows the run's speed (its own, no engine report
+    // reaching this window).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return throughputMoving(); }, 20000));
 
     QTest::mouseClick(button("sess::op::suspend"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return op->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED; }, 20000));
@@ -227,15 +245,21 @@ TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers
     // window has the change's signal, an event later.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !button("sess::op::suspend")->isEnabled(); }, 60000));
     EXPECT_TRUE(button("sess::op::resume")->isEnabled());
+    // Suspended, the transfer moves nothing, and the status bar says so (it
+    // kept the speed the run had).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return throughputIdle(); }, 5000));
     expectIconReadsSelected(op, "suspended");
     expectScreenshot(window.get(), QStringLiteral("queue-suspended"), QStringLiteral("session"));
     const int64_t atSuspension = op->transfered();
     QTest::qWait(500);
     EXPECT_EQ(op->transfered(), atSuspension);
+    EXPECT_TRUE(throughputIdle());
 
     QTest::mouseClick(button("sess::op::resume"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return op->state() != VeskSessionOperation::SESS_OP_STATE_SUSPENDED; }, 20000));
     EXPECT_TRUE(button("sess::op::suspend")->isEnabled() || !op->isWorking());
+    // The resumed run's speed shows as its bytes come.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return throughputMoving() || !op->isWorking(); }, 20000));
     queue->speedLimitComboBox()->setCurrentIndex(queue->speedLimitComboBox()->findText(QStringLiteral("Unlimited")));
     ASSERT_TRUE(waitTransfersDone(session, 30000));
     EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
