@@ -43,9 +43,14 @@ bool VeskUnreportedRunsThroughput::standIn(const QList<VeskSessionOperation*>& o
                 unreported.insert(operation);
                 if (moved) standingIn = true;
             }
+        } else if (operation->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED) {
+            // Suspended since the last look, reported or not: it moves
+            // nothing now, and the figure is that of the runs still
+            // counting, the idle one when none is, not its run's speed.
+            if (_reported.contains(operation) || _unreported.contains(operation)) standingIn = true;
         } else if (_unreported.contains(operation) && moved) {
-            // Ended or suspended before a report came: its run's speed to
-            // its end, this once.
+            // Ended before a report came: its run's speed to its end, this
+            // once.
             sum += operation->speed();
             standingIn = true;
         }

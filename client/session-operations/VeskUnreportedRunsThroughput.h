@@ -5,7 +5,11 @@
 // second before the run (the idle figure, or "0.00bps" right after the
 // connect), and a run that ends within that second would never be shown
 // at all. Until then the runs' own speeds (their bytes written over their
-// time, as their rows show them) stand in for the report.
+// time, as their rows show them) stand in for the report. A run suspended
+// moves nothing from then on, while the report last shown (or its own
+// speed) would go on as if it ran, for good when no report follows: its
+// suspension stands in as well, with the speeds of the runs still counting
+// (none: the idle figure).
 #include <QList>
 #include <QSet>
 
@@ -18,8 +22,9 @@ public:
     // A statistics report arrived: it tells every run counted so far.
     void reported(const QList<VeskSessionOperation*>& operations);
     // Whether a run with bytes counts, or ended, that no report has told
-    // yet; then bytesPerSecond is the sum of the speeds of every run
-    // counting and of each such run that ended (once).
+    // yet, or a run counted so far is suspended; then bytesPerSecond is the
+    // sum of the speeds of every run counting and of each unreported run
+    // that ended (once).
     bool standIn(const QList<VeskSessionOperation*>& operations, double& bytesPerSecond);
 
 private:

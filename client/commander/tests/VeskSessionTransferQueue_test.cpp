@@ -3,10 +3,13 @@
 // engine while a transfer runs (it holds the transfer back), the box shows the
 // session's limit from the connect, and the per-source detail of a
 // folder transfer is recorded and shown in the detail dialog opened from
-// the queue with clicks.
+// the queue with clicks. A selected row's icon reads as well as the row's
+// unselected, whatever the transfer's state, and the status bar shows no
+// speed for a suspended transfer.
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
@@ -14,7 +17,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/session-operations/VeskSessionOperationDetailModel.h"
@@ -77,6 +84,81 @@ protected:
     // The centre of a cell of the queue's list, in its viewport.
     static QPoint cellCentre(QTableView* view, int row, int column) {
         return view->visualRect(view->model()->index(row, column)).center();
+    }
+
+    // How many pixels of the icon in a row's Operation cell, as the view
+    // draws it now, stand out from the row's background by the contrast a
+    // graphic needs to be made out (3:1, by relative luminance).
+    int legibleIconPixels(int row) const {
+        VeskSessionOperationQueueView* view = queue->view();
+        const QModelIndex index = view->model()->index(row, VeskSessionOperationQueueModel::COL_NAME);
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.rect = view->visualRect(index);
+        option.features = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+        option.decorationSize = QSize(view->fontMetrics().height(), view->fontMetrics().height());
+        option.decorationPosition = QStyleOptionViewItem::Left;
+        option.decorationAlignment = Qt::AlignCenter;
+        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        option.text = index.data().toString();
+        const QRect icon = view->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, view);
+        const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // A line icon covers less of its square than the background does.
+        QHash<QRgb, int> counts;
+        for (int y = icon.top(); y <= icon.bottom(); ++y) {
+            for (int x = icon.left(); x <= icon.right(); ++x) ++counts[image.pixel(x, y)];
+        }
+        QRgb background = 0;
+        for (auto c = counts.cbegin(); c != counts.cend(); ++c) {
+            if (c.value() > counts.value(background)) background = c.key();
+        }
+        auto luminance = [](QRgb rgb) {
+            auto linear = [](int v) {
+                const double s = v / 255.0;
+                return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+        };
+        const double behind = luminance(background);
+        int legible = 0;
+        for (auto c = counts.cbegin(); c != counts.cend(); ++c) {
+            const double ink = luminance(c.key());
+            if ((std::max(ink, behind) + 0.05) / (std::min(ink, behind) + 0.05) >= 3.0) legible += c.value();
+        }
+        return legible;
+    }
+
+    // The operation's icon reads on its row selected as it does on the row
+    // not selected; the selection is left as it was.
+    void expectIconReadsSelected(const VeskSessionOperation* op, const char* state) {
+        SCOPED_TRACE(state);
+        QItemSelectionModel* selection = queue->view()->selectionModel();
+        const int row = static_cast<int>(queue->model()->operations().indexOf(op));
+        ASSERT_GE(row, 0);
+        const QItemSelection kept = selection->selection();
+        selection->select(queue->model()->index(row, 0),
+                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const int selected = legibleIconPixels(row);
+        selection->clearSelection();
+        const int plain = legibleIconPixels(row);
+        selection->select(kept, QItemSelectionModel::ClearAndSelect);
+        ASSERT_GT(plain, 0);
+        // Their edges' smoothing may differ by a few pixels.
+        EXPECT_GE(selected * 10, plain * 9) << selected << " legible pixels selected, " << plain << " not";
+    }
+
+    // The status bar shows a figure of bytes moving (not 0).
+    bool throughputMoving() const {
+        const QLabel* text = window->statusBar()->findChild<QLabel*>(QStringLiteral("throughputTextLabel"));
+        return !QRegularExpression(QStringLiteral("^0(\\.0+)? ?bps$")).match(text->text()).hasMatch();
+    }
+
+    // The status bar's throughput figure is that of a second that moved
+    // nothing (the engine's report of an idle second reads so).
+    bool throughputIdle() const {
+        const QLabel* text = window->statusBar()->findChild<QLabel*>(QStringLiteral("throughputTextLabel"));
+        double rate = -1;
+        return text->text() == VeskUtility::toThroughputDesc(0, 1000, true, rate);
     }
 
     VeskSessionWidget* session = nullptr;
@@ -152,6 +234,10 @@ TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers
     EXPECT_TRUE(button("sess::op::suspend")->isEnabled());
     EXPECT_FALSE(button("sess::op::resume")->isEnabled());
     EXPECT_TRUE(button("sess::op::delete")->isEnabled());
+    expectIconReadsSelected(op, "running");
+    // The status bar shows the run's speed (its own, no engine report
+    // reaching this window).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return throughputMoving(); }, 20000));
 
     QTest::mouseClick(button("sess::op::suspend"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return op->state() == VeskSessionOperation::SESS_OP_STATE_SUSPENDED; }, 20000));
@@ -159,14 +245,21 @@ TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers
     // window has the change's signal, an event later.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !button("sess::op::suspend")->isEnabled(); }, 60000));
     EXPECT_TRUE(button("sess::op::resume")->isEnabled());
+    // Suspended, the transfer moves nothing, and the status bar says so (it
+    // kept the speed the run had).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return throughputIdle(); }, 5000));
+    expectIconReadsSelected(op, "suspended");
     expectScreenshot(window.get(), QStringLiteral("queue-suspended"), QStringLiteral("session"));
     const int64_t atSuspension = op->transfered();
     QTest::qWait(500);
     EXPECT_EQ(op->transfered(), atSuspension);
+    EXPECT_TRUE(throughputIdle());
 
     QTest::mouseClick(button("sess::op::resume"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return op->state() != VeskSessionOperation::SESS_OP_STATE_SUSPENDED; }, 20000));
     EXPECT_TRUE(button("sess::op::suspend")->isEnabled() || !op->isWorking());
+    // The resumed run's speed shows as its bytes come.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return throughputMoving() || !op->isWorking(); }, 20000));
     queue->speedLimitComboBox()->setCurrentIndex(queue->speedLimitComboBox()->findText(QStringLiteral("Unlimited")));
     ASSERT_TRUE(waitTransfersDone(session, 30000));
     EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
@@ -176,6 +269,7 @@ TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers
     // the usual five seconds.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       cellCentre(view, 0, VeskSessionOperationQueueModel::COL_PROGRESS));
+    expectIconReadsSelected(op, "completed");
     ASSERT_TRUE(button("sess::op::delete")->isEnabled());
     QTest::mouseClick(button("sess::op::delete"), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return queue->model()->rowCount() == 0; }, 2000));
@@ -196,6 +290,7 @@ TEST_F(TransferQueue, TheStripsButtonsSuspendResumeAndDeleteTheSelectedTransfers
     ASSERT_TRUE(QTest::qWaitFor([&] { return !running->isWorking(); }, 50000));
     EXPECT_EQ(running->result(), VeskSessionOperation::SESS_OP_RESULT_CANCELED);
     EXPECT_LT(running->transfered(), 100000000);
+    expectIconReadsSelected(running, "canceled");
 }
 
 TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
@@ -260,6 +355,7 @@ TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
                   .data()
                   .toString(),
               QStringLiteral("Failed"));
+    expectIconReadsSelected(op, "failed");
     expectScreenshot(window.get(), QStringLiteral("queue-download-failed-row"), QStringLiteral("session"));
 
     // The failed transfer stays listed; its detail shows which file failed,

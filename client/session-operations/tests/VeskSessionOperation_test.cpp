@@ -506,6 +506,48 @@ TEST(UnreportedRunsThroughput, ARunStandsInOnlyOnceItHasBytes) {
     }
 }
 
+// A run suspended moves nothing: its suspension stands in, once, with the
+// speeds of the runs still counting, the idle figure when none is, whether
+// an engine report had told the run or not; its own speed is left out.
+TEST(UnreportedRunsThroughput, ASuspendedRunLeavesTheFigureToTheRunsStillCounting) {
+    using Model = VeskSessionOperationQueueModel;
+    for (const bool reported : {false, true}) {
+        for (const bool another : {false, true}) {
+            SCOPED_TRACE(std::string(reported ? "reported" : "unreported") + (another ? ", another run" : ", alone"));
+            Model model;
+            VeskUnreportedRunsThroughput throughput;
+            auto start = [&](int64_t bytes) {
+                auto* op = new Scripted(Op::SESS_OP_TYPE_DOWNLOAD);
+                model.registerOperation(op);
+                op->start();
+                op->setTotalSize(100000000, 1, true);
+                op->startTransfer("a", 100000000);
+                op->addTransferred(bytes);
+                throughput.runStarted(op);
+                return op;
+            };
+            Op* suspended = start(10000000);
+            Op* other = another ? start(1000) : nullptr;
+            if (reported) throughput.reported(model.operations());
+            double bytesPerSecond = -1;
+            throughput.standIn(model.operations(), bytesPerSecond);
+            suspended->suspend(false);
+            suspended->onAborted();
+            ASSERT_EQ(suspended->state(), Op::SESS_OP_STATE_SUSPENDED);
+            ASSERT_TRUE(throughput.standIn(model.operations(), bytesPerSecond));
+            if (other == nullptr) {
+                EXPECT_EQ(bytesPerSecond, 0);
+            } else {
+                // The other run's speed, which only falls as its time goes on.
+                EXPECT_GE(bytesPerSecond, other->speed());
+                EXPECT_LT(bytesPerSecond, suspended->speed());
+            }
+            // Told once: what stands in then is only a run unreported.
+            EXPECT_EQ(throughput.standIn(model.operations(), bytesPerSecond), other != nullptr && !reported);
+        }
+    }
+}
+
 TEST(SessionOperation, EveryOverwriteAnswerDoesWhatItSays) {
     struct Case {
         int answer;

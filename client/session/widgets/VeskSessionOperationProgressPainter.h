@@ -4,7 +4,8 @@
 // what goes to the server and green for what comes from it, with white
 // text from 61 percent; and the models' colour and icon values (given as a
 // Qt::GlobalColor and a resource path, the models having no widgets) turned
-// into the style option's brush and icon.
+// into the style option's brush and icon, the icon of a selected row in the
+// colour of its text.
 #include <QModelIndex>
 #include <QString>
 

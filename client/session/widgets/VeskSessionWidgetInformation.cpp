@@ -133,7 +133,9 @@ void VeskSessionWidget::_onOperationStateChanged(VeskSessionOperation* operation
 // the engine reports once a second, and in the second before its first
 // report of a run the indicator would show the idle second before it (or
 // "0.00bps" after the connect) while the run moves its bytes; a run that
-// ends within a second would never show at all.
+// ends within a second would never show at all; and a suspended run would
+// keep the speed it ran at until the next report, for good when none
+// comes, where it moves nothing.
 void VeskSessionWidget::_showUnreportedRunsThroughput() {
     if (_operationQueueWidget == nullptr) return;
     double bytesPerSecond = 0;

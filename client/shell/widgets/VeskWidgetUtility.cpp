@@ -245,19 +245,24 @@ int VeskWidgetUtility::pixelsForCharacters(int count, const QWidget* widget) {
 QIcon VeskWidgetUtility::iconOn(const QString& path, const QWidget* widget) {
     const QIcon icon(path);
     if (widget == nullptr || widget->palette().color(QPalette::Window).lightness() >= 128) return icon;
-    const QColor ink = widget->palette().color(QPalette::WindowText);
-    QIcon light;
-    for (const int edge : {16, 20, 24, 32, 48}) {
+    // The icon's shape, in the text's colour.
+    const QIcon light = inkedIcon(icon, widget->palette().color(QPalette::WindowText), QIcon::Normal);
+    return light.isNull() ? icon : light;
+}
+
+QIcon VeskWidgetUtility::inkedIcon(const QIcon& icon, const QColor& ink, QIcon::Mode mode,
+                                   std::initializer_list<int> edges) {
+    QIcon inked;
+    for (const int edge : edges) {
         QPixmap pixmap = icon.pixmap(QSize(edge, edge));
         if (pixmap.isNull()) continue;
         QPainter painter(&pixmap);
-        // The icon's shape, in the text's colour.
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(pixmap.rect(), ink);
         painter.end();
-        light.addPixmap(pixmap);
+        inked.addPixmap(pixmap, mode);
     }
-    return light.isNull() ? icon : light;
+    return inked;
 }
 
 QSize VeskWidgetUtility::pixmapSize(int edge) {
