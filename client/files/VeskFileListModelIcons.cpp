@@ -25,15 +25,17 @@ const QIcon& emblem(bool dead) {
 }
 
 // The client's own icons, each made once so that a view's cache of their
-// pixmaps lasts: [folder][link: none, live, dead].
+// pixmaps lasts: [folder][link: none, live, dead]. Line icons, drawn whole
+// in the selection's text colour on a selected row (a dead link's emblem
+// still shows its cross).
 const QIcon& builtIn(bool folder, int link) {
-    static const QIcon icons[2][3] = {
-        {QIcon(QStringLiteral(":icons/File.svg")),
-         VeskUtility::overlayIcon(QIcon(QStringLiteral(":icons/File.svg")), emblem(false)),
-         VeskUtility::overlayIcon(QIcon(QStringLiteral(":icons/File.svg")), emblem(true))},
-        {QIcon(QStringLiteral(":icons/Folder.svg")),
-         VeskUtility::overlayIcon(QIcon(QStringLiteral(":icons/Folder.svg")), emblem(false)),
-         VeskUtility::overlayIcon(QIcon(QStringLiteral(":icons/Folder.svg")), emblem(true))}};
+    static const QIcon file(QStringLiteral(":icons/File.svg"));
+    static const QIcon directory(QStringLiteral(":icons/Folder.svg"));
+    const auto inked = [](const QIcon& icon) { return VeskUtility::selectionInkedIcon(icon); };
+    static const QIcon icons[2][3] = {{inked(file), inked(VeskUtility::overlayIcon(file, emblem(false))),
+                                       inked(VeskUtility::overlayIcon(file, emblem(true)))},
+                                      {inked(directory), inked(VeskUtility::overlayIcon(directory, emblem(false))),
+                                       inked(VeskUtility::overlayIcon(directory, emblem(true)))}};
     return icons[folder ? 1 : 0][link];
 }
 

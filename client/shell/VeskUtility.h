@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractFileIconProvider>
+#include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,11 @@ public:
     // Draws the base at the size and the emblem, half as wide and at least
     // 10 pixels, in its lower left corner.
     static void _overlayIcon(const QIcon& base, const QIcon& emblem, const QSize& size, QPixmap* target);
+    // The base icon, drawn on a selected row in the selection's text colour
+    // (VeskSelectionInkIcon.h).
+    static QIcon selectionInkedIcon(const QIcon& base);
+    // Paints the pixmap's shape (what is not transparent) in the ink.
+    static void inkPixmap(QPixmap* pixmap, const QColor& ink);
 
     // The width in pixels of count characters in a font of the whole point
     // size (or, below 1, of the pixel size) at the logical horizontal

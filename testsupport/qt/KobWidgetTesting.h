@@ -1,11 +1,12 @@
 #pragma once
 // Helpers of the client's window tests: controls by object name, presses
 // and clicks as a person makes them, message boxes answered as they show,
-// and screenshots checked against a blank window or one larger than the
-// screen.
+// screenshots checked against a blank window or one larger than the
+// screen, and how legible an icon a view draws is.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QHash>
@@ -16,12 +17,15 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace kobtest {
 
@@ -112,6 +116,50 @@ inline void expectWindowScreenshot(QWidget* window, const QString& folder, const
     for (qint64 c : counts) most = std::max(most, c);
     const qint64 all = qint64(image.width()) * image.height();
     EXPECT_GT(all - most, all / 100) << name.toStdString() << " is blank";
+}
+
+// Where a view draws the icon of a cell whose decoration is of the given
+// size, to the left of its text.
+inline QRect decorationRect(QAbstractItemView* view, const QModelIndex& index, const QSize& decorationSize) {
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.features = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+    option.decorationSize = decorationSize;
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.decorationAlignment = Qt::AlignCenter;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.text = index.data().toString();
+    return view->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, view);
+}
+
+// How many pixels of the area stand out from its most common colour (a line
+// icon covers less of its square than the background does) by the contrast
+// a graphic needs to be made out: 3:1, by relative luminance.
+inline int legiblePixels(const QImage& image, const QRect& area) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[rgb.pixel(x, y)];
+    }
+    QRgb background = 0;
+    for (auto c = counts.cbegin(); c != counts.cend(); ++c) {
+        if (c.value() > counts.value(background)) background = c.key();
+    }
+    auto luminance = [](QRgb colour) {
+        auto linear = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+    };
+    const double behind = luminance(background);
+    int legible = 0;
+    for (auto c = counts.cbegin(); c != counts.cend(); ++c) {
+        const double ink = luminance(c.key());
+        if ((std::max(ink, behind) + 0.05) / (std::min(ink, behind) + 0.05) >= 3.0) legible += c.value();
+    }
+    return legible;
 }
 
 // Answers each message box as it shows with OK, keeping its title and text,

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,11 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QToolButton>
-#include <algorithm>
-#include <cmath>
 
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/session-operations/VeskSessionOperationDetailModel.h"
@@ -32,6 +27,7 @@
 
 #include "client/commander/tests/SessionCommandsTesting.h"
 #include "testsupport/FileOpenHold.h"
+#include "testsupport/qt/KobWidgetTesting.h"
 
 namespace session_transfer_queue_test {
 
@@ -87,45 +83,13 @@ protected:
     }
 
     // How many pixels of the icon in a row's Operation cell, as the view
-    // draws it now, stand out from the row's background by the contrast a
-    // graphic needs to be made out (3:1, by relative luminance).
+    // draws it now, can be made out against the row.
     int legibleIconPixels(int row) const {
         VeskSessionOperationQueueView* view = queue->view();
         const QModelIndex index = view->model()->index(row, VeskSessionOperationQueueModel::COL_NAME);
-        QStyleOptionViewItem option;
-        option.initFrom(view->viewport());
-        option.rect = view->visualRect(index);
-        option.features = QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
-        option.decorationSize = QSize(view->fontMetrics().height(), view->fontMetrics().height());
-        option.decorationPosition = QStyleOptionViewItem::Left;
-        option.decorationAlignment = Qt::AlignCenter;
-        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        option.text = index.data().toString();
-        const QRect icon = view->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, view);
-        const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        // A line icon covers less of its square than the background does.
-        QHash<QRgb, int> counts;
-        for (int y = icon.top(); y <= icon.bottom(); ++y) {
-            for (int x = icon.left(); x <= icon.right(); ++x) ++counts[image.pixel(x, y)];
-        }
-        QRgb background = 0;
-        for (auto c = counts.cbegin(); c != counts.cend(); ++c) {
-            if (c.value() > counts.value(background)) background = c.key();
-        }
-        auto luminance = [](QRgb rgb) {
-            auto linear = [](int v) {
-                const double s = v / 255.0;
-                return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-            };
-            return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
-        };
-        const double behind = luminance(background);
-        int legible = 0;
-        for (auto c = counts.cbegin(); c != counts.cend(); ++c) {
-            const double ink = luminance(c.key());
-            if ((std::max(ink, behind) + 0.05) / (std::min(ink, behind) + 0.05) >= 3.0) legible += c.value();
-        }
-        return legible;
+        const int edge = view->fontMetrics().height();
+        return kobtest::legiblePixels(view->viewport()->grab().toImage(),
+                                      kobtest::decorationRect(view, index, QSize(edge, edge)));
     }
 
     // The operation's icon reads on its row selected as it does on the row

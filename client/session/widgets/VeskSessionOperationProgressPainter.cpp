@@ -3,10 +3,9 @@
 #include <QIcon>
 #include <QPainter>
 #include <QProgressBar>
-#include <QStyle>
 #include <QStyleOptionViewItem>
 
-#include "client/shell/widgets/VeskWidgetUtility.h"
+#include "client/shell/VeskUtility.h"
 
 QString VeskSessionOperationProgressPainter::styleSheet(int percent, bool upstream) {
     QString sheet =
@@ -42,22 +41,14 @@ void VeskSessionOperationProgressPainter::applyModelValues(QStyleOptionViewItem*
     }
     const QVariant decoration = index.data(Qt::DecorationRole);
     if (decoration.typeId() == QMetaType::QString) {
-        option->icon = QIcon(decoration.toString());
+        // Line icons: a selected row draws its icon in the colour of its
+        // text (their dark strokes and blue accents all but vanish on the
+        // highlight, which the style tints them towards as well).
+        option->icon = VeskUtility::selectionInkedIcon(QIcon(decoration.toString()));
         if (!option->icon.isNull()) {
             option->features |= QStyleOptionViewItem::HasDecoration;
             const int edge = option->fontMetrics.height();
             option->decorationSize = QSize(edge, edge);
-            if (option->state & QStyle::State_Selected) {
-                // The line icons' dark strokes and blue accents all but
-                // vanish on the highlight (the accent is nearly its colour,
-                // and the style tints a selected icon with it as well): a
-                // selected row draws its icon in the colour of its text.
-                QPalette::ColorGroup group = QPalette::Disabled;
-                if (option->state & QStyle::State_Enabled)
-                    group = option->state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
-                option->icon = VeskWidgetUtility::inkedIcon(
-                    option->icon, option->palette.color(group, QPalette::HighlightedText), QIcon::Selected, {edge});
-            }
         }
     }
 }

@@ -6,7 +6,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QLabel>
-#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
@@ -245,24 +244,16 @@ int VeskWidgetUtility::pixelsForCharacters(int count, const QWidget* widget) {
 QIcon VeskWidgetUtility::iconOn(const QString& path, const QWidget* widget) {
     const QIcon icon(path);
     if (widget == nullptr || widget->palette().color(QPalette::Window).lightness() >= 128) return icon;
-    // The icon's shape, in the text's colour.
-    const QIcon light = inkedIcon(icon, widget->palette().color(QPalette::WindowText), QIcon::Normal);
-    return light.isNull() ? icon : light;
-}
-
-QIcon VeskWidgetUtility::inkedIcon(const QIcon& icon, const QColor& ink, QIcon::Mode mode,
-                                   std::initializer_list<int> edges) {
-    QIcon inked;
-    for (const int edge : edges) {
+    const QColor ink = widget->palette().color(QPalette::WindowText);
+    QIcon light;
+    for (const int edge : {16, 20, 24, 32, 48}) {
         QPixmap pixmap = icon.pixmap(QSize(edge, edge));
         if (pixmap.isNull()) continue;
-        QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixmap.rect(), ink);
-        painter.end();
-        inked.addPixmap(pixmap, mode);
+        // The icon's shape, in the text's colour.
+        VeskUtility::inkPixmap(&pixmap, ink);
+        light.addPixmap(pixmap);
     }
-    return inked;
+    return light.isNull() ? icon : light;
 }
 
 QSize VeskWidgetUtility::pixmapSize(int edge) {

@@ -13,7 +13,6 @@
 #include <QSize>
 #include <QString>
 #include <QUrl>
-#include <initializer_list>
 
 class QApplication;
 class QPixmap;
@@ -84,11 +83,6 @@ public:
     // light one, in the widget's text colour on a dark one (our line icons
     // are dark and nearly vanish on a dark menu).
     static QIcon iconOn(const QString& path, const QWidget* widget);
-    // The icon's shape in one colour, drawn at the edges given, as its
-    // pixmaps for the mode (a mode of its own is drawn as it is, where the
-    // style would tint the normal one); null when the icon has none.
-    static QIcon inkedIcon(const QIcon& icon, const QColor& ink, QIcon::Mode mode,
-                           std::initializer_list<int> edges = {16, 20, 24, 32, 48});
 
     // A message in the system tray's balloon, through the handler the program
     // installs (none: nothing is shown).

@@ -1,7 +1,8 @@
 // The file list view as a person uses it: each row's icon (folder, file, a
 // link's live or dead emblem), hidden entries in grey until selected,
 // Control-A selecting every row but "..", and a rename in place whose Return
-// commits the name without opening the entry.
+// commits the name without opening the entry; a selected row's icon reads
+// on the highlight.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -69,6 +70,35 @@ TEST(FileListView, RowsShowTheirKindsIconAndALinksEmblem) {
     EXPECT_NE(image(pane.icon(pane.dead)), image(pane.icon(pane.live)));
     kobtest::expectWindowScreenshot(&pane.view, QStringLiteral(ZYR_BUILD_DIR "/screenshots/files"),
                                     QStringLiteral("remote-pane"));
+}
+
+// A selected row's icon is made out on the highlight as well as on the row
+// unselected, a link's emblem too: a dead link's still differs from a live
+// one's.
+TEST(FileListView, ASelectedRowsIconReadsAsWellAsOnTheRowUnselected) {
+    Pane pane;
+    const int edge = pane.view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &pane.view);
+    auto legible = [&](const QFileItem* item) {
+        return kobtest::legiblePixels(pane.view.viewport()->grab().toImage(),
+                                      kobtest::decorationRect(&pane.view, pane.at(item), QSize(edge, edge)));
+    };
+    for (const QFileItem* item : {pane.folder, pane.file, pane.live, pane.dead}) {
+        SCOPED_TRACE(item->filename().toStdString());
+        pane.view.selectionModel()->clearSelection();
+        const int plain = legible(item);
+        pane.view.selectionModel()->select(pane.at(item),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const int selected = legible(item);
+        ASSERT_GT(plain, 0);
+        // Their edges' smoothing may differ by a few pixels.
+        EXPECT_GE(selected * 10, plain * 9) << selected << " legible pixels selected, " << plain << " not";
+    }
+    auto selectedLook = [&](const QFileItem* item) {
+        return pane.icon(item).pixmap(QSize(32, 32), QIcon::Selected).toImage();
+    };
+    EXPECT_NE(selectedLook(pane.dead), selectedLook(pane.live));
+    kobtest::expectWindowScreenshot(&pane.view, QStringLiteral(ZYR_BUILD_DIR "/screenshots/files"),
+                                    QStringLiteral("remote-pane-link-selected"));
 }
 
 // Each column but the name is as wide as its header needs, a short one too,
