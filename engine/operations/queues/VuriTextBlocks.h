@@ -22,26 +22,25 @@ struct VuriTextBlock {
     bool lineBreak = false;
 
     // Calls each with every element of a single or a multiple TEXT BLOCK,
-    // in order; a message of another form has none.
+    // in order; a message of another form has none. The message's element
+    // iterator is left alone: a message passed in-process is walked by the
+    // receiving side while its sender's completion reads it.
     template <class Each>
-    static void forEach(_zyr::proto::msg::ZyrpTextBlockMessage& message, Each&& each) {
-        if (auto* single = dynamic_cast<_zyr::proto::msg::ZyrpSingleTextBlockMessage*>(&message)) {
-            each(_of(*single));
-        } else if (auto* multiple = dynamic_cast<_zyr::proto::msg::ZyrpMultipleTextBlockMessage*>(&message)) {
-            for (multiple->resetIterator(); multiple->hasNext();) {
-                multiple->next();
-                each(_of(*multiple));
-            }
+    static void forEach(const _zyr::proto::msg::ZyrpTextBlockMessage& message, Each&& each) {
+        if (auto* single = dynamic_cast<const _zyr::proto::msg::ZyrpSingleTextBlockMessage*>(&message)) {
+            each(VuriTextBlock{
+                single->getTextBlockSequence(), single->getTextBlockTextLength(), single->getTextBlockTextPtr(),
+                _breaks(single->hasTextBlockFlags(LINE_BREAK_FLAG_), single->getTextBlockFooterSeparator())});
+        } else if (auto* multiple = dynamic_cast<const _zyr::proto::msg::ZyrpMultipleTextBlockMessage*>(&message)) {
+            multiple->visitElements([&](const auto& block) {
+                each(VuriTextBlock{block.getSequence(), block.getTextLength(), block.getTextPtr(),
+                                   _breaks(block.hasFlags(LINE_BREAK_FLAG_), block.getFooterSeparator())});
+            });
         }
     }
 
 private:
-    template <class M>
-    static VuriTextBlock _of(const M& m) {
-        return VuriTextBlock{
-            m.getTextBlockSequence(), m.getTextBlockTextLength(), m.getTextBlockTextPtr(),
-            m.hasTextBlockFlags(LINE_BREAK_FLAG_) && m.getTextBlockFooterSeparator() == LINE_BREAK_FOOTER_};
-    }
+    static bool _breaks(bool flagged, uint8_t footer) { return flagged && footer == LINE_BREAK_FOOTER_; }
 };
 
 }  // namespace _zyr::driver::_session

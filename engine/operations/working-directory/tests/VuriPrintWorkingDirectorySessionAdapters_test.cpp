@@ -254,6 +254,24 @@ for e in m['elements']:
     print('block %d %d %d %s' % (b['sequence'], b['flags'], b['footer_separator'], bytes.fromhex(b['text']).decode()))
 )";
 
+// The sender's completion of a TEXT BLOCK reads its blocks without moving
+// the message's iterator: in-process the receiving side walks the same
+// message at the same time, and the two walks crossed past its end.
+TEST_F(PrintWorkingDirectorySender, CompletingATextBlockLeavesItsIteratorWhereTheReceiverHasIt) {
+    std::unique_ptr<ZyrpMultipleTextBlockMessage> message(ZyrpMultipleTextBlockMessage::createInstance());
+    for (const uint16_t sequence : {uint16_t(3), uint16_t(4)}) {
+        message->setTextBlockSequence(sequence);
+        message->setTextBlockText(2, "/d");
+        message->fixTextBlock();
+    }
+    message->resetIterator();
+    message->next();
+    adapter.completeTextBlock(message.get());
+    adapter.failTextBlock(message.get());
+    EXPECT_EQ(message->getTextBlockSequence(), 3u);
+    EXPECT_TRUE(message->hasNext());
+}
+
 TEST_F(PrintWorkingDirectorySender, TheCodecReadsTheTextBlock) {
     if (!zyrtest::haveProgram("python3")) GTEST_SKIP() << "python3 is missing";
     ASSERT_TRUE(adapter.requestText(text("/srv/a b/c")));
