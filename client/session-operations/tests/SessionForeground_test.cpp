@@ -192,6 +192,12 @@ TEST(SequentialQueue, EachStepOfTheQueueIsLogged) {
             op, &Seq::performed, &queue, [](Seq* o) { o->finish(); }, Qt::QueuedConnection);
         ASSERT_TRUE(queue.registerOperation(op));
         ASSERT_TRUE(spin([&] { return alive.isNull(); }));
+        // The queue's thread goes back to fetching after the pop in its own
+        // time, which may come after the popped operation is gone here: the
+        // next registration is made once it has.
+        ASSERT_TRUE(spin([&] {
+            return log.hasInOrder({"kob::cmdr::sess_seqop_q::pop_op done.", "kob::cmdr::sess_seqop_q::fetch_op ..."});
+        }));
         std::unique_ptr<Seq> close(new VeskSessionCloseOperation(nullptr));
         ASSERT_TRUE(queue.registerOperation(close.get()));
         EXPECT_TRUE(queue.canPerformOperationAsForeground(close.get()));
