@@ -32,9 +32,12 @@ bool linkStat(const QFileInfo& info, struct stat& st) {
     return ::lstat(info.filePath().toUtf8().constData(), &st) == 0;
 }
 
+// Our line icons, in the selection's text colour on a selected row, as a
+// remote pane's are.
 QIcon fallbackIcon(bool folder, bool noFallback) {
     if (noFallback) return QIcon();
-    return QIcon(folder ? QStringLiteral(":icons/Folder.svg") : QStringLiteral(":icons/File.svg"));
+    return VeskUtility::selectionInkedIcon(
+        QIcon(folder ? QStringLiteral(":icons/Folder.svg") : QStringLiteral(":icons/File.svg")));
 }
 
 }  // namespace
