@@ -25,17 +25,18 @@ const QIcon& emblem(bool dead) {
 }
 
 // The client's own icons, each made once so that a view's cache of their
-// pixmaps lasts: [folder][link: none, live, dead]. Line icons, drawn whole
-// in the selection's text colour on a selected row (a dead link's emblem
-// still shows its cross).
+// pixmaps lasts: [folder][link: none, live, dead]. The shared fallback
+// icons, drawn in the selection's text colour on a selected row; a link's
+// whole, emblem and all (a dead link's still shows its cross).
 const QIcon& builtIn(bool folder, int link) {
-    static const QIcon file(QStringLiteral(":icons/File.svg"));
-    static const QIcon directory(QStringLiteral(":icons/Folder.svg"));
-    const auto inked = [](const QIcon& icon) { return VeskUtility::selectionInkedIcon(icon); };
-    static const QIcon icons[2][3] = {{inked(file), inked(VeskUtility::overlayIcon(file, emblem(false))),
-                                       inked(VeskUtility::overlayIcon(file, emblem(true)))},
-                                      {inked(directory), inked(VeskUtility::overlayIcon(directory, emblem(false))),
-                                       inked(VeskUtility::overlayIcon(directory, emblem(true)))}};
+    using Type = QAbstractFileIconProvider;
+    static const QIcon file = VeskUtility::icon(nullptr, true, Type::File, false);
+    static const QIcon directory = VeskUtility::icon(nullptr, true, Type::Folder, false);
+    const auto linked = [](const QIcon& base, bool dead) {
+        return VeskUtility::selectionInkedIcon(VeskUtility::overlayIcon(base, emblem(dead)));
+    };
+    static const QIcon icons[2][3] = {{file, linked(file, false), linked(file, true)},
+                                      {directory, linked(directory, false), linked(directory, true)}};
     return icons[folder ? 1 : 0][link];
 }
 
