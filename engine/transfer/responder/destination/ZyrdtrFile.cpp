@@ -1,4 +1,5 @@
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
+#include "engine/transfer/responder/offers/ZyrdtrAheadLook.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -102,6 +103,14 @@ ZyrdtrFile::ZyrdtrFile(const std::string& specifier, uint64_t size, uint32_t seq
 
 // The writer goes before the rest: deleting an unfinished one removes or
 // keeps its temporary file.
+void ZyrdtrFile::setAheadLook(std::unique_ptr<ZyrdtrAheadLook> look) {
+    _aheadLook = std::move(look);
+}
+
+std::unique_ptr<ZyrdtrAheadLook> ZyrdtrFile::takeAheadLook() {
+    return std::move(_aheadLook);
+}
+
 ZyrdtrFile::~ZyrdtrFile() {
     _writer.reset();
     _reader.reset();

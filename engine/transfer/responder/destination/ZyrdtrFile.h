@@ -44,6 +44,8 @@ class ZyrdtrManager;
 // file responder sets comparison and resume data before the file is
 // accepted, the data-chunk writer alone owns the writer, the digest
 // calculator the reader, the data-chunk receiver the amount received.
+struct ZyrdtrAheadLook;
+
 class ZyrdtrFile : public ZyrdtFile {
 public:
     static constexpr uint8_t STATE_WRITE_STARTED_ = 0x21;
@@ -111,6 +113,9 @@ public:
     // names something. The attributes are the entry's, a link's target's
     // where the record follows it.
     void takeLook(const struct stat* entry, bool followed);
+    // The look made ahead of the judgement, if any; taking it clears it.
+    void setAheadLook(std::unique_ptr<ZyrdtrAheadLook> look);
+    std::unique_ptr<ZyrdtrAheadLook> takeAheadLook();
     void setModificationRequirements(bool copyIfChanged, int64_t sourceModified);
 
     // Comparisons; times in whole seconds. A missing destination (a dangling
@@ -310,6 +315,7 @@ private:
     int32_t _deviceNumbers = 0;
     bool _loaded = false;
     bool _lookTaken = false;
+    std::unique_ptr<ZyrdtrAheadLook> _aheadLook;
     const ZyrdtrDestination* _destination = nullptr;
     std::unique_ptr<_zyr::_rt::ZyrFile> _partialDirFile;
     bool _partialDirAbsolute = false;

@@ -104,23 +104,34 @@ ZyrdtrFileResponder::Lock ZyrdtrFileResponder::_lockIfLockMode() {
     return _lockMode ? Lock(_lock) : Lock(_lock, std::defer_lock);
 }
 
-void ZyrdtrFileResponder::_wake() {
+void ZyrdtrFileResponder::Wake::wake() {
     {
-        std::lock_guard<std::mutex> guard(_wakeLock);
-        ++_wakeups;
+        std::lock_guard<std::mutex> guard(lock);
+        ++count;
     }
-    _wakeCondition.notify_all();
+    condition.notify_all();
+}
+
+uint64_t ZyrdtrFileResponder::Wake::soFar() {
+    std::lock_guard<std::mutex> guard(lock);
+    return count;
+}
+
+bool ZyrdtrFileResponder::Wake::waitAfter(uint64_t seen, uint32_t microseconds) {
+    std::unique_lock<std::mutex> guard(lock);
+    return condition.wait_for(guard, std::chrono::microseconds(microseconds), [this, seen] { return count != seen; });
+}
+
+void ZyrdtrFileResponder::_wake() {
+    _workerWake.wake();
 }
 
 uint64_t ZyrdtrFileResponder::_wakeupsSoFar() {
-    std::lock_guard<std::mutex> guard(_wakeLock);
-    return _wakeups;
+    return _workerWake.soFar();
 }
 
 bool ZyrdtrFileResponder::_waitIdle(uint64_t seen) {
-    std::unique_lock<std::mutex> guard(_wakeLock);
-    return _wakeCondition.wait_for(guard, std::chrono::microseconds(IDLE_WAIT_MICROSECONDS_),
-                                   [this, seen] { return _wakeups != seen; });
+    return _workerWake.waitAfter(seen, IDLE_WAIT_MICROSECONDS_);
 }
 
 // Set-up.
@@ -130,6 +141,7 @@ void ZyrdtrFileResponder::setup() {
     ZyrpSessionResponder_& session = _sessionResponder();
     ZyrdtrFileResponderFiles& files = _fileRecords();
     _preConfirm.setCapacity(UNBOUNDED);
+    _unlooked.setCapacity(UNBOUNDED);
     _digest.setCapacity(UNBOUNDED);
     _rendezvous.setCapacity(UNBOUNDED);
     _confirm.setCapacity(UNBOUNDED);
@@ -147,6 +159,9 @@ void ZyrdtrFileResponder::setup() {
                 manager.getIntegrityCheckOnResume();
     _site = std::make_unique<Site>(*this, files.validationSite());
     _validation = std::make_unique<ZyrdtrFileValidation>(ZyrdtrFileValidation::optionsOf(manager), *_site);
+    // Under document roots every judgement takes its own look: where the
+    // file lies is checked from it.
+    _lookAheadWanted = !_lockMode && !manager.hasDocumentRoots();
 
     // No offer is answered before the deletions that precede the transfer.
     if (p.isSyncExRsyncCompatible() && p.isSyncExDeleteBefore()) {
@@ -176,6 +191,14 @@ void ZyrdtrFileResponder::notifyPreConfirming(ZyrdtFile* file, uint16_t abortRea
     if (file == nullptr) throw sefo::_rt::SefoNullPointerException(FILE_RESPONDER_TAG, __LINE__);
     if (abortReason != 0) file->setAbortReason(abortReason);
     _fileRecords().notifyFilePreConfirming(*file);
+    if (_lookAheadWanted) {
+        ++_unlookedCount;
+        _appendWaiting(_unlooked, *file, __LINE__);
+        // The worker takes it itself unless it falls behind
+        // (_takeUnlooked).
+        _wake();
+        return;
+    }
     _appendWaiting(_preConfirm, *file, __LINE__);
     _wake();
 }
@@ -195,6 +218,7 @@ void ZyrdtrFileResponder::notifyConfirming(ZyrdtFile* file) {
 void ZyrdtrFileResponder::notifyFin() {
     if (_fin.exchange(true)) return;
     _SEFOVLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "Done.");
+    _lookerWake.wake();
     _wake();
 }
 
@@ -273,6 +297,7 @@ uint8_t ZyrdtrFileResponder::perform() {
 
 uint8_t ZyrdtrFileResponder::_body() {
     const uint64_t seen = _wakeupsSoFar();
+    _takeUnlooked();
     bool answered = false;
     {
         Lock lock = _lockIfLockMode();
@@ -305,7 +330,8 @@ uint8_t ZyrdtrFileResponder::_body() {
         return STEP_PROGRESS_;
     }
     _sessionResponder().flushFileResponses();
-    if (!_fin) return _waitIdle(seen) ? STEP_PROGRESS_ : STEP_IDLE_;
+    // The offers still being looked at ahead are answered before the end.
+    if (!_fin || _unlookedCount != 0) return _waitIdle(seen) ? STEP_PROGRESS_ : STEP_IDLE_;
     // An offer may have come in just before the end.
     if (_preConfirm.size() != 0 || _confirm.size() != 0) return STEP_PROGRESS_;
     return _finish(STEP_FINISHED_);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "engine/operations/driver/VuriRunner.h"
 #include "engine/transfer/files/ZyrdtFileMap.h"
@@ -57,6 +58,10 @@ public:
     // Every offer has been answered: the destination's entries are looked
     // at no more (ZyrdtrDestinationEntries::letWatchesGo).
     virtual void letWatchesGo() {}
+    // Looks at the file's destination ahead of its judgement, on the
+    // looking-ahead thread: the judgement's first look at it may take this
+    // one in its place (ZyrdtrFileResponderRecords).
+    virtual void lookAhead(ZyrdtFile& /*file*/) {}
 };
 
 // The receiving side's module 5: answers the sending side's two offers of
@@ -73,6 +78,14 @@ public:
 // atomic; the worker holds it while it judges and answers a file and lets it
 // go only while it waits for room. An idle worker sleeps on a condition that
 // every offer, digest and end wakes.
+//
+// Without a digest calculator and without document roots, a thread of its
+// own looks at the offers' destinations ahead of the worker once it falls
+// behind, in the order the offers came: the destination's look is about
+// half of a judgement, and with it on a second thread a mirror with nothing
+// to do is answered as fast as the sending side offers. The judgement takes
+// that look where nothing beneath a destination was removed or renamed
+// since; the offers reach the worker in their order still.
 class ZyrdtrFileResponder : public VuriRunner, public ZyrdtrFileDigestRequests {
 public:
     static constexpr const char* TAG_ = "_zyr::driver::responder::ZyrdrFileResponder";
@@ -80,6 +93,9 @@ public:
     // The longest idle sleep: an abort or a change of the module state wakes
     // no one.
     static constexpr uint32_t IDLE_WAIT_MICROSECONDS_ = 20000;
+    // How far the worker falls behind the offers before the looking-ahead
+    // thread is woken.
+    static constexpr uint64_t LOOK_AHEAD_BACKLOG_ = 32;
     using ZyrpSessionResponder_ = session::ZyrpSessionResponder_;
 
     ZyrdtrFileResponder();
@@ -97,7 +113,7 @@ public:
     // transfer starts): the judgement asks it from now on.
     void onFileFilterHandlerChanged();
     void start() override;
-    void run() override { _runLoop(TAG_); }
+    void run() override;
     uint8_t perform() override;
 
     // The session's threads. A non-zero abort reason is the pre-confirm
@@ -138,6 +154,20 @@ private:
     // Sleeps until an offer, a digest or the end comes after seen, or the
     // bound passes; true when something came.
     bool _waitIdle(uint64_t seen);
+    // The looking-ahead thread's, started and ended with the worker's loop.
+    void _startLookingAhead();
+    void _stopLookingAhead();
+    void _lookAhead();
+    // Hands the offer on to the worker's queue once looked at (or not).
+    void _passLooked(ZyrdtFile& file);
+    // The worker's own, before it looks for work: without the looking-ahead
+    // thread every offer waiting to be looked at comes on to it unlooked.
+    // With it, the worker wakes that thread once it falls behind by
+    // LOOK_AHEAD_BACKLOG_ offers, and while nothing waits for its judgement
+    // takes the next offer itself, unless that thread is looking at one:
+    // a worker that keeps up needs no look made ahead, and the thread's
+    // every wake-up would cost as much as the look.
+    void _takeUnlooked();
 
     uint8_t _body();
     uint8_t _finish(uint8_t result);
@@ -168,9 +198,33 @@ private:
     std::unique_ptr<ZyrdtrFileValidation> _validation;
     ZyrdtrFileResponderStatistics _statistics;
 
-    std::mutex _wakeLock;
-    std::condition_variable _wakeCondition;
-    uint64_t _wakeups = 0;
+    // Wake-ups counted, so that one given while the woken thread looks for
+    // work ends the wait it makes next.
+    struct Wake {
+        std::mutex lock;
+        std::condition_variable condition;
+        uint64_t count = 0;
+
+        void wake();
+        uint64_t soFar();
+        // Until a wake-up after seen, or the bound; true when one came.
+        bool waitAfter(uint64_t seen, uint32_t microseconds);
+    };
+    Wake _workerWake;
+
+    // The offers still to be looked at ahead, how many have come in and not
+    // yet reached _preConfirm, and the looking-ahead thread's own state.
+    bool _lookAheadWanted = false;
+    std::atomic<bool> _lookingAhead{false};
+    std::atomic<bool> _lookAheadEnds{false};
+    ZyrdtFileQueue _unlooked;
+    std::atomic<uint64_t> _unlookedCount{0};
+    // Held by whichever of the two threads takes an offer from _unlooked
+    // until it is in _preConfirm, so that the offers stay in order.
+    std::mutex _takingUnlooked;
+    std::atomic<bool> _lookerIdle{false};
+    Wake _lookerWake;
+    std::thread _looker;
 };
 
 }  // namespace _zyr::driver::transfer::responder

@@ -6,9 +6,11 @@
 #include "engine/transfer/files/ZyrdtSafeName.h"
 #include "engine/transfer/filter/VuriTransferFileFilter.h"
 #include "engine/transfer/filter/VuriTransferFileFilterList.h"
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrDirectoryModifier.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
+#include "engine/transfer/responder/offers/ZyrdtrAheadLook.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileQuestions.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileRecordOffer.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
@@ -29,6 +31,7 @@ ZyrdtrFileResponderRecords::ZyrdtrFileResponderRecords(ZyrdtrManager& manager)
       // Beneath the directory the writer stays beneath: a single-file
       // destination's partial file lies beside it, not below it.
       _entries(manager.getDestination()->getBeneathRoot(), manager.getDestination()),
+      _aheadEntries(manager.getDestination()->getBeneathRoot(), manager.getDestination()),
       _offer(std::make_unique<ZyrdtrFileRecordOffer>()) {}
 
 ZyrdtrFileResponderRecords::~ZyrdtrFileResponderRecords() = default;
@@ -97,6 +100,14 @@ void ZyrdtrFileResponderRecords::removeFileAmount(uint64_t amount) {
 
 void ZyrdtrFileResponderRecords::letWatchesGo() {
     _entries.letWatchesGo();
+    _aheadEntries.letWatchesGo();
+}
+
+void ZyrdtrFileResponderRecords::lookAhead(ZyrdtFile& file) {
+    ZyrdtrFile& record = _record(file);
+    auto ahead = std::make_unique<ZyrdtrAheadLook>();
+    ahead->kind = _aheadEntries.inspect(record.getPath(), &ahead->look);
+    record.setAheadLook(std::move(ahead));
 }
 
 ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspectPartialDirFile(const ZyrdtrFileOffer& file) {
@@ -128,6 +139,18 @@ uint8_t ZyrdtrFileResponderRecords::acquire(const ZyrdtrFileOffer& file, uint8_t
 }
 
 ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspect(const std::string& path) {
+    // The look made ahead of the judgement stands for the judgement's first
+    // look at the offer's own path while nothing beneath a destination was
+    // removed or renamed since (a commit over a file is a rename); made
+    // before such a change, it is dropped and the entry looked at again.
+    if (_offer->f != nullptr) {
+        if (std::unique_ptr<ZyrdtrAheadLook> ahead = _offer->f->takeAheadLook();
+            ahead && !ahead->look.path.empty() && ahead->look.path == path &&
+            ahead->look.generation == ZyrdtrBeneathDirectory::treeGeneration()) {
+            _look = std::move(ahead->look);
+            return ahead->kind;
+        }
+    }
     // The looks hold the directory they go through for the next file: the
     // files of one directory are judged one after another.
     return _entries.inspect(path, &_look);

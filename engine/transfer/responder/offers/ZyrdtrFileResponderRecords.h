@@ -20,8 +20,9 @@ class ZyrdtrManager;
 // them, its document roots, filter rules, questions and backups, and the
 // destination's entries reached beneath the destination.
 //
-// Used from the responder's thread only: an offer handed out stays valid
-// until the next one.
+// Used from the responder's thread only, but for lookAhead, which the
+// looking-ahead thread calls with a record not yet judged and which touches
+// nothing else: an offer handed out stays valid until the next one.
 class ZyrdtrFileResponderRecords : public ZyrdtrFileResponderFiles, public ZyrdtrFileValidationSite {
 public:
     // The manager must be set up (its destination is read).
@@ -42,6 +43,7 @@ public:
     void notifyFileRejected(ZyrdtFile& file, uint16_t reason) override;
     void removeFileAmount(uint64_t amount) override;
     void letWatchesGo() override;
+    void lookAhead(ZyrdtFile& file) override;
 
     ZyrdtrDestinationKind inspect(const std::string& path) override;
     ZyrdtrDestinationKind inspectPartialDirFile(const ZyrdtrFileOffer& file) override;
@@ -71,6 +73,8 @@ private:
 
     ZyrdtrManager& _manager;
     ZyrdtrDestinationEntries _entries;
+    // The looking-ahead thread's own: its held directories and watches.
+    ZyrdtrDestinationEntries _aheadEntries;
     std::unique_ptr<ZyrdtrFileRecordOffer> _offer;
     // Where the record last checked lies (the responder's thread alone
     // judges files).

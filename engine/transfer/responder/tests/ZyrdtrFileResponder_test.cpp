@@ -2,20 +2,24 @@
 
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 #include "engine/transfer/responder/destination/ZyrdtrFileSequenceGenerator.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileResponderRecords.h"
 #include "engine/transfer/responder/tests/FileValidationFakes.h"
@@ -62,19 +66,40 @@ public:
     }
     std::unique_ptr<sefo::io::SefoFileAttributes> destinationAttributes(ZyrdtFile&) override { return nullptr; }
     void notifyFilePreConfirming(ZyrdtFile& f) override { note("pre-confirming", f); }
-    void notifyFilePreConfirmed(ZyrdtFile& f) override { note("pre-confirmed", f); }
+    void notifyFilePreConfirmed(ZyrdtFile& f) override {
+        note("pre-confirmed", f);
+        if (whenPreConfirmed) whenPreConfirmed(f);
+    }
     void notifyFileConfirming(ZyrdtFile& f) override { note("confirming", f); }
     void notifyFileAccepted(ZyrdtFile& f) override { note("accepted", f); }
     void admitData(ZyrdtFile&) override {}
     void notifyFileCompleted(ZyrdtFile& f, uint16_t reason) override { note("completed", f, reason); }
     void notifyFileRejected(ZyrdtFile& f, uint16_t reason) override { note("rejected", f, reason); }
     void removeFileAmount(uint64_t amount) override { removedAmount += amount; }
+    void lookAhead(ZyrdtFile& f) override {
+        note("looked", f);
+        std::lock_guard<std::mutex> guard(lock);
+        lookers.push_back(std::this_thread::get_id());
+        looked.notify_all();
+    }
+    // Until count files were looked at ahead, or the bound passed.
+    bool waitForLooks(size_t count) {
+        std::unique_lock<std::mutex> guard(lock);
+        return looked.wait_for(guard, std::chrono::seconds(10), [&] { return lookers.size() >= count; });
+    }
+
+    // The looking-ahead thread notes beside the worker.
+    std::mutex lock;
+    std::condition_variable looked;
+    std::vector<std::thread::id> lookers;
+    std::function<void(ZyrdtFile&)> whenPreConfirmed;
 
 private:
     void note(const char* name, const ZyrdtFile& f, int reason = -1) {
         std::string line = std::string(name) + " " + std::to_string(f.getSequence());
         if (reason >= 0) line += " " + std::to_string(reason);
         if (answersQueued) line += " after " + std::to_string(answersQueued()) + " answers";
+        std::lock_guard<std::mutex> guard(lock);
         notices.push_back(line);
     }
 };
@@ -279,6 +304,44 @@ TEST_F(ResponderTest, AnIdleWorkerSleepsUntilAnOfferComes) {
     EXPECT_TRUE(responder.getState().isFinished());
 }
 
+// A running responder that falls behind the offers has their destinations
+// looked at on a thread of its own, in the order the offers came and each
+// before its judgement, and answers them in that order.
+TEST_F(ResponderTest, AWorkerBehindHasTheOffersLookedAtAheadOnAThreadOfItsOwn) {
+    setUpResponder();
+    constexpr uint32_t OFFERS = 200;
+    // The worker is held in its first judgement until every later offer
+    // was looked at.
+    bool held = false;
+    files.whenPreConfirmed = [&](ZyrdtFile& f) {
+        if (f.getSequence() == 1) held = files.waitForLooks(OFFERS - 1);
+    };
+    responder.start();
+    for (uint32_t sequence = 1; sequence <= OFFERS; ++sequence) responder.notifyPreConfirming(file(sequence), 0);
+    responder.notifyFin();
+    for (int i = 0; i < 400 && !responder.getState().isFinished(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(responder.getState().isFinished());
+    std::vector<std::string> expected;
+    for (uint32_t sequence = 1; sequence <= OFFERS; ++sequence)
+        expected.push_back("p " + std::to_string(sequence) + " 0 0");
+    EXPECT_EQ(answers(), expected);
+    std::lock_guard<std::mutex> guard(files.lock);
+    std::vector<std::string> looked;
+    for (const std::string& notice : files.notices) {
+        if (notice.rfind("looked ", 0) == 0) looked.push_back(notice.substr(7));
+        if (notice.rfind("pre-confirmed ", 0) == 0) {
+            // Every offer but the first is looked at before it is judged.
+            EXPECT_GE(looked.size() + 1, std::stoul(notice.substr(14))) << "judged before it was looked at: " << notice;
+        }
+    }
+    EXPECT_TRUE(held) << "the offers behind the worker were not looked at ahead";
+    ASSERT_EQ(looked.size(), OFFERS - 1) << "the first came to the worker unlooked";
+    for (uint32_t sequence = 2; sequence <= OFFERS; ++sequence)
+        EXPECT_EQ(looked[sequence - 2], std::to_string(sequence));
+    for (const std::thread::id& looker : files.lookers) EXPECT_NE(looker, std::this_thread::get_id());
+}
+
 }  // namespace zyrdtr_file_responder_test
 
 namespace zyrdtr_file_responder_test {
@@ -379,6 +442,32 @@ TEST_F(BoundResponderTest, UpdateModeTakesOnlyNewerSources) {
     responder.perform();
     EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 11265 0", "p 2 0 0", "c 2 0 0"}));
     EXPECT_EQ(fresh->getState(), 0x12);
+}
+
+// The judgement takes the look made ahead of it, as its own first look, only
+// while nothing beneath a destination was removed or renamed in this
+// process since: a file removed through the destination after the look is
+// judged as missing, as a file looked at again; one that another program
+// removes is found as after any look.
+TEST_F(BoundResponderTest, AJudgementTakesTheLookAheadUnlessTheTreeChangedSince) {
+    startUpdating();
+    const struct timeval times[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const char* name : {"removed", "unlinked"}) {
+        tmp.write(name, "12345");
+        ASSERT_EQ(::utimes(tmp.file(name).c_str(), times), 0);
+    }
+    ZyrdtrFileRef removed = offer("removed", 1, 1700000000);
+    records->lookAhead(*removed);
+    const std::string root = manager.getDestination()->getBeneathRoot();
+    ASSERT_EQ(_zyr::driver::transfer::responder::ZyrdtrBeneathDirectory::open(root, root)->remove("removed", false), 0);
+    responder.notifyPreConfirming(removed.get(), 0);
+    responder.perform();
+    ZyrdtrFileRef unlinked = offer("unlinked", 2, 1700000000);
+    records->lookAhead(*unlinked);
+    ASSERT_EQ(::unlink(tmp.file("unlinked").c_str()), 0);
+    responder.notifyPreConfirming(unlinked.get(), 0);
+    responder.perform();
+    EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 0", "p 2 11265 0"}));
 }
 
 // The judgement answers from what lies beneath the destination: a file
