@@ -42,7 +42,9 @@ void ZyrdtrFileResponder::_stopLookingAhead() {
 }
 
 void ZyrdtrFileResponder::_lookAhead() {
-    for (;;) {
+    // Once the worker's loop is over nothing judges the offers left, so
+    // none is looked at or passed on any more.
+    while (!_lookAheadEnds) {
         const uint64_t seen = _lookerWake.soFar();
         bool passed = false;
         {
@@ -61,7 +63,6 @@ void ZyrdtrFileResponder::_lookAhead() {
             }
         }
         if (passed) continue;
-        if (_lookAheadEnds) return;
         _lookerIdle = true;
         _lookerWake.waitAfter(seen, IDLE_WAIT_MICROSECONDS_);
         _lookerIdle = false;
