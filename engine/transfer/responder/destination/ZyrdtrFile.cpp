@@ -1,5 +1,4 @@
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
-#include "engine/transfer/responder/offers/ZyrdtrAheadLook.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,6 +20,7 @@
 #include "engine/runtime/string.h"
 #include "engine/transfer/reading/ZyrdtAllocation.h"
 #include "engine/transfer/output/ZyrdtRecordLock.h"
+#include "engine/transfer/responder/offers/ZyrdtrAheadLook.h"
 #include "engine/transfer/responder/offers/ZyrdtrAttributeChoice.h"
 #include "engine/transfer/responder/writer/ZyrdtrBackup.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
@@ -101,8 +101,6 @@ ZyrdtrFile::ZyrdtrFile(const std::string& specifier, uint64_t size, uint32_t seq
       _offeredSize(size),
       _modifyWindow(modifyWindow) {}
 
-// The writer goes before the rest: deleting an unfinished one removes or
-// keeps its temporary file.
 void ZyrdtrFile::setAheadLook(std::unique_ptr<ZyrdtrAheadLook> look) {
     _aheadLook = std::move(look);
 }
@@ -111,6 +109,8 @@ std::unique_ptr<ZyrdtrAheadLook> ZyrdtrFile::takeAheadLook() {
     return std::move(_aheadLook);
 }
 
+// The writer goes before the rest: deleting an unfinished one removes or
+// keeps its temporary file.
 ZyrdtrFile::~ZyrdtrFile() {
     _writer.reset();
     _reader.reset();

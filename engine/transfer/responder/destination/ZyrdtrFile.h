@@ -31,6 +31,7 @@ struct ZyrdtrAttributeChoice;
 class ZyrdtrDestination;
 class ZyrdtrDirectoryModifier;
 class ZyrdtrManager;
+struct ZyrdtrAheadLook;
 
 // The receiving side's record of one entry the peer offers (a regular file,
 // a directory, a link, a device or a special file) from its first file
@@ -44,8 +45,6 @@ class ZyrdtrManager;
 // file responder sets comparison and resume data before the file is
 // accepted, the data-chunk writer alone owns the writer, the digest
 // calculator the reader, the data-chunk receiver the amount received.
-struct ZyrdtrAheadLook;
-
 class ZyrdtrFile : public ZyrdtFile {
 public:
     static constexpr uint8_t STATE_WRITE_STARTED_ = 0x21;
