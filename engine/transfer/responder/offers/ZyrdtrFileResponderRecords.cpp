@@ -24,6 +24,18 @@ namespace {
 constexpr uint8_t FILTER_ON_FILE_OFFERS = 4;
 // The packed attribute form with the size.
 constexpr uint32_t ATTRIBUTES_WITH_SIZE = 0x800000;
+
+// Counts a question's beginning and its end.
+class Asking {
+public:
+    explicit Asking(std::atomic<uint64_t>& questions) : _questions(questions) { ++_questions; }
+    ~Asking() { ++_questions; }
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+
+private:
+    std::atomic<uint64_t>& _questions;
+};
 }  // namespace
 
 ZyrdtrFileResponderRecords::ZyrdtrFileResponderRecords(ZyrdtrManager& manager)
@@ -106,6 +118,7 @@ void ZyrdtrFileResponderRecords::letWatchesGo() {
 void ZyrdtrFileResponderRecords::lookAhead(ZyrdtFile& file) {
     ZyrdtrFile& record = _record(file);
     auto ahead = std::make_unique<ZyrdtrAheadLook>();
+    ahead->questions = _questions.load();
     ahead->kind = _aheadEntries.inspect(record.getPath(), &ahead->look);
     record.setAheadLook(std::move(ahead));
 }
@@ -141,12 +154,15 @@ uint8_t ZyrdtrFileResponderRecords::acquire(const ZyrdtrFileOffer& file, uint8_t
 ZyrdtrDestinationKind ZyrdtrFileResponderRecords::inspect(const std::string& path) {
     // The look made ahead of the judgement stands for the judgement's first
     // look at the offer's own path while nothing beneath a destination was
-    // removed or renamed since (a commit over a file is a rename); made
-    // before such a change, it is dropped and the entry looked at again.
+    // removed or renamed since (a commit over a file is a rename) and no
+    // question was asked (the user may change the destination while one is
+    // open); made before such a change, it is dropped and the entry looked
+    // at again.
     if (_offer->f != nullptr) {
         if (std::unique_ptr<ZyrdtrAheadLook> ahead = _offer->f->takeAheadLook();
             ahead && !ahead->look.path.empty() && ahead->look.path == path &&
-            ahead->look.generation == ZyrdtrBeneathDirectory::treeGeneration()) {
+            ahead->look.generation == ZyrdtrBeneathDirectory::treeGeneration() &&
+            ahead->questions == _questions.load()) {
             _look = std::move(ahead->look);
             return ahead->kind;
         }
@@ -181,11 +197,13 @@ std::optional<std::string> ZyrdtrFileResponderRecords::findOutputResult(const Zy
 
 bool ZyrdtrFileResponderRecords::requestConfirmUI(const ZyrdtrFileOffer& file) {
     ZyrdtrFile& record = _record(file);
+    const Asking asking(_questions);
     return ZyrdtrFileQuestions::requestConfirmUI(_manager, record, _entries.inspect(record.getPath()));
 }
 
 bool ZyrdtrFileResponderRecords::requestConfirmFF(const ZyrdtrFileOffer& file) {
     ZyrdtrFile& record = _record(file);
+    const Asking asking(_questions);
     return ZyrdtrFileQuestions::requestConfirmFF(_manager, record, file, _entries.inspect(record.getPath()));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,9 @@ private:
     ZyrdtrDestinationEntries _entries;
     // The looking-ahead thread's own: its held directories and watches.
     ZyrdtrDestinationEntries _aheadEntries;
+    // Each question's beginning and end, counted: a look made ahead before
+    // a question's answer is not taken after it.
+    std::atomic<uint64_t> _questions{0};
     std::unique_ptr<ZyrdtrFileRecordOffer> _offer;
     // Where the record last checked lies (the responder's thread alone
     // judges files).

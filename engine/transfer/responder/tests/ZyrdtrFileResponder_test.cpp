@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/transfer/interaction/VuriTransferFileFilterEventHandler.h"
+#include "engine/transfer/interaction/ZyrdtOverwriteConfirmationEventHandler.h"
 #include "engine/transfer/responder/destination/ZyrdtrBeneathDirectory.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileResponderRecords.h"
@@ -468,6 +470,65 @@ TEST_F(BoundResponderTest, AJudgementTakesTheLookAheadUnlessTheTreeChangedSince)
     responder.notifyPreConfirming(unlinked.get(), 0);
     responder.perform();
     EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 0", "p 2 11265 0"}));
+}
+
+// Answers each question once it removed the file given, as a user who
+// changes the destination while a question is open.
+class RemovingOverwrites : public _zyr::driver::transfer::interaction::ZyrdtOverwriteConfirmationEventHandler {
+public:
+    std::string removed;
+
+protected:
+    sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(
+        const _zyr::driver::transfer::interaction::ZyrdtOverwriteConfirmationEvent&) override {
+        ::unlink(removed.c_str());
+        return _zyr::driver::transfer::interaction::ZyrdtOverwriteConfirmationEventResponse::createInstance(false,
+                                                                                                            false);
+    }
+};
+
+class RemovingFilters : public _zyr::driver::transfer::interaction::VuriTransferFileFilterEventHandler {
+public:
+    std::string removed;
+
+protected:
+    sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(
+        const _zyr::driver::transfer::interaction::VuriTransferFileFilterEvent&) override {
+        ::unlink(removed.c_str());
+        return _zyr::driver::transfer::interaction::VuriTransferFileFilterEventResponse::createInstance(true);
+    }
+};
+
+// A question the judgement asks drops the looks made ahead before its
+// answer: what the user changed while it was open is looked at again.
+TEST_F(BoundResponderTest, AQuestionDropsTheLooksMadeAheadBeforeItsAnswer) {
+    startUpdating();
+    const struct timeval times[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const char* name : {"asked", "overwrite", "filtered"}) {
+        tmp.write(name, "12345");
+        ASSERT_EQ(::utimes(tmp.file(name).c_str(), times), 0);
+    }
+    ZyrdtrFileRef asked = offer("asked", 1, 1700000000);
+    ZyrdtrFileRef overwrite = offer("overwrite", 2, 1700000000);
+    ZyrdtrFileRef filtered = offer("filtered", 3, 1700000000);
+    RemovingOverwrites overwrites;
+    overwrites.removed = tmp.file("overwrite");
+    manager.setOverwriteConfirmationEventHandler(&overwrites);
+    records->lookAhead(*overwrite);
+    records->requestConfirmUI(records->offerOf(*asked));
+    responder.notifyPreConfirming(overwrite.get(), 0);
+    responder.perform();
+    RemovingFilters filters;
+    filters.removed = tmp.file("filtered");
+    manager.setFileFilterEventHandler(&filters);
+    records->lookAhead(*filtered);
+    records->requestConfirmFF(records->offerOf(*asked));
+    // The judgement itself asks no question.
+    manager.setFileFilterEventHandler(nullptr);
+    responder.notifyPreConfirming(filtered.get(), 0);
+    responder.perform();
+    manager.setOverwriteConfirmationEventHandler(nullptr);
+    EXPECT_EQ(answers(), (std::vector<std::string>{"p 2 0 0", "p 3 0 0"}));
 }
 
 // The judgement answers from what lies beneath the destination: a file
