@@ -472,31 +472,26 @@ TEST_F(BoundResponderTest, AJudgementTakesTheLookAheadUnlessTheTreeChangedSince)
     EXPECT_EQ(answers(), (std::vector<std::string>{"p 1 0 0", "p 2 11265 0"}));
 }
 
-// Answers each question once it removed the file given, as a user who
-// changes the destination while a question is open.
-class RemovingOverwrites : public _zyr::driver::transfer::interaction::ZyrdtOverwriteConfirmationEventHandler {
+namespace ia = _zyr::driver::transfer::interaction;
+
+// Answers each question of its kind once it removed the file given, as a
+// user who changes the destination while a question is open.
+template <class Handler, class Event>
+class RemovingBeforeAnswer : public Handler {
 public:
-    std::string removed;
+    using Answer = std::function<sefo::util::interaction::SefoInteractiveEventResponse*()>;
+    RemovingBeforeAnswer(std::string removed, Answer answer)
+        : _removed(std::move(removed)), _answer(std::move(answer)) {}
 
 protected:
-    sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(
-        const _zyr::driver::transfer::interaction::ZyrdtOverwriteConfirmationEvent&) override {
-        ::unlink(removed.c_str());
-        return _zyr::driver::transfer::interaction::ZyrdtOverwriteConfirmationEventResponse::createInstance(false,
-                                                                                                            false);
+    sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(const Event&) override {
+        ::unlink(_removed.c_str());
+        return _answer();
     }
-};
 
-class RemovingFilters : public _zyr::driver::transfer::interaction::VuriTransferFileFilterEventHandler {
-public:
-    std::string removed;
-
-protected:
-    sefo::util::interaction::SefoInteractiveEventResponse* _createPerform(
-        const _zyr::driver::transfer::interaction::VuriTransferFileFilterEvent&) override {
-        ::unlink(removed.c_str());
-        return _zyr::driver::transfer::interaction::VuriTransferFileFilterEventResponse::createInstance(true);
-    }
+private:
+    std::string _removed;
+    Answer _answer;
 };
 
 // A question the judgement asks drops the looks made ahead before its
@@ -511,15 +506,16 @@ TEST_F(BoundResponderTest, AQuestionDropsTheLooksMadeAheadBeforeItsAnswer) {
     ZyrdtrFileRef asked = offer("asked", 1, 1700000000);
     ZyrdtrFileRef overwrite = offer("overwrite", 2, 1700000000);
     ZyrdtrFileRef filtered = offer("filtered", 3, 1700000000);
-    RemovingOverwrites overwrites;
-    overwrites.removed = tmp.file("overwrite");
+    RemovingBeforeAnswer<ia::ZyrdtOverwriteConfirmationEventHandler, ia::ZyrdtOverwriteConfirmationEvent> overwrites(
+        tmp.file("overwrite"),
+        [] { return ia::ZyrdtOverwriteConfirmationEventResponse::createInstance(false, false); });
     manager.setOverwriteConfirmationEventHandler(&overwrites);
     records->lookAhead(*overwrite);
     records->requestConfirmUI(records->offerOf(*asked));
     responder.notifyPreConfirming(overwrite.get(), 0);
     responder.perform();
-    RemovingFilters filters;
-    filters.removed = tmp.file("filtered");
+    RemovingBeforeAnswer<ia::VuriTransferFileFilterEventHandler, ia::VuriTransferFileFilterEvent> filters(
+        tmp.file("filtered"), [] { return ia::VuriTransferFileFilterEventResponse::createInstance(true); });
     manager.setFileFilterEventHandler(&filters);
     records->lookAhead(*filtered);
     records->requestConfirmFF(records->offerOf(*asked));
