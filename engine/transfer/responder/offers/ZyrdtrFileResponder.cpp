@@ -117,6 +117,11 @@ uint64_t ZyrdtrFileResponder::Wake::soFar() {
     return count;
 }
 
+void ZyrdtrFileResponder::Wake::waitAfter(uint64_t seen) {
+    std::unique_lock<std::mutex> guard(lock);
+    condition.wait(guard, [this, seen] { return count != seen; });
+}
+
 bool ZyrdtrFileResponder::Wake::waitAfter(uint64_t seen, uint32_t microseconds) {
     std::unique_lock<std::mutex> guard(lock);
     return condition.wait_for(guard, std::chrono::microseconds(microseconds), [this, seen] { return count != seen; });
@@ -194,8 +199,10 @@ void ZyrdtrFileResponder::notifyPreConfirming(ZyrdtFile* file, uint16_t abortRea
     if (_lookAheadWanted) {
         ++_unlookedCount;
         _appendWaiting(_unlooked, *file, __LINE__);
-        // The worker takes it itself unless it falls behind
-        // (_takeUnlooked).
+        // The worker takes it itself while it keeps up (_takeUnlooked); once
+        // it is behind, the looking-ahead thread is woken if it sleeps
+        // (_lookAhead looks at the queue again after it says so).
+        if (_unlookedCount.load() >= LOOK_AHEAD_BACKLOG_ && _lookerIdle) _lookerWake.wake();
         _wake();
         return;
     }

@@ -162,11 +162,11 @@ private:
     void _passLooked(ZyrdtFile& file);
     // The worker's own, before it looks for work: without the looking-ahead
     // thread every offer waiting to be looked at comes on to it unlooked.
-    // With it, the worker wakes that thread once it falls behind by
-    // LOOK_AHEAD_BACKLOG_ offers, and while nothing waits for its judgement
-    // takes the next offer itself, unless that thread is looking at one:
-    // a worker that keeps up needs no look made ahead, and the thread's
-    // every wake-up would cost as much as the look.
+    // With it, while nothing waits for its judgement the worker takes the
+    // next offer itself, unless that thread is looking at one: a worker
+    // that keeps up needs no look made ahead, and the thread's every
+    // wake-up would cost as much as the look. The offers wake that thread
+    // only once the worker is LOOK_AHEAD_BACKLOG_ behind.
     void _takeUnlooked();
 
     uint8_t _body();
@@ -207,7 +207,8 @@ private:
 
         void wake();
         uint64_t soFar();
-        // Until a wake-up after seen, or the bound; true when one came.
+        // Until a wake-up after seen (or the bound; true when one came).
+        void waitAfter(uint64_t seen);
         bool waitAfter(uint64_t seen, uint32_t microseconds);
     };
     Wake _workerWake;

@@ -63,15 +63,18 @@ void ZyrdtrFileResponder::_lookAhead() {
             }
         }
         if (passed) continue;
+        // Said before the queue and the end are looked at again: an offer
+        // that came before this is found in the queue, one after it finds
+        // the thread idle and wakes it; the end, said before its wake-up,
+        // is found here or ends the wait.
         _lookerIdle = true;
-        _lookerWake.waitAfter(seen, IDLE_WAIT_MICROSECONDS_);
+        if (_unlooked.size() == 0 && !_lookAheadEnds) _lookerWake.waitAfter(seen);
         _lookerIdle = false;
     }
 }
 
 void ZyrdtrFileResponder::_passLooked(ZyrdtFile& file) {
-    // The worker's queue is unbounded: the offer is always taken.
-    while (!_preConfirm.offer(&file)) _preConfirm.waitForOffer(0);
+    _appendWaiting(_preConfirm, file, __LINE__);
     --_unlookedCount;
     _wake();
 }
@@ -81,10 +84,7 @@ void ZyrdtrFileResponder::_takeUnlooked() {
         while (ZyrdtFileRef file = _unlooked.poll()) _passLooked(*file);
         return;
     }
-    const uint64_t behind = _unlookedCount.load();
-    if (behind == 0) return;
-    if (behind >= LOOK_AHEAD_BACKLOG_ && _lookerIdle) _lookerWake.wake();
-    if (_preConfirm.size() != 0) return;
+    if (_unlookedCount.load() == 0 || _preConfirm.size() != 0) return;
     std::unique_lock<std::mutex> taking(_takingUnlooked, std::try_to_lock);
     if (!taking.owns_lock()) return;
     if (ZyrdtFileRef file = _unlooked.poll()) _passLooked(*file);

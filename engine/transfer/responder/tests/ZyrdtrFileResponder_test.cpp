@@ -329,18 +329,21 @@ TEST_F(ResponderTest, AWorkerBehindHasTheOffersLookedAtAheadOnAThreadOfItsOwn) {
         expected.push_back("p " + std::to_string(sequence) + " 0 0");
     EXPECT_EQ(answers(), expected);
     std::lock_guard<std::mutex> guard(files.lock);
-    std::vector<std::string> looked;
+    std::vector<uint32_t> looked;
     for (const std::string& notice : files.notices) {
-        if (notice.rfind("looked ", 0) == 0) looked.push_back(notice.substr(7));
-        if (notice.rfind("pre-confirmed ", 0) == 0) {
-            // Every offer but the first is looked at before it is judged.
-            EXPECT_GE(looked.size() + 1, std::stoul(notice.substr(14))) << "judged before it was looked at: " << notice;
+        if (notice.rfind("looked ", 0) == 0) looked.push_back(static_cast<uint32_t>(std::stoul(notice.substr(7))));
+        // Every offer behind the first judgement is looked at before it is
+        // judged (the first may come to the worker unlooked).
+        if (notice.rfind("pre-confirmed ", 0) == 0 && notice != "pre-confirmed 1") {
+            const uint32_t judged = static_cast<uint32_t>(std::stoul(notice.substr(14)));
+            EXPECT_NE(std::find(looked.begin(), looked.end(), judged), looked.end())
+                << "judged before it was looked at: " << notice;
         }
     }
     EXPECT_TRUE(held) << "the offers behind the worker were not looked at ahead";
-    ASSERT_EQ(looked.size(), OFFERS - 1) << "the first came to the worker unlooked";
-    for (uint32_t sequence = 2; sequence <= OFFERS; ++sequence)
-        EXPECT_EQ(looked[sequence - 2], std::to_string(sequence));
+    ASSERT_GE(looked.size(), OFFERS - 1);
+    // In the offers' order, each once.
+    for (size_t i = 0; i < looked.size(); ++i) EXPECT_EQ(looked[i], OFFERS - looked.size() + 1 + i);
     for (const std::thread::id& looker : files.lookers) EXPECT_NE(looker, std::this_thread::get_id());
 }
 
