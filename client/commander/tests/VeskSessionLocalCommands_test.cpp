@@ -281,6 +281,33 @@ TEST_F(SessionLocalCommands, TheFooterCountsTheSelectionAgainstTheFolder) {
     expectScreenshot(session, QStringLiteral("local-footer-selection"), QStringLiteral("session"));
 }
 
+// A selection made without a press (the keyboard's, the program's) is told
+// as soon as the event loop turns; a message in the footer stays.
+TEST_F(SessionLocalCommands, TheFooterFollowsASelectionMadeWithoutAPressButKeepsAMessage) {
+    sh(local, "mkdir -p d && head -c 1024 /dev/zero > a && head -c 2048 /dev/zero > b");
+    relist();
+    VeskFilePane* pane = session->localPane();
+    const QString total = VeskUtility::formattedDataSize(pane->model()->totalSizeOfFiles());
+    const auto status = [pane] { return pane->findChild<QLabel*>("status")->text(); };
+    const auto sizeSelected = [pane] {
+        int64_t selected = 0;
+        for (const QFileItem* item : pane->view()->querySelectedPaths()) selected += item->size();
+        return VeskUtility::formattedDataSize(selected);
+    };
+    selectNames(pane, {"a"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(status(), VeskUtility::formatFileFolderSelectionStatus(sizeSelected(), total, 1, 0, 3));
+    pane->view()->setFocus();
+    QTest::keyClick(pane->view(), Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(status(), VeskUtility::formatFileFolderSelectionStatus(sizeSelected(), total, 2, 1, 3));
+    const QString message = QStringLiteral("The folder cannot be opened: /nowhere");
+    pane->updateStatus(message);
+    selectNames(pane, {"a"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(status(), message);
+}
+
 }  // namespace session_local_commands_test
 
 namespace session_local_commands_test {

@@ -56,9 +56,25 @@ VeskFilePane::VeskFilePane(VeskFileListModel* model, const QString& placeholder,
     _status = new QLabel(this);
     _status->setObjectName(QStringLiteral("status"));
     layout->addWidget(_status);
-    // A press tells the selection it makes; other changes of the selection
-    // wait for the next listing.
+    // A press tells the selection it makes. The text has the status line
+    // wait for the next press or listing after any other change of the
+    // selection (the keyboard's, a select-all, the program's own), so that
+    // it told "0 files" beside rows shown selected; a line that shows the
+    // selection's summary follows every change of it, once per turn of the
+    // event loop. A message there stays until a press or a listing, as in
+    // the text.
     connect(_view, &QAbstractItemView::pressed, this, [this] { updateStatus(); });
+    connect(_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!_statusShowsSelection || _selectionStatusQueued) return;
+        _selectionStatusQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                _selectionStatusQueued = false;
+                if (_statusShowsSelection) updateStatus();
+            },
+            Qt::QueuedConnection);
+    });
     connect(header, &VeskFrame::doubleClicked, this, &VeskFilePane::locationDoubleClicked);
     connect(_path, &QLineEdit::returnPressed, this, [this] { emit pathEntered(_path->text()); });
 }
@@ -68,6 +84,7 @@ void VeskFilePane::setLocationText(const QString& text) {
 }
 
 void VeskFilePane::clearStatus() {
+    _statusShowsSelection = false;
     _status->clear();
 }
 
@@ -124,6 +141,7 @@ void VeskFilePane::_applyFrameColor(const QColor& color) {
 void VeskFilePane::updateStatus(const QString& message) {
     const QString folder = _model->getWorkingDirectory();
     _location->setText(folder.isEmpty() ? _placeholder : folder);
+    _statusShowsSelection = message.isEmpty();
     if (!message.isEmpty()) {
         _status->setText(message);
         return;
@@ -148,6 +166,7 @@ void VeskFilePane::updateStatus(const QString& message) {
 void VeskFilePane::setBusy(bool busy) {
     _path->setEnabled(!busy);
     if (busy) {
+        _statusShowsSelection = false;
         _status->setText(tr("Listing..."));
     }
 }

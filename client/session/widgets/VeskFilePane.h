@@ -68,6 +68,10 @@ private:
     QLabel* _location;
     QLineEdit* _path;
     QLabel* _status;
+    // Whether the status line shows the selection's summary (not a message
+    // or "Listing..."): only that is rewritten when the selection changes.
+    bool _statusShowsSelection = false;
+    bool _selectionStatusQueued = false;
     QComboBox* _favorites;
     QToolButton* _closeFavorites;
 };
