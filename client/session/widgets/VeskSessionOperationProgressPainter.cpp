@@ -1,11 +1,26 @@
 #include "client/session/widgets/VeskSessionOperationProgressPainter.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStyleOptionViewItem>
 
 #include "client/shell/VeskUtility.h"
+
+namespace {
+// Each line icon made once (the view paints its rows on the GUI thread
+// alone), so that its rendered pixmaps are kept between paints. A selected
+// row draws it in the colour of its text: their dark strokes and blue
+// accents all but vanish on the highlight, which the style tints them
+// towards as well.
+const QIcon& lineIcon(const QString& path) {
+    static QHash<QString, QIcon> icons;
+    auto found = icons.constFind(path);
+    if (found == icons.constEnd()) found = icons.insert(path, VeskUtility::selectionInkedIcon(QIcon(path)));
+    return *found;
+}
+}  // namespace
 
 QString VeskSessionOperationProgressPainter::styleSheet(int percent, bool upstream) {
     QString sheet =
@@ -41,10 +56,7 @@ void VeskSessionOperationProgressPainter::applyModelValues(QStyleOptionViewItem*
     }
     const QVariant decoration = index.data(Qt::DecorationRole);
     if (decoration.typeId() == QMetaType::QString) {
-        // Line icons: a selected row draws its icon in the colour of its
-        // text (their dark strokes and blue accents all but vanish on the
-        // highlight, which the style tints them towards as well).
-        option->icon = VeskUtility::selectionInkedIcon(QIcon(decoration.toString()));
+        option->icon = lineIcon(decoration.toString());
         if (!option->icon.isNull()) {
             option->features |= QStyleOptionViewItem::HasDecoration;
             const int edge = option->fontMetrics.height();
