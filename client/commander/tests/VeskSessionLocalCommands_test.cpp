@@ -261,7 +261,8 @@ TEST_F(SessionLocalCommands, DeleteAsksThenTrashesOrRemovesAndALinkToAFolderGoes
 namespace session_local_commands_test {
 
 // The footer tells the size and the kinds of what is selected against the
-// size and the count of what the folder holds; a press brings it up to date.
+// size and the count of what the folder holds; a press, or any other change
+// of the selection while it tells one, brings it up to date.
 TEST_F(SessionLocalCommands, TheFooterCountsTheSelectionAgainstTheFolder) {
     sh(local, "mkdir -p d && head -c 1024 /dev/zero > a && head -c 2048 /dev/zero > b && ln -s d to-d");
     relist();
@@ -279,28 +280,21 @@ TEST_F(SessionLocalCommands, TheFooterCountsTheSelectionAgainstTheFolder) {
     EXPECT_EQ(status(),
               VeskUtility::formatFileFolderSelectionStatus(VeskUtility::formattedDataSize(selected), total, 2, 1, 4));
     expectScreenshot(session, QStringLiteral("local-footer-selection"), QStringLiteral("session"));
-}
 
-// A selection made without a press (the keyboard's, the program's) is told
-// as soon as the event loop turns; a message in the footer stays.
-TEST_F(SessionLocalCommands, TheFooterFollowsASelectionMadeWithoutAPressButKeepsAMessage) {
-    sh(local, "mkdir -p d && head -c 1024 /dev/zero > a && head -c 2048 /dev/zero > b");
-    relist();
-    VeskFilePane* pane = session->localPane();
-    const QString total = VeskUtility::formattedDataSize(pane->model()->totalSizeOfFiles());
-    const auto status = [pane] { return pane->findChild<QLabel*>("status")->text(); };
+    // A selection made without a press (the program's, the keyboard's) is
+    // told as soon as the event loop turns; a message in the footer stays.
     const auto sizeSelected = [pane] {
-        int64_t selected = 0;
-        for (const QFileItem* item : pane->view()->querySelectedPaths()) selected += item->size();
-        return VeskUtility::formattedDataSize(selected);
+        int64_t size = 0;
+        for (const QFileItem* item : pane->view()->querySelectedPaths()) size += item->size();
+        return VeskUtility::formattedDataSize(size);
     };
     selectNames(pane, {"a"});
     QCoreApplication::processEvents();
-    EXPECT_EQ(status(), VeskUtility::formatFileFolderSelectionStatus(sizeSelected(), total, 1, 0, 3));
+    EXPECT_EQ(status(), VeskUtility::formatFileFolderSelectionStatus(sizeSelected(), total, 1, 0, 4));
     pane->view()->setFocus();
     QTest::keyClick(pane->view(), Qt::Key_A, Qt::ControlModifier);
     QCoreApplication::processEvents();
-    EXPECT_EQ(status(), VeskUtility::formatFileFolderSelectionStatus(sizeSelected(), total, 2, 1, 3));
+    EXPECT_EQ(status(), VeskUtility::formatFileFolderSelectionStatus(sizeSelected(), total, 2, 2, 4));
     const QString message = QStringLiteral("The folder cannot be opened: /nowhere");
     pane->updateStatus(message);
     selectNames(pane, {"a"});
