@@ -431,9 +431,12 @@ TEST(ZyrnInPointTransfer, FilesCommittedOverAnExistingTreeKeepItsDirectoriesWatc
     }
     constexpr size_t FILES = TREE_DIRECTORIES * TREE_FILES;
     EXPECT_EQ(renames, FILES) << traced.lines;
-    // A few levels from "/" down to each directory, for the looks and for
-    // the writes; three a file before.
-    EXPECT_LE(watches, FILES / 2) << traced.lines;
+    // A few levels from "/" down to each directory, for the judgement's
+    // looks, for the looks made ahead of it (once it falls behind, as it
+    // may under strace) and for the writes: fewer than one a file, where a
+    // watch made again for each file's look or commit would make at least
+    // one (three a file before).
+    EXPECT_LT(watches, FILES) << traced.lines;
 }
 
 // The inotify instances this process holds open.
