@@ -37,6 +37,21 @@ std::atomic<uint8_t> consoleOff{0};
 std::atomic<SEFOSystemLogSink> systemLogSink{nullptr};
 std::once_flag systemLogOpened;
 
+// Held over a log write: a line logged between a failed call and the look
+// at its errno leaves errno as the call set it. The debug line after a
+// refused open wrote the log file first, and the file without read
+// permission was told as one not found, at the debug level only.
+class KeptErrno {
+public:
+    KeptErrno() : _saved(errno) {}
+    ~KeptErrno() { errno = _saved; }
+    KeptErrno(const KeptErrno&) = delete;
+    KeptErrno& operator=(const KeptErrno&) = delete;
+
+private:
+    const int _saved;
+};
+
 void toSystemLog(int slot, const char* text) {
     if (SEFOSystemLogSink sink = systemLogSink.load(std::memory_order_acquire)) {
         sink(kPriority[slot], text);
@@ -168,6 +183,7 @@ void eFaWriter(int slot, const char* tag, int32_t line, const char* text, bool s
 
 void leveled(_SEFOLoggerState& logger, int slot, bool checkThreshold, bool shortFlag, const char* tag,
              uint64_t reserved, int32_t line, const char* format, va_list args) {
+    const KeptErrno kept;
     const SEFOLogging* table = logger.active.load(std::memory_order_acquire);
     if (table == nullptr) {
         return;
@@ -192,6 +208,7 @@ void leveled(_SEFOLoggerState& logger, int slot, bool checkThreshold, bool short
 }
 
 void directE(int slot, const char* tag, int32_t line, const char* format, va_list args) {
+    const KeptErrno kept;
     if (format == nullptr) {
         return;
     }
@@ -275,6 +292,7 @@ void writeOutput(SEFOLogHandler* h, OutputForm form, bool useSecond, bool hold, 
     // Nothing is formatted for a handler that writes nowhere: the transfer
     // hands its output a line for every file whether or not one is kept.
     if (h->first == nullptr && !h->toStdout) return;
+    const KeptErrno kept;
     char message[kBufferSize];
     formatMessage(message, format, args);
     if (h->first != nullptr) {

@@ -27,6 +27,11 @@ USER, PASSWORD = "tester", "milestone-pw-7"
 CONNECT_DIALOG = "^127\\.0\\.0\\.1$"
 COMMANDER = "^Morvex Selune dialog - tester@127\\.0\\.0\\.1$"
 SCREEN = (1366, 768)
+# The words that run a program without the power to read or write any file
+# whatever its mode (as root, or as root of a user namespace of its own):
+# what a file's or a folder's mode refuses, it refuses.
+WITHOUT_DAC_OVERRIDE = ["setpriv", "--bounding-set=-dac_override,-dac_read_search",
+                        "--inh-caps=-dac_override,-dac_read_search"]
 
 
 class Failure(Exception):
@@ -38,7 +43,7 @@ def check(condition, message):
         raise Failure(message)
 
 
-def start_server(server, work):
+def start_server(server, work, wrap=()):
     # A bare host key (no certificate): the client checks it against the
     # known hosts and asks about an unknown one.
     key = os.path.join(work, "hostkey.pem")
@@ -53,7 +58,7 @@ def start_server(server, work):
     os.makedirs(os.path.join(root, "docs"))
     with open(os.path.join(root, "hello.txt"), "w") as f:
         f.write("hello\n")
-    process = subprocess.Popen([server, "127.0.0.1", "0", key, cert, users, "root=" + root, "terminal", "sessions=4"],
+    process = subprocess.Popen([*wrap, server, "127.0.0.1", "0", key, cert, users, "root=" + root, "terminal", "sessions=4"],
                                stdout=subprocess.PIPE, stderr=open(os.path.join(work, "server.err"), "w"), text=True)
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline:
@@ -65,16 +70,16 @@ def start_server(server, work):
     raise Failure("the test server did not start: " + open(os.path.join(work, "server.err")).read())
 
 
-def private_account_command(work, program):
+def private_account_command(work, program, wrap=()):
     """The program in a mount namespace of its own with a fresh folder
     mounted over the account's home directory, where the engine keeps the
     known hosts: the test's host key is unknown, and the real known hosts are
-    never touched."""
+    never touched. The words of wrap run it, after the mount."""
     account_home = os.path.join(work, "account-home")
     os.makedirs(account_home)
     unshare = ["unshare", "-m", "--propagation", "private"] if os.getuid() == 0 else ["unshare", "-r", "-m"]
-    return unshare + ["--", "sh", "-c", 'mount --bind "$1" "$2" && exec "$3"', "sh", account_home,
-                      pwd.getpwuid(os.getuid()).pw_dir, program]
+    return unshare + ["--", "sh", "-c", 'mount --bind "$1" "$2" && shift 2 && exec "$@"', "sh", account_home,
+                      pwd.getpwuid(os.getuid()).pw_dir, *wrap, program]
 
 
 def fresh_home(work, port):
@@ -257,10 +262,11 @@ def end_all(program, server_process, x, work):
 
 
 def run_program_test(client, server, shots, prefix, body, failure_screen="program-failure-screen.png", desktop=None,
-                     before_start=None):
+                     before_start=None, wrap=()):
     """Runs body(x, work, env, program) with the program started under a
     fresh Xvfb, home and test server, and ends them all afterwards; what
-    body returns is printed. desktop(x), when given, runs on the fresh X
+    body returns is printed. The words of wrap run the program and the
+    server. desktop(x), when given, runs on the fresh X
     server before the program starts (a tray, say); before_start(env), when
     given, may change the program's environment just before it starts. A failure is told with the screen, the
     program's status, the windows shown, the end of the client's log and
@@ -271,7 +277,7 @@ def run_program_test(client, server, shots, prefix, body, failure_screen="progra
     x = xdesk.Xvfb(*SCREEN)
     server_process = program = None
     try:
-        server_process, port = start_server(server, work)
+        server_process, port = start_server(server, work, wrap)
         if desktop is not None:
             desktop(x)
         env = x.env()
@@ -279,7 +285,7 @@ def run_program_test(client, server, shots, prefix, body, failure_screen="progra
         if before_start is not None:
             before_start(env)
         started = time.monotonic()
-        program = subprocess.Popen(private_account_command(work, client), env=env,
+        program = subprocess.Popen(private_account_command(work, client, wrap), env=env,
                                    stdout=open(os.path.join(work, "client.out"), "w"), stderr=subprocess.STDOUT)
         program.started = started
         print(body(x, work, env, program))

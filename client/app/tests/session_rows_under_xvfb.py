@@ -8,14 +8,20 @@
 - remote: make folder, rename, change mode (of a folder and what it holds),
   link and delete on the server, from the pane's toolbar, its context menu
   (the Menu key) and the Delete key;
-- local: make folder, rename and delete (to the trash) in the local pane.
+- local: make folder, rename and delete (to the trash) in the local pane;
+- refusals: with the program and the server unable to pass over a file's
+  mode, as a user is, an unreadable file and a folder that holds one are
+  uploaded, a file uploaded into a remote folder that may not be written
+  and one downloaded into such a local folder: each ends in the transfer's
+  error box, which names the file with the reason the engine gave for it,
+  and what could be sent was.
 
 The commands are judged by stat on the real folders against a twin that
 coreutils changed the same way. Rows are chosen as a person does by
 keyboard, with the first letters of their name. Screenshots of every
 step's window go to <build>/screenshots/program/.
 
-Usage: session_rows_under_xvfb.py transfers|remote|local <client program> <test server> <build folder>"""
+Usage: session_rows_under_xvfb.py transfers|remote|local|refusals <client program> <test server> <build folder>"""
 import os
 import subprocess
 import sys
@@ -341,6 +347,53 @@ def local_commands(session, work, root):
     return run_commands(session, steps, local, twin, "local"), trashed
 
 
+def refusals(session, work, root, log):
+    """Transfers that the files' modes refuse in part or whole, each judged
+    by the reason the client was told for its file (the client's log) and
+    by what arrived."""
+    local = os.path.join(work, "local")
+    os.makedirs(local)
+    sh(local, "printf s > secret.bin && mkdir tree && printf o > tree/ok.txt && printf l > tree/locked.txt && "
+              "printf u > up.txt && mkdir fixed && chmod 000 secret.bin tree/locked.txt && chmod 555 fixed")
+    sh(root, "mkdir fixed && printf d > down.txt && chmod 555 fixed")
+    session.go_to("local", local)
+    # Listed anew: the pane shows the folder as it was before the files
+    # were made.
+    session.go_to("remote", os.path.join(root, "fixed"))
+    session.go_to("remote", root)
+    denied = "a003"
+    # What is sent from where into which folder, and the file the box names
+    # with its reason.
+    cases = [
+        ("upload of an unreadable file", "local", None, "secret.bin", os.path.join(local, "secret.bin")),
+        ("upload of a folder with an unreadable file", "local", None, "tree", os.path.join(local, "tree/locked.txt")),
+        ("upload into a folder that may not be written", "local", ("remote", "fixed"), "up.txt",
+         os.path.join(local, "up.txt")),
+        ("download into a folder that may not be written", "remote", ("local", "fixed"), "down.txt", "down.txt"),
+    ]
+    for what, side, into, name, failed in cases:
+        if into is not None:
+            session.go_to(into[0], os.path.join(root if into[0] == "remote" else local, into[1]))
+        session.pick(side, name)
+        session.press_until_shown("^Transfer error$",
+                                  lambda: session.button(side, UPLOAD_X if side == "local" else DOWNLOAD_X),
+                                  f"the {what}")
+        session.answer("^Transfer error$", what.replace(" ", "-"))
+        told = [line for line in open(log, errors="replace") if "on_file_transfer_failed (reason=" in line]
+        check(any(f'fileName= "{failed}"' in line for line in told),
+              f"{what}: no failure was told for {failed}:\n{''.join(told)}")
+        reasons = [line.split("reason=")[1].split()[0] for line in told if f'fileName= "{failed}"' in line]
+        check(reasons[-1] == denied, f"{what}: {failed} failed with the reason {reasons[-1]}, not as denied ({denied})")
+        if into is not None:
+            session.go_to(into[0], root if into[0] == "remote" else local)
+    check(open(os.path.join(root, "tree", "ok.txt")).read() == "o", "the readable file beside the unreadable one "
+          "was not uploaded")
+    check(not os.path.exists(os.path.join(root, "tree", "locked.txt")), "the unreadable file was made on the server")
+    check(os.listdir(os.path.join(root, "fixed")) == [] and os.listdir(os.path.join(local, "fixed")) == [],
+          "a file was made in a folder that may not be written")
+    return "each refused transfer named its file as denied, and the rest of the folder arrived"
+
+
 def run_commands(session, steps, folder, twin, side):
     for what, act, coreutils in steps:
         act()
@@ -378,6 +431,8 @@ def main():
         root = os.path.join(work, "root")
         if group == "transfers":
             told = transfers(session, work, root)
+        elif group == "refusals":
+            told = refusals(session, work, root, program_test.client_log(work))
         elif group == "remote":
             told = remote_commands(session, work, root)
         else:
@@ -389,7 +444,8 @@ def main():
         check(program.wait(15) == 0, "the program did not end with status 0")
         return told + "; screenshots in " + shots
 
-    return program_test.run_program_test(client, server, shots, f"kob-xvfb-{group}-", body)
+    wrap = program_test.WITHOUT_DAC_OVERRIDE if group == "refusals" else ()
+    return program_test.run_program_test(client, server, shots, f"kob-xvfb-{group}-", body, wrap=wrap)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +129,37 @@ TEST_F(Logging, ThresholdAndWriterArguments) {
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(SEFOLogEnableVerbose(), &kRecording);
     EXPECT_TRUE(SEFOLogVerboseEnabled());
+}
+
+// A writer of the caller's that sets errno, as writing a file may.
+void clobbering(const char*, uint64_t, int32_t, const char*, bool) {
+    errno = ENOENT;
+}
+
+const SEFOLogging kClobbering = {clobbering, clobbering, clobbering, clobbering, clobbering,
+                                 clobbering, clobbering, clobbering, clobbering};
+
+// A line logged between a failed call and the look at its errno leaves the
+// errno of the call, through a writer of the caller's and through the file
+// appender: the reason told for a file that could not be opened is not the
+// log's.
+TEST_F(Logging, WritingKeepsErrno) {
+    TempDir dir;
+    const std::string path = dir.file("app.log");
+    SEFOLogSetLevel(0);
+    for (const bool toFile : {false, true}) {
+        if (toFile)
+            ASSERT_NE(SEFOLogSetFileAppender(path.c_str(), nullptr, false, true, false), 0);
+        else
+            SEFOLogSetCallbackLogging(&kClobbering);
+        errno = EACCES;
+        _SEFOLogDebug("t", 0, 1, "after a refused open");
+        EXPECT_EQ(errno, EACCES) << (toFile ? "file appender" : "writer");
+        errno = EACCES;
+        _SEFOLogWarn("t", 0, 2, "warned");
+        EXPECT_EQ(errno, EACCES) << (toFile ? "file appender" : "writer");
+    }
+    EXPECT_NE(readFile(path).find("after a refused open"), std::string::npos);
 }
 
 TEST_F(Logging, LongMessagesAreCut) {
