@@ -137,8 +137,12 @@ QString VeskSessionOperation::prevRecordingPath() const {
 QString VeskSessionOperation::sourcePath() const {
     QMutexLocker lock(&_mutex);
     if (_sourceFileName.isEmpty()) return QString();
-    if (QFileInfo(_sourceFileName).isRelative()) return QFileInfo(_sourcePrefix, _sourceFileName).filePath();
-    return QFileInfo(_sourceFileName).filePath();
+    return _inSourcePrefix(_sourceFileName);
+}
+
+QString VeskSessionOperation::_inSourcePrefix(const QString& fileName) const {
+    if (QFileInfo(fileName).isRelative()) return QFileInfo(_sourcePrefix, fileName).filePath();
+    return QFileInfo(fileName).filePath();
 }
 
 #define OW_GETTER(T, name, field)          \
@@ -730,7 +734,7 @@ bool VeskSessionOperation::_isFolderEntry(const QString& path) const {
     // source folder when relative: a local one is looked at (a link to a
     // folder is no folder), a remote one is known as a folder only when it
     // is one of the sources the user chose.
-    const QString full = QDir::cleanPath(QFileInfo(path).isRelative() ? _sourcePrefix + QLatin1Char('/') + path : path);
+    const QString full = QDir::cleanPath(_inSourcePrefix(path));
     if (_upstream()) {
         const QFileInfo entry(full);
         return entry.isDir() && !entry.isSymLink();
@@ -792,7 +796,11 @@ void VeskSessionOperation::onFilesAcceptedFileNames(const QStringList& paths) {
 
 QList<QPair<QString, uint16_t>> VeskSessionOperation::failedFiles() const {
     QMutexLocker lock(&_mutex);
-    return _failedFiles;
+    // Named as the queue's Source names the file: a download's engine tells
+    // a file by its name relative to the remote folder it was sent from.
+    QList<QPair<QString, uint16_t>> files;
+    for (const auto& [name, reason] : _failedFiles) files.append(qMakePair(_inSourcePrefix(name), reason));
+    return files;
 }
 
 QList<QPair<QString, int64_t>> VeskSessionOperation::grownFiles() const {

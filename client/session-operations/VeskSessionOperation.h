@@ -112,7 +112,8 @@ public:
     // files.
     uint32_t folderFailedCount() const { return _folderFailedCount.load(); }
     // The first files the engine reported failed (at most
-    // MAX_FAILED_FILES_NAMED_), each with its reason code, in its order.
+    // MAX_FAILED_FILES_NAMED_), each with its reason code, in its order; a
+    // relative name is taken in the source prefix, as sourcePath() takes it.
     static constexpr int MAX_FAILED_FILES_NAMED_ = 5;
     QList<QPair<QString, uint16_t>> failedFiles() const;
     // How many hidden entries and dead links in the folders sent the run
@@ -305,6 +306,9 @@ private:
     int64_t _takeInterrupted(const QString& fileName);
     // Whether a failed entry, named by its source path, is a folder.
     bool _isFolderEntry(const QString& path) const;
+    // A file name the engine reported, a relative one taken in
+    // _sourcePrefix (set before the first run).
+    QString _inSourcePrefix(const QString& fileName) const;
     // Passes a finished source on to the detail model.
     using DetailFinish = bool (VeskSessionOperationDetailModel::*)(const QModelIndex&,
                                                                    VeskSessionOperationSourceItem*&);

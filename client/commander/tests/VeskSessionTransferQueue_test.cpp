@@ -300,11 +300,12 @@ TEST_F(TransferQueue, TheEndOfEachTransferIsToldAndAFailureInAnErrorBox) {
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Transfer error"));
     EXPECT_EQ(box->text(), VeskUtility::formatTransferFailed(op->name(), op->destinationPath(), op->fileFailedCount()));
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
-    // The box names the file that failed and the engine's reason for it.
+    // The box names the file that failed, by its path in the remote folder
+    // it was sent from, and the engine's reason for it.
     ASSERT_EQ(op->failedFiles().size(), 1);
     const QString cause = VeskUtility::formatTransferFailureReason(op->failedFiles().value(0).second, true);
     EXPECT_FALSE(cause.isEmpty());
-    EXPECT_EQ(box->informativeText(), QStringLiteral("clash.bin: ") + cause);
+    EXPECT_EQ(box->informativeText(), QString::fromStdString(root) + QStringLiteral("/clash.bin: ") + cause);
     EXPECT_EQ(messages.value(1), QStringLiteral("File transfer is failed."));
     ASSERT_EQ(trayMessages.size(), 2);
     EXPECT_EQ(trayMessages.value(1), qMakePair(QStringLiteral("File transfer finished."), box->text()));
@@ -374,7 +375,7 @@ TEST_F(TransferQueue, AOneFileTransferThatFailedSaysWhyAndOpensItsDetail) {
     ASSERT_EQ(op->failedFiles().size(), 1);
     const QString cause = VeskUtility::formatTransferFailureReason(op->failedFiles().value(0).second, true);
     EXPECT_FALSE(cause.isEmpty());
-    EXPECT_EQ(box->informativeText(), QStringLiteral("clash.bin: ") + cause);
+    EXPECT_EQ(box->informativeText(), QString::fromStdString(root) + QStringLiteral("/clash.bin: ") + cause);
     auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
     ASSERT_NE(informative, nullptr);
     EXPECT_EQ(informative->textFormat(), Qt::PlainText);

@@ -185,6 +185,24 @@ TEST(SessionOperation, TheFinalResultFollowsTheFailedFilesAndTheAnswers) {
     }
 }
 
+// The failed files are named as the queue's Source names the file: a
+// download's engine tells a file by its name relative to the remote folder
+// it was sent from, an upload's by its local path.
+TEST(SessionOperation, AFailedFileIsNamedByItsPathInTheSourceFolder) {
+    Scripted op(Op::SESS_OP_TYPE_DOWNLOAD);
+    op.setParameters("/remote/home", "/local/fixed");
+    op.start();
+    op.onTransferFailed("down.txt", 0xA003);
+    op.onTransferFailed("tree/inner.txt", 0xA005);
+    op.onTransferFailed("/elsewhere/abs.txt", 0xA001);
+    op.onCompleted();
+    const QList<QPair<QString, uint16_t>> expected = {qMakePair(QStringLiteral("/remote/home/down.txt"), 0xA003),
+                                                      qMakePair(QStringLiteral("/remote/home/tree/inner.txt"), 0xA005),
+                                                      qMakePair(QStringLiteral("/elsewhere/abs.txt"), 0xA001)};
+    EXPECT_EQ(op.failedFiles(), expected);
+    EXPECT_EQ(op.sourcePath(), QStringLiteral("/elsewhere/abs.txt"));
+}
+
 // One suspended and resumed run of a file of 100 bytes interrupted after
 // sentBefore: what the whole operation has counted once the resumed run sent
 // it (resentBytes, after the part it continues from, which the engine
