@@ -499,6 +499,11 @@ void KobZyrFileSystem::_runTransfer(zyrtpc::ZyrTerminalProxyClientTransfer* tran
         if ((exitCode != 0 && !onlySizeSkips) || !started) {
             _handleOperationErrorsCommon(started, exitCode, reason);
             if (!started) ZyrTerminalProxyClient::throwError(failureText, exitCode, reason, false);
+            // The engine's reason says why the run failed where no file of
+            // it did (a source or a destination folder that is not there):
+            // the end of the transfer has nothing else to tell.
+            if (progress != nullptr)
+                progress->onFailureText(ZyrTerminalProxyClient::makeErrorMessage(exitCode, reason));
             failed = true;
         } else if (!completed && !failed && !aborted) {
             // The engine stopped without its end notice: its result says.

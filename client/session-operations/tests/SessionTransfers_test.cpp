@@ -10,6 +10,7 @@
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session-operations/tests/SessionFixture.h"
+#include "client/shell/VeskUtility.h"
 
 namespace {
 
@@ -120,11 +121,14 @@ TEST_F(Session, FourTransfersOnTheirWorkersLeaveTheTreesOfTheirSources) {
 // The pane's folder removed before a transfer into it: the run fails and
 // writes nothing, where the folder's name would otherwise have become the
 // first file's, both ways; into a folder that is there the file lands
-// inside it.
+// inside it. A run that fails as a whole, with no file failed, has the
+// engine's reason for its end to tell, as has a download of a source
+// removed meanwhile.
 TEST_F(Session, ATransferIntoAFolderRemovedMeanwhileFailsAndWritesNothing) {
     sh(local, "echo readme > README.txt && mkdir down");
     sh(root, "echo remote > remote.txt");
     VeskSessionOperationQueueModel model;
+    VeskSessionOperation* into = nullptr;
     const auto upload = [&](const std::string& folder) {
         auto* op = new VeskSessionUploadOperation(nullptr);
         op->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/README.txt")},
@@ -132,9 +136,12 @@ TEST_F(Session, ATransferIntoAFolderRemovedMeanwhileFailsAndWritesNothing) {
         model.registerOperation(op);
         op->start();
         EXPECT_TRUE(settle(op));
+        into = op;
         return op->result();
     };
     EXPECT_EQ(upload(root + "/dir3"), Op::SESS_OP_RESULT_FAILED);
+    EXPECT_EQ(into->fileFailedCount(), 0u);
+    EXPECT_FALSE(into->failureText().isEmpty());
     EXPECT_EQ(sh(root, "ls -A"), "remote.txt\n");
     sh(root, "mkdir dir3");
     EXPECT_EQ(upload(root + "/dir3"), Op::SESS_OP_RESULT_COMPLETED);
@@ -151,6 +158,19 @@ TEST_F(Session, ATransferIntoAFolderRemovedMeanwhileFailsAndWritesNothing) {
     ASSERT_TRUE(settle(down));
     EXPECT_EQ(down->result(), Op::SESS_OP_RESULT_FAILED);
     EXPECT_EQ(sh(local, "ls -A"), "README.txt\ndown\n");
+
+    items.push_back(std::make_unique<QFileItem>(
+        true, QString::fromStdString(root), QStringLiteral("vanished"), QString(), 0, QString(), "Folder", QString(),
+        QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false, false));
+    auto* vanished = new VeskSessionDownloadOperation(nullptr);
+    vanished->setParameters(fsys, QString::fromStdString(root), {items.back().get()},
+                            QString::fromStdString(local + "/down"), fs::KobZyrTransferOptions());
+    model.registerOperation(vanished);
+    vanished->start();
+    ASSERT_TRUE(settle(vanished));
+    EXPECT_EQ(vanished->result(), Op::SESS_OP_RESULT_FAILED);
+    EXPECT_EQ(vanished->fileFailedCount(), 0u);
+    EXPECT_EQ(vanished->failureText(), QString::fromStdString(VeskUtility::formatTStringErrorReason(0xA001, false)));
 }
 
 // Many files and one large one: long enough to be suspended several times.
