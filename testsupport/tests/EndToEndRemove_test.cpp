@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testsupport/RunCommand.h"
+#include "testsupport/FileOpenHold.h"
 #include "testsupport/FileTree.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/tests/EndToEndCoreutilsRows.h"
@@ -96,6 +97,36 @@ TEST_F(EndToEndRemove, AStandaloneRemoveStaysBeneathTheRoot) {
     struct stat st {};
     EXPECT_NE(::lstat((root + "/d").c_str(), &st), 0) << listing(root);
     EXPECT_EQ(listing(outside), before);
+}
+
+// The directory a remove walks swapped for a link to outside the root
+// after the remove looked at it, while its parent is opened, and before it
+// is listed: the remove fails as its finder's error, not as an internal
+// one, and nothing outside goes.
+TEST_F(EndToEndRemove, ADirectorySwappedForALinkBeforeItIsListedIsTheFindersError) {
+    const std::string port = startServer({"root=" + root, "serve=remove"});
+    ASSERT_FALSE(port.empty());
+    const std::string outside = work.file("outside");
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                   "mkdir -p \"$2\" \"$1/t/sub\" && echo o > \"$2/o.txt\" && echo f > \"$1/t/sub/f\"",
+                                   "sh", root, outside})
+                  .status,
+              0);
+    const std::string before = listing(outside);
+    const std::string t = root + "/t";
+    zyrtest::FileOpenHold swap(t, [&](int) {
+        EXPECT_EQ(::rename((t + "/sub").c_str(), (t + "/walked").c_str()), 0);
+        EXPECT_EQ(::symlink(outside.c_str(), (t + "/sub").c_str()), 0);
+    });
+    if (!swap.holding()) GTEST_SKIP() << "no permission to hold opens (fanotify needs root)";
+
+    const Said removed = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"rm", "-r", "t/sub"}));
+    ASSERT_TRUE(swap.changed());
+    EXPECT_EQ(removed.exitCode(), "0x9007") << removed.told();
+    EXPECT_EQ(serverReason(), "0x9007");
+    EXPECT_EQ(listing(outside), before);
+    struct stat st {};
+    EXPECT_EQ(::lstat((t + "/walked/f").c_str(), &st), 0);
 }
 
 // More paths than the opening REQUEST holds: the rest follow in trailing

@@ -244,14 +244,15 @@ void ZyrdriFileFinder::_startLevel(Level& level) {
     }
     int fd = -1;
     if (_levels.size() == 1) {
-        std::string resolved;
+        // A directory swapped for a link to outside since it was looked at
+        // fails as the finder's error, as one that cannot be opened does.
         try {
-            resolved = VuriPathResolver::resolve(level.path);
+            std::unique_ptr<_zyr::_rt::ZyrFile> file(
+                _zyr::_rt::ZyrFile::createInstance(VuriPathResolver::resolve(level.path)));
+            fd = _manager.openBeneath(*file, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false);
         } catch (const sefo::_rt::SefoException& e) {
             throw VuriException(CLAZZ_, __LINE__, &e, uint16_t{0});
         }
-        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(resolved));
-        fd = _manager.openBeneath(*file, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false);
     } else {
         const Level& parent = *_levels[_levels.size() - 2];
         fd = ::openat(::dirfd(parent.directory), P::lastName(level.path).c_str(),
