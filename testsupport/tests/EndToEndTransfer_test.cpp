@@ -654,10 +654,14 @@ TEST_P(EndToEndTerminal, RenamesAndLinksAgreeWithCoreutils) {
         {"link ct/d/y.txt ct/e", "ln d/y.txt e", "OK 0000"},
         {"link ct/d/y.txt ct/e", "ln d/y.txt e; exit 0", "NG A002"},
         {"symbolic link ../d/x.txt ct/e/sx", "ln -s ../d/x.txt e/sx", "OK 0000"},
+        // A path through a loop of links names no file, on either side.
+        {"rename ct/loop/x ct/y", "mv loop/x y 2>/dev/null; exit 0", "NG A001"},
+        {"rename ct/d/x.txt ct/loop/x", "mv d/x.txt loop/x 2>/dev/null; exit 0", "NG A001"},
+        {"link ct/d/y.txt ct/loop/x", "ln d/y.txt loop/x 2>/dev/null; exit 0", "NG A001"},
     };
     const Table table = runTable(GetParam(), "ct",
                                  "mkdir d e && echo a > a.txt && echo b > b.txt && echo X > x.txt && "
-                                 "echo x > d/x.txt && echo y > d/y.txt",
+                                 "echo x > d/x.txt && echo y > d/y.txt && ln -s loop loop",
                                  rows);
     // The client ends with the first refused operation's exit code.
     EXPECT_EQ(table.said.printed.count("reason") ? table.said.printed.at("reason") : "", "0xA002")

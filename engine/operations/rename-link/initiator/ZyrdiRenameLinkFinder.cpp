@@ -4,6 +4,7 @@
 #include "engine/operations/rename-link/VuriRenameLinkPaths.h"
 #include "engine/operations/rename-link/initiator/ZyrdiRenameLinkWorkers.h"
 #include "engine/runtime/ZyrFile.h"
+#include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalArgumentException.h"
 
 namespace _zyr::driver::renamelink::initiator {
@@ -70,8 +71,15 @@ uint16_t ZyrdiRenameLinkFinder::_checkRoots(const std::string& from, const std::
         VuriManager::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
         return !_manager.acquire(*file, access, reason, false) && reason == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_;
     };
-    if (refused(from, VuriDocumentRoot::DOC_ACC_READ_) || refused(to, VuriDocumentRoot::DOC_ACC_WRITE_))
-        return R::FILE_OUT_OF_DOC_ROOT_;
+    try {
+        if (refused(from, VuriDocumentRoot::DOC_ACC_READ_) || refused(to, VuriDocumentRoot::DOC_ACC_WRITE_))
+            return R::FILE_OUT_OF_DOC_ROOT_;
+    } catch (const VuriException& e) {
+        // A path whose place cannot be told (a loop of links, or a part
+        // swapped while it was looked up) names no file to act on.
+        _SEFOLogInfo(CLAZZ_, 0, __LINE__, "%s", e.getMessages().c_str());
+        return R::FILE_NOT_FOUND_;
+    }
     return 0;
 }
 

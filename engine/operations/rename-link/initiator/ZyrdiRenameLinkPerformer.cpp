@@ -87,7 +87,13 @@ uint16_t open(VuriManager& manager, const std::string& path, VuriManager::DOC_AC
     std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(place.path));
     std::unique_ptr<_zyr::_rt::ZyrFile> directory(_zyr::_rt::ZyrFile::createInstance(parent));
     VuriManager::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
-    if (!manager.acquire(*file, access, reason, false)) return refusal(reason);
+    try {
+        if (!manager.acquire(*file, access, reason, false)) return refusal(reason);
+    } catch (const sefo::_rt::SefoException&) {
+        // Its place cannot be told: a loop of links, or a part swapped
+        // while it was looked up.
+        return R::FILE_NOT_FOUND_;
+    }
     try {
         place.fd = manager.openBeneath(*directory, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, 0, false);
     } catch (const sefo::_rt::SefoException&) {

@@ -395,4 +395,40 @@ TEST(ZyrdiRenameLinkEndToEnd, AResultLineNamesTheSourceAsGiven) {
     EXPECT_EQ(lines.text(), "OK 0000 FM 00000001 " + fixture.root() + "/a.txt\n");
 }
 
+// Under a document root, the source swapped for a link to itself while the
+// question about its target waits: the rename fails as a file not found,
+// in its line, not as an internal error, and the target stays.
+TEST(ZyrdiRenameLinkEndToEnd, ASourceSwappedForALoopOfLinksWhileAskedIsNotFound) {
+    struct SwapThenYes : Answers {
+        std::optional<bool> confirm(const responder::ZyrdrRenameLinkConfirmationEvent& event) override {
+            swapped = ::unlink(source.c_str()) == 0 && ::symlink("a.txt", source.c_str()) == 0;
+            return Answers::confirm(event);
+        }
+        std::string source;
+        bool swapped = false;
+    };
+    zyrsesstest::BothSidesSystemScope system;
+    Fixture fixture(false);
+    _zyr::node::ZyrnResponderProperties owning;
+    owning.addDocumentRootProperty("root", fixture.root(), false, true, true, true, true);
+    _zyr::node::ZyrnInitiatorRenameProperties options;
+    zyrrenamelinktest::offerDefaults(options);
+    options.setInteractive(true);
+    options.addSource("a.txt");
+    options.setDestination("b.txt");
+    Lines lines(RENAME);
+    SwapThenYes answers;
+    answers.answer = true;
+    answers.source = fixture.root() + "/a.txt";
+    const uint16_t code = zyrrenamelinktest::runOverLoopback(
+        RENAME, options, fixture.root(), {.confirmation = &answers, .output = &lines, .responder = &owning});
+    ASSERT_TRUE(answers.swapped);
+    EXPECT_EQ(code, VuriRenameLinkReasons::FILE_NOT_FOUND_);
+    EXPECT_EQ(lines.text(), "NG A001 FM 00000001 a.txt\n");
+    std::ifstream target(fixture.root() + "/b.txt");
+    std::string text;
+    std::getline(target, text);
+    EXPECT_EQ(text, "b");
+}
+
 }  // namespace zyrdi_rename_link_end_to_end_test

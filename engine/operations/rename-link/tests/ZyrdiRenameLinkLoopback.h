@@ -25,6 +25,9 @@ struct LoopbackSides {
     _zyr::driver::renamelink::responder::ZyrdrRenameLinkConfirmationHandler* confirmation = nullptr;
     _zyr::driver::renamelink::responder::ZyrdrRenameLinkOutputListener* output = nullptr;
     _zyr::node::ZyrnRenameLinkListeners* listeners = nullptr;
+    // The owning side's settings, its document roots among them (null:
+    // none).
+    const _zyr::node::ZyrnResponderProperties* responder = nullptr;
     // How often the caller's thread looks whether both sides have ended.
     std::chrono::milliseconds poll{5};
     std::chrono::seconds limit{20};
@@ -63,6 +66,7 @@ inline uint16_t runOverLoopback(_zyr::driver::renamelink::VuriRenameLinkKind kin
                                 const LoopbackSides& sides = {}) {
     RenameLinkOperation operation{kind, options, sides};
     zyroperationtest::LoopbackRun<_zyr::node::ZyrnEndPointRenameLink> run;
+    run.responder = sides.responder;
     run.poll = sides.poll;
     run.limit = sides.limit;
     run.ended = sides.ended;
