@@ -4,11 +4,16 @@
 // that are no UTF-8, links), in one terminal session over TCP and Kelv and in
 // sessions of their own; what leaves the document root, an option that is no
 // display option and a path that looks like one are refused or kept a path.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testsupport/RunCommand.h"
@@ -182,6 +187,38 @@ TEST_F(EndToEndListing, WhatLeavesTheRootAndOptionsBeyondDisplayAreRefused) {
         ASSERT_NE(reason, std::string::npos) << said.err;
         EXPECT_EQ(said.out.substr(0, reason), row.out);
     }
+}
+
+// A folder listed by name trades places with a link to a folder outside
+// the root (renameat2 with RENAME_EXCHANGE) over and over while listings
+// of it run one after another in one session, so that some find the folder
+// when the path is checked and the link when ls looks it up again: no name
+// from outside is ever listed, and a listing that meets the link fails
+// with ls' own line.
+TEST_F(EndToEndListing, AFolderSwappedForALinkAfterItsCheckListsNothingOutside) {
+    constexpr int LISTINGS = 100;
+    constexpr int EXCHANGES = 2000000;
+    for (int i = 0; i < 20; ++i) work.write("outside/secret" + std::to_string(i), "outside");
+    const std::string sub = root + "/ct/sub", link = root + "/ct/away";
+    ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
+    const std::string port = startServer({"root=" + root, "terminal", "sessions=1"});
+    ASSERT_FALSE(port.empty());
+    std::string script;
+    for (int i = 0; i < LISTINGS; ++i) script += "ls ct/sub\nls -R ct/sub\n";
+    auto client = startClient(port, "alice", PASSWORD, "31", "", false, {"script", work.write("listings", script)});
+    std::atomic<bool> done{false};
+    std::thread attacker([&] {
+        for (int swaps = 0; swaps < EXCHANGES && !done; ++swaps)
+            ::renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+    });
+    const Said said = finishSaying(*client);
+    done = true;
+    attacker.join();
+    struct stat st {};
+    if (::lstat(sub.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        ASSERT_EQ(::renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE), 0);
+    EXPECT_EQ(countOf(said.out, "exit 0x"), 2u * LISTINGS) << said.told();
+    EXPECT_EQ(said.out.find("secret"), std::string::npos) << said.out;
 }
 
 // A listing of many long names: the paths that do not fit into the opening

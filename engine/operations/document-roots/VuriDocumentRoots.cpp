@@ -144,6 +144,19 @@ const VuriDocumentRoot* VuriDocumentRoots::_firstHolding(const VuriDocumentRoot:
     return nullptr;
 }
 
+std::vector<std::string> VuriDocumentRoots::placesGranting(DOC_ACC_TYPE kind) const {
+    std::vector<std::string> places;
+    for (const auto& root : _roots) {
+        if (!root->grants(kind)) continue;
+        try {
+            places.push_back(root->_resolvedRoot());
+        } catch (const sefo::_rt::SefoException& e) {
+            _SEFOLogInfo(kClazz, 0, __LINE__, "%s", e.getMessages().c_str());
+        }
+    }
+    return places;
+}
+
 int VuriDocumentRoots::openBeneath(const ZyrFile& file, int flags, mode_t mode, bool canonical) const {
     std::string rootPath;
     return openBeneath(file, flags, mode, canonical, rootPath);

@@ -65,6 +65,11 @@ public:
     int openBeneath(const _zyr::_rt::ZyrFile& file, int flags, mode_t mode, bool canonical,
                     std::string& rootPath) const;
 
+    // Where the roots that grant kind lie, resolved as their checks resolve
+    // them, for confining a program that looks paths up itself; a root that
+    // cannot be resolved is left out.
+    std::vector<std::string> placesGranting(DOC_ACC_TYPE kind) const;
+
     size_t size() const { return _roots.size(); }
 
 private:

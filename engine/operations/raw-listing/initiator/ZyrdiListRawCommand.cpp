@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/landlock.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -36,14 +38,44 @@ bool become(const ZyrdiListRawCommand::Identity* identity) {
            ::setuid(identity->uid) == 0;
 }
 
+// A Landlock rule set that lets a process list only the directories
+// beneath the given ones; -1 without Landlock. What it does not handle
+// (reading files, looking at entries) stays as it was.
+int listingRules(const std::vector<std::string>& beneath) {
+    const landlock_ruleset_attr handled{.handled_access_fs = LANDLOCK_ACCESS_FS_READ_DIR};
+    const int rules = static_cast<int>(::syscall(SYS_landlock_create_ruleset, &handled, sizeof handled, 0));
+    if (rules < 0) {
+        _SEFOLogInfo(ZyrdiListRawCommand::CLAZZ_, 0, __LINE__,
+                     "The kernel cannot confine the listing to the document roots (errno=%d); it lists what their "
+                     "checks let through.",
+                     errno);
+        return -1;
+    }
+    for (const std::string& directory : beneath) {
+        const int fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        // A root that cannot be opened adds nothing: nothing beneath it is
+        // listed.
+        if (fd < 0) continue;
+        landlock_path_beneath_attr rule{.allowed_access = LANDLOCK_ACCESS_FS_READ_DIR, .parent_fd = fd};
+        (void)::syscall(SYS_landlock_add_rule, rules, LANDLOCK_RULE_PATH_BENEATH, &rule, 0);
+        ::close(fd);
+    }
+    return rules;
+}
+
 // Only system calls between fork and exec: the images are built before.
 [[noreturn]] void runChild(const char* directory, int output, const char* program, char* const argv[],
-                           char* const envp[], const ZyrdiListRawCommand::Identity* identity) {
+                           char* const envp[], const ZyrdiListRawCommand::Identity* identity, int rules) {
     const int input = ::open("/dev/null", O_RDONLY);
     if (input < 0 || !become(identity) || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0 ||
-        ::dup2(output, STDERR_FILENO) < 0 || ::chdir(directory) != 0 || ::syscall(SYS_close_range, 3U, ~0U, 0) != 0) {
+        ::dup2(output, STDERR_FILENO) < 0 || ::chdir(directory) != 0) {
         ::_exit(CHILD_FAILURE);
     }
+    if (rules >= 0 &&
+        (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::syscall(SYS_landlock_restrict_self, rules, 0) != 0)) {
+        ::_exit(CHILD_FAILURE);
+    }
+    if (::syscall(SYS_close_range, 3U, ~0U, 0) != 0) ::_exit(CHILD_FAILURE);
     ::execve(program, argv, envp);
     ::_exit(CHILD_FAILURE);
 }
@@ -62,7 +94,7 @@ const char* ZyrdiListRawCommand::program() {
 
 ZyrdiListRawCommand::ZyrdiListRawCommand(const std::string& directory, const std::vector<std::string>& options,
                                          const std::vector<std::string>& paths, const Identity* identity,
-                                         int64_t runTimeSeconds)
+                                         int64_t runTimeSeconds, const std::vector<std::string>& listableBeneath)
     : _runTimeSeconds(runTimeSeconds) {
     std::vector<std::string> words = {"ls"};
     words.insert(words.end(), options.begin(), options.end());
@@ -75,11 +107,17 @@ ZyrdiListRawCommand::ZyrdiListRawCommand(const std::string& directory, const std
     char* envp[] = {locale.data(), nullptr};
     const char* ls = program();
 
+    const int rules = listableBeneath.empty() ? -1 : listingRules(listableBeneath);
     int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, errno);
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        const int error = errno;
+        if (rules >= 0) ::close(rules);
+        throw sefo::_rt::SefoStdException(CLAZZ_, __LINE__, error);
+    }
     const pid_t pid = ::fork();
-    if (pid == 0) runChild(directory.c_str(), pipe[1], ls, argv.data(), envp, identity);
+    if (pid == 0) runChild(directory.c_str(), pipe[1], ls, argv.data(), envp, identity, rules);
     const int error = errno;
+    if (rules >= 0) ::close(rules);
     ::close(pipe[1]);
     if (pid < 0) {
         ::close(pipe[0]);

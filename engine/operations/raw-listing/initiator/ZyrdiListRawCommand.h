@@ -17,7 +17,13 @@ namespace _zyr::driver::listraw::initiator {
 // time is killed; the child is always reaped, at the latest when the
 // command goes. Where the session applies a UNIX identity to a server
 // running as root, the child takes that identity before it runs ls, so
-// that it lists only what the user may read.
+// that it lists only what the user may read. Given the directories it may
+// list beneath (a session's document roots), the child is confined to them
+// by Landlock before it runs ls: ls looks its paths up again after they
+// were checked, so that a directory swapped for a link to outside in
+// between would otherwise be listed; now ls' open of it is refused
+// ("Permission denied"). A kernel without Landlock lists as the checks
+// alone allow.
 class ZyrdiListRawCommand {
 public:
     // A user's ids and supplementary groups.
@@ -34,10 +40,12 @@ public:
     static constexpr uint16_t EXIT_TROUBLE_ = 2;
 
     // SefoStdException when ls cannot be started; the run is killed once
-    // runTimeSeconds have passed.
+    // runTimeSeconds have passed. listableBeneath: the directories ls may
+    // list, each with what lies below it (empty: anywhere).
     ZyrdiListRawCommand(const std::string& directory, const std::vector<std::string>& options,
                         const std::vector<std::string>& paths, const Identity* identity = nullptr,
-                        int64_t runTimeSeconds = RUN_TIME_SECONDS_);
+                        int64_t runTimeSeconds = RUN_TIME_SECONDS_,
+                        const std::vector<std::string>& listableBeneath = {});
     ~ZyrdiListRawCommand();
     ZyrdiListRawCommand(const ZyrdiListRawCommand&) = delete;
     ZyrdiListRawCommand& operator=(const ZyrdiListRawCommand&) = delete;

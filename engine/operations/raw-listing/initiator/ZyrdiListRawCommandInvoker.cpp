@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/operations/document-roots/VuriAccessRightsToken.h"
+#include "engine/operations/document-roots/VuriDocumentRoots.h"
 #include "engine/operations/VuriException.h"
 #include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/files/VuriPathResolver.h"
@@ -139,8 +140,16 @@ void ZyrdiListRawCommandInvoker::_startInvoker() {
         identity->gid = token.getGID();
         for (int32_t i = 0; i < token.getNumberOfGroups(); ++i) identity->groups.push_back(token.getGroup(i));
     }
-    _command =
-        std::make_unique<ZyrdiListRawCommand>(_manager.getCurrentDirectory(), options, _accepted, identity.get());
+    // ls looks the checked paths up again: it may list only beneath the
+    // roots that let them through.
+    std::vector<std::string> beneath;
+    if (_manager.hasDocumentRoots()) {
+        beneath = _manager.getDocumentRoots()->placesGranting(VuriDocumentRoot::DOC_ACC_READ_);
+        // Roots of which none may be read: ls may list nothing.
+        if (beneath.empty()) beneath.emplace_back();
+    }
+    _command = std::make_unique<ZyrdiListRawCommand>(_manager.getCurrentDirectory(), options, _accepted, identity.get(),
+                                                     ZyrdiListRawCommand::RUN_TIME_SECONDS_, beneath);
 }
 
 void ZyrdiListRawCommandInvoker::_supplyLines(bool end) {

@@ -4,7 +4,9 @@
 // output, which escapes what would drive a terminal.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <linux/landlock.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <string>
@@ -116,6 +118,27 @@ TEST(ZyrdiListRawCommand, RunsAsTheSessionsUser) {
 }
 
 // A run past its time is killed and reaped, and says so.
+// Given the directories it may list beneath, ls lists none outside them,
+// not even through a link that it looks up itself, and says so in its own
+// line; what lies beneath them it lists as ever.
+TEST(ZyrdiListRawCommand, ListsNoDirectoryOutsideTheGivenOnes) {
+    if (::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) < 0)
+        GTEST_SKIP() << "no Landlock in this kernel";
+    zyrtest::TempDir dir;
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                   "cd \"$1\" && mkdir -p root/sub outside && echo s > root/sub/s && "
+                                   "echo o > outside/secret && ln -s ../outside root/away",
+                                   "sh", dir.path()})
+                  .status,
+              0);
+    const std::string root = dir.file("root");
+    ZyrdiListRawCommand command(root, {"-1"}, {"away", "sub"}, nullptr, ZyrdiListRawCommand::RUN_TIME_SECONDS_, {root});
+    std::string out;
+    while (command.read(out, 1000)) {}
+    EXPECT_EQ(out, "ls: cannot open directory 'away': Permission denied\nsub:\ns\n");
+    EXPECT_EQ(command.wait(), ZyrdiListRawCommand::EXIT_TROUBLE_);
+}
+
 TEST(ZyrdiListRawCommand, ARunPastItsTimeIsKilled) {
     ZyrdiListRawCommand command("/", {"-lR"}, {"/proc", "/sys"}, nullptr, 0);
     std::string out;
