@@ -570,6 +570,31 @@ TEST_F(EndToEndResume, KeepOnAbortNeverReplacesAGoodDestinationWithPartialData) 
     }
 }
 
+// An upload's partial file in the server's partial directory, where its
+// record says big.bin was in transfer, is a hard link of a file outside
+// the root, as a local user may put there: the resumed run does not
+// continue it, and the file outside keeps its bytes and its mode.
+TEST_F(EndToEndResume, APartialFileWithANameOutsideTheRootIsNotContinued) {
+    zyrtest::makePatternFile(mine + "/big.bin", 8 * MIB);
+    const std::string outside = work.file("outside.bin");
+    zyrtest::makePatternFile(outside, 3 * MIB);
+    ASSERT_EQ(::chmod(outside.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((root + "/.partial").c_str(), 0700), 0);
+    ASSERT_EQ(::link(outside.c_str(), (root + "/.partial/big.bin").c_str()), 0);
+    const std::string before = zyrtest::runCommand({"sha256sum", outside}).out;
+    const std::string port = startOneSessionServer();
+    ASSERT_FALSE(port.empty());
+    const Said said = finishSaying(*startClient(
+        port, "alice", PASSWORD, "31", "", false,
+        transferWords(true, "big.bin",
+                      {"keep-on-abort", "partial-dir=.partial", "resume=" + inTransferRecord(true, port)})));
+    EXPECT_EQ(said.exitCode(), "0xA014") << said.out << said.err;
+    EXPECT_EQ(zyrtest::runCommand({"sha256sum", outside}).out, before);
+    struct stat st {};
+    ASSERT_EQ(::stat(outside.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 // A download killed at the receiving client with keep on abort leaves its
 // data under ".big.bin." and six characters beside the destination, over a
 // good older file or none: the resumed run continues that file, reads only

@@ -549,6 +549,15 @@ TEST(ZyrdtrFileWriter, ResumedPartialFileIsContinuedAndCommitted) {
             EXPECT_EQ(readFile(found), "theirs");
         }
     }
+    // Nor a file of this user with another name, a hard link of a file
+    // elsewhere (outside the document root too): nothing is written
+    // through it.
+    const std::string found = root.file("part/dest");
+    ::unlink(found.c_str());
+    root.write("elsewhere", "outside");
+    ASSERT_EQ(::link(root.file("elsewhere").c_str(), found.c_str()), 0);
+    EXPECT_EQ(reasonOf([&] { finish(*writer(root, "dest", s), "def"); }), ZyrdtrFileWriter::REASON_TEMPORARY_FILE_);
+    EXPECT_EQ(readFile(root.file("elsewhere")), "outside");
 }
 
 // Data a partial directory keeps is written there under the file's own

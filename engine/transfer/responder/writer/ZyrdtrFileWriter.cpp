@@ -383,7 +383,9 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
             throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, "No temporary name to continue.");
         _writingPath = _temporaryDirectory->pathOf(_temporaryName);
         // Opened without waiting (a FIFO put there), and continued only as
-        // the regular file of this user that an earlier run left.
+        // the regular file of this user that an earlier run left, with no
+        // other name: one put there as a hard link of a file elsewhere,
+        // outside the document root too, would be written through.
         _fd = _temporaryDirectory->openFile(_temporaryName, O_WRONLY | O_APPEND | O_NONBLOCK, 0);
         _appending = true;
         if (_fd < 0 && errno == ENOENT)
@@ -393,12 +395,13 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
                 REASON_TEMPORARY_FILE_);
         if (_fd < 0) openFailure(__LINE__, "Opening the partial file (" + _writingPath + ") was failed.", errno);
         struct stat st {};
-        if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1 ||
             ::fcntl(_fd, F_SETFL, O_APPEND) != 0) {
             _closeDescriptor();
-            throw VuriException(CLAZZ, __LINE__,
-                                "The partial file (" + _writingPath + ") is not a regular file of this user.",
-                                REASON_TEMPORARY_FILE_);
+            throw VuriException(
+                CLAZZ, __LINE__,
+                "The partial file (" + _writingPath + ") is not a regular file of this user with no other name.",
+                REASON_TEMPORARY_FILE_);
         }
         if (!_temporaryDirectory->isWithinBounds()) {
             _closeDescriptor();
