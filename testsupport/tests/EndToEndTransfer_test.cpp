@@ -658,6 +658,8 @@ TEST_P(EndToEndTerminal, RenamesAndLinksAgreeWithCoreutils) {
         {"rename ct/loop/x ct/y", "mv loop/x y 2>/dev/null; exit 0", "NG A001"},
         {"rename ct/d/x.txt ct/loop/x", "mv d/x.txt loop/x 2>/dev/null; exit 0", "NG A001"},
         {"link ct/d/y.txt ct/loop/x", "ln d/y.txt loop/x 2>/dev/null; exit 0", "NG A001"},
+        // So does one in the home of a user the server does not know.
+        {"rename ~no-such-zyr-user/x ct/y", "mv '~no-such-zyr-user/x' y 2>/dev/null; exit 0", "NG A001"},
     };
     const Table table = runTable(GetParam(), "ct",
                                  "mkdir d e && echo a > a.txt && echo b > b.txt && echo X > x.txt && "

@@ -45,6 +45,10 @@ uint8_t ZyrdiRenameLinkFinder::_step() {
         _manager.onModuleFinished(VuriRenameLinkWire::MODULE_1_, VuriManager::MODULE_RESULT_FINISHED_, getState());
         return STEP_FINISHED_;
     }
+    if (source.unresolved) {
+        _pending.reset(_createFile(source.specifier, source.path, source.index, R::FILE_NOT_FOUND_));
+        return STEP_PROGRESS_;
+    }
     const std::string name = P::lastName(source.path);
     if (!P::isRelative(source.path)) {
         try {

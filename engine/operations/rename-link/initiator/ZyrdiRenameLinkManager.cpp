@@ -75,7 +75,12 @@ void ZyrdiRenameLinkManager::addSource(const std::string& specifier) {
     // the requesting side asked for it to be expanded to an absolute one.
     const bool keep =
         isSymbolic() && P::isRelative(specifier) && specifier.rfind('~', 0) != 0 && !hasOption(B::EXPAND_RELATIVE_);
-    source.path = keep ? specifier : P::absolute(specifier, getHomeDirectory(), getCurrentDirectory());
+    try {
+        source.path = keep ? specifier : P::absolute(specifier, getHomeDirectory(), getCurrentDirectory());
+    } catch (const VuriException&) {
+        source.path = specifier;
+        source.unresolved = true;
+    }
     std::lock_guard<std::mutex> guard(_sourcesLock);
     if (_sourcesFinished) throw VuriException(CLAZZ_, __LINE__, uint16_t{0});
     source.index = static_cast<uint32_t>(_sources.size());

@@ -26,6 +26,9 @@ struct ZyrdiRenameLinkSource {
     std::string path;
     uint32_t index = 0;
     std::string specifier;
+    // Set when the path could not be made absolute (an unknown user's
+    // home): the source fails alone as not found.
+    bool unresolved = false;
 };
 
 using ZyrdiRenameLinkFileQueue = VuriWorkQueue<VuriRenameLinkFile>;
