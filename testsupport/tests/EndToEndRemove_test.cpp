@@ -129,6 +129,30 @@ TEST_F(EndToEndRemove, ADirectorySwappedForALinkBeforeItIsListedIsTheFindersErro
     EXPECT_EQ(::lstat((t + "/walked/f").c_str(), &st), 0);
 }
 
+// The tree a remove walks moved out of the root while the walk's open of a
+// folder in it is held: the remove fails as its finder's error and nothing
+// in the tree, now outside, goes.
+TEST_F(EndToEndRemove, ATreeMovedOutOfTheRootWhileWalkedLosesNothingThere) {
+    const std::string port = startServer({"root=" + root, "serve=remove"});
+    ASSERT_FALSE(port.empty());
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                   "mkdir -p \"$1/t/big/sub\" && for i in $(seq 50); do echo f > \"$1/t/big/sub/f$i\"; "
+                                   "done",
+                                   "sh", root})
+                  .status,
+              0);
+    const std::string before = zyrtest::runCommand({"sh", "-c", "cd \"$1\" && ls -R", "sh", root + "/t/big"}).out;
+    const std::string moved = work.file("moved");
+    zyrtest::FileOpenHold move(root + "/t/big/sub",
+                               [&](int) { EXPECT_EQ(::rename((root + "/t/big").c_str(), moved.c_str()), 0); });
+    if (!move.holding()) GTEST_SKIP() << "no permission to hold opens (fanotify needs root)";
+
+    const Said removed = finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, {"rm", "-r", "t/big"}));
+    ASSERT_TRUE(move.changed());
+    EXPECT_EQ(removed.exitCode(), "0x9007") << removed.told();
+    EXPECT_EQ(zyrtest::runCommand({"sh", "-c", "cd \"$1\" && ls -R", "sh", moved}).out, before);
+}
+
 // More paths than the opening REQUEST holds: the rest follow in trailing
 // REQUESTs, and every one goes.
 TEST_F(EndToEndRemove, AStandaloneRemoveOfMorePathsThanOneRequestHolds) {

@@ -257,6 +257,13 @@ void ZyrdriFileFinder::_startLevel(Level& level) {
         const Level& parent = *_levels[_levels.size() - 2];
         fd = ::openat(::dirfd(parent.directory), P::lastName(level.path).c_str(),
                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // Reached from the one above, which may have been moved out of the
+        // roots meanwhile: nothing is listed there.
+        if (fd >= 0 && _manager.acquireOpenDirectory(fd) != 0) {
+            ::close(fd);
+            throw VuriException(CLAZZ_, __LINE__, "The directory lies outside the document roots: " + level.path,
+                                uint16_t{0});
+        }
     }
     if (fd < 0) throw VuriException(CLAZZ_, __LINE__, "The directory cannot be opened: " + level.path, uint16_t{0});
     level.node = _identify(level.path, fd, level.up);

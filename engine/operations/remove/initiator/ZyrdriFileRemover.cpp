@@ -55,7 +55,9 @@ ZyrdriFileRemover::~ZyrdriFileRemover() {
 bool ZyrdriFileRemover::_removeEmptyDirectory(const VuriRemoveDirectory* directory, const std::string& path) {
     if (directory == nullptr) return false;
     ZyrdriOpenDirectories::Directory* parent = _directories.open(*directory);
-    if (parent == nullptr || ::unlinkat(parent->fd, P::lastName(path).c_str(), AT_REMOVEDIR) != 0) return false;
+    if (parent == nullptr || _directories.refusalIn(*parent) != 0 ||
+        ::unlinkat(parent->fd, P::lastName(path).c_str(), AT_REMOVEDIR) != 0)
+        return false;
     _directories.forget(path);
     return true;
 }

@@ -68,6 +68,10 @@ public:
     uint16_t acquireEntry(const std::string& path);
     // The same for every entry of the directory at path.
     uint16_t acquireDirectory(const std::string& path);
+    // The same for the directory open as fd where it lies now, by the
+    // kernel's name of it: one moved out of the roots since it was reached
+    // is refused (0 without roots).
+    uint16_t acquireOpenDirectory(int fd);
 
     // The remover removed the entry (or, measuring, counts it removed).
     void fileDeleted(const VuriRemoveFile& file);

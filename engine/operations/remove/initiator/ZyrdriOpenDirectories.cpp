@@ -74,7 +74,10 @@ ZyrdriOpenDirectories::Directory* ZyrdriOpenDirectories::open(const VuriRemoveDi
 
 uint16_t ZyrdriOpenDirectories::refusalIn(Directory& directory) {
     if (!directory.refusal) directory.refusal = _manager.acquireDirectory(directory.path);
-    return *directory.refusal;
+    if (*directory.refusal != 0) return *directory.refusal;
+    // Where it lies is asked for every entry: a directory moved out of the
+    // roots while it stays open is worked in no more.
+    return _manager.acquireOpenDirectory(directory.fd);
 }
 
 void ZyrdriOpenDirectories::forget(const std::string& path) {

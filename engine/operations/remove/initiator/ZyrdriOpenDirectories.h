@@ -45,7 +45,8 @@ public:
     // when it cannot be, or is no longer the one the finder walked. Valid
     // until the next call.
     Directory* open(const VuriRemoveDirectory& directory);
-    // 0, or the reason the roots refuse deleting an entry in directory.
+    // 0, or the reason the roots refuse deleting an entry in directory,
+    // also once it was moved out of them.
     uint16_t refusalIn(Directory& directory);
     // The directory at path is gone: its descriptor is closed.
     void forget(const std::string& path);
