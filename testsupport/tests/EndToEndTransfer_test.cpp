@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/FileOpenHold.h"
 #include "testsupport/FileTree.h"
 #include "testsupport/HttpProxy.h"
 #include "testsupport/TempDir.h"
@@ -848,6 +849,30 @@ TEST_F(EndToEndTransfer, AStandaloneChangeAttributesStaysBeneathTheRoot) {
     EXPECT_EQ(transfer(port, "31", false, {"chmod", "755", root}).exitCode(), "0x0000");
     ASSERT_EQ(::stat(root.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
+}
+
+// The tree a recursive change walks moved out of the root while the walk's
+// listing of a folder in it is held: the change fails as out of the root
+// and nothing in the tree, now outside, changes.
+TEST_F(EndToEndTransfer, ATreeMovedOutOfTheRootWhileChangedChangesNothingThere) {
+    ASSERT_EQ(
+        zyrtest::runCommand({"sh", "-c",
+                             "mkdir -p \"$1/big/sub\" && for i in $(seq 50); do echo f > \"$1/big/sub/f$i\"; done "
+                             "&& chmod 644 \"$1\"/big/sub/*",
+                             "sh", root})
+            .status,
+        0);
+    const std::string port = startTransferServer({"serve=chattr"});
+    ASSERT_FALSE(port.empty());
+    const std::string moved = work.file("moved");
+    zyrtest::FileOpenHold move(root + "/big/sub",
+                               [&](int) { EXPECT_EQ(::rename((root + "/big").c_str(), moved.c_str()), 0); });
+    if (!move.holding()) GTEST_SKIP() << "no permission to hold opens (fanotify needs root)";
+    const Said changed = transfer(port, "31", false, {"chmod", "-R", "700", "big"});
+    ASSERT_TRUE(move.changed());
+    EXPECT_EQ(changed.exitCode(), "0xAFFE") << changed.out << changed.err;
+    const auto modes = zyrtest::runCommand({"sh", "-c", "stat -c %a \"$1\"/sub/* | sort -u", "sh", moved});
+    EXPECT_EQ(modes.out, "644\n") << "changed outside the document root";
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, EndToEndTerminal, ::testing::Values("tcp", "kelv"),

@@ -4,6 +4,7 @@
 #include "engine/operations/VuriException.h"
 #include "engine/operations/halves/VuriSessionAdapter.h"
 #include "engine/operations/driver/VuriSessionDriver.h"
+#include "engine/operations/files/VuriPathResolver.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/runtime/ZyrpException.h"
@@ -264,6 +265,22 @@ bool VuriManager::hasDocumentRoots() const {
 
 VuriDocumentRoots* VuriManager::getDocumentRoots() const {
     return _checkSessDriver()->getDocumentRoots();
+}
+
+bool VuriManager::acquireOpenDirectory(int fd, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, std::string& granted) {
+    if (!hasDocumentRoots()) return true;
+    std::string where = VuriPathResolver::nameOfDescriptor(fd);
+    if (where.empty()) {
+        reason = VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_;
+        return false;
+    }
+    if (where == granted) return true;
+    // The kernel's name is resolved already: it is not looked up again.
+    const std::unique_ptr<_zyr::_rt::ZyrFile> directory(_zyr::_rt::ZyrFile::createInstance(where));
+    std::optional<VuriDocumentRoot::CheckedPath> held;
+    if (!acquire(*directory, kind, reason, false, held, [&] { return where; })) return false;
+    granted = std::move(where);
+    return true;
 }
 
 bool VuriManager::acquireMkdir(const _zyr::_rt::ZyrFile& file, DOC_RJT_REASON& reason, bool canonical) {

@@ -124,6 +124,13 @@ public:
     bool acquire(const _zyr::_rt::ZyrFile& file, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, bool canonical,
                  std::optional<VuriDocumentRoot::CheckedPath>& held,
                  const VuriDocumentRoot::ResolvedByCaller& resolved = {});
+    // The check of a directory open as fd where it lies now, by the
+    // kernel's name of it, so that one moved out of the roots since it was
+    // reached is refused (reason 1, as one removed meanwhile); true
+    // without roots. granted keeps the place last granted for the same
+    // directory: while the kernel names it so, the roots are not asked
+    // again.
+    bool acquireOpenDirectory(int fd, DOC_ACC_TYPE kind, DOC_RJT_REASON& reason, std::string& granted);
     // Write access to the directory the new directory goes into.
     virtual bool acquireMkdir(const _zyr::_rt::ZyrFile& file, DOC_RJT_REASON& reason, bool canonical);
     virtual bool acquire(const _zyr::_rt::ZyrFile& source, const _zyr::_rt::ZyrFile& destination,

@@ -168,6 +168,17 @@ void ZyrdiChangeAttributeModification::_checkGranted(const std::string& path) {
     throw VuriException(CLAZZ, __LINE__, refusal);
 }
 
+void ZyrdiChangeAttributeModification::_checkStillGranted(const Entry& directory, const std::string& path,
+                                                          std::string& granted) {
+    VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
+    if (_manager.acquireOpenDirectory(directory.fd, VuriDocumentRoot::DOC_ACC_WRITE_, refusal, granted)) return;
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "A directory left the permitted places; nothing more changed in it (%s).",
+                 VuriSafeName::escape(path).c_str());
+    throw VuriException(
+        CLAZZ, __LINE__,
+        refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? R::FILE_OUT_OF_DOC_ROOT_ : R::FILE_ACCESS_DENIED_);
+}
+
 ZyrdiChangeAttributeModification::Entry ZyrdiChangeAttributeModification::_openResolved(const std::string& real,
                                                                                         const std::string& path) {
     _checkGranted(real);
@@ -283,7 +294,9 @@ void ZyrdiChangeAttributeModification::_walkDirectory(const std::string& path, E
     below.followOperandLinks = false;
     below.throughLink = false;
     below.inGrantedDirectory = _refusal(path) == 0;
+    std::string granted;
     for (const auto& [name, type] : names) {
+        _checkStillGranted(directory, path, granted);
         const std::string child = P::join(path, name);
         if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN &&
             _changeNamed(directory.fd, name, child, below.inGrantedDirectory))

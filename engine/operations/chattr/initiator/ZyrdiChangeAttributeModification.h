@@ -122,6 +122,10 @@ private:
     // 0 when the document roots let path change, else the reason.
     uint16_t _refusal(const std::string& path);
     void _checkGranted(const std::string& path);
+    // Throws VuriException unless the directory being walked still lies
+    // within the roots by the kernel's name of it: nothing more changes in
+    // one moved out of them (granted as VuriManager's).
+    void _checkStillGranted(const Entry& directory, const std::string& path, std::string& granted);
 
     VuriManager& _manager;
     const ZyrdiChangeAttributeSettings& _settings;

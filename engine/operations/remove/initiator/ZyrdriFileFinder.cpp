@@ -259,7 +259,8 @@ void ZyrdriFileFinder::_startLevel(Level& level) {
                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         // Reached from the one above, which may have been moved out of the
         // roots meanwhile: nothing is listed there.
-        if (fd >= 0 && _manager.acquireOpenDirectory(fd) != 0) {
+        std::string granted;
+        if (fd >= 0 && _manager.acquireOpenDirectory(fd, granted) != 0) {
             ::close(fd);
             throw VuriException(CLAZZ_, __LINE__, "The directory lies outside the document roots: " + level.path,
                                 uint16_t{0});

@@ -5,7 +5,6 @@
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/operations/VuriException.h"
 #include "engine/operations/files/VuriOperationPaths.h"
-#include "engine/operations/files/VuriPathResolver.h"
 #include "engine/operations/files/VuriSafeName.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/operations/remove/session/VuriRemoveInitiatorSessionAdapter.h"
@@ -67,16 +66,9 @@ uint16_t ZyrdriManager::acquireDirectory(const std::string& path) {
                                                               : VuriRemoveReasons::FILE_ACCESS_DENIED_;
 }
 
-uint16_t ZyrdriManager::acquireOpenDirectory(int fd) {
-    if (!hasDocumentRoots()) return 0;
-    const std::string where = VuriPathResolver::nameOfDescriptor(fd);
-    // No name: the directory was removed, or lies beyond this process's root.
-    if (where.empty()) return VuriRemoveReasons::FILE_OUT_OF_DOC_ROOT_;
-    // The kernel's name is resolved already: it is not looked up again.
-    std::unique_ptr<_zyr::_rt::ZyrFile> directory(_zyr::_rt::ZyrFile::createInstance(where));
+uint16_t ZyrdriManager::acquireOpenDirectory(int fd, std::string& granted) {
     VuriManager::DOC_RJT_REASON refusal = VuriDocumentRoot::DOC_RJT_NONE_;
-    std::optional<VuriDocumentRoot::CheckedPath> held;
-    if (acquire(*directory, VuriDocumentRoot::DOC_ACC_DELETE_, refusal, false, held, [&] { return where; })) return 0;
+    if (VuriManager::acquireOpenDirectory(fd, VuriDocumentRoot::DOC_ACC_DELETE_, refusal, granted)) return 0;
     return refusal == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? VuriRemoveReasons::FILE_OUT_OF_DOC_ROOT_
                                                               : VuriRemoveReasons::FILE_ACCESS_DENIED_;
 }

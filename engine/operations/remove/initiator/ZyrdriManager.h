@@ -70,8 +70,8 @@ public:
     uint16_t acquireDirectory(const std::string& path);
     // The same for the directory open as fd where it lies now, by the
     // kernel's name of it: one moved out of the roots since it was reached
-    // is refused (0 without roots).
-    uint16_t acquireOpenDirectory(int fd);
+    // is refused (0 without roots); granted as VuriManager's.
+    uint16_t acquireOpenDirectory(int fd, std::string& granted);
 
     // The remover removed the entry (or, measuring, counts it removed).
     void fileDeleted(const VuriRemoveFile& file);

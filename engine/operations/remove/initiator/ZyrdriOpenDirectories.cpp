@@ -77,7 +77,7 @@ uint16_t ZyrdriOpenDirectories::refusalIn(Directory& directory) {
     if (*directory.refusal != 0) return *directory.refusal;
     // Where it lies is asked for every entry: a directory moved out of the
     // roots while it stays open is worked in no more.
-    return _manager.acquireOpenDirectory(directory.fd);
+    return _manager.acquireOpenDirectory(directory.fd, directory.granted);
 }
 
 void ZyrdriOpenDirectories::forget(const std::string& path) {

@@ -34,6 +34,8 @@ public:
         ino_t inode = 0;
         // 0 or the reason deleting an entry in it is refused, once asked.
         std::optional<uint16_t> refusal;
+        // Where it lay when last found within the roots.
+        std::string granted;
     };
 
     explicit ZyrdriOpenDirectories(ZyrdriManager& manager) : _manager(manager) {}
