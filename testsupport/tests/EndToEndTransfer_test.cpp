@@ -782,6 +782,22 @@ TEST_F(EndToEndTransfer, AStandaloneMakeDirectoryStaysBeneathTheRoot) {
     EXPECT_NE(::lstat(work.file("outside").c_str(), &st), 0) << "made outside the document root";
 }
 
+// The folder a make-directory makes its folders in moved out of the root
+// while the server's open of it is held: nothing is made there, now
+// outside, neither the first folder nor its siblings.
+TEST_F(EndToEndTransfer, AFolderMovedOutOfTheRootGetsNoFolderMadeInIt) {
+    ASSERT_EQ(::mkdir((root + "/a").c_str(), 0755), 0);
+    const std::string port = startTransferServer({"serve=mkd"});
+    ASSERT_FALSE(port.empty());
+    const std::string moved = work.file("moved");
+    zyrtest::FileOpenHold move(root + "/a", [&](int) { EXPECT_EQ(::rename((root + "/a").c_str(), moved.c_str()), 0); });
+    if (!move.holding()) GTEST_SKIP() << "no permission to hold opens (fanotify needs root)";
+    const Said made = transfer(port, "31", false, {"mkdir", "a/x", "a/y", "a/z"});
+    ASSERT_TRUE(move.changed());
+    EXPECT_NE(made.exitCode(), "0x0000") << made.out << made.err;
+    EXPECT_EQ(zyrtest::runCommand({"ls", "-A", moved}).out, "") << "made outside the document root";
+}
+
 // Rows of chmod, chown and chgrp through the test server, one after
 // another in one session over a tree with links to a file and to a
 // directory and a link back up: the server's tree ends as GNU coreutils

@@ -82,6 +82,16 @@ bool granted(VuriManager& manager, const std::string& path, uint16_t& reason) {
     return false;
 }
 
+// Whether the directory open as fd still lies within the roots where they
+// let directories be made, by the kernel's name of it: one moved out of them
+// since it was opened gets nothing made in it.
+bool grantedOpen(VuriManager& manager, int fd, std::string& place, uint16_t& reason) {
+    VuriManager::DOC_RJT_REASON rejection = VuriDocumentRoot::DOC_RJT_NONE_;
+    if (manager.acquireOpenDirectory(fd, VuriDocumentRoot::DOC_ACC_WRITE_, rejection, place)) return true;
+    reason = refusal(rejection);
+    return false;
+}
+
 // The reason of a failed mkdirat: access denied, an entry in the way that
 // is no directory, else not created.
 uint16_t creationFailure(int error) {
@@ -103,10 +113,11 @@ ZyrdiMakeDirectoryCreation::~ZyrdiMakeDirectoryCreation() {
     if (_parentFd >= 0) ::close(_parentFd);
 }
 
-void ZyrdiMakeDirectoryCreation::_keepParent(const std::string& path, int fd) {
+void ZyrdiMakeDirectoryCreation::_keepParent(const std::string& path, int fd, const std::string& granted) {
     if (_parentFd >= 0) ::close(_parentFd);
     _parentFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     _parentPath = _parentFd >= 0 ? VuriOperationPaths::parent(path) : std::string();
+    _parentGranted = granted;
 }
 
 ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::_makeLast(int directory, const std::string& path) {
@@ -148,7 +159,9 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
         return rejected(R::NOT_DIR_);
     }
     // A sibling of the last directory made: its parent is open and checked.
+    uint16_t reason = 0;
     if (_parentFd >= 0 && VuriOperationPaths::parent(path) == _parentPath) {
+        if (!grantedOpen(manager, _parentFd, _parentGranted, reason)) return rejected(reason);
         const ZyrdiMakeDirectoryOutcome outcome = _makeLast(_parentFd, path);
         if (outcome.created) return outcome;
     }
@@ -177,7 +190,6 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
         if (original[at] != names[existing + i]) return rejected(R::NOT_DIR_);
         if (::lstat(joined(original, at + 1).c_str(), &st) == 0) return rejected(R::NOT_DIR_);
     }
-    uint16_t reason = 0;
     if (!granted(manager, joined(names, names.size() - 1), reason)) return rejected(reason);
     const std::string base = joined(names, existing);
     if (!granted(manager, base, reason)) return rejected(reason);
@@ -201,7 +213,9 @@ ZyrdiMakeDirectoryOutcome ZyrdiMakeDirectoryCreation::create(const std::string& 
     for (size_t i = existing; i < names.size(); ++i) {
         const char* name = names[i].c_str();
         const bool last = i + 1 == names.size();
-        if (last) _keepParent(path, directory.get());
+        std::string place;
+        if (!grantedOpen(manager, directory.get(), place, reason)) return rejected(reason);
+        if (last) _keepParent(path, directory.get(), place);
         bool made = ::mkdirat(directory.get(), name, mode) == 0;
         if (!made && errno != EEXIST) {
             const int error = errno;

@@ -47,12 +47,14 @@ private:
     // Makes the last name of path in directory (the descriptor of its
     // parent, opened and checked), owned by the authenticated user.
     ZyrdiMakeDirectoryOutcome _makeLast(int directory, const std::string& path);
-    void _keepParent(const std::string& path, int fd);
+    void _keepParent(const std::string& path, int fd, const std::string& granted);
 
     VuriManager& _manager;
     // The parent of the last directory made, as named, and its descriptor.
     std::string _parentPath;
     int _parentFd = -1;
+    // Where the kept parent lay when last found within the roots.
+    std::string _parentGranted;
 };
 
 }  // namespace _zyr::driver::mkd::initiator
