@@ -734,6 +734,14 @@ void ZyrtSocketUtil::setBandwidthManagement(long long sendLimit, long long recvL
     _recvLimit = recvLimit;
     _loadManager = loadManager;
     _bandwidthManagementDisabled = disable;
+    // What an exemption sent under a higher limit is owed at most as long
+    // as under the new one: paid at the new rate in full, a suspension at
+    // 8 MiB/s held every message of the session behind it for minutes
+    // once the limit was lowered to a few KiB a second.
+    const long long limit = _txChannel.getLimitationInForce();
+    const int64_t most = limit > 0 ? (limit >> 3) * MOST_DEBT_SECONDS : 0;
+    int64_t owed = _txDebt.load();
+    while (owed > most && !_txDebt.compare_exchange_weak(owed, most)) {}
 }
 
 void ZyrtSocketUtil::queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager,

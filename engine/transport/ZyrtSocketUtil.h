@@ -87,6 +87,9 @@ public:
     // stays open; a closed one is left alone.
     void s_shutdown_and_drain(std::chrono::milliseconds limit, size_t most);
 
+    // New limits hold from now on: what is still owed for an exemption is
+    // cut to what the new limit carries in a few seconds (nothing without a
+    // limit).
     void setBandwidthManagement(long long sendLimit, long long recvLimit,
                                 ZyrtBandwidthManagedChannelContext* sessionSend,
                                 ZyrtBandwidthManagedChannelContext* sessionRecv, bool loadManager, bool disable);

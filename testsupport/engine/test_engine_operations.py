@@ -668,6 +668,44 @@ class Operations(EngineTest):
         self.wait(op)
         self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
 
+    def test_a_limit_lowered_after_a_suspension_lets_the_next_operation_through(self):
+        # A suspension at 8 MiB/s sends what the session held at once and owes
+        # it to the limit, some 1.6 MB. Lowered to 16 KiB/s, the limit took that
+        # debt at its new rate: for some 100 s the session sent nothing, and
+        # the start of an upload after the change failed unanswered (127). Now
+        # the debt is at most what the new limit carries in four seconds.
+        limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=(8 << 20) * 8,
+                              recv_limit=(8 << 20) * 8)
+        self.assertEqual(limited["head"]["result"], 0)
+        created = self.e.call("operation_create_transfer", term_id=self.term, source_paths=texts(self.big_file(64)),
+                              destination_path="big", destination_host="127.0.0.1",
+                              destination_port=self.server.port, notify_ack_seq=1)
+        op = created["head"]["operation_id"]
+        self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        deadline = time.monotonic() + E.TIMEOUT
+        while sum(v[0] for c, v in notifications(self.e.data, op) if c == WRITTEN) < (4 << 20):
+            self.assertLess(time.monotonic(), deadline)
+            self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+            time.sleep(0.05)
+        aborted = self.e.call("operation_on_abort", term_id=self.term, operation_id=op, reason=0x9FFD, immediately=1)
+        self.assertEqual(aborted["head"]["result"], 0)
+        self.assertEqual(self.wait(op)[1], 0x9FFD)
+        self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        rate = 16 << 10
+        limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
+        self.assertEqual(limited["head"]["result"], 0)
+        small = os.path.join(self.local, "small.bin")
+        with open(small, "wb") as f:
+            f.write(os.urandom(4000))
+        began = time.monotonic()
+        self.assertEqual(self.run_operation("operation_create_transfer", source_paths=texts(small),
+                                            destination_path="small", destination_host="127.0.0.1",
+                                            destination_port=self.server.port)[1], (0, 0))
+        # Four seconds of debt and the file's quarter of a second; the old
+        # debt alone took a hundred.
+        self.assertLess(time.monotonic() - began, 30)
+        self.assertEqual(tree_contents(self.local)["small.bin"], tree_contents(self.server.root)["small"])
+
     def test_a_client_that_leaves_mid_transfer_ends_the_engine(self):
         self.start_slow_upload(self.big_file())
         self.assertGreater(self.e.finish(), 0, "ended by its own exit, not a signal")
