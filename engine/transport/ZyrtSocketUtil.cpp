@@ -501,6 +501,10 @@ ssize_t ZyrtSocketUtil::_recv(uint8_t* data, size_t count, int flags, Monitored*
 
 size_t ZyrtSocketUtil::_recv_acquire(size_t wanted) {
     if (_bandwidthManagementDisabled) return wanted;
+    // A grant left unfilled before the limits changed is not spent under
+    // the new ones: granted without a limit, it is a whole read's worth,
+    // which a limit of a few KiB a second would carry for a minute.
+    if (_recvCreditVoid.load(std::memory_order_relaxed) && _recvCreditVoid.exchange(false)) _recvCredit = 0;
     if (_recvCredit >= static_cast<int64_t>(wanted)) {
         _recvCredit -= static_cast<int64_t>(wanted);
         return wanted;
@@ -742,6 +746,7 @@ void ZyrtSocketUtil::setBandwidthManagement(long long sendLimit, long long recvL
     const int64_t most = limit > 0 ? (limit >> 3) * MOST_DEBT_SECONDS : 0;
     int64_t owed = _txDebt.load();
     while (owed > most && !_txDebt.compare_exchange_weak(owed, most)) {}
+    _recvCreditVoid = true;
 }
 
 void ZyrtSocketUtil::queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager,

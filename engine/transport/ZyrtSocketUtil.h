@@ -89,7 +89,8 @@ public:
 
     // New limits hold from now on: what is still owed for an exemption is
     // cut to what the new limit carries in a few seconds (nothing without a
-    // limit).
+    // limit), and a receive grant left unfilled under the old limits is
+    // given up.
     void setBandwidthManagement(long long sendLimit, long long recvLimit,
                                 ZyrtBandwidthManagedChannelContext* sessionSend,
                                 ZyrtBandwidthManagedChannelContext* sessionRecv, bool loadManager, bool disable);
@@ -249,6 +250,9 @@ private:
     ZyrtBuffer _sendBuffer;
     ZyrtBuffer _recvBuffer;
     int64_t _recvCredit = 0;
+    // Set by setBandwidthManagement, taken by the receiving thread, which
+    // then drops its credit.
+    std::atomic<bool> _recvCreditVoid{false};
     // Bytes a small receive reads ahead into the receive buffer.
     size_t _recvAhead = BUFFER_SIZE_;
     ZyrtBandwidthManagedChannelContext _txChannel;

@@ -706,6 +706,29 @@ class Operations(EngineTest):
         self.assertLess(time.monotonic() - began, 30)
         self.assertEqual(tree_contents(self.local)["small.bin"], tree_contents(self.server.root)["small"])
 
+    def test_a_receive_limit_set_in_a_session_holds_from_its_first_bytes(self):
+        # Unlimited, each receive was granted a whole read and kept what the
+        # peer did not fill as credit for the next: most of 64 KiB once the
+        # login's small messages had come. A limit set afterwards spent that
+        # credit first, and 48,000 bytes at 8 KiB/s came in well under a
+        # second; the limit allows them in no less than about 5.6 s.
+        rate = 8 << 10
+        source = os.urandom(48000)
+        with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
+            f.write(source)
+        limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
+        self.assertEqual(limited["head"]["result"], 0)
+        # A read that waited for the server when the limit came may still
+        # take what it was granted before; the next message ends it.
+        self.assertEqual(self.run_operation("operation_create_mkd", paths=texts("m"), parents=1)[1], (0, 0))
+        began = time.monotonic()
+        self.assertEqual(self.run_operation("operation_create_transfer", source_paths=texts("down.bin"),
+                                            destination_path=self.local, source_host="127.0.0.1",
+                                            source_port=self.server.port)[1], (0, 0))
+        self.assertGreater(time.monotonic() - began, 3.0)
+        with open(os.path.join(self.local, "down.bin"), "rb") as f:
+            self.assertEqual(f.read(), source)
+
     def test_a_client_that_leaves_mid_transfer_ends_the_engine(self):
         self.start_slow_upload(self.big_file())
         self.assertGreater(self.e.finish(), 0, "ended by its own exit, not a signal")
