@@ -729,6 +729,15 @@ class Operations(EngineTest):
         with open(os.path.join(self.local, "down.bin"), "rb") as f:
             self.assertEqual(f.read(), source)
 
+    def test_a_terminal_closed_while_an_upload_runs_stops_it_and_answers(self):
+        # The logout left the upload performing, and releasing it after the
+        # close waited on it for ever: the close was never answered and the
+        # engine served nothing more.
+        self.start_slow_upload(self.big_file(64))
+        self.assertEqual(self.e.call("term_close", term_id=self.term)["head"]["result"], 0)
+        self.assertEqual(self.end(self.e), 0)
+        self.assertLess(os.path.getsize(os.path.join(self.server.root, "big")), 64 << 20)
+
     def test_a_client_that_leaves_mid_transfer_ends_the_engine(self):
         self.start_slow_upload(self.big_file())
         self.assertGreater(self.e.finish(), 0, "ended by its own exit, not a signal")

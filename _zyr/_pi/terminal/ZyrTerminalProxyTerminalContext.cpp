@@ -196,6 +196,11 @@ uint16_t ZyrTerminalProxyTerminalContext::close() {
         return 0;
     }
     if (!_connected.load()) return 0;
+    // Operations still running are stopped first, while their session runs:
+    // a logout leaves such an operation performing for good, and the stop
+    // its release makes afterwards waited on it for ever, with the engine's
+    // receiver loop inside the close.
+    _releaseOperations();
     const uint16_t result = _callTerminal("close", [](ZyrTerminal& t) { t.close(); });
     if (result == 0) _teardown();
     return result;
