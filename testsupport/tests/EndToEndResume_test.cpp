@@ -47,6 +47,9 @@ const std::string GIVE_UP = "timeout=10";
 // by then still arrives after its kill: tens of megabytes in the queues
 // between the two, which the sizes below leave room for.
 constexpr double KILL_POINTS[] = {0.25, 0.5};
+// How long a client keeps its files' outcomes before it writes them into
+// its record, at most.
+constexpr auto RECORD_HOLD = std::chrono::milliseconds(100);
 
 // The regular files below dir, by their path relative to it, with their
 // sizes. It is read while a transfer runs, whose temporary files come and
@@ -196,9 +199,17 @@ protected:
             }
             client.kill(SIGSTOP);
             const bool recorded = victim == Victim::SERVER || clientRecord.empty() || namesAFile(clientRecord);
-            if ((bytesBelow(receiving) >= mark && recorded) || std::chrono::steady_clock::now() >= deadline) break;
+            const bool reached = bytesBelow(receiving) >= mark;
+            if ((reached && recorded) || std::chrono::steady_clock::now() >= deadline) break;
+            // Past the mark with nothing recorded yet: the client writes
+            // its files' outcomes once RECORD_HOLD has passed, which a
+            // tree that moves in less time than that never lets it reach
+            // while it runs. Held stopped that long, it writes them as
+            // soon as it runs again, and runs only a moment before the
+            // next look.
+            if (reached) std::this_thread::sleep_for(RECORD_HOLD);
             client.kill(SIGCONT);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(reached ? 1 : 2));
         }
         (victim == Victim::CLIENT ? client : *server).kill(SIGKILL);
         client.kill(SIGCONT);
