@@ -46,6 +46,14 @@ def tree_contents(top):
     return out
 
 
+def bytes_sent_to(port):
+    """What has been sent on the connections to a local port, from the
+    kernel's record of them."""
+    out = subprocess.run(["ss", "-tinH", "state", "established", "dst", "127.0.0.1:%d" % port],
+                         capture_output=True, text=True, check=True).stdout
+    return sum(int(word.split(":")[1]) for word in out.split() if word.startswith("bytes_sent:"))
+
+
 def notifications(data, operation_id):
     """The operation's data arguments as (code, values) notifications. The
     engine sends a notification's values one by one, and the answer to a
@@ -728,6 +736,32 @@ class Operations(EngineTest):
         self.assertGreater(time.monotonic() - began, 3.0)
         with open(os.path.join(self.local, "down.bin"), "rb") as f:
             self.assertEqual(f.read(), source)
+
+    def test_a_limit_of_a_few_bytes_a_second_still_moves_them(self):
+        # Under 32 bit/s a quarter of a second's budget rounded down to no
+        # byte at all: at the 3 B/s a user may type, the session sent nothing
+        # more and the next operation's start was never answered. Now its
+        # bytes leave at the limit's pace. The start alone is some 300 bytes,
+        # a minute and a half at that pace, and the terminal's commands wait
+        # for it: the test sees the first of them leave and ends the engine.
+        rate = 3
+        limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
+        self.assertEqual(limited["head"]["result"], 0)
+        tiny = os.path.join(self.local, "tiny.bin")
+        with open(tiny, "wb") as f:
+            f.write(b"four")
+        created = self.e.call("operation_create_transfer", term_id=self.term, source_paths=texts(tiny),
+                              destination_path="tiny", destination_host="127.0.0.1",
+                              destination_port=self.server.port)
+        self.e.send("request", "operation_start", term_id=self.term, operation_id=created["head"]["operation_id"])
+        # What went before the limit took hold has half a second to leave.
+        time.sleep(0.5)
+        before = bytes_sent_to(self.server.port)
+        time.sleep(2.5)
+        moved = bytes_sent_to(self.server.port) - before
+        print("[ figures ] %d bytes left in 2.5 s at %d B/s" % (moved, rate))
+        self.assertGreaterEqual(moved, 3)
+        self.assertLessEqual(moved, 4 * rate)
 
     def test_a_terminal_closed_while_an_upload_runs_stops_it_and_answers(self):
         # The logout left the upload performing, and releasing it after the

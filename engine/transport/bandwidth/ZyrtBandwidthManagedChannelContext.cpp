@@ -44,6 +44,7 @@ void ZyrtBandwidthManagedChannelContext::setBandwidthManagement(long long bitsPe
     }
     if (_limited()) {
         _intervalBudget = _toBytes(_limitation >> INTERVAL_COUNT_SHIFT_);
+        _carriedBits = 0;
         _updateLimitCounter();
     }
     struct timeval now;
@@ -82,6 +83,19 @@ void ZyrtBandwidthManagedChannelContext::_updateLimitCounter() noexcept {
     if (_limited()) _remaining = _intervalBudget;
 }
 
+// The part of a byte a quarter's budget drops is carried into the next
+// quarters until it makes a whole byte: a limit of N bytes a second moves N
+// bytes a second however small. Dropped, a limit under 32 bits a second
+// (4 bytes) had a budget of nothing, and the first message under it waited
+// for ever; a larger one moved up to 4 bytes a second less than it said.
+void ZyrtBandwidthManagedChannelContext::_refill() noexcept {
+    _updateLimitCounter();
+    if (_limitation <= 0) return;
+    const long long bits = (_limitation & 31) + _carriedBits;
+    _remaining += bits >> 5;
+    _carriedBits = bits & 31;
+}
+
 int ZyrtBandwidthManagedChannelContext::_limit(int bytes) const noexcept {
     if (!_limited()) return bytes;
     if (_remaining <= 0) return 0;
@@ -107,8 +121,9 @@ void ZyrtBandwidthManagedChannelContext::_checkToReset() {
     }
     const long long elapsed = ZyrtClock::elapsedMicros(_intervalStart, now);
     if (elapsed >= INTERVAL_ || elapsed < 0) {
-        // An unused rest of the budget is not carried over.
-        _updateLimitCounter();
+        // An unused rest of the budget is not carried over, only the part
+        // of a byte no budget could grant yet.
+        _refill();
         _throughput.addBytesTransfered(_acquired);
         _acquired = 0;
         _intervalStart = now;

@@ -59,6 +59,7 @@ private:
     bool _limited() const noexcept { return _limitation != -1; }
     static long long _toBytes(long long bits) noexcept { return bits >> 3; }
     void _updateLimitCounter() noexcept;
+    void _refill() noexcept;
     int _limit(int bytes) const noexcept;
     void _updateAcquried(int bytes) noexcept;
     void _revertAcquried(int bytes) noexcept;
@@ -74,6 +75,9 @@ private:
     bool _inbound = false;
     long long _limitation = -1;  // bits per second
     long long _intervalBudget = 0;
+    // The bits of the quarters' budgets short of a whole byte, carried over
+    // since the limit was set.
+    long long _carriedBits = 0;
     long long _remaining = 0;
     long long _acquired = 0;
     struct timeval _intervalStart {};

@@ -38,7 +38,7 @@ TEST_F(ZyrtBandwidthBucketTest, LimitBecomesBudgetPerQuarterSecond) {
         {10000000001LL, INT_MAX, INT_MAX, INT_MAX, false},
         {-1, 5000, 5000, 5000, false},
         {0, 1, 0, 0, true},
-        {7, 1, 0, 0, true},  // under 32 bit/s the budget rounds down to nothing
+        {24, 1, 0, 0, true},  // under a byte a quarter: nothing until the next one
     };
     for (const Case& c : cases) {
         ZyrtBandwidthManagedChannelContext bucket;
@@ -69,6 +69,38 @@ TEST_F(ZyrtBandwidthBucketTest, BudgetRefillsAtTheFirstRequestOfEachQuarter) {
     // Given-back bytes can be granted again in the same quarter.
     bucket.revertAcquired(5000);
     EXPECT_EQ(bucket.acquire(100000), 5000);
+}
+
+TEST_F(ZyrtBandwidthBucketTest, PartsOfAByteAQuarterAddUpToTheLimit) {
+    // A limit under 32 bit/s has a quarter's budget of less than a byte: it
+    // moved nothing at all, and the session under it waited for ever.
+    struct Case {
+        long long limit;
+        int quarters;
+        long long total;
+    } cases[] = {
+        {8, 4, 1},  // 1 byte a second
+        {8, 12, 3},
+        {24, 4, 3},    // 3 bytes a second
+        {7, 32, 7},    // 7 bits a second: 7 bytes in 8 s
+        {31, 32, 31},  // just under 4 bytes a second
+        {1000000, 4, 125000},
+        {1000008, 4, 125001},  // a quarter of a byte more than 31,250 a quarter
+    };
+    for (const Case& c : cases) {
+        ZyrtBandwidthManagedChannelContext bucket;
+        bucket.setBandwidthManagement(c.limit);
+        bucket.acquire(INT_MAX);
+        long long total = 0;
+        for (int quarter = 0; quarter < c.quarters; ++quarter) {
+            clock.advance(QUARTER);
+            const int granted = bucket.acquire(INT_MAX);
+            EXPECT_LE(granted, (c.limit >> 5) + 1) << c.limit;
+            EXPECT_EQ(bucket.acquire(INT_MAX), 0) << c.limit;
+            total += granted;
+        }
+        EXPECT_EQ(total, c.total) << c.limit;
+    }
 }
 
 TEST_F(ZyrtBandwidthBucketTest, ClockGoingBackEndsTheQuarter) {
