@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/operations/endpoint/ZyrnException.h"
 #include "engine/operations/login/VuriLoginSessionNegotiationIntercepter.h"
 #include "engine/operations/login/VuriLoginSessionOperationHandler.h"
 #include "engine/session/ZyrpSession.h"
@@ -57,6 +58,9 @@ uint16_t TerminalService::runOn(_zyr::proto::ZyrpSession* session) {
         running.emplace_back([&, point = std::shared_ptr<_zyr::node::ZyrnEndPoint>(std::move(point))] {
             try {
                 point->execute();
+            } catch (const _zyr::node::ZyrnException&) {
+                // The operation failed and ended alone (its set-up, say):
+                // its exit code is its reason, and the session goes on.
             } catch (...) {
                 std::lock_guard<std::mutex> guard(lock);
                 if (!failure) failure = std::current_exception();

@@ -69,6 +69,9 @@
 //                transfer (the session line's reason is its exit code);
 //                serve=rop: one remote-initiated transfer, which the server
 //                runs as a local copy beneath DIR
+//   callback-store=DIR
+//                run /bin/true as each operation's callback script, its
+//                parameter and result files kept in DIR
 //   unix-user=NAME
 //                let every user in as the local user NAME: the server keeps
 //                its own identity and gives what a session makes to NAME
@@ -206,8 +209,9 @@ struct Options {
     std::string root;   // empty: the echo operation
     bool atomic = false;
     bool terminal = false;
-    std::string serve;     // empty: a transfer; "rename", "link", "mkd", "remove", "chattr" or "pwd"
-    std::string unixUser;  // empty: every user is this process's user
+    std::string serve;          // empty: a transfer; "rename", "link", "mkd", "remove", "chattr" or "pwd"
+    std::string unixUser;       // empty: every user is this process's user
+    std::string callbackStore;  // empty: no callback script
     std::unique_ptr<_zyr::driver::VuriAccessRightsToken> rights;  // unixUser's
 };
 
@@ -225,7 +229,8 @@ bool parseOption(const char* word, Options& options) {
            zyrtest::parseListenerOption(word, options.listeners) ||
            zyrtest::isText(word, "authorized-keys", options.authorizedKeys) ||
            zyrtest::isText(word, "root", options.root) || zyrtest::isText(word, "serve", options.serve) ||
-           zyrtest::isText(word, "unix-user", options.unixUser);
+           zyrtest::isText(word, "unix-user", options.unixUser) ||
+           zyrtest::isText(word, "callback-store", options.callbackStore);
 }
 
 // What the session serves beneath root=DIR, or null for the echo operation.
@@ -287,6 +292,8 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
         try {
             std::unique_ptr<ZyrpSessionProperties> props(serverProperties(options.port, options.channels));
             props->setApplyUserPermission(options.rights != nullptr);
+            if (!options.callbackStore.empty())
+                props->setCallbackScript(true, "/bin/true", options.callbackStore, false, false, false);
             if (served) {
                 served->prepare(props.get());
                 endpoint.forwardTo(served->intercepter());

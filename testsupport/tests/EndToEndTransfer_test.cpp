@@ -435,10 +435,10 @@ TEST_F(EndToEndTransfer, AnEmptyDownloadDestinationIsRefused) {
 
 class EndToEndTerminal : public EndToEndTransfer, public ::testing::WithParamInterface<const char*> {
 protected:
-    // Starts a server of one terminal session beneath root; its port on
-    // transport, or an empty string.
-    std::string startTerminalServer(const std::string& transport) {
-        std::vector<std::string> options = {"terminal", "sessions=1"};
+    // Starts a server of one terminal session beneath root, with the
+    // further options; its port on transport, or an empty string.
+    std::string startTerminalServer(const std::string& transport, std::vector<std::string> options = {}) {
+        options.insert(options.end(), {"terminal", "sessions=1"});
         if (transport != "tcp") options.push_back(transport + "=0");
         const std::string tcp = startTransferServer(options);
         return transport == "tcp" || tcp.empty() ? tcp : listening[transport];
@@ -670,6 +670,30 @@ TEST_P(EndToEndTerminal, RenamesAndLinksAgreeWithCoreutils) {
     EXPECT_EQ(table.said.printed.count("reason") ? table.said.printed.at("reason") : "", "0xA002")
         << table.said.out << table.said.err;
     EXPECT_EQ(zyrtest::treeWithLinkGroups(table.ours), zyrtest::treeWithLinkGroups(table.twin));
+}
+
+// Operations whose owning half cannot be set up (the server's callback
+// files cannot be made beneath a file) each end alone, the set-up failure
+// their reason: the session goes on to the next and logs out, and the
+// server ends its one session as it should. The half's table went with it
+// while the session still called it: the server died of it.
+TEST_P(EndToEndTerminal, OperationsThatCannotBeSetUpEndAlone) {
+    const std::string transport = GetParam();
+    const std::string store = work.write("a-file", "") + "/store";
+    const std::string port = startTerminalServer(transport, {"callback-store=" + store});
+    ASSERT_FALSE(port.empty());
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "echo a > \"$1/a.txt\"", "sh", root}).status, 0);
+    const std::string script = work.write("script", "rename a.txt b.txt\nmkdir d\nrm a.txt\n");
+    Said said = finishSaying(
+        *startClient(port, "alice", PASSWORD, "31", "", false, {"transport=" + transport, "script", script}));
+    EXPECT_EQ(countOf(said.out, "exit 0xBFFB"), 3u) << said.out << said.err;
+    for (int sequence = 1; sequence <= 3; ++sequence)
+        EXPECT_TRUE(server->waitForLine("operation 1 seq " + std::to_string(sequence) + " exit 0xBFFB", WAIT));
+    EXPECT_EQ(serverSession().at("reason"), "0xBFFB");
+    EXPECT_EQ(server->wait(WAIT), 0) << server->errorOutput();
+    struct stat st {};
+    EXPECT_EQ(::stat((root + "/a.txt").c_str(), &st), 0);
+    EXPECT_NE(::stat((root + "/d").c_str(), &st), 0);
 }
 
 // A rename in a session of its own (the standalone endpoint) acts beneath
