@@ -696,6 +696,26 @@ TEST_P(EndToEndTerminal, OperationsThatCannotBeSetUpEndAlone) {
     EXPECT_NE(::stat((root + "/d").c_str(), &st), 0);
 }
 
+// So does a transfer whose half cannot be set up, either way: its table
+// went with the half as well, and the server died of it.
+TEST_P(EndToEndTerminal, TransfersThatCannotBeSetUpEndAlone) {
+    const std::string transport = GetParam();
+    const std::string store = work.write("a-file", "") + "/store";
+    const std::string port = startTerminalServer(transport, {"callback-store=" + store});
+    ASSERT_FALSE(port.empty());
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "echo a > \"$1/a.txt\"", "sh", root}).status, 0);
+    const std::string up = work.write("up.txt", "up\n");
+    const std::string script =
+        work.write("script", "upload " + up + " .\ndownload a.txt " + work.file("got.txt") + "\n");
+    Said said = finishSaying(
+        *startClient(port, "alice", PASSWORD, "31", "", false, {"transport=" + transport, "script", script}));
+    EXPECT_EQ(countOf(said.out, "exit 0xBFFB"), 2u) << said.out << said.err;
+    EXPECT_EQ(server->wait(WAIT), 0) << server->errorOutput();
+    struct stat st {};
+    EXPECT_NE(::stat((root + "/up.txt").c_str(), &st), 0);
+    EXPECT_NE(::stat(work.file("got.txt").c_str(), &st), 0);
+}
+
 // A rename in a session of its own (the standalone endpoint) acts beneath
 // the server's root and nowhere else.
 TEST_F(EndToEndTransfer, AStandaloneRenameStaysBeneathTheRoot) {

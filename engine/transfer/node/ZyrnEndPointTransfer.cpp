@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "engine/operations/VuriException.h"
 #include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
 #include "engine/operations/endpoint/utility/ZyrnEndPointUtility.h"
 #include "engine/operations/endpoint/ZyrnException.h"
@@ -252,16 +253,34 @@ void ZyrnEndPointTransfer::_loadSessionDriver() {
     auto driver = ZyrdtSessionDriver::createInstance(
         _intercepter, _operationHandler.get(), _operationHandler.get(), _session->getProperties(), false,
         _acceptingSide, _isAvailableForInteraction(), _operationHandler->getOutputParser());
-    _operationHandler->loadDriver(driver->getSessionDriverHandle());
+    // The table goes with the half that takes the driver over: the session
+    // hears of it only once the half is set up.
+    const _ZFMP_SESS_DRIVER* table = driver->getSessionDriverHandle();
     std::unique_ptr<ZyrdtInitiator_> initiator;
     std::unique_ptr<ZyrdtResponder_> responder;
-    ZyrdtFactory::loadDriver(std::move(driver), _properties, converter, &initiator, &responder);
+    try {
+        ZyrdtFactory::loadDriver(std::move(driver), _properties, converter, &initiator, &responder);
+    } catch (const _zyr::driver::VuriException& e) {
+        _failHalfSetup(e.getReason(), e);
+    } catch (const sefo::_rt::SefoException& e) {
+        _failHalfSetup(REASON_SETUP_FAILURE_, e);
+    }
+    _operationHandler->loadDriver(table);
     _initiator = initiator.release();
     _responder = responder.release();
     _setInitiator(_initiator);
     _setResponder(_responder);
     if (_acceptingSide) _operationHandler->setupEventListeners();
     _setListenersOnHalves();
+}
+
+void ZyrnEndPointTransfer::_failHalfSetup(uint16_t reason, const sefo::_rt::SefoException& cause) {
+    const uint16_t r = reason != 0 ? reason : REASON_SETUP_FAILURE_;
+    if (_inSession) _operationHandler->abort(r);
+    _idleDriver = std::make_unique<_zyr::driver::_session::VuriIdleSessionDriver>();
+    _operationHandler->loadDriver(_idleDriver->getSessionDriverHandle());
+    _abortSessionInSetupFailure(r, _inSession, _session, _operationHandler.get());
+    throw ZyrnException(CLAZZ_, __LINE__, &cause);
 }
 
 void ZyrnEndPointTransfer::_setListenersOnHalves() {
