@@ -457,6 +457,19 @@ class Operations(EngineTest):
                 f.write(os.urandom(1 << 20))
         return path
 
+    def suspend_once_written(self, op, written, started=None):
+        # Waits until op's upload wrote written bytes, suspends it (an abort
+        # that keeps what arrived) and releases it.
+        deadline = (started or time.monotonic()) + E.TIMEOUT
+        while sum(v[0] for c, v in notifications(self.e.data, op) if c == WRITTEN) < written:
+            self.assertLess(time.monotonic(), deadline)
+            self.e.call("operation_is_working", term_id=self.term, operation_id=op)
+            time.sleep(0.05)
+        aborted = self.e.call("operation_on_abort", term_id=self.term, operation_id=op, reason=0x9FFD, immediately=1)
+        self.assertEqual(aborted["head"]["result"], 0)
+        self.assertEqual(self.wait(op)[1], 0x9FFD)
+        self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+
     def start_slow_upload(self, source):
         limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=4 << 20, recv_limit=4 << 20)
         self.assertEqual(limited["head"]["result"], 0)
@@ -652,15 +665,7 @@ class Operations(EngineTest):
                        if os.path.exists(os.path.join(self.server.root, n)))
 
         started = time.monotonic()
-        op = upload(first, "one")
-        while sum(v[0] for c, v in notifications(self.e.data, op) if c == WRITTEN) < (4 << 20):
-            self.assertLess(time.monotonic(), started + E.TIMEOUT)
-            self.e.call("operation_is_working", term_id=self.term, operation_id=op)
-            time.sleep(0.05)
-        aborted = self.e.call("operation_on_abort", term_id=self.term, operation_id=op, reason=0x9FFD, immediately=1)
-        self.assertEqual(aborted["head"]["result"], 0)
-        self.assertEqual(self.wait(op)[1], 0x9FFD)
-        self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        self.suspend_once_written(upload(first, "one"), 4 << 20, started)
         op = upload(second, "two")
         worst = 0
         until = time.monotonic() + 4
@@ -690,15 +695,7 @@ class Operations(EngineTest):
                               destination_port=self.server.port, notify_ack_seq=1)
         op = created["head"]["operation_id"]
         self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
-        deadline = time.monotonic() + E.TIMEOUT
-        while sum(v[0] for c, v in notifications(self.e.data, op) if c == WRITTEN) < (4 << 20):
-            self.assertLess(time.monotonic(), deadline)
-            self.e.call("operation_is_working", term_id=self.term, operation_id=op)
-            time.sleep(0.05)
-        aborted = self.e.call("operation_on_abort", term_id=self.term, operation_id=op, reason=0x9FFD, immediately=1)
-        self.assertEqual(aborted["head"]["result"], 0)
-        self.assertEqual(self.wait(op)[1], 0x9FFD)
-        self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        self.suspend_once_written(op, 4 << 20)
         rate = 16 << 10
         limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8, recv_limit=rate * 8)
         self.assertEqual(limited["head"]["result"], 0)

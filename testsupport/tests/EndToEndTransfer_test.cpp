@@ -443,6 +443,21 @@ protected:
         const std::string tcp = startTransferServer(options);
         return transport == "tcp" || tcp.empty() ? tcp : listening[transport];
     }
+    // Runs the script's lines in one terminal session against a server
+    // whose callback files cannot be made (their folder would lie beneath a
+    // file), so that no operation's owning half can be set up there; a.txt
+    // lies in its root.
+    Said runWhereNoHalfCanBeSetUp(const std::string& lines) {
+        const std::string transport = GetParam();
+        const std::string store = work.write("a-file", "") + "/store";
+        const std::string port = startTerminalServer(transport, {"callback-store=" + store});
+        EXPECT_FALSE(port.empty());
+        EXPECT_EQ(zyrtest::runCommand({"sh", "-c", "echo a > \"$1/a.txt\"", "sh", root}).status, 0);
+        if (port.empty()) return Said{};
+        const std::string script = work.write("script", lines);
+        return finishSaying(
+            *startClient(port, "alice", PASSWORD, "31", "", false, {"transport=" + transport, "script", script}));
+    }
 
     struct Row {
         const char* ours;  // a script line, its paths beneath the table's folder
@@ -678,14 +693,8 @@ TEST_P(EndToEndTerminal, RenamesAndLinksAgreeWithCoreutils) {
 // server ends its one session as it should. The half's table went with it
 // while the session still called it: the server died of it.
 TEST_P(EndToEndTerminal, OperationsThatCannotBeSetUpEndAlone) {
-    const std::string transport = GetParam();
-    const std::string store = work.write("a-file", "") + "/store";
-    const std::string port = startTerminalServer(transport, {"callback-store=" + store});
-    ASSERT_FALSE(port.empty());
-    ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "echo a > \"$1/a.txt\"", "sh", root}).status, 0);
-    const std::string script = work.write("script", "rename a.txt b.txt\nmkdir d\nrm a.txt\n");
-    Said said = finishSaying(
-        *startClient(port, "alice", PASSWORD, "31", "", false, {"transport=" + transport, "script", script}));
+    const Said said = runWhereNoHalfCanBeSetUp("rename a.txt b.txt\nmkdir d\nrm a.txt\n");
+    if (HasFailure()) return;
     EXPECT_EQ(countOf(said.out, "exit 0xBFFB"), 3u) << said.out << said.err;
     for (int sequence = 1; sequence <= 3; ++sequence)
         EXPECT_TRUE(server->waitForLine("operation 1 seq " + std::to_string(sequence) + " exit 0xBFFB", WAIT));
@@ -699,16 +708,9 @@ TEST_P(EndToEndTerminal, OperationsThatCannotBeSetUpEndAlone) {
 // So does a transfer whose half cannot be set up, either way: its table
 // went with the half as well, and the server died of it.
 TEST_P(EndToEndTerminal, TransfersThatCannotBeSetUpEndAlone) {
-    const std::string transport = GetParam();
-    const std::string store = work.write("a-file", "") + "/store";
-    const std::string port = startTerminalServer(transport, {"callback-store=" + store});
-    ASSERT_FALSE(port.empty());
-    ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "echo a > \"$1/a.txt\"", "sh", root}).status, 0);
     const std::string up = work.write("up.txt", "up\n");
-    const std::string script =
-        work.write("script", "upload " + up + " .\ndownload a.txt " + work.file("got.txt") + "\n");
-    Said said = finishSaying(
-        *startClient(port, "alice", PASSWORD, "31", "", false, {"transport=" + transport, "script", script}));
+    const Said said = runWhereNoHalfCanBeSetUp("upload " + up + " .\ndownload a.txt " + work.file("got.txt") + "\n");
+    if (HasFailure()) return;
     EXPECT_EQ(countOf(said.out, "exit 0xBFFB"), 2u) << said.out << said.err;
     EXPECT_EQ(server->wait(WAIT), 0) << server->errorOutput();
     struct stat st {};
