@@ -147,27 +147,24 @@ TEST_F(Session, ATransferIntoAFolderRemovedMeanwhileFailsAndWritesNothing) {
     EXPECT_EQ(upload(root + "/dir3"), Op::SESS_OP_RESULT_COMPLETED);
     EXPECT_EQ(sh(root, "cat dir3/README.txt"), "readme\n");
 
-    items.push_back(std::make_unique<QFileItem>(
-        true, QString::fromStdString(root), QStringLiteral("remote.txt"), QString(), 7, QString(), "File", QString(),
-        QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false, false));
-    auto* down = new VeskSessionDownloadOperation(nullptr);
-    down->setParameters(fsys, QString::fromStdString(root), {items.back().get()},
-                        QString::fromStdString(local + "/gone"), fs::KobZyrTransferOptions());
-    model.registerOperation(down);
-    down->start();
-    ASSERT_TRUE(settle(down));
-    EXPECT_EQ(down->result(), Op::SESS_OP_RESULT_FAILED);
+    // A download of the remote entry name (of size and kind given) into the
+    // local folder, run to its end.
+    const auto download = [&](const char* name, int64_t size, const char* kind, const std::string& into) {
+        items.push_back(std::make_unique<QFileItem>(
+            true, QString::fromStdString(root), QString::fromUtf8(name), QString(), size, QString(), kind, QString(),
+            QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false, false));
+        auto* op = new VeskSessionDownloadOperation(nullptr);
+        op->setParameters(fsys, QString::fromStdString(root), {items.back().get()}, QString::fromStdString(into),
+                          fs::KobZyrTransferOptions());
+        model.registerOperation(op);
+        op->start();
+        EXPECT_TRUE(settle(op));
+        return op;
+    };
+    EXPECT_EQ(download("remote.txt", 7, "File", local + "/gone")->result(), Op::SESS_OP_RESULT_FAILED);
     EXPECT_EQ(sh(local, "ls -A"), "README.txt\ndown\n");
 
-    items.push_back(std::make_unique<QFileItem>(
-        true, QString::fromStdString(root), QStringLiteral("vanished"), QString(), 0, QString(), "Folder", QString(),
-        QString(), QString(), QDateTime(), QString(), QString(), QString(), QString(), false, false, false));
-    auto* vanished = new VeskSessionDownloadOperation(nullptr);
-    vanished->setParameters(fsys, QString::fromStdString(root), {items.back().get()},
-                            QString::fromStdString(local + "/down"), fs::KobZyrTransferOptions());
-    model.registerOperation(vanished);
-    vanished->start();
-    ASSERT_TRUE(settle(vanished));
+    auto* vanished = download("vanished", 0, "Folder", local + "/down");
     EXPECT_EQ(vanished->result(), Op::SESS_OP_RESULT_FAILED);
     EXPECT_EQ(vanished->fileFailedCount(), 0u);
     EXPECT_EQ(vanished->failureText(), QString::fromStdString(VeskUtility::formatTStringErrorReason(0xA001, false)));
