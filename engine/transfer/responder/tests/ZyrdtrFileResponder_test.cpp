@@ -130,6 +130,20 @@ protected:
         setUpManager();
         startResponder(&files);
     }
+    // Starts the responder's thread, told when it has finished.
+    void startWatched() {
+        responder.getState().setOnFinished([this] {
+            std::lock_guard<std::mutex> guard(finishLock);
+            finished.notify_all();
+        });
+        responder.start();
+    }
+    // Until the responder started by startWatched has finished, or the
+    // bound passed.
+    bool waitUntilFinished() {
+        std::unique_lock<std::mutex> guard(finishLock);
+        return finished.wait_for(guard, std::chrono::seconds(10), [this] { return responder.getState().isFinished(); });
+    }
     // A file offered with the given destination (none when not given).
     ZyrdtFile* file(uint32_t sequence,
                     std::optional<_zyr::driver::transfer::responder::ZyrdtrDestinationKind> dest = std::nullopt) {
@@ -151,6 +165,8 @@ protected:
 
     FakeFiles files;
     std::vector<ZyrdtFileRef> held;
+    std::mutex finishLock;
+    std::condition_variable finished;
 };
 
 TEST_F(ResponderTest, AnswersBothOffersThenEndsAfterTheFin) {
@@ -318,12 +334,10 @@ TEST_F(ResponderTest, AWorkerBehindHasTheOffersLookedAtAheadOnAThreadOfItsOwn) {
     files.whenPreConfirmed = [&](ZyrdtFile& f) {
         if (f.getSequence() == 1) held = files.waitForLooks(OFFERS - 1);
     };
-    responder.start();
+    startWatched();
     for (uint32_t sequence = 1; sequence <= OFFERS; ++sequence) responder.notifyPreConfirming(file(sequence), 0);
     responder.notifyFin();
-    for (int i = 0; i < 400 && !responder.getState().isFinished(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(responder.getState().isFinished());
+    ASSERT_TRUE(waitUntilFinished());
     std::vector<std::string> expected;
     for (uint32_t sequence = 1; sequence <= OFFERS; ++sequence)
         expected.push_back("p " + std::to_string(sequence) + " 0 0");
