@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "engine/operations/VuriException.h"
-#include "engine/operations/driver/VuriIdleSessionDriver.h"
 #include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
 #include "engine/operations/statistics/ZyrnApplicationStatisticsGenerator.h"
 #include "engine/operations/statistics/ZyrnApplicationStatisticsWriter.h"
@@ -381,17 +380,6 @@ private:
         if (_initiator != nullptr) _initiator->setEventListener(_initiatorEvents);
         if (_responder != nullptr) _responder->setEventListener(_responderEvents);
     }
-    // A half that could not be set up went with its table: an idle one,
-    // kept until the endpoint goes, lets the session start the operation
-    // and send its abort, which is armed first so that the session never
-    // takes the idle table's "nothing more" for the operation's end.
-    [[noreturn]] void _failHalfSetup(uint16_t reason, const sefo::_rt::SefoException& cause) {
-        const uint16_t r = reason != 0 ? reason : REASON_SETUP_FAILURE_;
-        if (_inSession) _operationHandler->abort(r);
-        _idleDriver = std::make_unique<_zyr::driver::_session::VuriIdleSessionDriver>();
-        _operationHandler->loadDriver(_idleDriver->getSessionDriverHandle());
-        _failSetup(r, cause);
-    }
     // Records the reason and ends the operation (or the owned session),
     // then throws ZyrnException with the cause.
     [[noreturn]] void _failSetup(uint16_t reason, const sefo::_rt::SefoException& cause) {
@@ -410,9 +398,6 @@ private:
     std::unique_ptr<InitiatorEventListener> _ownInitiatorEvents;
     std::unique_ptr<ResponderEventListener> _ownResponderEvents;
     ZyrnCallbackParameters _callbackParameters;
-    // Loaded in place of a half that could not be set up; it outlives the
-    // operation's join.
-    std::unique_ptr<_zyr::driver::_session::VuriIdleSessionDriver> _idleDriver;
 };
 
 }  // namespace _zyr::node

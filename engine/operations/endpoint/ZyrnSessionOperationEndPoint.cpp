@@ -336,4 +336,15 @@ void ZyrnSessionOperationEndPoint::_finishAborted(uint16_t reason, bool stopped)
     _runStatisticsRecordingWithFlush();
 }
 
+void ZyrnSessionOperationEndPoint::_failHalfSetup(uint16_t reason, const sefo::_rt::SefoException& cause) {
+    constexpr uint16_t SETUP_FAILURE = 0xBFFB;
+    const uint16_t r = reason != 0 ? reason : SETUP_FAILURE;
+    _zyr::proto::ZyrpSessionOperationHandler* handler = _sessionOperationHandler();
+    if (_inSession && handler != nullptr) handler->abort(r);
+    _idleDriver = std::make_unique<_zyr::driver::_session::VuriIdleSessionDriver>();
+    if (handler != nullptr) handler->loadDriver(_idleDriver->getSessionDriverHandle());
+    _abortSessionInSetupFailure(r, _inSession, _session, handler);
+    throw ZyrnException(_clazz, __LINE__, &cause);
+}
+
 }  // namespace _zyr::node

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 
+#include "engine/operations/driver/VuriIdleSessionDriver.h"
 #include "engine/operations/endpoint/ZyrnEndPoint.h"
 
 namespace _zyr::proto {
@@ -110,6 +112,13 @@ protected:
     // Whether _finishAborted ended the operation: a shutdown then has
     // nothing left to end, and the exit code is the half's as it stands.
     bool _isFinishedByAbort() const { return _finishedByAbort; }
+    // A half that could not be set up went with its table: an idle one,
+    // kept until the endpoint goes, lets the session start the operation
+    // and send its abort, which is armed first so that the session never
+    // takes the idle table's "nothing more" for the operation's end. Then
+    // ends the operation (or the owned session) with the reason (0: the
+    // set-up failure) and throws ZyrnException with the cause.
+    [[noreturn]] void _failHalfSetup(uint16_t reason, const sefo::_rt::SefoException& cause);
 
     const char* const _clazz;
     const bool _acceptingSide;
@@ -130,6 +139,9 @@ private:
 
     // Whether an onAbort holds the session's bandwidth exemption.
     std::atomic<bool> _abortExempt{false};
+    // Loaded in place of a half that could not be set up; it outlives the
+    // operation's join.
+    std::unique_ptr<_zyr::driver::_session::VuriIdleSessionDriver> _idleDriver;
 };
 
 }  // namespace _zyr::node

@@ -274,15 +274,6 @@ void ZyrnEndPointTransfer::_loadSessionDriver() {
     _setListenersOnHalves();
 }
 
-void ZyrnEndPointTransfer::_failHalfSetup(uint16_t reason, const sefo::_rt::SefoException& cause) {
-    const uint16_t r = reason != 0 ? reason : REASON_SETUP_FAILURE_;
-    if (_inSession) _operationHandler->abort(r);
-    _idleDriver = std::make_unique<_zyr::driver::_session::VuriIdleSessionDriver>();
-    _operationHandler->loadDriver(_idleDriver->getSessionDriverHandle());
-    _abortSessionInSetupFailure(r, _inSession, _session, _operationHandler.get());
-    throw ZyrnException(CLAZZ_, __LINE__, &cause);
-}
-
 void ZyrnEndPointTransfer::_setListenersOnHalves() {
     OperationHandler& handler = *_operationHandler;
     if (_initiator != nullptr) {

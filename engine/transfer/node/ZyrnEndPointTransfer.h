@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/operations/callback-script/ZyrnCallbackParameters.h"
-#include "engine/operations/driver/VuriIdleSessionDriver.h"
 #include "engine/operations/endpoint/ZyrnSessionOperationEndPoint.h"
 #include "engine/transfer/node/ZyrnInitiatorTransferProperties.h"
 
@@ -114,12 +113,6 @@ protected:
 private:
     void _checkSessOperationHandler() const;
     void _loadSessionDriver();
-    // A half that could not be set up went with its table: an idle one,
-    // kept until the endpoint goes, lets the session start the operation
-    // and send its abort, which is armed first so that the session never
-    // takes the idle table's "nothing more" for the operation's end. Ends
-    // the operation (or the owned session) and throws ZyrnException.
-    [[noreturn]] void _failHalfSetup(uint16_t reason, const sefo::_rt::SefoException& cause);
     void _setListenersOnHalves();
     void _startHalf();
     // The run-time limit, the run-until deadline and the measuring time
@@ -136,9 +129,6 @@ private:
     ZyrnCallbackParameters _callbackParameters;
     uint64_t _timeToMeasureUsec = 0;
     bool _animationStarted = false;
-    // Loaded in place of a half that could not be set up; it outlives the
-    // operation's join.
-    std::unique_ptr<_zyr::driver::_session::VuriIdleSessionDriver> _idleDriver;
 };
 
 }  // namespace _zyr::node
