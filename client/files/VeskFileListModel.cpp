@@ -28,11 +28,14 @@ QModelIndex VeskFileListModel::index(int row, int column, const QModelIndex& par
     return createIndex(row, column, _items[row]);
 }
 
-int VeskFileListModel::rowCount(const QModelIndex&) const {
-    return static_cast<int>(_items.size());
+int VeskFileListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(_items.size());
 }
 
-int VeskFileListModel::columnCount(const QModelIndex&) const {
+int VeskFileListModel::columnCount(const QModelIndex& parent) const {
+    if (parent.isValid()) {
+        return 0;
+    }
     if (_noModes && _noOwner) {
         return 4;
     }

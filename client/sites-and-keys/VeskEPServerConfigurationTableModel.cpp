@@ -81,12 +81,12 @@ QModelIndex VeskEPServerConfigurationTableModel::parent(const QModelIndex&) cons
     return QModelIndex();
 }
 
-int VeskEPServerConfigurationTableModel::rowCount(const QModelIndex&) const {
-    return int(sites_.size());
+int VeskEPServerConfigurationTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(sites_.size());
 }
 
-int VeskEPServerConfigurationTableModel::columnCount(const QModelIndex&) const {
-    return 1;
+int VeskEPServerConfigurationTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 1;
 }
 
 QVariant VeskEPServerConfigurationTableModel::data(const QModelIndex& index, int role) const {

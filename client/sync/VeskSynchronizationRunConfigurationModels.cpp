@@ -22,8 +22,8 @@ QModelIndex VeskSynchronizationRunConfigurationTableModel::parent(const QModelIn
     return QModelIndex();
 }
 
-int VeskSynchronizationRunConfigurationTableModel::rowCount(const QModelIndex&) const {
-    return entries();
+int VeskSynchronizationRunConfigurationTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : entries();
 }
 
 bool VeskSynchronizationRunConfigurationTableModel::inside(const QModelIndex& index) const {
@@ -61,8 +61,8 @@ VeskSynchronizationRunConfigurationFavoriteModel::VeskSynchronizationRunConfigur
     VeskSynchronizationRunConfigurationOnlineBookmark* bookmark, QObject* parent)
     : VeskSynchronizationRunConfigurationTableModel(bookmark, parent) {}
 
-int VeskSynchronizationRunConfigurationFavoriteModel::columnCount(const QModelIndex&) const {
-    return 3;
+int VeskSynchronizationRunConfigurationFavoriteModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 3;
 }
 
 QVariant VeskSynchronizationRunConfigurationFavoriteModel::data(const QModelIndex& index, int role) const {
@@ -102,8 +102,8 @@ VeskSynchronizationRunConfigurationHistoryModel::VeskSynchronizationRunConfigura
     VeskSynchronizationRunConfigurationOnlineBookmark* bookmark, QObject* parent)
     : VeskSynchronizationRunConfigurationTableModel(bookmark, parent) {}
 
-int VeskSynchronizationRunConfigurationHistoryModel::columnCount(const QModelIndex&) const {
-    return 6;
+int VeskSynchronizationRunConfigurationHistoryModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 6;
 }
 
 QVariant VeskSynchronizationRunConfigurationHistoryModel::data(const QModelIndex& index, int role) const {

@@ -21,6 +21,7 @@
 #include "client/files/QFileItem.h"
 #include "client/files/VeskFileListModel.h"
 #include "testsupport/RunCommand.h"
+#include "testsupport/qt/KobModelCheck.h"
 
 namespace file_list_model_test {
 
@@ -65,6 +66,7 @@ TEST(FileListModel, EverySortKeepsTheParentFirstAndFoldersBeforeFilesAndSortsOnl
     };
     for (const Case& c : cases) {
         VeskFileListModel model(true, false, false, false, false, false);
+        kobtest::ModelCheck modelCheck(&model);
         model.setItems(sample(), -1, Qt::AscendingOrder);
         // Rows as listed: "..", then each group in the listing's order.
         model.sort(VeskFileListModel::COL_MODES, Qt::AscendingOrder);
@@ -73,6 +75,7 @@ TEST(FileListModel, EverySortKeepsTheParentFirstAndFoldersBeforeFilesAndSortsOnl
     }
     // Without a parent entry nothing moves.
     VeskFileListModel model(true, false, false, false, false, false);
+    kobtest::ModelCheck modelCheck(&model);
     QList<QFileItem*> noParent = sample();
     delete noParent.takeAt(1);
     model.setItems(noParent, VeskFileListModel::COL_NAME, Qt::AscendingOrder);
@@ -81,6 +84,7 @@ TEST(FileListModel, EverySortKeepsTheParentFirstAndFoldersBeforeFilesAndSortsOnl
 
 TEST(FileListModel, CellsShowTypesBlankFolderSizesIconsAndHiddenEntriesInGreyUnlessSelected) {
     VeskFileListModel model(true, false, false, false, false, false);
+    kobtest::ModelCheck modelCheck(&model);
     QFileItem* hiddenAsShown =
         new QFileItem(true, "/d", ".env", QString(), 5, "5", "File", "ENV File", QString(), QString(), QDateTime(),
                       QString(), "rw-------", "u", "g", false, true, false);
@@ -115,6 +119,7 @@ TEST(FileListModel, CellsShowTypesBlankFolderSizesIconsAndHiddenEntriesInGreyUnl
 
 TEST(FileListModel, SelectAllSelectsEveryRowButTheParentEntry) {
     VeskFileListModel model(true, false, false, false, false, false);
+    kobtest::ModelCheck modelCheck(&model);
     QItemSelectionModel selection(&model);
     model.setItems({entry("..", "Directory", 0, "2024-01-01T00:00:00")}, 0, Qt::AscendingOrder);
     model._viewOnAllSelectionRequested(&selection);
@@ -149,6 +154,7 @@ TEST(FileListModel, ColumnsFollowWhatTheListingCarries) {
 
 TEST(FileListModel, CountsTheSizeOfFilesOnly) {
     VeskFileListModel model(true, false, false, false, false, false);
+    kobtest::ModelCheck modelCheck(&model);
     model.setItems(sample(), 0, Qt::AscendingOrder);
     EXPECT_EQ(model.totalSizeOfFiles(), 130);
     EXPECT_TRUE(model.find(QStringLiteral("Zdir")));
@@ -179,6 +185,7 @@ TEST(FileListModel, ALocalFolderListsWhatLsListsAsThePreferencesSay) {
         listing.showHidden = c.hidden;
         listing.showSystem = c.system;
         VeskFileListModel model(false, false, false, false, false, false);
+        kobtest::ModelCheck modelCheck(&model);
         model.setWorkingDirectory(dir.path());
         model.setItems(VeskFileListModel::listLocal(dir.path(), listing), 0, Qt::AscendingOrder);
         const auto ls = zyrtest::runCommand({"sh", "-c", std::string("LC_ALL=C ") + c.ls, "sh", path});
@@ -194,6 +201,7 @@ TEST(FileListModel, ALocalFolderListsWhatLsListsAsThePreferencesSay) {
         EXPECT_EQ(model.totalSizeOfFiles(), 4);
     }
     VeskFileListModel model(false, false, false, false, false, false);
+    kobtest::ModelCheck modelCheck(&model);
     model.setWorkingDirectory(dir.path());
     model.setItems(VeskFileListModel::listLocal(dir.path(), {}), -1, Qt::AscendingOrder);
     auto type = [&](const QString& name) {
@@ -268,6 +276,7 @@ constexpr int kBig = VeskFileListModel::SORT_ON_WORKER_FROM * 4;
 
 TEST(FileListModelOnWorker, ABigSortAppliesInOneStepAndKeepsPersistentIndexes) {
     VeskFileListModel model(true, false, false, false, false, false);
+    kobtest::ModelCheck modelCheck(&model);
     model.setItems(bigListing("f", kBig), -1, Qt::AscendingOrder);
     const QPersistentModelIndex marked = model.index(10, VeskFileListModel::COL_SIZE);
     const QString markedName = model.index(10, 0).data().toString();
@@ -288,6 +297,7 @@ TEST(FileListModelOnWorker, ABigSortAppliesInOneStepAndKeepsPersistentIndexes) {
 
 TEST(FileListModelOnWorker, AListingArrivingDuringASortIsNeitherLostNorMixed) {
     VeskFileListModel model(true, false, false, false, false, false);
+    kobtest::ModelCheck modelCheck(&model);
     model.setItems(bigListing("old", kBig), VeskFileListModel::COL_NAME, Qt::DescendingOrder);
     ASSERT_TRUE(model.isSorting());
     // The new listing lands while the old one's sort runs, and a second
@@ -307,6 +317,7 @@ TEST(FileListModelOnWorker, AListingArrivingDuringASortIsNeitherLostNorMixed) {
 // items as they change.
 TEST(FileListModelOnWorker, ItemsChangedDuringASortLeaveTheWorkerTheKeysOfWhenItWasAsked) {
     VeskFileListModel model(true, false, false, false, false, false);
+    kobtest::ModelCheck modelCheck(&model);
     model.setItems(bigListing("f", kBig), -1, Qt::AscendingOrder);
     // Every thread of the pool is held, so that the sort's worker starts
     // only after the renames.

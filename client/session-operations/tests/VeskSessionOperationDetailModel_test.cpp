@@ -8,6 +8,7 @@
 
 #include "client/session-operations/VeskSessionOperation.h"
 #include "client/session-operations/VeskSessionOperationDetailModel.h"
+#include "testsupport/qt/KobModelCheck.h"
 
 namespace detail_model_test {
 
@@ -36,6 +37,7 @@ TEST(SessionOperationDetail, ProgressTextFollowsTheSourcesState) {
     };
     for (const Case& c : cases) {
         Model model;
+        kobtest::ModelCheck modelCheck(&model);
         Item* item = model.itemAt(model.addSourceItem(QStringLiteral("f"), false, false).row());
         ASSERT_NE(item, nullptr);
         item->setTransferBytes(c.total, 0);
@@ -52,6 +54,7 @@ TEST(SessionOperationDetail, ProgressTextFollowsTheSourcesState) {
 
 TEST(SessionOperationDetail, RowsAreUniquePerPathAndFinishOnce) {
     Model model;
+    kobtest::ModelCheck modelCheck(&model);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     const QModelIndex a = model.addSourceItem(QStringLiteral("dir/a"), true, true);
     const QModelIndex b = model.addSourceItem(QStringLiteral("dir/b"), true, false);
@@ -85,6 +88,7 @@ TEST(SessionOperationDetail, RowsAreUniquePerPathAndFinishOnce) {
 
 TEST(SessionOperationDetail, CellsColoursAndHeaders) {
     Model model;
+    kobtest::ModelCheck modelCheck(&model);
     model.addSourceItem(QStringLiteral("ok"), false, false);
     model.itemAt(0)->setTransferBytes(2048, 0);
     const QModelIndex skipped = model.addSourceItem(QStringLiteral("left out"), false, false);

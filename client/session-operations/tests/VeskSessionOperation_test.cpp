@@ -22,6 +22,7 @@
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session-operations/VeskUnreportedRunsThroughput.h"
+#include "testsupport/qt/KobModelCheck.h"
 
 namespace {
 
@@ -388,6 +389,7 @@ TEST(SessionOperation, ReadyToRemoveWaitsForTheUserAfterAFailureAndForAnOpenDeta
 TEST(SessionOperationQueueList, ARowShowsTheOperationsOwnTextsAndItsEndsColour) {
     using Model = VeskSessionOperationQueueModel;
     Model model;
+    kobtest::ModelCheck modelCheck(&model);
     auto* op = new Scripted(Op::SESS_OP_TYPE_UPLOAD);
     auto* failed = new Scripted(Op::SESS_OP_TYPE_DOWNLOAD);
     for (Scripted* o : {op, failed}) {
@@ -430,6 +432,7 @@ TEST(SessionOperationQueueList, AChangeHeldBackByThePaceReachesTheRowOnce) {
     for (const Case& c : {Case{"then quiet", false, 60}, Case{"then the finish", true, 100}}) {
         SCOPED_TRACE(c.name);
         Model model;
+        kobtest::ModelCheck modelCheck(&model);
         auto* op = new Scripted(Op::SESS_OP_TYPE_DOWNLOAD);
         model.registerOperation(op);
         op->start();
@@ -456,6 +459,7 @@ TEST(SessionOperationQueueList, AChangeHeldBackByThePaceReachesTheRowOnce) {
 TEST(SessionOperationQueueList, AFileStartReachesTheSourceCellWithinThePace) {
     using Model = VeskSessionOperationQueueModel;
     Model model;
+    kobtest::ModelCheck modelCheck(&model);
     auto* op = new Scripted(Op::SESS_OP_TYPE_UPLOAD);
     op->setParameters("/local", "/remote");
     model.registerOperation(op);
@@ -495,6 +499,7 @@ TEST(UnreportedRunsThroughput, ARunStandsInOnlyOnceItHasBytes) {
                           Case{"ended before its bytes", 0, 0, true}}) {
         SCOPED_TRACE(c.name);
         Model model;
+        kobtest::ModelCheck modelCheck(&model);
         auto* op = new Scripted(Op::SESS_OP_TYPE_DOWNLOAD);
         model.registerOperation(op);
         op->start();
@@ -533,6 +538,7 @@ TEST(UnreportedRunsThroughput, ASuspendedRunLeavesTheFigureToTheRunsStillCountin
         for (const bool another : {false, true}) {
             SCOPED_TRACE(std::string(reported ? "reported" : "unreported") + (another ? ", another run" : ", alone"));
             Model model;
+            kobtest::ModelCheck modelCheck(&model);
             VeskUnreportedRunsThroughput throughput;
             auto start = [&](int64_t bytes) {
                 auto* op = new Scripted(Op::SESS_OP_TYPE_DOWNLOAD);

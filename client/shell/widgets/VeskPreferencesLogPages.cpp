@@ -191,8 +191,8 @@ int VeskPreferencesLanguagesListModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(_locales.size());
 }
 
-int VeskPreferencesLanguagesListModel::columnCount(const QModelIndex&) const {
-    return 1;
+int VeskPreferencesLanguagesListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 1;
 }
 
 QVariant VeskPreferencesLanguagesListModel::data(const QModelIndex& index, int role) const {

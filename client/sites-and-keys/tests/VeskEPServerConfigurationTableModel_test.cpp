@@ -15,6 +15,7 @@
 #include "client/shell/VeskPersistentUtility.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "client/sites-and-keys/VeskEPServerConfigurationTableModel.h"
+#include "testsupport/qt/KobModelCheck.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ protected:
 
 TEST_F(SiteModel, AnEmptyRepositoryShowsTheNewSiteRowAndSavesIt) {
     Model model;
+    kobtest::ModelCheck modelCheck(&model);
     model.load();
     ASSERT_EQ(model.rowCount(), 1);
     const QModelIndex row = model.index(0, 0);
@@ -98,6 +100,7 @@ TEST_F(SiteModel, AnEmptyRepositoryShowsTheNewSiteRowAndSavesIt) {
 
 TEST_F(SiteModel, ImportGivesUniqueNamesAndNewIdsAndSkipsRecordsWithoutId) {
     Model model;
+    kobtest::ModelCheck modelCheck(&model);
     model.load();
     auto* site = VeskEPServerConfiguration::asEmpty(&model);
     site->setId(QStringLiteral("{s1}"));
@@ -125,6 +128,7 @@ TEST_F(SiteModel, ImportGivesUniqueNamesAndNewIdsAndSkipsRecordsWithoutId) {
 
 TEST_F(SiteModel, ImportOfAFileWithoutServersArrayFailsAndChangesNothing) {
     Model model;
+    kobtest::ModelCheck modelCheck(&model);
     model.load();
     ASSERT_TRUE(model.save());
     const QByteArray before = VeskPersistentUtility::loadByteArray(VeskPersistentUtility::serverConfigurationsPath());
@@ -172,6 +176,7 @@ TEST_F(SiteModel, WeakSettingsOfAnImportedFileAreTakenOnlyWhenTheUserSaysSo) {
         SCOPED_TRACE(c.label);
         QFile::remove(VeskPersistentUtility::serverConfigurationsPath());
         Model model;
+        kobtest::ModelCheck modelCheck(&model);
         model.load();
         QStringList asked;
         Model::WeakSettingsConfirmer confirm;
@@ -201,6 +206,7 @@ TEST_F(SiteModel, WeakSettingsOfAnImportedFileAreTakenOnlyWhenTheUserSaysSo) {
 
 TEST_F(SiteModel, ExportWritesTheChosenSitesWithoutTheirPasswords) {
     Model model;
+    kobtest::ModelCheck modelCheck(&model);
     model.load();
     for (const char* id : {"{e1}", "{e2}", "{e3}"}) {
         auto* site = VeskEPServerConfiguration::asEmpty(&model);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "client/sync/VeskSynchronizationRunConfigurationOnlineBookmark.h"
+#include "testsupport/qt/KobModelCheck.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ TEST(VeskSynchronizationRunConfigurationModelsTest, FavoritesTable) {
         VeskSynchronizationRunConfigurationOnlineBookmark::asEmpty(
             VeskSynchronizationRunConfigurationOnlineBookmarkKey(QStringLiteral("s")), nullptr));
     VeskSynchronizationRunConfigurationFavoriteModel model(online.get());
+    kobtest::ModelCheck modelCheck(&model);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy heights(&model, &VeskSynchronizationRunConfigurationTableModel::rowHeightUpdateRequested);
     model.addItem(QModelIndex(), *runFrom(QStringLiteral("/a")));
@@ -39,6 +41,7 @@ TEST(VeskSynchronizationRunConfigurationModelsTest, FavoritesTable) {
     EXPECT_EQ(model.index(1, 0).internalPointer(), online->getFavorite(1));
     EXPECT_FALSE(model.index(2, 0).isValid());
     EXPECT_FALSE(model.index(0, 3).isValid());
+    heights.clear();  // the model checker read the descriptions too
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("L:/a => R:/r"));
     EXPECT_EQ(heights.count(), 1);
     EXPECT_FALSE(model.data(model.index(0, 1)).isValid());
@@ -66,6 +69,7 @@ TEST(VeskSynchronizationRunConfigurationModelsTest, HistoriesTable) {
     online->historyOnUsed(*runFrom(QStringLiteral("/a")), -1, -1);
     online->historyOnUsed(*runFrom(QStringLiteral("/a")), -1, -1);
     VeskSynchronizationRunConfigurationHistoryModel model(online.get());
+    kobtest::ModelCheck modelCheck(&model);
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.columnCount(), 6);
     const QDateTime last = online->getHistory(0)->lastUsed();
@@ -82,6 +86,7 @@ TEST(VeskSynchronizationRunConfigurationModelsTest, HistoriesTable) {
 
     // Over no online bookmark: an empty table that answers nothing.
     VeskSynchronizationRunConfigurationHistoryModel none(nullptr);
+    kobtest::ModelCheck noneCheck(&none);
     EXPECT_EQ(none.rowCount(), 0);
     EXPECT_FALSE(none.index(0, 0).isValid());
     EXPECT_FALSE(none.data(none.index(0, 0)).isValid());

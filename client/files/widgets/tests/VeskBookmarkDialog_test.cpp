@@ -19,6 +19,7 @@
 #include "client/shell/VeskPreferences.h"
 #include "client/shell/widgets/VeskTableView.h"
 #include "testsupport/qt/KobWidgetTesting.h"
+#include "testsupport/qt/KobModelCheck.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ TEST(VeskBookmarkDialogTest, RowButtonsFollowThePlacesOfTheFavorites) {
     auto b = bookmark({"/a", "/b", "/c"}, {});
     std::unique_ptr<VeskPreferences> p(VeskPersistentUtility::loadPreferences(nullptr));
     VeskBookmarkDialog dialog(VeskOnlineBookmarkKey(), b.get(), p.get());
+    kobtest::ModelCheck favoritesCheck(dialog.favoritesView()->model());
     rowButton(dialog.favoritesView(), 2, 1)->click();
     EXPECT_EQ(favorites(*b), (QStringList{"/a", "/c", "/b"}));
     rowButton(dialog.favoritesView(), 0, 2)->click();
@@ -158,6 +160,8 @@ TEST(VeskBookmarkDialogTest, CancelRestoresAndOkKeeps) {
         whenShown([&c](VeskBookmarkDialog* d) {
             ASSERT_TRUE(d);
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Favorites & Histories"));
+            kobtest::ModelCheck favoritesCheck(d->favoritesView()->model());
+            kobtest::ModelCheck historiesCheck(d->historiesView()->model());
             rowButton(d->favoritesView(), 0, 3)->click();
             rowButton(d->favoritesView(), 0, 3)->click();
             rowButton(d->historiesView(), 1, 5)->click();
@@ -238,6 +242,7 @@ TEST(VeskBookmarkDialogTest, HistoryModelShowsUseAndTime) {
     auto b = bookmark({}, {"/never"});
     b->historyOnUsed(QStringLiteral("/used"), 10, 10);
     VeskHistoryModel model(b.get());
+    kobtest::ModelCheck modelCheck(&model);
     ASSERT_EQ(model.rowCount(), 2);
     // The order of the two depends on the millisecond the use was taken in.
     const int used = model.data(model.index(0, 2)).toString() == QLatin1String("/used") ? 0 : 1;

@@ -14,6 +14,7 @@
 #include "client/shell/widgets/VeskTableView.h"
 #include "client/shell/widgets/tests/InstalledApplication.h"
 #include "client/shell/widgets/tests/PreferencesTesting.h"
+#include "testsupport/qt/KobModelCheck.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ TEST(VeskDiagnosticDialog, ShowsTheModulesAndClosesOnOk) {
         EXPECT_EQ(time->text(), QStringLiteral("Application working time: 02:05"));
         auto* table = shown->findChild<VeskTableView*>();
         ASSERT_NE(table, nullptr);
+        kobtest::ModelCheck modelCheck(table->model());
         const QAbstractItemModel* model = table->model();
         EXPECT_EQ(model->rowCount(), 5);
         EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Detail"));

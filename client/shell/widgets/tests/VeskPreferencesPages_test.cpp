@@ -24,6 +24,7 @@
 #include "client/shell/widgets/VeskTextEdit.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 #include "client/shell/widgets/tests/PreferencesTesting.h"
+#include "testsupport/qt/KobModelCheck.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ TEST(VeskPreferencesSpeedLimitTable, EditsAPrivateCopyInSortedOrder) {
     VeskPreferencesTransferWidget page(prefs.get());
     page.show();
     auto* table = child<VeskTableView>(&page, "presetTable");
+    kobtest::ModelCheck modelCheck(table->model());
     const QAbstractItemModel& model = *table->model();
     EXPECT_EQ(rowsOf(model), QStringList({"Unlimited", "100M", "10M", "1M", "100K"}));
     for (int r = 0; r < model.rowCount(); ++r) {
@@ -318,6 +320,7 @@ TEST(VeskPreferencesLanguagesPage, OffersTwoLanguagesAndRefusesToSaveWithoutOne)
     VeskPreferencesLanguagesWidget page(prefs.get());
     page.show();
     auto* view = child<QListView>(&page, "languages");
+    kobtest::ModelCheck modelCheck(view->model());
     auto* note = child<QLabel>(&page, "languageNote");
     ASSERT_EQ(view->model()->rowCount(), 2);
     EXPECT_EQ(view->currentIndex().row(), 0);

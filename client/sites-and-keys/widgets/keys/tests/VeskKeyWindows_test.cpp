@@ -45,6 +45,7 @@
 #include "client/sites-and-keys/widgets/keys/VeskKeyPassphraseInputDialog.h"
 #include "client/sites-and-keys/widgets/keys/tests/KeyWindows.h"
 #include "testsupport/PipeUnblocker.h"
+#include "testsupport/qt/KobModelCheck.h"
 
 namespace {
 
@@ -820,7 +821,9 @@ TEST_F(VeskKeyWindows, TwoManagersKeepEachOthersKeys) {
         ASSERT_TRUE(VeskPersistentUtility::saveKeys({one.get(), two.get()}));
     }
     VeskEPRegisteredKeysListModel first;
+    kobtest::ModelCheck firstCheck(&first);
     VeskEPRegisteredKeysListModel second;
+    kobtest::ModelCheck secondCheck(&second);
     ASSERT_TRUE(first.load());
     ASSERT_TRUE(second.load());
     auto names = [](const auto& keys) {
