@@ -1,5 +1,6 @@
 #include "engine/operations/rename-link/initiator/ZyrdiRenameLinkPerformer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "engine/operations/document-roots/VuriAccessRightsToken.h"
@@ -17,6 +19,7 @@
 #include "engine/operations/files/VuriPathResolver.h"
 #include "engine/operations/rename-link/VuriRenameLinkPaths.h"
 #include "engine/runtime/ZyrFile.h"
+#include "sefo/io/SefoIOException.h"
 #include "sefo/rt/SefoException.h"
 
 #ifndef RENAME_NOREPLACE
@@ -102,8 +105,144 @@ uint16_t open(VuriManager& manager, const std::string& path, VuriManager::DOC_AC
     return 0;
 }
 
-bool statAt(const Place& place, struct stat& st, bool follow = false) {
-    return ::fstatat(place.fd, place.name.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+bool statAt(const Place& place, struct stat& st) {
+    return ::fstatat(place.fd, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Opens what the entry of place leads to, following links, beneath the
+// root that holds it (O_PATH, nothing after the open is looked up by name),
+// and checks for reading where the kernel says the opened file lies.
+uint16_t openReached(VuriManager& manager, const Place& place, Place& reached) {
+    std::string resolved;
+    try {
+        resolved = VuriPathResolver::resolve(place.path);
+    } catch (const sefo::_rt::SefoException&) {
+        return R::FILE_NOT_FOUND_;
+    }
+    std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(resolved));
+    try {
+        // The resolved path has no link left: one found there now is a swap.
+        reached.fd = manager.openBeneath(*file, O_PATH | O_NOFOLLOW, 0, false);
+    } catch (const sefo::io::SefoIOException& e) {
+        return e.getErrno() == EXDEV ? R::FILE_OUT_OF_DOC_ROOT_ : errnoReason(e.getErrno(), R::FILE_ACCESS_DENIED_);
+    } catch (const sefo::_rt::SefoException&) {
+        return R::FILE_ACCESS_DENIED_;
+    }
+    VuriManager::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
+    std::string granted;
+    if (!manager.acquireOpenDirectory(reached.fd, VuriDocumentRoot::DOC_ACC_READ_, reason, granted))
+        return refusal(reason);
+    return 0;
+}
+
+// Gives the file open as fd the name temporary in directory: by the
+// descriptor itself where the process may (CAP_DAC_READ_SEARCH), else by
+// its /proc link, which names the open file and no path.
+int linkDescriptor(int fd, int directory, const std::string& temporary) {
+    if (::linkat(fd, "", directory, temporary.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return -1;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), directory, temporary.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+// 0 when reached is a place the roots let be read, else the reason.
+uint16_t reachRefusal(VuriManager& manager, const std::string& reached) {
+    const std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(reached));
+    VuriManager::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
+    return manager.acquire(*file, VuriDocumentRoot::DOC_ACC_READ_, reason, false) ? 0 : refusal(reason);
+}
+
+// 0 when a symbolic link with text standing at path reaches a place the
+// roots let be read, else the reason: the rule a symbolic link made here
+// is held to, for a link moved or linked to path as well, so that a text
+// that led inside from where it stood leads nowhere outside from there.
+uint16_t linkTextRefusal(VuriManager& manager, const std::string& text, const std::string& path) {
+    return reachRefusal(manager, P::symlinkReached(text, path));
+}
+
+// The text of the link name in directory; false when it is none.
+bool linkText(int directory, const char* name, std::string& text) {
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlinkat(directory, name, buffer, sizeof buffer);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof buffer) return false;
+    text.assign(buffer, static_cast<size_t>(length));
+    return true;
+}
+
+// Where a relative link text, standing depth levels below the top of a
+// tree, leaves that tree: the rest of the text after the ".." that climbs
+// above the top, taken from the top's parent; nothing when it stays in.
+std::optional<std::string> restOutside(const std::string& text, size_t depth) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string part = text.substr(start, end - start);
+        if (part == "..") {
+            if (depth == 0) return end < text.size() ? text.substr(end + 1) : std::string();
+            --depth;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// The reason of the first link in the tree open as directory that would
+// reach outside what the roots let be read once the tree's top lies at top,
+// else 0. Only relative texts that climb out of the tree lead elsewhere
+// after a move, so only they are checked, from the top's parent (which
+// exists, where the tree's new folders do not yet): the walk reads the
+// folders' entries and looks at nothing else.
+uint16_t treeLinkRefusal(VuriManager& manager, int directory, const std::string& top, size_t depth) {
+    const int listing = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* stream = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (stream == nullptr) {
+        if (listing >= 0) ::close(listing);
+        return R::FILE_ACCESS_DENIED_;
+    }
+    uint16_t found = 0;
+    while (const struct dirent* item = found == 0 ? ::readdir(stream) : nullptr) {
+        const std::string name = item->d_name;
+        if (name == "." || name == "..") continue;
+        unsigned char type = item->d_type;
+        struct stat st {};
+        if (type == DT_UNKNOWN && ::fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+        if (type == DT_LNK) {
+            std::string text;
+            if (!linkText(directory, name.c_str(), text) || text.empty() || text[0] == '/') continue;
+            if (const std::optional<std::string> rest = restOutside(text, depth))
+                found = reachRefusal(manager, rest->empty() ? P::parent(top) : P::join(P::parent(top), *rest));
+        } else if (type == DT_DIR) {
+            const int below = ::openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (below < 0) {
+                found = R::FILE_ACCESS_DENIED_;
+                break;
+            }
+            found = treeLinkRefusal(manager, below, top, depth + 1);
+            ::close(below);
+        }
+    }
+    ::closedir(stream);
+    return found;
+}
+
+// 0 when the entry of from, a link or a directory, may stand at path with
+// the links it is or holds, else the reason (always 0 without roots).
+uint16_t movedLinksRefusal(VuriManager& manager, const Place& from, const struct stat& st, const std::string& path) {
+    if (!manager.hasDocumentRoots()) return 0;
+    if (S_ISLNK(st.st_mode)) {
+        std::string text;
+        return linkText(from.fd, from.name.c_str(), text) ? linkTextRefusal(manager, text, path) : R::FILE_NOT_FOUND_;
+    }
+    if (!S_ISDIR(st.st_mode)) return 0;
+    const int tree = ::openat(from.fd, from.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (tree < 0) return errnoReason(errno, R::FILE_ACCESS_DENIED_);
+    const uint16_t reason = treeLinkRefusal(manager, tree, path, 0);
+    ::close(tree);
+    return reason;
 }
 
 std::string temporaryName(const std::string& name) {
@@ -134,6 +273,7 @@ uint16_t ZyrdiRenameLinkPerformer::rename(VuriManager& manager, const ZyrdiRenam
         std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(to.path));
         if (!manager.acquire(*file, VuriDocumentRoot::DOC_ACC_OVERWRITE_, reason, false)) return refusal(reason);
     }
+    if (const uint16_t r = movedLinksRefusal(manager, from, source, to.path)) return r;
     const unsigned flags = action.noOverwrite ? RENAME_NOREPLACE : 0;
     if (renameat2Call(from.fd, from.name.c_str(), to.fd, to.name.c_str(), flags) != 0)
         return errnoReason(errno, R::RENAME_ERROR_);
@@ -155,10 +295,7 @@ uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameL
     const std::string temporary = temporaryName(at.name);
     if (action.symbolic) {
         // What the link will reach, the way the file system will resolve it.
-        const std::string reached = P::symlinkReached(action.sourceGiven, at.path);
-        std::unique_ptr<_zyr::_rt::ZyrFile> file(_zyr::_rt::ZyrFile::createInstance(reached));
-        VuriManager::DOC_RJT_REASON reason = VuriDocumentRoot::DOC_RJT_NONE_;
-        if (!manager.acquire(*file, VuriDocumentRoot::DOC_ACC_READ_, reason, false)) return refusal(reason);
+        if (const uint16_t r = linkTextRefusal(manager, action.sourceGiven, at.path)) return r;
         if (::symlinkat(action.sourceGiven.c_str(), at.fd, temporary.c_str()) != 0)
             return errnoReason(errno, R::CREATE_LINK_ERROR_);
         if (manager.hasAccessRightsToken()) {
@@ -171,13 +308,26 @@ uint16_t ZyrdiRenameLinkPerformer::link(VuriManager& manager, const ZyrdiRenameL
     } else {
         Place target;
         if (const uint16_t r = open(manager, action.source, VuriDocumentRoot::DOC_ACC_READ_, target)) return r;
+        // A logical link links the file a link leads to: opened beneath the
+        // roots and checked where the kernel says it lies, and linked by that
+        // descriptor, so that a link swapped in after the check is never
+        // followed outside.
+        Place reached;
+        if (action.logical) {
+            if (const uint16_t r = openReached(manager, target, reached)) return r;
+        }
         struct stat st {};
-        if (!statAt(target, st, action.logical)) return R::FILE_NOT_FOUND_;
+        if (action.logical ? ::fstat(reached.fd, &st) != 0 : !statAt(target, st)) return R::FILE_NOT_FOUND_;
         if (S_ISDIR(st.st_mode)) return R::IS_DIR_;
+        // A link found where the resolved path had none was swapped in.
+        if (action.logical && S_ISLNK(st.st_mode)) return R::FILE_NOT_FOUND_;
+        if (!action.logical) {
+            if (const uint16_t r = movedLinksRefusal(manager, target, st, at.path)) return r;
+        }
         if (exists && existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) return R::SAME_FILE_;
-        if (::linkat(target.fd, target.name.c_str(), at.fd, temporary.c_str(),
-                     action.logical ? AT_SYMLINK_FOLLOW : 0) != 0)
-            return errnoReason(errno, R::CREATE_LINK_ERROR_);
+        const int linked = action.logical ? linkDescriptor(reached.fd, at.fd, temporary)
+                                          : ::linkat(target.fd, target.name.c_str(), at.fd, temporary.c_str(), 0);
+        if (linked != 0) return errnoReason(errno, R::CREATE_LINK_ERROR_);
     }
     const unsigned flags = action.replace ? 0 : RENAME_NOREPLACE;
     if (renameat2Call(at.fd, temporary.c_str(), at.fd, at.name.c_str(), flags) != 0) {

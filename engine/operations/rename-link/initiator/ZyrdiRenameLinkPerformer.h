@@ -31,8 +31,11 @@ struct ZyrdiRenameLinkAction {
 // Replacing is atomic: a rename replaces its target in one step
 // (RENAME_NOREPLACE when it may not), a link is made under a temporary
 // name and renamed over the target, so a failure never loses the old one.
-// Two names of one file are told apart by device and inode. Answers the
-// file's reason, 0 when done.
+// Two names of one file are told apart by device and inode. A logical link
+// links by a descriptor of the file its source leads to, opened beneath the
+// roots. Under document roots a link moved or linked, and the links of a
+// folder moved, must reach from their new place what a new symbolic link
+// there may reach. Answers the file's reason, 0 when done.
 class ZyrdiRenameLinkPerformer {
 public:
     ZyrdiRenameLinkPerformer() = delete;

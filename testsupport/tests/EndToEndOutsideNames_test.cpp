@@ -1,0 +1,107 @@
+// Names in the server's root that lead to files outside it, between the
+// test client and the test server, each its own process: a hard link of an
+// outside file planted in the root, a link swapped while a link of it is
+// made, and link texts that lead outside once moved, linked or copied. The
+// file outside stays as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testsupport/FileOpenHold.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/tests/EndToEndFixture.h"
+
+namespace {
+
+using namespace zyrtest::e2e;
+
+class EndToEndOutsideNames : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        if (IsSkipped()) return;
+        root = work.file("root");
+        ::mkdir(root.c_str(), 0755);
+        outside = work.write("outside.txt", "outside\n");
+    }
+
+    // Runs the server beneath root with options; the port.
+    std::string serve(std::vector<std::string> options) {
+        options.push_back("root=" + root);
+        return startServer(options);
+    }
+    Said run(const std::string& port, std::vector<std::string> words) {
+        return finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
+    }
+    static struct stat statOf(const std::string& path) {
+        struct stat st {};
+        ::lstat(path.c_str(), &st);
+        return st;
+    }
+
+    zyrtest::TempDir work;
+    std::string root;
+    std::string outside;
+};
+
+// A logical link of a link in the root whose parent's open is held while
+// the link is swapped for one to a file outside: the outside file gets no
+// name in the root.
+TEST_F(EndToEndOutsideNames, ALinkSwappedWhileALogicalLinkOfItIsMadeLinksNothingOutside) {
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "cd \"$1\" && mkdir d && echo in > d/in.txt && ln -s in.txt d/sl", "sh",
+                                   root})
+                  .status,
+              0);
+    const std::string port = serve({"serve=link"});
+    ASSERT_FALSE(port.empty());
+    const std::string link = root + "/d/sl";
+    zyrtest::FileOpenHold swap(root + "/d", [&](int) {
+        EXPECT_EQ(::unlink(link.c_str()), 0);
+        EXPECT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
+    });
+    if (!swap.holding()) GTEST_SKIP() << "no permission to hold opens (fanotify needs root)";
+    const Said said = run(port, {"logical", "link", "d/sl", "hl"});
+    ASSERT_TRUE(swap.changed());
+    EXPECT_NE(said.exitCode(), "0x0000") << said.told();
+    EXPECT_EQ(statOf(outside).st_nlink, 1u) << "an outside file was linked into the root";
+    EXPECT_NE(statOf(root + "/hl").st_ino, statOf(outside).st_ino);
+}
+
+// A link text accepted where it leads inside (a/b/sl to ../../f.txt, the
+// root's f.txt) leads above the root once linked, moved, or its folder
+// moved, higher up: each is refused as the link operation refuses such a
+// text, and the tree stays; moves that keep every link's reach inside go.
+TEST_F(EndToEndOutsideNames, LinkTextsThatWouldLeadOutsideFromTheirNewPlaceAreNotMovedThere) {
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "cd \"$1\" && mkdir -p a/b c/d && echo f > f.txt", "sh", root}).status,
+              0);
+    const std::string port = serve({"terminal", "sessions=1"});
+    ASSERT_FALSE(port.empty());
+    const std::vector<std::pair<const char*, const char*>> rows = {
+        {"symbolic link ../../f.txt a/b/sl", "0x0000"},
+        {"symbolic link ../../../f.txt a/b/up", "0xAFFE"},
+        {"physical link a/b/sl sl2", "0xAFFE"},
+        {"rename a/b/sl sl3", "0xAFFE"},
+        {"rename a/b top", "0xAFFE"},
+        {"rename a top", "0x0000"},
+        {"rename top/b c/d/b", "0x0000"},
+        {"rename c/d/b/sl c/d/b/sl4", "0x0000"},
+    };
+    std::string lines;
+    for (const auto& [line, exit] : rows) lines += std::string(line) + "\n";
+    const Said said = run(port, {"script", work.write("rows", lines)});
+    std::vector<std::string> exits;
+    for (size_t at = said.out.find("exit 0x"); at != std::string::npos; at = said.out.find("exit 0x", at + 1))
+        exits.push_back(said.out.substr(at + 5, 6));
+    ASSERT_EQ(exits.size(), rows.size()) << said.told();
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(exits[i], rows[i].second) << rows[i].first << "\n" << said.out;
+    const auto tree = zyrtest::runCommand(
+        {"sh", "-c", "cd \"$1\" && find . -type l -printf '%p %l\\n' | sort && ls", "sh", root});
+    EXPECT_EQ(tree.out, "./c/d/b/sl4 ../../f.txt\nc\nf.txt\ntop\n");
+}
+
+}  // namespace
