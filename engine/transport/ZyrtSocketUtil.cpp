@@ -624,8 +624,9 @@ void ZyrtSocketUtil::s_close(bool immediately, bool verbose) {
     if (s_is_closed()) return;
     if (!immediately) {
         if (verbose) _SEFOLogInfo(_clazz, 0, __LINE__, "senderFinished=%d", _senderFinished.load() ? 1 : 0);
-        BackOff backOff;
-        while (!_senderFinished) backOff.sleep();
+        // The close waits for the sender's notice itself rather than looking
+        // every 16 ms: it goes on the moment the sender has finished.
+        _senderFinished.wait(false);
         if (verbose) _SEFOLogInfo(_clazz, 0, __LINE__, "Flushing sending buffer ...");
         try {
             _flush(0);

@@ -115,7 +115,10 @@ public:
     bool isSignalHandlingEnabled() const { return _signalHandling; }
     void setCloseOnDestruct(bool on) noexcept { _closeOnDestruct = on; }
     bool getCloseOnDestruct() const noexcept { return _closeOnDestruct; }
-    void notifySenderFinished() noexcept { _senderFinished = true; }
+    void notifySenderFinished() noexcept {
+        _senderFinished = true;
+        _senderFinished.notify_all();
+    }
 
     int getSock() const;
     // Whether the local port of the socket is port.

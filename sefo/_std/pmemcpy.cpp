@@ -111,7 +111,7 @@ _MT_WORKER* makeWorker(int32_t waitType, uint32_t expiration) {
         destroyWorker(w);
         return nullptr;
     }
-    while (!w->started.load()) usleep(1);
+    w->started.wait(0);
     return w;
 }
 
@@ -325,6 +325,7 @@ void* _mt_memcpy(void* target, const void* source, size_t length) {
 void* _mt_run(void* arg) {
     _MT_WORKER* w = static_cast<_MT_WORKER*>(arg);
     w->started.store(1);
+    w->started.notify_all();
     int e = pthread_mutex_lock(&w->mutex);
     if (e != 0) {
         printError(96, e);

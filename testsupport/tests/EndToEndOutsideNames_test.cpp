@@ -53,10 +53,10 @@ protected:
 // the link is swapped for one to a file outside: the outside file gets no
 // name in the root.
 TEST_F(EndToEndOutsideNames, ALinkSwappedWhileALogicalLinkOfItIsMadeLinksNothingOutside) {
-    ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "cd \"$1\" && mkdir d && echo in > d/in.txt && ln -s in.txt d/sl", "sh",
-                                   root})
-                  .status,
-              0);
+    ASSERT_EQ(
+        zyrtest::runCommand({"sh", "-c", "cd \"$1\" && mkdir d && echo in > d/in.txt && ln -s in.txt d/sl", "sh", root})
+            .status,
+        0);
     const std::string port = serve({"serve=link"});
     ASSERT_FALSE(port.empty());
     const std::string link = root + "/d/sl";
@@ -99,8 +99,8 @@ TEST_F(EndToEndOutsideNames, LinkTextsThatWouldLeadOutsideFromTheirNewPlaceAreNo
         exits.push_back(said.out.substr(at + 5, 6));
     ASSERT_EQ(exits.size(), rows.size()) << said.told();
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(exits[i], rows[i].second) << rows[i].first << "\n" << said.out;
-    const auto tree = zyrtest::runCommand(
-        {"sh", "-c", "cd \"$1\" && find . -type l -printf '%p %l\\n' | sort && ls", "sh", root});
+    const auto tree =
+        zyrtest::runCommand({"sh", "-c", "cd \"$1\" && find . -type l -printf '%p %l\\n' | sort && ls", "sh", root});
     EXPECT_EQ(tree.out, "./c/d/b/sl4 ../../f.txt\nc\nf.txt\ntop\n");
 }
 

@@ -73,6 +73,7 @@ void ws_listener_thread(ws_instance* instance, addrinfo* address) {
     if (!ok) {
         if (listener != -1) ::close(listener);
         instance->listener_status = -1;
+        instance->listener_status.notify_all();
         ws_instance_unhold(instance);
         return;
     }
@@ -82,6 +83,7 @@ void ws_listener_thread(ws_instance* instance, addrinfo* address) {
         instance->listener_running = true;
     }
     instance->listener_status = 1;
+    instance->listener_status.notify_all();
     for (;;) {
         const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd == -1) {
@@ -197,7 +199,7 @@ ws_instance* ws_server_instance_init(const char* listen_address, int v6only, uin
         ws_instance_release(w);
         return nullptr;
     }
-    while (w->listener_status == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    w->listener_status.wait(0);
     if (w->listener_status == 1) return w;
     ws_instance_release(w);
     return nullptr;
