@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <random>
 
 #include "bench/client/ClientBenchHome.h"
 #include "bench/client/ClientBenchMain.h"
@@ -90,17 +91,24 @@ void BM_HundredThousandEntriesPutIntoThePane(benchmark::State& state) {
 }
 BENCHMARK(BM_HundredThousandEntriesPutIntoThePane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// One sort by the column given, alternately descending and ascending.
+// One sort by the column given, each from the entries in an order of their
+// own (a shuffle of the listing, as a server's folder comes in no order):
+// sorting the last sort's order again, or only reversing it, would time the
+// sort's best case.
 void BM_HundredThousandEntriesSorted(benchmark::State& state) {
     application();
     VeskFileListModel model(true, false, false, false, false, false);
-    model.setItems(folderItems(), VeskFileListModel::COL_NAME, Qt::AscendingOrder);
-    untilSorted(model);
     const int column = static_cast<int>(state.range(0));
+    std::mt19937 shuffle(7);
     Qt::SortOrder order = Qt::DescendingOrder;
     qint64 worst = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        QList<QFileItem*> items = folderItems();
+        std::shuffle(items.begin() + 1, items.end(), shuffle);  // ".." stays first, as a listing has it
+        model.setItems(items, -1, Qt::AscendingOrder);
         const kobtest::TimerLateness lateness;
+        state.ResumeTiming();
         model.sort(column, order);
         untilSorted(model);
         state.PauseTiming();
