@@ -2,8 +2,8 @@
 // every transfer with the options the preferences' defaults give: a 1 GiB
 // upload and an upload of 10,000 files of 1 KiB as 10,000 sources (what a
 // drop of a folder's files hands the queue) through the remote file system
-// alone beside the same through a session operation (target: within 5%),
-// and the GUI
+// alone beside the same through a session operation, in turn (target:
+// within 5%), and the GUI
 // thread's worst event delay and the queue's row refreshes while a 1 GiB
 // upload and a 10,000-file download run at once (targets: 50 ms, at most
 // 10 refreshes an operation and second). Run on quiet cores; every row
@@ -71,6 +71,13 @@ struct World {
     World() {
         app = kobbench::clientApplication<QApplication>(dir, "session_queue_bench");
         zyrtest::runCommand({"mkdir", "-p", dir.file("root"), dir.file("local")});
+        // The server writes into a file system of memory where it may (as
+        // root): on a disk's file system the figures of the 10,000 files
+        // were the server's inode allocator's (a fifth of four cores skipping
+        // the inodes the last round freed), which a fresh folder per round
+        // did not avoid.
+        rootInMemory = zyrtest::runCommand({"mount", "-t", "tmpfs", "-o", "size=3g", "tmpfs", root}).status == 0;
+        if (!rootInMemory) std::fprintf(stderr, "the server's root is on the disk (no tmpfs without root)\n");
         // The engine keeps its record files in the application's data
         // folder, which the client makes when it starts.
         QDir().mkpath(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Morvex Selune dialog");
@@ -92,13 +99,18 @@ struct World {
         fsys = kobbench::openedFileSystem(*preferences, std::stoi(line->substr(10)), kPassword, configuration, answers);
     }
 
+    ~World() {
+        fsys.reset();
+        server.reset();
+        if (rootInMemory) zyrtest::runCommand({"umount", root});
+    }
+    bool rootInMemory = false;
+
     // The options the session window hands every transfer, from the
     // preferences' defaults: both sides of each figure use them.
     fs::KobZyrTransferOptions options() const { return transferOptionsFromPreferences(*preferences); }
 
-    // A new folder on the server for each run of the 10,000 files: removing
-    // 10,000 files just before creating as many makes the file system's
-    // inode allocator scan the freshly freed ones, which is no cost of ours.
+    // A new folder on the server for each run of the 10,000 files.
     std::string freshServerFolder() {
         const std::string folder = root + "/flat" + std::to_string(++flatRuns);
         sh(root, "mkdir \"" + folder + "\"");
@@ -161,44 +173,69 @@ struct CompletedCount : fs::KobZyrTransferProgress {
 #define WHOLE_RUN_BENCHMARK(name) \
     BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)
 
-void BM_UploadOf1GiBThroughTheFileSystemAlone(benchmark::State& state) {
+// One transfer through the remote file system alone and the same through a
+// session operation, in turn, round after round (which goes first changes
+// from one round to the next), after one run of each that is not counted
+// (it brings the sources into the page cache and the session up to speed):
+// what one run leaves on either side does not fall on the other alone.
+// Each run gets a destination of its own from `prepare` and `clean` clears
+// it after the run, untimed. Reports the median of each, in milliseconds,
+// and the operation's over the file system's.
+template <class Prepare, class Alone, class Queued, class Clean>
+void inTurn(benchmark::State& state, int rounds, Prepare prepare, Alone alone, Queued queued, Clean clean) {
+    std::vector<double> aloneMs, queuedMs;
+    for (auto _ : state) {
+        for (int round = -1; round < rounds; ++round) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool theFileSystem = (round + turn) % 2 == 0;
+                const std::string destination = prepare();
+                QElapsedTimer clock;
+                clock.start();
+                const bool completed = theFileSystem ? alone(destination) : queued(destination);
+                if (round >= 0) (theFileSystem ? aloneMs : queuedMs).push_back(static_cast<double>(clock.elapsed()));
+                if (!completed) state.SkipWithError("an upload did not complete");
+                clean(destination);
+            }
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["alone_ms"] = median(aloneMs);
+    state.counters["queue_ms"] = median(queuedMs);
+    state.counters["queue_over_alone"] = median(aloneMs) > 0 ? median(queuedMs) / median(aloneMs) : 0;
+}
+
+void BM_UploadOf1GiBAloneAndThroughASessionOperationInTurn(benchmark::State& state) {
     World& w = world(state);
     std::list<std::string> big = {w.local + "/big"};
-    for (auto _ : state) {
+    const auto alone = [&](const std::string& destination) {
         CompletedCount done;
         const fs::KobZyrTransferOptions options = w.options();
-        w.fsys->copyTo(w.root, &big, &options, &done);
-        state.PauseTiming();
-        if (done.completed != 1) state.SkipWithError("the upload did not complete");
-        sh(w.root, "rm -f big");
-        state.ResumeTiming();
-    }
-}
-WHOLE_RUN_BENCHMARK(BM_UploadOf1GiBThroughTheFileSystemAlone);
-
-void BM_UploadOf1GiBThroughASessionOperation(benchmark::State& state) {
-    World& w = world(state);
-    for (auto _ : state) {
+        w.fsys->copyTo(destination, &big, &options, &done);
+        return done.completed == 1;
+    };
+    const auto queued = [&](const std::string& destination) {
         VeskSessionOperationQueueModel model;
-        Op* op = w.upload();
+        Op* op = w.upload(w.local, {"big"}, destination);
         model.registerOperation(op);
         op->start();
-        const bool ended = settle(op);
-        state.PauseTiming();
-        if (!ended || op->result() != Op::SESS_OP_RESULT_COMPLETED) state.SkipWithError("the upload did not complete");
-        sh(w.root, "rm -f big");
-        state.ResumeTiming();
-    }
+        const bool ended = settle(op) && op->result() == Op::SESS_OP_RESULT_COMPLETED;
+        w.items.clear();
+        return ended;
+    };
+    inTurn(
+        state, 3, [&] { return w.root; }, alone, queued, [&](const std::string&) { sh(w.root, "rm -f big"); });
 }
-WHOLE_RUN_BENCHMARK(BM_UploadOf1GiBThroughASessionOperation);
+BENCHMARK(BM_UploadOf1GiBAloneAndThroughASessionOperationInTurn)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The same 10,000 files of 1 KiB as 10,000 sources of one upload (a drop
-// of a folder's files lists each), through the remote file system alone and
-// through a session operation in turn, round after round (the first of a
-// round changes from one round to the next), each into an empty folder on
-// the server that is removed after its run: what one run leaves on the
-// server's file system does not fall on the other alone. Reports the median
-// of each, in milliseconds, and the operation's over the file system's.
+// of a folder's files lists each), each into an empty folder on the server
+// that is removed after its run.
 void BM_TenThousandSourcesAloneAndThroughASessionOperationInTurn(benchmark::State& state) {
     World& w = world(state);
     const std::vector<std::string> names = w.flatNames();
@@ -219,28 +256,9 @@ void BM_TenThousandSourcesAloneAndThroughASessionOperationInTurn(benchmark::Stat
         w.items.clear();
         return ended;
     };
-    std::vector<double> aloneMs, queuedMs;
-    for (auto _ : state) {
-        for (int round = 0; round < 6; ++round) {
-            for (int turn = 0; turn < 2; ++turn) {
-                const bool theFileSystem = (round + turn) % 2 == 0;
-                const std::string destination = w.freshServerFolder();
-                QElapsedTimer clock;
-                clock.start();
-                const bool completed = theFileSystem ? alone(destination) : queued(destination);
-                (theFileSystem ? aloneMs : queuedMs).push_back(static_cast<double>(clock.elapsed()));
-                if (!completed) state.SkipWithError("an upload did not complete");
-                sh(w.root, "rm -rf \"" + destination + "\" && sync");
-            }
-        }
-    }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["alone_ms"] = median(aloneMs);
-    state.counters["queue_ms"] = median(queuedMs);
-    state.counters["queue_over_alone"] = median(aloneMs) > 0 ? median(queuedMs) / median(aloneMs) : 0;
+    inTurn(
+        state, 6, [&] { return w.freshServerFolder(); }, alone, queued,
+        [&](const std::string& destination) { sh(w.root, "rm -rf \"" + destination + "\" && sync"); });
 }
 BENCHMARK(BM_TenThousandSourcesAloneAndThroughASessionOperationInTurn)
     ->Unit(benchmark::kMillisecond)
