@@ -13,10 +13,36 @@
 #include <stdexcept>
 #include <thread>
 
+#include "testsupport/TempDir.h"
+
+extern char** environ;
+
 namespace zyrtest {
 
 namespace {
 using Clock = std::chrono::steady_clock;
+
+// The engine keeps the files of its user that no setting places (its
+// statistics, its delayed deletions) in the folder this variable names, and
+// otherwise in the home of the password database: a program a test starts
+// gets a folder of the test process's own unless the test named one.
+constexpr const char* USER_FOLDER = "ZYR_USER_FOLDER=";
+
+// The test's environment with that folder added where it names none, laid
+// out before the fork.
+std::vector<std::string> childEnvironment() {
+    std::vector<std::string> entries;
+    bool named = false;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        entries.emplace_back(*entry);
+        named = named || entries.back().rfind(USER_FOLDER, 0) == 0;
+    }
+    if (!named) {
+        static const TempDir folder;
+        entries.push_back(USER_FOLDER + folder.path());
+    }
+    return entries;
+}
 
 // The "rchar" count of /proc/PID/io; 0 when it cannot be read.
 uint64_t readCharacters(pid_t pid) {
@@ -58,12 +84,16 @@ SpawnedProgram::SpawnedProgram(const std::vector<std::string>& argv, const std::
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    const std::vector<std::string> environment = childEnvironment();
+    std::vector<char*> envp;
+    for (const auto& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
     _pid = ::fork();
     if (_pid == 0) {
         ::dup2(in[0], STDIN_FILENO);
         ::dup2(out[1], STDOUT_FILENO);
         if (err >= 0) ::dup2(err, STDERR_FILENO);
-        ::execv(args[0], args.data());
+        ::execve(args[0], args.data(), envp.data());
         ::_exit(127);
     }
     ::close(in[0]);

@@ -80,6 +80,10 @@ class Engine:
         os.chmod(self.runtime, 0o700)
         environment = dict(os.environ, XDG_DATA_HOME=self.data_home, HOME=self.home, XDG_RUNTIME_DIR=self.runtime)
         environment[SOCKET_FOLDER] = self.runtime
+        # The engine's own files that no setting places (its statistics, its
+        # delayed deletions) go into the test's home too, not into the home
+        # of the password database.
+        environment["ZYR_USER_FOLDER"] = os.path.join(self.home, ".zyr")
         environment.update(env or {})
         self.out_path = os.path.join(work, "engine.out")
         self.err_path = os.path.join(work, "engine.err")
@@ -222,6 +226,7 @@ class TestServer:
         with open(os.path.join(self.dir, "err"), "w") as err:
             self.process = subprocess.Popen([SERVER, "127.0.0.1", "0", key, cert, user_file, "root=" + self.root,
                                              "terminal", "sessions=%d" % sessions] + list(options),
+                                            env=dict(os.environ, ZYR_USER_FOLDER=os.path.join(self.dir, ".zyr")),
                                             stdout=subprocess.PIPE, stderr=err, text=True)
         self.port = None
         self.listening = {}

@@ -45,6 +45,9 @@ KobTestHome::KobTestHome() {
     setVariable("XDG_CACHE_HOME", cacheHome());
     setVariable("XDG_STATE_HOME", stateHome());
     setVariable("XDG_RUNTIME_DIR", runtimeDir());
+    // The engines a test starts keep their own user's files (statistics,
+    // delayed deletions) there too, not in the home of the password database.
+    setVariable("ZYR_USER_FOLDER", home() + "/.zyr");
     // No test reaches the developer's session bus, and with it the keyring:
     // a test that needs one starts its own (testsupport/secretservice).
     setVariable("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtimeDir() + "/no-bus");

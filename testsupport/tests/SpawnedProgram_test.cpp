@@ -1,6 +1,9 @@
 #include "testsupport/SpawnedProgram.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -28,6 +31,20 @@ TEST(SpawnedProgram, TellsPeakResidentMemoryWhileRunningAndAfterTheEnd) {
     ASSERT_EQ(program.wait(30s), 0);
     EXPECT_GE(program.peakResidentBytes(), held);
     EXPECT_LT(program.peakResidentBytes(), held * 1000);
+}
+
+// A started program keeps its user's files in a folder of the test's own,
+// never in the real home the password database names.
+TEST(SpawnedProgram, GivesTheProgramAUserFolderOutsideTheRealHome) {
+    zyrtest::SpawnedProgram program({"/usr/bin/printenv", "ZYR_USER_FOLDER"});
+    const std::string given = program.readLine(30s).value_or("none");
+    EXPECT_EQ(program.wait(30s), 0);
+    EXPECT_EQ(given.rfind("/", 0), 0u) << given;
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_NE(given.rfind(user->pw_dir, 0), 0u) << given;
+    struct stat st {};
+    EXPECT_EQ(::stat(given.c_str(), &st), 0) << given;
 }
 
 }  // namespace
