@@ -89,11 +89,14 @@ int32_t cryptId(const std::string& name) {
 }
 
 // The desktop client's synchronisation settings of a run like rsync -a's:
-// a file is sent unless its size and modification time both match.
+// a file is sent unless its size and modification time both match, and
+// links are made as links (-l), of files and of folders alike.
 template <class Settings>
 void applySync(Settings& p) {
     p.setSyncEx(true);
     p.setSyncExRsyncCompatible(true);
+    p.setSyncExMakeFilelinks(true);
+    p.setSyncExMakeDirlinks(true);
     p.setSyncExIncludeSizeIdent(true);
     p.setSyncExIncludeSizeDifferent(true);
     p.setSyncExExcludeModifiedSizeIdent(true);

@@ -15,7 +15,8 @@
 //   mode=M         ALLCOPY (default), UPDATE, DIFF, DIFF_STRICT or SYNC
 //   sync           an rsync-like synchronisation, as the desktop client's
 //                  run of rsync -a: only the files whose size or time
-//                  differs are sent (modes and times kept, as with perms)
+//                  differs are sent (modes and times kept, as with perms),
+//                  links made as links
 //   delete         with sync, remove what the source no longer holds from
 //                  the destination, as rsync --delete does
 //   inplace        with sync, write a file that is there in place, as

@@ -355,6 +355,39 @@ TEST_F(EndToEndTransfer, AMirrorFollowsFilesAndFoldersThatSwappedKinds) {
     }
 }
 
+// The rsync-like synchronisation runs as the desktop client's rsync -a:
+// a folder replaced by a link to its sibling at the source becomes that
+// link in the mirror, and the mirror made twice more stays as
+// rsync -a --delete leaves it, downloaded and uploaded.
+TEST_F(EndToEndTransfer, TheSynchronisationMirrorsAFolderReplacedByALink) {
+    if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+    const auto sh = [](const std::string& at, const std::string& script) {
+        ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "mkdir -p \"$1\" && cd \"$1\" && " + script, "sh", at}).status, 0);
+    };
+    const std::string port = startTransferServer({"sessions=6"});
+    ASSERT_FALSE(port.empty());
+    for (const bool upload : {false, true}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        const std::string name = upload ? "up" : "down";
+        const std::string top = upload ? work.file("top") : root + "/top";
+        sh(top, "mkdir d e && echo a > d/a && echo b > e/b");
+        const std::string mirror = (upload ? root : back) + "/" + name;
+        const std::string judged = work.file("judged-" + name);
+        ::mkdir(mirror.c_str(), 0755);
+        const std::vector<std::string> words = {
+            "recursive",           "sync", "delete", upload ? "upload" : "download", upload ? top : "top",
+            upload ? name : mirror};
+        ASSERT_EQ(transfer(port, "31", false, words).exitCode(), "0x0000");
+        sh(top, "rm -r d && ln -s e d");
+        for (int run = 0; run < 2; ++run) {
+            const Said said = transfer(port, "31", false, words);
+            EXPECT_EQ(said.exitCode(), "0x0000") << said.told();
+        }
+        ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", "--delete", top, judged}).status, 0);
+        EXPECT_EQ(zyrtest::treeListing(mirror + "/top"), zyrtest::treeListing(judged + "/top"));
+    }
+}
+
 // A partial directory the user names by an absolute path outside the
 // destination is the user's to choose: a download writes through it and
 // ends as a copy of the tree, leaving nothing there. The same directory
