@@ -48,6 +48,14 @@ int relaxedVerify(int ok, X509_STORE_CTX* store) {
     return 1;
 }
 
+// A host name written fully qualified ("localhost.") without its trailing
+// dot: the name a certificate holds (RFC 6125) and the server name the
+// client hello carries (RFC 6066) are written so.
+std::string withoutRootDot(const std::string& host) {
+    if (host.size() > 1 && host.back() == '.') return host.substr(0, host.size() - 1);
+    return host;
+}
+
 // Replaces the library's check of the chain: the host comes from the caller,
 // since the library cuts its host name at the first colon, which leaves
 // nothing of an IPv6 address.
@@ -62,8 +70,9 @@ int verifyServer(X509_STORE_CTX* store, void* arg) {
             return 0;
         }
         X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-        if (X509_VERIFY_PARAM_set1_ip_asc(param, t_verify_host->c_str()) != 1 &&
-            X509_VERIFY_PARAM_set1_host(param, t_verify_host->c_str(), 0) != 1) {
+        const std::string host = withoutRootDot(*t_verify_host);
+        if (X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) != 1 &&
+            X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0) != 1) {
             return 0;
         }
     }
@@ -89,10 +98,11 @@ bool isAddressLiteral(const std::string& host) {
 void nameTheHostAsServerName(const SSL* ssl, int where, int /*value*/) {
     if ((where & SSL_CB_HANDSHAKE_START) == 0 || t_verify_host == nullptr) return;
     SSL* named = const_cast<SSL*>(ssl);
-    if (isAddressLiteral(*t_verify_host) || t_verify_host->empty()) {
+    const std::string name = withoutRootDot(*t_verify_host);
+    if (isAddressLiteral(name) || name.empty()) {
         SSL_set_tlsext_host_name(named, nullptr);
     } else {
-        SSL_set_tlsext_host_name(named, t_verify_host->c_str());
+        SSL_set_tlsext_host_name(named, name.c_str());
     }
 }
 

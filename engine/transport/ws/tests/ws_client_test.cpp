@@ -461,6 +461,17 @@ TEST_F(WsClient, TlsThroughAProxyNamesNoAddressAndChecksTheHost) {
     std::vector<std::string> rounds(5, "SNI localhost");
     rounds.insert(rounds.end(), 5, "CLOSE 1000");
     EXPECT_TRUE(waitForLines(named, rounds)) << zyrtest::readFile(named);
+    // The host written fully qualified ("localhost.") is named, and checked,
+    // without its trailing dot.
+    const std::string dotted = dir.file("sni-dotted");
+    WsTestPeer dottedServer({kPython, wsPeersScript(), "echo", "--name", "localhost.", "--cert", dir.file("named.pem"),
+                             "--key", dir.file("named.key"), "--log", dotted});
+    ASSERT_GT(dottedServer.port(), 0);
+    const int handle = connectTo(byName, "localhost.", dottedServer.port(), nullptr, via.c_str());
+    ASSERT_GE(handle, 0) << ws_connect_failure();
+    EXPECT_TRUE(echoes(handle, 1000));
+    ws_close(handle);
+    EXPECT_TRUE(waitForLines(dotted, {"SNI localhost", "CLOSE 1000"})) << zyrtest::readFile(dotted);
     WsTestPeer impostor(
         {kPython, wsPeersScript(), "echo", "--cert", dir.file("other.pem"), "--key", dir.file("other.key")});
     ASSERT_GT(impostor.port(), 0);

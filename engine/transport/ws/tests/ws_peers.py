@@ -300,7 +300,9 @@ async def proxy(args):
             writer.close()
             return
         host, _, port = target.rpartition(":")
-        up_reader, up_writer = await asyncio.open_connection(host.strip("[]"), int(port))
+        # A fully qualified name ("localhost.") is reached as the resolver
+        # of a machine without a name server for the root cannot.
+        up_reader, up_writer = await asyncio.open_connection(host.strip("[]").rstrip("."), int(port))
         writer.write(b"HTTP/1.1 200 Connection established\r\n\r\n")
         await writer.drain()
         await asyncio.gather(pipe(reader, up_writer), pipe(up_reader, writer))
