@@ -20,6 +20,14 @@ namespace {
 
 using namespace zyrtest::e2e;
 
+// Exits of a script run in one terminal session, in order.
+std::vector<std::string> exitsOf(const std::string& out) {
+    std::vector<std::string> exits;
+    for (size_t at = out.find("exit 0x"); at != std::string::npos; at = out.find("exit 0x", at + 1))
+        exits.push_back(out.substr(at + 5, 6));
+    return exits;
+}
+
 class EndToEndOutsideNames : public EndToEnd {
 protected:
     void SetUp() override {
@@ -94,14 +102,58 @@ TEST_F(EndToEndOutsideNames, LinkTextsThatWouldLeadOutsideFromTheirNewPlaceAreNo
     std::string lines;
     for (const auto& [line, exit] : rows) lines += std::string(line) + "\n";
     const Said said = run(port, {"script", work.write("rows", lines)});
-    std::vector<std::string> exits;
-    for (size_t at = said.out.find("exit 0x"); at != std::string::npos; at = said.out.find("exit 0x", at + 1))
-        exits.push_back(said.out.substr(at + 5, 6));
+    const std::vector<std::string> exits = exitsOf(said.out);
     ASSERT_EQ(exits.size(), rows.size()) << said.told();
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(exits[i], rows[i].second) << rows[i].first << "\n" << said.out;
     const auto tree =
         zyrtest::runCommand({"sh", "-c", "cd \"$1\" && find . -type l -printf '%p %l\\n' | sort && ls", "sh", root});
     EXPECT_EQ(tree.out, "./c/d/b/sl4 ../../f.txt\nc\nf.txt\ntop\n");
+}
+
+// hl in the root is a hard link of a file outside it: a change of its mode
+// or owner, named or met in a walk, is refused as not permitted, and the
+// file outside keeps them; the walk changes the rest, and a file with one
+// name changes as ever.
+TEST_F(EndToEndOutsideNames, APlantedHardLinkOfAnOutsideFileIsNotChangedThrough) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving files away needs root";
+    ASSERT_EQ(::chmod(outside.c_str(), 0644), 0);
+    ASSERT_EQ(::link(outside.c_str(), (root + "/hl").c_str()), 0);
+    work.write("root/one.txt", "one\n");
+    ASSERT_EQ(::chmod((root + "/one.txt").c_str(), 0644), 0);
+    const std::string port = serve({"terminal", "sessions=1"});
+    ASSERT_FALSE(port.empty());
+    const Said said = run(port, {"script", work.write("rows",
+                                                      "chmod 777 hl\nchown 4242:4242 hl\nchmod -R 700 .\n"
+                                                      "chmod 640 one.txt\n")});
+    EXPECT_EQ(exitsOf(said.out), (std::vector<std::string>{"0xB802", "0xB802", "0xB802", "0x0000"})) << said.told();
+    const struct stat st = statOf(outside);
+    EXPECT_EQ(st.st_mode & 07777, 0644u) << "the mode changed outside the root";
+    EXPECT_EQ(st.st_uid, 0u) << "the owner changed outside the root";
+    EXPECT_EQ(st.st_gid, 0u);
+    EXPECT_EQ(statOf(root + "/one.txt").st_mode & 07777, 0640u);
+    EXPECT_EQ(statOf(root).st_mode & 07777, 0700u);
+}
+
+// An in-place upload onto hl, a hard link of a file outside the root,
+// writes a new file in its place: the file outside keeps its contents.
+TEST_F(EndToEndOutsideNames, AnInPlaceUploadOntoAPlantedHardLinkReplacesIt) {
+    ASSERT_EQ(::link(outside.c_str(), (root + "/hl").c_str()), 0);
+    const std::string mine = work.file("mine");
+    ::mkdir(mine.c_str(), 0755);
+    work.write("mine/hl", "the new contents of hl\n");
+    work.write("mine/plain.txt", "plain, the newer\n");
+    const std::string plain = work.write("root/plain.txt", "plain, old\n");
+    const ino_t plainInode = statOf(plain).st_ino;
+    const std::string port = serve({"sessions=1"});
+    ASSERT_FALSE(port.empty());
+    const Said up = run(port, {"recursive", "sync", "inplace", "upload", mine + "/", "."});
+    EXPECT_EQ(up.exitCode(), "0x0000") << up.told();
+    EXPECT_EQ(zyrtest::readFile(outside), "outside\n") << "written through to outside the root";
+    EXPECT_EQ(zyrtest::readFile(root + "/hl"), "the new contents of hl\n");
+    EXPECT_EQ(statOf(root + "/hl").st_nlink, 1u);
+    // A file with one name is still written in place.
+    EXPECT_EQ(zyrtest::readFile(plain), "plain, the newer\n");
+    EXPECT_EQ(statOf(plain).st_ino, plainInode);
 }
 
 }  // namespace

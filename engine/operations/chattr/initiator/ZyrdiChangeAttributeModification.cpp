@@ -126,7 +126,7 @@ bool ZyrdiChangeAttributeSettings::changesMode() const {
 
 ZyrdiChangeAttributeModification::ZyrdiChangeAttributeModification(VuriManager& manager,
                                                                    const ZyrdiChangeAttributeSettings& settings)
-    : _manager(manager), _settings(settings) {}
+    : _manager(manager), _settings(settings), _roots(manager.hasDocumentRoots()) {}
 
 ZyrdiChangeAttributeModification::Flags ZyrdiChangeAttributeModification::_flagsFor() const {
     Flags f;
@@ -151,6 +151,17 @@ void ZyrdiChangeAttributeModification::modify(const std::string& path) {
     _visited.clear();
     Entry entry = _open(path);
     _walk(path, entry, _flagsFor());
+    if (_withheld != 0) throw VuriException(CLAZZ, __LINE__, _withheld);
+}
+
+bool ZyrdiChangeAttributeModification::_changesInPlace(const std::string& path, const struct stat& st) {
+    if (!_roots || S_ISDIR(st.st_mode) || st.st_nlink <= 1) return true;
+    _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                 "A file with more than one name was not changed: another of its names may lie outside the "
+                 "permitted places (%s).",
+                 VuriSafeName::escape(path).c_str());
+    _withheld = R::UNPERMITTED_OPERATION_;
+    return false;
 }
 
 uint16_t ZyrdiChangeAttributeModification::_refusal(const std::string& path) {
@@ -347,6 +358,7 @@ void ZyrdiChangeAttributeModification::_change(const std::string& path, const En
     const bool link = S_ISLNK(entry.st.st_mode);
     // A link changed itself lives in its directory.
     if (!checked) _checkGranted(link ? P::parent(path) : path);
+    if (!_changesInPlace(path, entry.st)) return;
     if (_settings.changesMode() && link)
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "The mode of a symbolic link cannot change; it stays (%s).",
                      VuriSafeName::escape(path).c_str());
@@ -380,11 +392,12 @@ bool ZyrdiChangeAttributeModification::_changeNamed(int directory, const std::st
     // general road reads them from the entry's own descriptor.
     if (_mappedUser() != nullptr) return false;
     struct stat st {};
-    if (mode) {
+    if (mode || _roots) {
         if (::fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) fail(__LINE__, errno, path);
         if (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)) return false;
     }
     if (!checked) _checkGranted(path);
+    if (!_changesInPlace(path, st)) return true;
     if (mode) {
         const auto current = static_cast<uint16_t>(st.st_mode);
         const uint16_t changed = VuriUtility::computeMode(

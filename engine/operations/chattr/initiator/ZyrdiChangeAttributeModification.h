@@ -127,10 +127,19 @@ private:
     // one moved out of them (granted as VuriManager's).
     void _checkStillGranted(const Entry& directory, const std::string& path, std::string& granted);
 
+    // Whether the entry is changed through this name: under document roots
+    // a file with another name may be a hard link of one outside them,
+    // which would change with it; it stays as it is, and the operand fails
+    // at its end with the reason (kept in _withheld).
+    bool _changesInPlace(const std::string& path, const struct stat& st);
+
     VuriManager& _manager;
     const ZyrdiChangeAttributeSettings& _settings;
     std::set<std::pair<dev_t, ino_t>> _visited;
     std::optional<std::pair<dev_t, ino_t>> _expected;
+    const bool _roots;
+    // 0, or the reason of an entry left unchanged.
+    uint16_t _withheld = 0;
 };
 
 }  // namespace _zyr::driver::chattr::initiator

@@ -413,6 +413,11 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
                                  !_backup.byRenaming && !_backup.byMoving;
     std::atomic<bool>& nameFoundTaken = *setup.nameFoundTaken;
     bool taken = false;
+    // Under document roots a file to be written in place that has another
+    // name, which may lie outside them, is replaced instead: written beside
+    // and renamed over, as a file not written in place is.
+    settings.oneNameInPlace = !besideWhenFound && !_atomicLikeSaving && manager.hasDocumentRoots();
+    bool otherNames = false;
     for (bool look = !besideWhenFound || nameFoundTaken.load(std::memory_order_relaxed);; look = true) {
         ZyrdtrFileWriterSettings chosen = settings;
         chosen.unlooked = !look;
@@ -422,7 +427,9 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
         const bool there = look && !_noApplicationIO && _lookAtItself(directory.get(), entry);
         taken = taken || there;
         chosen.replacesDirectory = there && S_ISDIR(entry.st_mode);
-        if (besideWhenFound && ((there && S_ISREG(entry.st_mode)) || chosen.replacesDirectory)) {
+        otherNames = otherNames || (settings.oneNameInPlace && !settings.resumed && there && S_ISREG(entry.st_mode) &&
+                                    entry.st_nlink > 1);
+        if ((besideWhenFound || otherNames) && ((there && S_ISREG(entry.st_mode)) || chosen.replacesDirectory)) {
             // A destination that exists is not truncated before its new
             // contents are complete: they are written beside it and renamed
             // over it, with file locks on as well (the file being written is
@@ -459,6 +466,10 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
             break;
         } catch (const ZyrdtrFileWriter::NameTaken&) {
             taken = true;
+        } catch (const ZyrdtrFileWriter::OtherNames&) {
+            // Given another name since it was looked at, and again after.
+            if (otherNames) throw VuriException(CLAZZ, __LINE__, ZyrdtrFileWriter::REASON_FILE_ACCESS_DENIED_);
+            otherNames = true;
         } catch (const VuriException&) {
             throw;
         } catch (const sefo::io::SefoIOException& e) {

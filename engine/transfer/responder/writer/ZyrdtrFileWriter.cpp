@@ -287,6 +287,13 @@ void ZyrdtrFileWriter::_openDestination(const ZyrdtrFileWriterSettings& s) {
         _closeDescriptor();
         movedOutFailure(__LINE__, _writingPath);
     }
+    if (s.oneNameInPlace && st.st_nlink > 1) {
+        _closeDescriptor();
+        if (!s.resumed) throw OtherNames{};
+        throw VuriException(CLAZZ, __LINE__,
+                            "The destination (" + _writingPath + ") has another name; it is not continued in place.",
+                            REASON_FILE_ACCESS_DENIED_);
+    }
     _openedEmpty = st.st_size == 0;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "construct get_fchannel done fd=%d[append=%d], flock=%d.", _fd, s.resumed ? 1 : 0,
                   s.useFileLock ? 1 : 0);

@@ -78,6 +78,11 @@ struct ZyrdtrFileWriterSettings {
     // caller looks at what is there and decides as it does for an entry it
     // found. Only for a file written in place and not resumed.
     bool unlooked = false;
+    // Under document roots: a destination found with more than one name is
+    // not written in place, since another name may lie outside them and
+    // would change with it; the writer throws OtherNames (nothing written),
+    // a resumed one fails as access denied.
+    bool oneNameInPlace = false;
 };
 
 // Writes the contents of one destination file on the receiving side: the
@@ -107,6 +112,9 @@ public:
     // Thrown by the constructor with unlooked set when the destination's
     // name is taken.
     struct NameTaken {};
+    // Thrown by the constructor with oneNameInPlace set when the destination
+    // to be written in place has another name.
+    struct OtherNames {};
 
     static constexpr uint16_t REASON_FILE_ACCESS_DENIED_ = 0xA003;
     static constexpr uint16_t REASON_TEMPORARY_FILE_ = 0xA014;
