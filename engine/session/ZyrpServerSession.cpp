@@ -156,6 +156,11 @@ void ZyrpServerSession::setHandshakeTimeout(uint32_t seconds) {
     _handshakeTimeout = seconds;
 }
 
+void ZyrpServerSession::setHelloTimeout(uint32_t seconds) {
+    if (seconds == 0) throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__);
+    _helloTimeout = seconds;
+}
+
 void ZyrpServerSession::setupStatisticsRecording(uint32_t interval,
                                                  const _zyr::util::ZyruStatisticsRecorderParameters& p) {
     _checkPrimaryChannel();
@@ -299,13 +304,16 @@ ZyrpSession* ZyrpServerSession::_negotiate(ZyrpSessionOperationHandler* operatio
     // at a time renews again and again: the whole handshake, up to the end
     // of the authentication, has a time of its own, which the transport
     // holds every read and write to.
-    _handshakeDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(_handshakeTimeout);
-    if (_zyr::transport::ZyrtTxCtrlEndPoint* tep = _primaryChannel->getTxcTep()) tep->setDeadline(_handshakeDeadline);
+    const auto started = std::chrono::steady_clock::now();
+    _handshakeDeadline = started + std::chrono::seconds(_handshakeTimeout);
+    _helloDeadline = std::min(started + std::chrono::seconds(_helloTimeout), _handshakeDeadline);
+    if (_zyr::transport::ZyrtTxCtrlEndPoint* tep = _primaryChannel->getTxcTep()) tep->setDeadline(_helloDeadline);
     struct Restore {
         ZyrpServerSession& session;
         bool ownTimeout;
         ~Restore() {
             session._handshakeDeadline = std::chrono::steady_clock::time_point::max();
+            session._helloDeadline = std::chrono::steady_clock::time_point::max();
             ZyrpSessionPrimaryChannel* channel = session._primaryChannel;
             if (channel == nullptr) return;
             // A connection that became another session's secondary channel
@@ -404,7 +412,7 @@ void ZyrpServerSession::receiveHello() {
     _checkHandler();
     _checkPrimaryChannel();
     if (_handler->isNegotiated()) return;
-    const auto deadline = _stepDeadline();
+    const auto deadline = std::min(_stepDeadline(), _helloDeadline);
     ZyrpHelloMessage* hello = nullptr;
     try {
         _primaryChannel->receiveHello(&hello);
@@ -414,6 +422,8 @@ void ZyrpServerSession::receiveHello() {
         throw;
     }
     if (hello == nullptr) throw ZyrpException(CLAZZ, __LINE__, "Hello message was not received.", 0);
+    // The rest of the handshake has the whole handshake's time.
+    if (_zyr::transport::ZyrtTxCtrlEndPoint* tep = _primaryChannel->getTxcTep()) tep->setDeadline(_handshakeDeadline);
     if (hello->hasSecondaryChannelRequest()) {
         // A bound connection serves the session it joins for as long as that
         // session lasts.

@@ -53,7 +53,11 @@ class ZyrpSessionProperties;
 // time-out, else 60 seconds) after which the negotiation fails with reason
 // 0x9009. So has the whole handshake, up to the end of the authentication
 // (setHandshakeTimeout, 120 seconds unless set): a peer that sends a byte
-// now and then renews each wait, not that time.
+// now and then renews each wait, not that time. A connection that has sent
+// no complete HELLO within the HELLO time-out (setHelloTimeout, 5 seconds
+// unless set, counted from the start of the handshake) is ended the same
+// way: a requesting side answers WELCOME at once, and a connection that
+// does not holds one of the server's handshakes meanwhile.
 //
 // A handshake that fails after this side sent a RESPONSE, which then tells
 // the peer why, ends the sending on a TCP connection and drains what the
@@ -67,6 +71,8 @@ public:
     // How long the whole handshake may take, up to the end of the
     // authentication, by default: as long as the requesting side gives it.
     static constexpr uint32_t HANDSHAKE_TIMEOUT_DEFAULT_SECONDS_ = 120;
+    // How long a connection may take to send its whole HELLO by default.
+    static constexpr uint32_t HELLO_TIMEOUT_DEFAULT_SECONDS_ = 5;
     static constexpr uint16_t REASON_NEGOTIATION_FAILED_ = 0x9009;
     static constexpr uint16_t REASON_PAYLOAD_BUFFER_ = 0xBFF7;
     // Secondary-channel admission answers.
@@ -120,6 +126,9 @@ public:
     // bytes over the steps (each of which has the step time-out as well);
     // 0 is refused with SefoIllegalArgumentException.
     void setHandshakeTimeout(uint32_t seconds);
+    // Seconds from the start of the handshake within which the whole HELLO
+    // must have come; 0 is refused with SefoIllegalArgumentException.
+    void setHelloTimeout(uint32_t seconds);
     void setApplicationSessionNegotiationIntercepter(ZyrpSessionNegotiationIntercepter* intercepter) {
         _intercepter = intercepter;
     }
@@ -205,8 +214,11 @@ private:
     ZyrpSessionNegotiationIntercepter* _intercepter = nullptr;
     uint32_t _transportTimeout = 0;
     uint32_t _handshakeTimeout = HANDSHAKE_TIMEOUT_DEFAULT_SECONDS_;
+    uint32_t _helloTimeout = HELLO_TIMEOUT_DEFAULT_SECONDS_;
     // The end of the whole handshake's time while it runs; none before.
     std::chrono::steady_clock::time_point _handshakeDeadline = std::chrono::steady_clock::time_point::max();
+    // The end of the HELLO's time while the handshake runs; none before.
+    std::chrono::steady_clock::time_point _helloDeadline = std::chrono::steady_clock::time_point::max();
     bool _responseSent = false;
 };
 

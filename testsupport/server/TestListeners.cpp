@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/properties/ZyrpSessionProperties.h"
@@ -49,7 +51,9 @@ int listenOnTcp(const char* address, int port) {
     if (sock < 0) return -1;
     const int on = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(sock, 16) != 0) {
+    // Clients that arrive together wait in the backlog until the accept
+    // thread takes them to the admission.
+    if (::bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(sock, SOMAXCONN) != 0) {
         ::close(sock);
         return -1;
     }
@@ -61,6 +65,17 @@ int listenOnTcp(const char* address, int port) {
 bool acceptFailureIsPassing(int error) {
     if (error == EMFILE || error == ENFILE) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return error == EINTR || error == ECONNABORTED || error == EMFILE || error == ENFILE || error == EPROTO;
+}
+
+// The address of a peer as text, empty for an address of another family.
+std::string addressText(const sockaddr_storage& peer) {
+    char text[INET6_ADDRSTRLEN] = "";
+    if (peer.ss_family == AF_INET) {
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(peer).sin_addr, text, sizeof text);
+    } else if (peer.ss_family == AF_INET6) {
+        ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr, text, sizeof text);
+    }
+    return text;
 }
 
 int boundPort(int sock) {
@@ -87,33 +102,29 @@ bool parseListenerOption(const char* word, ListenerPorts& ports) {
     return isPort(word, "ws", ports.ws) || isPort(word, "wss", ports.wss) || isPort(word, "kelv", ports.kelv);
 }
 
-void TestListeners::put(const Connection& connection) {
-    {
-        std::lock_guard<std::mutex> guard(_lock);
-        _accepted.push_back(connection);
-    }
-    _ready.notify_one();
-}
+TestListeners::TestListeners(const AdmissionSettings& admission, std::function<void(const char*)> tell)
+    : _admission(admission, [tell = std::move(tell)](const Connection& connection, const char* line) {
+          close(connection);
+          tell(line);
+      }) {}
 
 // Accepts until the listener fails; the thread lives as long as the process.
 template <class Accept>
 void TestListeners::acceptOn(Transport transport, Accept accept) {
     std::thread([this, transport, accept] {
         for (;;) {
-            const int handle = accept();
+            sockaddr_storage peer{};
+            socklen_t length = sizeof peer;
+            const int handle = accept(reinterpret_cast<sockaddr*>(&peer), &length);
             if (handle < 0 && transport == Transport::TCP && acceptFailureIsPassing(errno)) continue;
-            if (handle >= 0 || transport == Transport::TCP) put({transport, handle});
+            if (handle >= 0 || transport == Transport::TCP) _admission.arrive({transport, handle, addressText(peer)});
             if (handle < 0) return;
         }
     }).detach();
 }
 
 Connection TestListeners::next() {
-    std::unique_lock<std::mutex> guard(_lock);
-    _ready.wait(guard, [this] { return !_accepted.empty(); });
-    const Connection connection = _accepted.front();
-    _accepted.pop_front();
-    return connection;
+    return _admission.next();
 }
 
 bool TestListeners::open(const char* address, int tcpPort, const ListenerPorts& ports, const char* keyFile,
@@ -137,7 +148,8 @@ bool TestListeners::open(const char* address, int tcpPort, const ListenerPorts& 
             return false;
         }
         std::printf("listening-%s %d\n", tls ? "wss" : "ws", port);
-        acceptOn(tls ? Transport::WSS : Transport::WS, [instance] { return ws_accept(instance, nullptr, nullptr); });
+        acceptOn(tls ? Transport::WSS : Transport::WS,
+                 [instance](sockaddr* peer, socklen_t* length) { return ws_accept(instance, peer, length); });
     }
     if (ports.kelv >= 0) {
         // The Kelv stream listens on the logical port of the same number as
@@ -158,12 +170,14 @@ bool TestListeners::open(const char* address, int tcpPort, const ListenerPorts& 
             return false;
         }
         std::printf("listening-kelv %d\n", port);
-        acceptOn(Transport::KELV, [listener] { return kelv_accept(listener); });
+        acceptOn(Transport::KELV,
+                 [listener](sockaddr* peer, socklen_t* length) { return kelv_posix_accept(listener, peer, length); });
     }
     _tcpPort = static_cast<uint16_t>(boundPort(tcp));
     std::printf("listening %d\n", _tcpPort);
     std::fflush(stdout);
-    acceptOn(Transport::TCP, [tcp] { return ::accept4(tcp, nullptr, nullptr, SOCK_CLOEXEC); });
+    acceptOn(Transport::TCP,
+             [tcp](sockaddr* peer, socklen_t* length) { return ::accept4(tcp, peer, length, SOCK_CLOEXEC); });
     return true;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The test server's listeners: loop-back TCP always, and WebSocket,
 // WebSocket over TLS and Kelv when an option word asks for them, each on its
-// own port. One accept thread per listener hands what it accepts to one
-// queue, from which the server takes its connections in turn.
-#include <condition_variable>
+// own port. One accept thread per listener hands what it accepts to the
+// admission, from which the server takes its connections in turn.
 #include <cstdint>
-#include <deque>
-#include <mutex>
+#include <functional>
+
+#include "testsupport/server/Admission.h"
 
 namespace _zyr::proto {
 class ZyrpServerSession;
@@ -19,14 +19,6 @@ class ZyrpServerAuthHandler;
 }  // namespace _zyr::proto
 
 namespace zyrtest {
-
-enum class Transport { TCP, WS, WSS, KELV };
-
-// An accepted connection: a descriptor, a WebSocket handle or a Kelv socket.
-struct Connection {
-    Transport transport = Transport::TCP;
-    int handle = -1;
-};
 
 // The ports asked for with ws=PORT, wss=PORT and kelv=PORT (0: a free one);
 // -1 for a listener not asked for.
@@ -41,6 +33,9 @@ bool parseListenerOption(const char* word, ListenerPorts& ports);
 
 class TestListeners {
 public:
+    // tell writes a line of the server's output: each connection the
+    // admission turns away is closed and told with its line.
+    TestListeners(const AdmissionSettings& admission, std::function<void(const char*)> tell);
     // Opens every listener on address and prints "listening-ws PORT",
     // "listening-wss PORT" and "listening-kelv PORT" for those asked for,
     // then "listening PORT" for TCP, last, so that a reader has the others
@@ -48,9 +43,11 @@ public:
     // certificate files. False, with the reason on standard error, when one
     // cannot be opened.
     bool open(const char* address, int tcpPort, const ListenerPorts& ports, const char* keyFile, const char* certFile);
-    // The next accepted connection, waiting for one; a handle of -1 when the
-    // TCP listener failed.
+    // The next accepted connection whose handshake may start, waiting for
+    // one; a handle of -1 when the TCP listener failed.
     Connection next();
+    // The handshake of a connection that next gave has ended.
+    void handshakeEnded(const Connection& connection) { _admission.ended(connection); }
     // The port of the TCP listener, once open.
     uint16_t tcpPort() const { return _tcpPort; }
 
@@ -66,11 +63,8 @@ public:
 private:
     template <class Accept>
     void acceptOn(Transport transport, Accept accept);
-    void put(const Connection& connection);
 
-    std::mutex _lock;
-    std::condition_variable _ready;
-    std::deque<Connection> _accepted;
+    Admission _admission;
     uint16_t _tcpPort = 0;
 };
 

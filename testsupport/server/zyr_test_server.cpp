@@ -29,9 +29,24 @@
 //                how long the whole handshake of a session may take, up to
 //                the end of its authentication, in seconds (default: the
 //                engine's), however the client spreads its bytes
-//   handshakes=N at most N connections in their handshake at once (default
-//                100): a connection accepted beyond them is closed at once
-//                and announced with "turned-away" instead of a number
+//   hello-timeout=N
+//                how long a connection may take to send its whole HELLO, in
+//                seconds from its handshake's start (default: the engine's)
+//   handshakes=N at most N handshakes at once (default 100): a connection
+//                accepted beyond them waits for its turn, in arrival order
+//   queue-wait=N how long a connection waits for its handshake's turn, in
+//                seconds (default 20); one whose turn did not come is
+//                closed and announced with "waited-out"
+//   startups=START:RATE:FULL
+//                with START connections in their handshake, running or
+//                waiting, a new one is refused with a chance of RATE
+//                percent, which grows to certainty at FULL (default
+//                1024:30:2048)
+//   per-address=N
+//                at most N connections of one address in their handshake
+//                (default 1024; 0 for no cap)
+//                A connection refused on arrival is closed at once and
+//                announced with "turned-away" instead of a number.
 //   timeout-first-only
 //                timeout=N holds for the connections accepted until the
 //                first session has ended; the later ones get the default,
@@ -83,6 +98,8 @@
 //                connection that asks to become a secondary channel is
 //                announced with "secondary N reason 0xNNNN" (0 when it was
 //                bound) instead of a session line.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -199,8 +216,8 @@ struct Options {
     static constexpr uint32_t DEFAULT_TIMEOUT = 30;
     uint32_t timeout = DEFAULT_TIMEOUT;
     uint32_t handshakeTimeout = 0;  // 0: the engine's
-    static constexpr uint32_t DEFAULT_HANDSHAKES = 100;
-    uint32_t handshakes = DEFAULT_HANDSHAKES;
+    uint32_t helloTimeout = 0;      // 0: the engine's
+    zyrtest::AdmissionSettings admission;
     bool timeoutFirstOnly = false;
     zyrtest::ListenerPorts listeners;
     std::string authorizedKeys;  // empty: passwords only
@@ -224,7 +241,8 @@ bool parseOption(const char* word, Options& options) {
     return zyrtest::isNumber(word, "sessions", options.sessions) ||
            zyrtest::isNumber(word, "timeout", options.timeout) ||
            zyrtest::isNumber(word, "handshake-timeout", options.handshakeTimeout) ||
-           zyrtest::isNumber(word, "handshakes", options.handshakes) ||
+           zyrtest::isNumber(word, "hello-timeout", options.helloTimeout) ||
+           zyrtest::parseAdmissionOption(word, options.admission) ||
            zyrtest::isNumber(word, "channels", options.channels) ||
            zyrtest::parseListenerOption(word, options.listeners) ||
            zyrtest::isText(word, "authorized-keys", options.authorizedKeys) ||
@@ -259,26 +277,28 @@ uint32_t transportTimeout(const Options& options) {
     return options.timeoutFirstOnly && firstSessionEnded ? Options::DEFAULT_TIMEOUT : options.timeout;
 }
 
-// The connections accepted and still in their handshake.
-std::atomic<uint32_t> handshaking{0};
-
-// Counts a connection out of handshaking once, when its handshake has ended
-// one way or another.
+// Tells the admission once, when a connection's handshake has ended one way
+// or another.
 class HandshakeEnd {
 public:
+    HandshakeEnd(zyrtest::TestListeners& listeners, const zyrtest::Connection& connection)
+        : _listeners(listeners), _connection(connection) {}
     ~HandshakeEnd() { done(); }
     void done() {
-        if (!_done) --handshaking;
+        if (!_done) _listeners.handshakeEnded(_connection);
         _done = true;
     }
 
 private:
+    zyrtest::TestListeners& _listeners;
+    const zyrtest::Connection& _connection;
     bool _done = false;
 };
 
-void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordFile& passwords,
-           const zyrtest::AuthorizedKeys* authorizedKeys, const Options& options) {
-    HandshakeEnd handshakeEnd;
+void serve(int session, zyrtest::Connection connection, zyrtest::TestListeners& listeners,
+           const zyrtest::PasswordFile& passwords, const zyrtest::AuthorizedKeys* authorizedKeys,
+           const Options& options) {
+    HandshakeEnd handshakeEnd(listeners, connection);
     say("accepted", session);
     if (options.stall) awaitGoAhead();
     int reason = 0;
@@ -303,6 +323,7 @@ void serve(int session, zyrtest::Connection connection, const zyrtest::PasswordF
             const uint32_t timeout = transportTimeout(options);
             if (timeout != 0) accepting->setTransportTimeout(timeout);
             if (options.handshakeTimeout != 0) accepting->setHandshakeTimeout(options.handshakeTimeout);
+            if (options.helloTimeout != 0) accepting->setHelloTimeout(options.helloTimeout);
             ZyrpSessionOperationHandler* handler =
                 served ? served->operation() : static_cast<ZyrpSessionOperationHandler*>(&operation);
             ZyrpSession& established = endpoint.negotiate(accepting.release(), handler);
@@ -376,7 +397,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the server key and certificate were not loaded\n");
         return 2;
     }
-    zyrtest::TestListeners listeners;
+    // A thousand connections in their handshake need as many descriptors.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    zyrtest::TestListeners listeners(options.admission, [](const char* line) { sayLine(line); });
     if (!listeners.open(argv[1], port, options.listeners, argv[3], argv[4])) return 2;
     options.port = listeners.tcpPort();
 
@@ -386,19 +413,9 @@ int main(int argc, char** argv) {
         for (uint32_t n = 1; options.sessions == 0 || n <= options.sessions; ++n) {
             const zyrtest::Connection connection = listeners.next();
             if (connection.handle < 0) break;
-            // Beyond the connections still in their handshake, a new one is
-            // turned away at once instead of waiting its turn past the
-            // client's time-out.
-            if (handshaking >= options.handshakes) {
-                zyrtest::TestListeners::close(connection);
-                sayLine("turned-away");
-                --n;
-                continue;
-            }
-            ++handshaking;
             const zyrtest::AuthorizedKeys* keys = options.authorizedKeys.empty() ? nullptr : &authorizedKeys;
-            threads.start([n, connection, &passwords, keys, &options] {
-                serve(static_cast<int>(n), connection, passwords, keys, options);
+            threads.start([n, connection, &listeners, &passwords, keys, &options] {
+                serve(static_cast<int>(n), connection, listeners, passwords, keys, options);
             });
         }
     }

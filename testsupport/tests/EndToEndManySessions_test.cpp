@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <iostream>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -174,23 +178,29 @@ TEST_F(EndToEndManySessions, FinishedSessionsGiveTheirThreadsBack) {
     EXPECT_LE(settled(before + 8), before + 8);
 }
 
-// A connection to the server on loopback that sends nothing of its own.
+// A connection to the server on loopback that sends nothing of its own,
+// from 127.0.0.1 or another loopback address.
 class SilentClient {
 public:
-    explicit SilentClient(const std::string& port) : _fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    explicit SilentClient(const std::string& port, const char* from = "127.0.0.1")
+        : _fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &source.sin_addr);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(std::stoi(port)));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        _connected = ::connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        _connected = ::bind(_fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
+                     ::connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
     ~SilentClient() { ::close(_fd); }
     bool connected() const { return _connected; }
     // What the first read brings within the wait: the bytes read, 0 when the
     // server ended the connection, -1 when nothing came.
-    ssize_t firstRead() {
+    ssize_t firstRead(std::chrono::milliseconds wait = WAIT) {
         pollfd readable{_fd, POLLIN, 0};
-        if (::poll(&readable, 1, static_cast<int>(std::chrono::milliseconds(WAIT).count())) != 1) return -1;
+        if (::poll(&readable, 1, static_cast<int>(wait.count())) != 1) return -1;
         char buffer[512];
         return ::recv(_fd, buffer, sizeof buffer, 0);
     }
@@ -200,11 +210,52 @@ private:
     bool _connected = false;
 };
 
-// With two connections in their handshake and a cap of two, the next one is
-// closed at once, before any WELCOME; once one of the two has ended, a new
-// connection is served again.
-TEST_F(EndToEndManySessions, ConnectionsBeyondTheHandshakeCapAreTurnedAwayAtOnce) {
-    const std::string port = startServer({"handshakes=2"});
+// A crowd of connections that send nothing: each one the server ends is
+// opened again at once, for as long as the crowd lasts.
+class IdleCrowd {
+public:
+    IdleCrowd(const std::string& port, size_t size) : _port(port) {
+        for (size_t n = 0; n < size; ++n) _members.push_back(std::make_unique<SilentClient>(port));
+        _holder = std::thread([this] { _hold(); });
+    }
+    ~IdleCrowd() {
+        _stop = true;
+        _holder.join();
+    }
+    bool connected() const {
+        for (const auto& member : _members)
+            if (!member->connected()) return false;
+        return true;
+    }
+    size_t reopened() const { return _reopened; }
+
+private:
+    void _hold() {
+        while (!_stop) {
+            for (auto& member : _members) {
+                // Takes the WELCOME; an end makes way for a new connection.
+                if (member->firstRead(std::chrono::milliseconds(0)) == 0) {
+                    member = std::make_unique<SilentClient>(_port);
+                    ++_reopened;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    const std::string _port;
+    std::vector<std::unique_ptr<SilentClient>> _members;
+    std::atomic<bool> _stop{false};
+    std::atomic<size_t> _reopened{0};
+    std::thread _holder;
+};
+
+// Beyond the handshakes that run at once, a connection waits for its turn
+// rather than being turned away: it has its WELCOME once one of them has
+// ended, and a connection whose turn does not come within the queue wait
+// is closed before any WELCOME.
+TEST_F(EndToEndManySessions, ConnectionsBeyondTheHandshakesAtOnceWaitTheirTurn) {
+    const std::string port = startServer({"handshakes=2", "queue-wait=5"});
     ASSERT_FALSE(port.empty());
     auto first = std::make_unique<SilentClient>(port);
     SilentClient second(port);
@@ -213,14 +264,120 @@ TEST_F(EndToEndManySessions, ConnectionsBeyondTheHandshakeCapAreTurnedAwayAtOnce
     EXPECT_GT(second.firstRead(), 0) << "no WELCOME";
     SilentClient third(port);
     ASSERT_TRUE(third.connected());
-    EXPECT_TRUE(server->waitForLine("turned-away", WAIT).has_value());
-    EXPECT_EQ(third.firstRead(), 0) << "the connection beyond the cap was served";
+    EXPECT_EQ(third.firstRead(std::chrono::milliseconds(300)), -1) << "a third handshake ran beside two";
     first.reset();
-    EXPECT_TRUE(server->waitForLine("session 1 ", WAIT).has_value());
+    EXPECT_GT(third.firstRead(), 0) << "no WELCOME once a handshake had ended";
     SilentClient fourth(port);
     ASSERT_TRUE(fourth.connected());
-    EXPECT_GT(fourth.firstRead(), 0) << "no WELCOME once a handshake had ended";
+    EXPECT_TRUE(server->waitForLine("waited-out", WAIT).has_value());
+    EXPECT_EQ(fourth.firstRead(), 0) << "the connection that waited out its turn was not closed";
 }
+
+// A connection is refused at once, before any WELCOME, when its address
+// already holds as many connections in their handshake as one may, or past
+// the start level with the chance the rate gives (certainty here); another
+// address is still served where only the first address was capped.
+TEST_F(EndToEndManySessions, ConnectionsPastTheStartLevelOrTheAddressCapAreRefusedAtOnce) {
+    struct Case {
+        const char* option;
+        bool otherAddressServed;
+    };
+    for (const Case& c : {Case{"per-address=1", true}, Case{"startups=1:100:8", false}}) {
+        SCOPED_TRACE(c.option);
+        const std::string port = startServer({c.option});
+        ASSERT_FALSE(port.empty());
+        SilentClient first(port);
+        ASSERT_TRUE(first.connected());
+        EXPECT_GT(first.firstRead(), 0) << "no WELCOME";
+        SilentClient second(port);
+        ASSERT_TRUE(second.connected());
+        EXPECT_TRUE(server->waitForLine("turned-away", WAIT).has_value());
+        EXPECT_EQ(second.firstRead(), 0) << "the connection past the limit was served";
+        SilentClient other(port, "127.0.0.2");
+        ASSERT_TRUE(other.connected());
+        if (c.otherAddressServed) {
+            EXPECT_GT(other.firstRead(), 0) << "another address was refused";
+        } else {
+            EXPECT_EQ(other.firstRead(), 0) << "the connection past the start level was served";
+        }
+    }
+}
+
+// Two hundred connections that send nothing, each opened again as soon as
+// the server ends it, hold neither the handshakes nor the turns: a
+// connection without its whole HELLO after a few seconds is ended, and
+// ordinary clients, waiting their turns among the idle ones, are served.
+TEST_F(EndToEndManySessions, OrdinaryClientsAreServedWhileIdleConnectionsAreHeld) {
+    const std::string port = startServer();
+    ASSERT_FALSE(port.empty());
+    IdleCrowd idle(port, 200);
+    ASSERT_TRUE(idle.connected());
+    std::vector<std::unique_ptr<zyrtest::SpawnedProgram>> clients;
+    for (int n = 0; n < 5; ++n) {
+        clients.push_back(startClient(port, "alice", PASSWORD));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    for (auto& client : clients) {
+        Said said = finishSaying(*client);
+        EXPECT_EQ(said.printed["reason"], "0x0000") << said.told();
+    }
+    EXPECT_GT(idle.reopened(), 0u) << "no idle connection was ended";
+    EXPECT_FALSE(server->waitForLine("turned-away", std::chrono::milliseconds(0)).has_value());
+}
+
+class EndToEndManySessionsTogether : public EndToEndManySessions, public ::testing::WithParamInterface<int> {};
+
+// A thousand clients arriving together at a server on two cores wait for
+// their turns: none is turned away on arrival, and every one is served but
+// those whose turn did not come within the queue wait.
+TEST_P(EndToEndManySessionsTogether, AreServedOrRefusedOnlyPastTheQueueWait) {
+    const int clients = GetParam();
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (!zyrtest::haveProgram("taskset") || ::sched_getaffinity(0, sizeof allowed, &allowed) != 0 ||
+        !CPU_ISSET(0, &allowed) || !CPU_ISSET(1, &allowed)) {
+        GTEST_SKIP() << "taskset or the first two processors are missing";
+    }
+    serverWrapper = {zyrtest::programPath("taskset"), "-c", "0,1"};
+    const std::string port = startServer();
+    ASSERT_FALSE(port.empty());
+    // The server's two lines a session would fill its output pipe and stop
+    // it: they are read while the clients run.
+    std::atomic<bool> clientsEnded{false};
+    int turnedAway = 0;
+    int waitedOut = 0;
+    std::thread reader([&] {
+        for (;;) {
+            const auto line = server->readLine(std::chrono::milliseconds(200));
+            if (!line && clientsEnded) return;
+            if (!line) continue;
+            turnedAway += *line == "turned-away";
+            waitedOut += *line == "waited-out";
+        }
+    });
+    std::vector<std::unique_ptr<zyrtest::SpawnedProgram>> running;
+    for (int n = 0; n < clients; ++n)
+        running.push_back(startClient(port, "alice", PASSWORD, "31", "", false, {"chunks=4"}));
+    std::map<std::string, int> reasons;
+    std::string odd;  // what the first client said that was neither served nor refused
+    for (auto& client : running) {
+        Said said = finishSaying(*client);
+        const std::string reason = said.printed["reason"];
+        ++reasons[reason];
+        if (odd.empty() && reason != "0x0000" && reason != "0xB001") odd = said.told();
+    }
+    clientsEnded = true;
+    reader.join();
+    std::string seen;
+    for (const auto& [reason, count] : reasons) seen += reason + " " + std::to_string(count) + "\n";
+    std::cout << seen;
+    EXPECT_EQ(turnedAway, 0);
+    EXPECT_EQ(reasons["0x0000"] + reasons["0xB001"], clients) << seen << odd;
+    EXPECT_EQ(reasons["0xB001"], waitedOut) << seen;
+    EXPECT_GT(reasons["0x0000"], clients / 2) << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slow, EndToEndManySessionsTogether, ::testing::Values(1000));
 
 // A client that sends its HELLO a byte at a time, each in time for the
 // step's time-out, is ended by the handshake's own time-out, its HELLO

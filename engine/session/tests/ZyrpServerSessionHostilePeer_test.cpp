@@ -90,6 +90,7 @@ TEST(ServerSessionHostilePeerTest, EveryCaseEndsInItsReasonAndAClosedConnection)
         int answers;             // the back end checked
         uint32_t timeout = 30;   // of each handshake step, in seconds
         uint32_t handshake = 0;  // of the whole handshake; 0: the default
+        bool helloCut = false;   // ended before its HELLO was complete
     };
     const Case cases[] = {
         {"close_before_hello", 0, "\"received\": []", 0},
@@ -106,7 +107,10 @@ TEST(ServerSessionHostilePeerTest, EveryCaseEndsInItsReasonAndAClosedConnection)
         // A peer that sends its HELLO a byte at a time, each within the
         // step's time-out, is ended by the whole handshake's: long before
         // its HELLO is complete.
-        {"slow_hello", 0x9009, "\"received\": []", 0, 30, 2},
+        {"slow_hello", 0x9009, "\"received\": []", 0, 30, 2, true},
+        // So is one that sends its HELLO slowly within every other time-out
+        // by the HELLO's own, a few seconds unless set.
+        {"slow_hello", 0x9009, "\"received\": []", 0, 30, 0, true},
         // A connection asking to be a secondary channel is answered with the
         // refusal and handed back.
         {"secondary_unknown_session", 0xBFFE, "\"error\": 49150", 0},
@@ -122,7 +126,7 @@ TEST(ServerSessionHostilePeerTest, EveryCaseEndsInItsReasonAndAClosedConnection)
         EXPECT_NE(outcome.report.find("\"welcome\": true"), std::string::npos) << outcome.report;
         EXPECT_NE(outcome.report.find("\"closed\": true"), std::string::npos) << outcome.report;
         EXPECT_EQ(outcome.answers, c.answers);
-        if (c.handshake != 0) {
+        if (c.helloCut) {
             EXPECT_GT(helloSize(outcome.report), 0) << outcome.report;
             EXPECT_EQ(outcome.report.find("\"hello_sent\": " + std::to_string(helloSize(outcome.report))),
                       std::string::npos)
