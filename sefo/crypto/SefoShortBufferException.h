@@ -1,22 +1,16 @@
 #pragma once
 
+#include "sefo/rt/SefoExceptionOn.h"
 #include "sefo/security/base/SefoGeneralSecurityException.h"
 
 namespace sefo::crypto {
 
 // An output buffer of a cipher or MAC that is shorter than its result.
-class SefoShortBufferException : public sefo::security::SefoGeneralSecurityException {
+class SefoShortBufferException
+    : public sefo::_rt::SefoExceptionOn<SefoShortBufferException, sefo::security::SefoGeneralSecurityException> {
 public:
-    SefoShortBufferException() noexcept;
-    SefoShortBufferException(const SefoShortBufferException& other) noexcept;
-    SefoShortBufferException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoShortBufferException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    ~SefoShortBufferException() noexcept override;
-
-    SefoShortBufferException& operator=(const SefoShortBufferException& other) noexcept;
-
-    const char* what() const noexcept override;
-    sefo::_rt::SefoException* createClone() const noexcept override;
+    static constexpr const char* CLASS_NAME_ = "sefo::crypto::SefoShortBufferException";
+    using SefoExceptionOn::SefoExceptionOn;
 };
 
 }  // namespace sefo::crypto

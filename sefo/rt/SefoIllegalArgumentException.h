@@ -1,26 +1,16 @@
 #pragma once
 
+#include "sefo/rt/SefoExceptionOn.h"
 #include "sefo/rt/SefoRuntimeException.h"
 
 namespace sefo::_rt {
 
 // An argument that is not acceptable.
-class SefoIllegalArgumentException : public SefoRuntimeException {
+class SefoIllegalArgumentException
+    : public sefo::_rt::SefoExceptionOn<SefoIllegalArgumentException, SefoRuntimeException> {
 public:
-    SefoIllegalArgumentException() noexcept;
-    SefoIllegalArgumentException(const SefoIllegalArgumentException& other) noexcept;
-    SefoIllegalArgumentException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoIllegalArgumentException(std::string clazzName, int32_t lineNumber,
-                                 const sefo::_rt::SefoException* cause) noexcept;
-    SefoIllegalArgumentException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    SefoIllegalArgumentException(std::string clazzName, int32_t lineNumber, std::string message,
-                                 const sefo::_rt::SefoException* cause) noexcept;
-    ~SefoIllegalArgumentException() noexcept override;
-
-    SefoIllegalArgumentException& operator=(const SefoIllegalArgumentException& other) noexcept;
-
-    const char* what() const noexcept override;
-    sefo::_rt::SefoException* createClone() const noexcept override;
+    static constexpr const char* CLASS_NAME_ = "sefo::_rt::SefoIllegalArgumentException";
+    using SefoExceptionOn::SefoExceptionOn;
 };
 
 }  // namespace sefo::_rt

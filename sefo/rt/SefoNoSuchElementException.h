@@ -1,26 +1,15 @@
 #pragma once
 
+#include "sefo/rt/SefoExceptionOn.h"
 #include "sefo/rt/SefoRuntimeException.h"
 
 namespace sefo::_rt {
 
 // A missing element of an iteration or lookup.
-class SefoNoSuchElementException : public SefoRuntimeException {
+class SefoNoSuchElementException : public sefo::_rt::SefoExceptionOn<SefoNoSuchElementException, SefoRuntimeException> {
 public:
-    SefoNoSuchElementException() noexcept;
-    SefoNoSuchElementException(const SefoNoSuchElementException& other) noexcept;
-    SefoNoSuchElementException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoNoSuchElementException(std::string clazzName, int32_t lineNumber,
-                               const sefo::_rt::SefoException* cause) noexcept;
-    SefoNoSuchElementException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    SefoNoSuchElementException(std::string clazzName, int32_t lineNumber, std::string message,
-                               const sefo::_rt::SefoException* cause) noexcept;
-    ~SefoNoSuchElementException() noexcept override;
-
-    SefoNoSuchElementException& operator=(const SefoNoSuchElementException& other) noexcept;
-
-    const char* what() const noexcept override;
-    sefo::_rt::SefoException* createClone() const noexcept override;
+    static constexpr const char* CLASS_NAME_ = "sefo::_rt::SefoNoSuchElementException";
+    using SefoExceptionOn::SefoExceptionOn;
 };
 
 }  // namespace sefo::_rt

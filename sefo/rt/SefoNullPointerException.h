@@ -1,25 +1,15 @@
 #pragma once
 
+#include "sefo/rt/SefoExceptionOn.h"
 #include "sefo/rt/SefoRuntimeException.h"
 
 namespace sefo::_rt {
 
 // A missing object or pointer.
-class SefoNullPointerException : public SefoRuntimeException {
+class SefoNullPointerException : public sefo::_rt::SefoExceptionOn<SefoNullPointerException, SefoRuntimeException> {
 public:
-    SefoNullPointerException() noexcept;
-    SefoNullPointerException(const SefoNullPointerException& other) noexcept;
-    SefoNullPointerException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoNullPointerException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
-    SefoNullPointerException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    SefoNullPointerException(std::string clazzName, int32_t lineNumber, std::string message,
-                             const sefo::_rt::SefoException* cause) noexcept;
-    ~SefoNullPointerException() noexcept override;
-
-    SefoNullPointerException& operator=(const SefoNullPointerException& other) noexcept;
-
-    const char* what() const noexcept override;
-    sefo::_rt::SefoException* createClone() const noexcept override;
+    static constexpr const char* CLASS_NAME_ = "sefo::_rt::SefoNullPointerException";
+    using SefoExceptionOn::SefoExceptionOn;
 };
 
 }  // namespace sefo::_rt

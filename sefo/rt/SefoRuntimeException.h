@@ -1,25 +1,15 @@
 #pragma once
 
+#include "sefo/rt/SefoExceptionOn.h"
 #include "sefo/rt/SefoException.h"
 
 namespace sefo::_rt {
 
 // A general run-time failure; base of the run-time family.
-class SefoRuntimeException : public SefoException {
+class SefoRuntimeException : public sefo::_rt::SefoExceptionOn<SefoRuntimeException, SefoException> {
 public:
-    SefoRuntimeException() noexcept;
-    SefoRuntimeException(const SefoRuntimeException& other) noexcept;
-    SefoRuntimeException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoRuntimeException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
-    SefoRuntimeException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    SefoRuntimeException(std::string clazzName, int32_t lineNumber, std::string message,
-                         const sefo::_rt::SefoException* cause) noexcept;
-    ~SefoRuntimeException() noexcept override;
-
-    SefoRuntimeException& operator=(const SefoRuntimeException& other) noexcept;
-
-    const char* what() const noexcept override;
-    sefo::_rt::SefoException* createClone() const noexcept override;
+    static constexpr const char* CLASS_NAME_ = "sefo::_rt::SefoRuntimeException";
+    using SefoExceptionOn::SefoExceptionOn;
 };
 
 }  // namespace sefo::_rt

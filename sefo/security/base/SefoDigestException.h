@@ -1,25 +1,15 @@
 #pragma once
 
+#include "sefo/rt/SefoExceptionOn.h"
 #include "sefo/security/base/SefoGeneralSecurityException.h"
 
 namespace sefo::security {
 
 // A digest that cannot be delivered into the caller's buffer.
-class SefoDigestException : public SefoGeneralSecurityException {
+class SefoDigestException : public sefo::_rt::SefoExceptionOn<SefoDigestException, SefoGeneralSecurityException> {
 public:
-    SefoDigestException() noexcept;
-    SefoDigestException(const SefoDigestException& other) noexcept;
-    SefoDigestException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoDigestException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
-    SefoDigestException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    SefoDigestException(std::string clazzName, int32_t lineNumber, std::string message,
-                        const sefo::_rt::SefoException* cause) noexcept;
-    ~SefoDigestException() noexcept override;
-
-    SefoDigestException& operator=(const SefoDigestException& other) noexcept;
-
-    const char* what() const noexcept override;
-    sefo::_rt::SefoException* createClone() const noexcept override;
+    static constexpr const char* CLASS_NAME_ = "sefo::security::SefoDigestException";
+    using SefoExceptionOn::SefoExceptionOn;
 };
 
 }  // namespace sefo::security

@@ -1,26 +1,16 @@
 #pragma once
 
+#include "sefo/rt/SefoExceptionOn.h"
 #include "sefo/security/base/SefoGeneralSecurityException.h"
 
 namespace sefo::security::keyspec {
 
 // An encoded key that does not fit the key asked of it.
-class SefoInvalidKeySpecException : public sefo::security::SefoGeneralSecurityException {
+class SefoInvalidKeySpecException
+    : public sefo::_rt::SefoExceptionOn<SefoInvalidKeySpecException, sefo::security::SefoGeneralSecurityException> {
 public:
-    SefoInvalidKeySpecException() noexcept;
-    SefoInvalidKeySpecException(const SefoInvalidKeySpecException& other) noexcept;
-    SefoInvalidKeySpecException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoInvalidKeySpecException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    SefoInvalidKeySpecException(std::string clazzName, int32_t lineNumber, std::string message,
-                                const sefo::_rt::SefoException* cause) noexcept;
-    SefoInvalidKeySpecException(std::string clazzName, int32_t lineNumber,
-                                const sefo::_rt::SefoException* cause) noexcept;
-    ~SefoInvalidKeySpecException() noexcept override;
-
-    SefoInvalidKeySpecException& operator=(const SefoInvalidKeySpecException& other) noexcept;
-
-    const char* what() const noexcept override;
-    sefo::_rt::SefoException* createClone() const noexcept override;
+    static constexpr const char* CLASS_NAME_ = "sefo::security::SefoInvalidKeySpecException";
+    using SefoExceptionOn::SefoExceptionOn;
 };
 
 }  // namespace sefo::security::keyspec

@@ -1,26 +1,16 @@
 #pragma once
 
+#include "sefo/rt/SefoExceptionOn.h"
 #include "sefo/security/base/SefoGeneralSecurityException.h"
 
 namespace sefo::security {
 
 // An algorithm name that no implementation answers.
-class SefoNoSuchAlgorithmException : public SefoGeneralSecurityException {
+class SefoNoSuchAlgorithmException
+    : public sefo::_rt::SefoExceptionOn<SefoNoSuchAlgorithmException, SefoGeneralSecurityException> {
 public:
-    SefoNoSuchAlgorithmException() noexcept;
-    SefoNoSuchAlgorithmException(const SefoNoSuchAlgorithmException& other) noexcept;
-    SefoNoSuchAlgorithmException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoNoSuchAlgorithmException(std::string clazzName, int32_t lineNumber,
-                                 const sefo::_rt::SefoException* cause) noexcept;
-    SefoNoSuchAlgorithmException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    SefoNoSuchAlgorithmException(std::string clazzName, int32_t lineNumber, std::string message,
-                                 const sefo::_rt::SefoException* cause) noexcept;
-    ~SefoNoSuchAlgorithmException() noexcept override;
-
-    SefoNoSuchAlgorithmException& operator=(const SefoNoSuchAlgorithmException& other) noexcept;
-
-    const char* what() const noexcept override;
-    sefo::_rt::SefoException* createClone() const noexcept override;
+    static constexpr const char* CLASS_NAME_ = "sefo::security::SefoNoSuchAlgorithmException";
+    using SefoExceptionOn::SefoExceptionOn;
 };
 
 }  // namespace sefo::security

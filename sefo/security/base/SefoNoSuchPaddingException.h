@@ -1,22 +1,16 @@
 #pragma once
 
+#include "sefo/rt/SefoExceptionOn.h"
 #include "sefo/security/base/SefoGeneralSecurityException.h"
 
 namespace sefo::crypto {
 
 // A padding name or scheme that no block filter implements.
-class SefoNoSuchPaddingException : public sefo::security::SefoGeneralSecurityException {
+class SefoNoSuchPaddingException
+    : public sefo::_rt::SefoExceptionOn<SefoNoSuchPaddingException, sefo::security::SefoGeneralSecurityException> {
 public:
-    SefoNoSuchPaddingException() noexcept;
-    SefoNoSuchPaddingException(const SefoNoSuchPaddingException& other) noexcept;
-    SefoNoSuchPaddingException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoNoSuchPaddingException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    ~SefoNoSuchPaddingException() noexcept override;
-
-    SefoNoSuchPaddingException& operator=(const SefoNoSuchPaddingException& other) noexcept;
-
-    const char* what() const noexcept override;
-    sefo::_rt::SefoException* createClone() const noexcept override;
+    static constexpr const char* CLASS_NAME_ = "sefo::crypto::SefoNoSuchPaddingException";
+    using SefoExceptionOn::SefoExceptionOn;
 };
 
 }  // namespace sefo::crypto

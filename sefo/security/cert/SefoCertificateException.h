@@ -1,25 +1,16 @@
 #pragma once
 
+#include "sefo/rt/SefoExceptionOn.h"
 #include "sefo/security/base/SefoGeneralSecurityException.h"
 
 namespace sefo::security::cert {
 
 // A certificate that cannot be read, built or verified.
-class SefoCertificateException : public sefo::security::SefoGeneralSecurityException {
+class SefoCertificateException
+    : public sefo::_rt::SefoExceptionOn<SefoCertificateException, sefo::security::SefoGeneralSecurityException> {
 public:
-    SefoCertificateException() noexcept;
-    SefoCertificateException(const SefoCertificateException& other) noexcept;
-    SefoCertificateException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoCertificateException(std::string clazzName, int32_t lineNumber, const sefo::_rt::SefoException* cause) noexcept;
-    SefoCertificateException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    SefoCertificateException(std::string clazzName, int32_t lineNumber, std::string message,
-                             const sefo::_rt::SefoException* cause) noexcept;
-    ~SefoCertificateException() noexcept override;
-
-    SefoCertificateException& operator=(const SefoCertificateException& other) noexcept;
-
-    const char* what() const noexcept override;
-    sefo::_rt::SefoException* createClone() const noexcept override;
+    static constexpr const char* CLASS_NAME_ = "sefo::security::cert::SefoCertificateException";
+    using SefoExceptionOn::SefoExceptionOn;
 };
 
 }  // namespace sefo::security::cert

@@ -1,26 +1,16 @@
 #pragma once
 
+#include "sefo/rt/SefoExceptionOn.h"
 #include "sefo/security/cert/SefoCertificateException.h"
 
 namespace sefo::security::cert {
 
 // The moment checked lies after the certificate's validity period.
-class SefoCertificateExpiredException : public SefoCertificateException {
+class SefoCertificateExpiredException
+    : public sefo::_rt::SefoExceptionOn<SefoCertificateExpiredException, SefoCertificateException> {
 public:
-    SefoCertificateExpiredException() noexcept;
-    SefoCertificateExpiredException(const SefoCertificateExpiredException& other) noexcept;
-    SefoCertificateExpiredException(std::string clazzName, int32_t lineNumber) noexcept;
-    SefoCertificateExpiredException(std::string clazzName, int32_t lineNumber,
-                                    const sefo::_rt::SefoException* cause) noexcept;
-    SefoCertificateExpiredException(std::string clazzName, int32_t lineNumber, std::string message) noexcept;
-    SefoCertificateExpiredException(std::string clazzName, int32_t lineNumber, std::string message,
-                                    const sefo::_rt::SefoException* cause) noexcept;
-    ~SefoCertificateExpiredException() noexcept override;
-
-    SefoCertificateExpiredException& operator=(const SefoCertificateExpiredException& other) noexcept;
-
-    const char* what() const noexcept override;
-    sefo::_rt::SefoException* createClone() const noexcept override;
+    static constexpr const char* CLASS_NAME_ = "sefo::security::cert::SefoCertificateExpiredException";
+    using SefoExceptionOn::SefoExceptionOn;
 };
 
 }  // namespace sefo::security::cert

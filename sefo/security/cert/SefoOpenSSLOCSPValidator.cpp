@@ -109,7 +109,7 @@ X509Ptr findIssuer(const SefoCertificate& certificate, const SefoCertStore* stor
     return toOpenSSL(store->getCertificate(selector, 0));
 }
 
-[[noreturn]] void internalError(int line) {
+[[noreturn]] void ocspInternalError(int line) {
     ERR_clear_error();
     _SEFOLogUnexpected(CLAZZ, 0, line, "Internal error.");
     throw SefoStdException(CLAZZ, line);
@@ -148,43 +148,43 @@ void askResponder(const char* url, OCSP_REQUEST* request, OCSP_CERTID* id, X509*
     char* rawPath = nullptr;
     int secure = 0;
     if (OSSL_HTTP_parse_url(url, &secure, nullptr, &rawHost, &rawPort, nullptr, &rawPath, nullptr, nullptr) != 1)
-        internalError(__LINE__);
+        ocspInternalError(__LINE__);
     std::unique_ptr<char, StrFree> host(rawHost), port(rawPort), path(rawPath);
     // Only plain HTTP is spoken; a secure URL is not downgraded to clear text.
-    if (secure != 0 || host == nullptr || port == nullptr || path == nullptr) internalError(__LINE__);
+    if (secure != 0 || host == nullptr || port == nullptr || path == nullptr) ocspInternalError(__LINE__);
 
     const Clock::time_point deadline = Clock::now() + timeout;
     std::unique_ptr<BIO, BioFree> connection(BIO_new_connect(host.get()));
     if (connection == nullptr || BIO_set_conn_port(connection.get(), port.get()) != 1 ||
         BIO_set_nbio(connection.get(), 1) != 1)
-        internalError(__LINE__);
+        ocspInternalError(__LINE__);
     for (;;) {
         const int r = BIO_do_connect(connection.get());
         if (r > 0) break;
-        if (!BIO_should_retry(connection.get()) || !waitFor(connection.get(), deadline)) internalError(__LINE__);
+        if (!BIO_should_retry(connection.get()) || !waitFor(connection.get(), deadline)) ocspInternalError(__LINE__);
     }
 
     std::unique_ptr<OSSL_HTTP_REQ_CTX, HttpFree> http(OCSP_sendreq_new(connection.get(), path.get(), nullptr, -1));
     if (http == nullptr || OSSL_HTTP_REQ_CTX_add1_header(http.get(), "Host", host.get()) != 1 ||
         OSSL_HTTP_REQ_CTX_set1_req(http.get(), "application/ocsp-request", ASN1_ITEM_rptr(OCSP_REQUEST),
                                    reinterpret_cast<const ASN1_VALUE*>(request)) != 1)
-        internalError(__LINE__);
+        ocspInternalError(__LINE__);
 
     OCSP_RESPONSE* rawResponse = nullptr;
     for (;;) {
         const int r = OSSL_HTTP_REQ_CTX_nbio_d2i(http.get(), reinterpret_cast<ASN1_VALUE**>(&rawResponse),
                                                  ASN1_ITEM_rptr(OCSP_RESPONSE));
         if (r == 1) break;
-        if (r != -1 || !waitFor(connection.get(), deadline)) internalError(__LINE__);
+        if (r != -1 || !waitFor(connection.get(), deadline)) ocspInternalError(__LINE__);
     }
     std::unique_ptr<OCSP_RESPONSE, ResponseFree> response(rawResponse);
     if (response == nullptr || OCSP_response_status(response.get()) != OCSP_RESPONSE_STATUS_SUCCESSFUL)
-        internalError(__LINE__);
+        ocspInternalError(__LINE__);
     std::unique_ptr<OCSP_BASICRESP, BasicFree> basic(OCSP_response_get1_basic(response.get()));
-    if (basic == nullptr) internalError(__LINE__);
+    if (basic == nullptr) ocspInternalError(__LINE__);
 
     // The answer must echo our nonce, so an old answer cannot be replayed.
-    if (OCSP_check_nonce(request, basic.get()) != 1) internalError(__LINE__);
+    if (OCSP_check_nonce(request, basic.get()) != 1) ocspInternalError(__LINE__);
 
     // Signed by the issuer, or by a responder certificate the issuer signed
     // for OCSP signing; the issuer is the only trust anchor.
@@ -193,8 +193,8 @@ void askResponder(const char* url, OCSP_REQUEST* request, OCSP_CERTID* id, X509*
     if (offered == nullptr || trusted == nullptr || sk_X509_push(offered.get(), issuer) <= 0 ||
         X509_STORE_add_cert(trusted.get(), issuer) != 1 ||
         X509_STORE_set_flags(trusted.get(), X509_V_FLAG_PARTIAL_CHAIN) != 1)
-        internalError(__LINE__);
-    if (OCSP_basic_verify(basic.get(), offered.get(), trusted.get(), 0) != 1) internalError(__LINE__);
+        ocspInternalError(__LINE__);
+    if (OCSP_basic_verify(basic.get(), offered.get(), trusted.get(), 0) != 1) ocspInternalError(__LINE__);
 
     // The answer must speak of the certificate asked about and be current.
     int status = -1;
@@ -204,7 +204,7 @@ void askResponder(const char* url, OCSP_REQUEST* request, OCSP_CERTID* id, X509*
     ASN1_GENERALIZEDTIME* nextUpdate = nullptr;
     if (OCSP_resp_find_status(basic.get(), id, &status, &reason, &revokedAt, &thisUpdate, &nextUpdate) != 1 ||
         OCSP_check_validity(thisUpdate, nextUpdate, SefoOpenSSLOCSPValidator::VALIDITY_LEEWAY_SECONDS, -1) != 1)
-        internalError(__LINE__);
+        ocspInternalError(__LINE__);
 
     const int count = OCSP_resp_count(basic.get());
     for (int i = 0; i < count; ++i) {
