@@ -32,11 +32,13 @@ const std::string SUCCESS = "0x0000";
 const std::string ACCESS_DENIED = "0xA003";
 const std::string WRITE_ERROR = "0xA005";
 const std::string NOT_PERMITTED = "0xB802";
+const std::string DISK_FULL = "0xBFFD";
 const std::string OUT_OF_DOCUMENT_ROOT = "0xAFFE";
 // What the client says beside the codes a user can act on.
 const std::string DENIED_SAYS = "Permission denied.";
 const std::string WRITE_ERROR_SAYS =
     "Writing a file was failed: the disk may be full, the file system read-only or the folder not writable.";
+const std::string DISK_FULL_SAYS = "No space is left on the disk.";
 const std::string NOT_PERMITTED_SAYS =
     "Operation not permitted: the file system refused the change (the file or its folder may be immutable).";
 
@@ -279,7 +281,8 @@ class TracedReceiverLink : public TracedReceiver, public ::testing::WithParamInt
 
 // A link at a name the upload writes is never written through: out of the
 // document root the file is refused as outside it, written in place the
-// file fails, and through a temporary file the link itself is replaced.
+// file is refused as a destination of another kind (0xA011, not as a write
+// error), and through a temporary file the link itself is replaced.
 TEST_P(TracedReceiverLink, NothingIsWrittenThroughALinkAtAWrittenName) {
     const LinkCase& c = GetParam();
     const std::string tree = source + "/tree";
@@ -307,7 +310,7 @@ TEST_P(TracedReceiverLink, NothingIsWrittenThroughALinkAtAWrittenName) {
 INSTANTIATE_TEST_SUITE_P(Links, TracedReceiverLink,
                          ::testing::Values(LinkCase{"temporary_link_in_the_root", true, false, "0x0000"},
                                            LinkCase{"temporary_link_out_of_the_root", true, true, "0xAFFE"},
-                                           LinkCase{"in_place_link_in_the_root", false, false, "0xA005"},
+                                           LinkCase{"in_place_link_in_the_root", false, false, "0xA011"},
                                            LinkCase{"in_place_link_out_of_the_root", false, true, "0xAFFE"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -335,11 +338,12 @@ private:
     bool _mounted = false;
 };
 
-// A file larger than the space left fails as a write error; the file it was
-// to replace stays as it was, and neither a partial file under the final
-// name nor a temporary file is left, whether a file was there before or
-// not. Without a mount the server's files are limited in size instead, its
-// signal for that ignored, so that the write fails with EFBIG.
+// A file larger than the space left fails as a full disk (0xBFFD), told as
+// such; the file it was to replace stays as it was, and neither a partial
+// file under the final name nor a temporary file is left, whether a file
+// was there before or not. Without a mount the server's files are limited
+// in size instead, its signal for that ignored, so that the write fails
+// with EFBIG, a write error.
 TEST_F(ReceivingSafety, RunningOutOfSpaceKeepsThePreviousFileAndLeavesNoPartialOne) {
     const std::string full = root + "/full";
     ::mkdir(full.c_str(), 0755);
@@ -360,11 +364,13 @@ TEST_F(ReceivingSafety, RunningOutOfSpaceKeepsThePreviousFileAndLeavesNoPartialO
 
     const std::string port = startReceiver(true, 2);
     ASSERT_FALSE(port.empty());
+    const std::string& failure = space.mounted() ? DISK_FULL : WRITE_ERROR;
+    const std::string& says = space.mounted() ? DISK_FULL_SAYS : WRITE_ERROR_SAYS;
     for (const char* target : {"full/kept.bin", "full/fresh.bin"}) {
         const Said up = upload(port, {"upload", large, target});
-        EXPECT_EQ(up.exitCode(), WRITE_ERROR) << target << "\n" << up.err;
-        EXPECT_NE(up.out.find("exit " + WRITE_ERROR + " " + WRITE_ERROR_SAYS + "\n"), std::string::npos) << up.out;
-        EXPECT_EQ(serverReason(), WRITE_ERROR) << target;
+        EXPECT_EQ(up.exitCode(), failure) << target << "\n" << up.err;
+        EXPECT_NE(up.out.find("exit " + failure + " " + says + "\n"), std::string::npos) << up.out;
+        EXPECT_EQ(serverReason(), failure) << target;
         EXPECT_EQ(zyrtest::readFile(full + "/kept.bin"), previous) << target;
         EXPECT_EQ(namesIn(full), std::set<std::string>({"kept.bin"})) << target;
     }
@@ -387,17 +393,18 @@ TEST_F(ReceivingSafety, AReadOnlyFileSystemIsAWriteErrorThatSaysSo) {
     EXPECT_TRUE(namesIn(readOnly).empty());
 }
 
-// A folder made immutable (chattr +i) for as long as the object lives.
-class ImmutableFolder {
+// A folder or file made immutable (chattr +i) for as long as the object
+// lives.
+class Immutable {
 public:
-    explicit ImmutableFolder(const std::string& at) : _at(at) {
+    explicit Immutable(const std::string& at) : _at(at) {
         _made = zyrtest::haveProgram("chattr") && zyrtest::runCommand({"chattr", "+i", at}).status == 0;
     }
-    ~ImmutableFolder() {
+    ~Immutable() {
         if (_made) zyrtest::runCommand({"chattr", "-i", _at});
     }
-    ImmutableFolder(const ImmutableFolder&) = delete;
-    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
     bool made() const { return _made; }
 
 private:
@@ -408,17 +415,27 @@ private:
 // A folder the file system refuses to change even to root (immutable)
 // refuses a file, through a temporary file or in place, and a folder made in
 // it, as an operation not permitted, and the client says so; nothing is
-// written.
+// written. So does an immutable file that a file would overwrite, where the
+// check of its rights before the temporary file said permission denied.
 TEST_F(ReceivingSafety, AnImmutableFolderRefusesAsAnOperationNotPermitted) {
     const std::string locked = root + "/locked";
     ::mkdir(locked.c_str(), 0755);
     ::mkdir((source + "/tree").c_str(), 0755);
     const std::string file = work.write("src/tree/one.bin", contents(4096, 10));
-    const ImmutableFolder immutable(locked);
-    if (!immutable.made()) GTEST_SKIP() << "chattr +i needs root and a file system that keeps the flag";
+    ::mkdir((root + "/open").c_str(), 0755);
+    const std::string kept = work.write("root/open/kept.bin", "kept\n");
+    const Immutable immutable(locked);
+    const Immutable immutableFile(kept);
+    if (!immutable.made() || !immutableFile.made())
+        GTEST_SKIP() << "chattr +i needs root and a file system that keeps the flag";
     for (const bool atomic : {true, false}) {
-        const std::string port = startReceiver(atomic, 2);
+        const std::string port = startReceiver(atomic, 3);
         ASSERT_FALSE(port.empty());
+        const Said over = upload(port, {"upload", file, "open/kept.bin"});
+        EXPECT_EQ(over.exitCode(), NOT_PERMITTED) << atomic << "\n" << over.told();
+        EXPECT_EQ(serverReason(), NOT_PERMITTED) << atomic;
+        EXPECT_EQ(zyrtest::readFile(kept), "kept\n");
+        EXPECT_EQ(namesIn(root + "/open"), std::set<std::string>({"kept.bin"}));
         for (const auto& words : {std::vector<std::string>{"upload", file, "locked/one.bin"},
                                   std::vector<std::string>{"recursive", "upload", source + "/tree", "locked/tree"}}) {
             const Said up = upload(port, words);

@@ -161,7 +161,10 @@ TEST_F(Session, ATransferIntoAFolderRemovedMeanwhileFailsAndWritesNothing) {
         EXPECT_TRUE(settle(op));
         return op;
     };
-    EXPECT_EQ(download("remote.txt", 7, "File", local + "/gone")->result(), Op::SESS_OP_RESULT_FAILED);
+    // The folder's absence is told as what it is, not as a write error.
+    auto* gone = download("remote.txt", 7, "File", local + "/gone");
+    EXPECT_EQ(gone->result(), Op::SESS_OP_RESULT_FAILED);
+    EXPECT_EQ(gone->failureText(), QString::fromStdString(VeskUtility::formatTStringErrorReason(0xA001, false)));
     EXPECT_EQ(sh(local, "ls -A"), "README.txt\ndown\n");
 
     auto* vanished = download("vanished", 0, "Folder", local + "/down");

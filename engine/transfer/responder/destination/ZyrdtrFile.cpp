@@ -377,12 +377,12 @@ ZyrdtrFileWriter* ZyrdtrFile::getWriterPtr(ZyrdtrDirectoryModifier& modifier, co
                 modifier.makeDirectories(parent);
             } catch (const sefo::_rt::SefoException& e) {
                 _SEFOLogInfo(CLAZZ, 0, __LINE__, "%s", e.getMessages().c_str());
-                // A folder the file system does not let anyone change (an
-                // immutable one) keeps its cause, by which the writer
-                // reports the file as not permitted rather than as a
-                // write error.
-                const auto* io = dynamic_cast<const sefo::io::SefoIOException*>(&e);
-                if (io != nullptr && io->getErrno() == EPERM) throw VuriException(CLAZZ, __LINE__, &e, 0);
+                // The system call's failure keeps its cause, by which the
+                // writer reports the file as what it met (a folder the file
+                // system lets no one change, the destination removed
+                // meanwhile, a full disk) rather than as a write error.
+                if (dynamic_cast<const sefo::io::SefoIOException*>(&e) != nullptr)
+                    throw VuriException(CLAZZ, __LINE__, &e, 0);
                 throw VuriException(CLAZZ, __LINE__, true);
             }
             if (destination != nullptr) directory = destination->tryOpenHeldDirectory(parent);

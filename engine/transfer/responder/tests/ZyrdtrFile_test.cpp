@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/protocol/security/keys-and-certificates/ZyrsHashManager.h"
 #include "engine/runtime/ZyruHashWrapper.h"
 #include "engine/transfer/responder/offers/ZyrdtrAttributeChoice.h"
+#include "sefo/io/SefoIOException.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/destination/ZyrdtrDirectoryModifier.h"
 #include "engine/transfer/responder/tests/ResponderManagerRig.h"
@@ -331,7 +333,10 @@ TEST_F(ZyrdtrFileWriting, AParentThatCannotBeMadeFailsTheWriterAndKeepsNone) {
         f->getWriterPtr(manager.getDirectoryModifier(), atomic(), manager);
         ADD_FAILURE() << "no exception";
     } catch (const VuriException& e) {
-        EXPECT_TRUE(e.isThrownByAnotherReason());
+        // The system call's error stays the cause, which the writer tells.
+        const auto* io = dynamic_cast<const sefo::io::SefoIOException*>(&e.getCause());
+        ASSERT_NE(io, nullptr) << e.what();
+        EXPECT_EQ(io->getErrno(), ENOTDIR);
     }
     EXPECT_FALSE(f->hasWriter());
 }

@@ -425,11 +425,37 @@ uint16_t ZyrdtrDataChunkWriter::_reasonOf(const sefo::_rt::SefoException& e) {
         return REASON_OPERATION_NOT_PERMITTED_;
     // The writer's own calls (opening beneath the destination, making its
     // folders, creating and renaming its files) report their errno in an
-    // I/O failure: EPERM, a change the file system refuses even to root
-    // (an immutable folder or file), is the same refusal.
-    if (const auto* io = dynamic_cast<const sefo::io::SefoIOException*>(&cause);
-        io != nullptr && io->getErrno() == EPERM)
-        return REASON_OPERATION_NOT_PERMITTED_;
+    // I/O failure, which names the cause: EPERM, a change the file system
+    // refuses even to root (an immutable folder or file), is the same
+    // refusal; a folder removed meanwhile, a file where a folder was, a
+    // link at the file's name, no right to write, a full disk are each told
+    // as what they are. The
+    // write error stays for the rest (a read-only file system, an I/O
+    // error).
+    if (const auto* io = dynamic_cast<const sefo::io::SefoIOException*>(&cause); io != nullptr) {
+        switch (io->getErrno()) {
+            case EPERM:
+                return REASON_OPERATION_NOT_PERMITTED_;
+            case ENOENT:
+                return REASON_FILE_NOT_FOUND_;
+            case ENOTDIR:
+                return REASON_NOT_DIRECTORY_;
+            case EISDIR:
+                return REASON_IS_DIRECTORY_;
+            case ELOOP:
+                // Opened without following, the name is a link: a file is
+                // never written through one, so it is a destination of
+                // another kind.
+                return REASON_KIND_NOT_REPLACED_;
+            case EACCES:
+                return REASON_FILE_ACCESS_DENIED_;
+            case ENOSPC:
+            case EDQUOT:
+                return REASON_DISK_FULL_;
+            default:
+                break;
+        }
+    }
     if (const auto* own = dynamic_cast<const VuriException*>(&e); own != nullptr && own->getReason() != 0)
         return own->getReason();
     return REASON_WRITE_ERROR_;

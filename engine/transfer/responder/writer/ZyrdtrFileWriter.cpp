@@ -317,11 +317,15 @@ void ZyrdtrFileWriter::_setupAwaringAtomicLikeSaving(const sefo::io::SefoFile& d
                                                : _setupTemporaryDirectory(s.temporaryDirectory, false, s);
     _setupPartialDirectory(s);
     if (!s.rsyncCompatible2 && _destinationDirectory->exists(_destinationName) &&
-        !_destinationDirectory->canWrite(_destinationName, s.effectiveAccessValidation))
-        throw VuriException(
-            CLAZZ, __LINE__,
-            "File as destination on atomic like saving is not writable (" + destination.getPath() + ").",
-            REASON_FILE_ACCESS_DENIED_);
+        !_destinationDirectory->canWrite(_destinationName, s.effectiveAccessValidation)) {
+        // EPERM: the file system refuses the change even to root (an
+        // immutable file), which is not a question of rights.
+        const int error = errno;
+        throw VuriException(CLAZZ, __LINE__,
+                            "File as destination on atomic like saving is not writable (" + destination.getPath() +
+                                "). " + std::strerror(error),
+                            error == EPERM ? REASON_OPERATION_NOT_PERMITTED_ : REASON_FILE_ACCESS_DENIED_);
+    }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_aware_als tempDir=%s, partDir=%s, keepOnAbort=%d, keepOnPartDir=%d.",
                   temporaryDirectory.c_str(), _partialDirectory.c_str(), _keepOnAbort ? 1 : 0,
                   _keepOnPartialDirectory ? 1 : 0);
