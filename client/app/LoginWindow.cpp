@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "client/app/VeskConnectDialog.h"
+#include "client/shell/VeskSitePasswordKeyring.h"
 #include "client/app/VeskSystemTrayIcon.h"
 #include "client/commander/VeskCommanderWindow.h"
 #include "client/session/widgets/dialogs/VeskAboutDialog.h"
@@ -153,6 +154,8 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
                     // Titled by the host it connects to.
                     dialog->setWindowTitle(widget->session()->site()->host());
                     dialog->setServer(widget->session()->site()->host(), widget->session()->site()->portNumber());
+                    dialog->setProxyCredentialsId(
+                        VeskSitePasswordKeyring::proxyCredentialsId(widget->session()->site()->id()));
                     dialog->openOver(startedIn->isNull() ? static_cast<QWidget*>(commander) : startedIn->data());
                     followStatistics(dialog.data(), widget);
                 }
@@ -165,6 +168,8 @@ void LoginWindow::followConnects(VeskCommanderWindow* commander) {
                     again->setConnectAborter(aborter(session));
                     again->setWindowTitle(session->session()->site()->host());
                     again->setServer(session->session()->site()->host(), session->session()->site()->portNumber());
+                    again->setProxyCredentialsId(
+                        VeskSitePasswordKeyring::proxyCredentialsId(session->session()->site()->id()));
                     // Over the session window that reconnects.
                     again->openOver(session);
                     // The new engine's statistics come through this dialog.

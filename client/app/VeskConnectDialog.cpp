@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "client/shell/VeskSitePasswordKeyring.h"
 #include "client/shell/widgets/VeskLineEdit.h"
 #include "client/shell/VeskUtility.h"
 #include "client/shell/widgets/VeskMessageBox.h"
@@ -22,6 +23,8 @@ namespace {
 
 // The engine's reason for a session that timed out while its user was idle.
 constexpr quint16 REASON_IDLE_TIMEOUT = 0x9FFB;
+// A connection to the server (or through its proxy) that failed.
+constexpr quint16 REASON_CONNECTION_FAILED = 0xB002;
 
 VeskConnectDialog::HostKeyAsker hostKeyAsker = &VeskConnectDialog::askAboutHostKey;
 
@@ -75,6 +78,8 @@ VeskConnectDialog::VeskConnectDialog(QWidget* parent, Qt::WindowFlags flags) : V
     connect(this, &VeskConnectDialog::authenticating, this, &VeskConnectDialog::_onAuthenticating);
     connect(this, &VeskConnectDialog::usernameRequested, this, &VeskConnectDialog::_onUsernameRequested);
     connect(this, &VeskConnectDialog::passphraseRequested, this, &VeskConnectDialog::_onPassphraseRequested);
+    connect(this, &VeskConnectDialog::proxyCredentialsRequested, this,
+            &VeskConnectDialog::_onProxyCredentialsRequested);
     connect(this, &VeskConnectDialog::authenticationNegotiated, this, &VeskConnectDialog::_onAuthenticationNegotiated);
     connect(okButton_, &QPushButton::pressed, this, &VeskConnectDialog::_okButtonOnPressed);
     connect(inputLine_, &QLineEdit::textChanged, this, &VeskConnectDialog::_inputEditOnTextChanged);
@@ -98,6 +103,9 @@ VeskConnectDialog::~VeskConnectDialog() {
     }
     VeskSecretText::wipe(inputLine_);
     wipe(passphraseAnswer_);
+    wipe(proxyUsernameAnswer_);
+    wipe(proxyPasswordAnswer_);
+    proxyTyped_.fill(QChar(0));
     qDebug("kob::login::conn_dlg::destruct done.");
 }
 
@@ -180,6 +188,7 @@ void VeskConnectDialog::_releaseQuestions() {
         usernameWaiting_.store(false, std::memory_order_release);
         passphraseWaiting_.store(false, std::memory_order_release);
         knownHostWaiting_.store(false, std::memory_order_release);
+        proxyWaiting_.store(false, std::memory_order_release);
     }
     questionChanged_.notify_all();
 }
@@ -208,6 +217,24 @@ bool VeskConnectDialog::onPassphraseRequested(const std::string& hostname, const
     wipe(passphraseAnswer_);
     qDebug("kob::login::conn_dlg::on_passphrase_requested_to_emit done (answered=%d, empty=%d).", answered ? 1 : 0,
            passphrase.empty() ? 1 : 0);
+    return answered;
+}
+
+bool VeskConnectDialog::onProxyCredentialsRequested(const std::string& proxy, const std::string& question,
+                                                    std::string& username, std::string& password) {
+    qDebug("kob::login::conn_dlg::on_proxy_credentials_requested_to_emit ...");
+    if (refusing_.load(std::memory_order_acquire)) return false;
+    answered_ = false;
+    proxyWaiting_.store(true, std::memory_order_release);
+    emit proxyCredentialsRequested(fromUtf8(proxy), fromUtf8(question));
+    const bool answered = _waitFor(proxyWaiting_);
+    if (answered) {
+        username.swap(proxyUsernameAnswer_);
+        password.swap(proxyPasswordAnswer_);
+    }
+    wipe(proxyUsernameAnswer_);
+    wipe(proxyPasswordAnswer_);
+    qDebug("kob::login::conn_dlg::on_proxy_credentials_requested_to_emit done (answered=%d).", answered ? 1 : 0);
     return answered;
 }
 
@@ -267,7 +294,10 @@ void VeskConnectDialog::_onConnecting(QString hostname) {
     _progressLine(connectingLine_, tr("Connecting to %1 ...").arg(hostname));
 }
 
-void VeskConnectDialog::_onConnectionNegotiated(QString, qint32 _errno, QString wssCipherName, QString) {
+void VeskConnectDialog::_onConnectionNegotiated(QString, qint32 _errno, QString wssCipherName,
+                                                QString wssCipherDescription) {
+    // A failed connection's description is the transport's reason for it.
+    if (_errno > 0 && !wssCipherDescription.isEmpty()) connectFailure_ = wssCipherDescription;
     if (connectingLine_ == nullptr || _errno > 0) return;
     ++negotiatedConnections_;
     QString text;
@@ -310,23 +340,79 @@ void VeskConnectDialog::_onUsernameRequested(QString) {
 }
 
 void VeskConnectDialog::_onPassphraseRequested(QString, QString, QString promptMessage) {
-    okButton_->show();
-    okButton_->setEnabled(false);
     const QString prompt = promptMessage.isEmpty() ? tr("Password:") : promptMessage;
     // The engine asks again only when the server refused the last answer.
-    promptLabel_->setText(
-        passphraseAsks_++ > 0 ? tr("Permission denied, please try again.") + QLatin1Char('\n') + prompt : prompt);
+    _ask(passphraseAsks_++ > 0 ? tr("Permission denied, please try again.") + QLatin1Char('\n') + prompt : prompt,
+         true);
+}
+
+void VeskConnectDialog::_ask(const QString& prompt, bool hidden) {
+    okButton_->show();
+    okButton_->setEnabled(false);
+    promptLabel_->setText(prompt);
     VeskSecretText::wipe(inputLine_);
-    inputLine_->setEchoMode(QLineEdit::Password);
-    if (echoToggle_ == nullptr) {
-        echoToggle_ = inputLine_->addAction(QIcon(QStringLiteral(":icons/Eye.svg")), QLineEdit::TrailingPosition);
-        connect(echoToggle_, &QAction::triggered, this, &VeskConnectDialog::_inputEditEchoModeToggleOnTriggered);
+    if (hidden) {
+        inputLine_->setEchoMode(QLineEdit::Password);
+        if (echoToggle_ == nullptr) {
+            echoToggle_ = inputLine_->addAction(QIcon(QStringLiteral(":icons/Eye.svg")), QLineEdit::TrailingPosition);
+            connect(echoToggle_, &QAction::triggered, this, &VeskConnectDialog::_inputEditEchoModeToggleOnTriggered);
+        } else {
+            echoToggle_->setIcon(QIcon(QStringLiteral(":icons/Eye.svg")));
+        }
+        echoToggle_->setVisible(true);
     } else {
-        echoToggle_->setIcon(QIcon(QStringLiteral(":icons/Eye.svg")));
+        inputLine_->setEchoMode(QLineEdit::Normal);
+        if (echoToggle_ != nullptr) echoToggle_->setVisible(false);
     }
     inputLine_->show();
     inputLine_->setFocus(Qt::OtherFocusReason);
     _fit();
+}
+
+// Kept credentials answer unasked (a pair without its ":" is not taken);
+// otherwise the user name, then the password is asked.
+void VeskConnectDialog::_onProxyCredentialsRequested(QString, QString question) {
+    proxyQuestion_ = question;
+    proxyFromKeyring_ = false;
+    if (proxyCredentialsId_.isEmpty()) {
+        _askProxyUsername();
+        return;
+    }
+    VeskSitePasswordKeyring::password(proxyCredentialsId_, this, [this](const QString& kept) {
+        if (!proxyWaiting_.load(std::memory_order_acquire)) return;
+        const qsizetype colon = kept.indexOf(QLatin1Char(':'));
+        if (colon < 0) {
+            _askProxyUsername();
+            return;
+        }
+        QByteArray user = kept.left(colon).toUtf8(), password = kept.mid(colon + 1).toUtf8();
+        proxyUsernameAnswer_.assign(user.constData(), size_t(user.size()));
+        proxyPasswordAnswer_.assign(password.constData(), size_t(password.size()));
+        OPENSSL_cleanse(password.data(), size_t(password.size()));
+        proxyFromKeyring_ = true;
+        answered_ = true;
+        _resetProgressWidgets();
+    });
+}
+
+void VeskConnectDialog::_askProxyUsername() {
+    proxyStep_ = 1;
+    const QString lead =
+        proxyQuestion_.isEmpty() ? tr("The HTTP proxy asks for a user name and a password.") : proxyQuestion_;
+    _ask(lead + QLatin1Char('\n') + tr("User name:"), false);
+}
+
+void VeskConnectDialog::_settleProxyCredentials(bool connected) {
+    if (!proxyCredentialsId_.isEmpty()) {
+        if (connected && !proxyTyped_.isEmpty()) {
+            VeskSitePasswordKeyring::setPassword(proxyCredentialsId_, proxyTyped_);
+        } else if (!connected && proxyFromKeyring_ &&
+                   connectFailure_.contains(QStringLiteral("The proxy refused the credentials"))) {
+            VeskSitePasswordKeyring::removePassword(proxyCredentialsId_);
+        }
+    }
+    proxyTyped_.fill(QChar(0));
+    proxyTyped_.clear();
 }
 
 void VeskConnectDialog::_closeQuestion() {
@@ -423,6 +509,21 @@ void VeskConnectDialog::_okButtonOnPressed() {
         answered_ = true;
     } else if (knownHostWaiting_.load(std::memory_order_acquire)) {
         answered_ = true;
+    } else if (proxyWaiting_.load(std::memory_order_acquire)) {
+        QByteArray typed = inputLine_->text().toUtf8();
+        if (proxyStep_ == 1) {
+            proxyUsernameAnswer_.assign(typed.constData(), size_t(typed.size()));
+            proxyStep_ = 2;
+            _ask(tr("Password for the proxy:"), true);
+            return;
+        }
+        wipe(proxyPasswordAnswer_);
+        proxyPasswordAnswer_.assign(typed.constData(), size_t(typed.size()));
+        OPENSSL_cleanse(typed.data(), size_t(typed.size()));
+        proxyTyped_ = QString::fromUtf8(proxyUsernameAnswer_.data(), qsizetype(proxyUsernameAnswer_.size())) +
+                      QLatin1Char(':') + inputLine_->text();
+        proxyStep_ = 0;
+        answered_ = true;
     }
     _resetProgressWidgets();
 }
@@ -471,6 +572,7 @@ void VeskConnectDialog::_onFinished(bool connected, bool canceled, bool authFail
     qDebug("kob::login::conn_dlg::on_finished (connected=%d, canceled=%d, auth_failed=%d, reason=0x%x)",
            connected ? 1 : 0, canceled ? 1 : 0, authFailed ? 1 : 0, unsigned(reason));
     _resetProgressWidgets();
+    _settleProxyCredentials(connected);
     if (connected) {
         connected_ = true;
         _outcomeDone();
@@ -484,10 +586,15 @@ void VeskConnectDialog::_onFinished(bool connected, bool canceled, bool authFail
                                   : tr("Connecting to the server was failed.");
         // The idle time-out's reason at the connect: the server stopped
         // waiting while the user read a question.
+        // A connection the transport said why it failed (a proxy that
+        // refused the credentials, a certificate the check refused) is told
+        // so, in place of the guesses of a server not reached.
         const QString said = reason == REASON_IDLE_TIMEOUT
                                  ? tr("The server stopped waiting for the login while a question was open, and ended "
                                       "the connection.") +
                                        QLatin1Char('\n') + tr("Please connect again.")
+                             : !connectFailure_.isEmpty() && reason == REASON_CONNECTION_FAILED
+                                 ? connectFailure_
                                  : QString::fromStdString(VeskUtility::formatTStringErrorReason(reason, false));
         if (!said.isEmpty()) text += QStringLiteral("\n\n") + said;
         if (!authFailed && !server_.isEmpty()) text += QStringLiteral("\n\n") + tr("Server: %1").arg(server_);

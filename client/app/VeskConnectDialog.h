@@ -52,6 +52,11 @@ public:
     // engine still asks (while the session closes) is refused at once.
     // The server's host and port, which a failure to connect names.
     void setServer(const QString& host, quint16 port);
+    // The keyring item of the site's proxy credentials: a proxy's question
+    // is answered from it unasked, credentials the user types are kept in
+    // it once the connect succeeds, and kept ones the proxy refused are
+    // removed. Without one, nothing is kept.
+    void setProxyCredentialsId(const QString& id) { proxyCredentialsId_ = id; }
     void refuseQuestions() { refusing_.store(true, std::memory_order_release); }
 
     // The engine client's calls.
@@ -70,6 +75,8 @@ public:
                                std::string& passphrase) override;
     HostKeyDecision onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
                                          const std::string& fingerprint, bool changedKey) override;
+    bool onProxyCredentialsRequested(const std::string& proxy, const std::string& question, std::string& username,
+                                     std::string& password) override;
     void onQuestionTimedOut() override;
     // Ends the open question at once, from the calling thread, and refuses
     // every later one; its prompt closes on the GUI thread.
@@ -109,6 +116,7 @@ signals:
     void authenticating();
     void usernameRequested(QString hostname);
     void passphraseRequested(QString hostname, QString username, QString promptMessage);
+    void proxyCredentialsRequested(QString proxy, QString question);
     void authenticationNegotiated(bool completed, QString username, quint16 reason);
     void sessionNegotiated(quint16 reason, QString encryptionCipher, QString serverKeyFingerPrint,
                            QString serverKeyAlgorithm);
@@ -139,6 +147,7 @@ private slots:
     void _onAuthenticating();
     void _onUsernameRequested(QString hostname);
     void _onPassphraseRequested(QString hostname, QString username, QString promptMessage);
+    void _onProxyCredentialsRequested(QString proxy, QString question);
     void _onAuthenticationNegotiated(bool completed, QString username, quint16 reason);
     void _onSessionNegotiated(quint16 reason, QString encryptionCipher, QString serverKeyFingerPrint,
                               QString serverKeyAlgorithm);
@@ -161,12 +170,20 @@ private:
     // Ends the dialog as failed; tell shows the failure unless the connect
     // was canceled.
     void _fail(const std::function<void()>& tell);
+    // The input line asks for the text: visible or hidden, with the eye
+    // that shows a hidden one.
+    void _ask(const QString& prompt, bool hidden);
+    void _askProxyUsername();
+    // After the connect: typed proxy credentials kept, refused kept ones
+    // removed; the copy here is wiped either way.
+    void _settleProxyCredentials(bool connected);
 
     std::function<void()> abortConnect_;
     std::atomic<bool> refusing_{false};
     std::atomic<bool> usernameWaiting_{false};
     std::atomic<bool> passphraseWaiting_{false};
     std::atomic<bool> knownHostWaiting_{false};
+    std::atomic<bool> proxyWaiting_{false};
     // The flags are cleared under the mutex, so that a clearing never
     // falls between a waiter's look at its flag and its wait.
     std::mutex questionMutex_;
@@ -176,6 +193,17 @@ private:
     std::atomic<bool> answered_{false};
     std::string usernameAnswer_;
     std::string passphraseAnswer_;
+    std::string proxyUsernameAnswer_, proxyPasswordAnswer_;
+    // GUI thread: the proxy's question (1 while its user name is asked, 2
+    // for its password), its words, the keyring item, and the credentials
+    // typed in this connect ("user:password") until they are kept.
+    int proxyStep_ = 0;
+    QString proxyQuestion_;
+    QString proxyCredentialsId_;
+    QString proxyTyped_;
+    bool proxyFromKeyring_ = false;
+    // The transport's words for a connection that failed, if it gave any.
+    QString connectFailure_;
     HostKeyDecision hostKeyAnswer_ = HostKeyDecision::kRefuse;
     bool finished_ = false;
     bool outcomeDone_ = false;

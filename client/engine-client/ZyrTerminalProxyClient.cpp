@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <openssl/crypto.h>
+
 #include <QtGlobal>
 #include <cerrno>
 #include <climits>
@@ -26,6 +28,7 @@
 #include "client/engine-client/ZyrTerminalProxyClientHandler.h"
 #include "client/engine-client/ZyrTerminalProxyClientMessages.h"
 #include "client/engine-client/ZyrTerminalProxyClientThreads.h"
+#include "zyrtpipc/cmd/term/confirm.h"
 #include "zyrtpipc/commands.h"
 #include "zyrtpipc/element.h"
 #include "zyrtpipc/local_socket.h"
@@ -51,6 +54,10 @@ void ZyrConnectListener::onStatNotified(const std::string&, const std::string&, 
 void ZyrConnectListener::onStatRecordingPathNotified(const std::string&) {}
 bool ZyrConnectListener::sessionNegotiatedNotified() {
     return true;
+}
+bool ZyrConnectListener::onProxyCredentialsRequested(const std::string&, const std::string&, std::string&,
+                                                     std::string&) {
+    return false;
 }
 void ZyrConnectListener::onQuestionTimedOut() {}
 void ZyrConnectListener::onQuestionAbandoned() {}
@@ -636,12 +643,22 @@ void ZyrTerminalProxyClient::_connectStart() {
                 setText(r->ws_proxy_bypass_list, c.wsProxyBypassList(), "Setting proxy bypass list was failed.");
             }
         }
-        setValue(r->ignore_cert_cn_invalid, 0);
-        setValue(r->ignore_cert_date_and_time_invalid, 0);
+        // "Ignore validation of server certificates" promises a WSS site
+        // that the server's certificate is not validated: the session's own
+        // check of it is relaxed with the TLS layer's, since otherwise the
+        // tick still ended every connect to such a server ("A key exchange
+        // is required."). Unticked, both checks stay. The engine warns of
+        // each check relaxed.
+        const bool noCertificateCheck = c.ws() && !c.wsNoSecure() && c.wssNoCheckCertificate();
+        if (noCertificateCheck) {
+            qWarning("kob::zyrtpc::term::connect_start accepts the server's certificate unvalidated.");
+        }
+        setValue(r->ignore_cert_cn_invalid, noCertificateCheck ? 1 : 0);
+        setValue(r->ignore_cert_date_and_time_invalid, noCertificateCheck ? 1 : 0);
         if (c.ignoreUnknownCa()) {
             qWarning("kob::zyrtpc::term::connect_start accepts a certificate of an unknown authority.");
         }
-        setValue(r->ignore_unknown_ca, c.ignoreUnknownCa() ? 1 : 0);
+        setValue(r->ignore_unknown_ca, c.ignoreUnknownCa() || noCertificateCheck ? 1 : 0);
         for (const char* name : {"LANG", "LANGUAGE", "LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
                                  "LC_MESSAGES", "LC_ALL", "HUMAN_BLOCKS"}) {
             ZYRTPIPC_DataArgSeqNTSAddValue(&r->env_var_mods, (std::string("unset neg ") + name).c_str());
@@ -1167,10 +1184,13 @@ void ZyrTerminalProxyClient::onUsernameInputRequested(const std::string& hostnam
 }
 
 void ZyrTerminalProxyClient::onPassphraseInputRequested(const std::string& hostname, const std::string& username,
-                                                        const std::string& prompt, const std::string&,
+                                                        const std::string& prompt, const std::string& prePrompt,
                                                         ZyrTerminalProxyClientAnswer& answer) {
     qDebug("kob::zyrtpc::term::on_ppharse_input_requested ...");
-    answer.answered = _questionOpened() && _listener->onPassphraseRequested(hostname, username, prompt, answer.text) &&
+    answer.answered = _questionOpened() &&
+                      (prompt == ZYRTPIPC_TERM_CONFIRM_PROXY_PROMPT
+                           ? _askProxyCredentials(hostname, prePrompt, answer.text)
+                           : _listener->onPassphraseRequested(hostname, username, prompt, answer.text)) &&
                       answer.text.size() <= ZyrTerminalProxyClientEventDispatcher::kMaxText;
     _questionClosed();
     if (!answer.answered) {
@@ -1178,6 +1198,18 @@ void ZyrTerminalProxyClient::onPassphraseInputRequested(const std::string& hostn
         _wakeConnect();
     }
     qDebug("kob::zyrtpc::term::on_ppharse_input_requested done (empty=%d).", answer.text.empty() ? 1 : 0);
+}
+
+// The proxy's user name and password go back as one text, joined by ":";
+// the pieces the listener gave are wiped.
+bool ZyrTerminalProxyClient::_askProxyCredentials(const std::string& proxy, const std::string& question,
+                                                  std::string& joined) {
+    std::string username, password;
+    const bool answered = _listener->onProxyCredentialsRequested(proxy, question, username, password);
+    if (answered) joined = username + ':' + password;
+    OPENSSL_cleanse(username.data(), username.size());
+    OPENSSL_cleanse(password.data(), password.size());
+    return answered;
 }
 
 // The engine's flags say which question it asks, the new unknown key's

@@ -67,6 +67,12 @@ public:
                                        const std::string& prompt, std::string& passphrase) = 0;
     virtual HostKeyDecision onKnownHostRequested(const std::string& hostname, const std::string& algorithm,
                                                  const std::string& fingerprint, bool changedKey) = 0;
+    // The user name and password for the HTTP proxy (its address) that
+    // asks for them; question is the engine's words for it, naming the
+    // proxy and its realm. false: none (this default), which ends the
+    // connect. Both answers are wiped by the caller after use.
+    virtual bool onProxyCredentialsRequested(const std::string& proxy, const std::string& question,
+                                             std::string& username, std::string& password);
     // The open question went unanswered for the connect's time-out and the
     // connect was ended: the prompt is to be closed (its answer is no
     // longer used).
@@ -363,6 +369,7 @@ private:
     bool _questionOpened();
     void _questionClosed();
     bool _questionTimedOut();
+    bool _askProxyCredentials(const std::string& proxy, const std::string& question, std::string& joined);
     // Waits the time given, less when an abort is asked, a question was
     // cancelled or the engine told a step meanwhile.
     void _pauseConnect(std::chrono::milliseconds bound);

@@ -1,5 +1,7 @@
 #include "client/session/VeskSession.h"
 
+#include <openssl/crypto.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QMetaMethod>
@@ -104,10 +106,29 @@ public:
                                          const std::string& fingerprint, bool changedKey) override {
         return _next.load()->onKnownHostRequested(hostname, algorithm, fingerprint, changedKey);
     }
+    bool onProxyCredentialsRequested(const std::string& proxy, const std::string& question, std::string& username,
+                                     std::string& password) override {
+        {
+            QMutexLocker l(&_session->_lock);
+            if (!_session->_proxyUsername.empty() || !_session->_proxyPassword.empty()) {
+                username = _session->_proxyUsername;
+                password = _session->_proxyPassword;
+                return true;
+            }
+        }
+        if (!_next.load()->onProxyCredentialsRequested(proxy, question, username, password)) return false;
+        QMutexLocker l(&_session->_lock);
+        _session->_proxyUsername = username;
+        _session->_proxyPassword = password;
+        return true;
+    }
     void onQuestionTimedOut() override { _next.load()->onQuestionTimedOut(); }
     void onQuestionAbandoned() override { _next.load()->onQuestionAbandoned(); }
     bool sessionNegotiatedNotified() override { return _next.load()->sessionNegotiatedNotified(); }
     void onFinished(bool connected, bool aborted, bool authFailed, uint16_t reason) override {
+        // Credentials of a connect that failed may be what the proxy
+        // refused: the next connect asks again.
+        if (!connected) _session->_forgetProxyCredentials();
         _next.load()->onFinished(connected, aborted, authFailed, reason);
     }
 
@@ -141,6 +162,15 @@ VeskSession::~VeskSession() {
     _worker.wait();
     _password.fill(QChar(0));
     _usernameCache.fill(QChar(0));
+    _forgetProxyCredentials();
+}
+
+void VeskSession::_forgetProxyCredentials() {
+    QMutexLocker l(&_lock);
+    for (std::string* secret : {&_proxyUsername, &_proxyPassword}) {
+        OPENSSL_cleanse(secret->data(), secret->size());
+        secret->clear();
+    }
 }
 
 void VeskSession::_runOnWorker(std::function<void()> job) {

@@ -199,6 +199,11 @@ private:
     // reconnect keeps.
     std::optional<std::pair<int64_t, std::string>> _keptSpeedLimit;
     QString _usernameCache;
+    // The HTTP proxy's user name and password the user gave in this
+    // session, which a reconnect through the proxy answers with unasked
+    // (under _lock; wiped when the session goes or a connect fails).
+    std::string _proxyUsername, _proxyPassword;
+    void _forgetProxyCredentials();
     // A user name typed for the connect replaces the site's in memory, so
     // that the session is titled by it (GUI thread, once connected).
     void _takeTypedUsername();

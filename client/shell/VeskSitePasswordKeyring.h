@@ -28,6 +28,11 @@ public:
 
     // The service name of the items: the client's name.
     static QString serviceName();
+    // The id under which the site's HTTP proxy credentials (the user name,
+    // ":" and the password) are kept beside its password.
+    static QString proxyCredentialsId(const QString& siteId) {
+        return siteId.isEmpty() ? QString() : siteId + QStringLiteral("/proxy");
+    }
 
     // Asks for the site's password; answer gets it (empty when none is
     // kept, or for an empty id), unless context is gone by then.

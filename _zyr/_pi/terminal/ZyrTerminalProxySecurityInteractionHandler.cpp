@@ -18,6 +18,7 @@ const char SECURITY_HANDLER_TAG_[] = "_zyr/_pi/terminal/ZyrTerminalProxySecurity
 const char USERNAME[] = "a user name";
 const char PASSPHRASE[] = "a passphrase";
 const char KNOWN_HOST[] = "a response for an unknown server key";
+const char PROXY_CREDENTIALS[] = "credentials for the proxy";
 
 void setBool(ZYRTPIPC_DataArgBool& field, bool value) {
     field.value = value ? 1 : 0;
@@ -173,6 +174,35 @@ std::string ZyrTerminalProxySecurityInteractionHandler::onPassphraseRequested(co
     std::string answer = _takeResultAsString(PASSPHRASE);
     ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "PASSPHRASE taken.");
     return answer;
+}
+
+bool ZyrTerminalProxySecurityInteractionHandler::onProxyCredentialsRequested(const std::string& proxyName,
+                                                                             const std::string& realm,
+                                                                             std::string& username,
+                                                                             std::string& password) {
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "ON PROXY CREDENTIALS REQUESTED");
+    std::string prePrompt = "Login as for an HTTP proxy";
+    if (!proxyName.empty()) prePrompt += " (" + proxyName + ")";
+    if (!realm.empty()) prePrompt += " of " + realm;
+    prePrompt += ":";
+    __ZYRTPIPC_CMD_REQ_TERM_CONFIRM_PASSPHRASE* request = ZYRTPIPC_CreateCmdReqTermConfirmPassphrase();
+    if (request == nullptr || !setText(request->hostname, proxyName) || !setText(request->username, "") ||
+        !setText(request->prompt_message, ZYRTPIPC_TERM_CONFIRM_PROXY_PROMPT) ||
+        !setText(request->pre_prompt_message, prePrompt)) {
+        ZYRTPIPC_ReleaseCmdReqTermConfirmPassphrase(request);
+        _abandon();
+    }
+    request->head.term_id = _termId;
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "CONFIRM PROXY CREDENTIALS : term_id=%u, hostname=%s(%d)", _termId,
+                request->hostname.value, request->hostname.unset);
+    _ask(request, ZYRTPIPC_ReleaseCmdReqTermConfirmPassphrase, PROXY_CREDENTIALS);
+    std::string answer = _takeResultAsString(PROXY_CREDENTIALS);
+    const size_t colon = answer.find(':');
+    username.assign(answer, 0, colon);
+    password = colon == std::string::npos ? std::string() : answer.substr(colon + 1);
+    OPENSSL_cleanse(answer.data(), answer.size());
+    ZYRTP_TRACE(SECURITY_HANDLER_TAG_, "PROXY CREDENTIALS taken.");
+    return true;
 }
 
 bool ZyrTerminalProxySecurityInteractionHandler::onUnknownServerKeyRequested(

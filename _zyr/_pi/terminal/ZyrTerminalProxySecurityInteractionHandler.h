@@ -1,6 +1,6 @@
 #pragma once
 // The terminal's answers to the session's questions while it connects (user
-// name, passphrase, an unknown server key): each question becomes a
+// name, passphrase, an unknown server key, an HTTP proxy's credentials): each question becomes a
 // confirmation request to the client, and the asking thread waits until the
 // receiver loop hands over the client's answer. One question is open at a
 // time; an answer is taken only when it answers that question (its command
@@ -39,6 +39,10 @@ public:
     bool onUnknownServerKeyRequested(const std::string& hostname, const std::string& algorithm,
                                      const std::string& fingerPrint, bool newUnknownHostKey,
                                      bool hitAlternativeKnownHostKey, const std::string& reserved) override;
+    // Asked as a passphrase with the proxy's prompt; the answer is split at
+    // its first ":" into the user name and the password.
+    bool onProxyCredentialsRequested(const std::string& proxyName, const std::string& realm, std::string& username,
+                                     std::string& password) override;
 
     // The client's answers (on the receiver loop): true when the answer
     // matched the open question and was taken, false when it was dropped.

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/shell/VeskSitePasswordKeyring.h"
 #include "client/shell/widgets/VeskLineEdit.h"
 #include "client/shell/widgets/VeskWidgetUtility.h"
 #include "testsupport/qt/KobWidgetTesting.h"
@@ -216,6 +217,101 @@ TEST(VeskConnectDialog, ARefusedPasswordAndAFailedConnectAreToldInTheEnginesWord
         for (const QString& part : c.said) EXPECT_TRUE(text.contains(part)) << text.toStdString();
         EXPECT_EQ(text.contains("127.0.0.1:9"), !c.authFailed) << text.toStdString();
     }
+}
+
+// The text of the box a failed connect shows (saved as shot), once the
+// dialog is told the outcome.
+QString failureBoxText(VeskConnectDialog& dialog, quint16 reason, const QString& shot) {
+    QString text;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&text, &shot] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            kobtest::expectWindowScreenshot(box, QStringLiteral(ZYR_BUILD_DIR "/screenshots/app"), shot);
+            box->accept();
+        }
+    });
+    poll.start(10);
+    dialog.onFinished(false, false, false, reason);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }, 10000));
+    return text;
+}
+
+// An HTTP proxy's question asks the user name, then the password (hidden),
+// under the engine's words for the proxy; typed credentials are kept in the
+// site's keyring item once the connect succeeds and answer the next
+// connect's question unasked; kept ones the proxy refused are removed, and
+// the box says the proxy refused them instead of guessing at the server.
+TEST(VeskConnectDialog, AProxysCredentialsAreAskedKeptAndForgottenWhenRefused) {
+    const QString id = VeskSitePasswordKeyring::proxyCredentialsId(QStringLiteral("{proxy-site}"));
+    const std::string question = "Login as for an HTTP proxy (127.0.0.1:3128) of office:";
+    auto ask = [&](VeskConnectDialog& dialog, std::string& user, std::string& password,
+                   const std::function<void()>& gui) {
+        return askFromThread<bool>(
+            [&] { return dialog.onProxyCredentialsRequested("127.0.0.1:3128", question, user, password); }, gui);
+    };
+    {
+        VeskConnectDialog typed;
+        typed.setProxyCredentialsId(id);
+        typed.show();
+        std::string user, password;
+        QStringList prompts;
+        QList<QLineEdit::EchoMode> echoes;
+        ASSERT_TRUE(ask(typed, user, password, [&] {
+            for (const char* text : {"carol", "sentinel-proxy-pw"}) {
+                untilAsked(typed);
+                prompts << typed.promptLabel()->text();
+                echoes << typed.inputLine()->echoMode();
+                if (echoes.size() == 2) {
+                    kobtest::expectWindowScreenshot(&typed, QStringLiteral(ZYR_BUILD_DIR "/screenshots/app"),
+                                                    QStringLiteral("connect-proxy-password"));
+                }
+                QTest::keyClicks(typed.inputLine(), text);
+                QTest::keyClick(typed.inputLine(), Qt::Key_Return);
+            }
+        }));
+        EXPECT_EQ(user, "carol");
+        EXPECT_EQ(password, "sentinel-proxy-pw");
+        EXPECT_EQ(prompts, (QStringList{QString::fromStdString(question) + "\nUser name:", "Password for the proxy:"}));
+        EXPECT_EQ(echoes, (QList<QLineEdit::EchoMode>{QLineEdit::Normal, QLineEdit::Password}));
+        EXPECT_FALSE(VeskSitePasswordKeyring::known(id).has_value());
+        typed.onFinished(true, false, false, 0);
+        ASSERT_TRUE(VeskSitePasswordKeyring::waitForAnswers());
+    }
+    EXPECT_EQ(VeskSitePasswordKeyring::known(id).value_or(QString()), "carol:sentinel-proxy-pw");
+
+    VeskConnectDialog kept;
+    kept.setProxyCredentialsId(id);
+    kept.setServer("127.0.0.1", 9);
+    kept.show();
+    // Answered with nobody typing.
+    std::string user, password;
+    ASSERT_TRUE(ask(kept, user, password, [] {}));
+    EXPECT_EQ(user, "carol");
+    EXPECT_EQ(password, "sentinel-proxy-pw");
+    kept.onConnectionNegotiated("127.0.0.1", EINVAL, "",
+                                "The WebSocket connection failed: The proxy refused the credentials (status 407, "
+                                "realm \"office\").");
+    const QString text = failureBoxText(kept, 0xB002, QStringLiteral("connect-failed-proxy-refused"));
+    EXPECT_TRUE(text.contains("The proxy refused the credentials (status 407, realm \"office\")."))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("FQDN")) << text.toStdString();
+    ASSERT_TRUE(VeskSitePasswordKeyring::waitForAnswers());
+    EXPECT_EQ(VeskSitePasswordKeyring::known(id).value_or(QString()), QString());
+}
+
+// A certificate the TLS check refused is named in the box with the check's
+// own words.
+TEST(VeskConnectDialog, ARefusedCertificateIsNamedInTheBox) {
+    VeskConnectDialog dialog;
+    dialog.setServer("127.0.0.1", 9);
+    dialog.show();
+    dialog.onConnectionNegotiated("127.0.0.1", EINVAL, "",
+                                  "The WebSocket connection failed: The server's certificate was refused: "
+                                  "self-signed certificate (depth 0).");
+    const QString text = failureBoxText(dialog, 0xB002, QStringLiteral("connect-failed-certificate-refused"));
+    EXPECT_TRUE(text.contains("self-signed certificate (depth 0).")) << text.toStdString();
+    EXPECT_TRUE(text.contains("127.0.0.1:9")) << text.toStdString();
 }
 
 // Questions in a row, each answered as the user types it: every question

@@ -3,6 +3,7 @@
 // checked, closed or aborted; afterwards nothing of the session is left (no
 // engine process, socket file, descriptor or thread).
 #include <dirent.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <netinet/in.h>
@@ -44,6 +45,7 @@
 #include "client/sites-and-keys/VeskEPKey.h"
 #include "client/sites-and-keys/VeskEPServerConfiguration.h"
 #include "testsupport/FreePort.h"
+#include "testsupport/HttpProxy.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/qt/KobCapturedLog.h"
 #include "testsupport/SpawnedProgram.h"
@@ -112,6 +114,22 @@ public:
         answer = passphrase;
         return !passphrase.empty();
     }
+    // The proxy's credentials the user gives, the proxy and question it
+    // was asked with, and the transport's words for a failed connection.
+    std::string proxyUser, proxyPassword, proxyAsked, proxyQuestion, connectFailure;
+    bool onProxyCredentialsRequested(const std::string& proxy, const std::string& question, std::string& user,
+                                     std::string& password) override {
+        asked.push_back("proxy");
+        proxyAsked = proxy;
+        proxyQuestion = question;
+        user = proxyUser;
+        password = proxyPassword;
+        return !proxyUser.empty();
+    }
+    void onConnectionNegotiated(const std::string&, int error, const std::string&,
+                                const std::string& description) override {
+        if (error != 0) connectFailure = description;
+    }
     HostKeyDecision onKnownHostRequested(const std::string&, const std::string& a, const std::string& f,
                                          bool changed) override {
         asked.push_back("host");
@@ -127,6 +145,8 @@ public:
         hostKey = other.hostKey;
         asked = other.asked;
         passphrase = other.passphrase;
+        proxyUser = other.proxyUser;
+        proxyPassword = other.proxyPassword;
         walkAway = other.walkAway;
         gaveUp = other.gaveUp;
         abandoned = other.abandoned;
@@ -149,6 +169,7 @@ struct Transport {
     const char* listening;  // the server's line that names the port
     bool ws;
     bool kelv;
+    bool secure = false;  // WebSocket over TLS
 };
 
 class EngineSession : public ::testing::Test {
@@ -214,9 +235,10 @@ protected:
     void configure(const Transport& t, uint16_t port, const QString& username = QString(),
                    const QString& password = kPassword) {
         site.setPortNumber(port);
-        site.setProtocol(t.ws     ? VeskEPServerConfiguration::PROTOCOL_WS_
-                         : t.kelv ? VeskEPServerConfiguration::PROTOCOL_KELV_
-                                  : VeskEPServerConfiguration::PROTOCOL_TCP_);
+        site.setProtocol(t.ws && t.secure ? VeskEPServerConfiguration::PROTOCOL_WSS_
+                         : t.ws           ? VeskEPServerConfiguration::PROTOCOL_WS_
+                         : t.kelv         ? VeskEPServerConfiguration::PROTOCOL_KELV_
+                                          : VeskEPServerConfiguration::PROTOCOL_TCP_);
         if (site.authenticationMethod().isEmpty()) {
             site.setAuthenticationMethod(VeskEPServerConfiguration::AUTH_METHOD_PW_);
         }
@@ -723,6 +745,93 @@ TEST_F(EngineSession, NoSecretReachesAnyLogOfTheClientOrTheEngine) {
         }
     }
     EXPECT_TRUE(sawEngineLog && sawClientLog);
+}
+
+// Through an HTTP proxy that asks for a password (Basic and Digest), the
+// engine asks the client for the proxy's credentials once, naming the proxy
+// and its realm: the right ones carry the session, wrong ones end the
+// connect with the transport's words that the proxy refused them. The
+// proxy's password reaches no log.
+TEST_F(EngineSession, AProxysCredentialsAreAskedOfTheClientAndItsRefusalIsNamed) {
+    using Kind = zyrtest::HttpProxy::Kind;
+    const Transport& ws = kTransports[1];
+    const uint16_t port = startServer(ws, 6);
+    const char kProxyPassword[] = "sentinel-proxy-pw-4d2a";
+    int tried = 0;
+    for (const Kind kind : {Kind::TINYPROXY, Kind::SQUID_BASIC, Kind::SQUID_DIGEST}) {
+        if (!zyrtest::HttpProxy::available(kind)) continue;
+        ++tried;
+        zyrtest::HttpProxy proxy(kind, "carol", kProxyPassword);
+        site.setWsEnableProxy(true);
+        site.setWsUseProxyServer(true);
+        site.setWsProxyServerAddress(QStringLiteral("127.0.0.1"));
+        site.setWsProxyServerPortNumber(static_cast<quint16>(proxy.port()));
+        for (const std::string password : {std::string(kProxyPassword), std::string("sentinel-proxy-pw-wrong")}) {
+            const bool right = password == kProxyPassword;
+            SCOPED_TRACE(proxy.address() + (right ? " right" : " wrong"));
+            configure(ws, port, QString::fromLatin1(kUser));
+            listener = RecordingListener();
+            listener.proxyUser = "carol";
+            listener.proxyPassword = password;
+            std::unique_ptr<ZyrTerminalProxyClient> client(
+                ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+            EXPECT_EQ(client->_connect(), right) << std::hex << client->reason();
+            EXPECT_EQ(std::count(listener.asked.begin(), listener.asked.end(), "proxy"), 1);
+            EXPECT_EQ(listener.proxyAsked, proxy.address());
+            EXPECT_NE(listener.proxyQuestion.find("(" + proxy.address() + ") of " + proxy.realm()), std::string::npos)
+                << listener.proxyQuestion;
+            if (right) {
+                EXPECT_TRUE(client->_touch());
+                client->_close();
+            } else {
+                EXPECT_EQ(listener.reason, 0xB002);
+                EXPECT_EQ(listener.connectFailure.rfind("The proxy refused the credentials (status ", 0), 0U)
+                    << listener.connectFailure << "\n"
+                    << proxy.log();
+            }
+        }
+    }
+    if (tried == 0) GTEST_SKIP() << "neither tinyproxy nor squid is installed";
+    std::vector<std::pair<std::string, std::string>> files;
+    readTree(qgetenv("XDG_DATA_HOME").toStdString(), files);
+    for (const auto& [path, content] : files) {
+        EXPECT_EQ(content.find(kProxyPassword), std::string::npos) << path;
+    }
+}
+
+// A WebSocket over TLS to a server whose certificate the system does not
+// trust: unticked, the connect fails with the verification's own words for
+// the certificate; with "Ignore validation of server certificates" ticked
+// the session is made, and the engine warns of each check it relaxed.
+TEST_F(EngineSession, AnUntrustedServerCertificateIsNamedOrAcceptedWhenTheUserSaysSo) {
+    const Transport wss{"wss", {"wss=0"}, "listening-wss ", true, false, true};
+    const uint16_t port = startServer(wss, 2);
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick ? "ticked" : "unticked");
+        site.setWssIgnoreServerCertificate(tick);
+        configure(wss, port, QString::fromLatin1(kUser));
+        config->setIgnoreUnknownCa(false);
+        listener = RecordingListener();
+        std::unique_ptr<ZyrTerminalProxyClient> client(
+            ZyrTerminalProxyClient::createInstance(config.get(), &listener, engine));
+        EXPECT_EQ(client->_connect(), tick) << std::hex << client->reason();
+        if (tick) {
+            client->_close();
+        } else {
+            EXPECT_EQ(listener.reason, 0xB002);
+            EXPECT_NE(listener.connectFailure.find(
+                          "The server's certificate was refused: self-signed certificate (depth 0)."),
+                      std::string::npos)
+                << listener.connectFailure;
+        }
+    }
+    std::ifstream log((VeskPersistentUtility::appLocalDataLocation() + QStringLiteral("/zyr.log")).toStdString());
+    std::stringstream text;
+    text << log.rdbuf();
+    for (const char* warning : {"a server certificate of an unknown authority is accepted",
+                                "a TLS certificate of an unknown authority is accepted"}) {
+        EXPECT_NE(text.str().find(warning), std::string::npos) << warning << "\n" << text.str();
+    }
 }
 
 // The threads wait in timed waits of 1 ms (sender) and 16 ms (dispatcher)

@@ -3,11 +3,14 @@
 #include <openssl/crypto.h>
 
 #include <exception>
+#include <mutex>
 #include <string>
 
 #include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventResponse.h"
 #include "engine/protocol/interaction/ZyrpPassphraseInputEventResponse.h"
 #include "engine/protocol/interaction/ZyrpUsernameInputEventResponse.h"
+#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEvent.h"
+#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventResponse.h"
 #include "engine/tools-api/interaction/ZyrSecurityInteractionHandler.h"
 #include "sefo/_std/log.h"
 
@@ -118,11 +121,61 @@ private:
     const std::atomic<bool>* _aborted;
 };
 
+// The credentials a proxy asks for, asked once and kept for the session:
+// every later channel through the same proxy gets them unasked. The proxy
+// is named to the user by its address without any credentials in it.
+class ZyrpSecurityHandler::ProxyCredentials : public handler::ZyrpWebSocketProxyAuthenticationEventHandler {
+public:
+    ProxyCredentials(interaction::ZyrSecurityInteractionHandler* h, const std::atomic<bool>* aborted)
+        : _handler(h), _aborted(aborted) {}
+
+protected:
+    SefoInteractiveEventResponse* _createPerform(const pi::ZyrpWebSocketProxyAuthenticationEvent& event) override {
+        std::lock_guard<std::mutex> held(_lock);
+        if (_kept) return _kept->createClone();
+        SefoInteractiveEventResponse* answer = askUnlessAborted(
+            _handler, _aborted, "zyr::_mod::ZyrpWebSocketProxyAuthenticationEventAPIHandler",
+            "Returning no response on request of proxy credentials because of an user thrown exception : %s.",
+            [&](interaction::ZyrSecurityInteractionHandler& h) -> SefoInteractiveEventResponse* {
+                std::string username, password;
+                const bool given = h.onProxyCredentialsRequested(_withoutCredentials(event.getName()), event.getRealm(),
+                                                                 username, password);
+                std::unique_ptr<pi::ZyrpWebSocketProxyAuthenticationEventResponse> response;
+                if (given) {
+                    response.reset(pi::ZyrpWebSocketProxyAuthenticationEventResponse::createInstance(username.c_str(),
+                                                                                                     password.c_str()));
+                }
+                OPENSSL_cleanse(username.data(), username.size());
+                OPENSSL_cleanse(password.data(), password.size());
+                if (response) _kept.reset(response->createClone());
+                return response.release();
+            });
+        // An answer dropped for an abort is not kept either.
+        if (answer == nullptr) _kept.reset();
+        return answer;
+    }
+
+private:
+    // "user:password@host:port" (with or without a scheme) as "host:port".
+    static std::string _withoutCredentials(const std::string& proxy) {
+        const size_t scheme = proxy.find("://");
+        const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+        const size_t at = proxy.find('@', start);
+        return at == std::string::npos ? proxy.substr(start) : proxy.substr(at + 1);
+    }
+
+    interaction::ZyrSecurityInteractionHandler* _handler;
+    const std::atomic<bool>* _aborted;
+    std::mutex _lock;
+    std::unique_ptr<pi::ZyrpWebSocketProxyAuthenticationEventResponse> _kept;
+};
+
 ZyrpSecurityHandler::ZyrpSecurityHandler(interaction::ZyrSecurityInteractionHandler* handler,
                                          const std::atomic<bool>* aborted, std::atomic<bool>* passphraseGiven)
     : _knownHosts(std::make_unique<KnownHosts>(handler, aborted)),
       _passphrase(std::make_unique<Passphrase>(handler, aborted, passphraseGiven)),
-      _username(std::make_unique<Username>(handler, aborted)) {}
+      _username(std::make_unique<Username>(handler, aborted)),
+      _proxyCredentials(std::make_unique<ProxyCredentials>(handler, aborted)) {}
 
 ZyrpSecurityHandler::~ZyrpSecurityHandler() = default;
 
@@ -134,6 +187,10 @@ handler::ZyrpPassphraseInputEventHandler* ZyrpSecurityHandler::getPassphraseInpu
 }
 handler::ZyrpUsernameInputEventHandler* ZyrpSecurityHandler::getUsernameInputEventHandler() {
     return _username.get();
+}
+handler::ZyrpWebSocketProxyAuthenticationEventHandler*
+ZyrpSecurityHandler::getWebSocketProxyAuthenticationEventHandler() {
+    return _proxyCredentials.get();
 }
 
 }  // namespace zyr::_mod

@@ -6,6 +6,7 @@
 #include "engine/protocol/interaction/ZyrpKnownHostsKeyConfirmationEventHandler.h"
 #include "engine/protocol/interaction/ZyrpPassphraseInputEventHandler.h"
 #include "engine/protocol/interaction/ZyrpUsernameInputEventHandler.h"
+#include "engine/protocol/interaction/ZyrpWebSocketProxyAuthenticationEventHandler.h"
 
 namespace zyr::interaction {
 class ZyrSecurityInteractionHandler;
@@ -13,8 +14,8 @@ class ZyrSecurityInteractionHandler;
 
 namespace zyr::_mod {
 
-// The session's three questions (server key, passphrase, user name), each
-// asked of the public security handler (borrowed, may be null: then no
+// The session's questions (server key, passphrase, user name, an HTTP
+// proxy's credentials), each asked of the public security handler (borrowed, may be null: then no
 // question gets an answer). A handler that throws gives no answer, with one
 // INFO line. Once the abort flag is up no question is asked, and an answer
 // that comes after it is dropped, so an abort ends the connect at its next
@@ -33,15 +34,19 @@ public:
     getKnownHostsKeyConfirmationEventHandler();
     _zyr::proto::interaction::handler::ZyrpPassphraseInputEventHandler* getPassphraseInputEventHandler();
     _zyr::proto::interaction::handler::ZyrpUsernameInputEventHandler* getUsernameInputEventHandler();
+    _zyr::proto::interaction::handler::ZyrpWebSocketProxyAuthenticationEventHandler*
+    getWebSocketProxyAuthenticationEventHandler();
 
     class KnownHosts;
     class Passphrase;
     class Username;
+    class ProxyCredentials;
 
 private:
     std::unique_ptr<KnownHosts> _knownHosts;
     std::unique_ptr<Passphrase> _passphrase;
     std::unique_ptr<Username> _username;
+    std::unique_ptr<ProxyCredentials> _proxyCredentials;
 };
 
 }  // namespace zyr::_mod

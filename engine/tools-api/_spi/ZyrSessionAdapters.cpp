@@ -74,4 +74,9 @@ _zyr::node::ZyrnHandlers ZyrSessionAdapters::handlers() const {
                                     _security->getUsernameInputEventHandler(), nullptr);
 }
 
+_zyr::proto::interaction::handler::ZyrpWebSocketProxyAuthenticationEventHandler*
+ZyrSessionAdapters::proxyCredentialsHandler() const {
+    return _security ? _security->getWebSocketProxyAuthenticationEventHandler() : nullptr;
+}
+
 }  // namespace zyr::_spi

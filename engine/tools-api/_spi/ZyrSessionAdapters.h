@@ -65,8 +65,12 @@ public:
 
     // The framework's listener set of a session from the adapters.
     _zyr::node::ZyrnListeners listeners() const;
-    // The security questions, all null without a security handler.
+    // The security questions, all null without a security handler; the
+    // proxy's credentials are not among them (see proxyCredentialsHandler).
     _zyr::node::ZyrnHandlers handlers() const;
+    // The proxy's credentials asked of the security handler, for a terminal
+    // (null without a security handler).
+    _zyr::proto::interaction::handler::ZyrpWebSocketProxyAuthenticationEventHandler* proxyCredentialsHandler() const;
 
 private:
     std::atomic<bool> _hasPassphrase;

@@ -82,7 +82,7 @@ void ZyrTerminalSpiImpl::_prepare() {
     const _zyr::node::ZyrnHandlers h = _adapters.handlers();
     _handlers.reset(_zyr::node::ZyrnTerminalEndPointHandlers::createInstance(
         h.getKnownHostsKeyConfirmationEventHandler(), h.getPassphraseInputEventHandler(),
-        h.getUsernameInputEventHandler()));
+        h.getUsernameInputEventHandler(), _adapters.proxyCredentialsHandler()));
     _endpoint =
         _zyr::node::ZyrnTerminalEndPointFactory::build(_properties, _listeners.get(), _handlers.get(), &_connectAbort);
     _point.store(_endpoint.get());

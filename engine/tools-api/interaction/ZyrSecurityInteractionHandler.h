@@ -5,8 +5,8 @@
 namespace zyr::interaction {
 
 // Answers the session's questions while it connects: the user name, the
-// passphrase and whether to trust a server key the known-hosts file does
-// not hold. Each question blocks the asking thread until it is answered; an
+// passphrase, whether to trust a server key the known-hosts file does not
+// hold, and the credentials an HTTP proxy on the way asks for. Each question blocks the asking thread until it is answered; an
 // answer that throws is taken as no answer.
 class ZyrSecurityInteractionHandler {
 public:
@@ -22,6 +22,13 @@ public:
     virtual bool onUnknownServerKeyRequested(const std::string& hostname, const std::string& algorithm,
                                              const std::string& fingerPrint, bool newUnknownHostKey,
                                              bool hitAlternativeKnownHostKey, const std::string& reserved) = 0;
+    // The user name and password for the HTTP proxy proxyName (its address,
+    // without any credentials) that asks for them in realm; false when there
+    // are none, which ends the connect through it. This default has none.
+    virtual bool onProxyCredentialsRequested(const std::string& /*proxyName*/, const std::string& /*realm*/,
+                                             std::string& /*username*/, std::string& /*password*/) {
+        return false;
+    }
 };
 
 }  // namespace zyr::interaction

@@ -6,9 +6,10 @@ namespace _zyr::node {
 
 ZyrnTerminalEndPointHandlers* ZyrnTerminalEndPointHandlers::createInstance(KnownHostsHandler* knownHosts,
                                                                            PassphraseHandler* passphrase,
-                                                                           UsernameHandler* username) {
+                                                                           UsernameHandler* username,
+                                                                           ProxyAuthHandler* proxyAuth) {
     return driver::transfer::allocateOrThrow("_zyr::node::ZyrnTerminalEndPointHandlers", __LINE__, [&] {
-        return new ZyrnTerminalEndPointHandlers(knownHosts, passphrase, username);
+        return new ZyrnTerminalEndPointHandlers(knownHosts, passphrase, username, proxyAuth);
     });
 }
 

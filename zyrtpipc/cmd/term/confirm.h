@@ -9,6 +9,12 @@
 #define ZYRTPIPC_CMD_ID_TERM_CONFIRM_USER 0x01020200u
 #define ZYRTPIPC_CMD_ID_TERM_CONFIRM_PASSPHRASE 0x01020300u
 
+// The credentials an HTTP proxy asks for travel as a passphrase question
+// with this prompt: the host name is the proxy's address, the pre-prompt
+// names it and its realm, and the answer is the user name, ":" and the
+// password (the form the proxy's Basic and Digest answers are built from).
+#define ZYRTPIPC_TERM_CONFIRM_PROXY_PROMPT "Password for the proxy:"
+
 #define ZYRTPIPC_FIELDS_TERM_CONFIRM_KNOWN_HOST(F) \
     F(NTS, hostname)                               \
     F(NTS, finger_print_alg)                       \

@@ -60,6 +60,11 @@ int ZyrnEndPointWebSocketUtility::_connect(
     ZyrnOwnedHandle<ws_close> sock(__connect(instance, host.c_str(), port, timeoutSeconds, proxyAuthHandler, &err));
     if (sock.get() < 0) {
         event.setErrno(err);
+        // A failed connection has no cipher to describe: its description
+        // carries the transport's words for the failure (a proxy that
+        // refused the credentials, a certificate the check refused), so that
+        // whoever follows the connect can tell the user why.
+        event.setWssCipherDescription(ws_connect_failure());
         tellConnectionStep(connectionListener, &ZyrpConnectionEventListener::onConnectFailed, event);
         ZyrnEndPointUtility::_throwConnectionFailure(CLAZZ, __LINE__, "connect failed.", ws_connect_failure());
     }
