@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -305,9 +306,18 @@ void ZyrdiChangeAttributeModification::_walkDirectory(const std::string& path, E
     below.followOperandLinks = false;
     below.throughLink = false;
     below.inGrantedDirectory = _refusal(path) == 0;
-    std::string granted;
+    // Where the directory lies is asked before its first entry and after
+    // each change in it, which is put back when the directory left the
+    // roots meanwhile: nothing outside them keeps a change.
+    Within within{&directory, path, {}};
+    _checkStillGranted(directory, path, within.granted);
+    Within* const above = std::exchange(_within, &within);
+    struct Restore {
+        Within*& within;
+        Within* above;
+        ~Restore() { within = above; }
+    } restore{_within, above};
     for (const auto& [name, type] : names) {
-        _checkStillGranted(directory, path, granted);
         const std::string child = P::join(path, name);
         if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN &&
             _changeNamed(directory.fd, name, child, below.inGrantedDirectory))
@@ -381,7 +391,23 @@ void ZyrdiChangeAttributeModification::_change(const std::string& path, const En
         _checkGivableOwner(path, entry.st, uid, gid);
         if (::fchownat(entry.fd, "", uid, gid, AT_EMPTY_PATH) != 0) fail(__LINE__, errno, path);
     }
+    _keepWithin(path, [&] {
+        if (_settings.changesOwner()) (void)::fchownat(entry.fd, "", entry.st.st_uid, entry.st.st_gid, AT_EMPTY_PATH);
+        if (_settings.changesMode() && !link) (void)changeMode(entry.fd, entry.st.st_mode & 07777);
+    });
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_modification done.");
+}
+
+void ZyrdiChangeAttributeModification::_keepWithin(const std::string& path, const std::function<void()>& undo) {
+    if (_within == nullptr) return;
+    try {
+        _checkStillGranted(*_within->directory, _within->path, _within->granted);
+    } catch (const VuriException&) {
+        _SEFOLogInfo(CLAZZ, 0, __LINE__, "A file changed as its directory left the permitted places was put back (%s).",
+                     VuriSafeName::escape(path).c_str());
+        undo();
+        throw;
+    }
 }
 
 bool ZyrdiChangeAttributeModification::_changeNamed(int directory, const std::string& name, const std::string& path,
@@ -418,6 +444,12 @@ bool ZyrdiChangeAttributeModification::_changeNamed(int directory, const std::st
                                        _settings.uidString, _settings.gidString, uid, gid);
         if (::fchownat(directory, name.c_str(), uid, gid, AT_SYMLINK_NOFOLLOW) != 0) fail(__LINE__, errno, path);
     }
+    // Under document roots st was read above.
+    _keepWithin(path, [&] {
+        if (_settings.changesOwner())
+            (void)::fchownat(directory, name.c_str(), st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW);
+        if (mode) (void)fchmodat2(directory, name.c_str(), st.st_mode & 07777, AT_SYMLINK_NOFOLLOW);
+    });
     return true;
 }
 

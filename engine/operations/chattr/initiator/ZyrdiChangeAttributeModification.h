@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -133,6 +134,17 @@ private:
     // at its end with the reason (kept in _withheld).
     bool _changesInPlace(const std::string& path, const struct stat& st);
 
+    // The directory being walked, whose place each change in it is checked
+    // against after the act.
+    struct Within {
+        const Entry* directory;
+        std::string path;
+        std::string granted;
+    };
+    // Puts back a change of the entry at path (undo) and throws as
+    // _checkStillGranted when the directory walked left the roots.
+    void _keepWithin(const std::string& path, const std::function<void()>& undo);
+
     VuriManager& _manager;
     const ZyrdiChangeAttributeSettings& _settings;
     std::set<std::pair<dev_t, ino_t>> _visited;
@@ -140,6 +152,7 @@ private:
     const bool _roots;
     // 0, or the reason of an entry left unchanged.
     uint16_t _withheld = 0;
+    Within* _within = nullptr;
 };
 
 }  // namespace _zyr::driver::chattr::initiator

@@ -1,8 +1,12 @@
 #include "engine/operations/mkd/initiator/ZyrdiMakeDirectoryWorkers.h"
 
+#include <linux/landlock.h>
+
 #include <memory>
 
 #include "engine/operations/VuriException.h"
+#include "engine/operations/document-roots/VuriDocumentRoots.h"
+#include "engine/operations/document-roots/VuriLandlockRules.h"
 #include "engine/operations/driver/VuriRunner.h"
 #include "engine/operations/VuriUtility.h"
 #include "engine/operations/mkd/VuriMakeDirectoryWire.h"
@@ -55,6 +59,15 @@ ZyrdiMakeDirectoryCreator::ZyrdiMakeDirectoryCreator(ZyrdiMakeDirectoryManager& 
 
 ZyrdiMakeDirectoryCreator::~ZyrdiMakeDirectoryCreator() {
     shutdown();
+}
+
+void ZyrdiMakeDirectoryCreator::run() {
+    if (_manager.hasDocumentRoots()) {
+        VuriLandlockRules::confineThread(LANDLOCK_ACCESS_FS_MAKE_DIR,
+                                         _manager.getDocumentRoots()->placesGranting(VuriDocumentRoot::DOC_ACC_WRITE_),
+                                         CLAZZ_);
+    }
+    VuriSignalledWorker::run();
 }
 
 uint8_t ZyrdiMakeDirectoryCreator::_step() {

@@ -35,6 +35,11 @@ public:
     ZyrdiMakeDirectoryCreator(ZyrdiMakeDirectoryManager& manager, VuriModuleState& finder);
     ~ZyrdiMakeDirectoryCreator() override;
 
+    // Under document roots the creator's thread makes directories only
+    // beneath the roots that grant writing, as the kernel judges at each
+    // making: none is made in a folder moved out of them after its check.
+    void run() override;
+
 protected:
     uint8_t _step() override;
 

@@ -5,7 +5,6 @@
 #include <linux/landlock.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "engine/operations/document-roots/VuriLandlockRules.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoStdException.h"
 
@@ -42,23 +42,12 @@ bool become(const ZyrdiListRawCommand::Identity* identity) {
 // beneath the given ones; -1 without Landlock. What it does not handle
 // (reading files, looking at entries) stays as it was.
 int listingRules(const std::vector<std::string>& beneath) {
-    const landlock_ruleset_attr handled{.handled_access_fs = LANDLOCK_ACCESS_FS_READ_DIR};
-    const int rules = static_cast<int>(::syscall(SYS_landlock_create_ruleset, &handled, sizeof handled, 0));
+    const int rules = VuriLandlockRules::create(LANDLOCK_ACCESS_FS_READ_DIR, beneath);
     if (rules < 0) {
         _SEFOLogInfo(ZyrdiListRawCommand::CLAZZ_, 0, __LINE__,
                      "The kernel cannot confine the listing to the document roots (errno=%d); it lists what their "
                      "checks let through.",
                      errno);
-        return -1;
-    }
-    for (const std::string& directory : beneath) {
-        const int fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        // A root that cannot be opened adds nothing: nothing beneath it is
-        // listed.
-        if (fd < 0) continue;
-        landlock_path_beneath_attr rule{.allowed_access = LANDLOCK_ACCESS_FS_READ_DIR, .parent_fd = fd};
-        (void)::syscall(SYS_landlock_add_rule, rules, LANDLOCK_RULE_PATH_BENEATH, &rule, 0);
-        ::close(fd);
     }
     return rules;
 }
@@ -71,10 +60,7 @@ int listingRules(const std::vector<std::string>& beneath) {
         ::dup2(output, STDERR_FILENO) < 0 || ::chdir(directory) != 0) {
         ::_exit(CHILD_FAILURE);
     }
-    if (rules >= 0 &&
-        (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::syscall(SYS_landlock_restrict_self, rules, 0) != 0)) {
-        ::_exit(CHILD_FAILURE);
-    }
+    if (rules >= 0 && !VuriLandlockRules::restrictSelf(rules)) ::_exit(CHILD_FAILURE);
     if (::syscall(SYS_close_range, 3U, ~0U, 0) != 0) ::_exit(CHILD_FAILURE);
     ::execve(program, argv, envp);
     ::_exit(CHILD_FAILURE);

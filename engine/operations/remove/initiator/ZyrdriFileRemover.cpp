@@ -1,9 +1,12 @@
 #include <fcntl.h>
+#include <linux/landlock.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "engine/operations/VuriException.h"
+#include "engine/operations/document-roots/VuriDocumentRoots.h"
+#include "engine/operations/document-roots/VuriLandlockRules.h"
 #include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/files/VuriSafeName.h"
 #include "engine/operations/remove/initiator/ZyrdriWorkers.h"
@@ -50,6 +53,15 @@ ZyrdriFileRemover::ZyrdriFileRemover(ZyrdriManager& manager, const ZyrdriFileReq
 
 ZyrdriFileRemover::~ZyrdriFileRemover() {
     shutdown();
+}
+
+void ZyrdriFileRemover::run() {
+    if (!_manager.isNoApplicationIO() && _manager.hasDocumentRoots()) {
+        VuriLandlockRules::confineThread(LANDLOCK_ACCESS_FS_REMOVE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR,
+                                         _manager.getDocumentRoots()->placesGranting(VuriDocumentRoot::DOC_ACC_DELETE_),
+                                         CLAZZ_);
+    }
+    VuriSignalledWorker::run();
 }
 
 bool ZyrdriFileRemover::_removeEmptyDirectory(const VuriRemoveDirectory* directory, const std::string& path) {

@@ -41,6 +41,11 @@ public:
     ZyrdriFileRemover(ZyrdriManager& manager, const ZyrdriFileRequester& requester);
     ~ZyrdriFileRemover() override;
 
+    // Under document roots the remover's thread removes entries only
+    // beneath the roots that grant deleting, as the kernel judges at each
+    // removal: one in a folder moved out of them after its check fails.
+    void run() override;
+
 protected:
     uint8_t _step() override;
 
