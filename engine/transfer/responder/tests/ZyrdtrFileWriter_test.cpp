@@ -37,6 +37,7 @@
 #include "testsupport/ChildProcess.h"
 #include "testsupport/RunCommand.h"
 #include "testsupport/TempDir.h"
+#include "engine/transfer/tests/TransferLogCapture.h"
 
 namespace zyrdtr_file_writer_test {
 
@@ -1053,6 +1054,74 @@ TEST(ZyrdtrFileWriter, ALargeFileIsAllocatedAheadAndKeepsNoBlocksBeyondItsEnd) {
         EXPECT_EQ(readFile(root.file("dest")), bytes) << c.what;
         EXPECT_EQ(allocatedBytes(root.file("dest")), roundedToBlocks(c.written)) << c.what;
     }
+}
+
+}  // namespace zyrdtr_file_writer_test
+
+namespace zyrdtr_file_writer_test {
+
+class ZyrdtrFileWriterLog : public transfertest::TransferLogCapture {
+protected:
+    // The texts logged at the level slot (2 DEBUG, 3 INFO) that start with
+    // the prefix, in their order.
+    static std::vector<std::string> texts(const std::string& prefix, int slot) {
+        std::vector<std::string> found;
+        for (const auto& line : logged())
+            if (line.slot == slot && line.text.rfind(prefix, 0) == 0) found.push_back(line.text);
+        return found;
+    }
+};
+
+// A partial directory whose path holds a file is told as not a directory,
+// and the data received goes beside the destination; a file aborted with
+// nothing received has its temporary file and the partial directory made
+// for it cleaned, step by step.
+TEST_F(ZyrdtrFileWriterLog, ThePartialDirectorysFailuresAndCleaningAreToldAsTheyHappen) {
+    TempDir root;
+    root.write("part", "a file where the partial directory should be");
+    ZyrdtrFileWriterSettings s = atomic();
+    s.keepOnPartialDirectory = true;
+    s.partialDirectory = "part";
+    auto w = writer(root, "dest", s);
+    writeAll(*w, "partial");
+    w.reset();
+    EXPECT_EQ(texts("The specified path to save partial files", 3),
+              std::vector<std::string>{"The specified path to save partial files is not a directory (" +
+                                       root.file("part") + ")."});
+    EXPECT_TRUE(texts("Creating a directory to save partial files", 3).empty());
+
+    TempDir other;
+    s.partialDirectory = "made";
+    writer(other, "dest", s).reset();
+    EXPECT_EQ(texts("clean_temp_file", 2),
+              (std::vector<std::string>{"clean_temp_file ...", "clean_temp_file done (deleted=1)."}));
+    EXPECT_EQ(texts("clean_temp_dir", 2),
+              (std::vector<std::string>{"clean_temp_dir ...", "clean_temp_dir done (deleted=1)."}));
+    EXPECT_EQ(entries(other.path()), std::set<std::string>{});
+}
+
+// A temporary file (the partial name was taken by an earlier run) that can
+// be neither kept in the partial directory, replaced by a file meanwhile,
+// nor removed, its folder made immutable meanwhile, is told so.
+TEST_F(ZyrdtrFileWriterLog, ATemporaryFileLeftWhenThePartialDirectoryCannotBeMadeIsTold) {
+    TempDir root;
+    root.write("dest", "good");
+    ::mkdir(root.file("part").c_str(), 0755);
+    root.write("part/dest", "an earlier run's");
+    ZyrdtrFileWriterSettings s = atomic();
+    s.keepOnPartialDirectory = true;
+    s.partialDirectory = "part";
+    auto w = writer(root, "dest", s);
+    writeAll(*w, "partial");
+    ASSERT_EQ(
+        zyrtest::runCommand({"sh", "-c", "rm -r \"$1/part\" && echo file > \"$1/part\"", "sh", root.path()}).status, 0);
+    if (!zyrtest::haveProgram("chattr") || zyrtest::runCommand({"chattr", "+i", root.path()}).status != 0)
+        GTEST_SKIP() << "chattr +i needs root and a file system that keeps the flag";
+    w.reset();
+    zyrtest::runCommand({"chattr", "-i", root.path()});
+    const auto told = texts("Removing a temporary file was failed in an error when creating a partial directory", 3);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told.front().find(root.path() + "/."), std::string::npos) << told.front();
 }
 
 }  // namespace zyrdtr_file_writer_test

@@ -147,6 +147,10 @@ void removeEmptyLevels(const ZyrdtrBeneathDirectory& directory, size_t levels) {
         std::unique_ptr<ZyrdtrBeneathDirectory> parent = levels > 0 ? directory.openParent() : nullptr;
         for (size_t level = 0; parent && level < levels; ++level) {
             const bool deleted = parent->remove(name, true) == 0;
+            if (!deleted && (errno == ENOTEMPTY || errno == EEXIST)) {
+                _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_dir skipped [not_empty_dir].");
+                break;
+            }
             _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_dir done (deleted=%d).", deleted ? 1 : 0);
             if (!deleted) break;
             name = nameOf(parent->getPath());
@@ -766,7 +770,10 @@ bool ZyrdtrFileWriter::_removeTempFile(bool keep, bool removeOnPartialDirectoryF
         try {
             partial = _makePartDir(&madeLevels);
         } catch (const sefo::io::SefoFileNotFoundException&) {
-            if (removeOnPartialDirectoryFailure) _cleanTempFile();
+            if (removeOnPartialDirectoryFailure && !_cleanTempFile())
+                _SEFOLogInfo(CLAZZ, 0, __LINE__,
+                             "Removing a temporary file was failed in an error when creating a partial directory (%s).",
+                             temporaryPath.c_str());
             throw;
         }
         target = partial.get();
@@ -983,28 +990,46 @@ std::unique_ptr<ZyrdtrBeneathDirectory> ZyrdtrFileWriter::_makePartDir(size_t* m
             return _directories->getRoot()->makeBelow(_partialDirectory, made);
         return ZyrdtrBeneathDirectory::make(beneath(_root, _partialDirectory) ? _root : parentOf(_partialDirectory),
                                             _partialDirectory, made);
-    } catch (const sefo::io::SefoIOException&) {
-        _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a directory to save partial files was failed (%s).",
-                     _partialDirectory.c_str());
+    } catch (const sefo::io::SefoIOException& e) {
+        // A level of the path that is there as something else than a
+        // directory (a file, a link) is told as such.
+        if (e.getErrno() == ENOTDIR || e.getErrno() == EEXIST || e.getErrno() == ELOOP) {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "The specified path to save partial files is not a directory (%s).",
+                         _partialDirectory.c_str());
+        } else {
+            _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a directory to save partial files was failed (%s).",
+                         _partialDirectory.c_str());
+        }
         throw sefo::io::SefoFileNotFoundException(CLAZZ, __LINE__, _partialDirectory);
     }
 }
 
-void ZyrdtrFileWriter::_cleanTempFile() {
-    if (!_temporary) return;
+bool ZyrdtrFileWriter::_cleanTempFile() {
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_file ...");
+    if (!_temporary) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_file skipped [temp_file_null_or_not_exists].");
+        return true;
+    }
     const bool deleted = _temporaryDirectory->remove(_temporaryName) == 0;
-    if (!deleted && errno != ENOENT)
+    const bool gone = deleted || errno == ENOENT;
+    if (!gone)
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Removing a temporary file was failed (%s).",
                      _temporaryDirectory->pathOf(_temporaryName).c_str());
     _temporary = false;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_file done (deleted=%d).", deleted ? 1 : 0);
+    return gone;
 }
 
 // Removes the partial directory the file was written in once it is empty,
 // with as many of its ancestors as the writer made (one for the relative
 // partial directory of a resumed file).
 void ZyrdtrFileWriter::_cleanTempDir() {
-    if (_temporaryDirectory) removeEmptyLevels(*_temporaryDirectory, _temporaryDirectoryLevels);
+    _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_dir ...");
+    if (!_temporaryDirectory || _temporaryDirectoryLevels == 0) {
+        _SEFOLogDebug(CLAZZ, 0, __LINE__, "clean_temp_dir skipped [not_to_clean_it_or_temp_dir_null].");
+        return;
+    }
+    removeEmptyLevels(*_temporaryDirectory, _temporaryDirectoryLevels);
 }
 
 }  // namespace _zyr::driver::transfer::responder

@@ -188,7 +188,8 @@ private:
     bool _holdsData() const;
     void _commitByCopy(const ZyrdtrBeneathDirectory& target);
     void _removeStalePartial();
-    void _cleanTempFile();
+    // Deletes the temporary file; false when it is still there.
+    bool _cleanTempFile();
     void _cleanTempDir();
     void _checkRf() const;
     void _closeDescriptor();
