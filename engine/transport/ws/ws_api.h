@@ -68,6 +68,12 @@ int ws_get_tcp_sock(int handle);
 const char* ws_get_ssl_cipher_name(int handle);
 const char* ws_get_ssl_cipher_description(int handle);
 const char* libwebsockets_version();
+// How long a connection may stay silent before the library pings its peer,
+// and before it gives up on one that does not answer, for the connections
+// made from now on (the library's own defaults, 300 and 310 s, until set):
+// an idle connection whose peer answers the pings lives on. The test server
+// and the tests set them short.
+void ws_set_idle_policy(uint16_t ping_seconds, uint16_t hangup_seconds);
 
 // The accepting side: a listening instance (listen address "::" when null).
 ws_instance* ws_server_instance_init(const char* listen_address, int v6only, uint16_t port, int use_tls,

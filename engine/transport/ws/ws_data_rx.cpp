@@ -145,6 +145,10 @@ bool consume(ws_connection* c, const uint8_t* bytes, size_t got) {
     const ws_rx_consumed done = ws_data_rx_consume(c->rx, c->close_sent, bytes, got);
     if (done.close_acknowledged) lws_set_timeout(c->wsi, PENDING_TIMEOUT_CLOSE_ACK, LWS_TO_KILL_ASYNC);
     if (done.writable) lws_callback_on_writable(c->wsi);
+    // The frames are read here, not by the library: it learns from us that
+    // the peer answers, or its idle check pings a silent connection and then
+    // hangs up on it although the pong came.
+    if (done.peer_heard) lws_validity_confirmed(c->wsi);
     return done.more;
 }
 
@@ -226,8 +230,10 @@ ws_rx_consumed ws_data_rx_consume(ws_data_rx& rx, bool close_sent, const uint8_t
         switch (s.what) {
             case event::data:
             case event::pong:
+                done.peer_heard = true;
                 break;
             case event::ping:
+                done.peer_heard = true;
                 std::memcpy(rx.pong + LWS_PRE, s.payload, s.length);
                 rx.pong_length = s.length;
                 rx.pong_due = true;

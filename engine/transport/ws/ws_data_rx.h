@@ -87,6 +87,8 @@ struct ws_rx_consumed {
     bool writable = false;
     // The peer answered our close: the closing handshake is done.
     bool close_acknowledged = false;
+    // A data frame, a ping or a pong came: the peer is there.
+    bool peer_heard = false;
 };
 // Handles the frames in the got bytes read (rx.pieces, which cover all got
 // bytes, note which are payload); close_sent tells whether our close went

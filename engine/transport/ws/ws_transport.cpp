@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <system_error>
 #include <thread>
 
@@ -560,8 +561,36 @@ void ws_instance_release(ws_instance* instance) {
     ws_instance_unhold(instance);
 }
 
+namespace {
+// The library's idle check of the contexts made from now on; guarded by
+// ws_g_context_init_lock.
+uint16_t g_idle_ping_seconds = 300, g_idle_hangup_seconds = 310;
+
+// A context keeps the policy it was made with for its whole life: each
+// policy set is kept for the process (there are as many as settings made).
+const lws_retry_bo_t* idlePolicy() {
+    static auto* kept = new std::list<lws_retry_bo_t>();
+    for (const lws_retry_bo_t& policy : *kept) {
+        if (policy.secs_since_valid_ping == g_idle_ping_seconds &&
+            policy.secs_since_valid_hangup == g_idle_hangup_seconds)
+            return &policy;
+    }
+    lws_retry_bo_t policy{};
+    policy.secs_since_valid_ping = g_idle_ping_seconds;
+    policy.secs_since_valid_hangup = g_idle_hangup_seconds;
+    return &kept->emplace_back(policy);
+}
+}  // namespace
+
+void ws_set_idle_policy(uint16_t ping_seconds, uint16_t hangup_seconds) {
+    std::lock_guard<std::mutex> held(ws_g_context_init_lock);
+    g_idle_ping_seconds = ping_seconds;
+    g_idle_hangup_seconds = hangup_seconds;
+}
+
 lws_context* ws_create_context(lws_context_creation_info& info) {
     std::lock_guard<std::mutex> held(ws_g_context_init_lock);
+    info.retry_and_idle_policy = idlePolicy();
     return lws_create_context(&info);
 }
 

@@ -92,6 +92,34 @@ TEST_F(WsSession, BothEndsSendShortFramesWithoutWaitingForAnAcknowledgement) {
     ws_instance_release(pair.server);
 }
 
+// A connection that carries nothing for longer than the library's idle
+// time stays up, both ways, as long as each end answers the other's pings:
+// the library's idle check ended every silent connection (after five
+// minutes by default) because the frames we read ourselves never told it
+// the peer had answered.
+TEST_F(WsSession, AnIdleConnectionWhoseEndsAnswerPingsStaysUp) {
+    ws_set_idle_policy(1, 3);
+    Pair pair;
+    connectPair(pair);
+    ws_set_idle_policy(300, 310);
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    const char word[] = "still there";
+    for (const auto& [from, to] : {std::pair{pair.handle, pair.accepted}, std::pair{pair.accepted, pair.handle}}) {
+        ASSERT_EQ(ws_send(from, word, sizeof(word), 0), static_cast<int>(sizeof(word)));
+        char got[sizeof(word)] = {};
+        int read = 0;
+        while (read < static_cast<int>(sizeof(word))) {
+            const int n = ws_recv(to, got + read, static_cast<int>(sizeof(word)) - read, 0);
+            ASSERT_GT(n, 0) << "the idle connection was closed";
+            read += n;
+        }
+        EXPECT_STREQ(got, word);
+    }
+    ws_close(pair.handle);
+    ws_close(pair.accepted);
+    ws_instance_release(pair.server);
+}
+
 // The library's own lines (its version and features for every context) go
 // to the engine's log facade, and nothing to standard error.
 TEST_F(WsSession, TheLibrarysLinesGoToTheLogFacadeNotToStandardError) {
