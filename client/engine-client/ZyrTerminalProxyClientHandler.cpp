@@ -96,9 +96,11 @@ ZyrTerminalProxyClientHandler::~ZyrTerminalProxyClientHandler() {
     delete _dispatcher;
     delete _sender;
     delete _receiver;
-    messages::releaseRequest(_requestSlot);
+    for (Exchange& exchange : _exchanges) {
+        messages::releaseRequest(exchange.request);
+        messages::releaseResponse(exchange.response);
+    }
     messages::releaseRequest(_keepAlive);
-    messages::releaseResponse(_responseSlot);
     for (auto& entry : _registry) {
         if (entry.second->refRelease()) delete entry.second;
     }
@@ -180,23 +182,63 @@ void noteEngineWait() {
 
 std::atomic<void (*)()> ZyrTerminalProxyClientHandler::onEngineWait{nullptr};
 
+namespace {
+
+// The requests the engine answers each on its own, beside the others.
+bool goesAlongside(uint32_t cmdId) {
+    if (cmdId == ZYRTPIPC_CMD_ID_TERM_IS_WORKING) return true;
+    return ZYRTPIPC_CMD_FAMILY(cmdId) == ZYRTPIPC_FAMILY_OPERATION && ZYRTPIPC_CMD_GROUP(cmdId) != 0x01;
+}
+
+}  // namespace
+
+ZyrTerminalProxyClientHandler::Exchange* ZyrTerminalProxyClientHandler::_exchangeOf(std::thread::id caller) {
+    for (Exchange& exchange : _exchanges) {
+        if (exchange.caller == caller) return &exchange;
+    }
+    return nullptr;
+}
+
+bool ZyrTerminalProxyClientHandler::_mayOpen(bool alone, std::thread::id caller) const {
+    for (const Exchange& exchange : _exchanges) {
+        if (alone || exchange.alone || exchange.caller == caller) return false;
+    }
+    return true;
+}
+
+ZyrTerminalProxyClientHandler::Exchange* ZyrTerminalProxyClientHandler::_exchangeAnsweredBy(
+    const __ZYRTPIPC_CMD_RESP* response) {
+    Exchange* oldest = nullptr;
+    for (Exchange& exchange : _exchanges) {
+        if (exchange.response != nullptr) continue;
+        if (exchange.seq == response->seq) return &exchange;
+        if (oldest == nullptr || exchange.opened < oldest->opened) oldest = &exchange;
+    }
+    return oldest;
+}
+
 uint16_t ZyrTerminalProxyClientHandler::pushCmdReq(__ZYRTPIPC_CMD_REQ* request, bool quiet, int timeoutMs) {
     std::unique_lock<std::mutex> lock(_exchangeLock);
     if (!_checkErrors(quiet)) return kFailed;
-    if (_requestSlot != nullptr && timeoutMs != 0) noteEngineWait();
+    const std::thread::id caller = std::this_thread::get_id();
+    const bool alone = !goesAlongside(request->cmd_id);
+    if (!_mayOpen(alone, caller) && timeoutMs != 0) noteEngineWait();
     const auto start = Clock::now();
     for (;;) {
-        if (_requestSlot == nullptr) {
+        if (_mayOpen(alone, caller)) {
             if (_sender == nullptr) return kNone;
             // Read before the request leaves: once queued it belongs to the
             // sender thread, which clears it after writing it.
-            const uint32_t cmdId = request->cmd_id;
-            const uint16_t seq = request->seq;
+            Exchange exchange;
+            exchange.caller = caller;
+            exchange.request = request;
+            exchange.cmdId = request->cmd_id;
+            exchange.seq = request->seq;
+            exchange.alone = alone;
+            exchange.opened = ++_exchangesOpened;
             const uint16_t pushed = _sender->pushComReq(request);
             if (pushed != 0) return pushed;
-            _requestSlot = request;
-            _expectedCmdId = cmdId;
-            _expectedSeq = seq;
+            _exchanges.push_back(exchange);
             _exchangeCondition.notify_all();
             return kOk;
         }
@@ -220,49 +262,55 @@ uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& respon
     response = nullptr;
     std::unique_lock<std::mutex> lock(_exchangeLock);
     if (!_checkErrors(quiet)) return kFailed;
-    if (_requestSlot == nullptr) return kNone;
-    if (_responseSlot == nullptr) noteEngineWait();
+    const std::thread::id caller = std::this_thread::get_id();
+    if (_exchangeOf(caller) == nullptr) return kNone;
+    if (_exchangeOf(caller)->response == nullptr) noteEngineWait();
     // Since when the engine has not shown that it answers: the request's
-    // push, then each keep-alive sent.
+    // push, then each keep-alive it answered.
     auto start = Clock::now();
-    bool keepAliveOut = false;
+    uint64_t keepAlivesSeen = _keepAlivesAnswered;
     for (;;) {
-        if (_responseSlot != nullptr) {
+        // Looked up again after every wait: other exchanges open and end.
+        Exchange* exchange = _exchangeOf(caller);
+        if (exchange->response != nullptr) {
             uint16_t result = kOk;
-            if (_responseSlot->seq == _expectedSeq && _responseSlot->cmd_id == _expectedCmdId) {
-                response = _responseSlot;
+            __ZYRTPIPC_CMD_RESP* taken = exchange->response;
+            if (taken->seq == exchange->seq && taken->cmd_id == exchange->cmdId) {
+                response = taken;
             } else {
                 qInfo("kob::zyrtpc::handler::next_cmd_resp skipped [mismatch] (expected %08X seq %u, got %08X seq %u).",
-                      _expectedCmdId, static_cast<unsigned>(_expectedSeq), _responseSlot->cmd_id,
-                      static_cast<unsigned>(_responseSlot->seq));
-                messages::releaseResponse(_responseSlot);
+                      exchange->cmdId, static_cast<unsigned>(exchange->seq), taken->cmd_id,
+                      static_cast<unsigned>(taken->seq));
+                messages::releaseResponse(taken);
                 result = kFailed;
             }
-            _sender->releaseRequest(_requestSlot);
-            _requestSlot = nullptr;
-            _responseSlot = nullptr;
+            _sender->releaseRequest(exchange->request);
+            _exchanges.erase(_exchanges.begin() + (exchange - _exchanges.data()));
             _exchangeCondition.notify_all();
             return result;
         }
         if (timeoutMs == 0) return kTimedOut;
-        if (keepAliveOut && _keepAliveAnswered) {
-            keepAliveOut = false;
-            _dropKeepAlive();
+        if (_keepAlivesAnswered != keepAlivesSeen) {
+            keepAlivesSeen = _keepAlivesAnswered;
+            start = Clock::now();
         }
         if (timeoutMs > 0) {
             const double elapsed = elapsedMs(start);
             if (elapsed > timeoutMs) {
-                if (keepAliveOut || !_sendKeepAlive()) {
+                // Another waiter's keep-alive serves this one too.
+                const bool keepAliveOut = _keepAlive != nullptr;
+                if ((keepAliveOut && elapsedMs(_keepAliveSentAt) > timeoutMs) || (!keepAliveOut && !_sendKeepAlive())) {
                     qDebug(
                         "kob::zyrtpc::handler::push_cmd_resp skipped [retry_with_timeout] (elapsed=%f sec, "
                         "timeout=%d msec)",
                         elapsed / 1000.0, timeoutMs);
                     return kTimedOut;
                 }
-                qInfo("kob::zyrtpc::handler::next_cmd_resp keep_alive sent (%08X seq %u unanswered for %d msec).",
-                      _expectedCmdId, static_cast<unsigned>(_expectedSeq), timeoutMs);
-                keepAliveOut = true;
-                start = Clock::now();
+                if (!keepAliveOut) {
+                    qInfo("kob::zyrtpc::handler::next_cmd_resp keep_alive sent (%08X seq %u unanswered for %d msec).",
+                          exchange->cmdId, static_cast<unsigned>(exchange->seq), timeoutMs);
+                }
+                start = _keepAliveSentAt;
             }
         }
         _exchangeCondition.wait_for(lock, std::chrono::milliseconds(1));
@@ -271,7 +319,6 @@ uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& respon
 }
 
 bool ZyrTerminalProxyClientHandler::_sendKeepAlive() {
-    // One that was never answered stays with the sender until the end.
     if (_keepAlive != nullptr || _sender == nullptr) return false;
     auto* request = ZYRTPIPC_CreateCmdReqTermIsWorking();
     if (request == nullptr) return false;
@@ -289,14 +336,8 @@ bool ZyrTerminalProxyClientHandler::_sendKeepAlive() {
     }
     _keepAlive = plain;
     _keepAliveSeq = seq;
-    _keepAliveAnswered = false;
+    _keepAliveSentAt = Clock::now();
     return true;
-}
-
-void ZyrTerminalProxyClientHandler::_dropKeepAlive() {
-    _sender->releaseRequest(_keepAlive);
-    _keepAlive = nullptr;
-    _keepAliveAnswered = false;
 }
 
 void ZyrTerminalProxyClientHandler::giveUpUnanswered() {
@@ -312,18 +353,21 @@ uint16_t ZyrTerminalProxyClientHandler::pushCmdResp(__ZYRTPIPC_CMD_RESP* respons
 
 uint16_t ZyrTerminalProxyClientHandler::notifyCmdResp(__ZYRTPIPC_CMD_RESP* response) {
     std::lock_guard<std::mutex> lock(_exchangeLock);
-    if (_keepAlive != nullptr && !_keepAliveAnswered && response->seq == _keepAliveSeq &&
+    if (_keepAlive != nullptr && response->seq == _keepAliveSeq &&
         response->cmd_id == ZYRTPIPC_CMD_ID_TERM_IS_WORKING) {
-        // Any answer shows the engine answers; the wait that sent it looks.
-        _keepAliveAnswered = true;
+        // Any answer shows the engine answers; every late wait looks.
+        _sender->releaseRequest(_keepAlive);
+        _keepAlive = nullptr;
+        ++_keepAlivesAnswered;
         messages::releaseResponse(response);
         _exchangeCondition.notify_all();
         return kOk;
     }
     // A response while no request waits (a late one, given up on) would
     // be taken as the answer to the next request: it is refused.
-    if (_responseSlot != nullptr || _requestSlot == nullptr) return kNone;
-    _responseSlot = response;
+    Exchange* exchange = _exchangeAnsweredBy(response);
+    if (exchange == nullptr) return kNone;
+    exchange->response = response;
     _exchangeCondition.notify_all();
     return kOk;
 }

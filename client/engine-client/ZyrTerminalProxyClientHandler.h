@@ -1,9 +1,11 @@
 #pragma once
 // The hub between the client's code and one engine process: the event
-// dispatcher, sender and receiver threads of the session, one command
-// exchange at a time (a request in its slot until its response is taken),
-// the registry of live operation proxies, the assembly of the engine's
-// terminal-level notifications and the forwarding of its questions.
+// dispatcher, sender and receiver threads of the session, the command
+// exchanges (a request open from its push until its response is taken;
+// the control requests of different operations side by side, every other
+// one alone), the registry of live operation proxies, the assembly of the
+// engine's terminal-level notifications and the forwarding of its
+// questions.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "zyrtpipc/filter.h"
 #include "zyrtpipc/head.h"
@@ -95,8 +98,18 @@ public:
     static std::atomic<void (*)()> onEngineWait;
 
     uint16_t generateCmdSeq(uint16_t& seq);
+    // Opens the calling thread's exchange (a thread has one at a time and
+    // fetches its answer with nextCmdResp). The control requests of an
+    // operation (start, is-working, shutdown, result, abort, release) and
+    // the terminal's is-working go out beside each other, since the engine
+    // answers each operation's on its own: a second transfer's start that
+    // waits for its negotiation never holds up the first one's
+    // is-working, whose run reports nothing meanwhile. Every other request
+    // (an operation's create, the terminal's commands), which the engine
+    // takes only after every earlier one has ended, waits until no exchange
+    // is open, and the others wait while it is.
     uint16_t pushCmdReq(__ZYRTPIPC_CMD_REQ* request, bool quiet, int timeoutMs);
-    // Waits for the answer to the request in the slot. A time-out (above 0)
+    // Waits for the answer to the calling thread's request. A time-out (above 0)
     // is the engine's patience, not the request's: once it passes without
     // the answer, the terminal's is-working goes out as a keep-alive, which
     // the engine answers at once whatever its other requests wait for (a
@@ -118,9 +131,9 @@ public:
 
     bool checkErrors() { return _checkErrors(false); }
     // A command went unanswered within the response time-out and its caller
-    // gives the engine up: its request keeps the slot (a late answer must
-    // not pass for the next command's), so from now on every exchange fails
-    // at once as disconnected instead of waiting for the slot for ever.
+    // gives the engine up: its request stays open (a late answer must not
+    // pass for the next command's), so from now on every exchange fails at
+    // once as disconnected instead of waiting for its turn for ever.
     void giveUpUnanswered();
     // Waits at most the time given; the receiver's end (the engine gone or
     // the channel broken) ends the wait at once. True when it has ended.
@@ -167,8 +180,23 @@ private:
     // Sends the keep-alive of nextCmdResp (under the exchange lock); false
     // when it could not go out.
     bool _sendKeepAlive();
-    // Under the exchange lock: the keep-alive's request is done with.
-    void _dropKeepAlive();
+    // One open command exchange, under the exchange lock.
+    struct Exchange {
+        std::thread::id caller;
+        __ZYRTPIPC_CMD_REQ* request = nullptr;
+        uint32_t cmdId = 0;
+        uint16_t seq = 0;
+        bool alone = false;
+        uint64_t opened = 0;
+        __ZYRTPIPC_CMD_RESP* response = nullptr;
+    };
+    Exchange* _exchangeOf(std::thread::id caller);
+    // Whether the request may go out now beside the open exchanges.
+    bool _mayOpen(bool alone, std::thread::id caller) const;
+    // The exchange a response ends: the one of its sequence, else the
+    // oldest still waiting (which then fails on the mismatch); null when
+    // none waits.
+    Exchange* _exchangeAnsweredBy(const __ZYRTPIPC_CMD_RESP* response);
 
     ZYRTPIPC_FILTER* _channel;
     ZyrTerminalProxyClient* _client;
@@ -180,17 +208,17 @@ private:
 
     std::mutex _exchangeLock;
     std::condition_variable _exchangeCondition;
-    __ZYRTPIPC_CMD_REQ* _requestSlot = nullptr;
+    std::vector<Exchange> _exchanges;
+    uint64_t _exchangesOpened = 0;
     // Set by giveUpUnanswered.
     std::atomic<bool> _unanswered{false};
-    uint32_t _expectedCmdId = 0;
-    uint16_t _expectedSeq = 0;
-    __ZYRTPIPC_CMD_RESP* _responseSlot = nullptr;
-    // The keep-alive out while an answer is late, and whether the engine
-    // answered it; under the exchange lock.
+    // The keep-alive out while an answer is late (one for every waiter),
+    // when it went, and how many the engine has answered; under the
+    // exchange lock. One never answered stays with the sender until the end.
     __ZYRTPIPC_CMD_REQ* _keepAlive = nullptr;
     uint16_t _keepAliveSeq = 0;
-    bool _keepAliveAnswered = false;
+    std::chrono::steady_clock::time_point _keepAliveSentAt;
+    uint64_t _keepAlivesAnswered = 0;
 
     std::mutex _endLock;
     std::condition_variable _endCondition;

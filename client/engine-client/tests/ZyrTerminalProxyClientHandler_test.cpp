@@ -1,5 +1,5 @@
 // The handler and its three threads against an engine played by the test
-// over a socket pair with the IPC library itself: one exchange at a time,
+// over a socket pair with the IPC library itself: exchanges alone and side by side,
 // time-outs and mismatches, a dying receiver, the terminal notifications,
 // the registry, and the engine's questions (two at once, answers the
 // engine would drop).
@@ -375,6 +375,71 @@ TEST_F(Handler, OneExchangeAtATimeWithTimeOutsAMismatchAndAResponseThatCameLate)
     EXPECT_EQ(handler->nextCmdResp(response, true, 60000), ZyrTerminalProxyClientHandler::kFailed);
     EXPECT_EQ(handler->nextCmdResp(response, true, 0), ZyrTerminalProxyClientHandler::kNone);
     EXPECT_EQ(handler->pushCmdReq(isWorking(), true, 0), 0);
+}
+
+// The control requests of two operations are open at once and answered
+// in whatever order the engine answers them (a start that waits for its
+// negotiation holds up no other operation's is-working); a request the
+// engine takes only after every earlier one (a create) waits for both,
+// and the keep-alive one late waiter sent serves the other too.
+TEST_F(Handler, TwoOperationsRequestsAreOpenAtOnceAndACreateWaitsForBoth) {
+    auto operationRequest = [&](auto* r, uint16_t operationId) {
+        r->head.term_id = 1;
+        r->head.operation_id = operationId;
+        handler->generateCmdSeq(r->head.req.seq);
+        return &r->head.req;
+    };
+    __ZYRTPIPC_CMD_REQ* start = operationRequest(ZYRTPIPC_CreateCmdReqOperationStart(), 1);
+    const uint16_t startSeq = start->seq;
+    std::atomic<bool> startAnswered{false};
+    std::thread starter([&] {
+        ASSERT_EQ(handler->pushCmdReq(start, false, -1), 0);
+        __ZYRTPIPC_CMD_RESP* response = nullptr;
+        // Late past its time-out: a keep-alive goes out, and its answer
+        // keeps the wait going.
+        ASSERT_EQ(handler->nextCmdResp(response, false, 100), 0);
+        EXPECT_EQ(response->seq, startSeq);
+        messages::releaseResponse(response);
+        startAnswered = true;
+    });
+    std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> sentStart(engine.nextRequest(),
+                                                                                 messages::releaseRequest);
+    ASSERT_TRUE(sentStart);
+    EXPECT_EQ(sentStart->cmd_id, ZYRTPIPC_CMD_ID_OPERATION_START);
+
+    __ZYRTPIPC_CMD_REQ* isWorkingOfOther = operationRequest(ZYRTPIPC_CreateCmdReqOperationIsWorking(), 2);
+    ASSERT_EQ(handler->pushCmdReq(isWorkingOfOther, true, 0), 0);
+    auto* listing = ZYRTPIPC_CreateCmdReqOperationCreateListRaw();
+    listing->head.operation.term_id = 1;
+    handler->generateCmdSeq(listing->head.operation.req.seq);
+    __ZYRTPIPC_CMD_REQ* create = &listing->head.operation.req;
+    std::atomic<int> createPushed{-1};
+    std::thread creator([&] { createPushed = handler->pushCmdReq(create, true, 0); });
+    creator.join();
+    EXPECT_EQ(createPushed.load(), ZyrTerminalProxyClientHandler::kTimedOut);
+    std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> sentIsWorking(engine.nextRequest(),
+                                                                                     messages::releaseRequest);
+    ASSERT_TRUE(sentIsWorking);
+    engine.answer(sentIsWorking.get(), 2, [](__ZYRTPIPC_CMD_RESP*) {});
+    __ZYRTPIPC_CMD_RESP* response = nullptr;
+    ASSERT_EQ(handler->nextCmdResp(response, false, 5000), 0);
+    EXPECT_EQ(response->cmd_id, ZYRTPIPC_CMD_ID_OPERATION_IS_WORKING);
+    messages::releaseResponse(response);
+    EXPECT_FALSE(startAnswered.load());
+
+    // Both of the start's time-outs pass with the keep-alive answered.
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> keepAlive(engine.nextRequest(),
+                                                                                     messages::releaseRequest);
+        ASSERT_TRUE(keepAlive);
+        EXPECT_EQ(keepAlive->cmd_id, ZYRTPIPC_CMD_ID_TERM_IS_WORKING);
+        engine.respond(ZYRTPIPC_CMD_ID_TERM_IS_WORKING, keepAlive->seq);
+    }
+    EXPECT_FALSE(startAnswered.load());
+    engine.answer(sentStart.get(), 1, [](__ZYRTPIPC_CMD_RESP*) {});
+    starter.join();
+    EXPECT_TRUE(startAnswered.load());
+    EXPECT_EQ(handler->pushCmdReq(create, true, 0), 0);
 }
 
 // A response that comes while no request waits for one is dropped: the

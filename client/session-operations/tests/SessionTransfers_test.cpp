@@ -288,6 +288,49 @@ TEST_F(Session, ADownloadWhoseServerIsKilledEndsSuspendedAndFinishesAfterAReconn
     EXPECT_EQ(treeOf(local + "/many"), treeOf(root + "/many"));
 }
 
+TEST_F(Session, TwoDownloadsUnderALimitEachKeepCountingToTheirEnd) {
+    sh(root, "mkdir a b && head -c 6000000 /dev/urandom > a/f && head -c 6000000 /dev/urandom > b/f");
+    // At 1M the first takes several seconds alone: the second starts well
+    // within it, however fast the machine is.
+    fsys->notifySpeedLimit(1000000, "1M");
+    VeskSessionOperationQueueModel model;
+    // Single files, as a pane's selection hands them over.
+    auto fileDownload = [&](const char* folder) {
+        auto* op = new VeskSessionDownloadOperation(nullptr);
+        const QString directory = QString::fromStdString(root + "/" + folder);
+        auto* item =
+            new QFileItem(true, directory, "f", QString(), 6000000, QString(), "File", QString(), QString(), QString(),
+                          QDateTime(), QString(), QString(), QString(), QString(), false, false, false, op);
+        sh(local, std::string("mkdir -p ") + folder);
+        op->setParameters(fsys, directory, {item}, QString::fromStdString(local + "/" + folder),
+                          fs::KobZyrTransferOptions());
+        model.registerOperation(op);
+        return op;
+    };
+    Op* first = fileDownload("a");
+    Op* second = fileDownload("b");
+    first->start();
+    ASSERT_TRUE(waitUntil([&] { return first->transfered() > 1000000; }));
+    second->start();
+    // The first's count goes on growing while the second starts, however
+    // long the engine takes to answer that start, rather than standing
+    // still and jumping to its end once the second has its answer.
+    const int64_t firstAtStart = first->transfered();
+    EXPECT_TRUE(waitUntil([&] {
+        const int64_t now = first->transfered();
+        return first->state() == Op::SESS_OP_STATE_FINISHED || (now > firstAtStart + 1000000 && now < 5000000);
+    }));
+    EXPECT_NE(first->state(), Op::SESS_OP_STATE_FINISHED) << "the first's count stood still from " << firstAtStart;
+    ASSERT_TRUE(settle(first));
+    ASSERT_TRUE(settle(second));
+    EXPECT_EQ(first->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(second->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(first->transfered(), 6000000);
+    EXPECT_EQ(second->transfered(), 6000000);
+    EXPECT_EQ(treeOf(local + "/a"), treeOf(root + "/a"));
+    EXPECT_EQ(treeOf(local + "/b"), treeOf(root + "/b"));
+}
+
 TEST_F(Session, TwoDownloadsAskingAtOnceAreEachAnsweredByThePrompt) {
     sh(root, "mkdir a b && echo new-a > a/f && echo new-b > b/f && echo new-b2 > b/g");
     sh(local, "mkdir a b && echo old-a > a/f && echo old-b > b/f && echo old-b2 > b/g");
