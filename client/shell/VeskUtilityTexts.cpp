@@ -133,13 +133,16 @@ QString VeskUtility::formatOverConcurrentLimitMessage(int working, int limit) {
            QLatin1Char('\n') + tr("Please change the limitation at the preferences if you need.");
 }
 
+// The kinds are named by the way their files go rather than by what they
+// do to the local disk ("writing", "reading"): a user counts uploads, and
+// read "reading" for them as the wrong kind.
 QString VeskUtility::formatOperationQueueOperationsWorking(int localDiskIoType, int count) {
     const QString n = QString::number(count);
     switch (localDiskIoType) {
         case 0:
-            return tr("%1 writing operations working").arg(n);
+            return tr("%1 download operations working").arg(n);
         case 1:
-            return tr("%1 reading operations working").arg(n);
+            return tr("%1 upload operations working").arg(n);
         default:
             return tr("%1 operations working").arg(n);
     }

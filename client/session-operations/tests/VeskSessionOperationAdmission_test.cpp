@@ -39,8 +39,10 @@ TEST(OperationAdmission, TheLimitHoldsPerKindOverEverySession) {
     QString text, info;
     ASSERT_FALSE(VeskSessionOperationAdmission::canRegister(upload, 2, sessions, text, info));
     EXPECT_TRUE(text.contains("/remote/dest"));
-    EXPECT_TRUE(info.contains("one : ")) << info.toStdString();
-    EXPECT_TRUE(info.contains("two : "));
+    // An upload is refused for the uploads (and syncs to remote) at work,
+    // each session's line naming that kind.
+    EXPECT_TRUE(info.endsWith("one : 1 upload operations working\ntwo : 1 upload operations working"))
+        << info.toStdString();
 }
 
 }  // namespace
