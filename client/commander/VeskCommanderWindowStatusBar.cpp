@@ -159,12 +159,16 @@ void VeskCommanderWindow::_onTimeout() {
         if (session->isConnected()) {
             _elapsedTimeLabel->setText(elapsedTimeText(session->elapsedTime()));
             _elapsedTimeLabel->setEnabled(true);
-            // The engine hears from the session once a second, so that a
-            // dead one is noticed while nothing else runs.
-            session->pushTouchOperation();
         } else {
             _elapsedTimeLabel->setEnabled(false);
         }
+    }
+    // Every connected session's engine hears from it once a second, not the
+    // current tab's alone: a dead engine, or a connection to the server
+    // that is gone, is noticed while nothing else runs, in the tabs not
+    // shown too.
+    for (VeskSessionWidget* session : sessionWidgets()) {
+        if (session->isConnected()) session->pushTouchOperation();
     }
     // The shared local bookmark is written when it says it needs to be.
     if (_onlineBookmarksWorking && _sysLocalBookmark && _sysLocalBookmark->needToSave()) {

@@ -787,6 +787,13 @@ bool ZyrTerminalProxyClient::_touch() {
             _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), responseTimeoutMs,
                       {"kob::zyrtpc::term::touch_term", "kob::zyrtpc::term::touch", "next_cmdreq_failed"}, true);
         ok = response != nullptr && response->result == 0;
+        // The answer says whether the terminal still has its connection to
+        // the server: the engine tells nothing else when it goes, so that
+        // an idle session learns of it here.
+        if (ok) {
+            const auto* working = reinterpret_cast<const __ZYRTPIPC_CMD_RESP_TERM_IS_WORKING*>(response);
+            if (!working->working.unset && working->working.value == 0) _connectionGone = true;
+        }
         messages::releaseResponse(response);
     }
     qDebug("kob::zyrtpc::term::touch done.");

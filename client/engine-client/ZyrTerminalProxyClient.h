@@ -107,6 +107,9 @@ public:
     bool _connect();
     // Terminal is-working; never throws. True when the engine answered 0.
     bool _touch();
+    // A touch's answer said the terminal no longer works: its connection to
+    // the server is gone.
+    bool connectionGone() const { return _connectionGone; }
     // The normal end: terminal-close, the threads stopped, process-end.
     void _close();
     // Ends a connect or the terminal's work; never throws. From a thread
@@ -375,6 +378,7 @@ private:
     void _pauseConnect(std::chrono::milliseconds bound);
     void _wakeConnect();
     bool _shutdownPerformed = false;
+    std::atomic<bool> _connectionGone{false};
     std::mutex _engineLostLock;
     std::function<void(const std::string&)> _engineLostHandler;
 };

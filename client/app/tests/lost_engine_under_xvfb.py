@@ -3,10 +3,12 @@
 program itself is stopped, with no private runtime folder, so that each
 engine's socket lies in a folder the client makes under /var/tmp:
 
-- the engine of an idle session is killed: within seconds a "Session error"
-  box says so over the session window, which shows "Not Connected" and its
-  Reconnect button; the engine is reaped (no zombie) and its socket folder
-  is gone;
+- the engine of an idle session is killed: within seconds one "Session
+  error" box says so over the session window, which shows "Not Connected"
+  and its Reconnect button; the engine is reaped (no zombie) and its socket
+  folder is gone;
+- the server of an idle session is killed: within seconds one "Session
+  error" box says so, with the line that offers Reconnect;
 - the program is stopped with SIGTERM while a session is connected: it ends
   with status 0, its engine ends and the socket folder goes;
 - a socket folder left by an engine that ended with a client killed before
@@ -62,6 +64,47 @@ def left_folder():
     return folder
 
 
+def told_losses(work):
+    """The boxes the client's log says told of a lost session."""
+    log = program_test.client_log(work)
+    return [line for line in open(log, errors="replace")
+            if "on_fs_exception_thrown msg_box" in line or "on_fs_except_thrown msg_box" in line]
+
+
+def one_box_dismissed(x, work, name):
+    """The one box of that name, once the client has told every loss it
+    will (a second would come within the second after the first), closed
+    with Return. On a busy machine the key can reach the window before the
+    box has the keyboard: it is sent again to the box itself."""
+    box = x.wait_window(name, 15)
+    time.sleep(1.0)
+    check(len(x.windows(name)) == 1, f"{len(x.windows(name))} boxes {name!r} shown")
+    check(len(told_losses(work)) == 1, f"the log tells of {len(told_losses(work))} boxes: {told_losses(work)}")
+    for attempt in range(3):
+        if attempt == 0:
+            x.key(box, "Return")
+        else:
+            print("the box stayed; Return sent to it again")
+            x.xdotool("key", "--window", str(box), "Return")
+        try:
+            x.wait_gone(name, 10)
+            return
+        except AssertionError:
+            pass
+    raise Failure(f"the box {name!r} stayed after three Returns")
+
+
+def test_server_of(server):
+    """The pid of the running test server program."""
+    for pid in os.listdir("/proc"):
+        try:
+            if pid.isdigit() and os.readlink(f"/proc/{pid}/exe") == os.path.realpath(server):
+                return int(pid)
+        except OSError:
+            pass
+    raise Failure("no test server runs")
+
+
 def main():
     client, server, build = sys.argv[1:4]
     shots = os.path.join(build, "screenshots", "program")
@@ -79,12 +122,25 @@ def main():
         shoot(x, shots, "lost-03-engine-killed-screen")
         wait_for(lambda: reaped(engine), "the killed engine was not reaped", 15)
         wait_for(lambda: not os.path.exists(folders[0]), "the killed engine's socket folder stayed", 15)
-        x.key(box, "Return")
-        x.wait_gone("^Session error$")
+        one_box_dismissed(x, work, "^Session error$")
         shoot(x, shots, "lost-04-not-connected", commander)
         program.send_signal(signal.SIGTERM)
         check(program.wait(30) == 0, "the program did not end with status 0 on SIGTERM")
         return "a killed engine was told, reaped and its folder removed"
+
+    def killed_server(x, work, env, program):
+        commander = log_in(x)
+        os.kill(test_server_of(server), signal.SIGKILL)
+        started = time.monotonic()
+        box = x.wait_window("^Session error$", 15)
+        print("the idle session was told %.1f s after its server was killed" % (time.monotonic() - started))
+        time.sleep(0.3)
+        shoot(x, shots, "lost-06-server-killed-box", box)
+        one_box_dismissed(x, work, "^Session error$")
+        shoot(x, shots, "lost-07-server-killed-not-connected", commander)
+        program.send_signal(signal.SIGTERM)
+        check(program.wait(30) == 0, "the program did not end with status 0 on SIGTERM")
+        return "an idle session whose server was killed was told"
 
     def stopped_program(x, work, env, program):
         wait_for(lambda: not os.path.exists(stale), "the folder a killed client left stayed after the start", 15)
@@ -102,6 +158,8 @@ def main():
 
     status = program_test.run_program_test(client, server, shots, "kob-lost-", killed_engine,
                                            "lost-failure-screen.png", before_start=no_runtime_folder)
+    status |= program_test.run_program_test(client, server, shots, "kob-lost-", killed_server,
+                                            "lost-failure-screen.png", before_start=no_runtime_folder)
     stale = left_folder()
     # A folder whose engine runs (this script, standing for it) is kept.
     in_use = tempfile.mkdtemp(prefix=".zyrtp-", dir="/var/tmp")

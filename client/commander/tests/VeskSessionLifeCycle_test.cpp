@@ -7,6 +7,7 @@
 // the folder shown before and lets the download the loss suspended finish
 // whole; a session closed while it connects to a server that never answers
 // ends at once, its engine with it.
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 #include "client/engine-client/ZyrTerminalProxyClient.h"
@@ -318,6 +320,72 @@ TEST_F(SessionLifeCycle, AnIdleSessionWhoseEngineIsKilledOrEndsIsDisconnectedAnd
         EXPECT_TRUE(QTest::qWaitFor([&] { return !processAlive(pid); }, 30000)) << "the engine was not reaped";
         EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(socket); }, 30000));
     }
+}
+
+TEST_F(SessionLifeCycle, IdleSessionsWhoseServerGoesAreToldWithinSecondsInEveryTab) {
+    // Two idle sessions of one server, the first in a tab not shown: the
+    // server goes, and each is disconnected with its box offering Reconnect,
+    // the pane's status line left alone.
+    VeskSessionWidget* other = openSession();
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(window->tabWidget()->currentWidget(), other);
+    std::map<VeskSessionWidget*, bool> lost;
+    QObject scope;
+    for (VeskSessionWidget* s : {session, other}) {
+        lost[s] = false;
+        QObject::connect(s, &VeskSessionWidget::disconnected, &scope, [&lost, s] { lost[s] = true; });
+    }
+    // While the server runs, the touches every second leave them be.
+    QTest::qWait(3500);
+    ASSERT_FALSE(lost[session] || lost[other]) << "a healthy idle session was taken for lost";
+    server.reset();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost[session] && lost[other]; }, 60000))
+        << "told: first " << lost[session] << ", second " << lost[other];
+    std::printf("[ figures ] both idle sessions told %lld ms after the server went\n",
+                static_cast<long long>(clock.elapsed()));
+    for (VeskSessionWidget* s : {session, other}) {
+        EXPECT_EQ(s->remotePane()->locationLabel()->text(), QStringLiteral("Not Connected"));
+        EXPECT_EQ(remoteStatus(s), QString());
+        EXPECT_TRUE(s->reconnectToolBar()->isVisibleTo(s));
+        const QList<QMessageBox*> boxes = s->findChildren<QMessageBox*>(QStringLiteral("connectionLostBox"));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.front()->informativeText(), QStringLiteral("Reconnect connects the session again."));
+        EXPECT_TRUE(boxes.front()->text().contains(QStringLiteral("connection")))
+            << boxes.front()->text().toStdString();
+    }
+    expectScreenshot(other->findChild<QMessageBox*>(QStringLiteral("connectionLostBox")),
+                     QStringLiteral("session-server-gone-box"), QStringLiteral("session"));
+    expectScreenshot(window.get(), QStringLiteral("session-server-gone"), QStringLiteral("session"));
+}
+
+TEST_F(SessionLifeCycle, AnEngineKilledUnderARefreshIsToldInOneBox) {
+    // The refresh is surely out when the engine goes: the engine is
+    // stopped first, so that it reads the listing's request and answers
+    // nothing, then killed. Its loss and the listing's failure both tell of
+    // it; the user sees one box, with Reconnect.
+    const int64_t pid = session->session()->enginePid();
+    ASSERT_TRUE(processAlive(pid));
+    bool lost = false;
+    QObject scope;
+    QObject::connect(session, &VeskSessionWidget::disconnected, &scope, [&] { lost = true; });
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
+    session->refreshRemote();
+    QTest::qWait(300);
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost; }, 30000));
+    // Whatever told it second has come by now.
+    QTest::qWait(1500);
+    QStringList shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) {
+            shown << box->objectName() + QStringLiteral(": ") + box->text();
+        }
+    }
+    ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.front().startsWith(QStringLiteral("connectionLostBox: "))) << shown.front().toStdString();
+    EXPECT_EQ(remoteStatus(session).toStdString(), "");
 }
 
 TEST_F(SessionLifeCycle, ResumingATransferOfADisconnectedSessionReconnectsFirst) {

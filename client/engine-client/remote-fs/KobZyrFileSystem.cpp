@@ -112,9 +112,26 @@ void KobZyrFileSystem::open() {
     if (_client->_connect()) _detectListCmdOptions();
 }
 
+namespace {
+
+// An unavailable connection: its reason and the exit code the engine gives it.
+constexpr uint8_t kExitConnectionUnavailable = 73;
+constexpr uint16_t kReasonConnectionUnavailable = 0xBFFC;
+
+}  // namespace
+
 void KobZyrFileSystem::touch() {
     _checkZyrTerminalProxyClient();
-    if (_client->_touch()) return;
+    if (_client->_touch()) {
+        // The engine answers, and says its connection to the server is
+        // gone: the session ends as one whose connection failed under a
+        // command does, with the reason of an unavailable connection.
+        if (_client->connectionGone()) {
+            ZyrTerminalProxyClient::throwFatal("The connection of this session to the server was lost.",
+                                               kExitConnectionUnavailable, kReasonConnectionUnavailable);
+        }
+        return;
+    }
     // A keep-alive that failed because the engine is gone (its channel
     // broken or closed, or it left the keep-alive unanswered) ends the
     // session: the handler's check throws it as disconnected. One that

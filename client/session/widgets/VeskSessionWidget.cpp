@@ -378,11 +378,12 @@ void VeskSessionWidget::_onRemoteListed(const QString& folder, const QList<QFile
         if (!lost && _openAtHomeInstead(error)) {
             return;
         }
-        if (lost && _session->isConnected()) {
-            // The disconnected window says only "Not Connected": the box
-            // tells why first.
-            _remotePane->updateStatus(error);
-            _onFileSystemExceptionThrown(tr("Session error"), error, true);
+        if (lost) {
+            // A lost connection is told once, as every other loss is: the
+            // pane says "Not Connected" and the box why, with Reconnect. The
+            // engine's own loss notice may have told it already (an engine
+            // killed under the listing): then nothing more is said.
+            _onConnectionLost(error);
         } else {
             // The pane keeps its folder and list; the box says why the
             // change failed, without holding up the window.

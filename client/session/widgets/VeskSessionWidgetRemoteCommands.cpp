@@ -95,6 +95,12 @@ bool VeskSessionWidget::_showDialogSeqOperationRejected(VeskSessionSequentialOpe
 }
 
 void VeskSessionWidget::_onFileSystemExceptionThrown(const QString& title, const QString& text, bool lost) {
+    // A loss the session has told already (the engine's own notice came
+    // first) gets no second box.
+    if (lost && !_session->isConnected()) {
+        qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::on_fs_except_thrown skipped [loss_told] " << text;
+        return;
+    }
     qInfo().noquote().nospace() << "kob::cmdr::sess_wdgt::on_fs_except_thrown msg_box title " << title << " text "
                                 << text;
     // While this box tells of a lost connection, the engine's own loss

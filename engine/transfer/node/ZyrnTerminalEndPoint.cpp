@@ -420,7 +420,12 @@ void ZyrnTerminalEndPoint::onAbort(uint16_t reason, const ZyrnAbortOptions& opti
 bool ZyrnTerminalEndPoint::isWorking() {
     _runStatisticsRecording(false);
     ZyrnEndPointUtility::checkSignal(this);
-    return false;
+    // Differs from the documented answer, which is always false: the
+    // terminal's is-working is the one thing the client asks an idle
+    // session, and the engine tells it nothing else when the connection
+    // to the server goes. So it says whether the session still carries
+    // operations (its transport open, nothing ended or aborted it).
+    return _session != nullptr && !_session->isTransportClosed() && _session->canAcceptFurtherOperation();
 }
 
 uint16_t ZyrnTerminalEndPoint::getSequence() const {
