@@ -760,6 +760,17 @@ class Operations(EngineTest):
         self.assertGreaterEqual(moved, 3)
         self.assertLessEqual(moved, 4 * rate)
 
+    def test_a_close_is_answered_at_a_limit_of_nothing(self):
+        # A limit of 0 lets no byte through, and the close was never answered
+        # (one still waited after 7 minutes, though the server had dropped
+        # the session at 30 s). The close ends the session whatever the limit.
+        limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=0, recv_limit=0)
+        self.assertEqual(limited["head"]["result"], 0)
+        began = time.monotonic()
+        self.assertEqual(self.e.call("term_close", term_id=self.term)["head"]["result"], 0)
+        print("[ figures ] the close at a limit of 0 was answered after %.1f s" % (time.monotonic() - began))
+        self.assertEqual(self.end(self.e), 0)
+
     def test_a_terminal_closed_while_an_upload_runs_stops_it_and_answers(self):
         # The logout left the upload performing, and releasing it after the
         # close waited on it for ever: the close was never answered and the

@@ -395,6 +395,10 @@ void ZyrnTerminalEndPoint::shutdown() {
     std::exception_ptr failure;
     if (!_acceptingSide && _getAbortReason() == 0) {
         _checkIntercepter();
+        // The logout is what the session still has to say: its messages go
+        // whatever the limit, which a limit of nothing would otherwise hold
+        // back for good, and with them the close's answer.
+        _session->updateBandwidthManagement(-1, -1, -1, -1);
         try {
             _logout();
         } catch (...) {
