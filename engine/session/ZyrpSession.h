@@ -244,11 +244,13 @@ public:
     // The primary channel's figures plus the secondary channels'.
     void queryTransportStatistics(ZyrpTransportStatistics& statistics);
     void updateBandwidthManagement(int64_t a, int64_t b, int64_t c, int64_t d);
-    // While an exemption lasts the session's transports take no grant from
-    // their bandwidth buckets (an aborted operation's queued messages leave
-    // at once); exemptions nest.
-    void beginBandwidthExemption();
-    void endBandwidthExemption();
+    // While an exemption lasts the messages of the operation with that
+    // sequence (0: of the whole session) take no grant from the transports'
+    // bandwidth buckets (an aborted operation's queued messages leave at
+    // once), and the session's other messages keep the limit; exemptions
+    // nest.
+    void beginBandwidthExemption(uint16_t operationSequence);
+    void endBandwidthExemption(uint16_t operationSequence);
     void notifyKelvCongestionMode(const std::string& mode);
     void performPrivilegeSeparation();
     void revertPrivilegeSeparation();

@@ -294,18 +294,16 @@ void ZyrtSocketUtil::_sendBuffered(Pieces& pieces, size_t buffered, int flags) {
 // paid with the first grants, before anything more goes, so that the limit
 // holds over the exemption and what follows it (a suspended transfer's
 // resume) and the exemption only moves bytes earlier; up to what the limit
-// carries in MOST_DEBT_SECONDS. What is received while exempt (an aborted
-// download's rest, dropped) owes nothing: the sender's own limit paced it,
-// and a receiver that stopped reading to pay would stall the session.
+// carries in MOST_DEBT_SECONDS. The exemption is the sending side's, the one
+// with a debt.
 int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t count, std::atomic<int64_t>* debt) {
     const int wanted = static_cast<int>(std::min<size_t>(count, INT_MAX));
-    const auto exempt = [this] { return _bandwidthExempt.load(std::memory_order_acquire); };
+    const auto exempt = [this, debt] { return debt != nullptr && _bandwidthExempt.load(std::memory_order_acquire); };
     BackOff backOff;
     for (;;) {
         if (exempt()) {
             const long long limit = channel.getLimitationInForce();
-            if (debt != nullptr && limit > 0)
-                *debt = std::min<int64_t>(*debt + wanted, (limit >> 3) * MOST_DEBT_SECONDS);
+            if (limit > 0) *debt = std::min<int64_t>(*debt + wanted, (limit >> 3) * MOST_DEBT_SECONDS);
             return wanted;
         }
         const int64_t owed = debt != nullptr ? debt->load() : 0;
@@ -322,7 +320,7 @@ int ZyrtSocketUtil::_acquire(ZyrtBandwidthManagedChannelContext& channel, size_t
 }
 
 long long ZyrtSocketUtil::limit_tx_in_force() const {
-    if (_bandwidthManagementDisabled || _bandwidthExempt.load(std::memory_order_acquire)) return -1;
+    if (_bandwidthManagementDisabled) return -1;
     return _txChannel.getLimitationInForce();
 }
 

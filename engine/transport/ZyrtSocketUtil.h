@@ -95,11 +95,14 @@ public:
                                 ZyrtBandwidthManagedChannelContext* sessionSend,
                                 ZyrtBandwidthManagedChannelContext* sessionRecv, bool loadManager, bool disable);
     void queryBandwidthManagement(long long& sendLimit, long long& recvLimit, bool& loadManager, bool& disable) const;
-    // While exempt, sending and receiving take no grant from the bandwidth
-    // buckets: what an aborted operation left queued leaves at once instead
-    // of at the limited rate. What was sent so is owed to the buckets and
-    // paid before the next grant once the exemption ends, up to a few
-    // seconds of the limit. Setting it ends a wait for a grant at once.
+    // While exempt, sending takes no grant from the bandwidth buckets: the
+    // session's sender sets it around each message of an aborted operation,
+    // which leaves at once instead of at the limited rate, while the other
+    // operations' messages keep the limit. What was sent so is owed to the
+    // buckets and paid before the next grant once the exemption ends, up to
+    // a few seconds of the limit. Setting it ends a wait for a grant at
+    // once. Receiving keeps the limit: what arrives cannot be told apart by
+    // operation before it is read.
     void setBandwidthExempt(bool exempt);
     void setTimeout(unsigned int timeout, unsigned int specified);
     unsigned int getTimeout() const;
@@ -134,7 +137,8 @@ public:
     long long limit_tx() const { return _txChannel.getLimitation(); }
     // The limit sending is held to now, in bits per second: the lowest of
     // the connection's, the session's and the process's; -1 while none
-    // applies (management disabled, or the connection exempt).
+    // applies (management disabled). An exemption of the message being sent
+    // does not change it: the stages in front keep to the limit.
     long long limit_tx_in_force() const;
     // Bytes the send limit has granted so far.
     long long acquired_tx() const { return static_cast<long long>(_statistics->txAcquire()); }

@@ -46,12 +46,13 @@ def tree_contents(top):
     return out
 
 
-def bytes_sent_to(port):
-    """What has been sent on the connections to a local port, from the
-    kernel's record of them."""
+def bytes_sent_to(port, field="bytes_sent"):
+    """What has been sent on the connections to a local port (or, with
+    field "bytes_received", received on them), from the kernel's record of
+    them."""
     out = subprocess.run(["ss", "-tinH", "state", "established", "dst", "127.0.0.1:%d" % port],
                          capture_output=True, text=True, check=True).stdout
-    return sum(int(word.split(":")[1]) for word in out.split() if word.startswith("bytes_sent:"))
+    return sum(int(word.split(":")[1]) for word in out.split() if word.startswith(field + ":"))
 
 
 def notifications(data, operation_id):
@@ -561,23 +562,36 @@ class Operations(EngineTest):
                     self.assertEqual(len(arrived), sum(v[0] for c, v in notifications(self.e.data, op) if c == written))
                 self.assertEqual(self.e.call("operation_release", term_id=self.term, operation_id=op)["head"]["result"], 0)
 
-    def call_while_due(self, due, name, **fields):
-        """Sends a request while the answer to an earlier one (due: its name
-        and sequence) is still to come; both answers, in whatever order they
-        come."""
-        seq = self.e.send("request", name, **fields)
-        answers = {due: None, (name, seq): None}
-        while None in answers.values():
+    def read_until(self, answers, key):
+        """Reads until the answer to the request key (its name and sequence)
+        has come; answers holds every answer still awaited (None) or come."""
+        while answers[key] is None:
             m = self.e.read()
             if m["kind"] == "data":
                 self.e.data.append(m["arg"])
             elif m["kind"] == "request":
                 self.e.questions.append(m)
             else:
-                key = (m["name"], m["head"]["seq"])
-                self.assertIn(key, answers, m)
-                answers[key] = m
-        return answers[due], answers[(name, seq)]
+                came = (m["name"], m["head"]["seq"])
+                self.assertIn(came, answers, m)
+                answers[came] = m
+
+    def call_beside(self, answers, name, **fields):
+        """Calls name while the answers to earlier requests may still come
+        (answers, as read_until keeps them); its answer."""
+        key = (name, self.e.send("request", name, **fields))
+        answers[key] = None
+        self.read_until(answers, key)
+        return answers.pop(key)
+
+    def call_while_due(self, due, name, **fields):
+        """Sends a request while the answer to an earlier one (due: its name
+        and sequence) is still to come; both answers, in whatever order they
+        come."""
+        answers = {due: None}
+        answer = self.call_beside(answers, name, **fields)
+        self.read_until(answers, due)
+        return answers[due], answer
 
     def test_a_second_operation_in_a_speed_limited_session_starts_at_once(self):
         # At 1 MiB/s the session held 16 MiB of the upload's data ahead of
@@ -759,6 +773,121 @@ class Operations(EngineTest):
         print("[ figures ] %d bytes left in 2.5 s at %d B/s" % (moved, rate))
         self.assertGreaterEqual(moved, 3)
         self.assertLessEqual(moved, 4 * rate)
+
+    def start_operation(self, name, **fields):
+        created = self.e.call(name, term_id=self.term, **fields)
+        self.assertEqual(created["head"]["result"], 0, name)
+        op = created["head"]["operation_id"]
+        self.assertEqual(self.e.call("operation_start", term_id=self.term, operation_id=op)["head"]["result"], 0)
+        return op
+
+    def moved(self, op, upload=True):
+        """What the transfer reported written so far."""
+        code = WRITTEN if upload else WRITTEN + 0x01000000
+        return sum(v[0] for c, v in notifications(self.e.data, op) if c == code)
+
+    def test_cancelling_one_limited_transfer_leaves_the_others_at_the_limit(self):
+        # A cancel lifted the session's limit for every transfer until the
+        # cancelled one ended: at 256 KiB/s, with two uploads and a download
+        # running, the other upload went from 1 MiB to its whole 20 MiB within
+        # a second and the download from 0 to 3 MiB. Only the cancelled
+        # transfer's own messages leave unlimited now: over the seconds after
+        # a cancel of either form the others keep the limit. The kernel
+        # counts the bytes of the session's connection: the server's answers
+        # to the uploads, and their progress, come behind the download's data.
+        rate, size, seconds = 256 << 10, 20 << 20, 3
+        sources = [os.path.join(self.local, n) for n in ("one.bin", "two.bin")]
+        for source in sources:
+            with open(source, "wb") as f:
+                f.write(os.urandom(size))
+
+        def traffic():
+            return bytes_sent_to(self.server.port), bytes_sent_to(self.server.port, "bytes_received")
+
+        for cancel in ("operation_on_abort", "operation_abort"):
+            with self.subTest(cancel=cancel):
+                if cancel == "operation_abort":
+                    # The waiting form holds the engine's answers until the
+                    # upload has stopped, which the server's answer ends: it
+                    # comes behind what the server queued of the download.
+                    # The test leaves that engine and its server to their
+                    # end.
+                    self.e.finish()
+                    self.start_server()
+                    self.e = self.start_engine()
+                    self.assertEqual(self.e.begin()["head"]["result"], 0)
+                    self.term, reason = self.connect_terminal(self.e)
+                    self.assertEqual(reason, 0)
+                with open(os.path.join(self.server.root, "down.bin"), "wb") as f:
+                    f.write(os.urandom(size))
+                limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8,
+                                      recv_limit=rate * 8)
+                self.assertEqual(limited["head"]["result"], 0)
+                back = os.path.join(self.local, cancel)
+                os.makedirs(back)
+                first = traffic()
+                ups = [self.start_operation("operation_create_transfer", source_paths=texts(s),
+                                            destination_path=cancel + os.path.basename(s), notify_ack_seq=1,
+                                            destination_host="127.0.0.1", destination_port=self.server.port)
+                       for s in sources]
+                down = self.start_operation("operation_create_transfer", source_paths=texts("down.bin"),
+                                            destination_path=back, source_host="127.0.0.1",
+                                            source_port=self.server.port)
+                # A second of the limit each way.
+                deadline = time.monotonic() + E.TIMEOUT
+                while min(now - then for now, then in zip(traffic(), first)) < rate:
+                    self.assertLess(time.monotonic(), deadline)
+                    self.e.call("operation_is_working", term_id=self.term, operation_id=down)
+                    time.sleep(0.05)
+                self.e.send("request", cancel, term_id=self.term, operation_id=ups[0], reason=0x9FFD, immediately=1)
+                before, began = traffic(), time.monotonic()
+                time.sleep(seconds)
+                sent, received = (now - then for now, then in zip(traffic(), before))
+                took = time.monotonic() - began
+                print("[ figures ] %s: %d bytes sent and %d received in the %.1f s after it at %d B/s" %
+                      (cancel, sent, received, took, rate))
+                # The limit's seconds and one more for what a quarter's
+                # grant, the message being written and the kernel's buffers
+                # let through.
+                self.assertLess(sent, rate * (took + 1))
+                self.assertLess(received, rate * (took + 1))
+
+    def test_another_operation_waits_only_a_moment_behind_a_limited_upload(self):
+        # Another operation's messages waited behind a whole data chunk of
+        # the upload, 512 KiB at the limit: 45 s at 10 KiB/s for the start of
+        # a print of the working directory and as long again for its answer.
+        # Now at the client's lowest preset (100 kB/s), at 10 KiB/s and at
+        # 1 MiB/s the whole operation takes a moment of the limit: what the
+        # upload sends meanwhile is a count that load does not raise.
+        for rate in 10 << 10, 100000, 1 << 20:
+            with self.subTest(rate=rate):
+                limited = self.e.call("term_modify_bwlimit", term_id=self.term, send_limit=rate * 8,
+                                      recv_limit=rate * 8)
+                self.assertEqual(limited["head"]["result"], 0)
+                source = self.big_file(4)
+                up = self.start_operation("operation_create_transfer", source_paths=texts(source),
+                                          destination_path="up%d" % rate, destination_host="127.0.0.1",
+                                          destination_port=self.server.port)
+                # The upload's data flows.
+                first = bytes_sent_to(self.server.port)
+                deadline = time.monotonic() + E.TIMEOUT
+                while bytes_sent_to(self.server.port) - first < rate // 2:
+                    self.assertLess(time.monotonic(), deadline)
+                    self.e.call("operation_is_working", term_id=self.term, operation_id=up)
+                    time.sleep(0.05)
+                began, before = time.monotonic(), bytes_sent_to(self.server.port)
+                op, result = self.run_operation("operation_create_pwd")
+                sent = bytes_sent_to(self.server.port) - before
+                print("[ figures ] a print of the working directory took %.2f s at %d B/s, the upload sent %d "
+                      "bytes meanwhile" % (time.monotonic() - began, rate, sent))
+                self.assertEqual(result, (0, 0))
+                self.assertTrue(any(c == WORKING_DIR for c, _ in notifications(self.e.data, op)))
+                self.assertLess(sent, rate)
+                self.assertEqual(self.e.call("operation_abort", term_id=self.term, operation_id=up, reason=0x9FFD,
+                                             immediately=1)["head"]["result"], 0)
+                self.wait(up)
+                self.assertEqual(self.e.call("operation_release", term_id=self.term,
+                                             operation_id=up)["head"]["result"], 0)
 
     def test_a_close_is_answered_at_a_limit_of_nothing(self):
         # A limit of 0 lets no byte through, and the close was never answered

@@ -121,6 +121,8 @@ protected:
     void _setSessionDriverHandle(_ZFMP_SESS_DRIVER* handle);
     _zyr::proto::ZyrpSessionProperties* _sessionProperties() const;
     VuriSessionOperationHandler* _operationHandler() const;
+    // The same, null when the driver was given none.
+    VuriSessionOperationHandler* _operationHandlerOrNull() const { return _handler; }
 
 private:
     // The roots that bound the operation; null when there are none.

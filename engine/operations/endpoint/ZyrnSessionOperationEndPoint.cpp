@@ -24,27 +24,29 @@ namespace {
 constexpr uint32_t POLL_USEC = 128000;
 constexpr uint32_t ABORT_POLL_USEC = 16000;
 
-void endExemption(_zyr::proto::ZyrpSession* session) noexcept {
+void endExemption(_zyr::proto::ZyrpSession* session, uint16_t sequence) noexcept {
     if (session == nullptr) return;
     try {
-        session->endBandwidthExemption();
+        session->endBandwidthExemption(sequence);
     } catch (const sefo::_rt::SefoException& e) {
         _SEFOLogDebug("_zyr::node::ZyrnSessionOperationEndPoint", 0, __LINE__, "%s", e.what());
     }
 }
 
-// A scope in which the session's transports take no bandwidth grants.
+// A scope in which the messages of one operation take no bandwidth grants;
+// none without a session.
 class BandwidthExemption {
 public:
-    explicit BandwidthExemption(_zyr::proto::ZyrpSession* session) : _session(session) {
-        if (_session != nullptr) _session->beginBandwidthExemption();
+    BandwidthExemption(_zyr::proto::ZyrpSession* session, uint16_t sequence) : _session(session), _sequence(sequence) {
+        if (_session != nullptr) _session->beginBandwidthExemption(_sequence);
     }
-    ~BandwidthExemption() { endExemption(_session); }
+    ~BandwidthExemption() { endExemption(_session, _sequence); }
     BandwidthExemption(const BandwidthExemption&) = delete;
     BandwidthExemption& operator=(const BandwidthExemption&) = delete;
 
 private:
     _zyr::proto::ZyrpSession* _session;
+    const uint16_t _sequence;
 };
 }  // namespace
 
@@ -211,8 +213,7 @@ void ZyrnSessionOperationEndPoint::onAbort(uint16_t reason, const ZyrnAbortOptio
     }
     // As in _stopHalf, though nobody waits here: until the half is seen to
     // have stopped, what it left queued in the session leaves at once
-    // instead of at the limited rate, and a transport waiting for a grant
-    // goes on at once. The half hears of the abort first, as there: a
+    // instead of at the limited rate. The half hears of the abort first, as there: a
     // receiving half would otherwise write what the exemption lets in at
     // once before it stops, and a transfer the abort cut short could end
     // with its destination whole.
@@ -221,10 +222,22 @@ void ZyrnSessionOperationEndPoint::onAbort(uint16_t reason, const ZyrnAbortOptio
     _beginAbortExemption();
 }
 
+bool ZyrnSessionOperationEndPoint::_exemptionSequence(uint16_t& sequence) const {
+    if (_session == nullptr) return false;
+    sequence = 0;
+    if (!_inSession) return true;
+    const auto* handler = _sessionOperationHandler();
+    if (handler == nullptr) return false;
+    sequence = handler->getSequence();
+    return true;
+}
+
 void ZyrnSessionOperationEndPoint::_beginAbortExemption() {
-    if (_session == nullptr || _abortExempt.exchange(true)) return;
+    uint16_t sequence = 0;
+    if (!_exemptionSequence(sequence) || _abortExempt.exchange(true)) return;
+    _abortExemptSequence = sequence;
     try {
-        _session->beginBandwidthExemption();
+        _session->beginBandwidthExemption(sequence);
     } catch (...) {
         _abortExempt = false;
         throw;
@@ -232,7 +245,7 @@ void ZyrnSessionOperationEndPoint::_beginAbortExemption() {
 }
 
 void ZyrnSessionOperationEndPoint::_endAbortExemption() noexcept {
-    if (_abortExempt.exchange(false)) endExemption(_session);
+    if (_abortExempt.exchange(false)) endExemption(_session, _abortExemptSequence);
 }
 
 bool ZyrnSessionOperationEndPoint::_isHalfPerforming() {
@@ -262,7 +275,10 @@ bool ZyrnSessionOperationEndPoint::_stopHalf(uint16_t reason, bool immediately) 
         // What the half left queued in the session goes out ahead of its
         // reset and need not wait for the bandwidth limit: the abort ends
         // once the peer has it, not when the limited rate would have sent it.
-        BandwidthExemption exempt(_session);
+        // The session's other operations keep the limit.
+        uint16_t sequence = 0;
+        const bool exempting = _exemptionSequence(sequence);
+        BandwidthExemption exempt(exempting ? _session : nullptr, sequence);
         while (half->isPerforming()) {
             std::this_thread::sleep_for(std::chrono::microseconds(ABORT_POLL_USEC));
             ZyrnEndPointUtility::checkSignal(this);

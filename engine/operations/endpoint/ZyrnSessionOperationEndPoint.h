@@ -136,9 +136,15 @@ private:
 
     void _beginAbortExemption();
     void _endAbortExemption() noexcept;
+    // The sequence the operation's bandwidth exemption names: its own in a
+    // session it shares, 0 (the whole session) in one of its own; false
+    // when it has no messages to exempt.
+    bool _exemptionSequence(uint16_t& sequence) const;
 
-    // Whether an onAbort holds the session's bandwidth exemption.
+    // Whether an onAbort holds the operation's bandwidth exemption, and
+    // the sequence it named.
     std::atomic<bool> _abortExempt{false};
+    uint16_t _abortExemptSequence = 0;
     // Loaded in place of a half that could not be set up; it outlives the
     // operation's join.
     std::unique_ptr<_zyr::driver::_session::VuriIdleSessionDriver> _idleDriver;

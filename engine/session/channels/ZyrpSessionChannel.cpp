@@ -131,10 +131,6 @@ void ZyrpSessionChannel::queryPresentationStatistics(float& send, float& encrypt
     if (_compressor != nullptr) compression = _compressor->getThroughputOfContent();
 }
 
-void ZyrpSessionChannel::setBandwidthExempt(bool exempt) {
-    if (_tep != nullptr) _tep->setBandwidthExempt(exempt);
-}
-
 int64_t ZyrpSessionChannel::getSendLimitInForce() const {
     return _tep != nullptr ? _tep->limit_tx_in_force() : -1;
 }

@@ -80,9 +80,6 @@ public:
                                         _zyr::transport::ZyrtBandwidthManagedChannelContext* transmit,
                                         _zyr::transport::ZyrtBandwidthManagedChannelContext* receive, bool loadManager,
                                         bool disabled);
-    // While exempt, the channel's transport sends and receives without
-    // waiting for its bandwidth buckets.
-    void setBandwidthExempt(bool exempt);
     // Bits per second the channel's sending is held to now; -1 for none.
     int64_t getSendLimitInForce() const;
     virtual void setTransportTimeout(uint32_t timeout, uint32_t second);

@@ -303,10 +303,6 @@ void ZyrpSessionSecondaryChannelCluster::updateBandwidthManagement(int64_t send,
     }
 }
 
-void ZyrpSessionSecondaryChannelCluster::setBandwidthExempt(bool exempt) {
-    for (ZyrpSessionSecondaryChannel* channel : _channels) channel->setBandwidthExempt(exempt);
-}
-
 uint32_t ZyrpSessionSecondaryChannelCluster::getStatisticsRecordingInterval() const {
     return const_cast<ZyrpSessionPrimaryChannel&>(_checkPrimary()).getStatisticsRecordingInterval();
 }

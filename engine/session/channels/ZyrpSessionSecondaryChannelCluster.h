@@ -121,7 +121,6 @@ public:
                                   _zyr::transport::ZyrtBandwidthManagedChannelContext** transmit,
                                   _zyr::transport::ZyrtBandwidthManagedChannelContext** receiveContext) const;
     void updateBandwidthManagement(int64_t send, int64_t receive);
-    void setBandwidthExempt(bool exempt);
     uint32_t getStatisticsRecordingInterval() const;
     const _zyr::util::ZyruStatisticsRecorderParameters* getStatisticsRcordingParameters() const;
     virtual bool runStatisticsRecording(struct timeval* next, bool force);

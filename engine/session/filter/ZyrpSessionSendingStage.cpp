@@ -110,8 +110,8 @@ uint64_t ZyrpSessionSendingStage::_contentBound() const {
     if (_isInline() || _channel == nullptr) return 0;
     const int64_t bitsPerSecond = _channel->getSendLimitInForce();
     if (bitsPerSecond <= 0) return 0;
-    const uint64_t quarterSecond = static_cast<uint64_t>(bitsPerSecond) / 8 / 4;
-    return quarterSecond == 0 ? 1 : quarterSecond;
+    const uint64_t eighth = static_cast<uint64_t>(bitsPerSecond) / 8 / 8;
+    return eighth == 0 ? 1 : eighth;
 }
 
 bool ZyrpSessionSendingStage::_takesContent() {

@@ -64,14 +64,17 @@ protected:
     // Whether the stage takes content (DATA CHUNK, TEXT BLOCK) now. While
     // the channel's sending is limited, the output queue takes content only
     // while what it holds of it, with what the stage in front has in hand,
-    // stays below a quarter of a second at the limit: at 1 MiB/s the queue
+    // stays below an eighth of a second at the limit: at 1 MiB/s the queue
     // otherwise held 16 MiB of data chunks, and every other message of the
     // session (another operation's negotiation, its answers, NOPs, SIGNALs)
     // waited behind them for 17 s. The session is then asked for the other
     // kinds alone (but SIGNAL, which follows what its operation queued
     // before it), as a connection that carries no content asks the bonding
     // filter, and those go out behind at most that moment of data and the
-    // message the transport is writing.
+    // message the transport is writing. The sending side cuts its data
+    // chunks under a limit to another eighth of a second
+    // (ZyrpSessionInitiator_::cutToSendLimit), so that what may wait ahead
+    // of another message is about a quarter of a second at any limit.
     bool _takesContent();
     // The idle wait while the stage takes no content: for room for content
     // in the output queue, in slices short enough that a message of another
@@ -89,8 +92,8 @@ protected:
     // Whether a SECURE message may leave through nextMessage.
     virtual bool _passesSecure() const = 0;
     void _convertUnexpected(int line);
-    // The content the output queue may hold under the limit in force (a
-    // quarter of a second of it); 0 without a limit, and inline, where the
+    // The content the output queue may hold under the limit in force (an
+    // eighth of a second of it); 0 without a limit, and inline, where the
     // thread in front drains the queue as it fills.
     uint64_t _contentBound() const;
     // Shuts the output queue down.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "engine/runtime/interprocess/ZyrInterProcessSharedData.h"
@@ -392,10 +393,13 @@ public:
     void queryChannelsEstablished(ZyrpProtocolChannelsEstablishedInfo& tcp, ZyrpProtocolChannelsEstablishedInfo& kelv,
                                   ZyrpProtocolChannelsEstablishedInfo& webSocket) const;
     void updateBandwidthManagement(int64_t a, int64_t b, int64_t c, int64_t d);
-    // Each begin exempts the session's transports from their bandwidth
-    // buckets until its end; nested exemptions end with the last.
-    void beginBandwidthExemption();
-    void endBandwidthExemption();
+    // Each begin exempts the messages of the operation with that sequence
+    // (0: every message of the session) from the transports' bandwidth
+    // buckets until its end; exemptions nest.
+    void beginBandwidthExemption(uint16_t operationSequence);
+    void endBandwidthExemption(uint16_t operationSequence);
+    bool isBandwidthExempt(uint16_t operationSequence) const override;
+    int64_t getSendLimitInForce() const override;
     void _checkPrimaryChannel() const;
     void _checkSecondaryChannelCluster() const;
     // Process separation carries secondary channels over IPC: this process
@@ -551,8 +555,10 @@ private:
     WebSocketProxyDefaultHandler* _webSocketProxyDefaultHandler = nullptr;
     ZyrpSessionIdentifier* _sessionIdentifier = nullptr;
     ZyrpSessionPrimaryChannel* _primaryChannel = nullptr;
-    std::mutex _exemptionLock;
-    uint32_t _exemptions = 0;
+    mutable std::mutex _exemptionLock;
+    std::multiset<uint16_t> _exemptOperations;
+    // Whether any exemption lasts: the senders ask for every message.
+    std::atomic<bool> _exempting{false};
     ZyrpSessionSecondaryChannelCluster* _secondaryChannelCluster = nullptr;
     filter::ZyrpSessionChannelBondingFilter* _channelBondingFilter = nullptr;
     _zyr::util::ZyruThreadManager _threadManager;

@@ -80,18 +80,29 @@ void ZyrpSessionHandler::updateBandwidthManagement(int64_t a, int64_t b, int64_t
     if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->updateBandwidthManagement(c, d);
 }
 
-void ZyrpSessionHandler::beginBandwidthExemption() {
+void ZyrpSessionHandler::beginBandwidthExemption(uint16_t operationSequence) {
     std::lock_guard<std::mutex> guard(_exemptionLock);
-    if (_exemptions++ > 0) return;
-    if (_primaryChannel != nullptr) _primaryChannel->setBandwidthExempt(true);
-    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->setBandwidthExempt(true);
+    _exemptOperations.insert(operationSequence);
+    _exempting = true;
 }
 
-void ZyrpSessionHandler::endBandwidthExemption() {
+void ZyrpSessionHandler::endBandwidthExemption(uint16_t operationSequence) {
     std::lock_guard<std::mutex> guard(_exemptionLock);
-    if (_exemptions == 0 || --_exemptions > 0) return;
-    if (_primaryChannel != nullptr) _primaryChannel->setBandwidthExempt(false);
-    if (_secondaryChannelCluster != nullptr) _secondaryChannelCluster->setBandwidthExempt(false);
+    const auto found = _exemptOperations.find(operationSequence);
+    if (found != _exemptOperations.end()) _exemptOperations.erase(found);
+    _exempting = !_exemptOperations.empty();
+}
+
+bool ZyrpSessionHandler::isBandwidthExempt(uint16_t operationSequence) const {
+    if (!_exempting.load(std::memory_order_acquire)) return false;
+    std::lock_guard<std::mutex> guard(_exemptionLock);
+    return _exemptOperations.count(0) != 0 || _exemptOperations.count(operationSequence) != 0;
+}
+
+int64_t ZyrpSessionHandler::getSendLimitInForce() const {
+    // The secondary channels' buckets share the session's bucket with the
+    // primary channel's.
+    return _primaryChannel != nullptr ? _primaryChannel->getSendLimitInForce() : -1;
 }
 
 // --- Secondary channels

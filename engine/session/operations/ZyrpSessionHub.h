@@ -72,6 +72,11 @@ public:
                                  msg::ZyrpNopMessage** nop, bool* finalizing) = 0;
     // Waits at most that long for an operation to have a message.
     virtual void waitForNextMessage(int microseconds) = 0;
+    // Whether the messages of the operation with that sequence leave
+    // without waiting for the bandwidth limit (an aborted operation's).
+    virtual bool isBandwidthExempt(uint16_t /*operationSequence*/) const { return false; }
+    // Bits per second the session's sending is held to now; -1 for none.
+    virtual int64_t getSendLimitInForce() const { return -1; }
     // Whether the session has ended; force answers true at once for an
     // aborted session.
     virtual bool isFinished(bool force) = 0;

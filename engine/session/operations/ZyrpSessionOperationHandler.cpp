@@ -138,6 +138,10 @@ ZyrpSessionStringConverter* ZyrpSessionOperationHandler::_sconv() const {
     return _converter;
 }
 
+int64_t ZyrpSessionOperationHandler::getSendLimitInForce() const {
+    return _hub != nullptr ? _hub->getSendLimitInForce() : -1;
+}
+
 bool ZyrpSessionOperationHandler::_hasProtocolVersion() const {
     const ZyrpSessionHub* hub = _sessionHandler();
     return hub->isEstablished() || hub->hasValidatedProtocolVersion() || hub->hasNegotiatingProtocolVersion();

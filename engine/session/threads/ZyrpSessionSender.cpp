@@ -5,6 +5,7 @@
 
 #include "engine/protocol/endpoint/ZyrtLocalLoopback.h"
 #include "engine/protocol/endpoint/ZyrtTxCtrlEndPoint.h"
+#include "engine/protocol/framing/message-kinds/ZyrpEnvelopeMessage.h"
 #include "engine/protocol/security/keys-and-certificates/ZyrsCaughtLog.h"
 #include "engine/runtime/ZyrInternalError.h"
 #include "engine/runtime/ZyrpException.h"
@@ -273,6 +274,7 @@ void ZyrpSessionSender::_write(M* message) {
     try {
         message->_fix2send();
         if (_tep != nullptr) {
+            _exemptFor(*message);
             const auto since = ZyrpContentThroughput::Clock::now();
             (static_cast<transport::ZyrtEndPoint*>(_tep)->*Kind::send)(message);
             if constexpr (std::is_same_v<M, msg::ZyrpDataChunkMessage>) _content.add(message->_length(), since);
@@ -304,6 +306,7 @@ void ZyrpSessionSender::_writeEnvelope(E* envelope, void (transport::ZyrtEndPoin
     try {
         envelope->_fix2send();
         if (_tep == nullptr) _zyr::internalError(CLAZZ, __LINE__);
+        _exemptFor(*envelope);
         const auto since = ZyrpContentThroughput::Clock::now();
         (static_cast<transport::ZyrtEndPoint*>(_tep)->*send)(envelope);
         if (envelope->isDataChunkAsNonEncoded()) _content.add(envelope->_length(), since);
@@ -321,6 +324,20 @@ void ZyrpSessionSender::_writeEnvelope(E* envelope, void (transport::ZyrtEndPoin
         throw;
     }
     if (stage != nullptr) (stage->*done)(envelope);
+}
+
+void ZyrpSessionSender::_exemptFor(const msg::ZyrpMessage& message) {
+    if (_handler == nullptr) return;
+    const msg::ZyrpMessage* plain = &message;
+    while (plain->isSecure() || plain->isCompressed()) {
+        const msg::ZyrpMessage* carried = static_cast<const msg::ZyrpEnvelopeMessage*>(plain)->getSource();
+        if (carried == nullptr) break;
+        plain = carried;
+    }
+    const bool exempt = _handler->isBandwidthExempt(plain->getOperationSequence());
+    if (exempt == _exempt) return;
+    _tep->setBandwidthExempt(exempt);
+    _exempt = exempt;
 }
 
 void ZyrpSessionSender::_complete(msg::ZyrpMessage* message) {

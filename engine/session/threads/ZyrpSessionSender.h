@@ -89,6 +89,11 @@ private:
                         void (Stage::*done)(E*));
     void _complete(msg::ZyrpMessage* message);
     void _fail(msg::ZyrpMessage* message);
+    // Exempts the transport from its bandwidth limit for the message about
+    // to be written when it (or, for an envelope, the message it carries)
+    // belongs to an operation the session exempts, and ends the exemption
+    // for a message that does not.
+    void _exemptFor(const msg::ZyrpMessage& message);
     // Fails what a turn that ended early did not write.
     void _failUnwritten(ZyrpMessageSlots& slots);
     void _checkStages() const;
@@ -98,6 +103,7 @@ private:
     filter::ZyrpSessionEncrypter* _encrypter = nullptr;
     filter::ZyrpChannelBondingHub* _bondingSource = nullptr;
     bool _keepAliveWaiting = false;
+    bool _exempt = false;
     Clock::time_point _idleStart{};
     Clock::time_point _lastIdling{};
     ZyrpContentThroughput _content;

@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "engine/operations/driver/VuriSessionOperationHandler.h"
 #include "engine/operations/negotiation/VuriSessionNegotiationIntercepter.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/transfer/session/halves/ZyrpSessionDriverTransferInitiator.h"
@@ -76,6 +77,7 @@ _ZFMP_SESS_DRIVER* ZyrdtSessionDriver::_setupDriverHandle_Initiator() {
     _transferHandler();
     _checkNoTable();
     auto adapter = create<ZyrpSessionInitiator_>(getNumberOfSources(), _loopback, _isNoMoreMessageSignal());
+    adapter->setSendLimitSource(_operationHandlerOrNull());
     _ZFMP_SESS_DRIVER* table = ZyrpSessionDriverTransferInitiator::createDriverHandle(adapter.get());
     _setSessionDriverHandle(table);
     adapter.release();

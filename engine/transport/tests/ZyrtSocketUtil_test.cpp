@@ -346,44 +346,42 @@ TEST(ZyrtSocketUtil, SpeedLimitsGrantTheBytesThatReachTheSocket) {
 }
 
 // At 80 kbit/s (2,500 bytes a quarter second) a megabyte would take 100 s
-// each way. An exemption set while a send and a receive wait for their
-// grants lets both finish at once; once it ends, the limit holds again over
-// both: what was sent while exempt is paid first, and at 8 Mbit/s (a
-// megabyte a second) a send after a megabyte sent exempt waits most of a
-// second for it.
-TEST(ZyrtSocketUtil, AnExemptionEndsTheWaitsForBandwidthAtOnce) {
+// to send. An exemption set while a send waits for its grants lets it
+// finish at once, and leaves a receive at the limit: 20,000 bytes take some
+// 2 s. Once it ends, the limit holds again over sending: what was sent
+// while exempt is paid first, and at 8 Mbit/s (a megabyte a second) a send
+// after a megabyte sent exempt waits most of a second for it.
+TEST(ZyrtSocketUtil, AnExemptionEndsTheWaitsForSendingBandwidthAtOnce) {
     zyrttest::LoopbackPair pair;
     ZyrtSocketUtil util(pair.client);
     util.setBandwidthManagement(80000, 80000, nullptr, nullptr, false, false);
     const std::vector<uint8_t> bytes = pattern(1 << 20);
     std::vector<uint8_t> seen;
-    std::vector<uint8_t> got(bytes.size());
+    std::vector<uint8_t> got(20000);
     std::atomic<int> done{0};
     std::thread reader([&] { drain(pair.server, seen, bytes.size(), 20000); });
-    std::thread writer([&] { writeAll(pair.server, bytes.data(), bytes.size()); });
+    std::thread writer([&] { writeAll(pair.server, bytes.data(), got.size()); });
     std::thread sender([&] {
         util.s_send(bytes.data(), bytes.size(), 0);
         util.s_flush();
         ++done;
     });
-    std::thread receiver([&] {
-        util.s_recv(got.data(), got.size(), 0, true);
-        ++done;
-    });
+    const auto receiving = Clock::now();
+    std::thread receiver([&] { util.s_recv(got.data(), got.size(), 0, true); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(done.load(), 0);
     const auto start = Clock::now();
     util.setBandwidthExempt(true);
     sender.join();
+    // Still waiting for grants, the send would need 100 s; the megabyte
+    // itself crosses the loopback in milliseconds, even on a loaded machine.
+    EXPECT_LT(secondsSince(start), 5.0);
     receiver.join();
-    const double exempted = secondsSince(start);
+    EXPECT_GE(secondsSince(receiving), 1.5);
     writer.join();
     reader.join();
-    // Still waiting for grants, both would need 100 s; the megabyte itself
-    // crosses the loopback in milliseconds, even on a loaded machine.
-    EXPECT_LT(exempted, 5.0);
     EXPECT_EQ(seen, bytes);
-    EXPECT_EQ(got, bytes);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + got.size()), got);
 
     util.setBandwidthExempt(false);
     util.setBandwidthManagement(8000000, 8000000, nullptr, nullptr, false, false);

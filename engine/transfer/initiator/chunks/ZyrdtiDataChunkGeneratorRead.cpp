@@ -158,7 +158,7 @@ size_t ZyrdtiDataChunkGenerator::_readDataChunk(ZyrdtFileReader& reader, uint64_
     }
     if (announce) _session().requestContentBlockSizeUsing(blockSize);
 
-    size_t request = std::min(blockSize, ZyrdtiManager::CHUNK_DATA_MAXIMUM_);
+    size_t request = _session().cutToSendLimit(std::min(blockSize, ZyrdtiManager::CHUNK_DATA_MAXIMUM_));
     // A small file that one chunk holds whole is read into it rather than
     // lent: its writer, the copy's busiest thread, then writes it from
     // memory, which costs it less than copying so few bytes in the kernel

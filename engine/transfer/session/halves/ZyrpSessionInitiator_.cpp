@@ -1,6 +1,7 @@
 #include "engine/transfer/session/halves/ZyrpSessionInitiator_.h"
 #include "engine/transfer/session/halves/ZyrpSessionTransferAdapterImpl.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/protocol/framing/message-kinds/ZyrpSignalMessage.h"
@@ -9,6 +10,7 @@
 #include "engine/protocol/messages/ZyrpFileSyncResponseMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/session/events/ZyrpTxUnitSizeEvent.h"
+#include "engine/session/operations/ZyrpSessionOperationHandler.h"
 #include "engine/transfer/ZyrdtInitiator_.h"
 #include "engine/transfer/initiator/chunks/ZyrdtiDataChunk.h"
 #include "sefo/_std/log.h"
@@ -117,8 +119,19 @@ bool ZyrpSessionInitiator_::requestFileRequestToAbort(transfer::initiator::Zyrdt
     return _request(__LINE__, [&] { return _abort.offer(file, false, false, false, reason); });
 }
 
+uint32_t ZyrpSessionInitiator_::cutToSendLimit(uint32_t size) const {
+    const int64_t bitsPerSecond = _sendLimitSource != nullptr ? _sendLimitSource->getSendLimitInForce() : -1;
+    if (bitsPerSecond < 0) return size;
+    const uint64_t eighth = std::max<uint64_t>(static_cast<uint64_t>(bitsPerSecond) / 8 / 8, MINIMUM_LIMITED_CHUNK_);
+    return eighth < size ? static_cast<uint32_t>(eighth) : size;
+}
+
 bool ZyrpSessionInitiator_::requestDataChunk(transfer::initiator::ZyrdtiDataChunk* chunk) {
-    return _request(__LINE__, [&] { return _dataChunks.offer(chunk, isSignaled()); });
+    const uint32_t cut = cutToSendLimit(std::numeric_limits<uint32_t>::max());
+    return _request(__LINE__, [&] {
+        _dataChunks.setLengthCut(cut == std::numeric_limits<uint32_t>::max() ? 0 : cut);
+        return _dataChunks.offer(chunk, isSignaled());
+    });
 }
 
 bool ZyrpSessionInitiator_::respondSyncFile(uint32_t sequence, uint16_t reason, bool) {

@@ -24,6 +24,9 @@ class ZyrpRequestMessage;
 class ZyrpSignalMessage;
 }  // namespace _zyr::proto::msg
 
+namespace _zyr::proto {
+class ZyrpSessionOperationHandler;
+}
 namespace _zyr::driver::transfer {
 class ZyrdtInitiator_;
 }
@@ -71,6 +74,17 @@ public:
 
     // The byte capacity of the data-chunk queue.
     virtual void setDataChunkCapacity(uint64_t bytes);
+    // Where the session's sending limit is read (the operation's handler,
+    // not owned); without it nothing is cut to the limit.
+    void setSendLimitSource(const _zyr::proto::ZyrpSessionOperationHandler* handler) { _sendLimitSource = handler; }
+    // The size cut to what the session's sending limit passes in an eighth
+    // of a second (never below MINIMUM_LIMITED_CHUNK_) while a limit is in
+    // force, and the size as it is otherwise. Data chunks and their bundles
+    // keep to it, so that the session's other messages (another
+    // operation's start, its answers) wait behind them for a moment of the
+    // limit rather than for a whole chunk of 512 KiB: 45 s at 10 KiB/s.
+    uint32_t cutToSendLimit(uint32_t size) const;
+    static constexpr uint32_t MINIMUM_LIMITED_CHUNK_ = 1024;
     // The largest chunk size, with the announcement to the peer; false when
     // the announcement could not be queued.
     virtual bool requestContentBlockSizeSetup(uint32_t size, uint32_t maximum);
@@ -182,6 +196,7 @@ private:
     mq::VuriTransferFileSyncResponseMessageQueue _syncResponses;
     _zyr::driver::_session::q::VuriRequestMessageQueue _requests;
     session::initiator::ZyrpDataChunkMessageQueue _dataChunks;
+    const _zyr::proto::ZyrpSessionOperationHandler* _sendLimitSource = nullptr;
 };
 
 extern template class ZyrpSessionTransferAdapter<ZyrpSessionInitiator_,

@@ -60,12 +60,13 @@ bool ZyrpDataChunkMessageQueue::offer(ZyrdtiDataChunk* chunk, bool afterSignal) 
     if (chunk == nullptr) throw sefo::_rt::SefoNullPointerException(CLAZZ, __LINE__);
     if (isFull()) return false;
     const uint64_t size = chunk->getDataSize();
-    if (_bundle != nullptr && size <= MAXIMUM_SLICE_PAYLOAD && _bundle->_length() + size <= _maximumSize) {
+    const uint32_t most = _lengthCut != 0 && _lengthCut < _maximumSize ? _lengthCut : _maximumSize;
+    if (_bundle != nullptr && size <= MAXIMUM_SLICE_PAYLOAD && _bundle->_length() + size <= most) {
         _addToBundle(*chunk);
-        if (chunk->hasFlush() || _bundle->_length() >= _maximumSize) flushBuffered();
+        if (chunk->hasFlush() || _bundle->_length() >= most) flushBuffered();
     } else {
         flushBuffered();
-        if (size <= MAXIMUM_SLICE_PAYLOAD && !chunk->hasFlush() && size < _maximumSize / 2)
+        if (size <= MAXIMUM_SLICE_PAYLOAD && !chunk->hasFlush() && size < most / 2)
             _openBundle(*chunk, afterSignal);
         else
             _queueSingle(*chunk);

@@ -30,6 +30,9 @@ public:
 
     void setCapacity(uint64_t bytes);
     void setMaximumSizeOfDataChunks(uint32_t bytes);
+    // A bundle closes at this length too, when it is below the maximum (0:
+    // no such cut): what the session's sending limit passes in a moment.
+    void setLengthCut(uint32_t bytes) { _lengthCut = bytes; }
 
     // False, taking nothing, while the byte total has reached the capacity
     // (a capacity never set refuses every chunk). Otherwise takes the
@@ -58,6 +61,7 @@ private:
 
     uint64_t _capacity = 0;
     uint32_t _maximumSize = 0;
+    uint32_t _lengthCut = 0;
     _zyr::proto::msg::ZyrpMultipleDataChunkMessage* _bundle = nullptr;
 };
 
