@@ -408,7 +408,11 @@ void VeskEPKeyStoreDialog::_savePublicKeyButtonOnClicked(bool) {
     const QModelIndex index = _currentIndex();
     if (!index.isValid()) return;
     const auto* key = static_cast<const VeskEPKey*>(index.internalPointer());
-    _saveKeyText("save_pubkey", key->rfc4253KeyData().toUtf8(), tr("Choose file to save public key"),
+    // The line ends as ssh-keygen ends the .pub files it writes: without a
+    // line end, the next key appended to an authorized_keys file after it
+    // ("cat key.pub >> authorized_keys") joined this key's line and both
+    // were lost. Readers of the line take it either way.
+    _saveKeyText("save_pubkey", key->rfc4253KeyData().toUtf8() + '\n', tr("Choose file to save public key"),
                  QStandardPaths::writableLocation(QStandardPaths::HomeLocation), false);
 }
 

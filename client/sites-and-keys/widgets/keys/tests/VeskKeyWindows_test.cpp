@@ -656,8 +656,8 @@ TEST_F(VeskKeyWindows, CopiesExportsEditsAndDeletesAStoredKey) {
     EXPECT_EQ(confirmation, "The public key was copied into the clipboard.");
     EXPECT_EQ(QApplication::clipboard()->text(), stored.rfc4253KeyData());
 
-    // Export: the public line without a line end; the private text as
-    // stored, for the owner only.
+    // Export: the public line with its line end, as ssh-keygen writes it;
+    // the private text as stored, for the owner only.
     struct Export {
         QPushButton* button;
         QString file;
@@ -666,7 +666,7 @@ TEST_F(VeskKeyWindows, CopiesExportsEditsAndDeletesAStoredKey) {
         bool ownerOnly;
     };
     for (const Export& e : {Export{manager.savePublicKeyButton(), path("out/public"), "Choose file to save public key",
-                                   stored.rfc4253KeyData().toUtf8(), false},
+                                   stored.rfc4253KeyData().toUtf8() + '\n', false},
                             Export{manager.savePrivateKeyButton(), path("out/private"),
                                    "Choose file to save private key", stored.keyData().toUtf8(), true}}) {
         SCOPED_TRACE(e.file.toStdString());
@@ -693,7 +693,18 @@ TEST_F(VeskKeyWindows, CopiesExportsEditsAndDeletesAStoredKey) {
             EXPECT_TRUE(QFileInfo(e.file).permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         }
     }
-    EXPECT_FALSE(keytools::readAll(path("out/public")).endsWith('\n'));
+    // Two exports appended to one authorized_keys file are two keys to
+    // ssh-keygen, not one broken line.
+    if (keytools::have("ssh-keygen")) {
+        const QByteArray line = keytools::readAll(path("out/public"));
+        QFile keys(path("out/authorized_keys"));
+        ASSERT_TRUE(keys.open(QIODevice::WriteOnly));
+        keys.write(line + line);
+        keys.close();
+        const auto listed = keytools::run({"ssh-keygen", "-l", "-f", path("out/authorized_keys")});
+        EXPECT_EQ(listed.status, 0) << listed.err.toStdString();
+        EXPECT_EQ(listed.out.count('\n'), 2) << listed.out.toStdString();
+    }
 
     // Edit: Cancel after a change keeps the record; Save changes the name,
     // the comment and the public line's last word, nothing else.
