@@ -20,3 +20,13 @@ QString VeskLocale::toDescription() const {
     return label_ + QStringLiteral(" - ") + QLocale::languageToString(locale_.language()) + QStringLiteral(" (") +
            QLocale::territoryToString(locale_.territory()) + QStringLiteral(")");
 }
+
+QStringList VeskLocale::programLanguages() {
+    return {QStringLiteral("en_US"), QStringLiteral("ja_JP")};
+}
+
+VeskLocale VeskLocale::defaultOrProgramLanguage() {
+    const QLocale locale;
+    return programLanguages().contains(locale.name(), Qt::CaseInsensitive) ? VeskLocale(locale)
+                                                                           : VeskLocale(programLanguages().front());
+}

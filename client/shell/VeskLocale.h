@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include "client/shell/VeskPersistentObject.h"
 
@@ -24,6 +25,13 @@ public:
     QLocale::Language language() const { return locale_.language(); }
     QLocale::Country country() const { return locale_.territory(); }
     QString toDescription() const;
+
+    // The languages the program speaks, as the Languages page lists them.
+    static QStringList programLanguages();
+    // The default locale when the program speaks its language, else the
+    // program's own language (en_US): a record's locale the user did not
+    // choose is always one the Languages page can show as current.
+    static VeskLocale defaultOrProgramLanguage();
 
 private:
     QLocale locale_;

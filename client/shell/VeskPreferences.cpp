@@ -66,7 +66,16 @@ VeskPreferences::VeskPreferences(const VeskLocale& locale,
 #undef VESK_PREFS_INIT
 
 VeskPreferences* VeskPreferences::fromJsonObject(const QJsonObject& json, QObject* parent) {
-    const VeskLocale locale(json.value(QLatin1String("locale")).toString());
+    // A record without a language of its own (the key absent, or the "C"
+    // locale of a machine set to no language, as written before) takes the
+    // default locale, or the program's language when the program does not
+    // speak the default's: with no language the Languages page had no
+    // current row and refused every Save until the user chose one. A stored
+    // language is kept as read.
+    VeskLocale locale(json.value(QLatin1String("locale")).toString());
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage) {
+        locale = VeskLocale::defaultOrProgramLanguage();
+    }
 #define VESK_PREFS_READ(kind, type, getter, Setter, key, def) \
     const type getter = read##kind(json.value(QLatin1String(key)), def);
     VESK_PREFERENCES_FIELDS(VESK_PREFS_READ)
@@ -87,7 +96,8 @@ VeskPreferences* VeskPreferences::fromJsonObject(const QJsonObject& json, QObjec
 
 VeskPreferences* VeskPreferences::asEmpty(QObject* parent) {
 #define VESK_PREFS_DEFAULT(kind, type, getter, Setter, key, def) type(def),
-    return new VeskPreferences(VeskLocale(), VESK_PREFERENCES_FIELDS(VESK_PREFS_DEFAULT) nullptr, nullptr, parent);
+    return new VeskPreferences(VeskLocale::defaultOrProgramLanguage(),
+                               VESK_PREFERENCES_FIELDS(VESK_PREFS_DEFAULT) nullptr, nullptr, parent);
 #undef VESK_PREFS_DEFAULT
 }
 #undef VESK_PREFS_ARG

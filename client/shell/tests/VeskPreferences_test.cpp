@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <memory>
 
 #include "client/shell/VeskBookmark.h"
@@ -61,9 +62,33 @@ TEST(VeskPreferencesTest, EmptyObjectHasTheDefaults) {
         EXPECT_EQ(r->localBookmark(), nullptr);
         EXPECT_EQ(r->speedLimitRegistry(), nullptr);
     }
-    // An absent locale is the one made from an empty name.
-    EXPECT_EQ(p->locale().locale(), QLocale(QString()));
-    EXPECT_EQ(e->locale().locale(), QLocale());
+}
+
+// A record's locale the user did not choose (a new record, an absent key,
+// the "C" locale) is the default locale when the program speaks it, else
+// the program's own language; a stored language is kept as read.
+TEST(VeskPreferencesTest, ALocaleNobodyChoseIsALanguageOfTheProgram) {
+    struct Case {
+        const char* system;
+        const char* stored;  // the file's "locale", null for none
+        const char* expected;
+    };
+    const QLocale before;
+    for (const Case& c : {Case{"C", nullptr, "en_US"}, Case{"C", "C", "en_US"}, Case{"C", "fr_FR", "fr_FR"},
+                          Case{"fr_FR", nullptr, "en_US"}, Case{"ja_JP", nullptr, "ja_JP"},
+                          Case{"ja_JP", "en_US", "en_US"}, Case{"en_US", "", "en_US"}}) {
+        SCOPED_TRACE(std::string(c.system) + " / " + (c.stored != nullptr ? c.stored : "none"));
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.system)));
+        QJsonObject json;
+        if (c.stored != nullptr) json.insert(QStringLiteral("locale"), QString::fromLatin1(c.stored));
+        std::unique_ptr<VeskPreferences> read(VeskPreferences::fromJsonObject(json, nullptr));
+        EXPECT_EQ(read->locale().name().toStdString(), c.expected);
+        if (c.stored == nullptr) {
+            std::unique_ptr<VeskPreferences> empty(VeskPreferences::asEmpty(nullptr));
+            EXPECT_EQ(empty->locale().name().toStdString(), c.expected);
+        }
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(VeskPreferencesTest, KeysAreTakenOnlyWhenTheirTypeFits) {

@@ -167,8 +167,7 @@ VeskPreferencesLanguagesListModel::~VeskPreferencesLanguagesListModel() {
 }
 
 void VeskPreferencesLanguagesListModel::load() {
-    _locales.append(new VeskLocale(QStringLiteral("en_US")));
-    _locales.append(new VeskLocale(QStringLiteral("ja_JP")));
+    for (const QString& name : VeskLocale::programLanguages()) _locales.append(new VeskLocale(name));
 }
 
 QModelIndex VeskPreferencesLanguagesListModel::indexByLocale(const VeskLocale& locale) const {

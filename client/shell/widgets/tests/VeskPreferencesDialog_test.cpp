@@ -333,6 +333,27 @@ TEST(VeskPreferencesDialog, CancelWritesNothingAndAMissingLanguageIsAsked) {
     EXPECT_TRUE(saved.value(QStringLiteral("advancedKelvOptionsEnableMssConf")).toBool());
 }
 
+// On a machine set to no language (the C locale, as LANG=C.UTF-8 gives)
+// the very first Save saves: the page shows the program's language as
+// current, and the file gets it.
+TEST(VeskPreferencesDialog, TheFirstSaveOnACLocaleSavesTheProgramsLanguage) {
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    QFile::remove(VeskPersistentUtility::preferencesPath());
+    {
+        auto dialog = openDialog(QStringLiteral("Transfer Control"));
+        auto* languages = child<QListView>(dialog.get(), "languages");
+        EXPECT_EQ(languages->currentIndex().row(), 0);
+        retypeSpin(child<QSpinBox>(dialog.get(), "concurrentLimit"), 2);
+        press(child<QPushButton>(dialog.get(), "saveButton"));
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    }
+    const QJsonObject saved = QJsonDocument::fromJson(storedBytes()).object();
+    EXPECT_EQ(saved.value(QStringLiteral("locale")).toString(), QStringLiteral("en_US"));
+    EXPECT_EQ(saved.value(QStringLiteral("transferControlConcurrentLimit")).toInt(), 2);
+    QLocale::setDefault(before);
+}
+
 TEST(VeskPreferencesDialog, StaticExecDeletesTheDialogItOpened) {
     storeDefaults();
     QPointer<QDialog> opened;
