@@ -159,7 +159,7 @@ private:
     // Waits up to 3 s while the side is being loaded, then goes on either
     // way; a side that has ended is not waited for.
     void _waitForLoaded() const;
-    bool _cutsSourceDirectoryName(bool includesSourceDirectoryName) const;
+    bool _cutsSourceDirectoryName(bool includesSourceDirectoryName, const std::string& relative) const;
     std::string _targetPath(const std::string& normalised, bool isFile, bool isPath) const;
 
     responder::ZyrdtrManager _manager;

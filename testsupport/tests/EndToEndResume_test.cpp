@@ -516,6 +516,63 @@ TEST_F(EndToEndResume, ALongerDestinationIsSentWhole) {
     }
 }
 
+// A folder copied to a name that does not exist yet becomes that name (its
+// files land directly in it); killed part-way, its resume finds the name
+// standing as a folder, which a fresh copy would enter. The resume
+// continues the files where the first run wrote them instead: nothing one
+// level deeper, no cut first copy left, only what was missing sent. Up
+// and down, written in place and kept on abort.
+TEST_F(EndToEndResume, AResumeIntoAFolderTheFirstRunMadeContinuesItsFilesThere) {
+    constexpr uint64_t SIZE = 128 * MIB;
+    for (const bool upload : {true, false}) {
+        for (const bool keepOnAbort : {false, true}) {
+            SCOPED_TRACE(std::string(upload ? "upload" : "download") + (keepOnAbort ? ", keep on abort" : ""));
+            const std::string from = upload ? mine : root;
+            const std::string to = upload ? root : mine;
+            ASSERT_EQ(zyrtest::runCommand({"rm", "-rf", from + "/t", to + "/t", record(0), record(1)}).status, 0);
+            ASSERT_EQ(::mkdir((from + "/t").c_str(), 0755), 0);
+            zyrtest::makePatternFile(from + "/t/f.bin", SIZE);
+            const auto words = [&](std::vector<std::string> options) {
+                options.insert(options.end(), {GIVE_UP, "recursive"});
+                if (keepOnAbort) options.emplace_back("keep-on-abort");
+                if (upload) {
+                    options.insert(options.end(), {"upload", mine + "/t", "t"});
+                } else {
+                    options.insert(options.end(), {"download", "t", mine + "/t"});
+                }
+                return options;
+            };
+
+            std::string port = startOneSessionServer();
+            ASSERT_FALSE(port.empty());
+            auto client = startClient(port, "alice", PASSWORD, "31", "", false, words({"record=" + record(0)}));
+            killAt(*client, Victim::CLIENT, to, SIZE / 4, record(0));
+            if (HasFatalFailure()) return;
+            uint64_t kept = 0;
+            for (const auto& [path, size] : filesBelow(to + "/t")) kept += size;
+            ASSERT_GT(kept, 0u) << zyrtest::treeListing(to);
+            ASSERT_LT(kept, SIZE) << "the kill came after the whole file had arrived";
+
+            port = startOneSessionServer();
+            ASSERT_FALSE(port.empty());
+            auto resumed = startClient(port, "alice", PASSWORD, "31", "", false,
+                                       words({"record=" + record(1), "resume=" + record(0)}));
+            const Said said = finishSaying(*resumed);
+            EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
+            ASSERT_TRUE(server->wait(WAIT).has_value());
+            EXPECT_EQ(zyrtest::treeListing(to + "/t"), zyrtest::treeListing(from + "/t"))
+                << "a cut copy or a deeper one was left";
+            EXPECT_EQ(zyrtest::runCommand({"cmp", from + "/t/f.bin", to + "/t/f.bin"}).status, 0);
+            const uint64_t read = upload ? resumed->bytesRead() : server->bytesRead();
+            EXPECT_LE(read, SIZE - kept + 2 * MIB + SIZE / 100) << "sent whole: kept " << kept;
+            std::printf("[ figures ] %s%s: %llu of %llu kept, %llu read by the sending side\n",
+                        upload ? "upload" : "download", keepOnAbort ? ", keep on abort" : "",
+                        static_cast<unsigned long long>(kept), static_cast<unsigned long long>(SIZE),
+                        static_cast<unsigned long long>(read));
+        }
+    }
+}
+
 // A resume whose record names another server is refused before anything
 // moves, and the refusal says which side the record names and which one
 // this transfer has.

@@ -75,6 +75,7 @@ void ZyrdtrManager::setup(ZyrdtSessionDriver* sessionDriver, const _zyr::node::Z
     if (!_properties.isNoApplicationIO()) _enableDirectoryModifier();
 
     if (sessionDriver->isResuming() && sessionDriver->getResumingOutputParser() != nullptr) {
+        _recordedSourceFolderForm = _recordedForm(*sessionDriver->getResumingOutputParser(), _destination->getPath());
         _outputRecordFinder = ZyrdtOutputRecordFinder::createInstance(sessionDriver->getResumingOutputParser());
     }
 

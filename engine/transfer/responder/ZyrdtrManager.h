@@ -27,6 +27,7 @@ class SefoFileAttributes;
 namespace _zyr::driver::transfer {
 class ZyrdtOutputRecord;
 class ZyrdtOutputRecordFinder;
+class VuriTransferOutputParser;
 namespace session {
 class VuriTransferFileAnalysisInfo;
 class ZyrdtSessionDriver;
@@ -108,6 +109,12 @@ public:
     uint64_t getDataBufferCapacity() const { return _dataBufferCapacity; }
     const ZyrdtrDestination* getDestination() const { return _destination.get(); }
     bool getDestinationExists() const { return _destinationExists; }
+    // Whether a source folder named without a closing "/" became the
+    // destination itself, so that its name is left out of the paths beneath
+    // it: when the destination did not exist, and in a resume when the
+    // earlier run made it so (ZyrdtrManagerSourceFolderForm.cpp). relative
+    // is the first path sent beneath that folder's name. Decided once.
+    bool isSourceFolderTheDestination(const std::string& relative) const;
     bool isUseProperCopyAndSync() const { return _properCopyAndSync; }
     bool hasOutputRecordFinder() const { return _outputRecordFinder != nullptr; }
     // The earlier run's record of the destination path from the source, or
@@ -421,6 +428,15 @@ private:
     std::unique_ptr<ZyrdtrDirectoryModifier> _directoryModifier;
     ZyrdtrReplacedDirectories _replacedDirectories;
     bool _destinationExists = false;
+    // Once decided: 1 when a source folder became the destination, 0 when it
+    // goes into it.
+    mutable std::mutex _sourceFolderFormLock;
+    mutable int _sourceFolderForm = -1;
+    // What the earlier run's record says, read before the record finder
+    // takes the record: -1 without a record.
+    int _recordedSourceFolderForm = -1;
+    static int _recordedForm(VuriTransferOutputParser& earlier, const std::string& destination);
+    bool _earlierRunMadeTheDestination(const std::string& relative) const;
     bool _acceptingSide = false;
     bool _properCopyAndSync = false;
     // Held by a chunk's write and its report, and by the end's claim.
