@@ -134,7 +134,13 @@ bool ClientTransfer::parseOption(const char* word) {
     if (isFlag(word, "skip")) return _skip = true;
     if (isFlag(word, "keep-on-abort")) return _keepOnAbort = true;
     if (isFlag(word, "allow-downgrade")) return _allowDowngrade = true;
+    if (isFlag(word, "checksum")) return _checksum = true;
+    if (isFlag(word, "links")) return _links = true;
     std::string mode;
+    if (isText(word, "filter", mode)) {
+        _filters.push_back(mode);
+        return true;
+    }
     if (isText(word, "mode", mode)) return parseMode(mode, _mode);
     return isText(word, "digest", _digest) || isText(word, "record", _record) || isText(word, "resume", _resume) ||
            isText(word, "partial-dir", _partialDirectory) || isText(word, "temp-dir", _temporaryDirectory) ||
@@ -191,6 +197,7 @@ ZyrnInitiatorTransferProperties ClientTransfer::_transferOptions(const std::stri
     if (_sync) applySync(p);
     if (_delete) p.setSyncExDeleteExtraneousFromDestination(true);
     if (_inplace) p.setSyncExInplace(true);
+    _applyMirroring(p);
     applyOwners(p, _owners);
     if (!_filesFrom.empty()) p.setSyncExFilesFrom(_filesFrom);
     if (!_resume.empty()) p.setResuming(true, _resume, false);
@@ -311,6 +318,7 @@ void ClientTransfer::_fill(Settings& p, const std::string& host, uint16_t port) 
     if (_sync) applySync(p);
     if (_delete) p.setSyncExDeleteExtraneousFromDestination(true);
     if (_inplace) p.setSyncExInplace(true);
+    _applyMirroring(p);
     applyOwners(p, _owners);
     if (!_filesFrom.empty()) p.setSyncExFilesFrom(_filesFrom);
     if (!_resume.empty()) p.setResuming(true, _resume, false);
@@ -319,6 +327,16 @@ void ClientTransfer::_fill(Settings& p, const std::string& host, uint16_t port) 
         p.setAtomicLikeSaving(true, EXCHANGE, ".", "RAND", 0, RANDOM_SUFFIX, _temporaryDirectory, _partialDirectory,
                               EVERY_FILE, _keepOnAbort, !_partialDirectory.empty());
     }
+}
+
+template <class Settings>
+void ClientTransfer::_applyMirroring(Settings& p) const {
+    if (_checksum) p.setSyncExUseChecksum(true);
+    if (_links) {
+        p.setSyncExMakeFilelinks(true);
+        p.setSyncExMakeDirlinks(true);
+    }
+    for (const std::string& rule : _filters) p.addSyncExFilter(rule);
 }
 
 uint16_t ClientTransfer::_printEnd(uint16_t code) const {

@@ -21,6 +21,9 @@
 //                  the destination, as rsync --delete does
 //   inplace        with sync, write a file that is there in place, as
 //                  rsync --inplace does
+//   checksum       with sync, judge by content as rsync -c does
+//   links          with sync, make links as links, as rsync -l does
+//   filter=RULE    with sync, one rsync filter rule (may be repeated)
 //   owners=U:G     ask the receiver to give what it writes the owner and
 //                  group numbered U and G
 //   (and deflate for compressed headers and contents)
@@ -117,6 +120,9 @@ private:
     // at host and port.
     template <class Settings>
     void _fill(Settings& p, const std::string& host, uint16_t port) const;
+    // checksum, links and filter=RULE.
+    template <class Settings>
+    void _applyMirroring(Settings& p) const;
     // The user and the secret's choices, the encoding, the digest and the
     // cipher, compression into a terminal's or a command's settings.
     template <class Settings>
@@ -153,6 +159,9 @@ private:
     std::string _temporaryDirectory;
     std::string _filesFrom;
     bool _allowDowngrade = false;
+    bool _checksum = false;
+    bool _links = false;
+    std::vector<std::string> _filters;
 };
 
 }  // namespace zyrtest

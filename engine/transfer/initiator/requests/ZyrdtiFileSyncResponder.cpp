@@ -261,16 +261,9 @@ void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
         _reject(file, REASON_DELETIONS_REACHED_);
         return;
     }
-    if (!manager.isSyncExDeleteExcluded()) {
-        bool accepted = false;
-        bool rejected = false;
-        const bool matched = manager.getSyncExFileFilterList().performFilter(
-            VuriTransferFileFilter::normalizePathSpecifier(file.getSpecifier()), false,
-            VuriTransferFileFilter::OP_SOURCE_FILE_DELETE_CHECKING, accepted, rejected);
-        if (matched && rejected) {
-            _complete(file, REASON_PROTECTED_, "make_fsync_resp done (reason 2FFF).");
-            return;
-        }
+    if (!manager.isSyncExDeleteExcluded() && _protectedByFilter(file.getSpecifier())) {
+        _complete(file, REASON_PROTECTED_, "make_fsync_resp done (reason 2FFF).");
+        return;
     }
     // With rsync compatibility the peer's result closes the sync file.
     if (manager.isSyncExRsyncCompatible()) {
@@ -279,6 +272,30 @@ void ZyrdtiFileSyncResponder::_answer(ZyrdtiSyncFile& file) {
         _complete(file, REASON_FILE_NOT_FOUND_, "make_fsync_resp done (not_found).");
     }
     ++_deletions;
+}
+
+// Judged as rsync judges it: a folder a rule excludes is never entered, so
+// nothing beneath it is extraneous, and a folder is judged as a folder.
+// Taken with the folder flag false alone, the entry itself, a folder-only
+// rule ("- build/") never matched what lies beneath the folder, nor the
+// folder ("build/"), and a mirror deleted what the user had excluded.
+bool ZyrdtiFileSyncResponder::_protectedByFilter(const std::string& specifier) const {
+    const filter::VuriTransferFileFilterList& rules = _manager().getSyncExFileFilterList();
+    if (rules.size() == 0) return false;
+    std::string path = VuriTransferFileFilter::normalizePathSpecifier(specifier);
+    const bool folder = path.size() > 1 && path.back() == '/';
+    if (folder) path.pop_back();
+    const auto rejects = [&rules](const std::string& entry, bool isDirectory) {
+        bool accepted = false;
+        bool rejected = false;
+        return rules.performFilter(entry, isDirectory, VuriTransferFileFilter::OP_SOURCE_FILE_DELETE_CHECKING, accepted,
+                                   rejected) &&
+               rejected;
+    };
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        if (rejects(path.substr(0, slash), true)) return true;
+    }
+    return rejects(path, folder);
 }
 
 uint16_t ZyrdtiFileSyncResponder::_refusal(const ZyrdtiSyncFile& file) const {

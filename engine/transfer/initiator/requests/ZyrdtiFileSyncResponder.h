@@ -92,6 +92,9 @@ private:
     // query only.
     bool _performsAsDirectory(const ZyrdtiSource& source);
     bool _existsOrOutOfFileSystem(const ZyrdtiSyncFile& file, const ZyrdtiSource& source) const;
+    // Whether a filter rule keeps the entry from deletion: a rule that
+    // excludes it or any folder above it.
+    bool _protectedByFilter(const std::string& specifier) const;
     void _respond(uint32_t sequence, uint16_t reason);
     // Answers the reason, and the manager closes the sync file with it.
     void _complete(ZyrdtiSyncFile& file, uint16_t reason, const char* done);

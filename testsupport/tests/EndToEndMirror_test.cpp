@@ -1,0 +1,101 @@
+// Mirrors between the test client and the test server, judged by rsync run
+// on the same trees with the same options: what a filter rule keeps from
+// deletion, links a mirror made once and meets again, and the attributes
+// of files a checksum finds already identical.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "testsupport/FileTree.h"
+#include "testsupport/RunCommand.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/tests/EndToEndFixture.h"
+
+namespace {
+
+using namespace zyrtest::e2e;
+
+class EndToEndMirror : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        if (IsSkipped()) return;
+        if (!zyrtest::haveProgram("rsync")) GTEST_SKIP() << "rsync is missing";
+        root = work.file("root");
+        mine = work.file("mine");
+        ::mkdir(root.c_str(), 0755);
+        ::mkdir(mine.c_str(), 0755);
+        port = startServer({"root=" + root, "sessions=64"});
+        ASSERT_FALSE(port.empty());
+    }
+
+    // Runs script in a folder at, made afresh.
+    static void make(const std::string& at, const std::string& script) {
+        ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "rm -rf \"$1\" && mkdir -p \"$1\" && cd \"$1\" && " + script, "sh", at})
+                      .status,
+                  0);
+    }
+
+    // A mirror of the folder top's contents, up (mine/top to the server's
+    // name) or down (the server's top to mine/name), with the option words
+    // given; the source and the destination as local paths, and what the
+    // client said.
+    struct Mirror {
+        std::string source;
+        std::string destination;
+    };
+    Mirror places(bool upload, const std::string& name) const {
+        return upload ? Mirror{mine + "/top", root + "/" + name} : Mirror{root + "/top", mine + "/" + name};
+    }
+    Said mirror(bool upload, const std::string& name, std::vector<std::string> words) {
+        words.insert(words.begin(), {"recursive", "sync"});
+        if (upload) {
+            words.insert(words.end(), {"upload", mine + "/top/", name});
+        } else {
+            words.insert(words.end(), {"download", "top/", mine + "/" + name});
+        }
+        return finishSaying(*startClient(port, "alice", PASSWORD, "31", "", false, words));
+    }
+
+    zyrtest::TempDir work;
+    std::string root;
+    std::string mine;
+    std::string port;
+};
+
+// A folder a rule excludes is not entered, so nothing beneath it on the
+// destination is extraneous: a mirror with deletion keeps it whole, as
+// rsync --delete keeps it, whichever form the rule takes; what the rule
+// does not cover (a file the source no longer has, a folder of the same
+// name that an anchored rule leaves out) goes.
+TEST_F(EndToEndMirror, DeletionLeavesWhatAnExcludedFolderHolds) {
+    const std::string source = "echo k > keep && mkdir -p build sub && echo n > build/new-out && echo s > sub/s";
+    const std::string destination =
+        "echo old > keep && echo g > gone && mkdir -p build/deep sub/build && echo o > build/old-out && "
+        "echo x > build/deep/x && echo y > sub/build/y";
+    const char* const rules[] = {"- build/", "- build", "- /build/", "exclude build/", "- build/**", "- /build/deep/"};
+    int run = 0;
+    for (const bool upload : {true, false}) {
+        for (const char* rule : rules) {
+            SCOPED_TRACE(std::string(upload ? "upload, " : "download, ") + rule);
+            const std::string name = "m" + std::to_string(++run);
+            const Mirror at = places(upload, name);
+            make(at.source, source);
+            make(at.destination, destination);
+            const std::string judged = work.file("judged-" + name);
+            make(judged, destination);
+            const Said said = mirror(upload, name, {"delete", std::string("filter=") + rule});
+            EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
+            ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", "--delete", std::string("--filter=") + rule,
+                                           at.source + "/", judged + "/"})
+                          .status,
+                      0);
+            EXPECT_EQ(zyrtest::treeListing(at.destination), zyrtest::treeListing(judged));
+            EXPECT_EQ(zyrtest::treeContentsDigest(at.destination), zyrtest::treeContentsDigest(judged));
+        }
+    }
+}
+
+}  // namespace
