@@ -33,9 +33,10 @@ protected:
 
     // Runs script in a folder at, made afresh.
     static void make(const std::string& at, const std::string& script) {
-        ASSERT_EQ(zyrtest::runCommand({"sh", "-c", "rm -rf \"$1\" && mkdir -p \"$1\" && cd \"$1\" && " + script, "sh", at})
-                      .status,
-                  0);
+        ASSERT_EQ(
+            zyrtest::runCommand({"sh", "-c", "rm -rf \"$1\" && mkdir -p \"$1\" && cd \"$1\" && " + script, "sh", at})
+                .status,
+            0);
     }
 
     // A mirror of the folder top's contents, up (mine/top to the server's
@@ -88,12 +89,42 @@ TEST_F(EndToEndMirror, DeletionLeavesWhatAnExcludedFolderHolds) {
             make(judged, destination);
             const Said said = mirror(upload, name, {"delete", std::string("filter=") + rule});
             EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
-            ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", "--delete", std::string("--filter=") + rule,
-                                           at.source + "/", judged + "/"})
+            ASSERT_EQ(zyrtest::runCommand(
+                          {"rsync", "-a", "--delete", std::string("--filter=") + rule, at.source + "/", judged + "/"})
                           .status,
                       0);
             EXPECT_EQ(zyrtest::treeListing(at.destination), zyrtest::treeListing(judged));
             EXPECT_EQ(zyrtest::treeContentsDigest(at.destination), zyrtest::treeContentsDigest(judged));
+        }
+    }
+}
+
+// Links that lead out of the server's root (absolute, or up past it) are
+// data: the mirror makes them, and made again it finds each standing with
+// the text it asks for and keeps it, never looking through it, as rsync -a
+// run twice does.
+TEST_F(EndToEndMirror, AMirrorMadeAgainKeepsLinksThatLeadOutOfTheRoot) {
+    const std::string source =
+        "mkdir d && ln -s /etc/hostname d/abs && ln -s ../../../../x d/up && ln -s /nowhere/at/all d/dangling && "
+        "echo f > d/f";
+    int run = 0;
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        const std::string name = "l" + std::to_string(++run);
+        const Mirror at = places(upload, name);
+        make(at.source, source);
+        const std::string judged = work.file("judged-" + name);
+        ino_t made = 0;
+        for (int time = 1; time <= 2; ++time) {
+            SCOPED_TRACE("run " + std::to_string(time));
+            const Said said = mirror(upload, name, {"delete", "links"});
+            EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
+            ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", "--delete", at.source + "/", judged + "/"}).status, 0);
+            EXPECT_EQ(zyrtest::treeListing(at.destination), zyrtest::treeListing(judged));
+            struct stat st {};
+            ASSERT_EQ(::lstat((at.destination + "/d/abs").c_str(), &st), 0);
+            if (time == 2) EXPECT_EQ(st.st_ino, made) << "the link standing was made anew";
+            made = st.st_ino;
         }
     }
 }

@@ -198,7 +198,8 @@ ZyrdtrDestinationKind ZyrdtrDestinationEntries::inspect(const std::string& path,
     return kind;
 }
 
-std::string ZyrdtrDestinationEntries::resolvedBeneath(const std::string& path, const Look* look) const {
+std::string ZyrdtrDestinationEntries::resolvedBeneath(const std::string& path, const Look* look,
+                                                      bool linkItself) const {
     std::string parent, name;
     if (!_split(path, parent, name)) return {};
     Look own;
@@ -211,7 +212,7 @@ std::string ZyrdtrDestinationEntries::resolvedBeneath(const std::string& path, c
         look = &own;
     }
     if (look->location.empty()) return {};
-    if (look->found ? S_ISLNK(look->status.st_mode) : look->error != ENOENT) return {};
+    if (look->found ? S_ISLNK(look->status.st_mode) && !linkItself : look->error != ENOENT) return {};
     return ZyrdtrBeneathDirectory::joined(look->location, name);
 }
 

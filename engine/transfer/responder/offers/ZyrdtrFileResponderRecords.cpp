@@ -141,9 +141,14 @@ uint8_t ZyrdtrFileResponderRecords::acquire(const ZyrdtrFileOffer& file, uint8_t
     // file's name answer as the resolver would, without walking the path
     // from "/" again (ZyrdtrDestinationEntries::resolvedBeneath). A link,
     // or a file whose directory is out of reach beneath the destination, is
-    // resolved in full.
-    const VuriDocumentRoot::ResolvedByCaller resolved = [this, &record] {
-        return _entries.resolvedBeneath(record.getAbsolutePath(), &_look);
+    // resolved in full; but a link that a link is offered for is judged as
+    // the link it is: it is kept when it has the text asked for and
+    // replaced otherwise, never followed, so where it leads is no part of
+    // the judgement (a mirror made again refused every link leading out of
+    // the root that it had made itself).
+    const bool linkItself = record.isToPerformAsLink();
+    const VuriDocumentRoot::ResolvedByCaller resolved = [this, &record, linkItself] {
+        return _entries.resolvedBeneath(record.getAbsolutePath(), &_look, linkItself);
     };
     if (_manager.acquire(record, static_cast<VuriManager::DOC_ACC_TYPE>(accessType), refusal, false, _checked,
                          resolved))
