@@ -421,6 +421,7 @@ std::vector<Interruption> interruptions(uint64_t fileBytes, uint32_t treeFiles, 
         {"upload_tree_client_killed", true, true, Victim::CLIENT, "", ""},
         {"download_tree_server_killed", false, true, Victim::SERVER, "", ""},
         {"download_tree_client_killed", false, true, Victim::CLIENT, "", ""},
+        {"download_tree_client_killed_keep_on_abort", false, true, Victim::CLIENT, "keep-on-abort", ""},
     };
     for (Interruption& c : cases) {
         c.fileBytes = fileBytes;

@@ -1,6 +1,5 @@
 #include "engine/transfer/responder/destination/ZyrdtrFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +26,7 @@
 #include "engine/transfer/responder/destination/ZyrdtrBeneathEntry.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestination.h"
 #include "engine/transfer/responder/destination/ZyrdtrDirectoryModifier.h"
+#include "engine/transfer/responder/destination/ZyrdtrEarlierTemporaryFiles.h"
 #include "engine/transfer/responder/ZyrdtrManager.h"
 #include "engine/transfer/responder/writer/ZyrdtrTemporaryName.h"
 #include "sefo/_std/log.h"
@@ -503,20 +503,8 @@ std::optional<uint64_t> ZyrdtrFile::takeLeftover() {
         _SEFOLogDebug(CLAZZ, 0, __LINE__, "take_leftover no directory: %s", e.getMessages().c_str());
         return std::nullopt;
     }
-    const int fd = directory->openFile(".", O_RDONLY | O_DIRECTORY, 0);
-    DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (listing == nullptr) {
-        if (fd >= 0) ::close(fd);
-        return std::nullopt;
-    }
-    std::vector<std::pair<std::string, uint64_t>> found;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        struct stat st {};
-        if (pattern.matches(name) && directory->lookAt(name, st) && S_ISREG(st.st_mode))
-            found.emplace_back(name, static_cast<uint64_t>(st.st_size));
-    }
-    ::closedir(listing);
+    const std::vector<std::pair<std::string, uint64_t>> found = ZyrdtrEarlierTemporaryFiles::list(
+        *directory, [&pattern](const std::string& name) { return pattern.matches(name); });
     if (found.empty()) return std::nullopt;
     const auto largest =
         std::max_element(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second < b.second; });

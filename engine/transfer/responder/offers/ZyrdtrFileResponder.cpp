@@ -50,6 +50,7 @@ public:
         _responder._pushToDigestCalculation(file, *judging);
     }
     bool supportsDanglingSymlinkError() override { return _inner.supportsDanglingSymlinkError(); }
+    void removeEarlierTemporaryFiles(const ZyrdtrFileOffer& file) override { _inner.removeEarlierTemporaryFiles(file); }
     std::vector<std::string> entries(const std::string& path) override { return _inner.entries(path); }
     bool remove(const std::string& path, bool directory) override { return _inner.remove(path, directory); }
     bool replaceByDirectory(const ZyrdtrFileOffer& file, const std::string& path) override {

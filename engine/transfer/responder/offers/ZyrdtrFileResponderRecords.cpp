@@ -221,6 +221,12 @@ bool ZyrdtrFileResponderRecords::supportsDanglingSymlinkError() {
         _zyr::proto::ZyrpProtocolVersionUtility::FEATURE_CP_DANGLING_SYMLINK_ERROR_, _manager.getProtocolVersion());
 }
 
+void ZyrdtrFileResponderRecords::removeEarlierTemporaryFiles(const ZyrdtrFileOffer& file) {
+    const ZyrdtrDestination* destination = _manager.getDestination();
+    if (destination != nullptr && !_manager.isNoApplicationIO())
+        _earlierTemporaryFiles.removeBeside(*destination, file.getPath());
+}
+
 bool ZyrdtrFileResponderRecords::backupFileRsyncCompatible(const ZyrdtrFileOffer&, const std::string& path,
                                                            const std::string& specifier, bool) {
     return _manager.backupFileRsyncCompatible(_zyr::_rt::ZyrFile(path), specifier, true);

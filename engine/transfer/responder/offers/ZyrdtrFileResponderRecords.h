@@ -8,6 +8,7 @@
 
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
 #include "engine/transfer/responder/destination/ZyrdtrDestinationEntries.h"
+#include "engine/transfer/responder/destination/ZyrdtrEarlierTemporaryFiles.h"
 #include "engine/transfer/responder/offers/ZyrdtrFileResponder.h"
 
 namespace _zyr::driver::transfer::responder {
@@ -58,6 +59,7 @@ public:
     void requestPause(bool) override {}
     void pushToDigestCalculation(ZyrdtrFileOffer& file) override;
     bool supportsDanglingSymlinkError() override;
+    void removeEarlierTemporaryFiles(const ZyrdtrFileOffer& file) override;
     std::vector<std::string> entries(const std::string& path) override { return _entries.entries(path); }
     bool remove(const std::string& path, bool directory) override { return _entries.remove(path, directory); }
     bool replaceByDirectory(const ZyrdtrFileOffer& file, const std::string& path) override;
@@ -74,6 +76,7 @@ private:
 
     ZyrdtrManager& _manager;
     ZyrdtrDestinationEntries _entries;
+    ZyrdtrEarlierTemporaryFiles _earlierTemporaryFiles;
     // The looking-ahead thread's own: its held directories and watches.
     ZyrdtrDestinationEntries _aheadEntries;
     // Each question's beginning and end, counted: a look made ahead before

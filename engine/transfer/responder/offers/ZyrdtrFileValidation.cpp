@@ -123,6 +123,10 @@ uint16_t ZyrdtrFileValidation::_validateFileOver(ZyrdtrFileOffer& file, bool pre
         if (const uint16_t reason = _deleteConflicted(file, false); reason != 0) return reason;
     }
     if (_resumeRequested(file) || _o.rsyncResumeImplied) return _validateResume(file, preConfirm);
+    if (_o.resuming && preConfirm && !file.isToPerformAsDirectory() && !file.isToPerformAsLink() &&
+        !file.isToPerformAsDevice() && !file.isToPerformAsSpecial()) {
+        _site.removeEarlierTemporaryFiles(file);
+    }
     return Codes::REASON_NO_ERROR;
 }
 

@@ -130,6 +130,9 @@ public:
     // confirm phase compares digests.
     virtual void pushToDigestCalculation(ZyrdtrFileOffer& file) = 0;
     virtual bool supportsDanglingSymlinkError() = 0;
+    // The file is sent whole in a resume: what an earlier run left of it
+    // beside its destination goes (ZyrdtrEarlierTemporaryFiles).
+    virtual void removeEarlierTemporaryFiles(const ZyrdtrFileOffer& /*file*/) {}
 
     // The names in a directory, without "." and "..".
     virtual std::vector<std::string> entries(const std::string& path) = 0;
