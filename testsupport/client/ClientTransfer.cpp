@@ -331,7 +331,13 @@ void ClientTransfer::_fill(Settings& p, const std::string& host, uint16_t port) 
 
 template <class Settings>
 void ClientTransfer::_applyMirroring(Settings& p) const {
-    if (_checksum) p.setSyncExUseChecksum(true);
+    if (_checksum) {
+        // As the desktop client's rsync -a -c: the content alone decides.
+        p.setSyncExIncludeModifiedNewer(false);
+        p.setSyncExIncludeModifiedIdent(false);
+        p.setSyncExIncludeModifiedOlder(false);
+        p.setSyncExUseChecksum(true);
+    }
     if (_links) {
         p.setSyncExMakeFilelinks(true);
         p.setSyncExMakeDirlinks(true);

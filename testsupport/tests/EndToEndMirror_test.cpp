@@ -129,4 +129,29 @@ TEST_F(EndToEndMirror, AMirrorMadeAgainKeepsLinksThatLeadOutOfTheRoot) {
     }
 }
 
+// A mirror by checksum sends no file whose content the destination holds
+// already, yet gives it the attributes the mirror keeps (its time), as
+// rsync -a -c does; a file that differs is sent.
+TEST_F(EndToEndMirror, AChecksumMirrorGivesFilesAlreadyIdenticalTheSourcesAttributes) {
+    const std::string source =
+        "echo same > same && touch -d @1700000002 same && echo new > changed && touch -d @1700000002 changed";
+    const std::string destination =
+        "echo same > same && touch -d @1699996402 same && echo old > changed && touch -d @1699996402 changed";
+    int run = 0;
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "download");
+        const std::string name = "c" + std::to_string(++run);
+        const Mirror at = places(upload, name);
+        make(at.source, source);
+        make(at.destination, destination);
+        const std::string judged = work.file("judged-" + name);
+        make(judged, destination);
+        const Said said = mirror(upload, name, {"checksum"});
+        EXPECT_EQ(said.exitCode(), "0x0000") << said.out << said.err;
+        ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", "-c", at.source + "/", judged + "/"}).status, 0);
+        EXPECT_EQ(zyrtest::treeListing(at.destination, true), zyrtest::treeListing(judged, true));
+        EXPECT_EQ(zyrtest::treeContentsDigest(at.destination), zyrtest::treeContentsDigest(judged));
+    }
+}
+
 }  // namespace

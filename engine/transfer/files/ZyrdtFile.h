@@ -134,6 +134,8 @@ public:
     // SefoIllegalStateException while there is none.
     void setCounterFileAttributes(uint8_t type, uint16_t length, const uint8_t* bytes);
     bool hasCounterFileAttributes() const { return _counterAttributes != nullptr; }
+    // The block itself; null while there is none.
+    const sefo::io::SefoFileAttributes* getCounterFileAttributes() const { return _counterAttributes.get(); }
     uint16_t getCounterFileMode() const;
     uint32_t getCounterFileUID() const;
     uint32_t getCounterFileGID() const;

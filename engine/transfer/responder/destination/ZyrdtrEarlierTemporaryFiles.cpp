@@ -66,7 +66,8 @@ void ZyrdtrEarlierTemporaryFiles::removeBeside(const ZyrdtrDestination& destinat
         auto listed = _found.find(parent);
         if (listed == _found.end()) {
             listed = _found.emplace(parent, std::unordered_map<std::string, std::vector<std::string>>()).first;
-            for (const auto& [name, size] : list(*directory, [](const std::string& n) { return !standsFor(n).empty(); }))
+            for (const auto& [name, size] :
+                 list(*directory, [](const std::string& n) { return !standsFor(n).empty(); }))
                 listed->second[standsFor(name)].push_back(name);
         }
         const auto own = listed->second.find(ZyrdtrBeneathDirectory::nameOf(path));

@@ -1,6 +1,7 @@
 #include "engine/transfer/responder/offers/ZyrdtrFileResponderRecords.h"
 
 #include "engine/operations/document-roots/VuriDocumentRoot.h"
+#include "engine/protocol/framing/ZyrpReasonCodes.h"
 #include "engine/protocol/security/versions/ZyrpProtocolVersionUtility.h"
 #include "engine/transfer/output/ZyrdtOutputRecord.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
@@ -20,6 +21,7 @@
 namespace _zyr::driver::transfer::responder {
 
 namespace {
+using Codes = _zyr::proto::msg::ZyrpReasonCodes;
 // The filter rules that apply while the receiving side answers offers.
 constexpr uint8_t FILTER_ON_FILE_OFFERS = 4;
 // The packed attribute form with the size.
@@ -104,7 +106,23 @@ void ZyrdtrFileResponderRecords::notifyFileCompleted(ZyrdtFile& file, uint16_t r
     _manager.notifyFileCompleted(&_record(file), reason);
 }
 void ZyrdtrFileResponderRecords::notifyFileRejected(ZyrdtFile& file, uint16_t reason) {
-    _manager.notifyFileRejected(&_record(file), reason);
+    ZyrdtrFile& record = _record(file);
+    if (reason == Codes::REASON_NOT_DIFFERENT) _giveIdenticalFileItsAttributes(record);
+    _manager.notifyFileRejected(&record, reason);
+}
+
+// A file that is not sent because its checksum found the destination holding
+// its content already still gets the attributes the run keeps, as rsync -c
+// gives such a file the source's time: skipped, it kept an older time.
+void ZyrdtrFileResponderRecords::_giveIdenticalFileItsAttributes(ZyrdtrFile& record) {
+    const sefo::io::SefoFileAttributes* peer = record.getCounterFileAttributes();
+    if (!_manager.isSyncExRsyncCompatible() || peer == nullptr || !record.isToPerformAsRegularFile()) return;
+    try {
+        record.setFileAttributesToWrite(static_cast<uint8_t>(peer->getType()), peer->getBufferPtr(), peer->getLength());
+        _manager.modifyFileAttributes(record);
+    } catch (const sefo::_rt::SefoException& e) {
+        _SEFOLogInfo(ZyrdtrFileValidation::TAG_, 0, __LINE__, "%s", e.getMessages().c_str());
+    }
 }
 void ZyrdtrFileResponderRecords::removeFileAmount(uint64_t amount) {
     _manager.removeFileAmount(amount);
