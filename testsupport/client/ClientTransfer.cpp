@@ -129,6 +129,8 @@ bool ClientTransfer::parseOption(const char* word) {
     if (isFlag(word, "perms")) return _perms = true;
     if (isFlag(word, "sync")) return _sync = true;
     if (isFlag(word, "delete")) return _delete = true;
+    if (isFlag(word, "delete-before")) return _deleteBefore = true;
+    if (isFlag(word, "delete-after")) return _deleteAfter = true;
     if (isFlag(word, "inplace")) return _inplace = true;
     if (isFlag(word, "copy-links")) return _copyLinks = true;
     if (isFlag(word, "skip")) return _skip = true;
@@ -196,6 +198,8 @@ ZyrnInitiatorTransferProperties ClientTransfer::_transferOptions(const std::stri
     }
     if (_sync) applySync(p);
     if (_delete) p.setSyncExDeleteExtraneousFromDestination(true);
+    if (_deleteBefore) p.setSyncExDeleteBefore(true);
+    if (_deleteAfter) p.setSyncExDeleteAfter(true);
     if (_inplace) p.setSyncExInplace(true);
     _applyMirroring(p);
     applyOwners(p, _owners);
@@ -317,6 +321,8 @@ void ClientTransfer::_fill(Settings& p, const std::string& host, uint16_t port) 
     }
     if (_sync) applySync(p);
     if (_delete) p.setSyncExDeleteExtraneousFromDestination(true);
+    if (_deleteBefore) p.setSyncExDeleteBefore(true);
+    if (_deleteAfter) p.setSyncExDeleteAfter(true);
     if (_inplace) p.setSyncExInplace(true);
     _applyMirroring(p);
     applyOwners(p, _owners);

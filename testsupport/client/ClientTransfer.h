@@ -19,6 +19,10 @@
 //                  links made as links
 //   delete         with sync, remove what the source no longer holds from
 //                  the destination, as rsync --delete does
+//   delete-before, delete-after
+//                  with sync, the time of the deletions (before the
+//                  files, or after them), as rsync's switches of those
+//                  names; without delete they delete nothing
 //   inplace        with sync, write a file that is there in place, as
 //                  rsync --inplace does
 //   checksum       with sync, judge by content as rsync -c does
@@ -145,6 +149,8 @@ private:
     bool _perms = false;
     bool _sync = false;
     bool _delete = false;
+    bool _deleteBefore = false;
+    bool _deleteAfter = false;
     bool _inplace = false;
     std::string _owners;
     bool _copyLinks = false;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -385,6 +386,44 @@ TEST_F(EndToEndTransfer, TheSynchronisationMirrorsAFolderReplacedByALink) {
         }
         ASSERT_EQ(zyrtest::runCommand({"rsync", "-a", "--delete", top, judged}).status, 0);
         EXPECT_EQ(zyrtest::treeListing(mirror + "/top"), zyrtest::treeListing(judged + "/top"));
+    }
+}
+
+// A delete-timing switch of an rsync-like synchronisation deletes only
+// with the deletion asked for: alone it deletes nothing and the transfer
+// runs as without it, both ways (the server's side reads the switches from
+// the client's REQUEST); with delete, what the source lacks goes.
+TEST_F(EndToEndTransfer, TheDeleteTimingSwitchesDeleteOnlyWithTheDeletion) {
+    const std::string port = startTransferServer();
+    ASSERT_FALSE(port.empty());
+    int run = 0;
+    for (const bool upload : {false, true}) {
+        for (const char* timing : {"delete-before", "delete-after"}) {
+            for (const bool deleting : {false, true}) {
+                const std::string name = "m" + std::to_string(++run);
+                SCOPED_TRACE(name + (upload ? " upload " : " download ") + timing + (deleting ? " delete" : ""));
+                const std::string top = upload ? work.file(name) : root + "/" + name;
+                std::filesystem::create_directories(top + "/d");
+                std::ofstream(top + "/a") << "a\n";
+                std::ofstream(top + "/d/b") << "b\n";
+                // The copy lands in the folder of the source's name beneath
+                // the destination, where it finds a file the source lacks.
+                const std::string destination = "into-" + name;
+                const std::string parent = (upload ? root : back) + "/" + destination;
+                const std::string mirror = parent + "/" + name;
+                std::filesystem::create_directories(mirror);
+                std::ofstream(mirror + "/extra") << "x\n";
+                std::vector<std::string> words = {"recursive", "sync", timing};
+                if (deleting) words.push_back("delete");
+                words.insert(words.end(),
+                             {upload ? "upload" : "download", upload ? top : name, upload ? destination : parent});
+                const Said said = transfer(port, "31", false, words);
+                EXPECT_EQ(said.exitCode(), "0x0000") << said.told();
+                EXPECT_EQ(zyrtest::readFile(mirror + "/a"), "a\n");
+                EXPECT_EQ(zyrtest::readFile(mirror + "/d/b"), "b\n");
+                EXPECT_EQ(std::filesystem::exists(mirror + "/extra"), !deleting);
+            }
+        }
     }
 }
 

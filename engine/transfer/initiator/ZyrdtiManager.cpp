@@ -262,9 +262,9 @@ void ZyrdtiManager::onModuleFinished(uint8_t moduleNumber, uint8_t result, VuriM
     // that hears nothing of module ends: a module paused for it would
     // otherwise wait for ever.
     if (_properties.isSyncExRsyncCompatible()) {
-        if (_properties.isSyncExDeleteBefore()) {
+        if (isSyncExDeleteBefore()) {
             _releaseTransferModules();
-        } else if (_properties.isSyncExDeleteAfter()) {
+        } else if (isSyncExDeleteAfter()) {
             _releaseSyncModules();
         }
     }

@@ -306,10 +306,6 @@ public:
     X(isSyncExIgnoreNew, isSyncExIgnoreNew)                                                       \
     X(isSyncExIgnoreExisting, isSyncExIgnoreExisting)                                             \
     X(isSyncExDeleteExtraneousFromDestination, isSyncExDeleteExtraneousFromDestination)           \
-    X(isSyncExDeleteBefore, isSyncExDeleteBefore)                                                 \
-    X(isSyncExDeleteDuring, isSyncExDeleteDuring)                                                 \
-    X(isSyncExDeleteDelay, isSyncExDeleteDelay)                                                   \
-    X(isSyncExDeleteAfter, isSyncExDeleteAfter)                                                   \
     X(isSyncExDeleteExcluded, isSyncExDeleteExcluded)                                             \
     X(isSyncExIgnoreErrors, isSyncExIgnoreErrors)                                                 \
     X(isSyncExForceDeleteDir, isSyncExForceDeleteDir)                                             \
@@ -365,6 +361,22 @@ public:
     X(getInitialContentBlockSize, getInitialContentBlockSize)                                     \
     X(getMaximumContentBlockSize, getMaximumContentBlockSize)                                     \
     X(getMaximumNumberOfFileRequestsOnce, getMaximumNumberOfFileRequestsOnce)
+
+    // The delete-timing options, as far as something is deleted: alone they
+    // delete nothing, and without the sync responder no module pauses for a
+    // deletion phase.
+    bool isSyncExDeleteBefore() const {
+        return usesMirroring() && _properties.isSyncExDeleteBefore();
+    }
+    bool isSyncExDeleteDuring() const {
+        return usesMirroring() && _properties.isSyncExDeleteDuring();
+    }
+    bool isSyncExDeleteDelay() const {
+        return usesMirroring() && _properties.isSyncExDeleteDelay();
+    }
+    bool isSyncExDeleteAfter() const {
+        return usesMirroring() && _properties.isSyncExDeleteAfter();
+    }
 
 #define ZYRDTI_MANAGER_FORWARD_(Name, Option) \
     decltype(auto) Name() const {             \

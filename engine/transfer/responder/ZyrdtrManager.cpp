@@ -276,7 +276,7 @@ void ZyrdtrManager::onModuleFinished(uint8_t moduleNumber, uint8_t result, VuriM
 }
 
 bool ZyrdtrManager::judgesOffersMeanwhile() const {
-    if (isSyncExRsyncCompatible() && _properties.isSyncExDeleteBefore()) return false;
+    if (isSyncExRsyncCompatible() && isSyncExDeleteBefore()) return false;
     return _fileResponderState != nullptr && !_fileResponderState->isFinished();
 }
 

@@ -161,8 +161,8 @@ TEST(ZyrdiFileFinder, AllSourcesMissingAbortsTheTransfer) {
 
 TEST(ZyrdiFileFinder, DeleteBeforeHoldsTheWalkUntilReleased) {
     FinderRig rig;
-    rig.v.isSyncExRsyncCompatible = true;
-    rig.v.isSyncExDeleteBefore = true;
+    rig.v.isSyncEx = rig.v.isSyncExRsyncCompatible = true;
+    rig.v.isSyncExDeleteExtraneousFromDestination = rig.v.isSyncExDeleteBefore = true;
     rig.setUp();
     FinderRun run(rig);
     run.finder.setup();

@@ -184,7 +184,7 @@ TEST_F(Manager, TheDeletionPhaseIsOrderedAgainstTheTransfer) {
     for (const uint8_t version : {newest(), oldest()}) {
         SCOPED_TRACE(static_cast<int>(version));
         parts.session.setNegotiatedProtocolVersion(version);
-        v.isSyncExRsyncCompatible = true;
+        v.isSyncEx = v.isSyncExRsyncCompatible = v.isSyncExDeleteExtraneousFromDestination = true;
         {
             v.isSyncExDeleteBefore = true;
             v.isSyncExDeleteAfter = false;

@@ -169,8 +169,9 @@ void ZyrdtrFileResponder::setup() {
     // file lies is checked from it.
     _lookAheadWanted = !_lockMode && !manager.hasDocumentRoots();
 
-    // No offer is answered before the deletions that precede the transfer.
-    if (p.isSyncExRsyncCompatible() && p.isSyncExDeleteBefore()) {
+    // No offer is answered before the deletions that precede the transfer,
+    // where there are deletions: the timing option alone deletes nothing.
+    if (manager.isSyncExRsyncCompatible() && manager.isSyncExDeleteBefore()) {
         _state.notifyState(VuriModuleState::MODULE_STATE_PAUSED_);
     }
     _SEFOLogDebug(FILE_RESPONDER_TAG, 0, __LINE__, "setup lock_mode=%d, Done.", _lockMode ? 1 : 0);

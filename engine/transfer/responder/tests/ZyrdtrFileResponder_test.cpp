@@ -301,6 +301,7 @@ TEST_F(ResponderTest, AChangedBlockSizeIsAnnouncedAfterTheNextAnswer) {
 
 TEST_F(ResponderTest, DeleteBeforeHoldsEveryAnswer) {
     v.isSyncEx = v.isSyncExRsyncCompatible = v.isSyncExDeleteBefore = true;
+    v.isSyncExDeleteExtraneousFromDestination = true;
     setUpResponder();
     responder.notifyPreConfirming(file(1), 0);
     EXPECT_EQ(responder.perform(), ZyrdtrFileResponder::STEP_WAIT_);
