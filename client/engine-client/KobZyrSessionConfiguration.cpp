@@ -1,5 +1,8 @@
 #include "client/engine-client/KobZyrSessionConfiguration.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -98,7 +101,11 @@ bool KobZyrSessionConfiguration::load(const VeskPreferences& preferences, const 
                                       QFile& keyFile) {
     _enableTermProxyLog = _enableIPCLog = preferences.externalCooperationLog();
     if (preferences.externalCooperationLog()) {
-        _termpProxyLogKeepTime = preferences.externalCooperationLogKeepDays() * 86400;
+        // In 64 bits: a hand-edited day count of 24,856 or more overflowed
+        // the 32-bit product into a negative keep time. The engine takes a
+        // 32-bit count of seconds, so a longer time is kept as the longest.
+        _termpProxyLogKeepTime =
+            std::min<int64_t>(int64_t(preferences.externalCooperationLogKeepDays()) * 86400, UINT32_MAX);
     }
     if (preferences.sessionLog()) {
         const QString local = VeskPersistentUtility::appLocalDataLocation();

@@ -43,7 +43,7 @@ public:
     bool investigationLog() const { return _investigationLog; }
     bool enableTermProxyLog() const { return _enableTermProxyLog; }
     bool enableIPCLog() const { return _enableIPCLog; }
-    int termpProxyLogKeepTime() const { return _termpProxyLogKeepTime; }
+    int64_t termpProxyLogKeepTime() const { return _termpProxyLogKeepTime; }
     const std::string& statLogDir() const { return _statLogDir; }
     const std::string& statLogFileNamePrefix() const { return _statLogFileNamePrefix; }
     bool appStatLog() const { return _appStatLog; }
@@ -121,7 +121,7 @@ private:
     bool _investigationLog = false;
     bool _enableTermProxyLog = false;
     bool _enableIPCLog = false;
-    int _termpProxyLogKeepTime = 0;
+    int64_t _termpProxyLogKeepTime = 0;
     std::string _statLogDir, _statLogFileNamePrefix;
     bool _appStatLog = false;
     bool _transportStatLog = false;

@@ -234,7 +234,9 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClientEventDispatcher::_answer(Event& event
             r->yes.unset = 0;
             r->yes.value = yes ? 1 : 0;
             r->to_all.unset = 0;
-            r->to_all.value = yes && toAll ? 1 : 0;
+            // "No to all" goes to the engine as to all too: it then skips
+            // every later file unasked instead of asking for each again.
+            r->to_all.value = toAll ? 1 : 0;
         }
         return reinterpret_cast<__ZYRTPIPC_CMD_RESP*>(r);
     }

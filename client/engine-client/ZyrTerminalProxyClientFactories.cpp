@@ -220,7 +220,6 @@ uint8_t ZyrTerminalProxyClient::handleOverwriteConfirmation(const std::string& s
     const bool yes =
         progress != nullptr && progress->handleOverwriteConfirmation(sourcePath, sourceSize, sourceTime, targetPath,
                                                                      targetSize, targetTime, text, toAll);
-    toAll = yes && toAll;
     qDebug("kob::zyrtpc::term::handle_ow_confirm done (%d).", yes ? 1 : 0);
     return yes ? 1 : 0;
 }

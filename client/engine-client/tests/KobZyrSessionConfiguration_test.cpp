@@ -114,6 +114,24 @@ TEST(KobZyrSessionConfiguration, PreferencesAndSiteFillTheRecord) {
     }
 }
 
+// The per-process logs' keep time is the days in seconds, never negative
+// and at most what the engine's 32-bit count holds.
+TEST(KobZyrSessionConfiguration, TheLogKeepTimeIsTheDaysInSecondsWithinTheEnginesRange) {
+    const struct {
+        int days;
+        int64_t seconds;
+    } cases[] = {{3, 259200}, {24855, 2147472000}, {24856, 2147558400}, {49710, 4294944000}, {49711, 4294967295},
+                 {2147483647, 4294967295}, {0, 0}, {-1, -86400}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.days);
+        Loaded l;
+        l.preferences->setExternalCooperationLog(true);
+        l.preferences->setExternalCooperationLogKeepDays(c.days);
+        ASSERT_TRUE(l.load());
+        EXPECT_EQ(l.config.termpProxyLogKeepTime(), c.seconds);
+    }
+}
+
 TEST(KobZyrSessionConfiguration, AWebSocketProxyNeedsBothAddressAndPort) {
     const struct {
         QString address;

@@ -736,6 +736,32 @@ TEST_F(Handler, TheLogFollowsEachElementTheReceiverTakesAndWhereItsDataWent) {
     }));
 }
 
+// Each of the four answers to an overwrite question reaches the engine as
+// given: "No to all" is a to-all answer as "Yes to all" is.
+TEST_F(Handler, AnOverwriteAnswerKeepsItsToAllWhetherYesOrNo) {
+    struct Answering : fs::KobZyrTransferProgress {
+        bool yes = false, toAll = false;
+        bool handleOverwriteConfirmation(const std::string&, int64_t, const fs::KobZyrDateTime&, const std::string&,
+                                         int64_t, const fs::KobZyrDateTime&, const std::string&, bool& all) override {
+            all = toAll;
+            return yes;
+        }
+    };
+    const fs::KobZyrTransferOptions options;
+    const fs::KobZyrDateTime t;
+    for (const bool yes : {true, false}) {
+        for (const bool toAll : {true, false}) {
+            Answering progress;
+            progress.yes = yes;
+            progress.toAll = toAll;
+            bool all = !toAll;
+            EXPECT_EQ(client->handleOverwriteConfirmation("s", 1, t, "d", 2, t, "", options, &progress, all),
+                      yes ? 1 : 0);
+            EXPECT_EQ(all, toAll) << yes;
+        }
+    }
+}
+
 // A transfer whose engine goes away while it is being aborted reports the
 // abort's failure, still marked as the lost connection it is.
 TEST_F(Handler, AnAbortTheEngineNeverAnswersFailsAsTheAbortAndAsADisconnection) {
