@@ -100,9 +100,13 @@ bool replaceFile(const QString& path, const QByteArray& bytes, const QFileDevice
     const char* temporary = buffer.data();
     mode_t mode;
     struct stat old {};
+    const bool existed = ::stat(QFile::encodeName(target).constData(), &old) == 0;
     if (permissions != nullptr) {
-        mode = modeOf(*permissions);
-    } else if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        // The flags give the owner's, group's and others' bits; an old
+        // file's set-id and sticky bits stay, as a change of its permission
+        // bits keeps them.
+        mode = (existed ? old.st_mode & 07000 : 0) | modeOf(*permissions);
+    } else if (existed) {
         mode = old.st_mode & 07777;
     } else {
         mode = 0666 & ~currentUmask();

@@ -120,8 +120,14 @@ TEST(KobZyrSessionConfiguration, TheLogKeepTimeIsTheDaysInSecondsWithinTheEngine
     const struct {
         int days;
         int64_t seconds;
-    } cases[] = {{3, 259200}, {24855, 2147472000}, {24856, 2147558400}, {49710, 4294944000}, {49711, 4294967295},
-                 {2147483647, 4294967295}, {0, 0}, {-1, -86400}};
+    } cases[] = {{3, 259200},
+                 {24855, 2147472000},
+                 {24856, 2147558400},
+                 {49710, 4294944000},
+                 {49711, 4294967295},
+                 {2147483647, 4294967295},
+                 {0, 0},
+                 {-1, -86400}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.days);
         Loaded l;

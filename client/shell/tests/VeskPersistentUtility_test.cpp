@@ -167,6 +167,15 @@ TEST(VeskPersistentUtilityFiles, SaveGivesTheNewFileItsModeAndKeepsAnOldFilesOwn
     writeFile(owned, "old", 0644);
     ASSERT_TRUE(VeskPersistentUtility::saveByteArray("secret", owned, QFileDevice::ReadUser | QFileDevice::WriteUser));
     EXPECT_EQ(modeOf(owned), 0600u);
+    // The given mode sets the owner's, group's and others' bits: the old
+    // file's set-id and sticky bits stay.
+    for (const mode_t special : {04000u, 02000u, 01000u}) {
+        writeFile(owned, "old", 0644);
+        ASSERT_EQ(::chmod(QFile::encodeName(owned).constData(), special | 0644), 0);
+        ASSERT_TRUE(
+            VeskPersistentUtility::saveByteArray("secret", owned, QFileDevice::ReadUser | QFileDevice::WriteUser));
+        EXPECT_EQ(modeOf(owned), special | 0600u) << std::oct << special;
+    }
     // Without a mode, the old file's stays.
     const QString plain = home + "/plain.json";
     writeFile(plain, "old", 0640);
