@@ -46,13 +46,32 @@ def tree_contents(top):
     return out
 
 
-def bytes_sent_to(port, field="bytes_sent"):
-    """What has been sent on the connections to a local port (or, with
-    field "bytes_received", received on them), from the kernel's record of
-    them."""
-    out = subprocess.run(["ss", "-tinH", "state", "established", "dst", "127.0.0.1:%d" % port],
-                         capture_output=True, text=True, check=True).stdout
-    return sum(int(word.split(":")[1]) for word in out.split() if word.startswith(field + ":"))
+def connections_to(port):
+    """The kernel's record of the connections to a local port."""
+    return subprocess.run(["ss", "-tinH", "state", "established", "dst", "127.0.0.1:%d" % port],
+                          capture_output=True, text=True, check=True).stdout
+
+
+def bytes_sent_to(port):
+    """What has been sent on the connections to a local port."""
+    return sum(int(word.split(":")[1]) for word in connections_to(port).split() if word.startswith("bytes_sent:"))
+
+
+def bytes_moved_with(port):
+    """What this side has written to its connections to a local port and
+    read from them: what the kernel has had acknowledged and still holds to
+    send, and what it has received less what still waits to be read."""
+    written = read = 0
+    for line in connections_to(port).splitlines():
+        words = line.split()
+        if not line.startswith("\t") and len(words) >= 2 and words[0].isdigit():
+            waiting, unsent = int(words[0]), int(words[1])
+            continue
+        counts = {w.split(":")[0]: int(w.split(":")[1]) for w in words
+                  if w.startswith(("bytes_acked:", "bytes_received:"))}
+        written += counts.get("bytes_acked", 0) + unsent
+        read += counts.get("bytes_received", 0) - waiting
+    return written, read
 
 
 def notifications(data, operation_id):
@@ -793,16 +812,14 @@ class Operations(EngineTest):
         # a second and the download from 0 to 3 MiB. Only the cancelled
         # transfer's own messages leave unlimited now: over the seconds after
         # a cancel of either form the others keep the limit. The kernel
-        # counts the bytes of the session's connection: the server's answers
-        # to the uploads, and their progress, come behind the download's data.
+        # counts what the engine wrote to the session's connection and read
+        # from it: the server's answers to the uploads, and their progress,
+        # come behind the download's data.
         rate, size, seconds = 256 << 10, 20 << 20, 3
         sources = [os.path.join(self.local, n) for n in ("one.bin", "two.bin")]
         for source in sources:
             with open(source, "wb") as f:
                 f.write(os.urandom(size))
-
-        def traffic():
-            return bytes_sent_to(self.server.port), bytes_sent_to(self.server.port, "bytes_received")
 
         for cancel in ("operation_on_abort", "operation_abort"):
             with self.subTest(cancel=cancel):
@@ -825,7 +842,7 @@ class Operations(EngineTest):
                 self.assertEqual(limited["head"]["result"], 0)
                 back = os.path.join(self.local, cancel)
                 os.makedirs(back)
-                first = traffic()
+                first = bytes_moved_with(self.server.port)
                 ups = [self.start_operation("operation_create_transfer", source_paths=texts(s),
                                             destination_path=cancel + os.path.basename(s), notify_ack_seq=1,
                                             destination_host="127.0.0.1", destination_port=self.server.port)
@@ -835,14 +852,14 @@ class Operations(EngineTest):
                                             source_port=self.server.port)
                 # A second of the limit each way.
                 deadline = time.monotonic() + E.TIMEOUT
-                while min(now - then for now, then in zip(traffic(), first)) < rate:
+                while min(now - then for now, then in zip(bytes_moved_with(self.server.port), first)) < rate:
                     self.assertLess(time.monotonic(), deadline)
                     self.e.call("operation_is_working", term_id=self.term, operation_id=down)
                     time.sleep(0.05)
                 self.e.send("request", cancel, term_id=self.term, operation_id=ups[0], reason=0x9FFD, immediately=1)
-                before, began = traffic(), time.monotonic()
+                before, began = bytes_moved_with(self.server.port), time.monotonic()
                 time.sleep(seconds)
-                sent, received = (now - then for now, then in zip(traffic(), before))
+                sent, received = (now - then for now, then in zip(bytes_moved_with(self.server.port), before))
                 took = time.monotonic() - began
                 print("[ figures ] %s: %d bytes sent and %d received in the %.1f s after it at %d B/s" %
                       (cancel, sent, received, took, rate))
