@@ -21,7 +21,7 @@
 #include "engine/protocol/messages/ZyrpResponseMessage.h"
 #include "engine/runtime/process/ZyrSystem.h"
 #include "engine/runtime/ZyrpException.h"
-#include "engine/session/events/ZyrpHeldMessage.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 #include "engine/session/channels/ZyrpSecondaryChannelBoundException.h"
 #include "engine/session/ZyrpSession.h"
 #include "engine/session/handler/ZyrpSessionHandler.h"

@@ -22,7 +22,7 @@
 #include "engine/runtime/interprocess/ZyrInterProcessException.h"
 #include "engine/runtime/ZyrpException.h"
 #include "engine/session/handler/ZyrpHandshakeCipher.h"
-#include "engine/session/events/ZyrpHeldMessage.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 #include "engine/session/ZyrpServerSession.h"
 #include "engine/session/channels/ZyrpSessionChannelDefaultHandler.h"
 #include "engine/session/handler/ZyrpSessionEventHandler.h"

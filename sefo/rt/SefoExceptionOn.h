@@ -31,8 +31,7 @@ public:
         : Parent(std::move(clazzName), lineNumber, cause) {}
     SefoExceptionOn(std::string clazzName, int32_t lineNumber, std::string message) noexcept
         : Parent(std::move(clazzName), lineNumber, std::move(message)) {}
-    SefoExceptionOn(std::string clazzName, int32_t lineNumber, std::string message,
-                    const SefoException* cause) noexcept
+    SefoExceptionOn(std::string clazzName, int32_t lineNumber, std::string message, const SefoException* cause) noexcept
         : Parent(std::move(clazzName), lineNumber, std::move(message), cause) {}
 
     const char* what() const noexcept override { return this->_what(Self::CLASS_NAME_); }

@@ -3,15 +3,12 @@
 #include "engine/protocol/framing/ZyrpMessage.h"
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 namespace _zyr::driver::_session::q {
 
 namespace {
 constexpr const char* CLAZZ = "_zyr::driver::_session::q::VuriMessageQueue";
-
-void dispose(_zyr::proto::msg::ZyrpMessage* message) {
-    if (message != nullptr && message->release()) delete message;
-}
 }  // namespace
 
 VuriMessageQueue::~VuriMessageQueue() {
@@ -59,7 +56,7 @@ void VuriMessageQueue::abort() {
 
 void VuriMessageQueue::_clear() {
     while (!_messages.empty()) {
-        dispose(_messages.front());
+        _zyr::proto::releaseMessage(_messages.front());
         _messages.pop_front();
     }
     _count = 0;

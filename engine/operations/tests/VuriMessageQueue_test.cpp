@@ -11,6 +11,7 @@
 #include "engine/protocol/messages/ZyrpMultipleFileResponseMessage.h"
 #include "engine/protocol/messages/ZyrpRequestMessage.h"
 #include "engine/protocol/messages/ZyrpSingleFileResponseMessage.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 using _zyr::driver::_session::q::VuriMessageQueue;
 using _zyr::driver::_session::q::VuriSimpleFileResponseMessageQueue;
@@ -22,7 +23,7 @@ using _zyr::proto::msg::ZyrpSingleFileResponseMessage;
 namespace vuri_message_queue_test {
 
 void dispose(ZyrpMessage* message) {
-    if (message != nullptr && message->release()) delete message;
+    _zyr::proto::releaseMessage(message);
 }
 
 // A queue whose byte total the test sets.

@@ -13,6 +13,7 @@
 #include "engine/session/tests/ZyrpFakeSessionDriver.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 using _zyr::proto::ZyrpSessionOperationManager;
 using _zyr::proto::ZyrpSessionProperties;
@@ -26,7 +27,7 @@ using vuritest::ZyrpSignalMessage;
 namespace vuri_session_adapter_test {
 
 void dispose(ZyrpMessage* message) {
-    if (message != nullptr && message->release()) delete message;
+    _zyr::proto::releaseMessage(message);
 }
 
 // The slots of one pass of the session's sending side.

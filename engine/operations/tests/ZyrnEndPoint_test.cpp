@@ -15,6 +15,7 @@
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 using _zyr::node::ZyrnAbortOptions;
 using _zyr::node::ZyrnEndPoint;
@@ -217,7 +218,7 @@ TEST(ZyrnEndPoint, ASetUpFailureEndsTheWholeSessionWithTheSetUpReason) {
     ASSERT_NE(sent, nullptr);
     auto* signal = dynamic_cast<_zyr::proto::msg::ZyrpSignalMessage*>(sent);
     EXPECT_TRUE(signal != nullptr && signal->getResetReason() == 0xBFFB);
-    if (sent->release()) delete sent;
+    _zyr::proto::releaseMessage(sent);
 }
 
 }  // namespace zyrn_end_point_test

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/protocol/endpoint/ZyrtEndPointRefusal.h"
-#include "engine/protocol/endpoint/ZyrtMessageReference.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 #include "engine/protocol/endpoint/ZyrtLocalLoopbackQueue.h"
 #include "engine/protocol/endpoint/ZyrtMessageHolders.h"
 #include "engine/protocol/framing/message-kinds/ZyrpHelloMessage.h"
@@ -183,7 +183,7 @@ ZyrpMessage* ZyrtLocalLoopback::_receiveHandshake(bool (ZyrpMessage::*is)() cons
         _recvQueue->waitForPoll(0);
     }
     if (!(message->*is)()) {
-        dropReference(message);
+        proto::releaseMessage(message);
         throw sefo::_rt::SefoIllegalArgumentException(CLAZZ, __LINE__, notText);
     }
     _counted(message);
@@ -227,7 +227,7 @@ void ZyrtLocalLoopback::receiveNextMessage(ZyrpRequestMessage** request, ZyrpRes
     }
     if (message == nullptr) return;
     // The message has left the queue: from here on it is ours to release.
-    std::unique_ptr<ZyrpMessage, void (*)(ZyrpMessage*)> taken(message, &dropReference);
+    proto::Held<ZyrpMessage> taken(message);
     if (message->isSecure() || message->isCompressed()) {
         _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
         throw ZyrpMessageException(CLAZZ, __LINE__, "Unexpected message of secure or compressed.");
@@ -243,40 +243,40 @@ void ZyrtLocalLoopback::receiveNextMessage(ZyrpRequestMessage** request, ZyrpRes
 }
 
 void ZyrtLocalLoopback::welcomeOnNotified(ZyrpWelcomeMessage* message) {
-    dropReference(message);
+    proto::releaseMessage(message);
 }
 void ZyrtLocalLoopback::helloOnNotified(ZyrpHelloMessage* message) {
-    dropReference(message);
+    proto::releaseMessage(message);
 }
 void ZyrtLocalLoopback::requestOnNotified(ZyrpRequestMessage* message) {
-    dropReference(message);
+    proto::releaseMessage(message);
 }
 void ZyrtLocalLoopback::responseOnNotified(ZyrpResponseMessage* message) {
-    dropReference(message);
+    proto::releaseMessage(message);
 }
 void ZyrtLocalLoopback::fileRequestOnNotified(ZyrpFileRequestMessage* message) {
-    dropReference(message);
+    proto::releaseMessage(message);
 }
 void ZyrtLocalLoopback::fileResponseOnNotified(ZyrpFileResponseMessage* message) {
-    dropReference(message);
+    proto::releaseMessage(message);
 }
 void ZyrtLocalLoopback::fileSyncRequestOnNotified(ZyrpFileSyncRequestMessage* message) {
-    dropReference(message);
+    proto::releaseMessage(message);
 }
 void ZyrtLocalLoopback::fileSyncResponseOnNotified(ZyrpFileSyncResponseMessage* message) {
-    dropReference(message);
+    proto::releaseMessage(message);
 }
 void ZyrtLocalLoopback::dataChunkOnNotified(ZyrpDataChunkMessage* message) {
-    dropReference(message);
+    proto::releaseMessage(message);
 }
 void ZyrtLocalLoopback::textBlockOnNotified(ZyrpTextBlockMessage* message) {
-    dropReference(message);
+    proto::releaseMessage(message);
 }
 void ZyrtLocalLoopback::signalOnNotified(ZyrpSignalMessage* message) {
-    dropReference(message);
+    proto::releaseMessage(message);
 }
 void ZyrtLocalLoopback::nopOnNotified(ZyrpNopMessage* message) {
-    dropReference(message);
+    proto::releaseMessage(message);
 }
 void ZyrtLocalLoopback::compressedOnNotified(ZyrpCompressedMessage*) {
     refuseCall(CLAZZ, __LINE__);

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/protocol/endpoint/ZyrtMessageReference.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 #include "engine/protocol/framing/ZyrpMessage.h"
 #include "engine/protocol/framing/ZyrpMessageException.h"
 #include "engine/transport/ZyrtIOException.h"
@@ -28,7 +28,7 @@ bool travels(const ZyrpMessage& m) {
 
 ZyrtLocalLoopbackQueue::~ZyrtLocalLoopbackQueue() {
     for (ZyrpMessage* m : _messages) {
-        if (m != nullptr) dropReference(m);
+        if (m != nullptr) proto::releaseMessage(m);
     }
 }
 
@@ -69,7 +69,7 @@ ZyrpMessage* ZyrtLocalLoopbackQueue::poll() {
     }
     _changed.notify_all();
     if (!travels(*message)) {
-        dropReference(message);
+        proto::releaseMessage(message);
         throw _zyr::proto::msg::ZyrpMessageException(CLAZZ, __LINE__, "Unknown message.");
     }
     return message;

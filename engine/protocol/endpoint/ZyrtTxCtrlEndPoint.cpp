@@ -40,6 +40,7 @@
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
 #include "sefo/rt/SefoUnsupportedOperationException.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 namespace _zyr::transport {
 
@@ -345,40 +346,40 @@ void ZyrtTxCtrlEndPoint::receiveNextMessage(
 }
 
 void ZyrtTxCtrlEndPoint::welcomeOnNotified(ZyrpWelcomeMessage* message) {
-    delete message;
+    proto::releaseMessage(message);
 }
 void ZyrtTxCtrlEndPoint::helloOnNotified(ZyrpHelloMessage* message) {
-    delete message;
+    proto::releaseMessage(message);
 }
 void ZyrtTxCtrlEndPoint::requestOnNotified(ZyrpRequestMessage* message) {
-    delete message;
+    proto::releaseMessage(message);
 }
 void ZyrtTxCtrlEndPoint::responseOnNotified(ZyrpResponseMessage* message) {
-    delete message;
+    proto::releaseMessage(message);
 }
 void ZyrtTxCtrlEndPoint::fileRequestOnNotified(ZyrpFileRequestMessage* message) {
-    delete message;
+    proto::releaseMessage(message);
 }
 void ZyrtTxCtrlEndPoint::fileResponseOnNotified(ZyrpFileResponseMessage* message) {
-    delete message;
+    proto::releaseMessage(message);
 }
 void ZyrtTxCtrlEndPoint::fileSyncRequestOnNotified(ZyrpFileSyncRequestMessage* message) {
-    delete message;
+    proto::releaseMessage(message);
 }
 void ZyrtTxCtrlEndPoint::fileSyncResponseOnNotified(ZyrpFileSyncResponseMessage* message) {
-    delete message;
+    proto::releaseMessage(message);
 }
 void ZyrtTxCtrlEndPoint::dataChunkOnNotified(ZyrpDataChunkMessage* message) {
-    delete message;
+    proto::releaseMessage(message);
 }
 void ZyrtTxCtrlEndPoint::textBlockOnNotified(ZyrpTextBlockMessage* message) {
-    delete message;
+    proto::releaseMessage(message);
 }
 void ZyrtTxCtrlEndPoint::signalOnNotified(ZyrpSignalMessage* message) {
-    delete message;
+    proto::releaseMessage(message);
 }
 void ZyrtTxCtrlEndPoint::nopOnNotified(ZyrpNopMessage* message) {
-    delete message;
+    proto::releaseMessage(message);
 }
 
 long long ZyrtTxCtrlEndPoint::elapsed() {

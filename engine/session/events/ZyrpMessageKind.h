@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
+
 #include "engine/session/operations/ZyrpSessionHub.h"
 #include "engine/session/filter/ZyrpChannelBondingHub.h"
 #include "engine/transport/ZyrtEndPoint.h"
@@ -38,11 +40,5 @@ ZYRP_MESSAGE_KIND(ZyrpSignalMessage, sendSignal, signalOnNotified, Signal, false
 ZYRP_MESSAGE_KIND(ZyrpNopMessage, sendNop, nopOnNotified, Nop, false)
 
 #undef ZYRP_MESSAGE_KIND
-
-// Deletes a message the way its last holder does.
-template <class M>
-void releaseMessage(M* message) {
-    if (message != nullptr && message->release()) delete message;
-}
 
 }  // namespace _zyr::proto

@@ -1,13 +1,14 @@
 #include "engine/session/events/ZyrpMessageSlots.h"
 
 #include "engine/session/events/ZyrpMessageDispatch.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 namespace _zyr::proto {
 
 namespace {
 template <class M>
 void releaseSlot(M*& slot) {
-    if (slot != nullptr && slot->release()) delete slot;
+    releaseMessage(slot);
     slot = nullptr;
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 namespace _zyr::proto::filter {
 
@@ -114,8 +115,7 @@ void ZyrpFilterMessageOrderedQueue::shutdown() {
 }
 
 void ZyrpFilterMessageOrderedQueue::_clearMessages() {
-    for (const Held& h : _held)
-        if (h.message->release()) delete h.message;
+    for (const Held& h : _held) releaseMessage(h.message);
     _held.clear();
     _heldLength = 0;
 }

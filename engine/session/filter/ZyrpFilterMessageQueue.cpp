@@ -4,6 +4,7 @@
 #include "engine/session/filter/ZyrpFilterWait.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 namespace _zyr::proto::filter {
 
@@ -115,8 +116,7 @@ void ZyrpFilterMessageQueue::shutdown() {
 
 void ZyrpFilterMessageQueue::_clearMessages() {
     for (uint32_t i = 0; i < _count; ++i) {
-        msg::ZyrpMessage* message = _ring[(_head + i) % _ring.size()].message;
-        if (message->release()) delete message;
+        releaseMessage(_ring[(_head + i) % _ring.size()].message);
     }
     _count = 0;
     _totalLength = 0;

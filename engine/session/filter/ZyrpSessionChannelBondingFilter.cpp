@@ -31,6 +31,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 namespace _zyr::proto::filter {
 
@@ -53,10 +54,6 @@ struct timespec now(int32_t line) {
 
 long long elapsedMicroseconds(const struct timespec& from, const struct timespec& to) {
     return (to.tv_sec - from.tv_sec) * 1000000LL + (to.tv_nsec - from.tv_nsec) / 1000;
-}
-
-void dispose(msg::ZyrpMessage* message) {
-    if (message != nullptr && message->release()) delete message;
 }
 
 // Calls use on every slot in stamping order: request, response, file
@@ -418,7 +415,7 @@ void ZyrpSessionChannelBondingFilter::_offer(msg::ZyrpMessage* message) {
         }
         _arrival.notify_one();
     } else {
-        dispose(message);
+        releaseMessage(message);
     }
     std::lock_guard<std::mutex> guard(_lock);
     const uint32_t ahead = ack - _acknowledgedSequence;
@@ -432,13 +429,13 @@ void ZyrpSessionChannelBondingFilter::_offer(msg::ZyrpMessage* message) {
 
 void ZyrpSessionChannelBondingFilter::_deliver(msg::ZyrpMessage* message) {
     if (_handler == nullptr) {
-        dispose(message);
+        releaseMessage(message);
         _SEFOLogUnexpected(CLAZZ, 0, __LINE__, "Internal error.");
         throw sefo::_rt::SefoStdException(CLAZZ, __LINE__);
     }
     struct Disposer {
         msg::ZyrpMessage* m;
-        ~Disposer() { dispose(m); }
+        ~Disposer() { releaseMessage(m); }
     } owned{message};
     const bool known = dispatchPlain(message, [this](auto* plain) {
         using M = std::remove_pointer_t<decltype(plain)>;

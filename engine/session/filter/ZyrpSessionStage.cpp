@@ -11,6 +11,7 @@
 #include "sefo/rt/SefoException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 namespace _zyr::proto::filter {
 
@@ -131,7 +132,7 @@ bool ZyrpSessionStage::_offerMessage(ZyrpFilterMessageQueue& queue, msg::ZyrpMes
     } catch (const sefo::_rt::SefoIllegalStateException&) {
         // The queue was shut down: nothing takes messages any more.
     }
-    if (message->release()) delete message;
+    releaseMessage(message);
     return false;
 }
 

@@ -26,6 +26,8 @@
 #include "engine/session/operations/ZyrpSessionOperationHandler.h"
 #include "engine/session/properties/ZyrpSessionProperties.h"
 #include "sefo/_std/log.h"
+#include "engine/session/operations/ZyrpRetainedHandler.h"
+#include "engine/runtime/ZyruAtExit.h"
 
 namespace _zyr::proto {
 
@@ -73,36 +75,6 @@ uint64_t elementsOf(const ZyrpFileResponseMessage* m) {
 uint64_t elementsOf(const ZyrpTextBlockMessage* m) {
     return m->getNumberOfTextBlocks();
 }
-
-// Runs an action when the scope ends, on every path.
-template <class Action>
-class AtExit {
-public:
-    explicit AtExit(Action action) : _action(action) {}
-    AtExit(const AtExit&) = delete;
-    AtExit& operator=(const AtExit&) = delete;
-    ~AtExit() { _action(); }
-
-private:
-    Action _action;
-};
-
-// Releases a retained operation when the hand-over ends, on every path.
-class Retained {
-public:
-    explicit Retained(ZyrpSessionOperationHandler* handler) : _handler(handler) {}
-    Retained(const Retained&) = delete;
-    Retained& operator=(const Retained&) = delete;
-    ~Retained() {
-        if (_handler != nullptr) _handler->release();
-    }
-    ZyrpSessionOperationHandler* get() const { return _handler; }
-    ZyrpSessionOperationHandler* operator->() const { return _handler; }
-    explicit operator bool() const { return _handler != nullptr; }
-
-private:
-    ZyrpSessionOperationHandler* _handler;
-};
 
 }  // namespace
 
@@ -266,7 +238,7 @@ void ZyrpSessionHandler::_nextMessage(ZyrpRequestMessage** request, ZyrpResponse
                                       ZyrpFileSyncResponseMessage** fileSyncResponse, ZyrpTextBlockMessage** textBlock,
                                       ZyrpSignalMessage** signal, ZyrpNopMessage** nop, bool* finalizing,
                                       uint16_t& count) {
-    if (Retained negotiating{_operationManager.getOperationHandlerNegotiating()}) {
+    if (ZyrpRetainedHandler negotiating{_operationManager.getOperationHandlerNegotiating()}) {
         if (negotiating->isNextMessageRequired(STAGE)) {
             ZyrpMessage* made = _placeNegotiationMessage(
                 request, response, [&](ZyrpMessage* message) { negotiating->onNextMessage(message, STAGE); });
@@ -373,7 +345,7 @@ bool ZyrpSessionHandler::_handToNegotiatingOperation(ZyrpSessionOperationHandler
     if (op->isNegotiated()) return false;
     // Counted done however the hooks end, so that a reply waiting for this
     // message goes on.
-    const AtExit done([this, op] {
+    const _zyr::util::ZyruAtExit done([this, op] {
         op->onNegotiationMessageDone();
         _wakeWaiters();
     });
@@ -431,9 +403,9 @@ void ZyrpSessionHandler::completeHello(msg::ZyrpHelloMessage* message) {
 
 void ZyrpSessionHandler::completeRequest(ZyrpRequestMessage* message) {
     if (message == nullptr) return;
-    const AtExit counted([this] { _countHandshakeMessage(); });
+    const _zyr::util::ZyruAtExit counted([this] { _countHandshakeMessage(); });
     if (!_isAliveForMessaging()) return;
-    Retained op{_retainOperationHandler(message->getOperationSequence(), true, true)};
+    ZyrpRetainedHandler op{_retainOperationHandler(message->getOperationSequence(), true, true)};
     if (!op) return;
     if (_handToNegotiatingOperation(op.get(), message, true)) return;
     if (op->isSessionLevel()) {
@@ -468,9 +440,9 @@ void ZyrpSessionHandler::completeResponse(ZyrpResponseMessage* message) {
         return;
     }
     _countTx(message, &Counters::completed);
-    const AtExit counted([this] { _countHandshakeMessage(); });
+    const _zyr::util::ZyruAtExit counted([this] { _countHandshakeMessage(); });
     if (!_isAliveForMessaging()) return;
-    Retained op{_retainOperationHandler(message->getOperationSequence(), false, true)};
+    ZyrpRetainedHandler op{_retainOperationHandler(message->getOperationSequence(), false, true)};
     if (!op) return;
     if (_handToNegotiatingOperation(op.get(), message, true)) return;
     if (op->isFinReceived() && !op->isFinRespSent() && acknowledged) {
@@ -537,7 +509,7 @@ void ZyrpSessionHandler::failHello(msg::ZyrpHelloMessage* message) {
 
 void ZyrpSessionHandler::failRequest(ZyrpRequestMessage* message) {
     if (message == nullptr || !_isAliveForMessaging()) return;
-    Retained op{_retainOperationHandler(message->getOperationSequence(), true, true)};
+    ZyrpRetainedHandler op{_retainOperationHandler(message->getOperationSequence(), true, true)};
     if (!op) return;
     if (_handToNegotiatingOperation(op.get(), message, false)) return;
     if (op->isSessionLevel()) {
@@ -552,7 +524,7 @@ void ZyrpSessionHandler::failRequest(ZyrpRequestMessage* message) {
 
 void ZyrpSessionHandler::failResponse(ZyrpResponseMessage* message) {
     if (message == nullptr || !_isAliveForMessaging()) return;
-    Retained op{_retainOperationHandler(message->getOperationSequence(), false, true)};
+    ZyrpRetainedHandler op{_retainOperationHandler(message->getOperationSequence(), false, true)};
     if (!op) return;
     if (_handToNegotiatingOperation(op.get(), message, false)) return;
     _countTx(message, &Counters::failed);
@@ -583,7 +555,7 @@ template <class Message>
 void ZyrpSessionHandler::_handOverReceived(Message* message,
                                            void (ZyrpSessionOperationHandler::*operation)(Message*, int&)) {
     if (message == nullptr || !_isAliveForMessaging()) return;
-    Retained op{_retainOperationHandler(message->getOperationSequence(), true, true)};
+    ZyrpRetainedHandler op{_retainOperationHandler(message->getOperationSequence(), true, true)};
     if (!op) return;
     const Notified notified(*this, message);
     if (!_isNegotiatedOnceItsMessagesAreWritten(*op.get())) raise(__LINE__);
@@ -624,7 +596,7 @@ void ZyrpSessionHandler::notifyRequest(ZyrpRequestMessage* message) {
         return;
     }
     if (!_isAliveForMessaging()) return;
-    Retained op{_retainOperationHandler(message->getOperationSequence(), false, true)};
+    ZyrpRetainedHandler op{_retainOperationHandler(message->getOperationSequence(), false, true)};
     const Notified notified(*this, message);
     const uint16_t indicated = message->getOperationIndicatorSequence();
     if (op && (indicated == 0 || op->canJoin(indicated))) {
@@ -663,7 +635,7 @@ void ZyrpSessionHandler::notifyResponse(ZyrpResponseMessage* message) {
         return;
     }
     if (!_isAliveForMessaging()) return;
-    Retained op{_retainOperationHandler(message->getOperationSequence(), false, true)};
+    ZyrpRetainedHandler op{_retainOperationHandler(message->getOperationSequence(), false, true)};
     if (!op) return;
     const Notified notified(*this, message);
     if (!_isNegotiatedOnceItsMessagesAreWritten(*op.get())) {
@@ -688,7 +660,7 @@ void ZyrpSessionHandler::notifySignal(ZyrpSignalMessage* message) {
     }
     const uint16_t sequence = message->getOperationSequence();
     const uint16_t reason = message->hasReset() ? message->getResetReason() : 0;
-    Retained op{_retainOperationHandler(sequence, false, true)};
+    ZyrpRetainedHandler op{_retainOperationHandler(sequence, false, true)};
     const Notified notified(*this, message);
     if (op && !_isNegotiatedOnceItsMessagesAreWritten(*op.get())) {
         _notifyNegotiatingOperation(op.get(), message);

@@ -24,6 +24,7 @@
 #include "engine/session/operations/ZyrpOperationEventListener.h"
 #include "engine/session/operations/ZyrpSessionHub.h"
 #include "engine/session/operations/ZyrpSessionOperationHandler.h"
+#include "engine/session/operations/ZyrpRetainedHandler.h"
 #include "engine/session/events/ZyrpSessionPauseHandler.h"
 #include "engine/session/properties/ZyrpSessionSettings.h"
 #include "engine/session/ZyrpSessionExceptionLog.h"
@@ -32,6 +33,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 namespace _zyr::proto {
 
@@ -66,30 +68,6 @@ ZyrpOperationEvent operationEvent(const ZyrpSessionOperationHandler* handler, ui
     event.setReason(reason);
     return event;
 }
-
-void dispose(ZyrpMessage* message) {
-    if (message != nullptr && message->release()) delete message;
-}
-
-// Releases the reference a lookup or rotation step took, also when the call
-// on the handler throws.
-class Held {
-public:
-    explicit Held(ZyrpSessionOperationHandler* handler) : _handler(handler) {}
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() {
-        if (_handler != nullptr) _handler->release();
-    }
-    ZyrpSessionOperationHandler* get() const { return _handler; }
-    void letGo() {
-        if (_handler != nullptr) _handler->release();
-        _handler = nullptr;
-    }
-
-private:
-    ZyrpSessionOperationHandler* _handler;
-};
 
 }  // namespace
 
@@ -620,7 +598,7 @@ bool ZyrpSessionOperationManager::_nextMessage(ZyrpSessionOperationHandler* hand
               static_cast<ZyrpMessage*>(fileRequest), static_cast<ZyrpMessage*>(dataChunk),
               static_cast<ZyrpMessage*>(fileResponse), static_cast<ZyrpMessage*>(fileSyncRequest),
               static_cast<ZyrpMessage*>(fileSyncResponse), static_cast<ZyrpMessage*>(textBlock)})
-            dispose(dropped);
+            releaseMessage(dropped);
     } else {
         handler->nextMessage(
             Slots::ifOpen(slots.request), Slots::ifOpen(slots.response), Slots::ifOpen(slots.fileRequest),
@@ -662,11 +640,11 @@ void ZyrpSessionOperationManager::nextMessage(
         _nextSessionMessage(slots);
         return;
     }
-    Held firstHeld(first);
+    ZyrpRetainedHandler firstHeld(first);
     for (ZyrpSessionOperationHandler* handler = first; handler != nullptr;) {
         bool produced;
         {
-            Held held(handler);
+            ZyrpRetainedHandler held(handler);
             produced = _nextMessage(handler, slots, sessionAborted, sessionFinished, code);
         }
         if (code != 0 || produced) break;
@@ -687,7 +665,7 @@ void ZyrpSessionOperationManager::waitForNextMessage(int waitMicroseconds, int& 
         code = ZFMP_SESS_DRIVER_NOT_HANDLED_;
         return;
     }
-    Held firstHeld(first);
+    ZyrpRetainedHandler firstHeld(first);
     // The operations to wait on, each held until the wait is over.
     struct Asking {
         std::vector<ZyrpSessionOperationHandler*> handlers;
@@ -697,7 +675,7 @@ void ZyrpSessionOperationManager::waitForNextMessage(int waitMicroseconds, int& 
     } asking;
     for (ZyrpSessionOperationHandler* handler = first; handler != nullptr;) {
         {
-            Held held(handler);
+            ZyrpRetainedHandler held(handler);
             // An operation whose half will ask for nothing more has nothing
             // left to wait for: what its session still sends (the closing
             // answers, a NOP) the session makes itself, and the wait is the
@@ -789,11 +767,11 @@ void ZyrpSessionOperationManager::nextEvent(evt::ZyrpEvent** event, int& code) {
         first->release();
         return;
     }
-    Held firstHeld(first);
+    ZyrpRetainedHandler firstHeld(first);
     for (ZyrpSessionOperationHandler* handler = first; handler != nullptr;) {
         bool stop = false;
         {
-            Held held(handler);
+            ZyrpRetainedHandler held(handler);
             if (!handler->isSessionLevel()) {
                 handler->nextEvent(event, code);
                 stop = code != 0 || (event != nullptr && *event != nullptr);
@@ -812,7 +790,7 @@ bool ZyrpSessionOperationManager::_route(Message* message, int& code, void (Hand
     if (message == nullptr) return true;
     const uint16_t sequence = sequenceOf(message);
     _SEFOVLogDebug(CLAZZ, 0, __LINE__, "call _findOperation : %u", sequence);
-    Held held(_findOperation(sequence, false, false));
+    ZyrpRetainedHandler held(_findOperation(sequence, false, false));
     if (held.get() == nullptr) return false;
     (held.get()->*operation)(message, code);
     return true;

@@ -25,6 +25,7 @@
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "engine/transport/tests/ZyrtLoopbackPair.h"
 #include "sefo/rt/SefoInsufficientBufferException.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 namespace zyrsesstest {
 
@@ -77,7 +78,7 @@ public:
     RecordingHub() { properties.setBufferSize(0); }
     ~RecordingHub() override {
         for (msg::ZyrpMessage* m : _outgoing) {
-            if (m->release()) delete m;
+            _zyr::proto::releaseMessage(m);
         }
     }
 

@@ -18,6 +18,7 @@
 #include "engine/session/operations/ZyrpSessionOperationHandler.h"
 #include "engine/session/properties/ZyrpSessionSettings.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 namespace zyrsesstest {
 
@@ -250,7 +251,7 @@ public:
 
 // Deletes a message the way its last holder does.
 inline void dispose(ZyrpMessage* message) {
-    if (message != nullptr && message->release()) delete message;
+    _zyr::proto::releaseMessage(message);
 }
 
 }  // namespace zyrsesstest

@@ -14,6 +14,7 @@
 #include "sefo/_std/log.h"
 #include "sefo/rt/SefoRuntimeException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 namespace _zyr::proto {
 
@@ -92,10 +93,7 @@ void abortEndPoints(const char* tag, transport::ZyrtEndPoint* network, transport
         if (network != nullptr) signal = network->abort(reason);
         if (loopback != nullptr) signal = loopback->abort(reason);
         if (signal == nullptr) return;
-        std::unique_ptr<msg::ZyrpSignalMessage, void (*)(msg::ZyrpSignalMessage*)> held(signal,
-                                                                                        [](msg::ZyrpSignalMessage* s) {
-                                                                                            if (s->release()) delete s;
-                                                                                        });
+        Held<msg::ZyrpSignalMessage> held(signal);
         if (handler != nullptr) handler->completeSignal(signal);
     } catch (...) {
         logCaughtInFlight(tag, __LINE__);

@@ -22,6 +22,7 @@
 #include "engine/session/tests/ZyrpStubSessionHub.h"
 #include "engine/transport/ZyrtIOException.h"
 #include "sefo/rt/SefoIllegalStateException.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 using _zyr::proto::ZyrpSessionChannel;
 using _zyr::proto::filter::ZyrpChannelBondingHub;
@@ -136,7 +137,7 @@ msg::ZyrpDataChunkMessage* receivedChunk(uint32_t sequence, size_t size) {
 }
 
 void dispose(msg::ZyrpMessage* m) {
-    if (m != nullptr && m->release()) delete m;
+    _zyr::proto::releaseMessage(m);
 }
 
 // One pull with the slots a header-and-content channel offers.

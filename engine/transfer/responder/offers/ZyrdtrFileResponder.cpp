@@ -11,6 +11,7 @@
 #include "sefo/rt/SefoIllegalStateException.h"
 #include "sefo/rt/SefoNullPointerException.h"
 #include "sefo/rt/SefoStdException.h"
+#include "engine/runtime/ZyruAtExit.h"
 
 namespace _zyr::driver::transfer::responder {
 
@@ -354,6 +355,16 @@ uint8_t ZyrdtrFileResponder::_finish(uint8_t result) {
     return result;
 }
 
+// Judges one file: the site hands that file to the digest queue while the
+// judgement runs, and forgets it on every path out, also when the judgement
+// throws (the file may be gone by the next one).
+template <class Judge>
+uint16_t ZyrdtrFileResponder::_judge(ZyrdtFile& file, Judge&& judge) {
+    _site->judging = &file;
+    const _zyr::util::ZyruAtExit judged([this] { _site->judging = nullptr; });
+    return judge();
+}
+
 template <class Respond>
 void ZyrdtrFileResponder::_respond(Lock& lock, Respond&& respond) {
     while (!respond()) {
@@ -371,9 +382,7 @@ void ZyrdtrFileResponder::_performPreConfirming(Lock& lock, ZyrdtFile& file) {
     ZyrdtrFileResponderFiles& files = _fileRecords();
     ZyrdtrFileOffer& offer = files.offerOf(file);
     const uint32_t sequence = file.getSequence();
-    _site->judging = &file;
-    const uint16_t answer = _validation->validateFile(offer, true);
-    _site->judging = nullptr;
+    const uint16_t answer = _judge(file, [&] { return _validation->validateFile(offer, true); });
     const uint16_t deleting = files.takeDeletingResultReason(file);
     const bool resumes = answer == 0x2003 || answer == 0x2004;
     const uint64_t position = resumes ? offer.getResumePosition() : 0;
@@ -406,9 +415,7 @@ void ZyrdtrFileResponder::_performConfirming(Lock& lock, ZyrdtFile& file) {
     ZyrdtrFileResponderFiles& files = _fileRecords();
     ZyrdtrFileOffer& offer = files.offerOf(file);
     const uint32_t sequence = file.getSequence();
-    _site->judging = &file;
-    const uint16_t answer = _validation->validateFile(offer, false);
-    _site->judging = nullptr;
+    const uint16_t answer = _judge(file, [&] { return _validation->validateFile(offer, false); });
     const uint16_t deleting = files.takeDeletingResultReason(file);
     uint64_t position = 0;
     if (answer == 0x2401) {

@@ -171,6 +171,8 @@ private:
 
     uint8_t _body();
     uint8_t _finish(uint8_t result);
+    template <class Judge>
+    uint16_t _judge(ZyrdtFile& file, Judge&& judge);
     void _performPreConfirming(Lock& lock, ZyrdtFile& file);
     void _performConfirming(Lock& lock, ZyrdtFile& file);
     // Waits while the session's file-response queue is full.

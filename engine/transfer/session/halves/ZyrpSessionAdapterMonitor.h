@@ -14,6 +14,7 @@
 #include "engine/runtime/process/ZyruBriefLock.h"
 #include "engine/session/operations/ZyrpSessionDriverTable.h"
 #include "sefo/_std/log.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 namespace _zyr::driver::transfer::session {
 
@@ -245,16 +246,12 @@ public:
         bool any = false;
         for (_zyr::proto::msg::ZyrpMessage* message : messages) {
             if (message == nullptr) continue;
-            dispose(message);
+            _zyr::proto::releaseMessage(message);
             any = true;
         }
         return any;
     }
 
-    // Hands a message the session will not send back to its last holder.
-    static void dispose(_zyr::proto::msg::ZyrpMessage* message) {
-        if (message != nullptr && message->release()) delete message;
-    }
     // Runs the facade's call; a failure of the facade reaches the session
     // as ZyrpException (reason 0) with the failure as its cause.
     template <class Body>

@@ -3,13 +3,12 @@
 #include <memory>
 
 #include "engine/protocol/framing/ZyrpMessage.h"
+#include "engine/protocol/framing/ZyrpHeldMessage.h"
 
 namespace transfertest {
 
 struct ReleaseMessage {
-    void operator()(_zyr::proto::msg::ZyrpMessage* m) const {
-        if (m != nullptr && m->release()) delete m;
-    }
+    void operator()(_zyr::proto::msg::ZyrpMessage* m) const { _zyr::proto::releaseMessage(m); }
 };
 using QueuedMessage = std::unique_ptr<_zyr::proto::msg::ZyrpMessage, ReleaseMessage>;
 
