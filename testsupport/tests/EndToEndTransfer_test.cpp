@@ -449,6 +449,53 @@ TEST_F(EndToEndTransfer, AUsersOwnPartialDirectoryMayLieOutsideTheDestination) {
     EXPECT_FALSE(std::filesystem::exists(peers)) << "the server wrote where the peer told it";
 }
 
+// A folder for temporary files or partial data that the user names on
+// another file system than the destination (either on the memory file
+// system) cannot be committed from by a rename: the download arrives all the
+// same, nothing stays in that folder, and the client tells that it wrote
+// beside the destination instead.
+TEST_F(EndToEndTransfer, ASavingFolderOnAnotherFileSystemFallsBackBesideTheDestination) {
+    char memory[] = "/dev/shm/zyrsavingXXXXXX";
+    if (::mkdtemp(memory) == nullptr) GTEST_SKIP() << "no folder can be made on /dev/shm";
+    const std::string other = memory;
+    struct stat here {
+    }, there{};
+    if (::stat(work.path().c_str(), &here) != 0 || ::stat(other.c_str(), &there) != 0 || here.st_dev == there.st_dev) {
+        std::filesystem::remove_all(other);
+        GTEST_SKIP() << "/dev/shm is on the test folder's file system";
+    }
+    const std::string port = startTransferServer({"sessions=8"});
+    ASSERT_FALSE(port.empty());
+    ASSERT_EQ(transfer(port, "31", false, {"recursive", "upload", source, "tree"}).exitCode(), "0x0000");
+    clientEnvironment = {"ZYR_TEST_LOG_LEVEL=3"};
+    const struct {
+        const char* word;
+        const char* told;
+    } folders[] = {{"temp-dir=", "The temporary directory"}, {"partial-dir=", "The partial directory"}};
+    int run = 0;
+    for (const auto& folder : folders) {
+        for (const bool destinationInMemory : {true, false}) {
+            SCOPED_TRACE(std::string(folder.word) + (destinationInMemory ? ", into memory" : ", from memory"));
+            const std::string mine = std::to_string(++run);
+            const std::string into = destinationInMemory ? other + "/into" + mine : work.file("into" + mine);
+            const std::string saving = destinationInMemory ? work.file("saving" + mine) : other + "/saving" + mine;
+            ASSERT_EQ(::mkdir(into.c_str(), 0755), 0);
+            ASSERT_EQ(::mkdir(saving.c_str(), 0755), 0);
+            const Said down =
+                transfer(port, "31", false, {"recursive", folder.word + saving, "download", "tree", into});
+            EXPECT_EQ(down.exitCode(), "0x0000") << down.out << down.err;
+            expectSameTree(into + "/tree");
+            EXPECT_TRUE(std::filesystem::is_empty(saving));
+            EXPECT_NE(down.err.find(std::string(folder.told) + " (" + saving +
+                                    ") is not on the destination's file "
+                                    "system"),
+                      std::string::npos)
+                << down.err;
+        }
+    }
+    std::filesystem::remove_all(other);
+}
+
 // A partial or temporary folder the client names for the server's files,
 // or a files-from list it asks the server to read, that lies outside the
 // server's document root is refused with the reason of a path outside the

@@ -149,8 +149,9 @@ TEST(ZyrdtrFileWriter, FailedCommitKeepsTheDestination) {
 
 // A directory of the user's on another file system (/dev/shm), where the
 // commit's rename fails with EXDEV: a complete file there is copied beside
-// the destination and renamed over it, never lost; a partial directory
-// there takes no new file, which is written beside the destination.
+// the destination and renamed over it, never lost; a temporary or partial
+// directory there takes no new file, which is written beside the
+// destination.
 TEST(ZyrdtrFileWriter, ACompleteFileOnAnotherFileSystemReachesItsDestination) {
     TempDir probe;
     struct stat a {
@@ -192,7 +193,7 @@ TEST(ZyrdtrFileWriter, ACompleteFileOnAnotherFileSystemReachesItsDestination) {
             s.resumed = true;
         }
         auto w = writer(root, "dest", s);
-        if (!c.temporaryDirectory && !c.resumed) {
+        if (!c.resumed) {
             EXPECT_EQ(w->getWritingPath().rfind(root.file(".dest."), 0), 0u) << w->getWritingPath();
         }
         finish(*w, "new");

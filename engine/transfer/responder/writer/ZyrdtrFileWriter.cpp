@@ -319,6 +319,7 @@ void ZyrdtrFileWriter::_setupAwaringAtomicLikeSaving(const sefo::io::SefoFile& d
                                            : s.besideExisting
                                                ? _setupTemporaryDirectory("", false, s)
                                                : _setupTemporaryDirectory(s.temporaryDirectory, false, s);
+    if (!leftover && !s.resumed && !s.besideExisting) _keepTemporaryDirectoryOnDestinationFileSystem();
     _setupPartialDirectory(s);
     if (!s.rsyncCompatible2 && _destinationDirectory->exists(_destinationName) &&
         !_destinationDirectory->canWrite(_destinationName, s.effectiveAccessValidation)) {
@@ -373,6 +374,27 @@ std::string ZyrdtrFileWriter::_setupTemporaryDirectory(const std::string& settin
     _temporaryDirectoryLevels = relativeToFile && !setting.empty() && setting[0] != '/' ? 1 : 0;
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "setup_temp_dir done (%s).", path.c_str());
     return path;
+}
+
+// Only on the destination's file system does the commit's rename work: a
+// temporary file written elsewhere had to be copied over at its end, needing
+// its room twice. It is written in the destination's own directory instead,
+// as a partial directory elsewhere leaves its file beside the destination,
+// and under the name a file beside its destination takes (the configured
+// one may be the destination's own name, which only another directory
+// allows).
+void ZyrdtrFileWriter::_keepTemporaryDirectoryOnDestinationFileSystem() {
+    if (_temporaryDirectory == _destinationDirectory) return;
+    struct stat here {
+    }, there{};
+    if (_temporaryDirectory->lookAt(".", there) && _destinationDirectory->lookAt(".", here) &&
+        here.st_dev == there.st_dev)
+        return;
+    _SEFOLogInfo(CLAZZ, 0, __LINE__, "The temporary directory (%s) is not on the destination's file system.",
+                 _temporaryDirectory->getPath().c_str());
+    _temporaryDirectory = _destinationDirectory;
+    _temporaryDirectoryLevels = 0;
+    _temporaryDirectoryElsewhere = true;
 }
 
 void ZyrdtrFileWriter::_setupPartialDirectory(const ZyrdtrFileWriterSettings& s) {
@@ -436,7 +458,7 @@ void ZyrdtrFileWriter::_openTemporaryFile(const ZyrdtrFileWriterSettings& s) {
     }
     const bool noRandomPrefix = s.rsyncCompatible && !s.temporaryDirectory.empty();
     const ZyrdtrTemporaryName names =
-        _partialDirectoryUnusable
+        _partialDirectoryUnusable || _temporaryDirectoryElsewhere
             ? ZyrdtrTemporaryName::beside(_destinationName)
             : ZyrdtrTemporaryName(_destinationName, noRandomPrefix ? "NONE" : s.temporaryPrefix, s.temporarySuffix,
                                   noRandomPrefix ? 0 : s.randomPrefixLength, s.randomSuffixLength);

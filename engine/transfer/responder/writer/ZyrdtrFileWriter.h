@@ -172,6 +172,9 @@ private:
     void _setupAwaringAtomicLikeSaving(const sefo::io::SefoFile& destination, const ZyrdtrFileWriterSettings& s);
     std::string _setupTemporaryDirectory(const std::string& setting, bool relativeToFile,
                                          const ZyrdtrFileWriterSettings& s);
+    // A temporary directory on another file system than the destination's
+    // gives way to the destination's own directory.
+    void _keepTemporaryDirectoryOnDestinationFileSystem();
     void _setupPartialDirectory(const ZyrdtrFileWriterSettings& s);
     std::string _directoryOf(const std::string& setting, bool relativeToFile, bool fromPeer) const;
     void _openTemporaryFile(const ZyrdtrFileWriterSettings& s);
@@ -226,6 +229,9 @@ private:
     std::shared_ptr<const ZyrdtrBeneathDirectory> _destinationDirectory;
     std::string _destinationName;
     std::shared_ptr<const ZyrdtrBeneathDirectory> _temporaryDirectory;  // with a temporary file only
+    // The temporary directory set lay on another file system: the file is
+    // written in the destination's directory instead.
+    bool _temporaryDirectoryElsewhere = false;
     std::string _temporaryName;
     std::string _partialDirectory;  // path; empty for none
     bool _partialDirectoryRelative = false;
