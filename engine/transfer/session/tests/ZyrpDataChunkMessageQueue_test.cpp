@@ -124,6 +124,26 @@ TEST(ZyrpDataChunkMessageQueue, GathersSmallChunksUntilTheMaximumLengthOrAFlush)
     EXPECT_EQ(drain(wide), (std::vector<Polled>{{true, false, {{4, 0, 100}}}, {false, false, {{4, 100, 65381}}}}));
 }
 
+// Under a sending limit a bundle closes at the length cut as it would at a
+// maximum that low; a cut of 0, or one above the maximum, leaves the
+// maximum in force.
+TEST(ZyrpDataChunkMessageQueue, ALengthCutBelowTheMaximumClosesBundlesAtIt) {
+    struct Case {
+        uint32_t maximum, cut;
+        std::vector<size_t> slices;
+    };
+    for (const Case& c : {Case{1 << 20, 1000, {3, 1}}, Case{1000, 4000, {3, 1}}, Case{1 << 20, 0, {4}}}) {
+        SCOPED_TRACE(testing::Message() << c.maximum << " cut at " << c.cut);
+        ZyrpDataChunkMessageQueue q;
+        ready(q, c.maximum).setLengthCut(c.cut);
+        for (uint64_t i = 0; i < 4; ++i) ASSERT_TRUE(q.offer(chunkOf(1, i * 300, 300).get(), false));
+        q.flushBuffered();
+        std::vector<size_t> slices;
+        for (const Polled& p : drain(q)) slices.push_back(p.slices.size());
+        EXPECT_EQ(slices, c.slices);
+    }
+}
+
 TEST(ZyrpDataChunkMessageQueue, HandsTheChunkBuffersToTheMessageWithoutACopy) {
     ZyrpDataChunkMessageQueue q;
     ready(q, 1000);
