@@ -11,15 +11,15 @@
 #include "client/engine-client/remote-fs/KobZyrFileSystem.h"
 #include "client/engine-client/remote-fs/KobZyrRemoteFile.h"
 
-uint64_t countPassedOver(const QString& folder) {
+uint64_t countPassedOver(const QString& folder, bool everyLink) {
     uint64_t count = 0;
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
-        if (entry.fileName().startsWith(QLatin1Char('.')) || (entry.isSymLink() && !entry.exists())) {
+        if (entry.fileName().startsWith(QLatin1Char('.')) || (entry.isSymLink() && (everyLink || !entry.exists()))) {
             ++count;
         } else if (entry.isDir() && !entry.isSymLink()) {
-            count += countPassedOver(entry.filePath());
+            count += countPassedOver(entry.filePath(), everyLink);
         }
     }
     return count;
@@ -33,7 +33,9 @@ namespace {
 // a listing of its own for each link. A target with a "/" on the way is
 // asked about, as the server's stat() sees it.
 bool leadsNowhere(fs::KobZyrFileSystem& fileSystem, const std::string& parent, const fs::KobZyrRemoteFile& link,
-                  const std::unordered_map<std::string, const fs::KobZyrRemoteFile*>& byName) {
+                  const std::unordered_map<std::string, const fs::KobZyrRemoteFile*>& byName,
+                  const std::function<bool(const std::string&)>& keptAt) {
+    if (keptAt) return !keptAt(parent + link.fileNameBytes());
     // The number of links stat() follows before it fails with ELOOP.
     constexpr int kMostLinksFollowed = 40;
     const fs::KobZyrRemoteFile* at = &link;
@@ -51,7 +53,7 @@ bool leadsNowhere(fs::KobZyrFileSystem& fileSystem, const std::string& parent, c
 }  // namespace
 
 uint64_t countPassedOver(fs::KobZyrFileSystem& fileSystem, const std::string& folder,
-                         const std::function<bool()>& stopped) {
+                         const std::function<bool()>& stopped, const std::function<bool(const std::string&)>& keptAt) {
     // A server that lists in the Windows style keeps the names with a dot
     // (its hidden files are an attribute the walk's listing does not show
     // here): nothing is counted for it.
@@ -88,7 +90,7 @@ uint64_t countPassedOver(fs::KobZyrFileSystem& fileSystem, const std::string& fo
                 if (name.empty() || name == "." || name == "..") continue;
                 const bool hidden = name[0] == '.';
                 if (!at.passedOver &&
-                    (hidden || (entry->isSymlink() && leadsNowhere(fileSystem, at.path, *entry, byName)))) {
+                    (hidden || (entry->isSymlink() && leadsNowhere(fileSystem, at.path, *entry, byName, keptAt)))) {
                     ++count;
                 }
                 if (entry->isDirectory()) below.push_back({at.path + name + '/', at.passedOver || hidden});

@@ -53,6 +53,11 @@ void runLogged(const char* tag, VeskSessionOperation::Progress* progress, Call c
 // The run only lists what it would do.
 constexpr uint32_t kListingOnly = 0x10;
 
+// Whether a synchronisation makes links (as links, or what they lead to).
+bool keepsLinks(const fs::KobZyrTransferOptions& options) {
+    return options.hasFlags(0x20000) || options.hasFlags(0x40000);
+}
+
 // A remote destination that does not exist yet is made, its last folder
 // only, as rsync makes it; without it the engine fails on every entry. A
 // folder whose parent is missing is left to the run, which says so.
@@ -80,14 +85,24 @@ void makeLastFolder(fs::KobZyrFileSystem& fileSystem, const std::string& folder)
 // text, which is made when the completion is told, still has it.
 // Whatever the count meets (a lost engine), and a cancel or suspend asked
 // for while it walks, leave the completed run as it is, without a count.
+// Each remote folder comes with the local one its run writes it into.
 void countPassedOverAtCompletion(const char* tag, VeskSessionOperation::Progress* progress,
                                  VeskSessionOperation* operation, fs::KobZyrFileSystem* fileSystem,
-                                 std::vector<std::string> folders) {
+                                 std::vector<std::pair<std::string, std::string>> folders) {
     progress->setBeforeCompleted([tag, progress, operation, fileSystem, folders = std::move(folders)] {
         const auto stopped = [progress] { return progress->wasCanceled(); };
         try {
             uint64_t count = 0;
-            for (const std::string& folder : folders) count += countPassedOver(*fileSystem, folder, stopped);
+            for (const auto& [folder, into] : folders) {
+                const std::string remote = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+                // Whether the run made (or found) the entry of a remote path.
+                const auto keptAt = [&remote, &into](const std::string& path) {
+                    if (path.compare(0, remote.size(), remote) != 0) return true;
+                    const QString local = QString::fromStdString(into + '/' + path.substr(remote.size()));
+                    return QFileInfo(local).isSymLink() || QFileInfo::exists(local);
+                };
+                count += countPassedOver(*fileSystem, folder, stopped, keptAt);
+            }
             if (stopped()) {
                 qInfo("kob::cmdr::%s::thread::run passed_over_not_counted [canceled].", tag);
                 return;
@@ -148,14 +163,15 @@ protected:
             // end can say so.
             if (!options.hasFlags(0x10) && !options.hasFlags(0x20)) {
                 uint64_t passedOver = 0;
-                std::vector<std::string> remoteFolders;
+                std::vector<std::pair<std::string, std::string>> remoteFolders;
                 for (const QFileItem* item : _sources) {
                     if (!item->isDirectory()) continue;
                     const QString folder = QFileInfo(item->directory(), item->filename()).filePath();
                     if (_upload) {
                         passedOver += countPassedOver(folder);
                     } else {
-                        remoteFolders.push_back(utf8(folder));
+                        // A folder goes into the destination under its name.
+                        remoteFolders.emplace_back(utf8(folder), utf8(QDir(_destination).filePath(item->filename())));
                     }
                 }
                 if (_upload) {
@@ -229,13 +245,13 @@ protected:
                 // The hidden entries the run leaves out are counted, so
                 // that its end can say so.
                 if (!options.hasFlags(kListingOnly) && !options.hasFlags(0x2000) && !options.hasFlags(0x4000)) {
-                    _operation->setPassedOverCount(
-                        countPassedOver(QDir(_operation->sourcePrefix()).absoluteFilePath(_source)));
+                    _operation->setPassedOverCount(countPassedOver(_operation->sourcePrefix(), !keepsLinks(options)));
                 }
                 _fileSystem->syncTo(destination, source, &options, _progress);
             } else {
                 if (!options.hasFlags(kListingOnly) && !options.hasFlags(0x2000) && !options.hasFlags(0x4000)) {
-                    countPassedOverAtCompletion("sync2local_op", _progress, _operation, _fileSystem, {source});
+                    countPassedOverAtCompletion("sync2local_op", _progress, _operation, _fileSystem,
+                                                {{source, utf8(_destination)}});
                 }
                 _fileSystem->syncFrom(source, destination, &options, _progress);
             }
@@ -291,6 +307,17 @@ COPY_SET_PARAMETERS(VeskSessionUploadOperation)
 COPY_SET_PARAMETERS(VeskSessionDownloadOperation)
 #undef COPY_SET_PARAMETERS
 
+// A synchronisation's engine names its files below the synchronised
+// folder: that folder is the prefix of the names its rows show.
+namespace {
+
+QString syncedFolder(const QString& prefix, const QString& folder) {
+    if (folder.startsWith(QLatin1Char('/')) || prefix.isEmpty()) return QDir::cleanPath(folder);
+    return QDir::cleanPath(prefix + QLatin1Char('/') + folder);
+}
+
+}  // namespace
+
 #define SYNC_SET_PARAMETERS(Class)                                                                 \
     void Class::setParameters(fs::KobZyrFileSystem* fileSystem, const QString& sourcePrefix,       \
                               const QString& sourceDirectory, const QString& destinationDirectory, \
@@ -299,7 +326,7 @@ COPY_SET_PARAMETERS(VeskSessionDownloadOperation)
         _sourceDirectory = sourceDirectory;                                                        \
         _destinationDirectory = destinationDirectory;                                              \
         _options = options;                                                                        \
-        _sourcePrefix = sourcePrefix;                                                              \
+        _sourcePrefix = syncedFolder(sourcePrefix, sourceDirectory);                               \
         _destinationPath = destinationDirectory;                                                   \
     }
 SYNC_SET_PARAMETERS(VeskSessionSynchronizeToRemoteOperation)

@@ -4,6 +4,7 @@
 // what it holds) and the links test -e finds leading nowhere.
 #include "client/session-operations/VeskPassedOverCount.h"
 
+#include "client/session-operations/VeskSessionTransferOperations.h"
 #include "client/session-operations/tests/SessionFixture.h"
 
 namespace {
@@ -47,6 +48,55 @@ TEST_F(Session, BothSidesCountThePassedOverEntriesAsFindDoes) {
         EXPECT_EQ(countPassedOver(QString::fromStdString(start)), c.passedOver);
         EXPECT_EQ(countPassedOver(*fsys, start, [] { return false; }), c.passedOver);
     }
+}
+
+// A finished download counts what it left out as its destination shows
+// it: the server does not look through links that lead out of its root
+// (absolute, or climbing with ".."), dead or not, so a link of that kind
+// counts when the run did not make it.
+TEST_F(Session, ADownloadCountsTheLinksItLeftOutThatTheServerCannotLookThrough) {
+    sh(root,
+       "mkdir -p t/.hd && cd t && echo a > a && echo h > .h && echo x > .hd/x && ln -s nowhere dead && "
+       "ln -s /nonexistent-kob/x dead-absolute && ln -s ../../../../../../nonexistent-kob dead-out && "
+       "ln -s /etc/passwd alive-absolute && ln -s a alive");
+    VeskSessionOperationQueueModel model;
+    auto* op = downloadOf(model, "t", local);
+    op->start();
+    ASSERT_TRUE(settle(op));
+    EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(sh(local + "/t", "ls -A | sort | tr '\\n' ' '"), "a alive alive-absolute ");
+    EXPECT_EQ(op->passedOverCount(), 5u);
+}
+
+// A synchronisation without its links option leaves out every link, the
+// ones that lead somewhere too: both ways they are counted with the hidden
+// entries, and the row's Source names the file below the synchronised
+// folder, where its engine names it from, not below the pane's folder.
+TEST_F(Session, ASynchronisationCountsTheLinksItLeftOutAndItsSourceNamesTheRealPath) {
+    const std::string tree =
+        "mkdir -p rtree/sub && cd rtree && echo a > sub/a && echo h > .rhidden && "
+        "ln -s sub/a good && ln -s nowhere dead && mkdir -p ../got ../sent";
+    sh(root, tree);
+    sh(local, tree);
+    VeskSessionOperationQueueModel model;
+    auto* toLocal = new VeskSessionSynchronizeToLocalOperation(nullptr);
+    toLocal->setParameters(fsys, QString::fromStdString(root), QString::fromStdString(root + "/rtree"),
+                           QString::fromStdString(local + "/got"), fs::KobZyrTransferOptions());
+    auto* toRemote = new VeskSessionSynchronizeToRemoteOperation(nullptr);
+    toRemote->setParameters(fsys, QString::fromStdString(local), QString::fromStdString(local + "/rtree"),
+                            QString::fromStdString(root + "/sent"), fs::KobZyrTransferOptions());
+    for (VeskSessionOperation* op :
+         {static_cast<VeskSessionOperation*>(toLocal), static_cast<VeskSessionOperation*>(toRemote)}) {
+        SCOPED_TRACE(op->name().toStdString());
+        model.registerOperation(op);
+        op->start();
+        ASSERT_TRUE(settle(op));
+        EXPECT_EQ(op->result(), VeskSessionOperation::SESS_OP_RESULT_COMPLETED) << op->failureText().toStdString();
+        EXPECT_EQ(op->passedOverCount(), 3u);
+        EXPECT_TRUE(QFileInfo::exists(op->sourcePath())) << op->sourcePath().toStdString();
+    }
+    EXPECT_EQ(sh(local + "/got", "find . | sort | tr '\\n' ' '"), ". ./sub ./sub/a ");
+    EXPECT_EQ(sh(root + "/sent", "find . | sort | tr '\\n' ' '"), ". ./sub ./sub/a ");
 }
 
 // A cancel asked for while the server's folders are walked ends the walk:
