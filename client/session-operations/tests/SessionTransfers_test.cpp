@@ -9,6 +9,8 @@
 
 #include "client/session-operations/VeskSessionOperationQueueModel.h"
 #include "client/session-operations/VeskSessionTransferOperations.h"
+#include "client/session-operations/VeskTransferPreferences.h"
+#include "client/shell/VeskPreferences.h"
 #include "client/session-operations/tests/SessionFixture.h"
 #include "client/shell/VeskUtility.h"
 
@@ -116,6 +118,34 @@ TEST_F(Session, FourTransfersOnTheirWorkersLeaveTheTreesOfTheirSources) {
     EXPECT_EQ(toLocal->result(), Op::SESS_OP_RESULT_COMPLETED);
     EXPECT_EQ(treeOf(local + "/up"), treeOf(root + "/up"));
     EXPECT_GE(toLocal->transfered(), 9000);
+}
+
+// With the default preferences (temporary files kept in ".partial" on an
+// abort) a transfer that succeeds leaves no partial folder anywhere, up or
+// down, for a single file or a tree.
+TEST_F(Session, ASucceededTransferLeavesNoEmptyPartialFolder) {
+    sh(local, "mkdir -p tree/a/b && echo 1 > one.txt && echo 2 > tree/two && echo 3 > tree/a/three && "
+              "head -c 300000 /dev/urandom > tree/a/b/four && echo 5 > tree/a/b/five && mkdir down");
+    std::unique_ptr<VeskPreferences> prefs(VeskPreferences::asEmpty(nullptr));
+    const fs::KobZyrTransferOptions options = transferOptionsFromPreferences(*prefs);
+    VeskSessionOperationQueueModel model;
+    sh(root, "mkdir -p files/in");
+    for (const char* name : {"one.txt", "tree"}) {
+        SCOPED_TRACE(name);
+        auto* up = uploadOf(model, name, options);
+        up->setParameters(fsys, QString::fromStdString(local), {itemOf(local + "/" + name)},
+                          QString::fromStdString(root + "/files/in"), options);
+        up->start();
+        ASSERT_TRUE(settle(up));
+        EXPECT_EQ(up->result(), Op::SESS_OP_RESULT_COMPLETED);
+    }
+    auto* down = downloadOf(model, "files", local + "/down", options);
+    down->start();
+    ASSERT_TRUE(settle(down));
+    EXPECT_EQ(down->result(), Op::SESS_OP_RESULT_COMPLETED);
+    EXPECT_EQ(sh(root, "find . -name .partial"), "");
+    EXPECT_EQ(sh(local, "find . -name .partial"), "");
+    EXPECT_EQ(treeOf(root + "/files/in/tree"), treeOf(local + "/tree"));
 }
 
 // The pane's folder removed before a transfer into it: the run fails and
