@@ -434,7 +434,7 @@ bool ZyrTerminalProxyClient::_beginTerminalProxy() {
 }
 
 __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClient::_exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs,
-                                                       const ExchangeTags& tags, bool giveUpUnanswered) {
+                                                       const ExchangeTags& tags, bool giveUpUnanswered, Wait wait) {
     const auto refused = [&](const char* word) {
         qDebug("%s skipped [%s].", tags.skip, word);
         messages::releaseRequest(request);
@@ -444,10 +444,12 @@ __ZYRTPIPC_CMD_RESP* ZyrTerminalProxyClient::_exchange(__ZYRTPIPC_CMD_REQ* reque
     uint16_t seq = 0;
     if (_handler->generateCmdSeq(seq) != 0) return refused("gen_cmdseq_failed");
     request->seq = seq;
-    if (_handler->pushCmdReq(request, true, timeoutMs) != 0) return refused("push_cmdreq_failed");
+    if (_handler->pushCmdReq(request, true, wait == Wait::kTouch ? 0 : timeoutMs) != 0) {
+        return refused("push_cmdreq_failed");
+    }
     qDebug("%s term_id %u cmdreq pushed.", tags.step, _terminalId);
     __ZYRTPIPC_CMD_RESP* response = nullptr;
-    const uint16_t fetched = _handler->nextCmdResp(response, true, timeoutMs);
+    const uint16_t fetched = _handler->nextCmdResp(response, true, timeoutMs, wait != Wait::kBounded);
     if (fetched == ZyrTerminalProxyClientHandler::kTimedOut && giveUpUnanswered) _handler->giveUpUnanswered();
     if (fetched != 0 || response == nullptr) {
         qDebug("%s skipped [%s].", tags.skip, tags.fetchFailed);
@@ -783,9 +785,9 @@ bool ZyrTerminalProxyClient::_touch() {
         // A keep-alive left unanswered for the response time gives the
         // engine up, as any other request does, so that the session learns
         // of an engine that hangs while nothing else runs.
-        __ZYRTPIPC_CMD_RESP* response =
-            _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), responseTimeoutMs,
-                      {"kob::zyrtpc::term::touch_term", "kob::zyrtpc::term::touch", "next_cmdreq_failed"}, true);
+        __ZYRTPIPC_CMD_RESP* response = _exchange(
+            reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), responseTimeoutMs,
+            {"kob::zyrtpc::term::touch_term", "kob::zyrtpc::term::touch", "next_cmdreq_failed"}, true, Wait::kTouch);
         ok = response != nullptr && response->result == 0;
         // The answer says whether the terminal still has its connection to
         // the server: the engine tells nothing else when it goes, so that
@@ -832,7 +834,8 @@ void ZyrTerminalProxyClient::abort(uint16_t reason) {
             setValue(r->reason, reason == 0 ? uint16_t{0x9FFD} : reason);
             __ZYRTPIPC_CMD_RESP* response =
                 _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), 1000,
-                          {"kob::zyrtpc::term::abort_term", "kob::zyrtpc::term::abort_term", "next_cmdseq_failed"});
+                          {"kob::zyrtpc::term::abort_term", "kob::zyrtpc::term::abort_term", "next_cmdseq_failed"},
+                          false, Wait::kBounded);
             messages::releaseResponse(response);
         }
     }
@@ -861,7 +864,8 @@ void ZyrTerminalProxyClient::_closeTerminalProxy(bool bounded) {
     r->head.term_id = _terminalId;
     __ZYRTPIPC_CMD_RESP* response =
         _exchange(reinterpret_cast<__ZYRTPIPC_CMD_REQ*>(r), bounded ? 1000 : responseTimeoutMs,
-                  {"kob::zyrtpc::term::close_term", "kob::zyrtpc::term::close_term", "next_cmdreq_failed"});
+                  {"kob::zyrtpc::term::close_term", "kob::zyrtpc::term::close_term", "next_cmdreq_failed"}, false,
+                  bounded ? Wait::kBounded : Wait::kPatient);
     _closeAnswered = response != nullptr;
     messages::releaseResponse(response);
 }

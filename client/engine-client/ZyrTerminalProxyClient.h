@@ -292,8 +292,14 @@ private:
     // step logged under the tags. Never throws.
     // With giveUpUnanswered, a request the engine leaves unanswered for the
     // time-out gives the engine up (ZyrTerminalProxyClientHandler::giveUpUnanswered).
+    // The kind of wait: kPatient waits the time-out for room for the request
+    // and for its answer, and the answer's wait goes on while the engine
+    // answers keep-alives; kBounded ends at the time-out whatever the engine
+    // answers; kTouch does not wait for room (another request out makes it
+    // fail at once).
+    enum class Wait { kPatient, kBounded, kTouch };
     __ZYRTPIPC_CMD_RESP* _exchange(__ZYRTPIPC_CMD_REQ* request, int timeoutMs, const ExchangeTags& tags,
-                                   bool giveUpUnanswered = false);
+                                   bool giveUpUnanswered = false, Wait wait = Wait::kPatient);
     void _shutdownTerminalProxy(bool normallyClose, bool breakDown);
     void _closeTerminalProxy(bool bounded);
     bool _endTerminalProxy();

@@ -258,7 +258,8 @@ uint16_t ZyrTerminalProxyClientHandler::pushCmdReq(__ZYRTPIPC_CMD_REQ* request, 
     }
 }
 
-uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& response, bool quiet, int timeoutMs) {
+uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& response, bool quiet, int timeoutMs,
+                                                    bool patient) {
     response = nullptr;
     std::unique_lock<std::mutex> lock(_exchangeLock);
     if (!_checkErrors(quiet)) return kFailed;
@@ -290,12 +291,19 @@ uint16_t ZyrTerminalProxyClientHandler::nextCmdResp(__ZYRTPIPC_CMD_RESP*& respon
             return result;
         }
         if (timeoutMs == 0) return kTimedOut;
-        if (_keepAlivesAnswered != keepAlivesSeen) {
+        if (patient && _keepAlivesAnswered != keepAlivesSeen) {
             keepAlivesSeen = _keepAlivesAnswered;
             start = Clock::now();
         }
         if (timeoutMs > 0) {
             const double elapsed = elapsedMs(start);
+            if (elapsed > timeoutMs && !patient) {
+                qDebug(
+                    "kob::zyrtpc::handler::push_cmd_resp skipped [retry_with_timeout] (elapsed=%f sec, timeout=%d "
+                    "msec)",
+                    elapsed / 1000.0, timeoutMs);
+                return kTimedOut;
+            }
             if (elapsed > timeoutMs) {
                 // Another waiter's keep-alive serves this one too.
                 const bool keepAliveOut = _keepAlive != nullptr;

@@ -115,8 +115,11 @@ public:
     // the engine answers at once whatever its other requests wait for (a
     // second operation's start waits for the session's negotiation, which a
     // speed limit slows). While each keep-alive is answered within the
-    // time-out the wait goes on; kTimedOut once one is not.
-    uint16_t nextCmdResp(__ZYRTPIPC_CMD_RESP*& response, bool quiet, int timeoutMs);
+    // time-out the wait goes on; kTimedOut once one is not. Without
+    // patience the time-out is the request's own bound: kTimedOut once it
+    // passes, whatever the engine answers meanwhile (the close and the
+    // abort, which end within their bound).
+    uint16_t nextCmdResp(__ZYRTPIPC_CMD_RESP*& response, bool quiet, int timeoutMs, bool patient = true);
     uint16_t pushCmdResp(__ZYRTPIPC_CMD_RESP* response);
 
     // From the receiver thread.

@@ -442,6 +442,37 @@ TEST_F(Handler, TwoOperationsRequestsAreOpenAtOnceAndACreateWaitsForBoth) {
     EXPECT_EQ(handler->pushCmdReq(create, true, 0), 0);
 }
 
+// A bounded wait (the close's, the abort's) ends at its bound, with the
+// engine there to answer keep-alives: the close waited patiently, and a
+// session closed with its server gone left its engine 17 to 47 s.
+TEST_F(Handler, ABoundedWaitEndsAtItsBoundWhateverTheEngineAnswers) {
+    auto* close = ZYRTPIPC_CreateCmdReqTermClose();
+    close->head.term_id = 1;
+    handler->generateCmdSeq(close->head.req.seq);
+    ASSERT_EQ(handler->pushCmdReq(&close->head.req, true, 0), 0);
+    std::atomic<bool> done{false};
+    std::thread engineSide([&] {
+        std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> sentClose(engine.nextRequest(),
+                                                                                     messages::releaseRequest);
+        // Every keep-alive is answered at once; the close never is.
+        while (!done) {
+            std::unique_ptr<__ZYRTPIPC_CMD_REQ, void (*)(__ZYRTPIPC_CMD_REQ*)> r(engine.nextRequest(),
+                                                                                 messages::releaseRequest);
+            if (r && r->cmd_id == ZYRTPIPC_CMD_ID_TERM_IS_WORKING) engine.respond(r->cmd_id, r->seq);
+        }
+    });
+    __ZYRTPIPC_CMD_RESP* response = nullptr;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(handler->nextCmdResp(response, true, 200, false), ZyrTerminalProxyClientHandler::kTimedOut);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, 200ms);
+    EXPECT_LT(waited, 3s);
+    done = true;
+    handler->giveUpUnanswered();
+    engine.hangUp();
+    engineSide.join();
+}
+
 // A response that comes while no request waits for one is dropped: the
 // next exchange gets its own answer, not that one.
 TEST_F(Handler, AResponseNoRequestWaitsForIsDroppedAndTheNextExchangeGetsItsOwn) {

@@ -124,8 +124,9 @@ TEST_F(Session, FourTransfersOnTheirWorkersLeaveTheTreesOfTheirSources) {
 // abort) a transfer that succeeds leaves no partial folder anywhere, up or
 // down, for a single file or a tree.
 TEST_F(Session, ASucceededTransferLeavesNoEmptyPartialFolder) {
-    sh(local, "mkdir -p tree/a/b && echo 1 > one.txt && echo 2 > tree/two && echo 3 > tree/a/three && "
-              "head -c 300000 /dev/urandom > tree/a/b/four && echo 5 > tree/a/b/five && mkdir down");
+    sh(local,
+       "mkdir -p tree/a/b && echo 1 > one.txt && echo 2 > tree/two && echo 3 > tree/a/three && "
+       "head -c 300000 /dev/urandom > tree/a/b/four && echo 5 > tree/a/b/five && mkdir down");
     std::unique_ptr<VeskPreferences> prefs(VeskPreferences::asEmpty(nullptr));
     const fs::KobZyrTransferOptions options = transferOptionsFromPreferences(*prefs);
     VeskSessionOperationQueueModel model;
