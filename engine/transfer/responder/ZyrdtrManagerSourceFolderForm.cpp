@@ -12,7 +12,8 @@
 //   it wrote anything beneath it, so a resume that finds no such entry
 //   continues a run that made the destination. The one run this reads
 //   wrongly is one into an existing folder that ended before it entered
-//   anything there; it wrote nothing.
+//   anything there: it wrote nothing, but its resume then writes the source
+//   folder's contents into the destination folder itself.
 #include <sys/stat.h>
 
 #include "engine/transfer/output/VuriTransferOutputParser.h"
