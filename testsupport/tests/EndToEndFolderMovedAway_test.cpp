@@ -101,16 +101,27 @@ TEST_P(EndToEndFolderMovedAway, NothingIsDoneInTheFolderOnceMovedOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, EndToEndFolderMovedAway,
-    ::testing::Values(
-        MovedRow{"remove", "remove", MOVED_FILES_TREE, "t/big/sub", IN_DELETE, "t/big/sub", {"rm", "-r", "t/big"},
-                 "ls \"$1\" | wc -l",
-                 [](int left, size_t before) { return left < MOVED_FILES - static_cast<int>(before); }},
-        MovedRow{"change_modes", "chattr", MOVED_FILES_TREE, "t/big/sub", IN_ATTRIB, "t/big/sub",
-                 {"chmod", "-R", "700", "t/big"}, "stat -c %a \"$1\"/* | grep -c 700",
-                 [](int changed, size_t before) { return changed > static_cast<int>(before); }},
-        MovedRow{"make_directories", "mkd", "mkdir \"$1/a\"", "a", IN_CREATE, "a", siblingsToMake(),
-                 "ls \"$1\" | wc -l",
-                 [](int made, size_t before) { return made > static_cast<int>(before); }}),
+    ::testing::Values(MovedRow{"remove",
+                               "remove",
+                               MOVED_FILES_TREE,
+                               "t/big/sub",
+                               IN_DELETE,
+                               "t/big/sub",
+                               {"rm", "-r", "t/big"},
+                               "ls \"$1\" | wc -l",
+                               [](int left, size_t before) { return left < MOVED_FILES - static_cast<int>(before); }},
+                      MovedRow{"change_modes",
+                               "chattr",
+                               MOVED_FILES_TREE,
+                               "t/big/sub",
+                               IN_ATTRIB,
+                               "t/big/sub",
+                               {"chmod", "-R", "700", "t/big"},
+                               "stat -c %a \"$1\"/* | grep -c 700",
+                               [](int changed, size_t before) { return changed > static_cast<int>(before); }},
+                      MovedRow{"make_directories", "mkd", "mkdir \"$1/a\"", "a", IN_CREATE, "a", siblingsToMake(),
+                               "ls \"$1\" | wc -l",
+                               [](int made, size_t before) { return made > static_cast<int>(before); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -156,4 +156,26 @@ TEST_F(EndToEndOutsideNames, AnInPlaceUploadOntoAPlantedHardLinkReplacesIt) {
     EXPECT_EQ(statOf(plain).st_ino, plainInode);
 }
 
+// A server-side copy puts the link a/b/sl, whose text ../../f.txt leads to
+// the root's f.txt from where it stands, where that text leads above the
+// root (top/sl) or stays inside (c/d/b/sl): the first is not made, as out of
+// the root, the second is.
+TEST_F(EndToEndOutsideNames, AServerSideCopyMakesNoLinkLeadingOutsideFromItsNewPlace) {
+    ASSERT_EQ(zyrtest::runCommand({"sh", "-c",
+                                   "cd \"$1\" && mkdir -p a/b c/d && echo f > f.txt && echo g > a/b/g.txt && "
+                                   "ln -s ../../f.txt a/b/sl",
+                                   "sh", root})
+                  .status,
+              0);
+    const std::string port = serve({"serve=rop", "sessions=2"});
+    ASSERT_FALSE(port.empty());
+    const Said high = run(port, {"rcopy", "-r", "a/b", "top"});
+    EXPECT_EQ(high.exitCode(), "0xAFFE") << high.told();
+    EXPECT_EQ(zyrtest::readFile(root + "/top/g.txt"), "g\n");
+    EXPECT_FALSE(S_ISLNK(statOf(root + "/top/sl").st_mode)) << "a link leading above the root was made";
+    const Said low = run(port, {"rcopy", "-r", "a/b", "c/d/b"});
+    EXPECT_EQ(low.exitCode(), "0x0000") << low.told();
+    EXPECT_TRUE(S_ISLNK(statOf(root + "/c/d/b/sl").st_mode));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "engine/operations/VuriException.h"
 #include "engine/operations/files/VuriBeneathOpener.h"
+#include "engine/operations/files/VuriOperationPaths.h"
 #include "engine/operations/driver/VuriManager.h"
 #include "engine/runtime/ZyrFile.h"
 #include "engine/transfer/files/ZyrdtSafeName.h"
@@ -275,6 +276,7 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
         return;
     }
     bool made = false;
+    uint16_t outside = 0;
     guarded(__LINE__, [&] {
         const ZyrdtrDestination& destination = *manager.getDestination();
         const std::string root = destination.getBeneathRoot();
@@ -320,6 +322,22 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
                 throw VuriException(CLAZZ, __LINE__, true);
             }
         }
+        // A server-side copy (the one local copy bound by document roots)
+        // puts a link where no peer made one: from there its text must reach
+        // what the roots let be read, as the text of a link made there by a
+        // link operation must, so that one that led inside where it stood
+        // leads nowhere outside from its copy.
+        if (_window && manager.hasDocumentRoots()) {
+            const std::string reached = VuriOperationPaths::symlinkReached(target, path);
+            VuriManager::DOC_RJT_REASON rejection{};
+            if (!manager.acquire(_zyr::_rt::ZyrFile(reached), VuriDocumentRoot::DOC_ACC_READ_, rejection, false)) {
+                _SEFOLogInfo(CLAZZ, 0, __LINE__, "A copied link would lead outside the document roots (%s => %s).",
+                             safe(path).c_str(), safe(target).c_str());
+                outside = rejection == VuriDocumentRoot::DOC_RJT_OUT_OF_ROOTS_ ? REASON_FILE_OUT_OF_DOC_ROOT
+                                                                               : REASON_FILE_ACCESS_DENIED_;
+                return;
+            }
+        }
         made =
             sefo::io::SefoFile(directory->throughDescriptor(name)).mksymlink(target) && keptWhereMade(*directory, name);
         if (made) _createdLinks.insert(relative);
@@ -327,7 +345,7 @@ void ZyrdtrDataChunkWriter::_performOperationCreateSymlink(ZyrdtrFile& file) {
     if (!made) {
         _SEFOLogInfo(CLAZZ, 0, __LINE__, "Creating a symbolic link by a command to do it was failed (%s => %s).",
                      safe(path).c_str(), safe(target).c_str());
-        _answerOperationFailed(file, REASON_CREATE_LINK_ERROR);
+        _answerOperationFailed(file, outside != 0 ? outside : REASON_CREATE_LINK_ERROR);
         return;
     }
     _SEFOLogDebug(CLAZZ, 0, __LINE__, "perform_op_as_create_symlink created (%s => %s).", safe(path).c_str(),
